@@ -4,6 +4,7 @@
 // commands; and that frames with hover, camera moves and orbiting models
 // change no game state.
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/galaxy_map_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -612,6 +613,38 @@ TEST_F(GalaxyMapTest, TheShellSeamClearsAndPopulatesTheMap) {
   EXPECT_TRUE(map_->IsPopulated());
   EXPECT_EQ(map_->m_sectorCells.size(), static_cast<std::size_t>(kSectors));
   EXPECT_NE(NodeOf(ship), nullptr);
+}
+
+TEST_F(GalaxyMapTest, AGameOpensAtRestAtTheStartingViewOverItsStart) {
+  // The view the last game left: far out, turned and elsewhere.
+  camera_->Zoom(9000.0f, false);
+  camera_->Rotate(-0.3f, 1.0f, false);
+  camera_->MoveTargetTo(D3DXVECTOR2(4000.0f, 300.0f));
+  Settle();
+  // A new game as the game start runs it: the map populated again, then
+  // centred on the player's capital; the first frame that shows the map
+  // lands on it whatever time the frame took.
+  const float start[3] = {2250.0f, 1650.0f, 0.0f};
+  for (float seconds : {0.001f, 0.1f}) {
+    SCOPED_TRACE(seconds);
+    CScreensShellScreens screens;
+    screens.ResetScreensForNewGame();
+    screens.BeginGameScreens(0);
+    Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
+    map_->UpdateMap(seconds);
+    EXPECT_NEAR(camera_->GetDistance(), 1830.1f, 0.5f);
+    EXPECT_NEAR(camera_->GetPitch(), D3DX_PI / 4.0f, 1e-4f);
+    EXPECT_NEAR(camera_->GetYaw(), D3DX_PI * 5.0f / 4.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(camera_->GetTargetX(), start[0]);
+    EXPECT_FLOAT_EQ(camera_->GetTargetY(), start[1]);
+    // At rest: the next frames move nothing.
+    D3DXVECTOR3 eye;
+    camera_->GetEye(&eye);
+    map_->UpdateMap(0.1f);
+    D3DXVECTOR3 later;
+    camera_->GetEye(&later);
+    EXPECT_EQ(later, eye);
+  }
 }
 
 TEST(GalaxyMapIcons, ShipRoleIconTable) {
