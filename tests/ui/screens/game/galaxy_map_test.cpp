@@ -1157,6 +1157,42 @@ TEST_F(GalaxyMapTest, ADestroyedPlanetsTextureKeyIsTheOneItsGraphicWasMadeWith) 
   }
 }
 
+// The model's own notifications through the screens' port: a ship the
+// model moves into the next sector takes its node there, and one the
+// galaxy deletes leaves the map (not found at once, released a frame
+// later).
+TEST_F(GalaxyMapTest, TheModelsMovesAndRemovalsReachTheMapThroughThePort) {
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  qvtest::UiPortScope ui(&port);
+  world_.Empire(0);
+  classStarShip* ship = world_.Ship(world_.scout, 14, 4, 0, "Wanderer");
+  ship->SetInternalName("Ship961");
+  map_->OnObjectNotification(MAP_MSG_REBUILD, ship);
+  ISceneNode* node = NodeOf(ship);
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->GetParent()->GetName(), "SectorGrid 0-0");
+  ship->SetPosition(WorldPoint{1650.0f, 450.0f, 0.0f});
+  ASSERT_EQ(NodeOf(ship), node);
+  EXPECT_STREQ(node->GetParent()->GetName(), "SectorGrid 1-0");
+  D3DXMATRIX local;
+  node->GetLocalMatrix(&local);
+  EXPECT_FLOAT_EQ(local._41, 150.0f);
+  EXPECT_FLOAT_EQ(local._43, 450.0f);
+
+  node->AddRef();  // to see it go
+  world_.World().Mapper().RemoveShip(ship);
+  ship->SetRemoved(true);
+  // The galaxy keeps a removed ship for five turn starts, then deletes it.
+  for (int turn = 0; turn < 5; ++turn) world_.Galaxy().PurgeRemovedObjects();
+  EXPECT_EQ(map_->m_pScene->GetRoot()->FindNode("Ship961"), nullptr);
+  EXPECT_TRUE(node->IsHidden());
+  EXPECT_NE(node->GetParent(), nullptr);
+  map_->UpdateMap(0.016f);
+  EXPECT_EQ(node->GetParent(), nullptr);
+  node->Release();
+}
+
 // A ship's damage effects live on its graphic: populating the map shows
 // the damage taken before it existed, a rebuild hands the indicator's
 // effects to the new graphic (the old nodes go with the old one, a frame
