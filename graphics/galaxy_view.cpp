@@ -35,6 +35,8 @@ namespace {
 constexpr float kPi = D3DX_PI;
 constexpr float kSectorUnits = 15.0f * 100.0f;
 constexpr float kPresetDistance = 1830.1011f;
+// The smoothing time constant the presets leave the camera with.
+constexpr float kPresetSmoothing = 0.15f;
 // Map notifications the view routes to OnMapMessage.
 constexpr DWORD kFirstMapMessage = 1028;
 constexpr DWORD kLastMapMessage = 1053;
@@ -514,7 +516,7 @@ void C3DWindow::SetCameraPreset(int preset) {
   // The unsmoothed zoom applied whatever motion was still pending; a turn
   // left from an earlier preset or drag would add to this preset's angles.
   m_pCamera->ResetOrientation();
-  m_pCamera->SetSmoothing(true, 0.15f);
+  m_pCamera->SetSmoothing(true, kPresetSmoothing);
   m_pCamera->Zoom(kPresetDistance - m_pCamera->GetMinDistance(), false);
   const float yaw = -kPi / 4.0f;
   switch (preset) {
@@ -535,6 +537,17 @@ void C3DWindow::SetCameraPreset(int preset) {
       m_pCamera->Rotate(-kPi / 12.0f, yaw, false);
       break;
   }
+}
+
+void C3DWindow::SettleCamera() {
+  if (m_pCamera == nullptr) return;
+  const bool smoothing = m_pCamera->IsSmoothing();
+  // The presets leave the smoothing at their own time constant.
+  m_pCamera->SetSmoothing(false, kPresetSmoothing);
+  m_pCamera->Update(0.0f);
+  m_pCamera->SetSmoothing(smoothing, kPresetSmoothing);
+  ClampCameraTarget();
+  UpdateVisibleMapArea();
 }
 
 void C3DWindow::ResetCameraYaw() {

@@ -274,6 +274,10 @@ class C3DWindow : public classEditFieldWin {
   // Keeps the previous viewport when the window has a zero side.
   void UpdateViewport();
   void SetCameraPreset(int preset);
+  // Every pending pan, turn and zoom lands at once (the smoothing stays as
+  // it was) and the target is held on the map: a view that opens must not
+  // open while still on its way.
+  void SettleCamera();
   void ResetCameraYaw();
   void RotateCamera(float pitch, float yaw);
   void DragRotate(int dx, int dy);

@@ -67,6 +67,15 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_TRUE(GetInterfaceGlueHooks().setTurnButtonHidden);
   EXPECT_TRUE(GetInterfaceGlueHooks().setTurnGlow);
   EXPECT_TRUE(GetShellGameLink().gameScreenUpdates);
+  // Every sub-screen the screen switches to and every side panel it shows
+  // was made with the main windows and registered (mode 5 is the
+  // civilization manager, made after the graphs screen).
+  for (int mode = 1; mode < CGameScreen::kModeCount; ++mode)
+    EXPECT_NE(g_pGameScreen->SubScreen(mode), nullptr) << "mode " << mode;
+  EXPECT_EQ(g_pGameScreen->SubScreen(5), FindMainScreen("CCivManagerWnd"));
+  EXPECT_EQ(g_pGameScreen->SubScreen(9), FindMainScreen("CPlanetWnd"));
+  for (int kind = 0; kind < CGameScreen::PANEL_COUNT; ++kind)
+    EXPECT_NE(g_pGameScreen->Panel(kind).window, nullptr) << "panel " << kind;
 
   // The screens' movie controls ("Bink" in their packages) are the
   // program's movie windows: the title's, the galaxy setup's size preview

@@ -120,9 +120,9 @@ std::string StripExtension(const std::string& name) {
 // coordinates: one cell, or with the split the two caps and the stretched
 // middle, which moves the following pieces by how much the area exceeds the
 // image (the outgoing offset).
-void AxisEdges(bool split, bool pieceSized, int low, int high, int rectLow, int rectHigh, int tileStart, int tileEnd,
-               int pieceStart, int area, int image, float textureSize, float end, int screen, int* ioOffset,
-               std::vector<float>* edges, std::vector<float>* coords) {
+void AxisEdges(bool split, bool pieceSized, int low, int high, int fullHigh, int rectLow, int rectHigh, int tileStart,
+               int tileEnd, int pieceStart, int area, int image, float textureSize, float end, int screen,
+               int* ioOffset, std::vector<float>* edges, std::vector<float>* coords) {
   if (!split) {
     *edges = {static_cast<float>(low), static_cast<float>(std::min(high, screen))};
     *coords = {0.0f, end};
@@ -131,7 +131,12 @@ void AxisEdges(bool split, bool pieceSized, int low, int high, int rectLow, int 
   const float p = static_cast<float>(pieceStart);
   *edges = {static_cast<float>(low), static_cast<float>(rectLow + tileStart),
             static_cast<float>(pieceSized ? high - tileEnd : rectHigh - tileEnd),
-            static_cast<float>(std::min(pieceSized ? high : high + (area - image), screen))};
+            // The far border ends where the image's own end, moved by what
+            // the area is longer or shorter, lands: the window's far edge.
+            // fullHigh is that end before it was cut to the window, or a
+            // window shorter than its image would end its border short by
+            // the difference (drawn upside down above the middle).
+            static_cast<float>(std::min(pieceSized ? high : fullHigh + (area - image), screen))};
   *coords = {0.0f, (static_cast<float>(tileStart) - p) / textureSize,
              (static_cast<float>(image - tileEnd) - p) / textureSize, end};
   if (ioOffset != nullptr) *ioOffset = std::max(area - image, 0);
@@ -523,6 +528,7 @@ UINT TexturePainter::BuildPieceQuads(const RECT& pieceRect, std::vector<SCREENVE
   if (texW == 0 || texH == 0) return 0;
   const float fTexW = static_cast<float>(texW), fTexH = static_cast<float>(texH);
 
+  int fullRight = right, fullBottom = bottom;
   const bool splitX = stretchMiddleX && left <= tileStartX && tileStartX <= right;
   const bool splitY = stretchMiddleY && top <= tileStartY && tileStartY <= bottom;
   float uEnd = 1.0f, vEnd = 1.0f;
@@ -549,6 +555,8 @@ UINT TexturePainter::BuildPieceQuads(const RECT& pieceRect, std::vector<SCREENVE
     right += rect_.left;
     top += rect_.top;
     bottom += rect_.top;
+    fullRight = right;
+    fullBottom = bottom;
     if (right > rect_.right) {
       uEnd = static_cast<float>(rect_.right - left) / fTexW;
       right = rect_.right;
@@ -570,10 +578,10 @@ UINT TexturePainter::BuildPieceQuads(const RECT& pieceRect, std::vector<SCREENVE
   IPlumvexAppHooks* hooks = GetAppHooks();
   const int screenW = hooks->GetScreenWidth(), screenH = hooks->GetScreenHeight();
   std::vector<float> xs, us, ys, vs;
-  AxisEdges(splitX, pieceSized, left, right, rect_.left, rect_.right, tileStartX, tileEndX, pieceRect.left, areaW, imgW,
-            fTexW, uEnd, screenW, ioOffsetX, &xs, &us);
-  AxisEdges(splitY, pieceSized, top, bottom, rect_.top, rect_.bottom, tileStartY, tileEndY, pieceRect.top, areaH, imgH,
-            fTexH, vEnd, screenH, ioOffsetY, &ys, &vs);
+  AxisEdges(splitX, pieceSized, left, right, fullRight, rect_.left, rect_.right, tileStartX, tileEndX, pieceRect.left,
+            areaW, imgW, fTexW, uEnd, screenW, ioOffsetX, &xs, &us);
+  AxisEdges(splitY, pieceSized, top, bottom, fullBottom, rect_.top, rect_.bottom, tileStartY, tileEndY, pieceRect.top,
+            areaH, imgH, fTexH, vEnd, screenH, ioOffsetY, &ys, &vs);
 
   const auto colourOf = stateColours_.find(state);
   const D3DCOLOR colour = colourOf != stateColours_.end() ? colourOf->second : 0xFFFFFFFFu;

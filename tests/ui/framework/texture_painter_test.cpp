@@ -183,20 +183,32 @@ TEST_F(TexturePainterTest, AReadyTextureBecomesOneQuad) {
 }
 
 TEST_F(TexturePainterTest, ANineSliceFrameStretchesItsMiddleOnly) {
-  TexturePainter painter;
-  painter.SetRect({10, 20, 310, 140});
-  painter.tileStartX = painter.tileEndX = painter.tileStartY = painter.tileEndY = 8;
-  painter.stretchMiddleX = painter.stretchMiddleY = true;
-  painter.AddStateImage(device_, WriteImage("frame.png", 64, 64).c_str(), 1, false);
-  EXPECT_EQ(painter.quadCounts(), (std::vector<UINT>{9}));
-  const float xs[] = {10, 18, 302, 310}, ys[] = {20, 28, 132, 140};
-  const float us[] = {0, 8.0f / 64, 56.0f / 64, 1};
-  for (size_t r = 0; r < 3; ++r)
-    for (size_t c = 0; c < 3; ++c)
-      ExpectQuad(painter, r * 3 + c, xs[c], ys[r], xs[c + 1], ys[r + 1], us[c], us[r], us[c + 1], us[r + 1]);
-  Calls();
-  EXPECT_EQ(painter.Render(device_), S_OK);
-  EXPECT_EQ(Calls().size(), 2u + 1 + 1 + 9 + 2);  // states, format, texture, nine quads, states back
+  // Larger than the image, and smaller (a bar 34 high or a 40 wide button
+  // from a 64 x 64 frame): the borders keep their size and the far ones
+  // end on the window's far edges.
+  struct Case {
+    RECT rect;
+    float xs[4], ys[4];
+  } cases[] = {{{10, 20, 310, 140}, {10, 18, 302, 310}, {20, 28, 132, 140}},
+               {{10, 20, 50, 54}, {10, 18, 42, 50}, {20, 28, 46, 54}}};
+  const std::string image = WriteImage("frame.png", 64, 64);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rect.bottom);
+    TexturePainter painter;
+    painter.SetRect(c.rect);
+    painter.tileStartX = painter.tileEndX = painter.tileStartY = painter.tileEndY = 8;
+    painter.stretchMiddleX = painter.stretchMiddleY = true;
+    painter.AddStateImage(device_, image.c_str(), 1, false);
+    EXPECT_EQ(painter.quadCounts(), (std::vector<UINT>{9}));
+    const float us[] = {0, 8.0f / 64, 56.0f / 64, 1};
+    for (size_t r = 0; r < 3; ++r)
+      for (size_t q = 0; q < 3; ++q)
+        ExpectQuad(painter, r * 3 + q, c.xs[q], c.ys[r], c.xs[q + 1], c.ys[r + 1], us[q], us[r], us[q + 1],
+                   us[r + 1]);
+    Calls();
+    EXPECT_EQ(painter.Render(device_), S_OK);
+    EXPECT_EQ(Calls().size(), 2u + 1 + 1 + 9 + 2);  // states, format, texture, nine quads, states back
+  }
 }
 
 TEST_F(TexturePainterTest, ReferencesBalanceAfterTheNamedTexturesAreReleased) {

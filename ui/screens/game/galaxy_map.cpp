@@ -306,6 +306,11 @@ void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
   const int across = static_cast<int>(galaxy->GetSectorsAcross());
   m_pScene->GetRoot()->InvalidateBounds();
   UpdateViewport();
+  // Every game opens at the normal starting view, whatever the last game
+  // left; the frame that first shows the map lands it (and the centring on
+  // the player's start that follows) at once.
+  SetCameraPreset(1);
+  m_settleCamera = true;
   if (m_pStarbox == nullptr) RecreateStarbox();
   CreateStarField(across);
   BuildSectorPartition(across, across);
@@ -363,6 +368,10 @@ void CGalaxyMapWnd::UpdateMap(float elapsedSeconds) {
   if (elapsedSeconds > 0.1f) elapsedSeconds = 0.1f;
   FlushRemovals();
   if (g_pSectorMapper != nullptr) g_pSectorMapper->RefreshDirtyTiles();
+  if (m_settleCamera) {
+    m_settleCamera = false;
+    SettleCamera();
+  }
   C3DWindow::UpdateMap(elapsedSeconds);
   // The owner hears of the view's corners once a frame when they moved; it
   // hands them to the main mini-map (its outline of the view).

@@ -101,12 +101,14 @@ class CGalaxyMapWnd : public C3DWindow {
   LONG OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
   // The frame step (seconds): last frame's removals released, the sector
   // mapper's tile step, the scene's update, the view-changed step when the
-  // eye moved.
+  // eye moved. The first step after PopulateMap starts settled: the view
+  // opens at rest, wherever the frames' timing falls.
   void UpdateMap(float elapsedSeconds) override;
 
   // ---- Contents
   // Lays out the galaxy's sectors and builds a graphic for every object the
-  // local player may see; nothing for a galaxy without sectors.
+  // local player may see, and puts the camera back on its first preset;
+  // nothing for a galaxy without sectors.
   void PopulateMap(classGalaxy* galaxy);
   void BuildSectorPartition(int columns, int rows);
   // Back to an empty map (before a load, a new game, at destruction).
@@ -316,6 +318,8 @@ class CGalaxyMapWnd : public C3DWindow {
   // indicators have not shown yet.
   bool m_populating = false;
   bool m_fogRefreshPending = false;
+  // A populated map's first frame lands the camera's motion at once.
+  bool m_settleCamera = false;
 
   // Pointer state.
   bool m_pointerSeen = false;

@@ -43,6 +43,8 @@ void CScreensDisplay::SelectShip(classStarShip* ship, bool playSound, bool force
 
 void CScreensDisplay::SelectStar(classStar* star) { UIMapSelectStar(star); }
 
+void CScreensDisplay::SelectObject(QVObject* object) { UIMapSelectObject(object); }
+
 void CScreensDisplay::ClearShipSelection(classStarShip* ship) { UIMapClearShipSelection(ship); }
 
 void CScreensDisplay::DeselectObject(QVObject* object) { UIMapDeselectObject(object); }

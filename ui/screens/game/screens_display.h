@@ -30,6 +30,7 @@ class CScreensDisplay : public ScreensDisplay {
   void RemoveDeletedObjectGraphic(const char* internalName) override;
   void SelectShip(classStarShip* ship, bool playSound, bool force) override;
   void SelectStar(classStar* star) override;
+  void SelectObject(QVObject* object) override;
   void ClearShipSelection(classStarShip* ship) override;
   void DeselectObject(QVObject* object) override;
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;

@@ -186,6 +186,15 @@ void ScreensUiPort::SelectStar(classStar* star) {
   });
 }
 
+void ScreensUiPort::SelectObject(QVObject* object) {
+  if (OnMainThread()) return m_display.SelectObject(object);
+  RunOrPost([this, ref = PortRefOf(object)] {
+    GameStateGuard guard;
+    QVObject* found = nullptr;
+    if (PortLookUp(ref, found) && found != nullptr) m_display.SelectObject(found);
+  });
+}
+
 void ScreensUiPort::ClearShipSelection(classStarShip* ship) {
   if (OnMainThread()) return m_display.ClearShipSelection(ship);
   RunOrPost([this, ref = PortRefOf(ship)] {

@@ -51,6 +51,7 @@ class ScreensDisplay {
   // Selection the model asks for (the map's interface commands).
   virtual void SelectShip(classStarShip* ship, bool playSound, bool force) {}
   virtual void SelectStar(classStar* star) {}
+  virtual void SelectObject(QVObject* object) {}
   virtual void ClearShipSelection(classStarShip* ship) {}
   virtual void DeselectObject(QVObject* object) {}
   // message: the notification kind (1028..1087); the map adds its id.
@@ -180,6 +181,9 @@ class ScreensUiPort : public UiPort {
   void SendMapMessage(DWORD message, DWORD wparam, const void* lparam) override;
   void SelectShip(classStarShip* ship, bool playSound, bool force) override;
   void SelectStar(classStar* star) override;
+  // From another thread the object is looked up again; one gone by then
+  // selects nothing.
+  void SelectObject(QVObject* object) override;
   // From another thread the ship is looked up again; a ship gone by then
   // has left the galaxy's selection with its removal.
   void ClearShipSelection(classStarShip* ship) override;

@@ -309,6 +309,22 @@ void UIMapSelectStar(classStar* star) {
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(star);
 }
 
+void UIMapSelectObject(QVObject* object) {
+  if (g_pGalaxy == nullptr || object == nullptr) return;
+  const LONG kind = object->GetKind();
+  if (kind == OBJECT_KIND_STAR) return UIMapSelectStar(static_cast<classStar*>(object));
+  if (kind == OBJECT_KIND_SHIP) return UIMapSelectShip(static_cast<classStarShip*>(object), false, false);
+  GameStateGuard guard;
+  // As a star takes it: the whole selection, silently; the object becomes
+  // the galaxy's selection of its kind where the galaxy keeps one.
+  UIMapSelectStar(nullptr);
+  if (kind == OBJECT_KIND_PLANET) g_pGalaxy->SetSelectedPlanet(static_cast<classPlanet*>(object));
+  if (kind == OBJECT_KIND_ASTEROID_FIELD) g_pGalaxy->SetSelectedAsteroidField(static_cast<CAsteroidField*>(object));
+  if (kind == OBJECT_KIND_MINING_BASE)
+    g_pGalaxy->SetSelectedMiningBase(static_cast<CAsteroidFieldMiningBase*>(object));
+  if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(object);
+}
+
 void UISelectPlanet(classPlanet* planet) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;

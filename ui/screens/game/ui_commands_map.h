@@ -73,6 +73,12 @@ void UIOpenAgentPlacementFromMap(classPlanet* planet);
 // calls these; the screens call them directly.
 void UIMapSelectShip(classStarShip* ship, bool playSound, bool byPlayer);
 void UIMapSelectStar(classStar* star);
+// What the model selects for the player (the game start's capital, a found
+// or stepped-to planet): a star or ship as above; any other object takes
+// the whole selection as a star does, without a sound, becomes the
+// galaxy's selected planet, asteroid field or mining base, and its side
+// panel shows.
+void UIMapSelectObject(QVObject* object);
 void UIMapDeselectObject(QVObject* object);
 void UISelectPlanet(classPlanet* planet);
 void UISelectAsteroidField(CAsteroidField* field);

@@ -4,6 +4,7 @@
 // commands; and that frames with hover, camera moves and orbiting models
 // change no game state.
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/galaxy_map_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -614,6 +615,38 @@ TEST_F(GalaxyMapTest, TheShellSeamClearsAndPopulatesTheMap) {
   EXPECT_NE(NodeOf(ship), nullptr);
 }
 
+TEST_F(GalaxyMapTest, AGameOpensAtRestAtTheStartingViewOverItsStart) {
+  // The view the last game left: far out, turned and elsewhere.
+  camera_->Zoom(9000.0f, false);
+  camera_->Rotate(-0.3f, 1.0f, false);
+  camera_->MoveTargetTo(D3DXVECTOR2(4000.0f, 300.0f));
+  Settle();
+  // A new game as the game start runs it: the map populated again, then
+  // centred on the player's capital; the first frame that shows the map
+  // lands on it whatever time the frame took.
+  const float start[3] = {2250.0f, 1650.0f, 0.0f};
+  for (float seconds : {0.001f, 0.1f}) {
+    SCOPED_TRACE(seconds);
+    CScreensShellScreens screens;
+    screens.ResetScreensForNewGame();
+    screens.BeginGameScreens(0);
+    Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
+    map_->UpdateMap(seconds);
+    EXPECT_NEAR(camera_->GetDistance(), 1830.1f, 0.5f);
+    EXPECT_NEAR(camera_->GetPitch(), D3DX_PI / 4.0f, 1e-4f);
+    EXPECT_NEAR(camera_->GetYaw(), D3DX_PI * 5.0f / 4.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(camera_->GetTargetX(), start[0]);
+    EXPECT_FLOAT_EQ(camera_->GetTargetY(), start[1]);
+    // At rest: the next frames move nothing.
+    D3DXVECTOR3 eye;
+    camera_->GetEye(&eye);
+    map_->UpdateMap(0.1f);
+    D3DXVECTOR3 later;
+    camera_->GetEye(&later);
+    EXPECT_EQ(later, eye);
+  }
+}
+
 TEST(GalaxyMapIcons, ShipRoleIconTable) {
   struct Case {
     const char* name;
@@ -1122,6 +1155,42 @@ TEST_F(GalaxyMapTest, ADestroyedPlanetsTextureKeyIsTheOneItsGraphicWasMadeWith) 
     map_->UpdateMap(0.016f);
     EXPECT_TRUE(map_->PendingTextureRemovals().empty());
   }
+}
+
+// The model's own notifications through the screens' port: a ship the
+// model moves into the next sector takes its node there, and one the
+// galaxy deletes leaves the map (not found at once, released a frame
+// later).
+TEST_F(GalaxyMapTest, TheModelsMovesAndRemovalsReachTheMapThroughThePort) {
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  qvtest::UiPortScope ui(&port);
+  world_.Empire(0);
+  classStarShip* ship = world_.Ship(world_.scout, 14, 4, 0, "Wanderer");
+  ship->SetInternalName("Ship961");
+  map_->OnObjectNotification(MAP_MSG_REBUILD, ship);
+  ISceneNode* node = NodeOf(ship);
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->GetParent()->GetName(), "SectorGrid 0-0");
+  ship->SetPosition(WorldPoint{1650.0f, 450.0f, 0.0f});
+  ASSERT_EQ(NodeOf(ship), node);
+  EXPECT_STREQ(node->GetParent()->GetName(), "SectorGrid 1-0");
+  D3DXMATRIX local;
+  node->GetLocalMatrix(&local);
+  EXPECT_FLOAT_EQ(local._41, 150.0f);
+  EXPECT_FLOAT_EQ(local._43, 450.0f);
+
+  node->AddRef();  // to see it go
+  world_.World().Mapper().RemoveShip(ship);
+  ship->SetRemoved(true);
+  // The galaxy keeps a removed ship for five turn starts, then deletes it.
+  for (int turn = 0; turn < 5; ++turn) world_.Galaxy().PurgeRemovedObjects();
+  EXPECT_EQ(map_->m_pScene->GetRoot()->FindNode("Ship961"), nullptr);
+  EXPECT_TRUE(node->IsHidden());
+  EXPECT_NE(node->GetParent(), nullptr);
+  map_->UpdateMap(0.016f);
+  EXPECT_EQ(node->GetParent(), nullptr);
+  node->Release();
 }
 
 // A ship's damage effects live on its graphic: populating the map shows

@@ -296,6 +296,36 @@ TEST_F(GameScreenTest, SidePanelTable) {
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
 }
 
+// What the model selects for the player through the screens' port (the
+// game start's capital, a planet found by name): the galaxy's selection of
+// its kind and the object's side panel, without a sound.
+TEST_F(GameScreenTest, TheModelsSelectionShowsTheObjectsSidePanel) {
+  qvtest::InGame game;
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  for (int kind : {CGameScreen::PANEL_GRAPHS, CGameScreen::PANEL_PLANET, CGameScreen::PANEL_OBJECT}) {
+    GameScreenPanel panel;
+    panel.window = new MWin(screen);
+    screen->RegisterContextPanel(kind, panel);
+  }
+  classPlanet* capital = world.AddColony(20, 20, 0, 100)->GetPlanet();
+  classStar* star = world.World().AddStar(24, 24);
+  classStarShip* ship = world.Ship(world.transport, 5, 5, 0);
+  UIMapSelectShip(ship, false, true);
+  ASSERT_EQ(world.Galaxy().GetSelectedShip(), ship);
+
+  port.SelectObject(capital);
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_PLANET);
+  EXPECT_EQ(world.Galaxy().m_pSelectedPlanet, capital);
+  EXPECT_EQ(world.Galaxy().GetSelectedShip(), nullptr);
+  port.SelectObject(star);
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_OBJECT);
+  EXPECT_EQ(world.Galaxy().m_pSelectedStar, star);
+  EXPECT_EQ(world.Galaxy().m_pSelectedPlanet, nullptr);
+  port.SelectObject(nullptr);
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_OBJECT);
+}
+
 TEST_F(GameScreenTest, TheContextObjectIsWhatThePanelInFrontHolds) {
   QVObject* held[CGameScreen::PANEL_COUNT] = {};
   for (int kind = 0; kind < CGameScreen::PANEL_COUNT; ++kind) {
