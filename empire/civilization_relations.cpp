@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -574,11 +575,36 @@ void RestoreRelationStampsAfterLoad(classCivilization& civ) {
     return stamp == std::numeric_limits<LONG>::min() ? std::numeric_limits<LONG>::max() : std::abs(stamp);
   };
   for (LONG slot = 1; slot < NUM_CIV_SLOTS; ++slot) civ.m_LastDiplomacyTurn[slot] = warTurn(slot);
+  // The fleet's turn waits for the ships (RestoreDominatorFleetTurnAfterLoad).
+  civ.m_DominatorFleetTurn = -1;
+}
+
+void RestoreDominatorFleetTurnAfterLoad(classCivilization& civ) {
   // Only a launch this turn blocks another, and a war of this turn set it off.
   const LONG turn = CurrentTurn();
   civ.m_DominatorFleetTurn = -1;
   if (civ.GetSuperAbility() != kSuperDominator) return;
-  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
-    if (civ.GetRelation(static_cast<ULONG>(slot)) == classCivilization::RELATION_WAR && warTurn(slot) == turn)
-      civ.m_DominatorFleetTurn = turn;
+  bool warOfThisTurn = false;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    const LONG stamp = civ.m_WarDeclaredTurn[slot];
+    if (civ.GetRelation(static_cast<ULONG>(slot)) == classCivilization::RELATION_WAR &&
+        stamp != std::numeric_limits<LONG>::min() && std::abs(stamp) == turn)
+      warOfThisTurn = true;
+  }
+  if (!warOfThisTurn) return;
+  // A war record of 0 is also the record of a war never declared, one the
+  // empire began the game with: at the first turn only the fleet itself
+  // tells a launch, ships of its design, name and role that the empire owns.
+  if (turn == 0) {
+    const std::string name = RelationsTableText("Abilities", "SuperDominatorShip");
+    bool fleetAtSea = false;
+    ForEachLiveShip([&](classStarShip& ship) {
+      const classShipTypes* design = ship.GetDesign();
+      fleetAtSea = fleetAtSea || (ship.GetOwner() == civ.m_PlayerID && ship.m_lAiRole == kDominatorShipRole &&
+                                  design != nullptr && std::strcmp(design->GetName(), kDominatorDesign) == 0 &&
+                                  ship.GetName() == name);
+    });
+    if (!fleetAtSea) return;
+  }
+  civ.m_DominatorFleetTurn = turn;
 }

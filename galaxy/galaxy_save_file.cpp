@@ -35,6 +35,7 @@
 #include "data/scenario.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/relation_stamps.h"
 #include "flow/game_session.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy.h"
@@ -812,6 +813,11 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   // freighter is gone is cleared. Before the income, which counts routes.
   for (const auto& civ : m_Civilizations)
     if (civ != nullptr) civ->ResolveTradeRoutesAfterLoad();
+  // The Dominator's fleet turn may need its fleet's ships; the rule asks the
+  // installed galaxy.
+  if (g_pGalaxy == this)
+    for (const auto& civ : m_Civilizations)
+      if (civ != nullptr) RestoreDominatorFleetTurnAfterLoad(*civ);
 
   // A newer file holds the income and the espionage budget the turn
   // computed (with the map's shares of that moment); they stay.

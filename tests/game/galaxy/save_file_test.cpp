@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/ai_military.h"
@@ -873,6 +874,50 @@ TEST(SaveFileRoundTrip, ALoadedGameSavedAtOnceGivesItsBytesBack) {
   EXPECT_EQ(back->m_lExpenses, 55);
   EXPECT_EQ(back->m_lMilitarySpending, 9);
   EXPECT_EQ(g.GetCivilization(0)->m_Expenses, 99);
+}
+
+// The Dominator's fleet stamp (whether its fleet may still sail this turn)
+// is not in the file: a load works it out from the war records, whose 0
+// reads the same as a war declared at the first turn. At the first turn and
+// later, a war the empire began the game with, one declared this turn that
+// launched the fleet and one declared a turn before come back as they were,
+// and the loaded game hashes as the saved one.
+TEST(SaveFileRoundTrip, TheDominatorsFleetStampComesBackAtEveryTurn) {
+  enum class War { kFromTheStart, kDeclaredNow, kDeclaredBefore };
+  const struct {
+    LONG turn;
+    War war;
+    bool launched;
+  } cases[] = {
+      {0, War::kFromTheStart, false}, {0, War::kDeclaredNow, true},     {30, War::kFromTheStart, false},
+      {30, War::kDeclaredNow, true},  {30, War::kDeclaredBefore, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "turn " << c.turn << " war " << static_cast<int>(c.war));
+    qvtest::ColonyWorld w;
+    classGalaxy& g = w.Galaxy();
+    ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+    w.AbilityDesign("SolarWing", "Attack");
+    w.AddColony(5, 5, 1, 1000)->GetPlanet()->SetCapital(true, false);  // where the fleet sets out
+    classCivilization* victim = w.World().AddEmpire(2);
+    w.ai->SetSuperAbility(1);
+    for (auto [a, b] : {std::pair{w.ai, victim}, std::pair{victim, w.ai}})
+      a->m_Relation[b->m_PlayerID] =
+          c.war == War::kFromTheStart ? classCivilization::RELATION_WAR : classCivilization::RELATION_PEACE_MADE;
+    g.SetTurnNumber(c.war == War::kDeclaredBefore ? c.turn - 1 : c.turn);
+    // Once through a file first: the hand-built objects take the values a
+    // load gives them.
+    ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
+    classCivilization* dominator = g.GetCivilization(1);
+    if (c.war != War::kFromTheStart) dominator->DeclareWar(2);
+    g.SetTurnNumber(c.turn);
+    ASSERT_EQ(dominator->m_DominatorFleetTurn == c.turn, c.launched);
+    const ULONGLONG hash = g.ComputeStateHash();
+
+    ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
+    EXPECT_EQ(g.GetCivilization(1)->m_DominatorFleetTurn == c.turn, c.launched);
+    EXPECT_EQ(g.ComputeStateHash(), hash);
+  }
 }
 
 TEST_F(SaveFileTest, ACustomMapNameOfAnotherLengthIsCutAndFlagsTheFile) {
