@@ -340,6 +340,21 @@ class ProgramShellScreens : public CScreensShellScreens {
     CScreensShellScreens::SetLoadingPictureOverride(picture);
     m_loading.SetPictureOverride(picture);
   }
+  // A refused or failed load: the message box with the player's robot, as
+  // the save screen's own refusals show.
+  void ShowMessage(const char* text) override {
+    CScreensShellScreens::ShowMessage(text);
+    const std::string robot = GetPlayerRobotImagePath();
+    UIShowMessageAt(robot.c_str(), text, nullptr, -1, -1);
+  }
+  void CloseTitleScreen() override {
+    CScreensShellScreens::CloseTitleScreen();
+    if (g_pTitleWnd != nullptr && !g_pTitleWnd->IsHidden()) g_pTitleWnd->CloseAndHide();
+  }
+  void HideOptionsScreen() override {
+    CScreensShellScreens::HideOptionsScreen();
+    if (g_pOptionsWnd != nullptr && !g_pOptionsWnd->IsHidden()) g_pOptionsWnd->Hide(0);
+  }
   void SetCampaignScreenCampaign(CCampaign* campaign) override {
     CScreensShellScreens::SetCampaignScreenCampaign(campaign);
     if (g_pCampaignWnd != nullptr) g_pCampaignWnd->SetCampaign(campaign);
