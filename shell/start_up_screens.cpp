@@ -471,6 +471,15 @@ MWin* MakeGameScreen(MWin* parent) {
   GetShellGameLink().gameScreenUpdates = [] {
     if (g_pGameScreen != nullptr) g_pGameScreen->FrameUpdate();
   };
+  // The galaxy's turn driver and its deferred zone and range updates, once
+  // a frame while a game runs (the frame holds the game-state lock).
+  // Without them an End Turn never ended: no phase after the player's ran.
+  GetShellGameLink().updateTurn = [](float seconds) {
+    if (g_pGalaxy != nullptr) g_pGalaxy->UpdateTurn(static_cast<LONG>(seconds * 1000.0f));
+  };
+  GetShellGameLink().sectorMapperUpdates = [] {
+    if (g_pGalaxy != nullptr) g_pGalaxy->RunDeferredMapUpdates();
+  };
   // The battle port asks the game screen for the fleet battle window.
   InstallBattleCommands();
   // Stars, anomalies, resources, fields and planets without a colony show
@@ -997,6 +1006,8 @@ void ResetStartUpScreens() {
   GetShellGameLink().updatePopups = nullptr;
   GetShellGameLink().gameScreenUpdates = nullptr;
   GetShellGameLink().updateMap = nullptr;
+  GetShellGameLink().updateTurn = nullptr;
+  GetShellGameLink().sectorMapperUpdates = nullptr;
   DestroyPopupManager();
   U().initialCreated = false;
   U().mainCreated = false;
