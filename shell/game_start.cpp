@@ -559,8 +559,25 @@ void CLoadGameProcess::OnInitialize() {
 }
 
 void CLoadGameProcess::OnUpdate(LONG) {
-  InitializeOnce();
   IShellScreens& screens = ShellScreens();
+  if (!m_bChecked) {
+    m_bChecked = true;
+    // A damaged save is refused before anything of the running game or
+    // the screens changes: the player hears of it where they asked.
+    const char* folder = m_Folder.empty() ? nullptr : m_Folder.c_str();
+    if (g_pSaveFileManager != nullptr && !g_pSaveFileManager->IsLoadableSave(folder, m_SaveName.c_str())) {
+      const std::string text = Localized("SaveGame", "LoadFailed", "The saved game could not be loaded.");
+      screens.ShowMessage(text.c_str());
+      Kill();
+      return;
+    }
+  }
+  InitializeOnce();
+  // Asked from the title, the load would otherwise happen behind it: the
+  // title stays in front of the loaded game, and the popup queue waits for
+  // the title before it opens the game's first screen.
+  screens.CloseTitleScreen();
+  screens.HideOptionsScreen();
   if (!AreGameWindowsCreatedModel()) return;
   if (!screens.IsLoadingDialogShown()) {
     screens.ShowLoadingDialog();
@@ -620,6 +637,7 @@ void CSaveGameProcess::OnInitialize() {
 void CSaveGameProcess::OnUpdate(LONG) {
   InitializeOnce();
   IShellScreens& screens = ShellScreens();
+  screens.HideOptionsScreen();
   if (!screens.IsLoadingDialogShown()) {
     screens.ShowLoadingDialog();
     return;

@@ -121,6 +121,7 @@ class CLoadGameProcess : public CProcess {
  private:
   std::string m_SaveName;
   std::string m_Folder;
+  bool m_bChecked = false;
 };
 
 class CSaveGameProcess : public CProcess {

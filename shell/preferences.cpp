@@ -229,14 +229,52 @@ int ReadSmallForeignFontsValue() {
   return static_cast<int>(value);
 }
 
+// Why a settings file's text cannot be settings at all (a file cut to
+// nothing, binary bytes, no section), or empty when it can. A hand-edited
+// file with a stray line is still settings: the profile functions skip what
+// they do not understand.
+std::string DamageOfPreferences(const std::string& text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return "it is empty";
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
+      return plat::Format("it holds the control byte 0x%02x at byte %zu", c, i);
+  }
+  size_t line = 0;
+  while (line < text.size()) {
+    const size_t start = text.find_first_not_of(" \t", line);
+    if (start != std::string::npos && text[start] == '[') return std::string();
+    const size_t end = text.find('\n', line);
+    if (end == std::string::npos) break;
+    line = end + 1;
+  }
+  return "it holds no section";
+}
+
 // Creates the settings file with every default when there is none. A path
 // that exists but is no readable file is left alone: every read then takes
-// its default.
+// its default. A damaged file is kept beside as "<name>.damaged" (the
+// player's bytes are never lost) and a file of defaults takes its place.
 void CreateMissingPreferences(const std::string& path) {
   if (plat::FileExists(path)) {
     std::string text;
-    if (!plat::ReadWholeFile(path, text))
+    if (!plat::ReadWholeFile(path, text)) {
       DebugError("Preferences: %s cannot be read; every setting takes its default", path.c_str());
+      return;
+    }
+    const std::string damage = DamageOfPreferences(text);
+    if (damage.empty()) return;
+    const std::string kept = path + ".damaged";
+    if (!plat::ReplaceFile(kept, text.data(), text.size())) {
+      DebugError("Preferences: %s is damaged (%s) and cannot be kept aside; every setting takes its default",
+                 path.c_str(), damage.c_str());
+      return;
+    }
+    DebugError("Preferences: %s is damaged (%s); it is kept as %s and every setting takes its default",
+               path.c_str(), damage.c_str(), kept.c_str());
+    const std::string defaults = BuildDefaultPreferences(GetEdition(), ReadSmallForeignFontsValue());
+    if (!plat::ReplaceFile(path, defaults.data(), defaults.size()))
+      DebugError("Preferences: %s could not be written with the defaults", path.c_str());
     return;
   }
   if (plat::PathExists(path)) {

@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
 #include "galaxy/autosave.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/save_file_io.h"
 #include "galaxy/save_slots.h"
 #include "galaxy/story_log.h"
 #include "platform/files.h"
@@ -168,6 +171,36 @@ int SaveFileManager::LoadCampaignGame(const char* campaign, const char* name) {
   if (CampaignFolder(campaign).empty()) return 0;
   const std::string path = BuildSavePath(campaign, name);
   return path.empty() ? 0 : Load(path);
+}
+
+bool SaveFileManager::IsLoadableSave(const char* campaign, const char* name) const {
+  const bool inCampaign = campaign != nullptr && *campaign != '\0';
+  if (inCampaign && CampaignFolder(campaign).empty()) return false;
+  const std::string path = BuildSavePath(campaign, name);
+  if (path.empty()) return false;
+  std::vector<unsigned char> bytes;
+  if (!plat::ReadWholeFile(path, bytes)) {
+    DebugError("Load Game: %s cannot be read", path.c_str());
+    return false;
+  }
+  // The scan logs what it found wrong.
+  const std::vector<SaveSectionSpan> sections =
+      bytes.size() > 0xFFFFFFF0u ? std::vector<SaveSectionSpan>()
+                                 : ListSaveSections(bytes.data(), static_cast<DWORD>(bytes.size()));
+  if (sections.empty()) {
+    DebugError("Load Game: %s is damaged; the running game is kept", path.c_str());
+    return false;
+  }
+  // The other edition's save is refused by the load too, but only after
+  // the screens were reset.
+  bool baseSave = false;
+  for (const SaveSectionSpan& section : sections) baseSave = baseSave || section.kind == SAVE_EDITION;
+  if (baseSave != IsBaseEdition()) {
+    DebugError("Load Game: %s was made by the %s game; the running game is kept", path.c_str(),
+               baseSave ? "base" : "expansion");
+    return false;
+  }
+  return true;
 }
 
 int SaveFileManager::DeleteSave(const char* name) {

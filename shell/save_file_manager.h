@@ -57,6 +57,12 @@ class SaveFileManager {
   // 1 when the galaxy read the save; 0 when it could not.
   int LoadGame(const char* name);
   int LoadCampaignGame(const char* campaign, const char* name);
+  // Whether the save (campaign null or empty for a top-level one) can be
+  // loaded at all: the file reads and every section lies within its bytes.
+  // A load that fails later has already let the running game go; this is
+  // asked first, so a damaged file is refused with the game kept. Logged
+  // when not.
+  bool IsLoadableSave(const char* campaign, const char* name) const;
 
   // 1 when the save is gone.
   int DeleteSave(const char* name);

@@ -27,6 +27,11 @@ class IShellScreens {
   // kind: the popup kind the movie is queued with (0 for the full screen).
   virtual void UIPlayMovie(const char* path, long kind) = 0;
   virtual void UIShowCampaignScreen() = 0;
+  // A load takes over the screen: the title screen closes (its movie
+  // stopped) and the options screen hides, wherever the load was asked
+  // from. Recorded by default.
+  virtual void CloseTitleScreen() { RecordScreenAction("CloseTitleScreen"); }
+  virtual void HideOptionsScreen() { RecordScreenAction("HideOptionsScreen"); }
   // A campaign save was loaded: the campaign screen holds its campaign
   // (the screen adds its own reference). Recorded by default.
   virtual void SetCampaignScreenCampaign(CCampaign* campaign);

@@ -340,6 +340,21 @@ class ProgramShellScreens : public CScreensShellScreens {
     CScreensShellScreens::SetLoadingPictureOverride(picture);
     m_loading.SetPictureOverride(picture);
   }
+  // A refused or failed load: the message box with the player's robot, as
+  // the save screen's own refusals show.
+  void ShowMessage(const char* text) override {
+    CScreensShellScreens::ShowMessage(text);
+    const std::string robot = GetPlayerRobotImagePath();
+    UIShowMessageAt(robot.c_str(), text, nullptr, -1, -1);
+  }
+  void CloseTitleScreen() override {
+    CScreensShellScreens::CloseTitleScreen();
+    if (g_pTitleWnd != nullptr && !g_pTitleWnd->IsHidden()) g_pTitleWnd->CloseAndHide();
+  }
+  void HideOptionsScreen() override {
+    CScreensShellScreens::HideOptionsScreen();
+    if (g_pOptionsWnd != nullptr && !g_pOptionsWnd->IsHidden()) g_pOptionsWnd->Hide(0);
+  }
   void SetCampaignScreenCampaign(CCampaign* campaign) override {
     CScreensShellScreens::SetCampaignScreenCampaign(campaign);
     if (g_pCampaignWnd != nullptr) g_pCampaignWnd->SetCampaign(campaign);
@@ -455,6 +470,15 @@ MWin* MakeGameScreen(MWin* parent) {
   };
   GetShellGameLink().gameScreenUpdates = [] {
     if (g_pGameScreen != nullptr) g_pGameScreen->FrameUpdate();
+  };
+  // The galaxy's turn driver and its deferred zone and range updates, once
+  // a frame while a game runs (the frame holds the game-state lock).
+  // Without them an End Turn never ended: no phase after the player's ran.
+  GetShellGameLink().updateTurn = [](float seconds) {
+    if (g_pGalaxy != nullptr) g_pGalaxy->UpdateTurn(static_cast<LONG>(seconds * 1000.0f));
+  };
+  GetShellGameLink().sectorMapperUpdates = [] {
+    if (g_pGalaxy != nullptr) g_pGalaxy->RunDeferredMapUpdates();
   };
   // The battle port asks the game screen for the fleet battle window.
   InstallBattleCommands();
@@ -982,6 +1006,8 @@ void ResetStartUpScreens() {
   GetShellGameLink().updatePopups = nullptr;
   GetShellGameLink().gameScreenUpdates = nullptr;
   GetShellGameLink().updateMap = nullptr;
+  GetShellGameLink().updateTurn = nullptr;
+  GetShellGameLink().sectorMapperUpdates = nullptr;
   DestroyPopupManager();
   U().initialCreated = false;
   U().mainCreated = false;

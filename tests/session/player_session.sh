@@ -303,6 +303,29 @@ save_dialog_shown() {
   [ "${r:-255}" -lt 30 ] && [ "${g:-255}" -lt 30 ] && [ "${b:-255}" -lt 40 ]
 }
 save_dialog_gone() { ! save_dialog_shown; }
+# The news window (an empire's new trade good, an event elsewhere) comes by
+# itself at the start of a game and after a turn, in front of everything,
+# and holds the turn until it is read: its blue title strip, its dark body
+# and its light Done button at the foot.
+NEWS_DONE=(718 572)
+news_shown() {
+  local r g b
+  read -r r g b <<<"$(pixel 512 176)"
+  [ "${b:-0}" -gt 120 ] && [ "${r:-255}" -lt 90 ] || return 1
+  read -r r g b <<<"$(pixel 512 400)"
+  [ "${r:-0}" -ge 20 ] && [ "${r:-0}" -le 40 ] && [ "${b:-0}" -ge 50 ] && [ "${b:-0}" -le 72 ] || return 1
+  read -r r g b <<<"$(pixel "${NEWS_DONE[@]}")"
+  [ "${r:-0}" -gt 150 ]
+}
+# read_news: the news shown, if any, read and closed (Done).
+read_news() {
+  news_shown || return 0
+  screenshot "news_$(date +%s%N)"
+  click "${NEWS_DONE[@]}"
+  echo "player_session: news read and closed"
+  local i
+  for i in $(seq 40); do news_shown || return 0; sleep 0.05; done
+}
 # changed X Y W H HASH: the region no longer shows HASH.
 changed() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
 # click_and_wait NAME X Y [X Y W H]: clicks and waits until the window's
@@ -340,7 +363,10 @@ screenshot 02_opening
 # The game opens on the research screen; its bottom-right button leads to
 # the home planet's screen, whose own leads to the galaxy view.
 STILL_PLANET=(0 580 330 188)
-STILL_GAME=(0 610 1024 158)
+# The console left of the side panel (whose ship picture turns).
+STILL_GAME=(0 610 750 158)
+# The top bar's date.
+DATE=(12 8 150 20)
 click_and_wait "the research screen's button" "${RESEARCH_DONE[@]}" "${STILL_PLANET[@]}"
 screenshot 03_planet
 golden 03_planet
@@ -356,10 +382,126 @@ screenshot 02_game
 # The map's camera still moves at the start: only the panels around it.
 golden 02_game 0 34 "$WW" 576
 
+# ---- step 3: playing. The map's camera still moves at the start, so the
+# home planet is chosen the interface's way: the empire's planet list (the
+# button bar's Planets), its row, and the side panel's View.
+PLANETS_BUTTON=(230 750)
+LIST_DIALOG=(214 42 596 630)
+LIST_FIRST_ROW=(330 190)
+LIST_CLOSE=(754 111)
+SIDE_PANEL=(758 618 258 112)
+SIDE_VIEW=(982 626)
+# The ship side panel's line of orders ("No orders" while it has none); its
+# picture turns, its text stays.
+SHIP_ORDERS=(814 656 130 14)
+# The planet screen's surface: 12 x 6 tiles; the tiles a project can go on
+# are lit green.
+SURFACE=(338 64 476 236)
+PROJECT_LIST=(826 90 188 330)
+FIRST_PROJECT=(900 100)
+PROJECT_BUILD=(400 696)
+BUILD_QUEUE=(826 452 188 260)
+MAP_POINT=(512 200)
+END_TURN=(946 750)
+TURN_BUTTON=(884 741 124 18)
+
+# choose_home_planet: the empire's planet list over the galaxy view (the
+# Planets button), its first row (the home planet) chosen, the list closed.
+choose_home_planet() {
+  click_and_wait "the Planets button" "${PLANETS_BUTTON[@]}" "${LIST_DIALOG[@]}"
+  local side list
+  side=$(region_hash "${SIDE_PANEL[@]}")
+  click "${LIST_FIRST_ROW[@]}"
+  wait_for 30 "the home planet in the side panel" changed "${SIDE_PANEL[@]}" "$side"
+  wait_for 30 "a settled side panel" settled "${SIDE_PANEL[@]}"
+  list=$(region_hash "${LIST_DIALOG[@]}")
+  click "${LIST_CLOSE[@]}"
+  wait_for 30 "the list's close" changed "${LIST_DIALOG[@]}" "$list"
+  wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+}
+# lit_tile: the window coordinates of the surface tile most lit green (a
+# tile a project can go on), from the X server's picture.
+lit_tile() {
+  timeout 10 import -window root -crop "${SURFACE[2]}x${SURFACE[3]}+$((WX + SURFACE[0]))+$((WY + SURFACE[1]))" \
+    -filter Box -resize '12x6!' -depth 8 txt:- 2>/dev/null |
+    awk -F'[,: ()]+' -v x0="${SURFACE[0]}" -v y0="${SURFACE[1]}" -v w="${SURFACE[2]}" -v h="${SURFACE[3]}" '
+      NR > 1 { g = $4 - ($3 + $5) / 2; if (best == "" || g > best) { best = g; bx = $1; by = $2 } }
+      END { printf "%d %d\n", x0 + (bx + 0.5) * w / 12, y0 + (by + 0.5) * h / 6 }'
+}
+
+read_news
+# A ship first: the game itself selects the first of the player's ships
+# that waits for orders (its side panel shows it); a right click on the
+# map orders its move.
+screenshot 03_ship_selected
+orders=$(region_hash "${SHIP_ORDERS[@]}")
+click "${MAP_POINT[@]}" 3
+# Where the click lands depends on the map's camera, which still moves at
+# the start (another part of the map's work): a click that gives no order
+# is reported, not failed, until the start view is settled.
+ordered=0
+for _ in $(seq 100); do
+  changed "${SHIP_ORDERS[@]}" "$orders" && { ordered=1; break; }
+  sleep 0.1
+done
+screenshot 03_ship_ordered
+if ((ordered)); then
+  echo "player_session: the ship took the right click's move order"
+else
+  echo "player_session: NOT SHOWN: the right click on the map gave the ship no order (the camera looked elsewhere)"
+fi
+read_news
+choose_home_planet
+screenshot 03_home_planet_chosen
+top_bar=$(region_hash 0 0 "$WW" 34)
+click "${SIDE_VIEW[@]}"
+wait_for 30 "the planet screen" changed 0 0 "$WW" 34 "$top_bar"
+wait_for 30 "a settled planet screen" settled "${STILL_PLANET[@]}"
+read -r TILE_X TILE_Y <<<"$(lit_tile)"
+[ -n "${TILE_Y:-}" ] || fail "no tile of the surface could be told"
+projects=$(region_hash "${PROJECT_LIST[@]}")
+click "$TILE_X" "$TILE_Y"
+wait_for 30 "the tile's projects" changed "${PROJECT_LIST[@]}" "$projects"
+wait_for 30 "a settled project list" settled "${PROJECT_LIST[@]}"
+queue=$(region_hash "${BUILD_QUEUE[@]}")
+click "${FIRST_PROJECT[@]}"
+wait_for 30 "a settled project list" settled "${PROJECT_LIST[@]}"
+click "${PROJECT_BUILD[@]}"
+wait_for 30 "the project in the build queue" changed "${BUILD_QUEUE[@]}" "$queue"
+wait_for 30 "a settled build queue" settled "${BUILD_QUEUE[@]}"
+screenshot 03_improvement_queued
+top_bar=$(region_hash 0 0 "$WW" 34)
+click "${PLANET_DONE[@]}"
+wait_for 30 "the galaxy view" changed 0 0 "$WW" 34 "$top_bar"
+wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+# End Turn three times: the turn button hides while the turn runs and comes
+# back for the next one.
+turn_button_back() {
+  # News coming with the turn holds it until read.
+  news_shown && { read_news; return 1; }
+  changed "${TURN_BUTTON[@]}" "$hidden" && settled "${TURN_BUTTON[@]}"
+}
+date_before=$(region_hash "${DATE[@]}")
+for turn in 1 2 3; do
+  shown=$(region_hash "${TURN_BUTTON[@]}")
+  t0=$(now)
+  read_news
+  click "${END_TURN[@]}"
+  wait_for 30 "the turn button hidden (turn $turn)" changed "${TURN_BUTTON[@]}" "$shown"
+  hidden=$(region_hash "${TURN_BUTTON[@]}")
+  wait_for 60 "the turn button back (turn $turn)" turn_button_back
+  SPEED+=("End Turn to the turn button's return (turn $turn): $(since "$t0") s")
+done
+wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+[ "$(region_hash "${DATE[@]}")" != "$date_before" ] || fail "the top bar's date did not change over three turns"
+screenshot 03_after_three_turns
+convert "$LAST_SHOT" -crop "${WW}x34+${WX}+${WY}" +repage "$OUT/shots/03_top_bar.png"
+
 # The save and load dialog (window coordinates): shown in the middle of the
 # screen, its name field above the list, its buttons Save, Load, Delete and
-# Done along its foot.
-SAVE_DIALOG=(212 124 600 520)
+# Done along its foot. Watched down to its buttons: below them the ship side
+# panel's picture turns.
+SAVE_DIALOG=(212 124 600 490)
 SAVE_NAME_FIELD=(512 211)
 SAVE_BUTTON=(296 608)
 LOAD_BUTTON=(440 608)
@@ -386,6 +528,28 @@ quit_by_close_button() {
 }
 # state_hash WHAT: the state hash of the log's last line saying WHAT.
 state_hash() { grep -F -- "$1" "$LOG" | tail -n 1 | sed -n 's/.*state hash \([0-9a-f]*\).*/\1/p'; }
+
+# The galaxy view's button bar (Find to Shipyard; the turn button beside it
+# glows) and the top bar's date, as the game is saved: the loaded game must
+# show both again.
+BUTTON_BAR=(0 740 870 26)
+# date_glyphs FILE: the date's light letters only, as a black and white
+# picture (the map's labels, which can reach into the top bar while its
+# camera moves, are darker, but their light edges remain: two pictures of
+# one date differ by a few pixels, of two dates by a few hundred).
+date_glyphs() {
+  timeout 10 import -window root -crop "${DATE[2]}x${DATE[3]}+$((WX + DATE[0]))+$((WY + DATE[1]))" png:- 2>/dev/null |
+    convert - -colorspace Gray -threshold 70% "$1"
+}
+same_date() {
+  local differing
+  differing=$( (compare -metric AE "$1" "$2" null: 2>&1 || true) | sed -n 's/^\([0-9]*\).*/\1/p')
+  [ -n "$differing" ] && [ "$differing" -le 60 ]
+}
+read_news
+SAVED_BUTTON_BAR=$(region_hash "${BUTTON_BAR[@]}")
+date_glyphs "$OUT/shots/04_saved_date.png"
+galaxy_view_shown() { [ "$(region_hash "${BUTTON_BAR[@]}")" = "$SAVED_BUTTON_BAR" ]; }
 
 # ---- step 4: the save dialog (Ctrl+L), a typed name, Save; the game is
 # saved in the user folder and its state hash logged.
@@ -443,21 +607,28 @@ elif [ "${QV_SESSION_STRICT_HASH:-0}" = 1 ]; then
 else
   echo "player_session: KNOWN FAULT: the loaded game's state hash $LOAD_HASH is not the saved one's $SAVE_HASH"
 fi
-# The title stays after the load, its Continue enabled, and neither its
-# Continue nor the close button's question show the loaded game yet: the
-# program is ended from outside, asked first (TERM), killed after ten
-# seconds.
-screenshot 05_after_load
 SPEED+=("load (the dialog's Load) to the logged state hash: $(since "$t0") s")
+screenshot 05_after_load
+# The loaded game opens as a new one does, on the research screen, whose
+# button leads to the home planet's screen, whose own leads to the galaxy
+# view; it shows the saved game's date.
+research_button=(900 712 100 26)
+loading_button=$(region_hash "${research_button[@]}")
+wait_for 60 "the loaded game's research screen" changed "${research_button[@]}" "$loading_button"
+wait_for 30 "a settled research screen" settled "${STILL_PLANET[@]}"
+click_and_wait "the research screen's button" "${RESEARCH_DONE[@]}" "${STILL_PLANET[@]}"
+click "${PLANET_DONE[@]}"
+wait_for 60 "the loaded game's galaxy view" galaxy_view_shown
+wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+SPEED+=("load (the dialog's Load) to the galaxy view: $(since "$t0") s")
+screenshot 05_game
+date_glyphs "$OUT/shots/05_loaded_date.png"
+same_date "$OUT/shots/04_saved_date.png" "$OUT/shots/05_loaded_date.png" ||
+  fail "the loaded game's top bar does not show the saved game's date (04_saved_date.png, 05_loaded_date.png)"
+echo "player_session: the loaded game shows the saved game's date"
 cp "$LOG" "$OUT/QV2Umbrath-2.debug.err"
-kill "$PROGRAM_PID" 2>/dev/null || true
-program_ended() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
-for _ in $(seq 200); do program_ended && break; sleep 0.05; done
-if ! program_ended; then
-  echo "player_session: the loaded game ignored TERM; killed"
-  kill -9 "$PROGRAM_PID" 2>/dev/null || true
-fi
-wait "$PROGRAM_PID" 2>/dev/null || true
+# A running loaded game: the close button asks, yes ends the program.
+quit_by_close_button 05_quit_question
 
 # ---- Vastrim2 in the same display, to its title screen, and out through
 # the title's Quit. The two share the user folders, so it starts after the

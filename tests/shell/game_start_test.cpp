@@ -439,34 +439,58 @@ TEST_F(GameStart, ARestartInACampaignShowsTheCampaignScreen) {
   EXPECT_EQ(world.Galaxy().GetCivilization(0), nullptr);
 }
 
-// A load that fails tells the player and shows the title; one that works
-// begins the game. Both wait a frame for the dialog.
-TEST_F(GameStart, AFailedLoadShowsTheTitleAndAGoodOneEntersTheGame) {
+// A save that is missing or damaged (cut short, or bytes that are no save)
+// is refused before anything changes: a message, the running game and its
+// screens kept, the title left where it was. One that loads closes the
+// title and the options screen, waits a frame for the dialog and enters
+// the game.
+TEST_F(GameStart, ADamagedSaveIsRefusedWithTheGameKeptAndAGoodOneEntersTheGame) {
   ASSERT_EQ(world.Galaxy().SetGalaxySize(3, true), 0);
   world.AddEmpire(0);
   world.AddStar(4, 4);
   world.AddPlanet(5, 4, 0);
   g_ulLocalPlayerID = 0;
   ASSERT_EQ(g_pSaveFileManager->SaveGame("good", nullptr), 1);
+  const std::string folder = g_pSaveFileManager->Folder();
+  const std::string good = qvtest::ReadFileBytes(folder + "/good.sav");
+  ASSERT_GT(good.size(), 100u);
+  const std::string cut = good.substr(0, good.size() / 2);
+  const std::string noise(4000, '\x5a');
+  ASSERT_TRUE(plat::ReplaceFile(folder + "/cut.sav", cut.data(), cut.size()));
+  ASSERT_TRUE(plat::ReplaceFile(folder + "/noise.sav", noise.data(), noise.size()));
+  const unsigned long long before = world.Galaxy().ComputeStateHash();
   struct Case {
     const char* name;
-    bool inGame;
-  } cases[] = {{"missing", false}, {"good", true}};
+    bool loads;
+  } cases[] = {{"missing", false}, {"cut", false}, {"noise", false}, {"good", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     screens.ClearCalls();
-    session.SetInGame(false);
+    session.SetInGame(true);
     auto* load = new CLoadGameProcess();
     SmartPtr<CProcess> process(load);
     load->SetLoadInfo(nullptr, c.name);
     processes->Attach(process);
     RunFrames(1);
+    if (!c.loads) {
+      EXPECT_TRUE(process->IsDead());
+      EXPECT_TRUE(screens.HasCall("ShowMessage The saved game could not be loaded."));
+      for (const char* untouched : {"ShowLoadingDialog", "CloseTitleScreen", "ResetScreensForNewGame",
+                                    "UIShowTitleScreen", "EnterGameScreen 0"})
+        EXPECT_FALSE(screens.HasCall(untouched)) << untouched;
+      EXPECT_TRUE(session.IsInGame());
+      EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+      continue;
+    }
+    EXPECT_TRUE(screens.HasCall("CloseTitleScreen"));
+    EXPECT_TRUE(screens.HasCall("HideOptionsScreen"));
     EXPECT_TRUE(screens.HasCall("ShowLoadingDialog"));
     EXPECT_FALSE(process->IsDead());
     RunFrames(1);
     EXPECT_TRUE(process->IsDead());
-    EXPECT_EQ(session.IsInGame(), c.inGame);
-    EXPECT_EQ(screens.HasCall("UIShowTitleScreen"), !c.inGame);
+    EXPECT_TRUE(session.IsInGame());
+    EXPECT_TRUE(screens.HasCall("EnterGameScreen 0"));
+    EXPECT_FALSE(screens.HasCall("UIShowTitleScreen"));
     EXPECT_TRUE(screens.HasCall("HideLoadingDialog"));
   }
 }

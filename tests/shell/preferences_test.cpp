@@ -115,6 +115,50 @@ TEST_F(PreferencesTest, AnUnreadableFileIsLeftAloneAndEveryReadTakesItsDefault) 
   EXPECT_TRUE(log.Contains("Prefs.ini is not a file"));
 }
 
+// A file that cannot be settings (cut to nothing, binary, no section) is
+// kept aside whole, a file of defaults replaces it, and the log says so; a
+// file of settings with a stray line is the player's and stays.
+TEST_F(PreferencesTest, ADamagedFileIsKeptAsideAndTheProgramStartsWithDefaults) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* damage;  // null: not damaged
+  };
+  const Case cases[] = {
+      {"empty", "", "it is empty"},
+      {"blank", "  \r\n\n", "it is empty"},
+      {"binary", std::string("[Video]\nDisplayWidth=1280\n\0\x01\xff\xfe", 30), "control byte 0x00 at byte 26"},
+      {"no section", "DisplayWidth=1280\nDisplayHeight=1024\n", "it holds no section"},
+      {"stray line", "junk line\n[Video]\nDisplayWidth=1280\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The log's own folders first: the case's folders are the ones in force.
+    qvtest::LogCapture caught;
+    qvtest::TempFolders fresh;
+    const std::string prefs = fresh.User() + "/Prefs.ini";
+    fresh.WriteFile("user/Prefs.ini", c.text);
+    Start("-w");
+    if (c.damage == nullptr) {
+      EXPECT_EQ(qvtest::ReadFileBytes(prefs), c.text);
+      EXPECT_EQ(g_ShellSettings.displayWidth, 1280);
+      EXPECT_FALSE(plat::FileExists(prefs + ".damaged"));
+      EXPECT_FALSE(caught.Contains("is damaged"));
+    } else {
+      EXPECT_TRUE(caught.Contains("Prefs.ini is damaged (")) << caught.Text();
+      EXPECT_TRUE(caught.Contains(c.damage)) << caught.Text();
+      EXPECT_EQ(qvtest::ReadFileBytes(prefs + ".damaged"), c.text);
+      // The defaults, as a first start writes them.
+      EXPECT_EQ(g_ShellSettings.displayWidth, 1024);
+      EXPECT_EQ(g_ShellSettings.multisample, 4);
+      EXPECT_EQ(g_ShellSettings.playIntro, 1);
+      EXPECT_EQ(GetPreferenceInt("Video", "DisplayWidth", 0), 1024);
+      EXPECT_EQ(GetPreferenceInt("GameOptions", "AutoSave", -1), 1);
+    }
+    UnloadPreferences();
+  }
+}
+
 TEST_F(PreferencesTest, ForceTextureUpdateIsWrittenBackAs0) {
   folders.WriteFile("user/Prefs.ini", "[Initialization]\nForceTextureUpdate=1\nSkipIntro=0\n");
   LoadPreferences();

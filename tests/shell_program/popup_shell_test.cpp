@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state_lock.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
 #include "graphics/galaxy_view.h"
 #include "ports/ui_port.h"
 #include "shell/bink_win.h"
@@ -124,6 +127,38 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_EQ(g_pGameScreen, nullptr);
   EXPECT_FALSE(GetInterfaceGlueHooks().setTurnButtonHidden);
   EXPECT_FALSE(GetShellGameLink().gameScreenUpdates);
+}
+
+// The frame drives a running game's turn: a turn the player ended leaves
+// its first phase on the next frame (before, no frame called the galaxy's
+// turn driver, and End Turn never came back in the program). Outside a game
+// the driver is not called.
+TEST_F(PopupShellTest, TheFrameDrivesTheTurnOfARunningGameOnly) {
+  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);
+  g_ShellSettings.playIntro = 0;
+  CPlumvexAppHooks hooks;
+  SetAppHooks(&hooks);
+  ASSERT_EQ(MakeWindow(), 0);
+  for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
+  ASSERT_TRUE(AreGameWindowsCreated());
+  ASSERT_NE(g_pGalaxy, nullptr);
+  ASSERT_NE(g_pGameSession, nullptr);
+  EXPECT_TRUE(GetShellGameLink().updateTurn);
+  EXPECT_TRUE(GetShellGameLink().sectorMapperUpdates);
+  for (const bool inGame : {false, true}) {
+    SCOPED_TRACE(inGame ? "in a game" : "outside a game");
+    g_pGameSession->SetInGame(inGame);
+    {
+      GameStateGuard state;
+      g_pGalaxy->SetTurnPhase(1);
+    }
+    RunFrame();
+    EXPECT_EQ(g_pGalaxy->GetTurnPhase() != 1, inGame);
+  }
+  g_pGameSession->SetInGame(false);
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(GetShellGameLink().updateTurn);
+  EXPECT_FALSE(GetShellGameLink().sectorMapperUpdates);
 }
 
 // A movie record that tells when it goes.

@@ -19,6 +19,7 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/thread.h"
+#include "ports/ui_port.h"
 #include "tests/game/test_ships.h"
 
 namespace {
@@ -126,6 +127,53 @@ TEST(TurnUnits, TheNextUnitButtonsCycleNearestFirstSectorBySector) {
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(reference.x, away->GetPosition().x) << "the last search started from the selected ship";
   EXPECT_EQ(g.FindNextAutopilotUnit(reference), pilot);
+}
+
+// The interface's selection as the screens make it: selecting a ship asks
+// the galaxy to select it, clearing one clears the galaxy's selection.
+struct SelectingUiPort : UiPort {
+  explicit SelectingUiPort(classGalaxy& galaxy) : g(galaxy) {}
+  void SelectShip(classStarShip* ship, bool, bool) override {
+    // Far deeper than any real selection goes: the loop it guards against.
+    if (++depth > 50) return;
+    g.SetSelectedShip(ship);
+    --depth;
+  }
+  void ClearShipSelection(classStarShip* ship) override {
+    ++clears;
+    if (ship->IsSelected()) ship->SetSelected(false);
+    if (ship == g.GetSelectedShip()) g.SetSelectedShip(nullptr);
+  }
+  classGalaxy& g;
+  int depth = 0;
+  int clears = 0;
+};
+
+// A ship of the player outside the map's view gives the selection back when
+// selected (the reveal clears it), and is not made the current unit then:
+// the current unit is selected through the interface, which would select it
+// again, for ever (the program's first frame of a game overflowed its stack
+// so; the interface centres the map on the ship afterwards).
+TEST(TurnUnits, AShipThatGivesTheSelectionBackIsNotMadeTheCurrentUnit) {
+  ShipWorld w;
+  classGalaxy& g = w.Galaxy();
+  g.m_bRangeDisabled = true;
+  w.World().AddEmpire(0);
+  classStarShip* ship = w.Ship(w.scout, 5, 20, 0, "Away");
+  ship->m_lMovesLeft = 3;
+  ASSERT_TRUE(ship->IsAwaitingOrders());
+  // The map looks at the far corner.
+  g_pSectorMapper->SetViewRect(5000, 5500, 5500, 5000);
+  ASSERT_FALSE(ship->IsVisibleTo(0));
+  g.m_lTurnPhase = 0;
+  SelectingUiPort port(g);
+  UiPort* previous = InstallUiPort(&port);
+  port.SelectShip(ship, false, false);
+  InstallUiPort(previous);
+  EXPECT_EQ(port.depth, 0) << "the selection went round in a loop";
+  EXPECT_EQ(port.clears, 1);
+  EXPECT_EQ(g.GetSelectedShip(), nullptr);
+  EXPECT_FALSE(ship->IsSelected());
 }
 
 // The round's own maps: a rebuild never falls inside a round, and what the
