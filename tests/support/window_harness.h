@@ -7,10 +7,12 @@
 //
 // Globals it puts back: the display's random stream starts each harness at
 // the state a program starts with and gets its earlier state back when the
-// harness goes, and a global resource manager made while the harness lived
-// (by the test or by a scene the code under test built) is destroyed before
-// the device, whose textures it keeps. So the tests of one program pass in
-// any order (CTest runs each program whole, shuffled).
+// harness goes; before the device goes, a global resource manager made
+// while the harness lived (by the test or by a scene the code under test
+// built) is destroyed and the named-texture cache emptied (both keep the
+// device's textures), and the planet-globe maker a planet screen installs
+// is taken back. So the tests of one program pass in any order (CTest runs
+// each program whole, shuffled).
 //
 // Input replay: a script (tests/fixtures/input/*.txt) holds one message a
 // line; '#' starts a comment. Lines:
