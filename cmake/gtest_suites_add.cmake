@@ -1,38 +1,41 @@
-# Run by CTest before the tests (see gtest_suites.cmake): lists the suites of
-# one test program and adds a test for each.
-execute_process(
-  COMMAND "${QV_SUITES_PROGRAM}" --gtest_list_tests
-  WORKING_DIRECTORY "${QV_SUITES_WORKING_DIR}"
-  TIMEOUT 120
-  OUTPUT_VARIABLE listing
-  ERROR_VARIABLE errors
-  RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  # A test that fails and says why, rather than tests that silently vanish.
-  add_test("${QV_SUITES_TARGET}.listing" "${QV_SUITES_CMAKE}" -E echo
-    "listing the tests of ${QV_SUITES_PROGRAM} failed (${result}): ${errors}")
-  set_tests_properties("${QV_SUITES_TARGET}.listing" PROPERTIES WILL_FAIL TRUE)
-  return()
+# Run by CTest before the tests (see gtest_suites.cmake): adds the test of one
+# test program, or one per shard. Evaluated when CTest starts, so the seed
+# can be chosen then, without configuring again.
+set(seed 1)
+if(DEFINED ENV{QV_TEST_SEED})
+  # GoogleTest takes 1 to 99999; 0 would mean "from the clock", which no
+  # failure could replay.
+  if(NOT "$ENV{QV_TEST_SEED}" MATCHES "^[1-9][0-9]?[0-9]?[0-9]?[0-9]?$")
+    # A test that fails and says why, rather than an order nobody asked for.
+    add_test("${QV_SUITES_TARGET}.seed" "${QV_SUITES_CMAKE}" -E echo
+      "QV_TEST_SEED must be a number from 1 to 99999, not '$ENV{QV_TEST_SEED}'")
+    set_tests_properties("${QV_SUITES_TARGET}.seed" PROPERTIES WILL_FAIL TRUE)
+    return()
+  endif()
+  set(seed "$ENV{QV_TEST_SEED}")
 endif()
-# Parameter values printed after '#' may hold anything; only the suite lines
-# (no leading space) matter, up to their first '.'.
-string(REGEX REPLACE "[][;\\\\]" "_" listing "${listing}")
-string(REPLACE "\n" ";" lines "${listing}")
-foreach(line IN LISTS lines)
-  if(NOT line MATCHES "^([^ .#]+)\\.")
-    continue()
-  endif()
-  set(suite "${CMAKE_MATCH_1}")
-  # Disabled suites stay disabled, as GoogleTest treats them.
-  if(suite MATCHES "^DISABLED_")
-    continue()
-  endif()
-  set(name "${QV_SUITES_TARGET}.${suite}")
-  add_test("${name}" "${QV_SUITES_PROGRAM}" "--gtest_filter=${suite}.*")
-  # A suite takes as long as all its cases: a sanitizer build's slowest
-  # suites need more than CTest's default timeout per test.
-  set_tests_properties("${name}" PROPERTIES
+set(shards 1)
+if(QV_SUITES_SHARDS MATCHES "^[1-9][0-9]*$")
+  set(shards "${QV_SUITES_SHARDS}")
+endif()
+set(command "${QV_SUITES_PROGRAM}" --gtest_shuffle "--gtest_random_seed=${seed}")
+if(shards EQUAL 1)
+  add_test("${QV_SUITES_TARGET}" ${command})
+  # A whole program under a sanitizer takes as long as all its cases: more
+  # than CTest's default timeout per test.
+  set_tests_properties("${QV_SUITES_TARGET}" PROPERTIES
     WORKING_DIRECTORY "${QV_SUITES_WORKING_DIR}"
     ENVIRONMENT "${QV_SUITES_ENVIRONMENT}"
-    TIMEOUT 1200)
+    TIMEOUT 1800)
+  return()
+endif()
+math(EXPR last "${shards} - 1")
+foreach(index RANGE ${last})
+  math(EXPR number "${index} + 1")
+  set(name "${QV_SUITES_TARGET}.shard${number}")
+  add_test("${name}" ${command})
+  set_tests_properties("${name}" PROPERTIES
+    WORKING_DIRECTORY "${QV_SUITES_WORKING_DIR}"
+    ENVIRONMENT "${QV_SUITES_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+    TIMEOUT 1800)
 endforeach()

@@ -14,6 +14,7 @@
 #include "render9/dxerr.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
+#include "tests/support/sanitizers.h"
 
 namespace {
 
@@ -155,9 +156,19 @@ TEST_F(NullAdapterTest, CreateDeviceReportsItsFlagsAndRefusesOtherTypes) {
 
 // A program's device (made by the adapter) draws for as long as the program
 // runs: it keeps no lines, so its memory stays what its resources take,
-// until a test asks for lines. The heap is read with mallinfo2 (a sanitizer's
-// allocator leaves it unchanged, where the line count still tells).
+// until a test asks for lines. The heap is read with mallinfo2. A
+// sanitizer's allocator leaves that figure unchanged, so there only the line
+// count tells, and a few hundred frames tell it as well as thousands: the
+// sanitizer builds draw fewer (under ThreadSanitizer the thousands took
+// minutes).
 TEST_F(NullAdapterTest, AProgramsDeviceKeepsNoLinesUntilAsked) {
+#if defined(QV_TEST_ASAN) || defined(QV_TEST_TSAN)
+  constexpr int kWarmFrames = 50;
+  constexpr int kFrames = 400;
+#else
+  constexpr int kWarmFrames = 1000;
+  constexpr int kFrames = 20000;
+#endif
   D3DPRESENT_PARAMETERS params = Windowed(320, 200);
   IDirect3DDevice9* device = nullptr;
   ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
@@ -188,9 +199,9 @@ TEST_F(NullAdapterTest, AProgramsDeviceKeepsNoLinesUntilAsked) {
   };
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
-  for (int i = 0; i < 1000; ++i) frame(i);
+  for (int i = 0; i < kWarmFrames; ++i) frame(i);
   const std::size_t heapBefore = mallinfo2().uordblks;
-  for (int i = 0; i < 20000; ++i) frame(i);
+  for (int i = 0; i < kFrames; ++i) frame(i);
   const std::size_t heapAfter = mallinfo2().uordblks;
   EXPECT_TRUE(recording->Calls().empty());
   // Kept, 20000 frames were more than 2 MB of lines.

@@ -9,18 +9,30 @@
 
 #include "core/resource_pack.h"
 #include "golden.h"
+#include "graphics/display_random.h"
+#include "graphics/galaxy_view.h"
 #include "render9/gl_device.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
+#include "scene3d/resource_manager.h"
 #include "support/test_support.h"
 #include "ui/framework/font_manager.h"
 #include "ui/framework/tool_tip_win.h"
 #include "ui/framework/key_maps.h"
+#include "ui/framework/named_textures.h"
 #include "ui/framework/texture_painter.h"
 
 namespace qvtest {
 
 namespace {
+
+// The library answers only whether it could make one: made here, it goes
+// again at once.
+bool GlobalResourceManagerExists() {
+  if (FAILED(InitializeGlobalResourceManager())) return true;
+  DestroyGlobalResourceManager();
+  return false;
+}
 
 WindowHarness* g_Harness = nullptr;
 
@@ -158,8 +170,12 @@ bool InTree(MWin* root, const MWin* window) {
 
 }  // namespace
 
-WindowHarness::WindowHarness(Device device, int width, int height) {
+WindowHarness::WindowHarness(Device device, int width, int height)
+    : displayStreamBefore_(g_DisplayRandom.state), resourceManagerBefore_(GlobalResourceManagerExists()) {
   g_Harness = this;
+  // What drawing draws from the display stream then follows from the test
+  // alone, not from what the program's earlier tests drew.
+  g_DisplayRandom.Seed(CrtStream{}.state);
   hooks_.SetScreenSize(width, height);
   if (device == Device::Gl) {
     gl_ = true;
@@ -208,8 +224,16 @@ WindowHarness::~WindowHarness() {
   for (IDirect3DTexture9* texture : textures_) texture->Release();
   hooks_.SetResourcePacks(nullptr);
   if (packs_ != nullptr) packs_->Release();
+  // A manager or a named texture left behind would hand the next test this
+  // device's textures.
+  if (!resourceManagerBefore_) DestroyGlobalResourceManager();
+  ReleaseAllNamedTextures();
+  // A planet screen made under the root installs the map's maker of planet
+  // globe textures for the rest of the program; its screen is gone now.
+  SetPlanetSurfaceTextureMaker(nullptr);
   hooks_.SetDevice(nullptr);
   if (device_ != nullptr) device_->Release();
+  g_DisplayRandom.state = displayStreamBefore_;
   g_Harness = nullptr;
 }
 

@@ -5,6 +5,15 @@
 // shipped fonts, the key-map manager, the root window "mwinAnchor" with its
 // sprite, and a fake clock (nothing reads the wall clock).
 //
+// Globals it puts back: the display's random stream starts each harness at
+// the state a program starts with and gets its earlier state back when the
+// harness goes; before the device goes, a global resource manager made
+// while the harness lived (by the test or by a scene the code under test
+// built) is destroyed and the named-texture cache emptied (both keep the
+// device's textures), and the planet-globe maker a planet screen installs
+// is taken back. So the tests of one program pass in any order (CTest runs
+// each program whole, shuffled).
+//
 // Input replay: a script (tests/fixtures/input/*.txt) holds one message a
 // line; '#' starts a comment. Lines:
 //   WM_MOUSEMOVE x y, WM_LBUTTONDOWN x y, WM_LBUTTONUP x y, WM_LBUTTONDBLCLK
@@ -154,6 +163,8 @@ class WindowHarness {
   static LONG RootProc(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam);
 
   ScopedHeadlessAppHooks hooks_;
+  unsigned int displayStreamBefore_ = 0;
+  bool resourceManagerBefore_ = false;
   IDirect3DDevice9* device_ = nullptr;
   bool gl_ = false;
   ICorePackManager* packs_ = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state_lock.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
@@ -104,7 +105,18 @@ TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMak
   CProcessManager::Owner manager = CProcessManager::Create();
   CProcessManager* before = g_pProcessManager;
   g_pProcessManager = manager.get();
-  HeadlessShellScreens shellScreens;
+  // The game's state is taken as the game screen is entered. The first
+  // turn's begin work runs as soon as the AI round the new game started has
+  // finished, in that same frame or a later one, so a state taken once the
+  // frames stop would hold it or not as the threads ran.
+  struct EnteredGameScreens : HeadlessShellScreens {
+    void EnterGameScreen(unsigned long localPlayer) override {
+      HeadlessShellScreens::EnterGameScreen(localPlayer);
+      GameStateGuard state;
+      if (g_pGalaxy != nullptr) enteredHash = g_pGalaxy->ComputeStateHash();
+    }
+    unsigned long long enteredHash = 0;
+  } shellScreens;
   SetShellScreens(&shellScreens);
   ResetGameStartState();
 
@@ -180,7 +192,8 @@ TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMak
   EXPECT_EQ(game.GetCivilization(6), nullptr);
   StopPlanetSurfaceThread();
   game.StopAIThreads();
-  const unsigned long long screensHash = game.ComputeStateHash();
+  const unsigned long long screensHash = shellScreens.enteredHash;
+  ASSERT_NE(screensHash, 0u);
 
   // The headless runner: the same record, its seed kept, in a galaxy of its
   // own (the AI's designs of one game stay in its galaxy's list). A new
