@@ -379,6 +379,66 @@ class ProgramShellScreens : public CScreensShellScreens {
     CScreensShellScreens::ShowSaveGameWindow();
     UIShowSaveWindow();
   }
+  // The game keys' screen switches, lists and windows reach the screens
+  // the program made (the headless defaults only record them).
+  long GetScreenMode() override { return g_pGameScreen != nullptr ? g_pGameScreen->Mode() : 0; }
+  void SwitchScreen(long mode) override {
+    CScreensShellScreens::SwitchScreen(mode);
+    if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(static_cast<int>(mode), false);
+  }
+  void ShowPlanetShipList(long listMode) override {
+    CScreensShellScreens::ShowPlanetShipList(listMode);
+    if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->SetMode(static_cast<int>(listMode), true);
+  }
+  bool IsGameScreenShown() override { return g_pGameScreen != nullptr && !g_pGameScreen->IsHidden(); }
+  // The maximised map is the game screen's collapsed console.
+  bool IsMapMaximised() override { return g_pGameScreen != nullptr && g_pGameScreen->IsCollapsed(); }
+  void SetMapMaximised(bool on) override {
+    CScreensShellScreens::SetMapMaximised(on);
+    if (g_pGameScreen == nullptr) return;
+    if (on) {
+      g_pGameScreen->CollapseConsole();
+    } else {
+      g_pGameScreen->ExpandConsole();
+    }
+  }
+  void OpenPlanetScreen(classPlanet* planet) override {
+    CScreensShellScreens::OpenPlanetScreen(planet);
+    if (g_pGameScreen == nullptr || planet == nullptr) return;
+    if (g_pPlanetWnd != nullptr) g_pPlanetWnd->SetReturnScreen(0);
+    g_pGameScreen->OpenPlanetScreen(planet);
+  }
+  bool IsFleetManagerHidden() override { return g_pFleetManagerWnd == nullptr || g_pFleetManagerWnd->IsHidden(); }
+  void UIOpenFleetManager(classStarShip* fleet) override {
+    CScreensShellScreens::UIOpenFleetManager(fleet);
+    ::UIOpenFleetManager(fleet);
+  }
+  void HideFleetManager() override {
+    CScreensShellScreens::HideFleetManager();
+    if (g_pFleetManagerWnd != nullptr) g_pFleetManagerWnd->Hide(1);
+  }
+  bool IsShipDetailsHidden() override { return g_pShipDetailsWnd == nullptr || g_pShipDetailsWnd->IsHidden(); }
+  void UIShowShipDetails(classStarShip* ship) override {
+    CScreensShellScreens::UIShowShipDetails(ship);
+    ::UIShowShipDetails(ship);
+  }
+  void HideShipDetails() override {
+    CScreensShellScreens::HideShipDetails();
+    if (g_pShipDetailsWnd != nullptr) g_pShipDetailsWnd->Hide(1);
+  }
+  void UIShowEspionageTip(long level) override {
+    CScreensShellScreens::UIShowEspionageTip(level);
+    ::UIShowEspionageTip(static_cast<ULONG>(level));
+  }
+  void UIShowStarbaseWindow(classStarShip* constructor) override {
+    CScreensShellScreens::UIShowStarbaseWindow(constructor);
+    ::UIShowStarbaseWindow(constructor);
+  }
+  void UIShowMessageBox(const char* text) override {
+    CScreensShellScreens::UIShowMessageBox(text);
+    const std::string robot = GetPlayerRobotImagePath();
+    ::UIShowMessageBox(robot.c_str(), text, nullptr, nullptr);
+  }
   // A game's start gives back the ship style screen's thumbnails.
   void ReleaseCustomStylePreview() override {
     CScreensShellScreens::ReleaseCustomStylePreview();

@@ -14,9 +14,11 @@
 #include "ports/ui_port.h"
 #include "shell/bink_win.h"
 #include "shell/frame_loop.h"
+#include "shell/game_keys.h"
 #include "shell/main_window.h"
 #include "shell/plumvex_app_hooks.h"
 #include "shell/shell_links.h"
+#include "shell/shell_screens.h"
 #include "shell/preferences.h"
 #include "shell/shell_utilities.h"
 #include "shell/start_up_screens.h"
@@ -159,6 +161,41 @@ TEST_F(PopupShellTest, TheFrameDrivesTheTurnOfARunningGameOnly) {
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(GetShellGameLink().updateTurn);
   EXPECT_FALSE(GetShellGameLink().sectorMapperUpdates);
+}
+
+// The game keys switch the program's game screen: the program's screens
+// carry the switches, lists and maximised map out instead of only noting
+// them (F1 to F11 did nothing in a real window).
+TEST_F(PopupShellTest, TheGameKeysSwitchTheProgramsGameScreen) {
+  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);
+  g_ShellSettings.playIntro = 0;
+  CPlumvexAppHooks hooks;
+  SetAppHooks(&hooks);
+  ASSERT_EQ(MakeWindow(), 0);
+  for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
+  ASSERT_TRUE(AreGameWindowsCreated());
+  ASSERT_NE(g_pGameScreen, nullptr);
+  ASSERT_NE(g_pGameSession, nullptr);
+  g_pGameSession->SetInGame(true);
+  IShellScreens& screens = ShellScreens();
+  // F3, F4, F5, F2, F10, F7, F11, F11, F10: the action, then the mode and
+  // the maximised map it leaves.
+  const struct {
+    DWORD action;
+    long mode;
+    bool maximised;
+  } keys[] = {{41, 2, false}, {42, 3, false}, {43, 4, false}, {40, 1, false}, {47, 0, false},
+              {45, 7, false}, {48, 0, true},  {48, 0, false}, {48, 0, true},  {47, 0, false}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.action);
+    HandleGameKey(nullptr, k.action, 1);
+    RunFrame();
+    EXPECT_EQ(g_pGameScreen->Mode(), k.mode);
+    EXPECT_EQ(screens.GetScreenMode(), k.mode);
+    EXPECT_EQ(screens.IsMapMaximised(), k.maximised);
+  }
+  g_pGameSession->SetInGame(false);
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
 }
 
 // A movie record that tells when it goes.
