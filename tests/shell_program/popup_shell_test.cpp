@@ -33,7 +33,22 @@
 
 namespace {
 
-class PopupShellTest : public ShellFixture {};
+class PopupShellTest : public ShellFixture {
+ protected:
+  // The program's main window and, within its first frames, the main
+  // windows (the install's packages, no intro).
+  void MakeProgramWindows() {
+    ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);
+    g_ShellSettings.playIntro = 0;
+    SetAppHooks(&hooks_);
+    ASSERT_EQ(MakeWindow(), 0);
+    for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
+    ASSERT_TRUE(AreGameWindowsCreated());
+  }
+
+ private:
+  CPlumvexAppHooks hooks_;
+};
 
 TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose) {
   ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
@@ -136,13 +151,8 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
 // turn driver, and End Turn never came back in the program). Outside a game
 // the driver is not called.
 TEST_F(PopupShellTest, TheFrameDrivesTheTurnOfARunningGameOnly) {
-  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);
-  g_ShellSettings.playIntro = 0;
-  CPlumvexAppHooks hooks;
-  SetAppHooks(&hooks);
-  ASSERT_EQ(MakeWindow(), 0);
-  for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
-  ASSERT_TRUE(AreGameWindowsCreated());
+  MakeProgramWindows();
+  if (HasFatalFailure()) return;
   ASSERT_NE(g_pGalaxy, nullptr);
   ASSERT_NE(g_pGameSession, nullptr);
   EXPECT_TRUE(GetShellGameLink().updateTurn);
@@ -167,13 +177,8 @@ TEST_F(PopupShellTest, TheFrameDrivesTheTurnOfARunningGameOnly) {
 // carry the switches, lists and maximised map out instead of only noting
 // them (F1 to F11 did nothing in a real window).
 TEST_F(PopupShellTest, TheGameKeysSwitchTheProgramsGameScreen) {
-  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);
-  g_ShellSettings.playIntro = 0;
-  CPlumvexAppHooks hooks;
-  SetAppHooks(&hooks);
-  ASSERT_EQ(MakeWindow(), 0);
-  for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
-  ASSERT_TRUE(AreGameWindowsCreated());
+  MakeProgramWindows();
+  if (HasFatalFailure()) return;
   ASSERT_NE(g_pGameScreen, nullptr);
   ASSERT_NE(g_pGameSession, nullptr);
   g_pGameSession->SetInGame(true);
