@@ -69,6 +69,17 @@ class MemberBytes {
   DWORD size_ = 0;
 };
 
+// Whether the package holds the member, asked by its size: the member's
+// bytes are read only by the caller that uses them.
+bool PackageHolds(const std::string& package, const std::string& member) {
+  ICorePackManager* packs = GetAppHooks()->GetResourcePacks();
+  ICorePack* pack = packs != nullptr ? packs->GetPack(package.c_str(), true) : nullptr;
+  if (pack == nullptr) return false;
+  const bool held = pack->GetFileSize(member.c_str()) != 0;
+  pack->Release();
+  return held;
+}
+
 // The 32-bit texel of level 0 at the point; 0 when the texture is null, the
 // point lies outside it, its texels are not 32-bit ARGB or it cannot be
 // locked.
@@ -274,7 +285,7 @@ bool TexturePainter::FromPackage(const std::string& file) const {
   // named as paths on disk: a name the package does not hold is read from
   // disk when the file is there. A name found nowhere stays the package's,
   // so its error names the package.
-  if (MemberBytes(packagePath_, file, true).data() != nullptr) return true;
+  if (PackageHolds(packagePath_, file)) return true;
   return !FileExists(file);
 }
 
