@@ -120,9 +120,19 @@ CShipDesignScreen::CShipDesignScreen(MWin* parent) : classEditFieldWin(parent) {
 
 CShipDesignScreen::~CShipDesignScreen() {
   SetPendingHullEntry(nullptr);
-  // No list is cleared here: the window tree may already have deleted the
-  // parts list, and the rows it links are its children. The cached rows go
-  // back through ForgetEntries while the window stands.
+  // The window tree deletes a window's children before the window, so the
+  // parts list may be gone (it let go of its rows then); one still standing
+  // unlinks them first. The cache's and the shown list's references go back
+  // here: a row another window still shows (the ship yard's) lives on by
+  // that window's own reference.
+  if (m_pPartsList != nullptr && MWin::FindBySerial(m_partsListSerial) == m_pPartsList)
+    m_pPartsList->ClearEntries();
+  m_pPartsList = nullptr;
+  for (CComponentEntryWnd* row : m_shownRows) row->Release();
+  m_shownRows.clear();
+  m_pSelectedEntry = nullptr;
+  for (auto& [component, row] : m_entryCache) row->Release();
+  m_entryCache.clear();
   delete m_pDesign;
   m_pDesign = nullptr;
   if (g_pShipDesignScreen == this) {
@@ -230,6 +240,7 @@ void CShipDesignScreen::LoadScreen() {
       {"SDesign_Special_Title", "SpecialAbilitiesTitle"}};
   for (const auto& title : titles) SetFieldText(Field(title[0]), DesignText(title[1]).c_str());
   m_pPartsList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SDesign_Parts_ListBox_Field")));
+  if (m_pPartsList != nullptr) m_partsListSerial = m_pPartsList->Serial();
   if (m_pPartsList != nullptr) {
     m_pPartsList->hoverHighlight = 1;
     // The entry cache owns the rows; the list only links them.

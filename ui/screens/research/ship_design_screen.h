@@ -16,6 +16,7 @@
 // tree.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -239,6 +240,7 @@ class CShipDesignScreen : public classEditFieldWin {
   std::string m_statTexts[12];
   CShipDesignWindow* m_pDesignView = nullptr;
   CustomListBox* m_pPartsList = nullptr;
+  std::uint64_t m_partsListSerial = 0;  // whether the list still stands
   std::map<std::string, std::string> m_categoryCaptions;
 
   // ==== Component browser state
