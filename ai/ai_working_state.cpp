@@ -27,11 +27,19 @@ namespace {
 // has accepted, and the galaxy's list the designs themselves, each named
 // after its empire's slot, its role and that count; so the slot's design is
 // this empire's design under the name of the role's last count. None for a
-// role without a design yet, or whose design has left the list. Between two
-// turns every accepted design is published, so none is pending.
+// role without a design yet, or whose design has left the list. A design
+// accepted in the round of a turn saved before its publication is not in
+// the list yet: the empire record brought it back as waiting, and it keeps
+// its slot until the end of the AI moves publishes it.
 void RestoreRoleDesigns(classCivilization& civ) {
   const LONG owner = civ.GetNameHash();
+  LONG waiting = 0;
   for (DWORD role = 0; role < static_cast<DWORD>(classCivilization::NUM_ROLE_SLOTS); ++role) {
+    if (civ.m_RoleDesignPending[role] != 0 && civ.m_RoleDesign[role] != nullptr) {
+      civ.m_RoleDesign[role]->SetRoleSlot(static_cast<LONG>(role));
+      waiting = 1;
+      continue;
+    }
     civ.m_RoleDesign[role] = nullptr;
     civ.m_RoleDesignPending[role] = 0;
     const char* key = RoleTextKey(role);
@@ -49,7 +57,7 @@ void RestoreRoleDesigns(classCivilization& civ) {
         break;
       }
   }
-  civ.m_RoleDesignsMade = 0;
+  civ.m_RoleDesignsMade = waiting;
 }
 
 // The year of the empire's last design refresh, which only tells the

@@ -9,9 +9,10 @@
 // same game only below turn 1000.
 //
 // Field 84 holds the AI's working state and the figures of the last turn
-// that the next AI round reads (CivSaveRecord::VisitAIState); an older
-// record without it has m_CivMet rebuilt from the relations and the rest
-// worked out after the load (RebuildAIWorkingState).
+// that the next AI round reads (CivSaveRecord::VisitAIState), and the role
+// designs still waiting for publication when the game is saved during a
+// turn; an older record without it has m_CivMet rebuilt from the relations
+// and the rest worked out after the load (RebuildAIWorkingState).
 //
 // Not in the record, and rebuilt after a load: the internal race name (from
 // the race lists, at the end of the load), the dialogue tag's index (the
@@ -37,11 +38,13 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "core/saved_record.h"
+#include "data/component_def.h"
 #include "data/empire_records.h"
 #include "data/political_party.h"
 #include "data/race_config.h"
 #include "data/save_version.h"
 #include "data/ship_style.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "empire/election.h"
 #include "empire/relation_stamps.h"
@@ -646,9 +649,61 @@ class CivSaveRecord {
       out.WriteValue(tile.second);
       out.WriteValue(ship);
     }
+    SavePendingRoleDesigns(civ, out);
     chunk.End();
   }
-  static bool LoadAIState(R& civ, MemBuffer& in, DWORD) {
+  // Last, and only when one waits: the role designs the AI accepted in this
+  // turn's round, which wait for publication at the end of the AI moves.
+  // The galaxy's list does not hold them yet, so the record does: u32
+  // count, then each one's role slot and design record. A game saved
+  // between two turns has none waiting and keeps the bytes it always had;
+  // a reader that stops after the ship map passes over them.
+  static void SavePendingRoleDesigns(const R& civ, MemBuffer& out) {
+    DWORD pending = 0;
+    for (int role = 0; role < R::NUM_ROLE_SLOTS; ++role)
+      pending += civ.m_RoleDesignPending[role] != 0 && civ.m_RoleDesign[role] != nullptr ? 1 : 0;
+    if (pending == 0) return;
+    out.WriteValue(pending);
+    for (int role = 0; role < R::NUM_ROLE_SLOTS; ++role)
+      if (civ.m_RoleDesignPending[role] != 0 && civ.m_RoleDesign[role] != nullptr) {
+        out.WriteValue(static_cast<DWORD>(role));
+        civ.m_RoleDesign[role]->Save(out);
+      }
+  }
+  // The empire owns a waiting design until its publication; the loaded ones
+  // replace any it holds only once all of them have read well.
+  static bool LoadPendingRoleDesigns(R& civ, MemBuffer& body, DWORD version) {
+    DWORD count = 0;
+    // Each one takes its role slot and its record's length word at least.
+    if (!body.ReadValue(count) || count > static_cast<DWORD>(R::NUM_ROLE_SLOTS) ||
+        count > body.BytesLeft() / (2 * sizeof(DWORD)))
+      return Refuse("the waiting role design count", count);
+    std::unique_ptr<classShipTypes> designs[R::NUM_ROLE_SLOTS];
+    for (DWORD i = 0; i < count; ++i) {
+      DWORD role = 0;
+      DWORD length = 0;
+      if (!body.ReadValue(role) || role >= static_cast<DWORD>(R::NUM_ROLE_SLOTS) || designs[role] != nullptr)
+        return Refuse("a waiting design's role slot", role);
+      if (!body.ReadValue(length) || length == 0 || length > body.BytesLeft())
+        return Refuse("a waiting design's length", length);
+      auto design = std::make_unique<classShipTypes>();
+      DWORD used = 0;
+      if (design->Load(body.ReadPointer(length), length, used, version) < 0)
+        return Refuse("a waiting design's record", role);
+      // Its own part, as the designs of the list have theirs.
+      design->SetSourceDefinition(FindComponentDef(design->GetName()));
+      designs[role] = std::move(design);
+    }
+    civ.DeletePendingRoleDesigns();
+    for (int role = 0; role < R::NUM_ROLE_SLOTS; ++role)
+      if (designs[role] != nullptr) {
+        civ.m_RoleDesign[role] = designs[role].release();
+        civ.m_RoleDesignPending[role] = 1;
+        civ.m_RoleDesignsMade = 1;
+      }
+    return true;
+  }
+  static bool LoadAIState(R& civ, MemBuffer& in, DWORD version) {
     DWORD length = 0;
     if (!in.ReadValue(length)) return false;
     if (length > in.BytesLeft()) return Refuse("the AI working state's length", length);
@@ -684,7 +739,8 @@ class CivSaveRecord {
       body.ReadValue(ship);
       civ.m_ShipMap.emplace(std::make_pair(col, row), ship);
     }
-    return body.GetError() == 0 || Refuse("the AI working state", length);
+    if (body.GetError() != 0) return Refuse("the AI working state", length);
+    return body.BytesLeft() == 0 || LoadPendingRoleDesigns(civ, body, version);
   }
   // A record without it (an older game): who the empire has met follows
   // from the relations; the rest is worked out again once the game is in

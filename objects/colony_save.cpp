@@ -16,11 +16,25 @@
 #include "core/membuffer.h"
 #include "core/saved_record.h"
 #include "data/record_io.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "platform/safeguards.h"
 
 namespace {
+
+// The role designs an empire's AI accepted in this turn's round are not in
+// the galaxy's list until the end of the AI moves publishes them.
+bool IsOwnersWaitingDesign(const classColony& colony, const char* name) {
+  const classCivilization* civ = colony.GetOwnerCiv();
+  if (civ == nullptr || name[0] == '\0') return false;
+  for (int role = 0; role < classCivilization::NUM_ROLE_SLOTS; ++role)
+    if (civ->m_RoleDesignPending[role] != 0 && civ->m_RoleDesign[role] != nullptr &&
+        std::strcmp(civ->m_RoleDesign[role]->GetName(), name) == 0)
+      return true;
+  return false;
+}
 
 constexpr DWORD kAIWeightsSize = sizeof(classColony::m_AIWeight);
 
@@ -149,7 +163,10 @@ LONG classColony::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD ver
 }
 
 void classColony::ResolveSavedReferences() {
-  // A project whose design went with the data of the saved game ends.
-  if (GetProjectDesign() == nullptr) m_szMilitaryProject[0] = '\0';
+  // A project whose design went with the data of the saved game ends; one
+  // on a design the owner's AI accepted in the saved turn waits with that
+  // design for its publication.
+  if (GetProjectDesign() == nullptr && !IsOwnersWaitingDesign(*this, m_szMilitaryProject))
+    m_szMilitaryProject[0] = '\0';
   SetRallyPointById(m_lRallyPointId);
 }

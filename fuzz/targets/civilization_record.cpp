@@ -1,11 +1,13 @@
 // An empire's record of the "Civs" section (its body, past the length word),
 // loaded into a fresh empire of a galaxy of the target's own, at the newest
 // version and at version 2. Seeds are records the project writes: a new
-// empire and one with history, sets, agents, a queue and an election.
+// empire, one with history, sets, agents, a queue and an election, and one
+// holding a role design that waits for publication.
 #include <memory>
 
 #include "core/membuffer.h"
 #include "data/empire_records.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "empire/election.h"
 #include "fuzz/fuzz_target.h"
@@ -30,7 +32,7 @@ qvfuzz::Bytes BodyOf(const classCivilization& civ) {
 
 QV_FUZZ_TARGET(civilization_record) {
   GalaxyScope scratch;
-  for (DWORD version : {52u, 2u}) {
+  for (DWORD version : {qvfuzz::kCurrentSaveVersion, DWORD{2}}) {
     auto civ = std::make_unique<classCivilization>(0);
     DWORD used = 0;
     civ->LoadCivRecord(data, static_cast<DWORD>(size), used, version);
@@ -65,4 +67,15 @@ QV_FUZZ_SEEDS(civilization_record, seeds) {
   plat::CopyString(queued.m_Headline, sizeof queued.m_Headline, "Seed news");
   civ.PostMessage(queued, false);
   seeds.push_back(BodyOf(civ));
+
+  // A role design the AI accepted in this turn's round, still waiting for
+  // its publication: the record carries it.
+  classCivilization designer(0);
+  auto* waiting = new classShipTypes();
+  waiting->SetName("0-Fighter M2");
+  waiting->SetAIDesigned(1);
+  designer.m_RoleDesign[4] = waiting;
+  designer.m_RoleDesignPending[4] = 1;
+  designer.m_RoleDesignsMade = 1;
+  seeds.push_back(BodyOf(designer));
 }

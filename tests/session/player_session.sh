@@ -595,18 +595,9 @@ click "${LOAD_BUTTON[@]}"
 wait_for 60 "the loaded game" log_has "$loaded_line"
 LOAD_HASH=$(state_hash "$loaded_line")
 [ -n "$LOAD_HASH" ] || fail "the load's log line has no state hash"
-# A save of the first turn does not give its state back yet: the Dominator's
-# stamp (whether its fleet may still sail this turn) is rebuilt at load from
-# the war stamps, whose 0 means both "never" and "the first turn", so the
-# loaded empire looks as if its fleet had sailed. Until that is mended the
-# difference is reported, not failed; QV_SESSION_STRICT_HASH=1 fails it.
-if [ "$LOAD_HASH" = "$SAVE_HASH" ]; then
-  echo "player_session: loaded $SAVE_NAME, state hash $LOAD_HASH (the saved one's)"
-elif [ "${QV_SESSION_STRICT_HASH:-0}" = 1 ]; then
+[ "$LOAD_HASH" = "$SAVE_HASH" ] ||
   fail "the loaded game's state hash $LOAD_HASH is not the saved one's $SAVE_HASH"
-else
-  echo "player_session: KNOWN FAULT: the loaded game's state hash $LOAD_HASH is not the saved one's $SAVE_HASH"
-fi
+echo "player_session: loaded $SAVE_NAME, state hash $LOAD_HASH (the saved one's)"
 SPEED+=("load (the dialog's Load) to the logged state hash: $(since "$t0") s")
 screenshot 05_after_load
 # The loaded game opens as a new one does, on the research screen, whose

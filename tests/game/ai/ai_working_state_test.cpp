@@ -16,8 +16,11 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
 #include "platform/crt_rand.h"
 #include "tests/game/ai/design_world.h"
+#include "tests/game/save_bytes.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -250,6 +253,161 @@ TEST(AIWorkingState, ALoadGivesBackTheRoleDesignsAndTheYearOfTheLastRefresh) {
     EXPECT_EQ(loaded->m_DesignYear, c.designYear) << c.month << " " << c.week;
     g_bAITestMode = aiTestMode;
   }
+}
+
+// An empire whose round accepted role designs that the end of the AI moves
+// has not published yet, saved in the middle of the turn. The first round
+// gives every role a design, published; better beams make the second one
+// replace the warships' designs, which then wait, and switch the shipyard
+// that built the first fighter to the waiting one.
+class WaitingDesigns {
+ public:
+  WaitingDesigns() : m_aiTestMode(g_bAITestMode) {
+    g_bAITestMode = true;
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+    EXPECT_EQ(Galaxy().SetGalaxySize(3, true), 0);
+    m_world.Civ();
+    const LONG planet = World().AddPlanet(5, 5, 0)->GetIndex();
+    auto* yard = new classColony();
+    yard->SetPlanetIndex(planet);
+    yard->SetOwner(0);
+    yard->m_lPopulation = 500;
+    Galaxy().SetColony(planet, yard);
+    // Once through a file first: the hand-built empire and colony take the
+    // values a load gives them.
+    EXPECT_EQ(qvtest::LoadSaved(Galaxy(), qvtest::SaveBytes(Galaxy())), 1);
+    civ = Galaxy().GetCivilization(0);
+    colony = Galaxy().GetColony(planet);
+    colony->m_lStarport = 1;
+    crt_srand(9);
+    civ->RefreshShipDesigns();
+    civ->PublishNewDesigns();
+    // The shipyard builds the fighter the second round replaces.
+    EXPECT_EQ(colony->BuildShip(civ->m_RoleDesign[kFighter], kFighter), 1);
+    qvtest::TestPart({{"Name", "Lance"},
+                      {"ComponentClass", "1"},
+                      {"Class", "1"},
+                      {"Damage", "14"},
+                      {"Size", "3"},
+                      {"Cost", "14"}});
+    ++Galaxy().m_lYear;
+    civ->RefreshShipDesigns();
+  }
+  ~WaitingDesigns() { g_bAITestMode = m_aiTestMode; }
+  classGalaxy& Galaxy() { return m_world.Galaxy(); }
+  qvtest::SmallGalaxy& World() { return m_world.World(); }
+  std::vector<DWORD> WaitingRoles() const {
+    std::vector<DWORD> roles;
+    for (DWORD role = 0; role < static_cast<DWORD>(classCivilization::NUM_ROLE_SLOTS); ++role)
+      if (civ->m_RoleDesignPending[role] != 0) roles.push_back(role);
+    return roles;
+  }
+
+  static constexpr LONG kFighter = 4;
+  classCivilization* civ = nullptr;
+  classColony* colony = nullptr;
+
+ private:
+  qvtest::DesignWorld m_world;
+  bool m_aiTestMode;
+};
+
+// The role designs, name and parts, with a mark on the waiting ones.
+std::vector<std::string> RoleDesignRows(const classCivilization& civ) {
+  std::vector<std::string> out;
+  for (DWORD role = 0; role < static_cast<DWORD>(classCivilization::NUM_ROLE_SLOTS); ++role) {
+    const classShipTypes* design = civ.m_RoleDesign[role];
+    out.push_back(design == nullptr ? "-"
+                                    : std::string(civ.m_RoleDesignPending[role] != 0 ? "waiting " : "") +
+                                          design->GetName() + ": " + qvtest::PartList(design));
+  }
+  return out;
+}
+
+// A game saved while role designs wait for publication gives them back and
+// the shipyard's project on one of them: the loaded game hashes as the
+// saved one, saves the same bytes, and the end of its AI moves publishes
+// them as the unbroken game's does.
+TEST(AIWorkingState, RoleDesignsWaitingForPublicationComeBackWithTheGame) {
+  WaitingDesigns w;
+  classGalaxy& g = w.Galaxy();
+  const std::vector<DWORD> waiting = w.WaitingRoles();
+  ASSERT_GE(waiting.size(), 2u);
+  ASSERT_LT(waiting.size(), static_cast<size_t>(classCivilization::NUM_ROLE_SLOTS));
+  const std::vector<std::string> designs = RoleDesignRows(*w.civ);
+  const std::string project = w.civ->m_RoleDesign[WaitingDesigns::kFighter]->GetName();
+  ASSERT_EQ(w.colony->GetMilitaryProject(), project);
+  const LONG yard = w.colony->m_lPlanetIndex;
+  const ULONGLONG savedHash = g.ComputeStateHash();
+  const std::string saved = qvtest::SaveBytes(g);
+  g.EndAITurn();
+  ASSERT_TRUE(w.WaitingRoles().empty());
+  const ULONGLONG publishedHash = g.ComputeStateHash();
+  const std::string published = qvtest::SaveBytes(g);
+
+  ASSERT_EQ(qvtest::LoadSaved(g, saved), 1) << w.World().Log();
+  const classCivilization* loaded = g.GetCivilization(0);
+  EXPECT_EQ(RoleDesignRows(*loaded), designs);
+  for (DWORD role : waiting) EXPECT_EQ(loaded->m_RoleDesign[role]->GetRoleSlot(), static_cast<LONG>(role));
+  EXPECT_EQ(g.ComputeStateHash(), savedHash);
+  EXPECT_EQ(g.GetColony(yard)->GetMilitaryProject(), project);
+  EXPECT_TRUE(qvtest::SaveBytes(g) == saved);
+  g.EndAITurn();
+  EXPECT_EQ(g.ComputeStateHash(), publishedHash);
+  EXPECT_TRUE(qvtest::SaveBytes(g) == published);
+}
+
+// The waiting designs of a damaged file are outside input: a count past the
+// role slots or the bytes, a missing design, a role slot past the table or
+// given twice, a record longer than what is left or damaged inside refuse
+// the game with a log line naming the field, and nothing is read out of
+// bounds.
+TEST(AIWorkingState, DamagedWaitingDesignsRefuseTheGame) {
+  WaitingDesigns w;
+  classGalaxy& g = w.Galaxy();
+  const std::vector<DWORD> waiting = w.WaitingRoles();
+  ASSERT_GE(waiting.size(), 2u);
+  MemBuffer record(nullptr);
+  w.civ->m_RoleDesign[waiting[0]]->Save(record);
+  void* data = nullptr;
+  DWORD size = 0;
+  record.GetData(data, size);
+  // The waiting designs' count, the first one's role slot and its record.
+  std::string tail(8, '\0');
+  const DWORD head[2] = {static_cast<DWORD>(waiting.size()), waiting[0]};
+  std::memcpy(tail.data(), head, sizeof head);
+  tail.append(static_cast<const char*>(data), size);
+  const std::string saved = qvtest::SaveBytes(g);
+  const size_t at = saved.find(tail);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(saved.find(tail, at + 1), std::string::npos);
+
+  const size_t second = at + 8 + size;  // the second design's role slot
+  const struct {
+    size_t offset;
+    DWORD value;
+    const char* field;
+  } cases[] = {
+      {at, classCivilization::NUM_ROLE_SLOTS + 1, "the waiting role design count"},
+      {at, 0xFFFFFFFFu, "the waiting role design count"},
+      {at, static_cast<DWORD>(waiting.size() + 1), "a waiting design's role slot"},
+      {at + 4, classCivilization::NUM_ROLE_SLOTS, "a waiting design's role slot"},
+      {second, waiting[0], "a waiting design's role slot"},
+      {at + 8, 0, "a waiting design's length"},
+      {at + 8, 0x7FFFFFFFu, "a waiting design's length"},
+      {at + 8 + 16, 5000, "a waiting design's record"},  // its name's length
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "word at " << c.offset - at << " = " << c.value);
+    std::string bad = saved;
+    std::memcpy(bad.data() + c.offset, &c.value, sizeof c.value);
+    const size_t logged = w.World().Log().size();
+    EXPECT_EQ(qvtest::LoadSaved(g, bad), 0);
+    EXPECT_NE(w.World().Log().find(std::string("Empire record: ") + c.field, logged), std::string::npos);
+    EXPECT_EQ(g.GetCivilization(0), nullptr);
+  }
+  // The file as saved still loads.
+  EXPECT_EQ(qvtest::LoadSaved(g, saved), 1);
 }
 
 }  // namespace
