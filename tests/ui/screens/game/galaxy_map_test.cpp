@@ -647,6 +647,39 @@ TEST_F(GalaxyMapTest, AGameOpensAtRestAtTheStartingViewOverItsStart) {
   }
 }
 
+// The game picks the player's first unit before its map has ever shown (the
+// game opens on other screens), and a ship out of the view's area loses the
+// selection at once: the opening view's area must already be the one over
+// the start, or the panel shows a ship that no right click can order.
+TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMove) {
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  qvtest::UiPortScope ui(&port);
+  world_.Empire(0);
+  CSectorMapper& mapper = world_.World().Mapper();
+  mapper.GetZOCMap().SetInfluenceSource(22, 16, 0, 5.0f, 3.0f);
+  mapper.SetCivUpdateFlag(true, 0);
+  mapper.UpdateRangeGrid(-1);
+  classStarShip* ship = world_.Ship(world_.scout, 22, 16, 0, "Pathfinder");
+  for (LONG col = 18; col <= 26; ++col)
+    for (LONG row = 12; row <= 20; ++row) See(col, row);
+  const float start[3] = {2250.0f, 1650.0f, 0.0f};
+  CScreensShellScreens screens;
+  screens.ResetScreensForNewGame();
+  screens.BeginGameScreens(0);
+  Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
+  world_.Galaxy().SetSelectedShip(ship);
+  EXPECT_TRUE(ship->IsSelected());
+  ASSERT_EQ(world_.Galaxy().GetSelectedShip(), ship);
+
+  map_->UpdateMap(0.016f);
+  EXPECT_FALSE(ship->HasOrders());
+  const POINT p = PixelOf(25, 16);
+  EXPECT_EQ(Send(MWIN_MSG_RCLICK, 0, Point(p.x, p.y)), 1);
+  EXPECT_TRUE(ship->HasOrders());
+  EXPECT_EQ(world_.Galaxy().GetSelectedShip(), ship);
+}
+
 TEST(GalaxyMapIcons, ShipRoleIconTable) {
   struct Case {
     const char* name;
