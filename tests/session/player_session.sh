@@ -399,7 +399,7 @@ wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 T_NEW_GAME=$(since "$t0")
 SPEED+=("new game (the opponents' Next) to the galaxy view: $T_NEW_GAME s")
 screenshot 02_game
-# The map's camera still moves at the start: only the panels around it.
+# Each run plays another galaxy: only the panels around the map.
 golden 02_game 0 34 "$WW" 576
 
 # ---- step 3: playing. The game opens with its camera at rest over the
