@@ -192,6 +192,16 @@ class GalaxyMapTest : public ::testing::Test {
     planet->QVObject::SetOwner(owner);
     return colony;
   }
+  // The player's empire with its supply range around a tile, and a scout of
+  // it there.
+  classStarShip* PlayersScoutInItsRange(LONG col, LONG row, const char* name) {
+    world_.Empire(0);
+    CSectorMapper& mapper = world_.World().Mapper();
+    mapper.GetZOCMap().SetInfluenceSource(col, row, 0, 5.0f, 3.0f);
+    mapper.SetCivUpdateFlag(true, 0);
+    mapper.UpdateRangeGrid(-1);
+    return world_.Ship(world_.scout, col, row, 0, name);
+  }
   ISceneNode* NodeOf(QVObject* object) {
     ISceneNode* node = nullptr;
     map_->FindObjectGraphic(object, &node, nullptr);
@@ -655,12 +665,7 @@ TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMov
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
   qvtest::UiPortScope ui(&port);
-  world_.Empire(0);
-  CSectorMapper& mapper = world_.World().Mapper();
-  mapper.GetZOCMap().SetInfluenceSource(22, 16, 0, 5.0f, 3.0f);
-  mapper.SetCivUpdateFlag(true, 0);
-  mapper.UpdateRangeGrid(-1);
-  classStarShip* ship = world_.Ship(world_.scout, 22, 16, 0, "Pathfinder");
+  classStarShip* ship = PlayersScoutInItsRange(22, 16, "Pathfinder");
   for (LONG col = 18; col <= 26; ++col)
     for (LONG row = 12; row <= 20; ++row) See(col, row);
   const float start[3] = {2250.0f, 1650.0f, 0.0f};
@@ -1611,12 +1616,7 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
 // with the selected ship's range on the map a frame draws the border's
 // lines, under the rule it draws none, and the fog keeps the rule.
 TEST_F(GalaxyMapTest, TheScenariosRangeRuleLeavesTheFogWithoutABorder) {
-  world_.Empire(0);
-  CSectorMapper& mapper = world_.World().Mapper();
-  mapper.GetZOCMap().SetInfluenceSource(10, 10, 0, 5.0f, 3.0f);
-  mapper.SetCivUpdateFlag(true, 0);
-  mapper.UpdateRangeGrid(-1);
-  classStarShip* scout = world_.Ship(world_.scout, 10, 10, 0, "Scout");
+  classStarShip* scout = PlayersScoutInItsRange(10, 10, "Scout");
   world_.Galaxy().SetSelectedShip(scout);
   map_->Show();
   LookAtWholeMap();
