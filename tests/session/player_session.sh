@@ -268,12 +268,19 @@ golden 01_title
 echo "player_session: title screen after $T_TITLE s"
 
 # ---- step 2: a new game: the galaxy setup's smallest size, the race
-# screen, the race editor, the opponents, and the game screen.
+# screen, the race editor, the opponents (three of the five offered kept:
+# four empires), and the game screen. The setup screens have no seed: each
+# run plays another galaxy.
 GALAXY_SIZE_DOWN=(437 129)
 GALAXY_NEXT=(921 729)
 RACE_NEXT=(929 728)
 EDITOR_DONE=(911 728)
 OPPONENTS_NEXT=(929 744)
+# The opponent screen's nine slots in a row (the first five filled on a
+# first run), and the chosen slot's Remove button.
+OPPONENT_SLOTS=(0 166 1024 124)
+opponent_slot() { echo $((76 + 108 * ($1 - 1))) 228; }
+OPPONENT_REMOVE=(803 606)
 RESEARCH_DONE=(945 724)
 PLANET_DONE=(955 742)
 
@@ -348,6 +355,14 @@ click_and_wait "the galaxy setup's Next" "${GALAXY_NEXT[@]}" 0 680 "$WW" 88
 # bar settles.
 click_and_wait "the race screen's Next" "${RACE_NEXT[@]}" 0 680 "$WW" 88
 click_and_wait "the race editor's Done" "${EDITOR_DONE[@]}"
+# Slots 5 and 4 chosen and removed, as a player takes opponents out.
+for slot in 5 4; do
+  read -r slot_x slot_y <<<"$(opponent_slot "$slot")"
+  click "$slot_x" "$slot_y"
+  wait_for 30 "a settled opponent screen" settled
+  click_and_wait "the opponent screen's Remove (slot $slot)" "${OPPONENT_REMOVE[@]}" "${OPPONENT_SLOTS[@]}"
+done
+screenshot 02_opponents
 t0=$(now)
 click "${OPPONENTS_NEXT[@]}"
 # The loading dialog's picture stays while the galaxy is made; the game's
@@ -359,6 +374,11 @@ wait_for 60 "the game's first screen" changed 0 0 "$WW" "$WH" "$loading"
 wait_for 30 "a settled game screen" settled 0 680 "$WW" 88
 SPEED+=("new game (the opponents' Next) to the game's first screen: $(since "$t0") s")
 grep -qx "GalaxySize=0" "$USER_DIR/Prefs.ini" || fail "the new game's setup was not the smallest galaxy"
+grep -qx "NumOpponents=3" "$USER_DIR/Prefs.ini" || fail "the new game's setup did not keep three opponents"
+# The galaxy's making logs one line per empire it creates.
+EMPIRES=$(log_count ": Intellence -> ")
+[ "$EMPIRES" -eq 4 ] || fail "the new game has $EMPIRES empires, not 4"
+echo "player_session: the new game has $EMPIRES empires"
 screenshot 02_opening
 # The game opens on the research screen; its bottom-right button leads to
 # the home planet's screen, whose own leads to the galaxy view.
@@ -379,16 +399,14 @@ wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 T_NEW_GAME=$(since "$t0")
 SPEED+=("new game (the opponents' Next) to the galaxy view: $T_NEW_GAME s")
 screenshot 02_game
-# The map's camera still moves at the start: only the panels around it.
+# Each run plays another galaxy: only the panels around the map.
 golden 02_game 0 34 "$WW" 576
 
-# ---- step 3: playing. The map's camera still moves at the start, so the
-# home planet is chosen the interface's way: the empire's planet list (the
-# button bar's Planets), its row, and the side panel's View.
-PLANETS_BUTTON=(230 750)
-LIST_DIALOG=(214 42 596 630)
-LIST_FIRST_ROW=(330 190)
-LIST_CLOSE=(754 111)
+# ---- step 3: playing. The game opens with its camera at rest over the
+# player's start, the home planet in the middle of the map.
+HOME_ON_MAP=(512 322)
+# The button bar's Find: the next unit that waits for orders.
+FIND_BUTTON=(50 750)
 SIDE_PANEL=(758 618 258 112)
 SIDE_VIEW=(982 626)
 # The ship side panel's line of orders ("No orders" while it has none); its
@@ -405,19 +423,14 @@ MAP_POINT=(512 200)
 END_TURN=(946 750)
 TURN_BUTTON=(884 741 124 18)
 
-# choose_home_planet: the empire's planet list over the galaxy view (the
-# Planets button), its first row (the home planet) chosen, the list closed.
+# choose_home_planet: a click on the home planet in the middle of the map
+# shows it in the side panel.
 choose_home_planet() {
-  click_and_wait "the Planets button" "${PLANETS_BUTTON[@]}" "${LIST_DIALOG[@]}"
-  local side list
+  local side
   side=$(region_hash "${SIDE_PANEL[@]}")
-  click "${LIST_FIRST_ROW[@]}"
+  click "${HOME_ON_MAP[@]}"
   wait_for 30 "the home planet in the side panel" changed "${SIDE_PANEL[@]}" "$side"
   wait_for 30 "a settled side panel" settled "${SIDE_PANEL[@]}"
-  list=$(region_hash "${LIST_DIALOG[@]}")
-  click "${LIST_CLOSE[@]}"
-  wait_for 30 "the list's close" changed "${LIST_DIALOG[@]}" "$list"
-  wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 }
 # lit_tile: the window coordinates of the surface tile most lit green (a
 # tile a project can go on), from the X server's picture.
@@ -430,27 +443,7 @@ lit_tile() {
 }
 
 read_news
-# A ship first: the game itself selects the first of the player's ships
-# that waits for orders (its side panel shows it); a right click on the
-# map orders its move.
-screenshot 03_ship_selected
-orders=$(region_hash "${SHIP_ORDERS[@]}")
-click "${MAP_POINT[@]}" 3
-# Where the click lands depends on the map's camera, which still moves at
-# the start (another part of the map's work): a click that gives no order
-# is reported, not failed, until the start view is settled.
-ordered=0
-for _ in $(seq 100); do
-  changed "${SHIP_ORDERS[@]}" "$orders" && { ordered=1; break; }
-  sleep 0.1
-done
-screenshot 03_ship_ordered
-if ((ordered)); then
-  echo "player_session: the ship took the right click's move order"
-else
-  echo "player_session: NOT SHOWN: the right click on the map gave the ship no order (the camera looked elsewhere)"
-fi
-read_news
+# The home planet first, then its screen, where an improvement is queued.
 choose_home_planet
 screenshot 03_home_planet_chosen
 top_bar=$(region_hash 0 0 "$WW" 34)
@@ -474,6 +467,22 @@ top_bar=$(region_hash 0 0 "$WW" 34)
 click "${PLANET_DONE[@]}"
 wait_for 30 "the galaxy view" changed 0 0 "$WW" 34 "$top_bar"
 wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+# A ship: Find selects the next of the player's ships that waits for
+# orders (the side panel shows it, the map centres on it); a right click on
+# the map orders its move, and the panel's line of orders shows the
+# destination instead of "No orders".
+read_news
+side=$(region_hash "${SIDE_PANEL[@]}")
+click "${FIND_BUTTON[@]}"
+wait_for 30 "a ship in the side panel" changed "${SIDE_PANEL[@]}" "$side"
+wait_for 30 "a settled ship side panel" settled "${SHIP_ORDERS[@]}"
+wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+screenshot 03_ship_selected
+orders=$(region_hash "${SHIP_ORDERS[@]}")
+click "${MAP_POINT[@]}" 3
+wait_for 10 "the right click's move order in the ship's side panel" changed "${SHIP_ORDERS[@]}" "$orders"
+screenshot 03_ship_ordered
+echo "player_session: the ship took the right click's move order"
 # End Turn three times: the turn button hides while the turn runs and comes
 # back for the next one.
 turn_button_back() {

@@ -307,8 +307,8 @@ void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
   m_pScene->GetRoot()->InvalidateBounds();
   UpdateViewport();
   // Every game opens at the normal starting view, whatever the last game
-  // left; the frame that first shows the map lands it (and the centring on
-  // the player's start that follows) at once.
+  // left. Until the frame that first shows the map, every camera message
+  // (the centring on the player's start among them) lands it at once.
   SetCameraPreset(1);
   m_settleCamera = true;
   if (m_pStarbox == nullptr) RecreateStarbox();
@@ -502,7 +502,13 @@ LONG CGalaxyMapWnd::CameraMessage(DWORD kind, WPARAM wparam, LPARAM lparam) {
       break;
   }
   ClearHover();
-  UpdateVisibleMapArea();
+  // Until a new game's map first shows, its camera moves land at once: the
+  // game model reads the view's area (a ship out of it loses the selection)
+  // and picks its first unit before the map is ever drawn.
+  if (m_settleCamera)
+    SettleCamera();
+  else
+    UpdateVisibleMapArea();
   return 1;
 }
 

@@ -318,7 +318,8 @@ class CGalaxyMapWnd : public C3DWindow {
   // indicators have not shown yet.
   bool m_populating = false;
   bool m_fogRefreshPending = false;
-  // A populated map's first frame lands the camera's motion at once.
+  // From populating until the first frame that shows the map, the camera's
+  // messages land its motion at once.
   bool m_settleCamera = false;
 
   // Pointer state.

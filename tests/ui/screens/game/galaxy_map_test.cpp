@@ -192,6 +192,16 @@ class GalaxyMapTest : public ::testing::Test {
     planet->QVObject::SetOwner(owner);
     return colony;
   }
+  // The player's empire with its supply range around a tile, and a scout of
+  // it there.
+  classStarShip* PlayersScoutInItsRange(LONG col, LONG row, const char* name) {
+    world_.Empire(0);
+    CSectorMapper& mapper = world_.World().Mapper();
+    mapper.GetZOCMap().SetInfluenceSource(col, row, 0, 5.0f, 3.0f);
+    mapper.SetCivUpdateFlag(true, 0);
+    mapper.UpdateRangeGrid(-1);
+    return world_.Ship(world_.scout, col, row, 0, name);
+  }
   ISceneNode* NodeOf(QVObject* object) {
     ISceneNode* node = nullptr;
     map_->FindObjectGraphic(object, &node, nullptr);
@@ -645,6 +655,34 @@ TEST_F(GalaxyMapTest, AGameOpensAtRestAtTheStartingViewOverItsStart) {
     camera_->GetEye(&later);
     EXPECT_EQ(later, eye);
   }
+}
+
+// The game picks the player's first unit before its map has ever shown (the
+// game opens on other screens), and a ship out of the view's area loses the
+// selection at once: the opening view's area must already be the one over
+// the start, or the panel shows a ship that no right click can order.
+TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMove) {
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  qvtest::UiPortScope ui(&port);
+  classStarShip* ship = PlayersScoutInItsRange(22, 16, "Pathfinder");
+  for (LONG col = 18; col <= 26; ++col)
+    for (LONG row = 12; row <= 20; ++row) See(col, row);
+  const float start[3] = {2250.0f, 1650.0f, 0.0f};
+  CScreensShellScreens screens;
+  screens.ResetScreensForNewGame();
+  screens.BeginGameScreens(0);
+  Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
+  world_.Galaxy().SetSelectedShip(ship);
+  EXPECT_TRUE(ship->IsSelected());
+  ASSERT_EQ(world_.Galaxy().GetSelectedShip(), ship);
+
+  map_->UpdateMap(0.016f);
+  EXPECT_FALSE(ship->HasOrders());
+  const POINT p = PixelOf(25, 16);
+  EXPECT_EQ(Send(MWIN_MSG_RCLICK, 0, Point(p.x, p.y)), 1);
+  EXPECT_TRUE(ship->HasOrders());
+  EXPECT_EQ(world_.Galaxy().GetSelectedShip(), ship);
 }
 
 TEST(GalaxyMapIcons, ShipRoleIconTable) {
@@ -1578,12 +1616,7 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
 // with the selected ship's range on the map a frame draws the border's
 // lines, under the rule it draws none, and the fog keeps the rule.
 TEST_F(GalaxyMapTest, TheScenariosRangeRuleLeavesTheFogWithoutABorder) {
-  world_.Empire(0);
-  CSectorMapper& mapper = world_.World().Mapper();
-  mapper.GetZOCMap().SetInfluenceSource(10, 10, 0, 5.0f, 3.0f);
-  mapper.SetCivUpdateFlag(true, 0);
-  mapper.UpdateRangeGrid(-1);
-  classStarShip* scout = world_.Ship(world_.scout, 10, 10, 0, "Scout");
+  classStarShip* scout = PlayersScoutInItsRange(10, 10, "Scout");
   world_.Galaxy().SetSelectedShip(scout);
   map_->Show();
   LookAtWholeMap();
