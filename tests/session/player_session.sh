@@ -528,7 +528,8 @@ quit_by_close_button() {
   question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
   timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
   wait_for 30 "the quit question" changed "${QUIT_BOX[@]}" 440 270 "$question_area"
-  wait_for 10 "a settled quit question" settled "${QUIT_BOX[@]}" 440 270
+  # Watched inside its frame: the map behind it goes on moving.
+  wait_for 10 "a settled quit question" settled $((QUIT_BOX[0] + 8)) $((QUIT_BOX[1] + 8)) 424 254
   kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the close button closed a running game without asking"
   screenshot "$1"
   click "${QUIT_YES[@]}"
