@@ -37,6 +37,15 @@ std::vector<DWORD> ReadTarget(IDirect3DDevice9* device, LayeredCanvas& canvas) {
   return argb;
 }
 
+// A canvas cleared dark grey with one layer: a blue rectangle at the left.
+bool MakeRectangleCanvas(IDirect3DDevice9* device, LayeredCanvas& canvas) {
+  if (canvas.Create(device, kSize, kSize, D3DFMT_A8R8G8B8, true, false) != S_OK) return false;
+  canvas.SetLayerCount(1);
+  canvas.clearColour = 0xFF202020;
+  canvas.AddFilledRectangle(0, 4, 4, 0, 40, 60, 0, 0xFF2040E0, nullptr);
+  return true;
+}
+
 // A second render without clearing draws the new shapes over what the
 // first left: the blue rectangle stays under the green disc.
 TEST(CanvasPicture, RenderWithoutClearingKeepsThePreviousPixels) {
@@ -46,10 +55,7 @@ TEST(CanvasPicture, RenderWithoutClearingKeepsThePreviousPixels) {
     ScopedHeadlessAppHooks hooks;
     hooks.SetDevice(device);
     LayeredCanvas canvas;
-    ASSERT_EQ(canvas.Create(device, kSize, kSize, D3DFMT_A8R8G8B8, true, false), S_OK);
-    canvas.SetLayerCount(1);
-    canvas.clearColour = 0xFF202020;
-    canvas.AddFilledRectangle(0, 4, 4, 0, 40, 60, 0, 0xFF2040E0, nullptr);
+    ASSERT_TRUE(MakeRectangleCanvas(device, canvas));
     device->BeginScene();
     ASSERT_EQ(canvas.Render(device), S_OK);
 
@@ -91,10 +97,7 @@ TEST(CanvasPicture, DrawsOnADeviceWithAMultisampledDepthBuffer) {
     ScopedHeadlessAppHooks hooks;
     hooks.SetDevice(device);
     LayeredCanvas canvas;
-    ASSERT_EQ(canvas.Create(device, kSize, kSize, D3DFMT_A8R8G8B8, true, false), S_OK);
-    canvas.SetLayerCount(1);
-    canvas.clearColour = 0xFF202020;
-    canvas.AddFilledRectangle(0, 4, 4, 0, 40, 60, 0, 0xFF2040E0, nullptr);
+    ASSERT_TRUE(MakeRectangleCanvas(device, canvas));
     IDirect3DSurface9* before = nullptr;
     ASSERT_EQ(device->GetDepthStencilSurface(&before), S_OK);
     device->BeginScene();
