@@ -60,6 +60,8 @@ void MakeEconomy(qvtest::ColonyWorld& world) {
     classPlanet* home = world.AddColony(4 + slot * 8, 8, local->m_PlayerID, 900)->GetPlanet();
     classPlanet* away = world.AddColony(20 + slot * 6, 14 - slot * 6, world.ai->m_PlayerID, 700)->GetPlanet();
     home->SetName(slot == 0 ? "Sol Prime" : "Kepler Reach");
+    // Of a size the map draws: the route's planet view shows its home.
+    home->m_fSize = away->m_fSize = 12.0f;
     away->SetName(slot == 0 ? "Quorl Major" : "Vexhold");
     CTradeRoute* route = local->GetTradeRoute(slot);
     route->m_pSource = home;
