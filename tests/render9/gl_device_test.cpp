@@ -317,8 +317,8 @@ TEST_F(GlDeviceTest, AnX8BackBufferReadsOpaqueAndAnA8TargetKeepsItsAlpha) {
   EXPECT_EQ(pixels[8 * kSize + 8], 0xFF204060u);
   const DWORD blended = pixels[128 * kSize + 128];
   EXPECT_EQ(blended >> 24, 0xFFu);
-  EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF), static_cast<int>(0xC0 * 128 / 255.0 + 0x20 * 127 / 255.0 + 0.5),
-              1);
+  EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF),
+              static_cast<int>(0xC0 * 128 / 255.0 + 0x20 * 127 / 255.0 + 0.5), 1);
   EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](DWORD p) { return (p >> 24) == 0xFFu; }));
 
   IDirect3DTexture9* texture = nullptr;
@@ -329,7 +329,8 @@ TEST_F(GlDeviceTest, AnX8BackBufferReadsOpaqueAndAnA8TargetKeepsItsAlpha) {
   ASSERT_EQ(texture->GetSurfaceLevel(0, &target), S_OK);
   ASSERT_EQ(device_->ColorFill(target, nullptr, 0x40204060u), S_OK);
   IDirect3DSurface9* copy = nullptr;
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+            S_OK);
   ASSERT_EQ(device_->GetRenderTargetData(target, copy), S_OK);
   D3DLOCKED_RECT locked;
   ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), S_OK);

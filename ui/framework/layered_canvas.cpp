@@ -132,7 +132,8 @@ struct SavedTargets {
 // fails (what was taken is then let go of).
 HRESULT SwapInTarget(IDirect3DDevice9* device, IDirect3DSurface9* surface, SavedTargets* old) {
   *old = {};
-  if (device == nullptr || FAILED(device->GetRenderTarget(0, &old->target)) || old->target == nullptr) return E_FAIL;
+  if (device == nullptr || FAILED(device->GetRenderTarget(0, &old->target)) || old->target == nullptr)
+    return E_FAIL;
   if (surface == nullptr || FAILED(device->SetRenderTarget(0, surface))) {
     old->target->Release();
     old->target = nullptr;

@@ -91,8 +91,9 @@ TEST(CanvasPicture, DrawsOnADeviceWithAMultisampledDepthBuffer) {
   params.AutoDepthStencilFormat = D3DFMT_D24S8;
   params.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
   IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
-            S_OK);
+  ASSERT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+      S_OK);
   {
     ScopedHeadlessAppHooks hooks;
     hooks.SetDevice(device);

@@ -139,9 +139,10 @@ TEST_F(LayeredCanvasTest, RenderDrawsTheLayersInOrderIntoItsTarget) {
   ASSERT_EQ(canvas.Render(device_), S_OK);
   const std::vector<std::string> flat = {
       "SetRenderState(ZWRITEENABLE, 0x0)", "SetRenderState(ZENABLE, 0x0)", "SetRenderState(LIGHTING, 0x0)"};
-  const std::vector<std::string> restore = {"SetRenderState(LIGHTING, 0x1)", "SetRenderState(ZENABLE, 0x1)",
-                                            "SetRenderState(ZWRITEENABLE, 0x1)", "SetViewport(0, 0, 16, 16)",
-                                            "SetRenderTarget(0, backbuffer)", "SetDepthStencilSurface(depthbuffer)"};
+  const std::vector<std::string> restore = {
+      "SetRenderState(LIGHTING, 0x1)",     "SetRenderState(ZENABLE, 0x1)",
+      "SetRenderState(ZWRITEENABLE, 0x1)", "SetViewport(0, 0, 16, 16)",
+      "SetRenderTarget(0, backbuffer)",    "SetDepthStencilSurface(depthbuffer)"};
   const std::string line = "DrawPrimitiveUP(LINELIST, 1, stride 20, #fb853ee5)";
   const std::string rectangle = "DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 20, #e0e44935)";
   std::vector<std::string> expected = {"SetRenderTarget(0, ?)", "SetDepthStencilSurface(null)",

@@ -94,7 +94,9 @@ TEST_F(LeasePageTest, LeasesLargestFirstWithTheirTotalAndTheFirstSelected) {
 // in the named-texture cache, never as a file: the row shows that texture.
 TEST_F(LeasePageTest, ALeaseRowShowsThePictureRegisteredUnderItsName) {
   IDirect3DTexture9* thumbnail = nullptr;
-  ASSERT_EQ(harness.device()->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &thumbnail, nullptr), S_OK);
+  ASSERT_EQ(
+      harness.device()->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &thumbnail, nullptr),
+      S_OK);
   AddNamedTexture("Gfx/Thumbnails/Lease_Cutter.png", thumbnail);
   Lease(40, 5, "Gfx/Thumbnails/Lease_Cutter.png");
   OpenLeases();

@@ -21,8 +21,8 @@
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
-#include "ui/screens/empire/domestic_wnd.h"
 #include "ui/framework/named_textures.h"
+#include "ui/screens/empire/domestic_wnd.h"
 #include "ui/screens/game/galaxy_map.h"
 
 namespace domesticpagesgltest {
@@ -129,15 +129,18 @@ TEST(DomesticPagesGl, LeasePageWithTheLeasesPictures) {
   constexpr const char* kThumbnail = "Gfx/Thumbnails/Leased_Freighter.png";
   IDirect3DTexture9* thumbnail = nullptr;
   RunScreenScript("domestic_leases.txt", [&](IDirect3DDevice9* device, qvtest::ColonyWorld& world) {
-    ASSERT_EQ(device->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &thumbnail, nullptr), S_OK);
+    ASSERT_EQ(device->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &thumbnail, nullptr),
+              S_OK);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(thumbnail->LockRect(0, &locked, nullptr, 0), S_OK);
     for (UINT y = 0; y < 32; ++y)
       for (UINT x = 0; x < 32; ++x)
-        static_cast<DWORD*>(locked.pBits)[y * locked.Pitch / 4 + x] = (x + y) / 4 % 2 ? 0xFFE0A040u : 0xFF3FA7FFu;
+        static_cast<DWORD*>(locked.pBits)[y * locked.Pitch / 4 + x] =
+            (x + y) / 4 % 2 ? 0xFFE0A040u : 0xFF3FA7FFu;
     thumbnail->UnlockRect(0);
     AddNamedTexture(kThumbnail, thumbnail);
-    const std::pair<LONG, const char*> leases[] = {{18, kThumbnail}, {7, "Gfx/Improvements/Icons/Imp_Academy.png"}};
+    const std::pair<LONG, const char*> leases[] = {{18, kThumbnail},
+                                                   {7, "Gfx/Improvements/Icons/Imp_Academy.png"}};
     for (const auto& [payment, name] : leases) {
       auto* lease = new classLease();
       lease->m_PerTurnPayment = payment;

@@ -10,15 +10,14 @@
 // one marked in the list and described.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include <cstring>
-
 #include "data/ability_options.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
 #include "data/tech.h"
+#include "empire/civilization.h"
 #include "galaxy/game_setup.h"
 #include "scene3d/resource_manager.h"
 #include "tests/support/window_harness.h"
