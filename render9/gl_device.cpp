@@ -499,6 +499,12 @@ class GlDevice final : public DeviceBase {
     }
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, argb->data());
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    // GL keeps an alpha channel under an X8R8G8B8 target and blending writes
+    // into it; the format has no alpha, so it reads opaque, as a locked
+    // surface of that format does. Pictures saved from the back buffer
+    // would otherwise show the blends' alpha as holes.
+    if (s->format == D3DFMT_X8R8G8B8)
+      for (DWORD& pixel : *argb) pixel |= 0xFF000000u;
     return S_OK;
   }
 

@@ -300,6 +300,47 @@ TEST_F(GlDeviceTest, TheFourBlendPairs) {
   EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "blend_pairs", pixels, kSize, kSize));
 }
 
+// The back buffer is X8R8G8B8: whatever alpha a clear or a blend leaves in
+// it, it reads back opaque with its colours kept, while an A8R8G8B8 target
+// keeps the alpha it was given. (Text and translucent panels blended into
+// the back buffer once read back with ragged alpha holes.)
+TEST_F(GlDeviceTest, AnX8BackBufferReadsOpaqueAndAnA8TargetKeepsItsAlpha) {
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00204060u, 1.0f, 0);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device_->BeginScene();
+  ScreenQuad(64, 64, 192, 192, 0x80C08040u);
+  device_->EndScene();
+  const std::vector<DWORD> pixels = ReadBack();
+  EXPECT_EQ(pixels[8 * kSize + 8], 0xFF204060u);
+  const DWORD blended = pixels[128 * kSize + 128];
+  EXPECT_EQ(blended >> 24, 0xFFu);
+  EXPECT_NEAR(static_cast<int>((blended >> 16) & 0xFF),
+              static_cast<int>(0xC0 * 128 / 255.0 + 0x20 * 127 / 255.0 + 0.5), 1);
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](DWORD p) { return (p >> 24) == 0xFFu; }));
+
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                   nullptr),
+            S_OK);
+  IDirect3DSurface9* target = nullptr;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, &target), S_OK);
+  ASSERT_EQ(device_->ColorFill(target, nullptr, 0x40204060u), S_OK);
+  IDirect3DSurface9* copy = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+            S_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(target, copy), S_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), S_OK);
+  EXPECT_EQ(static_cast<const DWORD*>(locked.pBits)[0], 0x40204060u);
+  copy->UnlockRect();
+  copy->Release();
+  target->Release();
+  EXPECT_EQ(texture->Release(), 0u);
+}
+
 TEST_F(GlDeviceTest, AnUnboundStageReadsWhite) {
   device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
   device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);

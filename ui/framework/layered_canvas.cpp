@@ -119,22 +119,39 @@ void PopFlatStates() {
   PopRenderState(D3DRS_ZWRITEENABLE);
 }
 
-// Takes the device's target 0 and puts surface in its place; E_FAIL when
-// either step fails (the old target is then let go of).
-HRESULT SwapInTarget(IDirect3DDevice9* device, IDirect3DSurface9* surface, IDirect3DSurface9** old) {
-  *old = nullptr;
-  if (device == nullptr || FAILED(device->GetRenderTarget(0, old)) || *old == nullptr) return E_FAIL;
+// What a canvas render swaps out of the device and puts back.
+struct SavedTargets {
+  IDirect3DSurface9* target = nullptr;
+  IDirect3DSurface9* depth = nullptr;
+};
+
+// Takes the device's target 0 and puts surface in its place, with no depth
+// buffer: a canvas never tests depth, and the device's own depth buffer may
+// be multisampled or smaller than the canvas, and a target cannot be drawn
+// with such a depth buffer (nothing reached the canvas). E_FAIL when a step
+// fails (what was taken is then let go of).
+HRESULT SwapInTarget(IDirect3DDevice9* device, IDirect3DSurface9* surface, SavedTargets* old) {
+  *old = {};
+  if (device == nullptr || FAILED(device->GetRenderTarget(0, &old->target)) || old->target == nullptr)
+    return E_FAIL;
   if (surface == nullptr || FAILED(device->SetRenderTarget(0, surface))) {
-    (*old)->Release();
-    *old = nullptr;
+    old->target->Release();
+    old->target = nullptr;
     return E_FAIL;
   }
+  // A device without a depth buffer answers "not found" and keeps none.
+  if (SUCCEEDED(device->GetDepthStencilSurface(&old->depth)) && old->depth != nullptr)
+    device->SetDepthStencilSurface(nullptr);
   return S_OK;
 }
 
-void RestoreTarget(IDirect3DDevice9* device, IDirect3DSurface9* old) {
-  device->SetRenderTarget(0, old);
-  old->Release();
+void RestoreTarget(IDirect3DDevice9* device, const SavedTargets& old) {
+  device->SetRenderTarget(0, old.target);
+  old.target->Release();
+  if (old.depth != nullptr) {
+    device->SetDepthStencilSurface(old.depth);
+    old.depth->Release();
+  }
 }
 
 }  // namespace
@@ -142,7 +159,7 @@ void RestoreTarget(IDirect3DDevice9* device, IDirect3DSurface9* old) {
 HRESULT LayeredCanvas::Render(IDirect3DDevice9* device) {
   QV_ASSERT_WINDOW_THREAD();
   if (!quadBuilt_) return E_FAIL;
-  IDirect3DSurface9* old = nullptr;
+  SavedTargets old;
   if (FAILED(SwapInTarget(device, surface_, &old))) return E_FAIL;
 
   D3DVIEWPORT9 saved{};
@@ -160,7 +177,7 @@ HRESULT LayeredCanvas::Render(IDirect3DDevice9* device) {
 
 HRESULT LayeredCanvas::RenderWithBackground(IDirect3DDevice9* device, IDirect3DBaseTexture9* background) {
   QV_ASSERT_WINDOW_THREAD();
-  IDirect3DSurface9* old = nullptr;
+  SavedTargets old;
   if (FAILED(SwapInTarget(device, surface_, &old))) return E_FAIL;
 
   D3DVIEWPORT9 saved{};

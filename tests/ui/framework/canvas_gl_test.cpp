@@ -1,10 +1,11 @@
-// The canvas drawn by the GL device (one EGL context for the binary),
-// compared with a golden image.
+// The canvas drawn by the GL device, compared with a golden image, and on a
+// device whose back buffer and depth buffer are multisampled.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "golden.h"
+#include "render9/d3dx9.h"
 #include "render9/gl_device.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/layered_canvas.h"
@@ -36,6 +37,15 @@ std::vector<DWORD> ReadTarget(IDirect3DDevice9* device, LayeredCanvas& canvas) {
   return argb;
 }
 
+// A canvas cleared dark grey with one layer: a blue rectangle at the left.
+bool MakeRectangleCanvas(IDirect3DDevice9* device, LayeredCanvas& canvas) {
+  if (canvas.Create(device, kSize, kSize, D3DFMT_A8R8G8B8, true, false) != S_OK) return false;
+  canvas.SetLayerCount(1);
+  canvas.clearColour = 0xFF202020;
+  canvas.AddFilledRectangle(0, 4, 4, 0, 40, 60, 0, 0xFF2040E0, nullptr);
+  return true;
+}
+
 // A second render without clearing draws the new shapes over what the
 // first left: the blue rectangle stays under the green disc.
 TEST(CanvasPicture, RenderWithoutClearingKeepsThePreviousPixels) {
@@ -45,10 +55,7 @@ TEST(CanvasPicture, RenderWithoutClearingKeepsThePreviousPixels) {
     ScopedHeadlessAppHooks hooks;
     hooks.SetDevice(device);
     LayeredCanvas canvas;
-    ASSERT_EQ(canvas.Create(device, kSize, kSize, D3DFMT_A8R8G8B8, true, false), S_OK);
-    canvas.SetLayerCount(1);
-    canvas.clearColour = 0xFF202020;
-    canvas.AddFilledRectangle(0, 4, 4, 0, 40, 60, 0, 0xFF2040E0, nullptr);
+    ASSERT_TRUE(MakeRectangleCanvas(device, canvas));
     device->BeginScene();
     ASSERT_EQ(canvas.Render(device), S_OK);
 
@@ -67,6 +74,50 @@ TEST(CanvasPicture, RenderWithoutClearingKeepsThePreviousPixels) {
     hooks.SetDevice(nullptr);
   }
   EXPECT_EQ(device->Release(), 0u);
+}
+
+// The program's device multisamples its back buffer and depth buffer; the
+// canvas's texture has one sample. Drawn over that depth buffer the canvas
+// stayed empty (a mini-map showed black): it draws without one.
+TEST(CanvasPicture, DrawsOnADeviceWithAMultisampledDepthBuffer) {
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr) << "no EGL surfaceless display with a GL 3.3 core context";
+  D3DPRESENT_PARAMETERS params{};
+  params.BackBufferWidth = 128;
+  params.BackBufferHeight = 128;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  params.Windowed = TRUE;
+  params.EnableAutoDepthStencil = TRUE;
+  params.AutoDepthStencilFormat = D3DFMT_D24S8;
+  params.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+      S_OK);
+  {
+    ScopedHeadlessAppHooks hooks;
+    hooks.SetDevice(device);
+    LayeredCanvas canvas;
+    ASSERT_TRUE(MakeRectangleCanvas(device, canvas));
+    IDirect3DSurface9* before = nullptr;
+    ASSERT_EQ(device->GetDepthStencilSurface(&before), S_OK);
+    device->BeginScene();
+    ASSERT_EQ(canvas.Render(device), S_OK);
+    device->EndScene();
+    const std::vector<DWORD> pixels = ReadTarget(device, canvas);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kSize * kSize));
+    EXPECT_EQ(pixels[10 * kSize + 10], 0xFF2040E0u);
+    EXPECT_EQ(pixels[2 * kSize + 60], 0xFF202020u);
+    // The device's own depth buffer is back for the frame's 3D drawing.
+    IDirect3DSurface9* after = nullptr;
+    ASSERT_EQ(device->GetDepthStencilSurface(&after), S_OK);
+    EXPECT_EQ(after, before);
+    after->Release();
+    before->Release();
+    hooks.SetDevice(nullptr);
+  }
+  EXPECT_EQ(device->Release(), 0u);
+  EXPECT_EQ(d3d->Release(), 0u);
 }
 
 }  // namespace

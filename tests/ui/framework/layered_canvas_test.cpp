@@ -125,8 +125,9 @@ TEST_F(LayeredCanvasTest, AddersFollowTheirSlot) {
   EXPECT_EQ(canvas.layer(1).size(), 2u);
 }
 
-// One render: the canvas's target and viewport in, the flat states pushed,
-// the layers drawn in order, and everything put back.
+// One render: the canvas's target and viewport in with no depth buffer (the
+// device's may be multisampled, which a canvas cannot be drawn with), the
+// flat states pushed, the layers drawn in order, and everything put back.
 TEST_F(LayeredCanvasTest, RenderDrawsTheLayersInOrderIntoItsTarget) {
   LayeredCanvas canvas;
   ASSERT_EQ(canvas.Create(device_, 16, 16, D3DFMT_A8R8G8B8, true, false), S_OK);
@@ -138,13 +139,14 @@ TEST_F(LayeredCanvasTest, RenderDrawsTheLayersInOrderIntoItsTarget) {
   ASSERT_EQ(canvas.Render(device_), S_OK);
   const std::vector<std::string> flat = {
       "SetRenderState(ZWRITEENABLE, 0x0)", "SetRenderState(ZENABLE, 0x0)", "SetRenderState(LIGHTING, 0x0)"};
-  const std::vector<std::string> restore = {"SetRenderState(LIGHTING, 0x1)", "SetRenderState(ZENABLE, 0x1)",
-                                            "SetRenderState(ZWRITEENABLE, 0x1)", "SetViewport(0, 0, 16, 16)",
-                                            "SetRenderTarget(0, backbuffer)"};
+  const std::vector<std::string> restore = {
+      "SetRenderState(LIGHTING, 0x1)",     "SetRenderState(ZENABLE, 0x1)",
+      "SetRenderState(ZWRITEENABLE, 0x1)", "SetViewport(0, 0, 16, 16)",
+      "SetRenderTarget(0, backbuffer)",    "SetDepthStencilSurface(depthbuffer)"};
   const std::string line = "DrawPrimitiveUP(LINELIST, 1, stride 20, #fb853ee5)";
   const std::string rectangle = "DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 20, #e0e44935)";
-  std::vector<std::string> expected = {"SetRenderTarget(0, ?)", "SetViewport(0, 0, 16, 16)",
-                                       "Clear(0, 0x1, 0xff102030)"};
+  std::vector<std::string> expected = {"SetRenderTarget(0, ?)", "SetDepthStencilSurface(null)",
+                                       "SetViewport(0, 0, 16, 16)", "Clear(0, 0x1, 0xff102030)"};
   expected.insert(expected.end(), flat.begin(), flat.end());
   expected.insert(expected.end(), {"SetFVF(0x44)", "SetTexture(0, null)", line, rectangle});
   expected.insert(expected.end(), restore.begin(), restore.end());
@@ -154,7 +156,7 @@ TEST_F(LayeredCanvasTest, RenderDrawsTheLayersInOrderIntoItsTarget) {
   // Without clearing, the old pixels stay under the new shapes.
   canvas.clearEnabled = false;
   ASSERT_EQ(canvas.Render(device_), S_OK);
-  expected.erase(expected.begin() + 2);
+  expected.erase(expected.begin() + 3);
   EXPECT_EQ(Calls(), expected);
 
   // With a background the target is always cleared, the background quad
@@ -163,11 +165,13 @@ TEST_F(LayeredCanvasTest, RenderDrawsTheLayersInOrderIntoItsTarget) {
   ASSERT_EQ(canvas.RenderWithBackground(device_, nullptr), S_OK);
   EXPECT_TRUE(canvas.needsRedraw());
   const std::vector<std::string> calls = Calls();
-  ASSERT_GE(calls.size(), 10u);
-  EXPECT_EQ(calls[2], "Clear(0, 0x1, 0xff102030)");
-  EXPECT_EQ(calls[6], "SetFVF(0x144)");
-  EXPECT_EQ(calls[8].rfind("DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 28, ", 0), 0u) << calls[8];
-  EXPECT_EQ(calls[calls.size() - 6], rectangle);
+  ASSERT_GE(calls.size(), 11u);
+  EXPECT_EQ(calls[1], "SetDepthStencilSurface(null)");
+  EXPECT_EQ(calls[3], "Clear(0, 0x1, 0xff102030)");
+  EXPECT_EQ(calls[7], "SetFVF(0x144)");
+  EXPECT_EQ(calls[9].rfind("DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 28, ", 0), 0u) << calls[9];
+  EXPECT_EQ(calls[calls.size() - 7], rectangle);
+  EXPECT_EQ(calls.back(), "SetDepthStencilSurface(depthbuffer)");
 }
 
 }  // namespace

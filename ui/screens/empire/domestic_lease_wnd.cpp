@@ -80,7 +80,10 @@ void CDomesticLeaseEntry::SetLease(const classLease& lease, LONG position) {
                domestic::FormatNumber(kEntryTable, "Payoff", std::clamp<LONGLONG>(payoff, LONG_MIN, LONG_MAX)).c_str());
   SetFieldText(GetFieldId("Lease_Entry_Remaining_Title"),
                domestic::FormatNumber(kEntryTable, "WeeksRemaining", m_turns).c_str());
-  SetPictureFrame(GetFieldId("Lease_Entry_Icon"), m_name.empty() ? nullptr : m_name.c_str());
+  // The name is the one the purchase registered its picture under (a ship's
+  // thumbnail); a name the cache does not hold is tried as a picture file.
+  SetPictureFrameTexture(GetFieldId("Lease_Entry_Icon"), m_name.empty() ? nullptr : m_name.c_str(), nullptr,
+                         false, false);
 }
 
 classLease* CDomesticLeaseEntry::FindLease(classCivilization& civ) const {

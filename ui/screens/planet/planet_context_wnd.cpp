@@ -536,7 +536,14 @@ void CPlanetContextWnd::UpdatePicture() {
   }
   if (m_planet == m_iconPlanet) return;
   ++m_pictureRenders;
-  QV2ImageGen::CreatePlanetImageTexture(m_planet, m_iconTexture);
+  // The map makes the planet's graphic only once it holds the galaxy: the
+  // panel may show the home planet before that at a game's start. A picture
+  // that could not be drawn is drawn again at the next update.
+  if (FAILED(QV2ImageGen::CreatePlanetImageTexture(m_planet, m_iconTexture))) {
+    m_iconPlanet = nullptr;
+    SetPictureFrame(Field("PlanetContext_Model"), nullptr);
+    return;
+  }
   m_iconPlanet = m_planet;
   SetPictureFrameTexture(Field("PlanetContext_Model"), kPanelPictureName, m_iconTexture, true, false);
 }

@@ -1,8 +1,8 @@
 // The lease and maintenance page: leases largest first with their total,
-// a zero lease left out, the pay-off cost and its refusal, the ships that
-// cost upkeep (fleets and freighters on a route never), and Decommission
-// asking for the selected ships that are not about to attack, whose yes
-// scraps them and fills the list again.
+// a zero lease left out, a lease's registered picture, the pay-off cost
+// and its refusal, the ships that cost upkeep (fleets and freighters on a
+// route never), and Decommission asking for the selected ships that are
+// not about to attack, whose yes scraps them and fills the list again.
 #include "ui/screens/empire/domestic_lease_wnd.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "tests/game/small_galaxy.h"
 #include "tests/ui/screens/empire/domestic_fixture.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/named_textures.h"
+#include "ui/framework/texture_painter.h"
 #include "ui/screens/game/prompts.h"
 
 namespace leasepagetest {
@@ -86,6 +88,26 @@ TEST_F(LeasePageTest, LeasesLargestFirstWithTheirTotalAndTheFirstSelected) {
   ASSERT_NE(list->GetSelectedEntry(), nullptr);
   EXPECT_EQ(dynamic_cast<const CDomesticLeaseEntry*>(list->GetSelectedEntry())->GetPayment(), 50);
   EXPECT_FALSE(Disabled(g_pDomesticLeaseAndMaintWnd, "Lease_Lease_Pay_Button"));
+}
+
+// A ship bought on a lease is named after its thumbnail, which exists only
+// in the named-texture cache, never as a file: the row shows that texture.
+TEST_F(LeasePageTest, ALeaseRowShowsThePictureRegisteredUnderItsName) {
+  IDirect3DTexture9* thumbnail = nullptr;
+  ASSERT_EQ(
+      harness.device()->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &thumbnail, nullptr),
+      S_OK);
+  AddNamedTexture("Gfx/Thumbnails/Lease_Cutter.png", thumbnail);
+  Lease(40, 5, "Gfx/Thumbnails/Lease_Cutter.png");
+  OpenLeases();
+  CustomListBox* list = g_pDomesticLeaseAndMaintWnd->LeaseList();
+  ASSERT_EQ(list->rows.size(), 1u);
+  const MWin* icon = list->rows[0]->GetFieldWindow(list->rows[0]->GetFieldId("Lease_Entry_Icon"));
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(icon->texturePainter, nullptr);
+  EXPECT_EQ(icon->texturePainter->StateTextures(1), (std::vector<IDirect3DTexture9*>{thumbnail}));
+  RemoveNamedTexture("Gfx/Thumbnails/Lease_Cutter.png");
+  thumbnail->Release();
 }
 
 TEST_F(LeasePageTest, PayingOffCostsPaymentTimesWeeksAndIsRefusedWhenTheTreasuryFallsShort) {

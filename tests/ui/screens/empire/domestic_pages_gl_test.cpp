@@ -1,10 +1,14 @@
 // The domestic screen drawn by the GL device: the economy page with its
-// lines and a locked share, and the trade page with two routes, the first
-// one's details and the trade mini-map.
+// lines and a locked share, the trade page with two routes, the first
+// one's details and the trade mini-map, and the lease page with the
+// leases' pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "data/empire_records.h"
 #include "empire/civilization.h"
 #include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
@@ -17,6 +21,7 @@
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/named_textures.h"
 #include "ui/screens/empire/domestic_wnd.h"
 #include "ui/screens/game/galaxy_map.h"
 
@@ -55,6 +60,8 @@ void MakeEconomy(qvtest::ColonyWorld& world) {
     classPlanet* home = world.AddColony(4 + slot * 8, 8, local->m_PlayerID, 900)->GetPlanet();
     classPlanet* away = world.AddColony(20 + slot * 6, 14 - slot * 6, world.ai->m_PlayerID, 700)->GetPlanet();
     home->SetName(slot == 0 ? "Sol Prime" : "Kepler Reach");
+    // Of a size the map draws: the route's planet view shows its home.
+    home->m_fSize = away->m_fSize = 12.0f;
     away->SetName(slot == 0 ? "Quorl Major" : "Vexhold");
     CTradeRoute* route = local->GetTradeRoute(slot);
     route->m_pSource = home;
@@ -75,7 +82,11 @@ void MakeEconomy(qvtest::ColonyWorld& world) {
   local->m_ColonyCount = 2;
 }
 
-void RunScreenScript(const char* script) {
+// Runs after the device is made and before the screen is: what a test adds
+// to the world and the device.
+using ExtraSetup = std::function<void(IDirect3DDevice9*, qvtest::ColonyWorld&)>;
+
+void RunScreenScript(const char* script, const ExtraSetup& extra = {}) {
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::InGame game;
@@ -96,6 +107,7 @@ void RunScreenScript(const char* script) {
   auto* map = new CGalaxyMapWnd(nullptr);
   g_pMainMap = map;
   map->PopulateMap(&world.Galaxy());
+  if (extra) extra(harness.device(), world);
   CDomesticWnd* screen = CreateDomesticWindow(harness.root());
   screen->Create();
   screen->Show();
@@ -109,5 +121,37 @@ void RunScreenScript(const char* script) {
 TEST(DomesticPagesGl, EconomyPageWithALockedShare) { RunScreenScript("domestic_economy.txt"); }
 
 TEST(DomesticPagesGl, TradePageWithTwoRoutesAndTheMiniMap) { RunScreenScript("domestic_trade.txt"); }
+
+// Two leases: a ship's, named after its thumbnail, which lives only in the
+// named-texture cache (a striped stand-in here), and an improvement's,
+// named after its icon file.
+TEST(DomesticPagesGl, LeasePageWithTheLeasesPictures) {
+  constexpr const char* kThumbnail = "Gfx/Thumbnails/Leased_Freighter.png";
+  IDirect3DTexture9* thumbnail = nullptr;
+  RunScreenScript("domestic_leases.txt", [&](IDirect3DDevice9* device, qvtest::ColonyWorld& world) {
+    ASSERT_EQ(device->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &thumbnail, nullptr),
+              S_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(thumbnail->LockRect(0, &locked, nullptr, 0), S_OK);
+    for (UINT y = 0; y < 32; ++y)
+      for (UINT x = 0; x < 32; ++x)
+        static_cast<DWORD*>(locked.pBits)[y * locked.Pitch / 4 + x] =
+            (x + y) / 4 % 2 ? 0xFFE0A040u : 0xFF3FA7FFu;
+    thumbnail->UnlockRect(0);
+    AddNamedTexture(kThumbnail, thumbnail);
+    const std::pair<LONG, const char*> leases[] = {{18, kThumbnail},
+                                                   {7, "Gfx/Improvements/Icons/Imp_Academy.png"}};
+    for (const auto& [payment, name] : leases) {
+      auto* lease = new classLease();
+      lease->m_PerTurnPayment = payment;
+      lease->m_Turns = 12;
+      lease->m_Price = 0;
+      lease->m_Name = name;
+      world.local->RegisterLease(lease);
+    }
+  });
+  RemoveNamedTexture(kThumbnail);
+  if (thumbnail != nullptr) thumbnail->Release();
+}
 
 }  // namespace domesticpagesgltest

@@ -1,6 +1,7 @@
 // The game screen drawn on the GL device from its shipped package over the
-// small game, against a golden image: the top bar, the console and the
-// buttons bar, the side area empty and the galaxy map behind.
+// small game, against a golden image: the top bar, the console with the
+// galaxy's mini-map (grid and stars) on its first frame, the buttons bar,
+// the side area empty and the galaxy map behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +29,10 @@ TEST(GameScreenGl, TheScreenOverTheSmallGame) {
   const std::string script = qvtest::WindowHarness::InputScript("game_screen.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
+  // Stars, so the mini-map has a galaxy to show.
+  world.Galaxy().SetGalaxySize(3, true);
+  for (const auto& [col, row] : {std::pair{7, 7}, {22, 8}, {36, 20}, {10, 37}, {30, 38}})
+    world.World().AddStar(col, row);
   world.AddColony(20, 20, 0, 1500);
   world.AddColony(30, 30, 1, 900);
   world.local->m_Treasury = 1250;

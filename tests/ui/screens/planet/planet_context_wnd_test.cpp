@@ -23,6 +23,7 @@
 #include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -282,8 +283,12 @@ TEST_F(PlanetContextTest, ClickingAnOrbitSlotShowsTheShipAndItsEmblemGoesBack) {
 }
 
 TEST_F(PlanetContextTest, ThePictureIsDrawnOncePerPlanetAndAgainAfterADeviceReset) {
+  world.Galaxy().SetGalaxySize(3, true);
   classColony* first = Colony(0, 2);
   classColony* second = Colony(0, 5);
+  first->GetPlanet()->m_fSize = second->GetPlanet()->m_fSize = 12.0f;
+  ASSERT_NE(GetGalaxyMap(), nullptr);
+  GetGalaxyMap()->PopulateMap(&world.Galaxy());
   Show(first->GetPlanet());
   Show(first->GetPlanet());
   EXPECT_EQ(panel->PictureRenders(), 1);
@@ -295,6 +300,22 @@ TEST_F(PlanetContextTest, ThePictureIsDrawnOncePerPlanetAndAgainAfterADeviceRese
   panel->OnResetDevice(harness.device());
   EXPECT_EQ(panel->PictureRenders(), 3);
   EXPECT_EQ(panel->PicturedPlanet(), second->GetPlanet());
+}
+
+// At a game's start the panel may show the home planet before the map
+// holds the galaxy and can make the planet's graphic: the picture is drawn
+// at the first update after that, not left out for good.
+TEST_F(PlanetContextTest, APictureTheMapCouldNotMakeYetIsDrawnAtTheNextUpdate) {
+  world.Galaxy().SetGalaxySize(3, true);
+  classColony* home = Colony(0, 2);
+  home->GetPlanet()->m_fSize = 12.0f;
+  ASSERT_NE(GetGalaxyMap(), nullptr);
+  Show(home->GetPlanet());
+  EXPECT_EQ(panel->PicturedPlanet(), nullptr);
+  GetGalaxyMap()->PopulateMap(&world.Galaxy());
+  panel->UpdateFields();
+  EXPECT_EQ(panel->PictureRenders(), 2);
+  EXPECT_EQ(panel->PicturedPlanet(), home->GetPlanet());
 }
 
 TEST_F(PlanetContextTest, LookingAtColoniesAndShipsChangesNoState) {

@@ -1,18 +1,23 @@
-// The race editor's abilities and technologies pages on the GL device at
-// 1024 x 768, inside the editor frame as the player finds them. Abilities:
-// the shipped ability table, three abilities bought (one of them a cheap
-// weakness that gives points back), economics picked in the list with its
-// options in view and the ticked one, the points left beside them. Technologies: a small table
-// of the test's own over every category, three technologies bought, the
-// rest listed as available (the dear one and the one whose requirement is
-// missing are not), the last one bought described, and the points left.
+// The race editor's abilities, technologies and political party pages on the
+// GL device at 1024 x 768, inside the editor frame as the player finds them.
+// Abilities: the shipped ability table, three abilities bought (one of them
+// a cheap weakness that gives points back), economics picked in the list
+// with its options in view and the ticked one, the points left beside them.
+// Technologies: a small table of the test's own over every category, three
+// technologies bought, the rest listed as available (the dear one and the
+// one whose requirement is missing are not), the last one bought described,
+// and the points left. Party: three parties of the test's own, the chosen
+// one marked in the list and described.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "data/ability_options.h"
+#include "data/political_party.h"
 #include "data/tech.h"
+#include "empire/civilization.h"
 #include "galaxy/game_setup.h"
 #include "scene3d/resource_manager.h"
 #include "tests/support/window_harness.h"
@@ -21,6 +26,7 @@
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/research/tech_category_colours.h"
 #include "ui/screens/shell/custom_abilities_wnd.h"
+#include "ui/screens/shell/custom_party_wnd.h"
 #include "ui/screens/shell/custom_race_wnd.h"
 #include "ui/screens/shell/custom_tech_wnd.h"
 
@@ -140,6 +146,33 @@ TEST(CustomRacePagesGl, TechnologiesWithThreeBoughtAndThePointsLeft) {
     EXPECT_TRUE(screen.harness.RunScript(script));
   }
   ResetTechCategoryColours();
+}
+
+TEST(CustomRacePagesGl, PoliticalPartyWithTheChosenPartyMarked) {
+  const std::string script = qvtest::WindowHarness::InputScript("custom_race_party.txt");
+  ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
+  qvtest::RaceScreensWorld world(false);
+  const struct {
+    const char* name;
+    int ability;
+    LONG bonus;
+  } parties[] = {{"Wardens", 0, 0}, {"Builders", 6, 10}, {"Admirals", 1, -5}};
+  for (const auto& p : parties) {
+    classPoliticalPartyType* party = world.world.Galaxy().GetOrCreatePoliticalParty(p.name);
+    std::strncpy(party->m_DisplayName, p.name, sizeof party->m_DisplayName - 1);
+    party->SetDescription((std::string("The ") + p.name + " hold the senate's middle benches.").c_str());
+    if (p.bonus != 0) party->SetBonus(p.ability, p.bonus);
+  }
+  {
+    RacePageOnGl screen(CCustomRaceWnd::PAGE_POLITICAL);
+    ASSERT_TRUE(screen.ready);
+    ASSERT_NE(g_pCustomRaceCiv, nullptr);
+    ASSERT_NE(g_pSetupPoliticalPartyWnd, nullptr);
+    g_pCustomRaceCiv->m_PoliticalParty = 1;  // the builders
+    g_pSetupPoliticalPartyWnd->UpdateFields();
+    screen.harness.SetOwnerUnderTest(screen.editor);
+    EXPECT_TRUE(screen.harness.RunScript(script));
+  }
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ class StyleScreensWorld {
       world.m_harness = std::make_unique<WindowHarness>(WindowHarness::Device::Gl, 1024, 768);
       InitializeGlobalResourceManager();
       ResourceManagerSetBaseDirectory("gfx");
-      ResourceManagerRegisterFiles("gfx", "*.png");
+      // The generated hull models, which the GL world's configurations name.
+      for (const char* pattern : {"*.png", "*.x"}) ResourceManagerRegisterFiles("gfx", pattern);
     }
     world.popups.RegisterKind(10, [this](PopupRequest& request) -> MWin* {
       asked.emplace_back(request.pMessage);
@@ -99,7 +100,9 @@ class StyleScreensWorld {
   classGalaxy& Galaxy() { return world.world.Galaxy(); }
   WindowHarness& harness() { return world.harness(); }
 
-  // A template with a hull of that model and a configuration for "FX".
+  // A template with a hull of that model and a configuration for "FX": empty,
+  // or on the GL device the generated hull model of that name, so previews
+  // and thumbnails show a ship.
   classShipTypes* AddTemplate(const char* name, const char* hull) {
     auto* design = new classShipTypes();
     design->SetName(name);
@@ -109,7 +112,9 @@ class StyleScreensWorld {
     design->AddComponent(FindComponentDef(hull));
     Galaxy().AddShipTemplate(design);
     plat::CreateFolder(GetShipTemplatesDirectory());
-    world.temp.WriteFile(std::string("user/shiptemplates/FX_M_") + name + ".shipcfg", "");
+    const std::string config =
+        m_gl ? std::string("[HULL]\nVersion=1\nBASE_HULL=S0_") + hull + ".x\n" : std::string();
+    world.temp.WriteFile(std::string("user/shiptemplates/FX_M_") + name + ".shipcfg", config);
     return design;
   }
 
