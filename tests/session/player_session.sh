@@ -419,7 +419,8 @@ PROJECT_LIST=(826 90 188 330)
 FIRST_PROJECT=(900 100)
 PROJECT_BUILD=(400 696)
 BUILD_QUEUE=(826 452 188 260)
-MAP_POINT=(512 200)
+# Points around the map's centre (where Find puts the ship), for its move.
+MAP_POINTS=("512 200" "640 322" "512 460" "384 322")
 END_TURN=(946 750)
 TURN_BUTTON=(884 741 124 18)
 
@@ -479,8 +480,19 @@ wait_for 30 "a settled ship side panel" settled "${SHIP_ORDERS[@]}"
 wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 screenshot 03_ship_selected
 orders=$(region_hash "${SHIP_ORDERS[@]}")
-click "${MAP_POINT[@]}" 3
-wait_for 10 "the right click's move order in the ship's side panel" changed "${SHIP_ORDERS[@]}" "$orders"
+# The ship lies anywhere in the galaxy, its edge maybe close: a point
+# outside it takes no order, so the four directions are tried in turn.
+ordered=0
+for point in "${MAP_POINTS[@]}"; do
+  read -r px py <<<"$point"
+  click "$px" "$py" 3
+  for _ in $(seq 40); do
+    changed "${SHIP_ORDERS[@]}" "$orders" && { ordered=1; break; }
+    sleep 0.1
+  done
+  ((ordered)) && break
+done
+((ordered)) || fail "no right click around the ship gave it a move order in the side panel"
 screenshot 03_ship_ordered
 echo "player_session: the ship took the right click's move order"
 # End Turn three times: the turn button hides while the turn runs and comes
