@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,13 @@
 #include "shell/game_keys.h"
 #include "shell/main_window.h"
 #include "shell/plumvex_app_hooks.h"
+#include "shell/preferences.h"
 #include "shell/shell_links.h"
 #include "shell/shell_screens.h"
-#include "shell/preferences.h"
 #include "shell/shell_utilities.h"
 #include "shell/start_up_screens.h"
 #include "shell_fixture.h"
+#include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
@@ -30,6 +32,9 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/research/research_wnd.h"
+#include "ui/screens/shell/omnirank_wnd.h"
+#include "ui/screens/shell/options_wnd.h"
 
 namespace {
 
@@ -198,6 +203,73 @@ TEST_F(PopupShellTest, TheGameKeysSwitchTheProgramsGameScreen) {
     EXPECT_EQ(g_pGameScreen->Mode(), k.mode);
     EXPECT_EQ(screens.GetScreenMode(), k.mode);
     EXPECT_EQ(screens.IsMapMaximised(), k.maximised);
+  }
+  g_pGameSession->SetInGame(false);
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+}
+
+// The keys and calls that reach the program's windows through the screens'
+// port switch what the player sees (the headless defaults only noted them):
+// each case's state goes from !after to after.
+TEST_F(PopupShellTest, TheScreensPortCallsReachTheProgramsWindows) {
+  MakeProgramWindows();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(g_pGameScreen != nullptr && g_pResearchWnd != nullptr && g_pFleetCombatWnd != nullptr &&
+              g_pOptionsWnd != nullptr && g_pOmnirankWnd != nullptr && g_pGameSession != nullptr);
+  g_pGameSession->SetInGame(true);
+  IShellScreens& screens = ShellScreens();
+  const auto key = [](DWORD action) { return [action] { HandleGameKey(nullptr, action, 1); }; };
+  const auto shown = [](MWin* window) { return !window->IsHidden(); };
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    std::function<void()> act;
+    std::function<bool()> state;
+    bool after;
+  } cases[] = {
+      {"Backspace on the research screen expands its tree",
+       [&] {
+         g_pGameScreen->Show();
+         screens.SwitchScreen(CResearchWnd::kGameScreenMode);
+       },
+       key(52), [] { return g_pResearchWnd->IsExpanded(); }, true},
+      {"and contracts it again", nullptr, key(52), [] { return g_pResearchWnd->IsExpanded(); }, false},
+      {"the target key turns the map's target mode on", [&] { screens.SwitchScreen(0); }, key(16),
+       [] { return UIIsTargetMode(); }, true},
+      {"the launch point key's call turns the launch point mode on instead", nullptr,
+       [&] { screens.UISetLaunchPointMode(nullptr); },
+       [] { return UIIsLaunchPointMode() && !UIIsTargetMode(); }, true},
+      {"Backspace over the battle window hides its details panel",
+       [] {
+         UIResetPointerModes();
+         g_pGameScreen->Hide(0);
+         g_pFleetCombatWnd->Show();
+       },
+       key(52), [] { return g_pFleetCombatWnd->AreDetailsShown(); }, false},
+      {"and shows it again", nullptr, key(52), [] { return g_pFleetCombatWnd->AreDetailsShown(); }, true},
+      {"the options key opens the options screen through the queue",
+       [] {
+         g_pFleetCombatWnd->Hide(0);
+         g_pGameScreen->Show();
+       },
+       key(30), [&] { return g_pPopupManager->CurrentWindow() == g_pOptionsWnd && shown(g_pOptionsWnd); },
+       true},
+      {"a posted game opens the ranking screen over the game screen",
+       [] {
+         g_pOptionsWnd->Hide(0);
+         g_pGameScreen->Show();
+       },
+       [&] { screens.OpenOmnirankScreen(true); },
+       [&] { return shown(g_pOmnirankWnd) && !shown(g_pGameScreen); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) c.before();
+    RunFrame();
+    EXPECT_EQ(c.state(), !c.after);
+    c.act();
+    RunFrame();
+    EXPECT_EQ(c.state(), c.after);
   }
   g_pGameSession->SetInGame(false);
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
