@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/core_unknown.h"
 #include "core/game_state_lock.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "graphics/galaxy_view.h"
+#include "graphics/ship_graphic.h"
+#include "platform/files.h"
 #include "ports/ui_port.h"
 #include "shell/bink_win.h"
 #include "shell/frame_loop.h"
@@ -29,10 +32,12 @@
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
+#include "ui/screens/game/model_view.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/research/research_wnd.h"
+#include "ui/screens/research/ship_design_window.h"
 #include "ui/screens/shell/omnirank_wnd.h"
 #include "ui/screens/shell/options_wnd.h"
 
@@ -272,6 +277,50 @@ TEST_F(PopupShellTest, TheScreensPortCallsReachTheProgramsWindows) {
     EXPECT_EQ(c.state(), c.after);
   }
   g_pGameSession->SetInGame(false);
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+}
+
+// Started from another folder than its install (a desktop launcher starts
+// it from the home folder), the program's ship views still find the
+// install's ship configurations and their hard points.
+TEST_F(PopupShellTest, TheShipViewsFindTheInstallsConfigurationsFromAnotherFolder) {
+  MakeProgramWindows();
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(plat::DirectoryExists("Data/ShipCfg"));
+  ASSERT_NE(g_pMainMap, nullptr);
+  auto* modelView = new CModelViewWindow(g_pRootWindow);
+  modelView->SetSize(200, 200);
+  auto* designView = new CShipDesignWindow(g_pRootWindow);
+  designView->SetSize(200, 200);
+  const struct {
+    const char* what;
+    std::function<bool()> loads;
+  } cases[] = {
+      {"the model view",
+       [&] {
+         const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(
+             modelView->LoadModel("AUR_Cruiser.shipcfg", true, nullptr) == S_OK ? modelView->GetModel()
+                                                                                : nullptr);
+         return model.Get() != nullptr;
+       }},
+      {"the ship designer's view",
+       [&] {
+         return designView->LoadShipConfig("AUR_Battlecruiser.shipcfg", nullptr, false) == S_OK &&
+                designView->GetHull() != nullptr && designView->GetHull()->GetHullFrame() != nullptr;
+       }},
+      {"the galaxy map's station preview",
+       [&] {
+         D3DXMATRIX matrix;
+         D3DXMatrixIdentity(&matrix);
+         const CCoreRef<ISceneNode> node = CCoreRef<ISceneNode>::Adopt(
+             g_pMainMap->CreateShipPreviewNode(0, 0, 0, 0, 0, 0, "Battlecruiser", &matrix, 0, true, true));
+         return node.Get() != nullptr;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(c.loads());
+  }
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
 }
 
