@@ -31,6 +31,7 @@
 #include "render9/null_device.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
@@ -111,10 +112,7 @@ int Run() {
   qvtest::InGame game;
   CPopupManager popups;
   g_pPopupManager = &popups;
-  auto* gameScreen = new CGameScreen(harness.root());
-  g_pGameScreen = gameScreen;
-  gameScreen->Create();
-  gameScreen->Show();
+  CGameScreen* gameScreen = qvtest::MakeGameScreen(harness.root());
   CCivManagerWnd* manager = CreateCivManagerWindow(harness.root());
   gameScreen->SwitchScreen(CCivManagerWnd::kGameScreenMode, false);
   manager->Show();
@@ -196,16 +194,7 @@ int Run() {
 
   // The frame with three popups over the manager.
   const qvbench::ThreePopups shown = qvbench::OpenThreePopups(harness, world, popups, colonies.front());
-  CMessageBoxWnd* box = shown.box;
-  CQuickProjectWnd* quick = shown.quick;
-  CPurchaseWnd* purchase = shown.purchase;
-  IPlanetImprovement* farm = shown.farm;
-  const double frame = qvbench::MedianFrameMs(harness, kFrames);
-  std::printf("civ manager frame: game screen, 3 popups (%s, %s, %s), %zu list rows: %.3f ms CPU per frame; "
-              "target 2 ms: %s\n",
-              box->IsHidden() ? "box hidden" : "message box", quick->IsHidden() ? "quick hidden" : "quick project",
-              purchase->IsHidden() ? "purchase hidden" : "purchase", list->List()->rows.size(), frame,
-              frame <= 2.0 ? "met" : "MISSED");
+  qvbench::PrintThreePopupsFrame(harness, shown, "civ manager", list->List()->rows.size(), kFrames);
 
   // The row refresh above moved populations itself; what a look does is
   // measured from the hash as it stands now.
@@ -217,7 +206,7 @@ int Run() {
               static_cast<unsigned long long>(before), static_cast<unsigned long long>(settled),
               world.Galaxy().ComputeStateHash() == settled ? "no" : "YES");
 
-  farm->Release();
+  shown.farm->Release();
   popups.Clear(0);
   g_pPopupManager = nullptr;
   g_pGameScreen = nullptr;

@@ -26,6 +26,7 @@
 #include "render9/null_device.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
@@ -125,26 +126,14 @@ int Run() {
   qvtest::InGame game;
   CPopupManager popups;
   g_pPopupManager = &popups;
-  auto* gameScreen = new CGameScreen(harness.root());
-  g_pGameScreen = gameScreen;
-  gameScreen->Create();
-  gameScreen->Show();
+  qvtest::MakeGameScreen(harness.root());
   CPlanetShipListWnd* list = CreatePlanetShipListScreen(harness.root());
   list->Show();
   list->UpdateFields();
 
   // The three popups over it, and the frame.
   const qvbench::ThreePopups shown = qvbench::OpenThreePopups(harness, world, popups, colonies.front());
-  CMessageBoxWnd* box = shown.box;
-  CQuickProjectWnd* quick = shown.quick;
-  CPurchaseWnd* purchase = shown.purchase;
-  IPlanetImprovement* farm = shown.farm;
-  const double frame = qvbench::MedianFrameMs(harness, kFrames);
-  std::printf("planet list frame: game screen, 3 popups (%s, %s, %s), %zu list rows: %.3f ms CPU per frame; "
-              "target 2 ms: %s\n",
-              box->IsHidden() ? "box hidden" : "message box", quick->IsHidden() ? "quick hidden" : "quick project",
-              purchase->IsHidden() ? "purchase hidden" : "purchase", list->GetList()->rows.size(), frame,
-              frame <= 2.0 ? "met" : "MISSED");
+  qvbench::PrintThreePopupsFrame(harness, shown, "planet list", list->GetList()->rows.size(), kFrames);
 
   // Sorting by each key, against the same keys in a plain array.
   std::vector<PlanetListValues> rowValues;
@@ -208,7 +197,7 @@ int Run() {
   std::printf("state hash %016llx; drawing, sorting and updating the list changed it: %s\n",
               static_cast<unsigned long long>(before), unchanged ? "no" : "YES");
 
-  farm->Release();
+  shown.farm->Release();
   popups.Clear(0);
   g_pPopupManager = nullptr;
   g_pGameScreen = nullptr;

@@ -5,6 +5,8 @@
 // Main thread; the harness, world and popup manager outlive the popups.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <vector>
 
 #include "bench/best_of_runs.h"
@@ -65,6 +67,20 @@ inline double MedianFrameMs(qvtest::WindowHarness& harness, int frames) {
     frameMs.push_back(ThreadCpuMs() - t0);
   }
   return Median(frameMs);
+}
+
+// Measures the frame and prints its line: what is measured, which popups
+// show, the list's rows, the median and whether it met the target.
+inline void PrintThreePopupsFrame(qvtest::WindowHarness& harness, const ThreePopups& shown, const char* what,
+                                  std::size_t rows, int frames) {
+  const double frame = MedianFrameMs(harness, frames);
+  std::printf(
+      "%s frame: game screen, 3 popups (%s, %s, %s), %zu list rows: %.3f ms CPU per frame; "
+      "target 2 ms: %s\n",
+      what, shown.box->IsHidden() ? "box hidden" : "message box",
+      shown.quick->IsHidden() ? "quick hidden" : "quick project",
+      shown.purchase->IsHidden() ? "purchase hidden" : "purchase", rows, frame,
+      frame <= 2.0 ? "met" : "MISSED");
 }
 
 }  // namespace qvbench

@@ -72,6 +72,9 @@ std::string Reroot(const std::string& path, const char* kind) {
 
 }  // namespace
 
+std::string InstallShipConfigFolder() { return plat::InstallFolder() + "/Data/ShipCfg/"; }
+std::string InstallShipTemplateFolder() { return plat::InstallFolder() + "/Data/ShipTemplates/"; }
+
 std::string RerootHardpointPath(const std::string& path) {
   return Reroot(Reroot(path, "ships"), "shiptemplates");
 }

@@ -87,6 +87,13 @@ std::string RerootHardpointPath(const std::string& path);
 // shared, so a record removed or replaced meanwhile stays whole for whoever
 // holds it.
 
+// The install's folders of the bundled ship configurations and templates,
+// ending with "/". The data files' "./Data/ShipCfg/" means these: the
+// program is not started from its install folder (a desktop launcher starts
+// it from the home folder).
+std::string InstallShipConfigFolder();
+std::string InstallShipTemplateFolder();
+
 // The record of path; when the cache has none, one is read from the file
 // (LoadHardpointsFromPrefsFile with "BASE_HULL") and inserted, also when the
 // file could not be read (the record then stays empty and the file is not

@@ -136,8 +136,10 @@ void classGalaxy::ClearShipDesigns() {
 namespace {
 
 // Drops what the graphics cached for a design of the owner's: the first of
-// its ship configurations in the hard-point cache (user folder, ranked data, data,
-// mod; the later names are not looked at) and, always, its thumbnail.
+// its ship configurations in the hard-point cache (user folder, ranked data,
+// the install's data, mod; the later names are not looked at) and, always,
+// its thumbnail. A name is looked for under the keys the graphics cache it
+// by: the file the configuration index registered for it, and the name.
 void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& design, bool isTemplate) {
   const classCivilization* maker = galaxy.FindCivByRaceHash(design.GetOwner());
   const classCivilization* owner = maker != nullptr ? galaxy.FindCivOfRace(maker->m_RaceID) : nullptr;
@@ -156,17 +158,22 @@ void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& desi
     return isTemplate ? plat::Format("%s/shiptemplates/\\%s_%s.shipcfg", folder, filePrefix, model)
                       : plat::Format("%s/ShipCfg/\\%s_%s.shipcfg", folder, filePrefix, model);
   };
+  const std::string installFolder = isTemplate ? InstallShipTemplateFolder() : InstallShipConfigFolder();
   const std::string names[] = {
       plat::Format("%s\\\\%s_%s.shipcfg", userFolder.c_str(), filePrefix, model),
       plat::Format("%s/\\%s_%s.shipcfg", "./OmnirankData/", filePrefix, model),
-      inData("./Data/"),
+      plat::Format("%s\\%s_%s.shipcfg", installFolder.c_str(), filePrefix, model),
       inData(modFolder.c_str()),
   };
-  for (const std::string& name : names)
-    if (HasHardpointPrefs(name)) {
-      RemoveHardpointPrefs(name);
-      break;
-    }
+  auto uncache = [](const std::string& key) {
+    if (!HasHardpointPrefs(key)) return false;
+    RemoveHardpointPrefs(key);
+    return true;
+  };
+  for (const std::string& name : names) {
+    const char* registered = galaxy.ShipConfigIndex().FindFile(name.c_str());
+    if ((registered != nullptr && uncache(registered)) || uncache(name)) break;
+  }
   GraphicsPort& graphics = GetGraphicsPort();
   std::string thumbnail;
   design.GetThumbnailPath(prefix, owner->m_RaceID, thumbnail);

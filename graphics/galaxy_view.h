@@ -209,13 +209,13 @@ class C3DWindow : public classEditFieldWin {
   // text the fleet node's name carries.
   ISceneNode* CreateFleetNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, ISceneNode* ship1,
                                     ISceneNode* ship2, ISceneNode* ship3, const char* name, bool skip);
-  // From "./Data/ShipCfg/<prefix>_<configuration>.shipcfg".
+  // From the install's "Data/ShipCfg/<prefix>_<configuration>.shipcfg".
   ISceneNode* CreateShipNodeFromConfigInCell(LONG row, LONG column, LONG tileX, LONG tileY,
                                              const char* configName, const char* stylePrefix, bool smallModel,
                                              bool fit, bool skip);
-  // A station or module preview ("S0" style, "./Data/ShipCfg/"; a node of
-  // its own, not shared through the caches, unless interfaceFlag, which
-  // also centres it). The node's translation is added to the matrix's
+  // A station or module preview ("S0" style, the install's
+  // "Data/ShipCfg/"; a node of its own, not shared through the caches,
+  // unless interfaceFlag, which also centres it). The node's translation is added to the matrix's
   // (after a scaling by 0.175 unless skip), which becomes its local matrix;
   // it is lit from the light tile toward its own.
   ISceneNode* CreateShipPreviewNode(LONG row, LONG column, LONG tileX, LONG tileY, LONG lightTileX,

@@ -7,6 +7,7 @@
 
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
+#include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr const char* kShipConfigFolder = "./Data/ShipCfg/";
-constexpr const char* kShipTemplateFolder = "./Data/ShipTemplates/";
 constexpr const char* kPreviewStyle = "S0";
 constexpr float kMapShipSize = 100.0f;
 constexpr float kSmallShipSize = 25.0f;
@@ -136,7 +135,8 @@ ISceneNode* C3DWindow::CreateFleetNodeInCell(LONG row, LONG column, LONG tileX, 
 ISceneNode* C3DWindow::CreateShipNodeFromConfigInCell(LONG row, LONG column, LONG tileX, LONG tileY,
                                                       const char* configName, const char* stylePrefix,
                                                       bool smallModel, bool fit, bool skip) {
-  return CreateShipNodeFromDesignInCell(row, column, tileX, tileY, configName, stylePrefix, kShipConfigFolder,
+  const std::string folder = InstallShipConfigFolder();
+  return CreateShipNodeFromDesignInCell(row, column, tileX, tileY, configName, stylePrefix, folder.c_str(),
                                         smallModel, fit, skip);
 }
 
@@ -146,8 +146,9 @@ ISceneNode* C3DWindow::CreateShipPreviewNode(LONG row, LONG column, LONG tileX, 
   QV_ASSERT_WINDOW_THREAD();
   ISceneNode* cell = skip ? nullptr : CellNode(row, column, tileX, tileY);
   if ((!skip && cell == nullptr) || m_pScene == nullptr || matrix == nullptr) return nullptr;
+  const std::string folder = InstallShipConfigFolder();
   ISceneNode* node = CreateShipGraphicFromConfig(m_pScene, column, row, tileX, tileY, configName,
-                                                 kPreviewStyle, kShipConfigFolder, false, interfaceFlag);
+                                                 kPreviewStyle, folder.c_str(), false, interfaceFlag);
   if (node == nullptr) return nullptr;
   if (interfaceFlag)
     if (CCoreRef<IShipGraphic> ship = CoreQueryInterface<IShipGraphic>(node, IID_IShipGraphic))
@@ -210,10 +211,11 @@ ISceneNode* C3DWindow::CreateShipModel(classStarShip* ship, const classShipTypes
   ISceneNode* model = nullptr;
   if (design->IsAIDesigned() != 0) {
     model = CreateShipGraphicForDesign(m_pScene, column, row, tileX, tileY, design->GetModel(),
-                                       prefix.c_str(), kShipTemplateFolder, design, 0,
+                                       prefix.c_str(), InstallShipTemplateFolder().c_str(), design, 0,
                                        static_cast<DWORD>(design->GetIdentifier()), smallModel, true);
   } else {
-    const std::string folder = g_pGalaxy != nullptr ? g_pGalaxy->GetShipConfigDir(design) : kShipConfigFolder;
+    const std::string folder =
+        g_pGalaxy != nullptr ? g_pGalaxy->GetShipConfigDir(design) : InstallShipConfigFolder();
     model = CreateShipNodeFromDesignInCell(row, column, tileX, tileY, design->GetModel(), prefix.c_str(),
                                            folder.c_str(), smallModel, false, true);
   }

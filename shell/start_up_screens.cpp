@@ -439,6 +439,46 @@ class ProgramShellScreens : public CScreensShellScreens {
     const std::string robot = GetPlayerRobotImagePath();
     ::UIShowMessageBox(robot.c_str(), text, nullptr, nullptr);
   }
+  // The options key: the options screen through the popup queue, as the
+  // game screen's own button opens it.
+  void UIShowOptions() override {
+    CScreensShellScreens::UIShowOptions();
+    ::UIShowOptions();
+  }
+  // The map's click modes the keys switch on: a target for the selected
+  // ships, the planet's launch point.
+  void UISetTargetMode(bool on) override {
+    CScreensShellScreens::UISetTargetMode(on);
+    ::UISetTargetMode(on, -1);
+  }
+  void UISetLaunchPointMode(classPlanet* planet) override {
+    CScreensShellScreens::UISetLaunchPointMode(planet);
+    ::UISetLaunchPointMode(true, planet);
+  }
+  // The battle window's details panel, switched as its own buttons switch it.
+  bool IsBattleWindowShown() override {
+    return g_pFleetCombatWnd != nullptr && !g_pFleetCombatWnd->IsHidden();
+  }
+  void ToggleBattlePanel() override {
+    CScreensShellScreens::ToggleBattlePanel();
+    if (g_pFleetCombatWnd != nullptr) g_pFleetCombatWnd->ShowDetails(!g_pFleetCombatWnd->AreDetailsShown());
+  }
+  // The research screen's tree between its contracted and expanded layout,
+  // as its expand button switches it.
+  void ToggleResearchLayout() override {
+    CScreensShellScreens::ToggleResearchLayout();
+    if (g_pResearchWnd != nullptr) g_pResearchWnd->SetExpanded(!g_pResearchWnd->IsExpanded());
+  }
+  // The ranking screen over the hidden game screen: after a posted game it
+  // refreshes the characters; without an account it asks for the login as
+  // a popup over the title screen.
+  void OpenOmnirankScreen(bool refresh) override {
+    CScreensShellScreens::OpenOmnirankScreen(refresh);
+    if (g_pOmnirankWnd == nullptr) return;
+    if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
+    g_pOmnirankWnd->Open(refresh, !refresh);
+    if (!refresh) g_pOmnirankWnd->SetPopup(1);
+  }
   // A game's start gives back the ship style screen's thumbnails.
   void ReleaseCustomStylePreview() override {
     CScreensShellScreens::ReleaseCustomStylePreview();

@@ -4,32 +4,42 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/core_unknown.h"
 #include "core/game_state_lock.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "graphics/galaxy_view.h"
+#include "graphics/ship_graphic.h"
+#include "platform/files.h"
 #include "ports/ui_port.h"
 #include "shell/bink_win.h"
 #include "shell/frame_loop.h"
 #include "shell/game_keys.h"
 #include "shell/main_window.h"
 #include "shell/plumvex_app_hooks.h"
+#include "shell/preferences.h"
 #include "shell/shell_links.h"
 #include "shell/shell_screens.h"
-#include "shell/preferences.h"
 #include "shell/shell_utilities.h"
 #include "shell/start_up_screens.h"
 #include "shell_fixture.h"
+#include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
+#include "ui/screens/game/model_view.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/research/research_wnd.h"
+#include "ui/screens/research/ship_design_window.h"
+#include "ui/screens/shell/omnirank_wnd.h"
+#include "ui/screens/shell/options_wnd.h"
 
 namespace {
 
@@ -200,6 +210,117 @@ TEST_F(PopupShellTest, TheGameKeysSwitchTheProgramsGameScreen) {
     EXPECT_EQ(screens.IsMapMaximised(), k.maximised);
   }
   g_pGameSession->SetInGame(false);
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+}
+
+// The keys and calls that reach the program's windows through the screens'
+// port switch what the player sees (the headless defaults only noted them):
+// each case's state goes from !after to after.
+TEST_F(PopupShellTest, TheScreensPortCallsReachTheProgramsWindows) {
+  MakeProgramWindows();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(g_pGameScreen != nullptr && g_pResearchWnd != nullptr && g_pFleetCombatWnd != nullptr &&
+              g_pOptionsWnd != nullptr && g_pOmnirankWnd != nullptr && g_pGameSession != nullptr);
+  g_pGameSession->SetInGame(true);
+  IShellScreens& screens = ShellScreens();
+  const auto key = [](DWORD action) { return [action] { HandleGameKey(nullptr, action, 1); }; };
+  const auto shown = [](MWin* window) { return !window->IsHidden(); };
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    std::function<void()> act;
+    std::function<bool()> state;
+    bool after;
+  } cases[] = {
+      {"Backspace on the research screen expands its tree",
+       [&] {
+         g_pGameScreen->Show();
+         screens.SwitchScreen(CResearchWnd::kGameScreenMode);
+       },
+       key(52), [] { return g_pResearchWnd->IsExpanded(); }, true},
+      {"and contracts it again", nullptr, key(52), [] { return g_pResearchWnd->IsExpanded(); }, false},
+      {"the target key turns the map's target mode on", [&] { screens.SwitchScreen(0); }, key(16),
+       [] { return UIIsTargetMode(); }, true},
+      {"the launch point key's call turns the launch point mode on instead", nullptr,
+       [&] { screens.UISetLaunchPointMode(nullptr); },
+       [] { return UIIsLaunchPointMode() && !UIIsTargetMode(); }, true},
+      {"Backspace over the battle window hides its details panel",
+       [] {
+         UIResetPointerModes();
+         g_pGameScreen->Hide(0);
+         g_pFleetCombatWnd->Show();
+       },
+       key(52), [] { return g_pFleetCombatWnd->AreDetailsShown(); }, false},
+      {"and shows it again", nullptr, key(52), [] { return g_pFleetCombatWnd->AreDetailsShown(); }, true},
+      {"the options key opens the options screen through the queue",
+       [] {
+         g_pFleetCombatWnd->Hide(0);
+         g_pGameScreen->Show();
+       },
+       key(30), [&] { return g_pPopupManager->CurrentWindow() == g_pOptionsWnd && shown(g_pOptionsWnd); },
+       true},
+      {"a posted game opens the ranking screen over the game screen",
+       [] {
+         g_pOptionsWnd->Hide(0);
+         g_pGameScreen->Show();
+       },
+       [&] { screens.OpenOmnirankScreen(true); },
+       [&] { return shown(g_pOmnirankWnd) && !shown(g_pGameScreen); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) c.before();
+    RunFrame();
+    EXPECT_EQ(c.state(), !c.after);
+    c.act();
+    RunFrame();
+    EXPECT_EQ(c.state(), c.after);
+  }
+  g_pGameSession->SetInGame(false);
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+}
+
+// Started from another folder than its install (a desktop launcher starts
+// it from the home folder), the program's ship views still find the
+// install's ship configurations and their hard points.
+TEST_F(PopupShellTest, TheShipViewsFindTheInstallsConfigurationsFromAnotherFolder) {
+  MakeProgramWindows();
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(plat::DirectoryExists("Data/ShipCfg"));
+  ASSERT_NE(g_pMainMap, nullptr);
+  auto* modelView = new CModelViewWindow(g_pRootWindow);
+  modelView->SetSize(200, 200);
+  auto* designView = new CShipDesignWindow(g_pRootWindow);
+  designView->SetSize(200, 200);
+  const struct {
+    const char* what;
+    std::function<bool()> loads;
+  } cases[] = {
+      {"the model view",
+       [&] {
+         const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(
+             modelView->LoadModel("AUR_Cruiser.shipcfg", true, nullptr) == S_OK ? modelView->GetModel()
+                                                                                : nullptr);
+         return model.Get() != nullptr;
+       }},
+      {"the ship designer's view",
+       [&] {
+         return designView->LoadShipConfig("AUR_Battlecruiser.shipcfg", nullptr, false) == S_OK &&
+                designView->GetHull() != nullptr && designView->GetHull()->GetHullFrame() != nullptr;
+       }},
+      {"the galaxy map's station preview",
+       [&] {
+         D3DXMATRIX matrix;
+         D3DXMatrixIdentity(&matrix);
+         const CCoreRef<ISceneNode> node = CCoreRef<ISceneNode>::Adopt(
+             g_pMainMap->CreateShipPreviewNode(0, 0, 0, 0, 0, 0, "Battlecruiser", &matrix, 0, true, true));
+         return node.Get() != nullptr;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(c.loads());
+  }
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
 }
 

@@ -255,7 +255,7 @@ class DesignRemoval : public ::testing::Test {
   std::vector<std::string> ConfigNames(const char* model) const {
     return {GetShipsDirectory() + "\\\\PX_" + model + ".shipcfg",
             std::string("./OmnirankData//\\PX_") + model + ".shipcfg",
-            std::string("./Data//ShipCfg/\\PX_") + model + ".shipcfg",
+            InstallShipConfigFolder() + "\\PX_" + model + ".shipcfg",
             std::string("ModFolder/ShipCfg/\\PX_") + model + ".shipcfg"};
   }
 
@@ -343,13 +343,14 @@ TEST_F(DesignRemoval, ADesignTakesItsDefinitionAlongATemplateDoesNot) {
   hauler->SetOwner(world.ai->GetNameHash());
   // A template's names are in the template folders.
   const std::string userName = GetShipTemplatesDirectory() + "\\\\PX_.shipcfg";
-  const std::string dataName = "./Data//shiptemplates/\\PX_.shipcfg";
-  CacheConfigs({dataName, "./Data//ShipCfg/\\PX_.shipcfg"});
+  const std::string dataName = InstallShipTemplateFolder() + "\\PX_.shipcfg";
+  const std::string configName = InstallShipConfigFolder() + "\\PX_.shipcfg";
+  CacheConfigs({dataName, configName});
   g.DeleteShipTemplate(hauler);
   EXPECT_NE(FindComponentDef("Barge"), nullptr);
   EXPECT_EQ(g.FindShipTemplateByName("Barge", 1, 0), nullptr);
   EXPECT_FALSE(HasHardpointPrefs(dataName));
-  EXPECT_TRUE(HasHardpointPrefs("./Data//ShipCfg/\\PX_.shipcfg"));
+  EXPECT_TRUE(HasHardpointPrefs(configName));
   CacheConfigs({userName});
   EXPECT_TRUE(HasHardpointPrefs(userName));
   EXPECT_EQ(graphics.textures, std::vector<std::string>{"./Gfx/Thumbnails/PX_T_R4.png"});

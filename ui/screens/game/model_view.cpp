@@ -6,6 +6,7 @@
 
 #include "core/core_unknown.h"
 #include "core/render_lock.h"
+#include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -200,7 +201,7 @@ HRESULT CModelViewWindow::LoadModel(const char* name, bool isShipConfig, const c
   graphic->Init(m_pScene);
   HRESULT loaded = S_OK;
   if (isShipConfig) {
-    std::string path = folder != nullptr && *folder != '\0' ? folder : "./Data/ShipCfg/";
+    std::string path = folder != nullptr && *folder != '\0' ? folder : InstallShipConfigFolder();
     path += "\\";
     path += name;
     loaded = graphic->LoadDesign(path.c_str(), nullptr, false);

@@ -58,7 +58,7 @@ class CModelViewWindow : public classEditFieldWin {
   // Replaces the model (null: none). The node gets the name "Model", the
   // light and the colours, and the camera is fitted to it.
   void SetModel(ISceneNode* node);
-  // A ship configuration (folder + "\" + name, "./Data/ShipCfg/" by default)
+  // A ship configuration (folder + "\" + name, the install's "Data/ShipCfg/" by default)
   // or a model of "./gfx/" as the model. E_INVALIDARG without a name,
   // E_FAIL when it cannot be loaded (no model then).
   HRESULT LoadModel(const char* name, bool isShipConfig, const char* folder);

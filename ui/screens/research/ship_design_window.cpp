@@ -7,6 +7,7 @@
 
 #include "core/edition.h"
 #include "core/render_lock.h"
+#include "data/hardpoint_prefs.h"
 #include "data/ship_definition_file.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -257,7 +258,8 @@ HRESULT CShipDesignWindow::LoadHullModel(const char* modelName) {
 HRESULT CShipDesignWindow::LoadShipConfig(const char* fileName, const char* folder, bool hullAndExtrasOnly) {
   ReleaseHull();
   if (fileName == nullptr || m_pScene == nullptr) return E_FAIL;
-  const std::string path = std::string(folder != nullptr ? folder : "./Data/ShipCfg/") + "\\" + fileName;
+  const std::string path =
+      (folder != nullptr ? std::string(folder) : InstallShipConfigFolder()) + "\\" + fileName;
   RenderLockGuard lock;
   m_pHull = NewDesignGraphic(m_pScene, "Hull");
   // A configuration that does not read leaves the unloaded graphic: the

@@ -71,7 +71,7 @@ class CShipDesignWindow : public classEditFieldWin {
   HRESULT LoadFromComponents(const classShipTypes& design, const char* stylePrefix);
   // null: E_FAIL and no hull (the designer drops its hull this way).
   HRESULT LoadHullModel(const char* modelName);
-  // folder null: "./Data/ShipCfg/". With hullAndExtrasOnly only the parts
+  // folder null: the install's "Data/ShipCfg/". With hullAndExtrasOnly only the parts
   // of hull and extra components are mounted. A configuration that does
   // not read leaves the unloaded graphic as the hull.
   HRESULT LoadShipConfig(const char* fileName, const char* folder, bool hullAndExtrasOnly);

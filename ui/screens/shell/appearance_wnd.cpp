@@ -4,6 +4,7 @@
 
 #include "core/debug_log.h"
 #include "core/edition.h"
+#include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -238,8 +239,8 @@ void CSetupAppearanceWnd::PreviewStyle(DWORD position) {
     prefix = race->GetShipStylePrefix() != nullptr ? race->GetShipStylePrefix() : "";
     model = style->GetAITemplateName(AISHIP_COLONY, 0);
   }
-  const std::vector<std::string> folders = {"./Data/ShipCfg/", GetShipsDirectory(), "./Data/ShipTemplates/",
-                                            GetShipTemplatesDirectory()};
+  const std::vector<std::string> folders = {InstallShipConfigFolder(), GetShipsDirectory(),
+                                            InstallShipTemplateFolder(), GetShipTemplatesDirectory()};
   // No configuration anywhere: the preview is empty, the style chosen all
   // the same.
   if (!ShowShipConfigInPreview(m_preview, model.c_str(), prefix.c_str(), folders, race)) return;

@@ -9,6 +9,7 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/data_folders.h"
+#include "data/hardpoint_prefs.h"
 #include "data/race_config.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -258,7 +259,7 @@ void CCustomShipStyleWnd::ShowPreview(const classShipTypes* design) {
   }
   // The install's data folder, then the player's.
   ShowShipConfigInPreview(m_preview, design->GetModel(), m_style.GetPrefix(),
-                          {"./Data/shiptemplates/", GetUserDataDirectory() + "\\shiptemplates\\"}, race);
+                          {InstallShipTemplateFolder(), GetUserDataDirectory() + "\\shiptemplates\\"}, race);
 }
 
 void CCustomShipStyleWnd::OnRowSelected(CCustomShipStyleEntryWnd* row) {

@@ -135,6 +135,7 @@ TEST(StarbaseWindowGl, ABattleStationsModules) {
   const std::string script = qvtest::WindowHarness::InputScript("starbase_window.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
+  qvtest::GameDataInstall gamedata;
   world.local->m_DisplayName = "Ardent Union";
   classGalaxy& g = world.Galaxy();
   classStarbaseModule* lance = StationModule(g, "Lance Battery", SB_ATTACK, 8, 60);

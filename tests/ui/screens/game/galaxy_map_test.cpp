@@ -1397,6 +1397,7 @@ TEST_F(GalaxyMapTest, AnimationStepsInsideATileLeaveTheTravelTimeAsItIs) {
 // are built when the map is populated.
 TEST_F(GalaxyMapTest, StationsShowTheirOwnModels) {
   qvtest::ScreensInstall install;
+  qvtest::GameDataInstall gamedata;
   ResourceManagerSetBaseDirectory("gfx");
   for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
   world_.Empire(0);

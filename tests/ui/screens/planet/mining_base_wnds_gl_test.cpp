@@ -24,6 +24,7 @@ TEST(MiningBaseGl, AResearchBasesSidePanel) {
   const std::string script = qvtest::WindowHarness::InputScript("mining_base_context.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
+  qvtest::GameDataInstall gamedata;
   world.local->m_DisplayName = "Ardent Union";
   world.Galaxy().SetGalaxySize(3, true);
   classGalaxy& g = world.Galaxy();

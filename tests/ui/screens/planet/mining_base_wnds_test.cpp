@@ -426,6 +426,7 @@ TEST_F(MiningChooserTest, AcceptWaitsForATypeAndOrdersTheShipToBuildIt) {
 
 TEST_F(MiningChooserTest, ThePreviewPutsTheModelOnTheRockOrLogsAModuleWithoutOne) {
   qvtest::LogCapture log;
+  qvtest::GameDataInstall gamedata;
   Open();
   ISceneNode* rocks = chooser->GetFieldGraphic();
   ASSERT_NE(rocks, nullptr);
