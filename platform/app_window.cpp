@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -22,6 +23,11 @@ struct AppWindow {
   WNDPROC proc = nullptr;
   DWORD style = 0;
   int x = 0, y = 0, width = 0, height = 0;
+  // The window's size on the screen when something outside the program
+  // (the window manager, a full-screen switch of the desktop) changed it;
+  // 0 while it is the client area's. The picture is stretched over it, so
+  // pointer positions are scaled back to the client area.
+  int shownWidth = 0, shownHeight = 0;
   SDL_Window* sdl = nullptr;
   WORD gamma[768] = {};
   bool gammaSet = false;
@@ -62,6 +68,18 @@ HWND HandleOf(AppWindow* window) { return reinterpret_cast<HWND>(window); }
 AppWindow* WindowOf(HWND handle) {
   AppWindow* w = S().window.get();
   return w != nullptr && HandleOf(w) == handle ? w : nullptr;
+}
+
+// A point in the window as shown to the client area the program draws,
+// which the presentation stretches over the window: the bottom-right pixel
+// of the window is the bottom-right pixel of the client area.
+POINT ShownToClient(const AppWindow& w, int x, int y) {
+  if (w.shownWidth <= 0 || w.shownHeight <= 0) return POINT{x, y};
+  const auto scale = [](int v, int shown, int client) {
+    const long long scaled = static_cast<long long>(v) * client / shown;
+    return static_cast<LONG>(std::clamp<long long>(scaled, 0, client - 1));
+  };
+  return POINT{scale(x, w.shownWidth, w.width), scale(y, w.shownHeight, w.height)};
 }
 
 LPARAM PackPoint(int x, int y) {
@@ -187,6 +205,10 @@ void PumpSdl() {
             Post({hwnd, WM_MOVE, 0, PackPoint(w->x, w->y)});
             break;
           case SDL_WINDOWEVENT_EXPOSED: Post({hwnd, WM_PAINT, 0, 0}); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w->shownWidth = e.window.data1;
+            w->shownHeight = e.window.data2;
+            break;
           default: break;
         }
         break;
@@ -214,14 +236,17 @@ void PumpSdl() {
         for (unsigned char c : text) Post({hwnd, WM_CHAR, c, 1});
         break;
       }
-      case SDL_MOUSEMOTION:
-        Post({hwnd, WM_MOUSEMOVE, MouseKeyFlags(), PackPoint(e.motion.x, e.motion.y)});
+      case SDL_MOUSEMOTION: {
+        const POINT p = ShownToClient(*w, e.motion.x, e.motion.y);
+        Post({hwnd, WM_MOUSEMOVE, MouseKeyFlags(), PackPoint(p.x, p.y)});
         break;
+      }
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        PostButton(hwnd, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks, e.button.x,
-                   e.button.y);
+      case SDL_MOUSEBUTTONUP: {
+        const POINT p = ShownToClient(*w, e.button.x, e.button.y);
+        PostButton(hwnd, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks, p.x, p.y);
         break;
+      }
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
@@ -340,6 +365,7 @@ BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT f
   if ((flags & SWP_NOSIZE) == 0 && width > 0 && height > 0) {
     w->width = width;
     w->height = height;
+    w->shownWidth = w->shownHeight = 0;
     if (w->sdl != nullptr) SDL_SetWindowSize(w->sdl, width, height);
   }
   return 1;
@@ -373,6 +399,10 @@ BOOL GetClientRect(HWND handle, RECT* rect) {
 BOOL ClientToScreen(HWND handle, POINT* point) {
   AppWindow* w = WindowOf(handle);
   if (w == nullptr || point == nullptr) return 0;
+  if (w->shownWidth > 0 && w->shownHeight > 0 && w->width > 0 && w->height > 0) {
+    point->x = static_cast<LONG>(static_cast<long long>(point->x) * w->shownWidth / w->width);
+    point->y = static_cast<LONG>(static_cast<long long>(point->y) * w->shownHeight / w->height);
+  }
   point->x += w->x;
   point->y += w->y;
   return 1;
@@ -381,8 +411,7 @@ BOOL ClientToScreen(HWND handle, POINT* point) {
 BOOL ScreenToClient(HWND handle, POINT* point) {
   AppWindow* w = WindowOf(handle);
   if (w == nullptr || point == nullptr) return 0;
-  point->x -= w->x;
-  point->y -= w->y;
+  *point = ShownToClient(*w, point->x - w->x, point->y - w->y);
   return 1;
 }
 
