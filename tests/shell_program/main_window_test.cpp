@@ -3,10 +3,12 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "render9/null_device.h"
 
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
+#include "shell/render_device.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -47,6 +49,30 @@ TEST_F(MainWindowTest, NoFrameRunsWhileInactive) {
   waker.join();
   ASSERT_EQ(root_.size(), 1u);
   EXPECT_EQ(root_[0].frame, 0);
+}
+
+// No frame runs while the program is inactive, so a part of the window
+// that another window uncovered (an expose, WM_PAINT) is shown again from
+// the last frame: one present and no drawing. While active the next frame
+// draws it, and a closing program presents nothing.
+TEST_F(MainWindowTest, AnExposedWindowIsShownAgainOnlyWhileNoFrameRuns) {
+  SetDirect3DFactory(r9::CreateNullDirect3D9);
+  ASSERT_EQ(MakeWindow(), 0);
+  RunFrame();
+  auto* device = dynamic_cast<r9::NullDevice*>(g_pD3DDevice);
+  ASSERT_NE(device, nullptr);
+  device->KeepCalls(true);
+  HWND window = GetMainWindow();
+  const auto paint = [&] {
+    device->ClearCalls();
+    SendMessageA(window, WM_PAINT, 0, 0);
+    return device->Calls();
+  };
+  EXPECT_EQ(paint(), std::vector<std::string>{}) << "active: the next frame draws";
+  SendMessageA(window, WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(paint(), std::vector<std::string>{"Present()"}) << "inactive";
+  g_bSuppressMapNotify = true;
+  EXPECT_EQ(paint(), std::vector<std::string>{}) << "closing";
 }
 
 struct InputStep {
