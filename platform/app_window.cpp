@@ -1,8 +1,10 @@
 #include "platform/app_window.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -58,6 +60,18 @@ struct State {
   std::vector<SDL_Cursor*> sdlCursors;
   std::uintptr_t nextHeadlessCursor = 1;
 };
+
+// Written by the signal handler, read on the main thread: lock-free, so the
+// handler does nothing but store.
+std::atomic<int> g_pendingSignal{0};
+std::atomic<int> g_takenSignal{0};
+bool g_signalsInstalled = false;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnTerminationSignal(int signal) {
+  int none = 0;
+  g_pendingSignal.compare_exchange_strong(none, signal);
+}
 
 State& S() {
   static State* state = new State;  // outlives static destructors that may log
@@ -181,8 +195,18 @@ void PostButton(HWND hwnd, Uint8 button, bool down, int clicks, int x, int y) {
   Post({hwnd, message, MouseKeyFlags(), PackPoint(x, y)});
 }
 
+// A termination signal that came becomes the window's close message, once.
+void PumpSignals() {
+  if (g_pendingSignal.load() == 0 || g_takenSignal.load() != 0) return;
+  AppWindow* w = S().window.get();
+  if (w == nullptr) return;  // taken once there is a window to close
+  g_takenSignal = g_pendingSignal.load();
+  Post({HandleOf(w), WM_CLOSE, 0, 0});
+}
+
 // Turns SDL's pending events into queued messages.
 void PumpSdl() {
+  PumpSignals();
   if (!S().sdlVideo) return;
   AppWindow* w = S().window.get();
   HWND hwnd = w != nullptr ? HandleOf(w) : nullptr;
@@ -279,9 +303,10 @@ void WaitForMessage(std::chrono::milliseconds limit) {
     if (!S().queue.empty()) return;
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) return;
-    const auto step = S().sdlVideo ? std::min<std::chrono::steady_clock::duration>(
-                                         until - now, std::chrono::milliseconds(10))
-                                   : until - now;
+    // A signal wakes no condition variable: a headless wait looks again at
+    // least every 100 ms.
+    const auto step = std::min<std::chrono::steady_clock::duration>(
+        until - now, std::chrono::milliseconds(S().sdlVideo ? 10 : 100));
     S().queueSignal.wait_for(lock, step);
   }
 }
@@ -583,6 +608,12 @@ void ShutdownWindowBackend() {
   std::memset(S().keys, 0, sizeof(S().keys));
   S().capture = nullptr;
   S().clipped = false;
+  // Past here nothing is written any more: a signal ends the process at once.
+  if (g_signalsInstalled)
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
+  g_signalsInstalled = false;
+  g_pendingSignal = 0;
+  g_takenSignal = 0;
   SelectWindowBackend(WindowBackend::Headless);
 }
 
@@ -650,6 +681,18 @@ void* GetSdlWindow(HWND handle) {
   AppWindow* w = WindowOf(handle);
   return w != nullptr ? w->sdl : nullptr;
 }
+
+void InstallTerminationSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  g_signalsInstalled = true;
+}
+
+int TakenTerminationSignal() { return g_takenSignal.load(); }
 
 void InjectMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TrackKeys(S().queued, message, wParam);

@@ -176,6 +176,21 @@ bool IsCursorClipped();
 // the shell hands it to the drawing layer.
 void* GetSdlWindow(HWND window);
 
+// A request to end from outside: SIGTERM (a desktop's logout, a service
+// manager), SIGINT (Ctrl+C in a terminal) and SIGHUP (the terminal gone).
+// After InstallTerminationSignals, the first of them to arrive becomes a
+// WM_CLOSE posted to the window when the queue is next read, on either
+// backend: the message or frame being handled (a save being written) ends
+// first, then the window closes as its close message does, without a
+// question. Before, SDL turned only TERM and INT into its quit event, and a
+// headless run, or any run on HUP, was killed wherever it stood. Call it
+// before SelectWindowBackend (SDL then installs no handlers of its own).
+void InstallTerminationSignals();
+// The signal taken (0 when none came): the program's exit code says so.
+// ShutdownWindowBackend forgets it and gives the signals their default
+// action back.
+int TakenTerminationSignal();
+
 // Headless input: puts the message on the queue as the SDL backend would
 // (keys and buttons also change GetKeyState). Any backend.
 void InjectMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
