@@ -1,7 +1,10 @@
 #include "platform/app_window.h"
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -22,6 +25,11 @@ struct AppWindow {
   WNDPROC proc = nullptr;
   DWORD style = 0;
   int x = 0, y = 0, width = 0, height = 0;
+  // The window's size on the screen when something outside the program
+  // (the window manager, a full-screen switch of the desktop) changed it;
+  // 0 while it is the client area's. The picture is stretched over it, so
+  // pointer positions are scaled back to the client area.
+  int shownWidth = 0, shownHeight = 0;
   SDL_Window* sdl = nullptr;
   WORD gamma[768] = {};
   bool gammaSet = false;
@@ -53,6 +61,18 @@ struct State {
   std::uintptr_t nextHeadlessCursor = 1;
 };
 
+// Written by the signal handler, read on the main thread: lock-free, so the
+// handler does nothing but store.
+std::atomic<int> g_pendingSignal{0};
+std::atomic<int> g_takenSignal{0};
+bool g_signalsInstalled = false;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnTerminationSignal(int signal) {
+  int none = 0;
+  g_pendingSignal.compare_exchange_strong(none, signal);
+}
+
 State& S() {
   static State* state = new State;  // outlives static destructors that may log
   return *state;
@@ -62,6 +82,18 @@ HWND HandleOf(AppWindow* window) { return reinterpret_cast<HWND>(window); }
 AppWindow* WindowOf(HWND handle) {
   AppWindow* w = S().window.get();
   return w != nullptr && HandleOf(w) == handle ? w : nullptr;
+}
+
+// A point in the window as shown to the client area the program draws,
+// which the presentation stretches over the window: the bottom-right pixel
+// of the window is the bottom-right pixel of the client area.
+POINT ShownToClient(const AppWindow& w, int x, int y) {
+  if (w.shownWidth <= 0 || w.shownHeight <= 0) return POINT{x, y};
+  const auto scale = [](int v, int shown, int client) {
+    const long long scaled = static_cast<long long>(v) * client / shown;
+    return static_cast<LONG>(std::clamp<long long>(scaled, 0, client - 1));
+  };
+  return POINT{scale(x, w.shownWidth, w.width), scale(y, w.shownHeight, w.height)};
 }
 
 LPARAM PackPoint(int x, int y) {
@@ -163,8 +195,18 @@ void PostButton(HWND hwnd, Uint8 button, bool down, int clicks, int x, int y) {
   Post({hwnd, message, MouseKeyFlags(), PackPoint(x, y)});
 }
 
+// A termination signal that came becomes the window's close message, once.
+void PumpSignals() {
+  if (g_pendingSignal.load() == 0 || g_takenSignal.load() != 0) return;
+  AppWindow* w = S().window.get();
+  if (w == nullptr) return;  // taken once there is a window to close
+  g_takenSignal = g_pendingSignal.load();
+  Post({HandleOf(w), WM_CLOSE, 0, 0});
+}
+
 // Turns SDL's pending events into queued messages.
 void PumpSdl() {
+  PumpSignals();
   if (!S().sdlVideo) return;
   AppWindow* w = S().window.get();
   HWND hwnd = w != nullptr ? HandleOf(w) : nullptr;
@@ -187,6 +229,10 @@ void PumpSdl() {
             Post({hwnd, WM_MOVE, 0, PackPoint(w->x, w->y)});
             break;
           case SDL_WINDOWEVENT_EXPOSED: Post({hwnd, WM_PAINT, 0, 0}); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            w->shownWidth = e.window.data1;
+            w->shownHeight = e.window.data2;
+            break;
           default: break;
         }
         break;
@@ -214,14 +260,17 @@ void PumpSdl() {
         for (unsigned char c : text) Post({hwnd, WM_CHAR, c, 1});
         break;
       }
-      case SDL_MOUSEMOTION:
-        Post({hwnd, WM_MOUSEMOVE, MouseKeyFlags(), PackPoint(e.motion.x, e.motion.y)});
+      case SDL_MOUSEMOTION: {
+        const POINT p = ShownToClient(*w, e.motion.x, e.motion.y);
+        Post({hwnd, WM_MOUSEMOVE, MouseKeyFlags(), PackPoint(p.x, p.y)});
         break;
+      }
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        PostButton(hwnd, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks, e.button.x,
-                   e.button.y);
+      case SDL_MOUSEBUTTONUP: {
+        const POINT p = ShownToClient(*w, e.button.x, e.button.y);
+        PostButton(hwnd, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks, p.x, p.y);
         break;
+      }
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
@@ -254,9 +303,10 @@ void WaitForMessage(std::chrono::milliseconds limit) {
     if (!S().queue.empty()) return;
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) return;
-    const auto step = S().sdlVideo ? std::min<std::chrono::steady_clock::duration>(
-                                         until - now, std::chrono::milliseconds(10))
-                                   : until - now;
+    // A signal wakes no condition variable: a headless wait looks again at
+    // least every 100 ms.
+    const auto step = std::min<std::chrono::steady_clock::duration>(
+        until - now, std::chrono::milliseconds(S().sdlVideo ? 10 : 100));
     S().queueSignal.wait_for(lock, step);
   }
 }
@@ -340,6 +390,7 @@ BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT f
   if ((flags & SWP_NOSIZE) == 0 && width > 0 && height > 0) {
     w->width = width;
     w->height = height;
+    w->shownWidth = w->shownHeight = 0;
     if (w->sdl != nullptr) SDL_SetWindowSize(w->sdl, width, height);
   }
   return 1;
@@ -373,6 +424,10 @@ BOOL GetClientRect(HWND handle, RECT* rect) {
 BOOL ClientToScreen(HWND handle, POINT* point) {
   AppWindow* w = WindowOf(handle);
   if (w == nullptr || point == nullptr) return 0;
+  if (w->shownWidth > 0 && w->shownHeight > 0 && w->width > 0 && w->height > 0) {
+    point->x = static_cast<LONG>(static_cast<long long>(point->x) * w->shownWidth / w->width);
+    point->y = static_cast<LONG>(static_cast<long long>(point->y) * w->shownHeight / w->height);
+  }
   point->x += w->x;
   point->y += w->y;
   return 1;
@@ -381,8 +436,7 @@ BOOL ClientToScreen(HWND handle, POINT* point) {
 BOOL ScreenToClient(HWND handle, POINT* point) {
   AppWindow* w = WindowOf(handle);
   if (w == nullptr || point == nullptr) return 0;
-  point->x -= w->x;
-  point->y -= w->y;
+  *point = ShownToClient(*w, point->x - w->x, point->y - w->y);
   return 1;
 }
 
@@ -554,6 +608,12 @@ void ShutdownWindowBackend() {
   std::memset(S().keys, 0, sizeof(S().keys));
   S().capture = nullptr;
   S().clipped = false;
+  // Past here nothing is written any more: a signal ends the process at once.
+  if (g_signalsInstalled)
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
+  g_signalsInstalled = false;
+  g_pendingSignal = 0;
+  g_takenSignal = 0;
   SelectWindowBackend(WindowBackend::Headless);
 }
 
@@ -621,6 +681,18 @@ void* GetSdlWindow(HWND handle) {
   AppWindow* w = WindowOf(handle);
   return w != nullptr ? w->sdl : nullptr;
 }
+
+void InstallTerminationSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  g_signalsInstalled = true;
+}
+
+int TakenTerminationSignal() { return g_takenSignal.load(); }
 
 void InjectMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TrackKeys(S().queued, message, wParam);

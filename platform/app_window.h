@@ -9,7 +9,10 @@
 //   - SDL: a real window made with SDL_WINDOW_OPENGL for a 3.3 core,
 //     double-buffered context (the drawing layer makes its context on it);
 //     SDL's events become the Win32 messages (text input as code page 1252
-//     WM_CHAR, click count 2 as a double click);
+//     WM_CHAR, click count 2 as a double click); when the window is made
+//     another size from outside (the window manager, the desktop's full
+//     screen), the picture is stretched over it and pointer positions come
+//     scaled back to the client area, whose size stays the program's;
 //   - headless: no video at all; fixed display modes, message boxes through
 //     plat::MessageBox's handler, and input injected by the caller.
 //
@@ -172,6 +175,21 @@ bool IsCursorClipped();
 // The SDL_Window behind the handle (null headless or for another handle);
 // the shell hands it to the drawing layer.
 void* GetSdlWindow(HWND window);
+
+// A request to end from outside: SIGTERM (a desktop's logout, a service
+// manager), SIGINT (Ctrl+C in a terminal) and SIGHUP (the terminal gone).
+// After InstallTerminationSignals, the first of them to arrive becomes a
+// WM_CLOSE posted to the window when the queue is next read, on either
+// backend: the message or frame being handled (a save being written) ends
+// first, then the window closes as its close message does, without a
+// question. Before, SDL turned only TERM and INT into its quit event, and a
+// headless run, or any run on HUP, was killed wherever it stood. Call it
+// before SelectWindowBackend (SDL then installs no handlers of its own).
+void InstallTerminationSignals();
+// The signal taken (0 when none came): the program's exit code says so.
+// ShutdownWindowBackend forgets it and gives the signals their default
+// action back.
+int TakenTerminationSignal();
 
 // Headless input: puts the message on the queue as the SDL backend would
 // (keys and buttons also change GetKeyState). Any backend.

@@ -455,6 +455,11 @@ class GlDevice final : public DeviceBase {
   bool Resident(const Surface* s) const override { return TargetSurface(s); }
 
   HRESULT DoResize(UINT width, UINT height, D3DMULTISAMPLE_TYPE samples) override {
+    // Only this allocation's own errors decide: an error flag left by any
+    // earlier call would otherwise fail a Reset after a lost device for
+    // good, and the program with it.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     samples_ = static_cast<GLsizei>(samples);
     const auto w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);

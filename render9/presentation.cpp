@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "render9/resources.h"
+#include "render9/test_hooks.h"
 #include "render9/window.h"
 #include "platform/safeguards.h"
 
@@ -278,6 +279,10 @@ HRESULT DeviceBase::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
   if (HRESULT hr = Enter("Present"); FAILED(hr)) return hr;
   if (recording_) Record("Present()");
   if (lost_) return D3DERR_DEVICELOST;
+  if (test::TakeForcedDeviceLoss()) {
+    lost_ = true;
+    return D3DERR_DEVICELOST;
+  }
   if (backBuffer_ == nullptr) return D3DERR_INVALIDCALL;
   FlushBatch();
   if (HRESULT hr = DoPresent(); hr != S_FALSE) return hr;

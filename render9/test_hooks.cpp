@@ -1,5 +1,8 @@
 #include "render9/test_hooks.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "render9/device_internal.h"
 #include "platform/safeguards.h"
 
@@ -47,6 +50,13 @@ HRESULT SimulateDeviceLost(IDirect3DDevice9* device) {
   if (d == nullptr) return D3DERR_INVALIDCALL;
   d->SimulateLost();
   return S_OK;
+}
+
+bool TakeForcedDeviceLoss() {
+  const char* trigger = std::getenv("QV_FORCE_DEVICE_LOST_FILE");
+  if (trigger == nullptr || trigger[0] == '\0') return false;
+  // Only the caller that removed the file takes the loss.
+  return std::remove(trigger) == 0;
 }
 
 HRESULT GetCursorState(IDirect3DDevice9* device, CursorState* state) {

@@ -36,6 +36,14 @@ HRESULT SetModuleResourceLoads(IDirect3DDevice9* device, bool on);
 // TestCooperativeLevel D3DERR_DEVICENOTRESET until Reset succeeds.
 HRESULT SimulateDeviceLost(IDirect3DDevice9* device);
 
+// A loss a script can cause in a running program, where nothing in the GL
+// stand-in ever loses the device (a driver reset, a locked screen): with the
+// environment variable QV_FORCE_DEVICE_LOST_FILE naming a file, the first
+// Present of any device that finds the file there deletes it and answers
+// D3DERR_DEVICELOST, the device lost as by SimulateDeviceLost. Without the
+// variable Present never looks. True when this call took the file.
+bool TakeForcedDeviceLoss();
+
 // What a device keeps of the cursor, with or without a window.
 struct CursorState {
   UINT hotSpotX = 0, hotSpotY = 0, width = 0, height = 0;

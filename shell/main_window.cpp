@@ -267,6 +267,11 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_PAINT:
       ValidateRect(window, nullptr);
+      // Drawing happens in the frame, but no frame runs while the program
+      // is inactive: a part of the window that another window uncovered
+      // would show that window's picture until the player came back. The
+      // last frame, which the back buffer still holds, is shown again.
+      if (!g_bAppActive && !g_bSuppressMapNotify) PresentLastFrame();
       return 0;
     case WM_CLOSE:
       DebugMessage("WM_CLOSE message received.");

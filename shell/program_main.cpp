@@ -22,12 +22,18 @@ int RunProgram(Edition edition, int argc, char** argv) {
     commandLine += argv[i];
   }
   ApplyProgramOptions(commandLine.c_str());
+  // Before the window backend, whose SDL would otherwise take TERM and INT.
+  plat::InstallTerminationSignals();
   if (!SetUpProgramBackends()) {
     plat::DebugOutput("No display could be opened; run with -HEADLESS for a run without video.\n");
     return 1;
   }
   const int code = WinMain(nullptr, nullptr, commandLine.c_str(), 1);
+  // Ended by a signal: the shell's convention (128 + the signal), so that an
+  // interrupted AI test run is never taken for a finished one.
+  const int signal = plat::TakenTerminationSignal();
   plat::ShutdownWindowBackend();
   SetAppHooks(nullptr);
+  if (signal != 0) return 128 + signal;
   return code != 0 ? code : ProgramExitCode();
 }

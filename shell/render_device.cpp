@@ -7,6 +7,7 @@
 
 #include "core/debug_log.h"
 #include "core/display_helpers.h"
+#include "core/render_lock.h"
 #include "platform/app_window.h"
 #include "platform/debug_output.h"
 #include "render9/d3dx9.h"
@@ -519,6 +520,12 @@ HRESULT ValidateDevice() {
 void ResetDevice() {
   if (ValidateDevice() != S_OK) return;
   RestoreDeviceObjects();
+}
+
+void PresentLastFrame() {
+  if (g_pD3DDevice == nullptr || AreDeviceObjectsLost()) return;
+  RenderLockGuard render;
+  g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 void ReleaseDevice() {

@@ -53,6 +53,11 @@ HRESULT ValidateDevice();
 // device can be used again.
 void ResetDevice();
 void ReleaseDevice();
+// Presents the back buffer again without drawing (it still holds the last
+// frame): the window's picture where another window uncovered it while no
+// frame runs. Nothing while the device is lost; a failure waits for the
+// next frame, which handles it.
+void PresentLastFrame();
 void ReleaseDisplay();
 HRESULT SetDefaultViewport();
 HRESULT SetDefaultProjection();

@@ -203,3 +203,73 @@ TEST_F(SdlWindowTest, TheCloseButtonIsTheWindowMenusClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window made another size from outside (xdotool, the desktop's full
+// screen) shows the client area stretched over it: a pointer position in the
+// window is the client-area pixel shown there. Before, the window's own
+// coordinates went through unscaled, so after a resize every click landed
+// somewhere else than the control under the pointer.
+TEST_F(SdlWindowTest, PointerPositionsFollowAWindowResizedFromOutside) {
+  const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(plat::GetSdlWindow(window_)));
+  auto resized = [id](int width, int height) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.windowID = id;
+    e.window.data1 = width;
+    e.window.data2 = height;
+    SDL_PushEvent(&e);
+  };
+  struct Case {
+    const char* name;
+    int shownWidth, shownHeight;  // the window on the screen; the client area is 320 x 200
+    int x, y;                     // the pointer in the window
+    int clientX, clientY;
+  } cases[] = {
+      {"the program's own size", 320, 200, 100, 50, 100, 50},
+      {"twice as large", 640, 400, 200, 100, 100, 50},
+      {"twice as large, bottom-right pixel", 640, 400, 639, 399, 319, 199},
+      {"full screen of another shape", 1280, 1024, 640, 512, 160, 100},
+      {"smaller", 160, 100, 80, 50, 160, 100},
+      {"smaller, bottom-right pixel", 160, 100, 159, 99, 318, 198},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resized(c.shownWidth, c.shownHeight);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = c.x;
+    e.button.y = c.y;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = c.x;
+    e.motion.y = c.y;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+    const std::vector<MSG> got = Take();
+    ASSERT_EQ(got.size(), 3u);
+    const LPARAM expected = (static_cast<LPARAM>(c.clientY) << 16) | c.clientX;
+    EXPECT_EQ(got[0].lParam, expected) << "button";
+    EXPECT_EQ(got[1].lParam, expected) << "motion";
+    // The client area keeps the program's size; screen points map the same
+    // way both ways.
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window_, &client));
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(client.bottom, 200);
+    POINT p{c.clientX, c.clientY};
+    ASSERT_TRUE(ClientToScreen(window_, &p));
+    ASSERT_TRUE(ScreenToClient(window_, &p));
+    EXPECT_NEAR(p.x, c.clientX, 1);
+    EXPECT_NEAR(p.y, c.clientY, 1);
+  }
+}
+
+}  // namespace

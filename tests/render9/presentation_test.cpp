@@ -3,6 +3,10 @@
 // on the CPU), and the error strings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <cstdio>
+
 #include <malloc.h>
 
 #include <algorithm>
@@ -268,6 +272,26 @@ TEST_F(LifeTest, LostDeviceCycle) {
   managed->UnlockRect(0);
   EXPECT_EQ(device_->EvictManagedResources(), S_OK);
   EXPECT_EQ(managed->Release(), 0u);
+}
+
+// The script's trigger: the present that finds the named file takes it and
+// reports the device lost, once; without the file (or the variable) every
+// present goes through.
+TEST_F(LifeTest, TheTriggerFileLosesTheDeviceOnce) {
+  const std::string trigger = ::testing::TempDir() + "presentation_test_lose_device";
+  std::remove(trigger.c_str());
+  ASSERT_EQ(setenv("QV_FORCE_DEVICE_LOST_FILE", trigger.c_str(), 1), 0);
+  EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK) << "no file yet";
+  std::FILE* file = std::fopen(trigger.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  EXPECT_EQ(std::fopen(trigger.c_str(), "r"), nullptr) << "the file is taken";
+  EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  D3DPRESENT_PARAMETERS params = Windowed(64, 32);
+  ASSERT_EQ(device_->Reset(&params), S_OK);
+  EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK) << "lost once";
+  ASSERT_EQ(unsetenv("QV_FORCE_DEVICE_LOST_FILE"), 0);
 }
 
 TEST_F(LifeTest, CopiesBetweenSurfacesAndTheirRefusals) {

@@ -246,3 +246,34 @@ TEST_F(WindowTest, CursorsGoToTheWindowOnePerImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lost device on a window is reset and shows the next frame. A GL error
+// flag that an earlier call left pending (nothing reads the flag per call)
+// made the reset's own allocation look failed: Reset answered
+// D3DERR_NOTAVAILABLE, and the program ended with a fatal error.
+TEST_F(WindowTest, ALostDeviceIsResetWhateverErrorFlagWasPending) {
+  for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES}) {
+    SCOPED_TRACE(static_cast<int>(samples));
+    ASSERT_NO_FATAL_FAILURE(DrawAndPresent(kShellWindow, samples));
+    glEnable(0xFFFF);  // leaves GL_INVALID_ENUM pending
+    ASSERT_EQ(r9::test::SimulateDeviceLost(device_), S_OK);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    D3DPRESENT_PARAMETERS params{};
+    params.Windowed = TRUE;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.hDeviceWindow = kShellWindow;
+    params.MultiSampleType = samples;
+    ASSERT_EQ(device_->Reset(&params), S_OK);
+    g_shown.clear();
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0), S_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    ASSERT_FALSE(g_shown.empty());
+    EXPECT_EQ(g_shown[kHeight / 2 * kWidth + kWidth / 2], kRed);
+    ASSERT_EQ(device_->Release(), 0u);
+    device_ = nullptr;
+  }
+}
+
+}  // namespace

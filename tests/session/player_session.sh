@@ -41,6 +41,9 @@ export SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_
 # No sound card on a test machine: SDL's silent output, as on a desktop
 # without one.
 export SDL_AUDIODRIVER=dummy
+# The window's steps lose the device once through this file (the render
+# layer's test trigger): whichever present finds it takes it.
+export QV_FORCE_DEVICE_LOST_FILE="$OUT/lose_device"
 
 PIDS=()
 # What the script started goes at its end, whatever happened: asked first,
@@ -572,6 +575,192 @@ read_news
 SAVED_BUTTON_BAR=$(region_hash "${BUTTON_BAR[@]}")
 date_glyphs "$OUT/shots/04_saved_date.png"
 galaxy_view_shown() { [ "$(region_hash "${BUTTON_BAR[@]}")" = "$SAVED_BUTTON_BAR" ]; }
+
+# ---- the window a player meets, on the galaxy view of the running game:
+# made larger and smaller from outside, switched to full screen and back as
+# a desktop does, covered by another window that takes the focus, its
+# device lost once, and its frame rate while the map scrolls.
+#
+# The window's size on the screen; the program's client area stays WW x WH
+# and is stretched over it.
+SHOWN_W=$WW
+SHOWN_H=$WH
+shown_geometry() {
+  eval "$(timeout 10 xdotool getwindowgeometry --shell "$WINDOW")"
+  WX=$X
+  WY=$Y
+  SHOWN_W=$WIDTH
+  SHOWN_H=$HEIGHT
+}
+# click_shown X Y: a click at the client-area point X Y where the window
+# shows it now.
+click_shown() {
+  click $(($1 * SHOWN_W / WW)) $(($2 * SHOWN_H / WH))
+}
+# layout_of SHOT OUT [whole]: the window's part of SHOT at the size it is
+# shown, as golden shrinks it: its foot (the console and the button bar,
+# whose places tell the layout; the galaxy map above them moves with its
+# camera), or with "whole" all of it.
+layout_of() {
+  local crop="${SHOWN_W}x$((158 * SHOWN_H / WH))+${WX}+$((WY + 610 * SHOWN_H / WH))" size='64x10!'
+  [ "${3:-}" = whole ] && crop="${SHOWN_W}x${SHOWN_H}+${WX}+${WY}" size='64x48!'
+  convert "$1" -crop "$crop" +repage -filter Box -resize "$size" -strip "$2"
+}
+# layout_difference A B: the root mean square of two layouts' differences.
+layout_difference() {
+  (compare -metric RMSE "$1" "$2" null: 2>&1 || true) | sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p'
+}
+# laid_out NAME: a screenshot whose layout is the galaxy view's at the
+# program's own size, at golden's tolerance.
+laid_out() {
+  screenshot "$1"
+  layout_of "$LAST_SHOT" "$OUT/shots/$1.layout.png"
+  local rmse
+  rmse=$(layout_difference "$OUT/shots/$1.layout.png" "$OUT/shots/07_window_before.layout.png")
+  [ -n "$rmse" ] && awk -v r="$rmse" -v t="$GOLDEN_TOLERANCE" 'BEGIN { exit !(r <= t) }'
+}
+# resized W H NAME: the window at W x H on the screen, laid out again.
+resized() {
+  timeout 10 xdotool windowsize "$WINDOW" "$1" "$2" || fail "xdotool could not resize the window"
+  shown_is() { shown_geometry && [ "$SHOWN_W" = "$1" ] && [ "$SHOWN_H" = "$2" ]; }
+  wait_for 10 "a window of $1 x $2" shown_is "$1" "$2"
+  wait_for 20 "the galaxy view laid out at $1 x $2" laid_out "$3"
+}
+# planets_list_opens NAME: the Planets button, clicked where the window
+# shows it now, opens the planet list, and closes it again: the pointer
+# reaches the control under it.
+planets_list_opens() {
+  local list=(${LIST_DIALOG[@]}) area before
+  area=("$((list[0] * SHOWN_W / WW))" "$((list[1] * SHOWN_H / WH))" "$((list[2] * SHOWN_W / WW))"
+    "$((list[3] * SHOWN_H / WH))")
+  before=$(region_hash "${area[@]}")
+  click_shown "${PLANETS_BUTTON[@]}"
+  wait_for 20 "the planet list ($1)" changed "${area[@]}" "$before"
+  wait_for 20 "a settled planet list ($1)" settled "${area[@]}"
+  screenshot "$1"
+  local open
+  open=$(region_hash "${area[@]}")
+  # Closed by the same button: after the list's own Close the button takes
+  # one more click before it opens the list again.
+  click_shown "${PLANETS_BUTTON[@]}"
+  wait_for 20 "the planet list's close ($1)" changed "${area[@]}" "$open"
+}
+# full_screen on|off: what a desktop's window manager does when the player
+# asks for full screen (its key, wmctrl's EWMH request): the window's
+# _NET_WM_STATE says so and the window covers the screen; off, both go back.
+# The session runs no window manager, so the script does its part.
+full_screen() {
+  if [ "$1" = on ]; then
+    timeout 10 xprop -id "$WINDOW" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_FULLSCREEN ||
+      fail "xprop could not set the window's state"
+    timeout 10 xdotool windowmove "$WINDOW" 0 0 || fail "xdotool could not move the window"
+    read -r SCREEN_W SCREEN_H <<<"$(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')"
+    resized "$SCREEN_W" "$SCREEN_H" 07_window_full_screen
+  else
+    timeout 10 xprop -id "$WINDOW" -remove _NET_WM_STATE || fail "xprop could not clear the window's state"
+    timeout 10 xdotool windowmove "$WINDOW" "$2" "$3" || fail "xdotool could not move the window"
+    resized "$WW" "$WH" 07_window_back_from_full_screen
+  fi
+}
+
+window_steps() {
+  local t0 home_x home_y
+  t0=$(now)
+  wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+  screenshot 07_window_before
+  layout_of "$LAST_SHOT" "$OUT/shots/07_window_before.layout.png"
+  home_x=$WX
+  home_y=$WY
+
+  # Larger and smaller, from outside, then full screen: the picture
+  # follows the window, and clicks land where the controls are shown.
+  resized 1200 900 07_window_larger
+  resized 800 600 07_window_smaller
+  resized "$WW" "$WH" 07_window_back
+  # Full screen and back, as the desktop does it.
+  full_screen on
+  planets_list_opens 07_window_full_screen_list
+  full_screen off "$home_x" "$home_y"
+  window_origin
+  wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+  echo "player_session: the window laid out at 1200 x 900, 800 x 600, full screen and back ($(since "$t0") s)"
+
+  # Another window raised over it takes the focus; taken away, the part it
+  # covered shows the game again while the game waits for the focus; with
+  # the focus back a click works.
+  timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "xdotool could not focus the game"
+  local cover=(300 200 320 120) xm covered
+  xmessage -geometry "${cover[2]}x${cover[3]}+$((WX + cover[0]))+$((WY + cover[1]))" \
+    "Another program's window over the game" >/dev/null 2>&1 &
+  # Not among PIDS: it goes here, or with the display at the end.
+  xm=$!
+  xmessage_window() {
+    XM_WINDOW=$(xwininfo -root -children 2>/dev/null | awk '/"xmessage"/ { print $1; exit }')
+    [ -n "$XM_WINDOW" ] && xwininfo -id "$XM_WINDOW" 2>/dev/null | grep -q "Map State: IsViewable"
+  }
+  wait_for 20 "the other window" xmessage_window
+  timeout 10 xdotool windowfocus --sync "$XM_WINDOW" || fail "xdotool could not focus the other window"
+  # Without the focus the game runs no frame: its turning ship stands.
+  wait_for 20 "the game waiting without the focus" settled "${SIDE_PANEL[@]}"
+  screenshot 07_window_covered
+  covered=$(region_hash "${cover[@]}")
+  kill "$xm" 2>/dev/null || true
+  wait "$xm" 2>/dev/null || true
+  wait_for 20 "the game's picture where the other window was" changed "${cover[@]}" "$covered"
+  screenshot 07_window_uncovered
+  timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "xdotool could not focus the game again"
+  wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+  planets_list_opens 07_window_refocused_list
+  echo "player_session: the focus lost to another window and back; the click after it works ($(since "$t0") s)"
+
+  # The device lost once (nothing in the GL stand-in loses it: the test's
+  # trigger file): reset, every window drawn again as before.
+  wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+  screenshot 07_window_before_device_lost
+  layout_of "$LAST_SHOT" "$OUT/shots/07_window_before_device_lost.layout.png" whole
+  local resets
+  resets=$(log_count "Attempting to reset device.")
+  : >"$QV_FORCE_DEVICE_LOST_FILE"
+  taken() { [ ! -e "$QV_FORCE_DEVICE_LOST_FILE" ]; }
+  wait_for 20 "the device lost" taken
+  wait_for 20 "the device's reset" log_more_than "Attempting to reset device." "$resets"
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended at the device's loss"
+  log_has "ValidateDevice::" && fail "the lost device could not be reset"
+  wait_for 30 "the galaxy view drawn again after the reset" laid_out 07_window_after_device_lost
+  wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+  # Every window, the galaxy map's scene too, drawn as before the loss.
+  screenshot 07_window_after_device_lost
+  layout_of "$LAST_SHOT" "$OUT/shots/07_window_after_device_lost.layout.png" whole
+  local rmse
+  rmse=$(layout_difference "$OUT/shots/07_window_after_device_lost.layout.png" \
+    "$OUT/shots/07_window_before_device_lost.layout.png")
+  awk -v r="${rmse:-1}" -v t="$GOLDEN_TOLERANCE" 'BEGIN { exit !(r <= t) }' ||
+    fail "after the device's reset the window differs from before by ${rmse:-?} (07_window_after_device_lost.png)"
+  echo "player_session: the device lost and reset; the window differs from before by $rmse (at most $GOLDEN_TOLERANCE)"
+
+  # Frames per second while the map scrolls (the pointer on the left edge,
+  # then on the right one), from the game's own frame rate display
+  # (Ctrl+F), which logs its figure every two seconds. The first figure
+  # counts from before it was shown: the figures after it, of two-second
+  # periods inside the five seconds, are the ones.
+  local figures shown_lines
+  shown_lines=$(log_count "Frame rate:")
+  key ctrl+f
+  wait_for 10 "the frame rate display" log_more_than "Frame rate:" "$shown_lines"
+  shown_lines=$(log_count "Frame rate:")
+  timeout 10 xdotool mousemove $((WX + 2)) $((WY + 300)) || fail "xdotool could not move the pointer"
+  sleep 2.5
+  timeout 10 xdotool mousemove $((WX + WW - 3)) $((WY + 300)) || fail "xdotool could not move the pointer"
+  sleep 2.5
+  timeout 10 xdotool mousemove $((WX + WW / 2)) $((WY + 300)) || fail "xdotool could not move the pointer"
+  figures=$(grep -F "Frame rate:" "$LOG" | tail -n +$((shown_lines + 1)) | head -n 2 |
+    sed -n 's/.*Frame rate: *\([0-9.]*\).*/\1/p' | tr '\n' ' ')
+  key ctrl+f
+  SPEED+=("frames per second on the galaxy view while it scrolls (two-second figures of 5 s, 1024 x 768): ${figures:-none}")
+  wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+  SPEED+=("the window's steps: $(since "$t0") s")
+}
+window_steps
 
 # ---- step 4: the save dialog (Ctrl+L), a typed name, Save; the game is
 # saved in the user folder and its state hash logged.

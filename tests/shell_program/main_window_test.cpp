@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/clock.h"
+#include "render9/null_device.h"
 
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
+#include "shell/render_device.h"
+#include "shell/shell_links.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -47,6 +54,62 @@ TEST_F(MainWindowTest, NoFrameRunsWhileInactive) {
   waker.join();
   ASSERT_EQ(root_.size(), 1u);
   EXPECT_EQ(root_[0].frame, 0);
+}
+
+// No frame runs while the program is inactive, so a part of the window
+// that another window uncovered (an expose, WM_PAINT) is shown again from
+// the last frame: one present and no drawing. While active the next frame
+// draws it, and a closing program presents nothing.
+TEST_F(MainWindowTest, AnExposedWindowIsShownAgainOnlyWhileNoFrameRuns) {
+  SetDirect3DFactory(r9::CreateNullDirect3D9);
+  ASSERT_EQ(MakeWindow(), 0);
+  RunFrame();
+  auto* device = dynamic_cast<r9::NullDevice*>(g_pD3DDevice);
+  ASSERT_NE(device, nullptr);
+  device->KeepCalls(true);
+  HWND window = GetMainWindow();
+  const auto paint = [&] {
+    device->ClearCalls();
+    SendMessageA(window, WM_PAINT, 0, 0);
+    return device->Calls();
+  };
+  EXPECT_EQ(paint(), std::vector<std::string>{}) << "active: the next frame draws";
+  SendMessageA(window, WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(paint(), std::vector<std::string>{"Present()"}) << "inactive";
+  g_bSuppressMapNotify = true;
+  EXPECT_EQ(paint(), std::vector<std::string>{}) << "closing";
+}
+
+// A TERM from outside (a desktop's logout) in a running program: the frame
+// it came in finishes, what that frame writes is written whole, the window
+// closes as its close message closes it (no question, whatever the close
+// button would ask), and the signal is told. Before, only SDL's own handler
+// turned TERM into a close, and a run without SDL's video was killed
+// wherever it stood.
+TEST_F(MainWindowTest, ATerminationSignalClosesTheWindowAfterTheFrameItCameIn) {
+  ASSERT_EQ(MakeWindow(), 0);
+  plat::InstallTerminationSignals();
+  SetCloseButtonHandler([] { return true; });
+  const std::string path = folders_.Root() + "/written.txt";
+  int frames = 0;
+  GetRootWindowLink().render = [&](IDirect3DDevice9*) {
+    if (++frames != 3) return;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("begun ", file);
+    std::raise(SIGTERM);
+    std::fputs("and finished", file);
+    std::fclose(file);
+  };
+  g_ProgramOptions.frames = 1000;  // a back stop: the signal closes it long before
+  EXPECT_EQ(RunMessageLoop(), 0);
+  EXPECT_EQ(plat::TakenTerminationSignal(), SIGTERM);
+  EXPECT_EQ(frames, 3) << "no frame after the one the signal came in";
+  std::ifstream written(path);
+  std::string text;
+  std::getline(written, text);
+  EXPECT_EQ(text, "begun and finished");
+  EXPECT_NE(Log().find("WM_CLOSE message received."), std::string::npos);
 }
 
 struct InputStep {
