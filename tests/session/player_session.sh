@@ -329,12 +329,32 @@ news_shown() {
 }
 # read_news: the news shown, if any, read and closed (Done).
 read_news() {
+  read_event
   news_shown || return 0
   screenshot "news_$(date +%s%N)"
   click "${NEWS_DONE[@]}"
   echo "player_session: news read and closed"
   local i
   for i in $(seq 40); do news_shown || return 0; sleep 0.05; done
+}
+# An event's screen (a ship's first anomaly, a discovery) comes in front of
+# the map with its picture and its story, and holds the turn until its Done
+# is pressed: the button's blue where the side panel is dark.
+EVENT_DONE=(914 726)
+event_shown() {
+  local x r g b
+  for x in 860 900; do
+    read -r r g b <<<"$(pixel "$x" 726)"
+    [ "${r:-0}" -ge 40 ] && [ "${r:-0}" -le 70 ] && [ "${b:-0}" -ge 95 ] && [ "${b:-0}" -le 135 ] || return 1
+  done
+}
+read_event() {
+  event_shown || return 0
+  screenshot "event_$(date +%s%N)"
+  click "${EVENT_DONE[@]}"
+  echo "player_session: an event's screen read and closed"
+  local i
+  for i in $(seq 40); do event_shown || return 0; sleep 0.05; done
 }
 # changed X Y W H HASH: the region no longer shows HASH.
 changed() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
@@ -502,8 +522,19 @@ echo "player_session: the ship took the right click's move order"
 # back for the next one.
 turn_button_back() {
   # News coming with the turn holds it until read.
-  news_shown && { read_news; return 1; }
+  { news_shown || event_shown; } && { read_news; return 1; }
   changed "${TURN_BUTTON[@]}" "$hidden" && settled "${TURN_BUTTON[@]}"
+}
+# turn_started: the turn button hid. News or an event's screen that came
+# in front of it (the ship's move can end at an anomaly) took the click:
+# read, and End Turn pressed again.
+turn_started() {
+  if news_shown || event_shown; then
+    read_news
+    click "${END_TURN[@]}"
+    return 1
+  fi
+  changed "${TURN_BUTTON[@]}" "$shown"
 }
 date_before=$(region_hash "${DATE[@]}")
 for turn in 1 2 3; do
@@ -511,7 +542,7 @@ for turn in 1 2 3; do
   t0=$(now)
   read_news
   click "${END_TURN[@]}"
-  wait_for 30 "the turn button hidden (turn $turn)" changed "${TURN_BUTTON[@]}" "$shown"
+  wait_for 30 "the turn button hidden (turn $turn)" turn_started
   hidden=$(region_hash "${TURN_BUTTON[@]}")
   wait_for 60 "the turn button back (turn $turn)" turn_button_back
   SPEED+=("End Turn to the turn button's return (turn $turn): $(since "$t0") s")
@@ -626,6 +657,10 @@ resized() {
   wait_for 10 "a window of $1 x $2" shown_is "$1" "$2"
   wait_for 20 "the galaxy view laid out at $1 x $2" laid_out "$3"
 }
+# The button bar's Planets button and the planet list it opens over the
+# galaxy view (window coordinates at 1024 x 768).
+PLANETS_BUTTON=(230 750)
+LIST_DIALOG=(214 42 596 630)
 # planets_list_opens NAME: the Planets button, clicked where the window
 # shows it now, opens the planet list, and closes it again: the pointer
 # reaches the control under it.
