@@ -18,12 +18,14 @@ void CZOCMap::Resize(LONG cols, LONG rows) {
   EndRebuild();
   m_Tiles.assign(static_cast<size_t>(m_lCols) * static_cast<size_t>(m_lRows), Tile{});
   for (auto& list : m_Sources) list.clear();
+  std::fill(std::begin(m_OwnedTiles), std::end(m_OwnedTiles), 0);
 }
 
 void CZOCMap::Clear() {
   EndRebuild();
   std::fill(m_Tiles.begin(), m_Tiles.end(), Tile{});
   for (auto& list : m_Sources) list.clear();
+  std::fill(std::begin(m_OwnedTiles), std::end(m_OwnedTiles), 0);
 }
 
 CZOCMap::Tile* CZOCMap::TileAt(LONG col, LONG row) {
@@ -124,7 +126,15 @@ void CZOCMap::PaintInfluence(LONG col, LONG row, LONG channel, float strength, f
         float& value = tile.influence[channel];
         value += column[i];
         if (value < 0.0f) value = 0.0f;
-        if (updateOwner) UpdateOwner(tile);
+        if (updateOwner) {
+          const LONG before = tile.owner;
+          UpdateOwner(tile);
+          // A rebuild counts its owners at its end.
+          if (!rebuilding && tile.owner != before) {
+            if (before >= 0 && before < NUM_CHANNELS) --m_OwnedTiles[before];
+            if (tile.owner >= 0) ++m_OwnedTiles[tile.owner];
+          }
+        }
       }
     }
   }
@@ -142,6 +152,13 @@ void CZOCMap::EndRebuild() {
   for (size_t i = 0; i < m_Tiles.size(); ++i)
     if (m_OwnerDue[i] != 0) UpdateOwner(m_Tiles[i]);
   m_OwnerDue.clear();
+  CountOwners();
+}
+
+void CZOCMap::CountOwners() {
+  std::fill(std::begin(m_OwnedTiles), std::end(m_OwnedTiles), 0);
+  for (const Tile& tile : m_Tiles)
+    if (tile.owner >= 0 && tile.owner < NUM_CHANNELS) ++m_OwnedTiles[tile.owner];
 }
 
 void CZOCMap::RemoveSource(LONG channel, LONG col, LONG row) {
@@ -184,8 +201,7 @@ LONG CZOCMap::GetOwner(LONG col, LONG row) const {
 
 LONG CZOCMap::CountOwnedTiles(LONG channel) const {
   if (channel < 0 || channel >= NUM_CHANNELS) return 0;
-  return static_cast<LONG>(std::count_if(m_Tiles.begin(), m_Tiles.end(),
-                                         [channel](const Tile& tile) { return tile.owner == channel; }));
+  return m_OwnedTiles[channel];
 }
 
 float CZOCMap::GetInfluence(LONG col, LONG row, LONG channel) const {
@@ -228,6 +244,7 @@ void CZOCMap::RestoreImage(LONG cols, LONG rows, const std::function<void(Tile* 
   m_lRows = rows;
   m_Tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), Tile{});
   fill(m_Tiles.data());
+  CountOwners();
   for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) m_Sources[channel] = std::move(sources[channel]);
 }
 

@@ -83,9 +83,10 @@ class CZOCMap {
   static void UpdateOwner(Tile& tile);
 
   LONG GetOwner(LONG col, LONG row) const;
-  // The number of tiles the channel owns (GetOwner of every tile), counted
-  // in one pass over the tiles as they are stored; 0 for a channel outside
-  // 0..14.
+  // The number of tiles the channel owns (GetOwner of every tile); 0 for a
+  // channel outside 0..14. Kept as the owners change (a rebuild and a
+  // restore count them in one pass at their end), so asking costs nothing:
+  // every empire asks each turn.
   LONG CountOwnedTiles(LONG channel) const;
   // 0 outside the grid.
   LONG GetBorderBits(LONG col, LONG row) const;
@@ -140,6 +141,8 @@ class CZOCMap {
   Tile* TileAt(LONG col, LONG row);
   const Tile* TileAt(LONG col, LONG row) const;
   void RemoveSource(LONG channel, LONG col, LONG row);
+  // m_OwnedTiles from the owners of every tile.
+  void CountOwners();
 
   std::vector<Tile> m_Tiles;  // [col][row] as col * rows + row
   // During a rebuild: 1 where a paint changed the sums since the owner was
@@ -147,6 +150,7 @@ class CZOCMap {
   std::vector<BYTE> m_OwnerDue;
   bool m_bRebuilding = false;
   std::vector<TileXY> m_Sources[NUM_CHANNELS];
+  LONG m_OwnedTiles[NUM_CHANNELS] = {};
   std::vector<Polyline> m_Outlines[NUM_CHANNELS];
   LONG m_lCols = 1;
   LONG m_lRows = 1;

@@ -3,8 +3,11 @@
 #include "objects/planet.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "core/debug_log.h"
@@ -426,6 +429,13 @@ constexpr DWORD kSurfaceSeedRole = 0x5355;
 namespace {
 std::atomic<LONG> s_SurfacesGeneratedOnFirstUse{0};
 std::atomic<LONG> s_PreparedSurfacesTaken{0};
+// The end of a preparation, for a first use waiting for it: one for every
+// planet, as one thread prepares at a time.
+std::mutex s_PreparedLock;
+std::condition_variable s_Prepared;
+// A first use waits at most this long for a preparation under way, then
+// makes the surface itself (a surface takes milliseconds).
+constexpr auto kPreparedWaitLimit = std::chrono::seconds(1);
 }  // namespace
 
 LONG classPlanet::GetSurfacesGeneratedOnFirstUse() {
@@ -439,6 +449,15 @@ LONG classPlanet::GetPreparedSurfacesTaken() {
 void classPlanet::CreateSurface() {
   if (m_bSurfaceReady.load(std::memory_order_acquire)) return;
   ++m_lSurfaceUsers;
+  // A surface being prepared from the planet as it reads is the one this
+  // use would make: waiting for the rest of that generation beats making it
+  // again from the start (a colony founded on the very planet the thread
+  // took up when the colony ship chose it).
+  if (m_bPreparing.load(std::memory_order_acquire)) {
+    std::unique_lock<std::mutex> wait(s_PreparedLock);
+    s_Prepared.wait_for(wait, kPreparedWaitLimit,
+                        [this] { return !m_bPreparing.load(std::memory_order_acquire); });
+  }
   plat::ScopedLock lock(m_SurfaceLock);
   if (lock.Locked()) MakeSurfaceLocked();
 }
@@ -478,10 +497,22 @@ bool classPlanet::TakeSurfaceInputs(SurfaceAhead& ahead) {
       (m_pSurface != nullptr && m_pSurface->IsGenerated()) || !FirstUseSurfaceSeedLocked(ahead.seed))
     return false;
   ahead.inputs = SurfaceGenerationInputs::Of(this);
+  m_bPreparing.store(true, std::memory_order_release);
   return true;
 }
 
 void classPlanet::PrepareSurfaceFrom(const SurfaceAhead& ahead) {
+  // However it ends, a first use waiting for it goes on.
+  struct Done {
+    classPlanet& planet;
+    ~Done() {
+      {
+        std::lock_guard<std::mutex> guard(s_PreparedLock);
+        planet.m_bPreparing.store(false, std::memory_order_release);
+      }
+      s_Prepared.notify_all();
+    }
+  } done{*this};
   // Generated from the inputs alone, so without any lock: the planet may
   // change meanwhile, and first use then sees that the inputs differ.
   auto* surface = new CPlanetSurface();

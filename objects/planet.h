@@ -254,7 +254,9 @@ class classPlanet : public QVObject, public IPlanet {
   void PrepareSurface();
   // PrepareSurface in two steps, for the thread: the inputs are taken under
   // the game-state lock (false when the planet has or is getting its
-  // surface), the generation runs after it is let go.
+  // surface), the generation runs after it is let go. A true
+  // TakeSurfaceInputs must be followed by PrepareSurfaceFrom: a first use in
+  // between waits for it (up to a second).
   struct SurfaceAhead {
     DWORD seed = 0;
     SurfaceGenerationInputs inputs;
@@ -505,6 +507,9 @@ class classPlanet : public QVObject, public IPlanet {
   LONG m_lPreparedUsableTiles = 0;
   // Set once the surface is generated; read without the lock.
   std::atomic<bool> m_bSurfaceReady{false};
+  // Set from TakeSurfaceInputs to the end of PrepareSurfaceFrom: first use
+  // waits for that surface rather than making its own.
+  std::atomic<bool> m_bPreparing{false};
   std::atomic<LONG> m_lSurfaceUsers{0};
   mutable plat::CriticalSection m_SurfaceLock;
 };

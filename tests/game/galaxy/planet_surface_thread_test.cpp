@@ -4,6 +4,8 @@
 // game-state lock, and the end of a turn holds it between two surfaces.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "core/game_state_lock.h"
@@ -85,6 +87,35 @@ TEST(PlanetSurfaceThread, MakesEveryQueuedSurfaceWithTheTerrainFirstUseMakes) {
   }
   EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), 0u);
   EXPECT_EQ(SurfaceContents(planets), onFirstUse);
+}
+
+// A first use of a planet whose surface is being prepared (a colony
+// founded on the planet the thread took up) waits for that surface and
+// takes it, rather than making the same surface a second time.
+TEST(PlanetSurfaceThread, FirstUseWaitsForTheSurfaceBeingPreparedAndTakesIt) {
+  std::vector<LONG> onFirstUse;
+  {
+    SmallGalaxy world(5);
+    onFirstUse = SurfaceContents({AddPlanets(world)[3]});
+  }
+  SmallGalaxy world(5);
+  classPlanet* planet = AddPlanets(world)[3];
+  classPlanet::SurfaceAhead ahead;
+  ASSERT_TRUE(planet->TakeSurfaceInputs(ahead));
+  const LONG made = classPlanet::GetSurfacesGeneratedOnFirstUse();
+  const LONG taken = classPlanet::GetPreparedSurfacesTaken();
+  // The preparation ends well after first use asks.
+  std::thread preparer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    planet->PrepareSurfaceFrom(ahead);
+  });
+  IPlanetSurface* surface = planet->GetSurface();
+  preparer.join();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(classPlanet::GetSurfacesGeneratedOnFirstUse(), made);
+  EXPECT_EQ(classPlanet::GetPreparedSurfacesTaken(), taken + 1);
+  EXPECT_FALSE(planet->HasPreparedSurface());
+  EXPECT_EQ(SurfaceContents({planet}), onFirstUse);
 }
 
 TEST(PlanetSurfaceThread, AnEmptyListSignalsAtOnceAndAStopWithoutAThreadSaysNothing) {

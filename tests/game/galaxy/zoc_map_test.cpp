@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -64,10 +65,10 @@ TEST(ZOCMap, PaintingGivesTheSumsOfATileByTileWalkToTheBit) {
     bool updateOwner;
   };
   const Paint paints[] = {
-      {0, 0, 0, 3.0f, 5.0f, true},         {22, 16, 1, 2.5f, 5.0f, true},   {11, 8, 2, 1.25f, 2.2360679f, true},
-      {-3, 8, 3, 4.0f, 7.5f, true},        {11, 30, 4, 4.0f, 20.0f, true},  {5, 12, 0, 0.75f, 1.0f, false},
-      {11, 8, 5, 0.5f, 40.0f, true},       {11, 8, 2, -0.4f, 3.5f, true},   {7, 3, 1, -9.0f, 4.0f, false},
-      {16, 2, 6, 1.0e-3f, 0.5f, true},     {-40, -40, 7, 5.0f, 10.0f, true},
+      {0, 0, 0, 3.0f, 5.0f, true},     {22, 16, 1, 2.5f, 5.0f, true},    {11, 8, 2, 1.25f, 2.2360679f, true},
+      {-3, 8, 3, 4.0f, 7.5f, true},    {11, 30, 4, 4.0f, 20.0f, true},   {5, 12, 0, 0.75f, 1.0f, false},
+      {11, 8, 5, 0.5f, 40.0f, true},   {11, 8, 2, -0.4f, 3.5f, true},    {7, 3, 1, -9.0f, 4.0f, false},
+      {16, 2, 6, 1.0e-3f, 0.5f, true}, {-40, -40, 7, 5.0f, 10.0f, true},
   };
   std::vector<float> sums(static_cast<size_t>(kCols) * kRows * CZOCMap::NUM_CHANNELS, 0.0f);
   auto sum = [&](LONG c, LONG r, LONG ch) -> float& {
@@ -116,6 +117,62 @@ TEST(ZOCMap, TheOwnerNeedsThreeHundredthsAndTiesGoLow) {
     CZOCMap::UpdateOwner(tile);
     EXPECT_EQ(tile.owner, c.owner) << c.what;
   }
+}
+
+// The owned-tile counts are kept as owners change rather than counted on
+// each ask: after every step they equal a count of GetOwner over the grid.
+TEST(ZOCMap, OwnedTileCountsFollowEveryChangeOfOwner) {
+  CZOCMap zoc;
+  const auto expectCounts = [&zoc](const char* what) {
+    LONG counted[CZOCMap::NUM_CHANNELS] = {};
+    for (LONG col = 0; col < zoc.GetCols(); ++col)
+      for (LONG row = 0; row < zoc.GetRows(); ++row)
+        if (zoc.GetOwner(col, row) >= 0) ++counted[zoc.GetOwner(col, row)];
+    for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel)
+      EXPECT_EQ(zoc.CountOwnedTiles(channel), counted[channel]) << what << ", channel " << channel;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a fresh grid", [&] { zoc.Resize(30, 20); }},
+      {"a source", [&] { zoc.SetInfluenceSource(5, 5, 1, 2.0f, 4.0f); }},
+      {"an overlapping source of another channel", [&] { zoc.SetInfluenceSource(8, 5, 2, 3.0f, 5.0f); }},
+      {"a stronger first source", [&] { zoc.SetInfluenceSource(5, 5, 1, 6.0f, 4.0f); }},
+      {"a source changing channel", [&] { zoc.SetInfluenceSource(8, 5, 14, 3.0f, 5.0f); }},
+      {"a source on the edge", [&] { zoc.SetInfluenceSource(29, 0, 3, 1.0f, 6.0f); }},
+      {"a source taken away", [&] { zoc.SetInfluenceSource(5, 5, 1, 0.0f, 4.0f); }},
+      {"a paint pulling down", [&] { zoc.PaintInfluence(29, 0, 3, -100.0f, 3.0f, true); }},
+      {"a paint leaving owners", [&] { zoc.PaintInfluence(10, 10, 4, 5.0f, 3.0f, false); }},
+      {"a rebuild",
+       [&] {
+         zoc.BeginRebuild();
+         zoc.SetInfluenceSource(3, 3, 0, 2.0f, 3.0f);
+         zoc.SetInfluenceSource(3, 3, 5, 1.0f, 3.0f);
+         zoc.SetInfluenceSource(20, 15, 6, 4.0f, 8.0f);
+         zoc.EndRebuild();
+       }},
+      {"a restored image",
+       [&] {
+         std::vector<CZOCMap::TileXY> sources[CZOCMap::NUM_CHANNELS];
+         zoc.RestoreImage(
+             4, 3,
+             [](CZOCMap::Tile* tiles) {
+               tiles[0].owner = 2;
+               tiles[5].owner = 2;
+               tiles[11].owner = 9;
+             },
+             sources);
+       }},
+      {"a clear", [&] { zoc.Clear(); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    expectCounts(step.what);
+  }
+  EXPECT_EQ(zoc.CountOwnedTiles(-1), 0);
+  EXPECT_EQ(zoc.CountOwnedTiles(CZOCMap::NUM_CHANNELS), 0);
 }
 
 // The four neighbours of (2, 2) by bit: 1 below, 2 right, 4 above, 8 left.
