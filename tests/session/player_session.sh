@@ -330,6 +330,7 @@ news_shown() {
 # read_news: the news shown, if any, read and closed (Done).
 read_news() {
   read_event
+  read_message
   news_shown || return 0
   screenshot "news_$(date +%s%N)"
   click "${NEWS_DONE[@]}"
@@ -348,6 +349,29 @@ event_shown() {
     [ "${r:-0}" -ge 40 ] && [ "${r:-0}" -le 70 ] && [ "${b:-0}" -ge 95 ] && [ "${b:-0}" -le 135 ] || return 1
   done
 }
+# A message (what a ship found at an anomaly) comes in the message box in
+# the middle of the window: its blue title strip over its dark body and
+# its one button, Done, at the foot on the right.
+MESSAGE_DONE=(640 489)
+message_shown() {
+  local r g b
+  read -r r g b <<<"$(pixel 512 255)"
+  [ "${r:-0}" -ge 50 ] && [ "${r:-0}" -le 75 ] && [ "${b:-0}" -ge 120 ] && [ "${b:-0}" -le 150 ] || return 1
+  read -r r g b <<<"$(pixel 512 400)"
+  [ "${r:-255}" -lt 40 ] && [ "${b:-255}" -lt 70 ] || return 1
+  read -r r g b <<<"$(pixel 600 489)"
+  [ "${r:-0}" -ge 40 ] && [ "${r:-0}" -le 70 ] && [ "${b:-0}" -ge 95 ] && [ "${b:-0}" -le 135 ]
+}
+read_message() {
+  message_shown || return 0
+  screenshot "message_$(date +%s%N)"
+  click "${MESSAGE_DONE[@]}"
+  echo "player_session: a message read and closed"
+  local i
+  for i in $(seq 40); do message_shown || return 0; sleep 0.05; done
+}
+# popup_shown: news, an event's screen or a message holds the turn.
+popup_shown() { news_shown || event_shown || message_shown; }
 read_event() {
   event_shown || return 0
   screenshot "event_$(date +%s%N)"
@@ -522,14 +546,14 @@ echo "player_session: the ship took the right click's move order"
 # back for the next one.
 turn_button_back() {
   # News coming with the turn holds it until read.
-  { news_shown || event_shown; } && { read_news; return 1; }
+  popup_shown && { read_news; return 1; }
   changed "${TURN_BUTTON[@]}" "$hidden" && settled "${TURN_BUTTON[@]}"
 }
 # turn_started: the turn button hid. News or an event's screen that came
 # in front of it (the ship's move can end at an anomaly) took the click:
 # read, and End Turn pressed again.
 turn_started() {
-  if news_shown || event_shown; then
+  if popup_shown; then
     read_news
     click "${END_TURN[@]}"
     return 1
