@@ -543,31 +543,39 @@ done
 screenshot 03_ship_ordered
 echo "player_session: the ship took the right click's move order"
 # End Turn three times: the turn button hides while the turn runs and comes
-# back for the next one.
+# back for the next one with the next date. On the smallest galaxy a turn
+# can pass between two looks, so a new date tells a turn that ran too.
+# end_turn_shown: the turn button's blue (lighter under the pointer) where
+# the bar is dark while the turn runs.
+end_turn_shown() {
+  local r g b
+  read -r r g b <<<"$(pixel 900 750)"
+  [ "${b:-0}" -gt 100 ] && [ "${r:-0}" -ge 40 ] && [ "${r:-0}" -le 100 ]
+}
 turn_button_back() {
   # News coming with the turn holds it until read.
   popup_shown && { read_news; return 1; }
-  changed "${TURN_BUTTON[@]}" "$hidden" && settled "${TURN_BUTTON[@]}"
+  changed "${DATE[@]}" "$date_then" && end_turn_shown && settled "${TURN_BUTTON[@]}"
 }
-# turn_started: the turn button hid. News or an event's screen that came
-# in front of it (the ship's move can end at an anomaly) took the click:
-# read, and End Turn pressed again.
+# turn_started: the turn button hid, or the turn already ran. News or an
+# event's screen that came in front of it (the ship's move can end at an
+# anomaly) took the click: read, and End Turn pressed again.
 turn_started() {
   if popup_shown; then
     read_news
     click "${END_TURN[@]}"
     return 1
   fi
-  changed "${TURN_BUTTON[@]}" "$shown"
+  changed "${TURN_BUTTON[@]}" "$shown" || changed "${DATE[@]}" "$date_then"
 }
 date_before=$(region_hash "${DATE[@]}")
 for turn in 1 2 3; do
-  shown=$(region_hash "${TURN_BUTTON[@]}")
-  t0=$(now)
   read_news
+  shown=$(region_hash "${TURN_BUTTON[@]}")
+  date_then=$(region_hash "${DATE[@]}")
+  t0=$(now)
   click "${END_TURN[@]}"
   wait_for 30 "the turn button hidden (turn $turn)" turn_started
-  hidden=$(region_hash "${TURN_BUTTON[@]}")
   wait_for 60 "the turn button back (turn $turn)" turn_button_back
   SPEED+=("End Turn to the turn button's return (turn $turn): $(since "$t0") s")
 done
