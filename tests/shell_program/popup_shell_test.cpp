@@ -257,7 +257,13 @@ TEST_F(PopupShellTest, TheScreensPortCallsReachTheProgramsWindows) {
          g_pFleetCombatWnd->Hide(0);
          g_pGameScreen->Show();
        },
-       key(30), [&] { return g_pPopupManager->CurrentWindow() == g_pOptionsWnd && shown(g_pOptionsWnd); },
+       key(30),
+       [&] {
+         // In front of the game screen, which it hides.
+         MWin* root = g_pOptionsWnd->parent;
+         return g_pPopupManager->CurrentWindow() == g_pOptionsWnd && shown(g_pOptionsWnd) &&
+                !shown(g_pGameScreen) && root->GetChild(root->ChildCount() - 1) == g_pOptionsWnd;
+       },
        true},
       {"a posted game opens the ranking screen over the game screen",
        [] {

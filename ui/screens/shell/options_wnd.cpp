@@ -12,6 +12,7 @@
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/browse_wnd.h"
 #include "ui/screens/game/option_value_hook.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/shell/options_in_force.h"
 #include "ui/screens/shell/options_table.h"
@@ -439,7 +440,12 @@ COptionsWnd* CreateOptionsWindow(MWin* parent) {
     g_pPopupManager->RegisterKind(COptionsWnd::kPopupKind, [](PopupRequest&) -> MWin* {
       COptionsWnd* window = g_pOptionsWnd;
       if (window == nullptr) return nullptr;
-      window->BringToFront(0);
+      // A full-screen popup: in front of everything made after it (the game
+      // screen is), the game screen hidden behind it and shown again by the
+      // queue once the screen is left.
+      window->SetPopup(1);
+      if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
+      g_pPopupScreen = window;
       window->Show();
       return window;
     });
