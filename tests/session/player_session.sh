@@ -599,20 +599,44 @@ SAVE_NAME="PlayerSession"
 QUIT_BOX=($(((WW - 440) / 2)) $(((WH - 270) / 2)))
 QUIT_YES=($((QUIT_BOX[0] + 174)) $((QUIT_BOX[1] + 241)))
 
-# quit_by_close_button SHOT: the window manager's close button in a running
-# game asks the quit question; yes ends the program with exit code 0.
-quit_by_close_button() {
-  local question_area
-  question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
-  timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
-  wait_for 30 "the quit question" changed "${QUIT_BOX[@]}" 440 270 "$question_area"
+# answer_quit_question SHOT HASH WHAT: the quit question comes (its box
+# no longer shows HASH) and the program still runs (else WHAT closed the
+# game without asking); yes ends it with exit code 0.
+answer_quit_question() {
+  wait_for 30 "the quit question" changed "${QUIT_BOX[@]}" 440 270 "$2"
   # Watched inside its frame: the map behind it goes on moving.
   wait_for 10 "a settled quit question" settled $((QUIT_BOX[0] + 8)) $((QUIT_BOX[1] + 8)) 424 254
-  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the close button closed a running game without asking"
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$3 closed a running game without asking"
   screenshot "$1"
   click "${QUIT_YES[@]}"
   wait_exit 30
   log_has "WM_CLOSE message received." || fail "the quit question's yes did not close the window"
+}
+# quit_by_close_button SHOT: the window manager's close button in a running
+# game asks the quit question.
+quit_by_close_button() {
+  local question_area
+  question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
+  timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
+  answer_quit_question "$1" "$question_area" "the close button"
+}
+# The button bar's Menu opens the options screen (980 x 700, in the middle
+# of the window, the game screen hidden behind it), whose Quit along its
+# foot asks the quit question in a game.
+MENU_BUTTON=(133 750)
+OPTIONS_FOOT=(42 682 940 32)
+OPTIONS_QUIT=(274 698)
+# quit_by_menu SHOT: the menu's Quit asks the quit question.
+quit_by_menu() {
+  local foot question_area
+  foot=$(region_hash "${OPTIONS_FOOT[@]}")
+  click "${MENU_BUTTON[@]}"
+  wait_for 30 "the options screen" changed "${OPTIONS_FOOT[@]}" "$foot"
+  wait_for 30 "a settled options screen" settled "${OPTIONS_FOOT[@]}"
+  screenshot 04_options
+  question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
+  click "${OPTIONS_QUIT[@]}"
+  answer_quit_question "$1" "$question_area" "the menu's Quit"
 }
 # state_hash WHAT: the state hash of the log's last line saying WHAT.
 state_hash() { grep -F -- "$1" "$LOG" | tail -n 1 | sed -n 's/.*state hash \([0-9a-f]*\).*/\1/p'; }
@@ -830,7 +854,8 @@ window_steps() {
 window_steps
 
 # ---- step 4: the save dialog (Ctrl+L), a typed name, Save; the game is
-# saved in the user folder and its state hash logged.
+# saved in the user folder and its state hash logged; out through the
+# menu's Quit and its question.
 key ctrl+l
 wait_for 30 "the save dialog" save_dialog_shown
 wait_for 30 "a settled save dialog" settled "${SAVE_DIALOG[@]}"
@@ -851,7 +876,8 @@ SAVE_HASH=$(state_hash "$saved_line")
 [ -n "$SAVE_HASH" ] || fail "the save's log line has no state hash"
 echo "player_session: saved $SAVE_FILE, state hash $SAVE_HASH"
 wait_for 30 "the save dialog's close" save_dialog_gone
-quit_by_close_button 04_quit_question
+# Out through the menu, as a player quits.
+quit_by_menu 04_quit_question
 cp "$LOG" "$OUT/QV2Umbrath-1.debug.err"
 
 # ---- step 5: start again, and load that save through the title's save
