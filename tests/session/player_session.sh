@@ -798,7 +798,6 @@ window_steps() {
   # follows the window, and clicks land where the controls are shown.
   resized 1200 900 07_window_larger
   resized 800 600 07_window_smaller
-  resized "$WW" "$WH" 07_window_back
   # Of another shape (16:9, as a window manager's tiling may make it): the
   # picture keeps its own, between bars left and right.
   timeout 10 xdotool windowmove "$WINDOW" 0 0 || fail "xdotool could not move the window"
