@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/debug_output.h"
+#include "platform/picture_fit.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
 
@@ -27,9 +28,13 @@ struct AppWindow {
   int x = 0, y = 0, width = 0, height = 0;
   // The window's size on the screen when something outside the program
   // (the window manager, a full-screen switch of the desktop) changed it;
-  // 0 while it is the client area's. The picture is stretched over it, so
-  // pointer positions are scaled back to the client area.
+  // 0 while it is the client area's. The picture is shown whole in it
+  // (plat::FitPicture), so pointer positions are mapped back through the
+  // same rectangle.
   int shownWidth = 0, shownHeight = 0;
+  // Buttons pressed on a bar beside the picture: the press went nowhere,
+  // and so does its release.
+  bool pressedOnBar[3] = {};
   SDL_Window* sdl = nullptr;
   WORD gamma[768] = {};
   bool gammaSet = false;
@@ -84,16 +89,20 @@ AppWindow* WindowOf(HWND handle) {
   return w != nullptr && HandleOf(w) == handle ? w : nullptr;
 }
 
-// A point in the window as shown to the client area the program draws,
-// which the presentation stretches over the window: the bottom-right pixel
-// of the window is the bottom-right pixel of the client area.
-POINT ShownToClient(const AppWindow& w, int x, int y) {
-  if (w.shownWidth <= 0 || w.shownHeight <= 0) return POINT{x, y};
-  const auto scale = [](int v, int shown, int client) {
-    const long long scaled = static_cast<long long>(v) * client / shown;
-    return static_cast<LONG>(std::clamp<long long>(scaled, 0, client - 1));
-  };
-  return POINT{scale(x, w.shownWidth, w.width), scale(y, w.shownHeight, w.height)};
+bool Resized(const AppWindow& w) { return w.shownWidth > 0 && w.shownHeight > 0; }
+
+// A point in the window as shown to the client-area point under it: the
+// presentation shows the client area whole in the window, with bars where
+// their shapes differ. A point on a bar comes clamped to the picture's edge
+// (a pointer moved onto the bar still scrolls the map at that edge), and
+// *onBar says so.
+POINT ShownToClient(const AppWindow& w, int x, int y, bool* onBar = nullptr) {
+  if (onBar != nullptr) *onBar = false;
+  if (!Resized(w)) return POINT{x, y};
+  POINT p;
+  const bool inside = plat::ShownToPicture(w.width, w.height, w.shownWidth, w.shownHeight, x, y, &p);
+  if (onBar != nullptr) *onBar = !inside;
+  return p;
 }
 
 LPARAM PackPoint(int x, int y) {
@@ -183,11 +192,25 @@ void TrackKeys(bool (&keys)[256], UINT message, WPARAM wParam) {
   }
 }
 
-void PostButton(HWND hwnd, Uint8 button, bool down, int clicks, int x, int y) {
+void PostButton(AppWindow& w, Uint8 button, bool down, int clicks, int shownX, int shownY) {
+  const HWND hwnd = HandleOf(&w);
   UINT base = button == SDL_BUTTON_LEFT ? WM_LBUTTONDOWN
               : button == SDL_BUTTON_RIGHT ? WM_RBUTTONDOWN
               : button == SDL_BUTTON_MIDDLE ? WM_MBUTTONDOWN : 0;
   if (base == 0) return;
+  // The bars are no part of the game: a click there is a click beside the
+  // window, which a player expects to do nothing. A control at the
+  // picture's edge would take it if it were clamped. A button pressed on
+  // the picture and released on a bar still ends its drag, at the edge.
+  bool onBar = false;
+  const POINT p = ShownToClient(w, shownX, shownY, &onBar);
+  bool& pressedOnBar = w.pressedOnBar[button == SDL_BUTTON_LEFT ? 0 : button == SDL_BUTTON_RIGHT ? 1 : 2];
+  if (down) pressedOnBar = onBar;
+  if (pressedOnBar) {
+    if (!down) pressedOnBar = false;
+    return;
+  }
+  const int x = p.x, y = p.y;
   // Click count 2 is the double click; Win32 sends it in place of the second
   // button-down.
   UINT message = down ? (clicks == 2 ? base + 2 : base) : base + 1;
@@ -232,6 +255,9 @@ void PumpSdl() {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             w->shownWidth = e.window.data1;
             w->shownHeight = e.window.data2;
+            // The bars moved: the picture is drawn into its new place now,
+            // not at the next frame (none runs while the program waits).
+            Post({hwnd, WM_PAINT, 0, 0});
             break;
           default: break;
         }
@@ -266,11 +292,9 @@ void PumpSdl() {
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        const POINT p = ShownToClient(*w, e.button.x, e.button.y);
-        PostButton(hwnd, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks, p.x, p.y);
+      case SDL_MOUSEBUTTONUP:
+        PostButton(*w, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, e.button.clicks, e.button.x, e.button.y);
         break;
-      }
       case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
@@ -424,10 +448,7 @@ BOOL GetClientRect(HWND handle, RECT* rect) {
 BOOL ClientToScreen(HWND handle, POINT* point) {
   AppWindow* w = WindowOf(handle);
   if (w == nullptr || point == nullptr) return 0;
-  if (w->shownWidth > 0 && w->shownHeight > 0 && w->width > 0 && w->height > 0) {
-    point->x = static_cast<LONG>(static_cast<long long>(point->x) * w->shownWidth / w->width);
-    point->y = static_cast<LONG>(static_cast<long long>(point->y) * w->shownHeight / w->height);
-  }
+  if (Resized(*w)) *point = plat::PictureToShown(w->width, w->height, w->shownWidth, w->shownHeight, point->x, point->y);
   point->x += w->x;
   point->y += w->y;
   return 1;

@@ -9,10 +9,13 @@
 //   - SDL: a real window made with SDL_WINDOW_OPENGL for a 3.3 core,
 //     double-buffered context (the drawing layer makes its context on it);
 //     SDL's events become the Win32 messages (text input as code page 1252
-//     WM_CHAR, click count 2 as a double click); when the window is made
-//     another size from outside (the window manager, the desktop's full
-//     screen), the picture is stretched over it and pointer positions come
-//     scaled back to the client area, whose size stays the program's;
+//     WM_CHAR, click count 2 as a double click); the window has no sizing
+//     border (the player cannot drag it to another size), but when it is
+//     made another size from outside (the window manager, the desktop's
+//     full screen), the picture is shown whole in it between black bars
+//     (plat::FitPicture) and pointer positions come mapped back to the
+//     client area, whose size stays the program's; a click on a bar goes
+//     nowhere, a pointer moved onto one stays at the picture's edge;
 //   - headless: no video at all; fixed display modes, message boxes through
 //     plat::MessageBox's handler, and input injected by the caller.
 //

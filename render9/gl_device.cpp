@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/picture_fit.h"
 #include "render9/ffp_shader.h"
 #include "render9/resources.h"
 #include "render9/texture_layers.h"
@@ -524,13 +525,34 @@ class GlDevice final : public DeviceBase {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frontFbo_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     shown_ = true;
-    // Our row 0 is the top row; the window's is the bottom one. The back
-    // buffer fills the drawable, stretched if the window changed size.
+    // Our row 0 is the top row; the window's is the bottom one. A window
+    // made another size from outside shows the back buffer whole and
+    // undistorted, centred, with black bars; the window layer maps the
+    // pointer back through the same rectangle.
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const RECT fit = plat::FitPicture(w, h, dw, dh);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+    if (fit.left > 0 || fit.top > 0 || fit.right < dw || fit.bottom < dh) {
+      // The window's buffer holds what an earlier, larger picture left
+      // there (or nothing defined after a swap): the bars are cleared on
+      // every present. The colour mask and clear colour are the game's
+      // state; put back. (glClearBuffer cleared nothing of the window's
+      // buffer on Mesa's llvmpipe, so it is glClear.)
+      GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+      GLfloat colour[4] = {};
+      glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+      glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glClearColor(colour[0], colour[1], colour[2], colour[3]);
+      glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    }
+    const bool same = fit.right - fit.left == w && fit.bottom - fit.top == h;
+    glBlitFramebuffer(0, 0, w, h, fit.left, dh - fit.top, fit.right, dh - fit.bottom, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
     if (test::BeforeSwapHook hook = g_beforeSwap) hook();
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app_window.h"
+#include "platform/picture_fit.h"
 
 namespace {
 
@@ -206,13 +207,50 @@ TEST_F(SdlWindowTest, TheCloseButtonIsTheWindowMenusClose) {
 
 namespace {
 
+// The picture's place in a window of another size: whole, of its own shape,
+// centred. Expected rectangles worked out by hand (width = height x 4 / 3
+// for a 1024 x 768 picture, rounded; the bars split evenly, the odd pixel
+// on the right or bottom).
+TEST(PictureFit, TheLargestRectangleOfThePicturesShapeCentred) {
+  struct Case {
+    const char* name;
+    int pictureWidth, pictureHeight, shownWidth, shownHeight;
+    RECT expected;
+  } cases[] = {
+      {"the picture's own size", 1024, 768, 1024, 768, {0, 0, 1024, 768}},
+      {"larger, the same shape", 1024, 768, 1200, 900, {0, 0, 1200, 900}},
+      {"smaller, the same shape", 1024, 768, 800, 600, {0, 0, 800, 600}},
+      {"16:9, bars left and right", 1024, 768, 1280, 720, {160, 0, 1120, 720}},
+      {"5:4, bars above and below", 1024, 768, 1280, 1024, {0, 32, 1280, 992}},
+      {"an odd bar width", 1024, 768, 1366, 768, {171, 0, 1195, 768}},
+      {"a rounded width", 800, 600, 1000, 701, {32, 0, 967, 701}},
+      {"a window of one pixel", 1024, 768, 1, 1, {0, 0, 1, 1}},
+      {"no picture: the whole window", 0, 768, 640, 480, {0, 0, 640, 480}},
+      {"no window", 1024, 768, 0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RECT r = plat::FitPicture(c.pictureWidth, c.pictureHeight, c.shownWidth, c.shownHeight);
+    EXPECT_EQ(r.left, c.expected.left);
+    EXPECT_EQ(r.top, c.expected.top);
+    EXPECT_EQ(r.right, c.expected.right);
+    EXPECT_EQ(r.bottom, c.expected.bottom);
+  }
+}
+
 // A window made another size from outside (xdotool, the desktop's full
-// screen) shows the client area stretched over it: a pointer position in the
-// window is the client-area pixel shown there. Before, the window's own
-// coordinates went through unscaled, so after a resize every click landed
-// somewhere else than the control under the pointer.
+// screen) shows the client area whole in it, with bars where the shapes
+// differ: a pointer position in the window is the client-area pixel shown
+// there. Before, the window's own coordinates went through unscaled, so
+// after a resize every click landed somewhere else than the control under
+// the pointer; then the picture was stretched, distorting every screen on
+// a window of another shape. A click on a bar goes nowhere; the pointer
+// moved onto one stays at the picture's edge.
 TEST_F(SdlWindowTest, PointerPositionsFollowAWindowResizedFromOutside) {
-  const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(plat::GetSdlWindow(window_)));
+  SDL_Window* sdl = static_cast<SDL_Window*>(plat::GetSdlWindow(window_));
+  // No sizing border: the player cannot drag the window to another size.
+  EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE, 0u);
+  const Uint32 id = SDL_GetWindowID(sdl);
   auto resized = [id](int width, int height) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -222,44 +260,65 @@ TEST_F(SdlWindowTest, PointerPositionsFollowAWindowResizedFromOutside) {
     e.window.data2 = height;
     SDL_PushEvent(&e);
   };
+  auto button = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  };
   struct Case {
     const char* name;
     int shownWidth, shownHeight;  // the window on the screen; the client area is 320 x 200
     int x, y;                     // the pointer in the window
     int clientX, clientY;
+    bool onBar;
   } cases[] = {
-      {"the program's own size", 320, 200, 100, 50, 100, 50},
-      {"twice as large", 640, 400, 200, 100, 100, 50},
-      {"twice as large, bottom-right pixel", 640, 400, 639, 399, 319, 199},
-      {"full screen of another shape", 1280, 1024, 640, 512, 160, 100},
-      {"smaller", 160, 100, 80, 50, 160, 100},
-      {"smaller, bottom-right pixel", 160, 100, 159, 99, 318, 198},
+      {"the program's own size", 320, 200, 100, 50, 100, 50, false},
+      {"twice as large", 640, 400, 200, 100, 100, 50, false},
+      {"twice as large, bottom-right pixel", 640, 400, 639, 399, 319, 199, false},
+      {"smaller", 160, 100, 80, 50, 160, 100, false},
+      {"smaller, bottom-right pixel", 160, 100, 159, 99, 318, 198, false},
+      // 1280 x 1024 shows the picture at 1280 x 800 from y 112.
+      {"taller: the picture's middle", 1280, 1024, 640, 512, 160, 100, false},
+      {"taller: the picture's top-left pixel", 1280, 1024, 0, 112, 0, 0, false},
+      {"taller: on the bar above", 1280, 1024, 640, 50, 160, 0, true},
+      {"taller: on the bar below", 1280, 1024, 1279, 912, 319, 199, true},
+      // 1280 x 720 shows it at 1152 x 720 from x 64.
+      {"wider: the picture's left column", 1280, 720, 64, 360, 0, 100, false},
+      {"wider: the picture's bottom-right pixel", 1280, 720, 1215, 719, 319, 199, false},
+      {"wider: on the bar left", 1280, 720, 63, 360, 0, 100, true},
+      {"wider: on the bar right", 1280, 720, 1216, 100, 319, 27, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resized(c.shownWidth, c.shownHeight);
+    button(SDL_MOUSEBUTTONDOWN, c.x, c.y);
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    e.button.x = c.x;
-    e.button.y = c.y;
-    SDL_PushEvent(&e);
     e.type = SDL_MOUSEMOTION;
     e.motion.x = c.x;
     e.motion.y = c.y;
     SDL_PushEvent(&e);
-    e = SDL_Event{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    SDL_PushEvent(&e);
+    button(SDL_MOUSEBUTTONUP, c.x, c.y);
     const std::vector<MSG> got = Take();
-    ASSERT_EQ(got.size(), 3u);
     const LPARAM expected = (static_cast<LPARAM>(c.clientY) << 16) | c.clientX;
+    if (c.onBar) {
+      // The click is gone, the pointer's move stays, at the edge.
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
+      EXPECT_EQ(got[0].lParam, expected);
+      EXPECT_EQ(GetKeyState(VK_LBUTTON) & 0x8000, 0) << "a press that went nowhere holds no button";
+      continue;
+    }
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].message, WM_LBUTTONDOWN);
     EXPECT_EQ(got[0].lParam, expected) << "button";
     EXPECT_EQ(got[1].lParam, expected) << "motion";
+    EXPECT_EQ(got[2].message, WM_LBUTTONUP);
     // The client area keeps the program's size; screen points map the same
-    // way both ways.
+    // way both ways (shown smaller, a window pixel holds two client pixels).
     RECT client{};
     ASSERT_TRUE(GetClientRect(window_, &client));
     EXPECT_EQ(client.right, 320);
@@ -267,9 +326,38 @@ TEST_F(SdlWindowTest, PointerPositionsFollowAWindowResizedFromOutside) {
     POINT p{c.clientX, c.clientY};
     ASSERT_TRUE(ClientToScreen(window_, &p));
     ASSERT_TRUE(ScreenToClient(window_, &p));
-    EXPECT_NEAR(p.x, c.clientX, 1);
-    EXPECT_NEAR(p.y, c.clientY, 1);
+    EXPECT_NEAR(p.x, c.clientX, c.shownWidth < 320 ? 1 : 0);
+    EXPECT_NEAR(p.y, c.clientY, c.shownHeight < 200 ? 1 : 0);
   }
+
+  // A drag from the picture onto a bar ends there, at the picture's edge;
+  // the next press on the picture is whole again.
+  resized(1280, 720);
+  button(SDL_MOUSEBUTTONDOWN, 640, 360);
+  button(SDL_MOUSEBUTTONUP, 20, 360);
+  button(SDL_MOUSEBUTTONDOWN, 20, 360);
+  button(SDL_MOUSEBUTTONUP, 640, 360);
+  std::vector<std::pair<UINT, LPARAM>> got;
+  for (const MSG& m : Take()) got.emplace_back(m.message, m.lParam);
+  EXPECT_EQ(got, (std::vector<std::pair<UINT, LPARAM>>{{WM_LBUTTONDOWN, (100 << 16) | 160},
+                                                       {WM_LBUTTONUP, (100 << 16) | 0}}));
+}
+
+// The window made another size asks for a paint: the picture moves into its
+// new place at once, also while the program runs no frame.
+TEST_F(SdlWindowTest, AResizeFromOutsidePaintsTheWindow) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(plat::GetSdlWindow(window_)));
+  e.window.data1 = 400;
+  e.window.data2 = 200;
+  SDL_PushEvent(&e);
+  MSG m;
+  int paints = 0;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message == WM_PAINT) ++paints;
+  EXPECT_EQ(paints, 1);
 }
 
 }  // namespace

@@ -20,30 +20,44 @@ constexpr int kWidth = 64, kHeight = 48;
 constexpr DWORD kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
 
 SDL_Window* g_window = nullptr;
+// Windows made another size than the client area from outside: one wider
+// than the client area's shape, one taller.
+constexpr int kWideWidth = 100, kTallHeight = 80;
+SDL_Window* g_wide = nullptr;
+SDL_Window* g_tall = nullptr;
 const HWND kShellWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5100});
 const HWND kOtherWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5200});
+const HWND kWideWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5300});
+const HWND kTallWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5400});
 
 bool Resolve(HWND handle, r9::WindowInfo* info) {
-  if (handle != kShellWindow) return false;
+  SDL_Window* window = handle == kShellWindow ? g_window
+                       : handle == kWideWindow ? g_wide
+                       : handle == kTallWindow ? g_tall
+                                               : nullptr;
+  if (window == nullptr) return false;
   info->clientWidth = kWidth;
   info->clientHeight = kHeight;
-  info->sdlWindow = g_window;
+  info->sdlWindow = window;
   return true;
 }
 
 // What the window's default framebuffer holds just before the swap, as
-// ARGB with row 0 the window's top row.
+// ARGB with row 0 the window's top row, and its size.
 std::vector<DWORD> g_shown;
+int g_shownWidth = 0, g_shownHeight = 0;
 int g_swaps = 0;
 
 void ReadWindow() {
   ++g_swaps;
-  std::vector<DWORD> bottomUp(static_cast<std::size_t>(kWidth) * kHeight);
+  SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &g_shownWidth, &g_shownHeight);
+  const int w = g_shownWidth, h = g_shownHeight;
+  std::vector<DWORD> bottomUp(static_cast<std::size_t>(w) * h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
   g_shown.resize(bottomUp.size());
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) g_shown[y * kWidth + x] = bottomUp[(kHeight - 1 - y) * kWidth + x];
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) g_shown[y * w + x] = bottomUp[(h - 1 - y) * w + x];
 }
 
 class WindowTest : public ::testing::Test {
@@ -53,10 +67,15 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     g_window = SDL_CreateWindow("window test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
     ASSERT_NE(g_window, nullptr) << SDL_GetError();
+    g_wide = SDL_CreateWindow("wide", 0, 0, kWideWidth, kHeight, SDL_WINDOW_OPENGL);
+    g_tall = SDL_CreateWindow("tall", 0, 0, kWidth, kTallHeight, SDL_WINDOW_OPENGL);
+    ASSERT_TRUE(g_wide != nullptr && g_tall != nullptr) << SDL_GetError();
   }
   static void TearDownTestSuite() {
-    if (g_window != nullptr) SDL_DestroyWindow(g_window);
-    g_window = nullptr;
+    for (SDL_Window** w : {&g_window, &g_wide, &g_tall}) {
+      if (*w != nullptr) SDL_DestroyWindow(*w);
+      *w = nullptr;
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -271,6 +290,63 @@ TEST_F(WindowTest, ALostDeviceIsResetWhateverErrorFlagWasPending) {
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
     ASSERT_FALSE(g_shown.empty());
     EXPECT_EQ(g_shown[kHeight / 2 * kWidth + kWidth / 2], kRed);
+    ASSERT_EQ(device_->Release(), 0u);
+    device_ = nullptr;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A window made another size from outside, of another shape than the
+// client area, shows the back buffer whole and undistorted in the middle
+// (the rectangle the window layer maps the pointer through), with black
+// bars, whatever the window's buffer held before and whatever colour mask
+// the game's last draw left. Before, the back buffer was stretched over the
+// whole window.
+TEST_F(WindowTest, AWindowOfAnotherShapeShowsThePictureWholeBetweenBlackBars) {
+  constexpr DWORD kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
+  const struct {
+    const char* name;
+    HWND window;
+    int width, height;  // the window
+    RECT picture;       // where the 64 x 48 picture must appear
+  } cases[] = {
+      {"wider: bars left and right", kWideWindow, kWideWidth, kHeight, {18, 0, 82, kHeight}},
+      {"taller: bars above and below", kTallWindow, kWidth, kTallHeight, {0, 16, kWidth, 64}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(CreateOn(c.window, 0, 0, D3DMULTISAMPLE_NONE));
+    // What an earlier, larger picture left in the window's buffer.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), S_OK);
+    // The game's last draw wrote no colour.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    g_shown.clear();
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    ASSERT_EQ(g_shownWidth, c.width);
+    ASSERT_EQ(g_shownHeight, c.height);
+    ASSERT_EQ(g_shown.size(), static_cast<std::size_t>(c.width) * c.height);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const bool inside = x >= c.picture.left && x < c.picture.right && y >= c.picture.top && y < c.picture.bottom;
+        const DWORD got = g_shown[static_cast<std::size_t>(y) * c.width + x];
+        if (got != (inside ? kBlue : kBlack) && wrong++ < 4)
+          ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << got << (got == kWhite ? " (stale)" : "");
+      }
+    EXPECT_EQ(wrong, 0);
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_TRUE(!mask[0] && !mask[1] && !mask[2] && !mask[3]) << "the game's colour mask is kept";
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     ASSERT_EQ(device_->Release(), 0u);
     device_ = nullptr;
   }

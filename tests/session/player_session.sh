@@ -668,43 +668,75 @@ galaxy_view_shown() { [ "$(region_hash "${BUTTON_BAR[@]}")" = "$SAVED_BUTTON_BAR
 # a desktop does, covered by another window that takes the focus, its
 # device lost once, and its frame rate while the map scrolls.
 #
-# The window's size on the screen; the program's client area stays WW x WH
-# and is stretched over it.
+# The window's size on the screen, and the rectangle in it that shows the
+# program's picture (PX PY PW PH, window coordinates): the client area stays
+# WW x WH and is shown whole and undistorted, centred, with black bars where
+# the window's shape differs (the same rounding as the program's).
 SHOWN_W=$WW
 SHOWN_H=$WH
+PX=0
+PY=0
+PW=$WW
+PH=$WH
 shown_geometry() {
   eval "$(timeout 10 xdotool getwindowgeometry --shell "$WINDOW")"
   WX=$X
   WY=$Y
   SHOWN_W=$WIDTH
   SHOWN_H=$HEIGHT
+  if ((SHOWN_W * WH >= SHOWN_H * WW)); then
+    PH=$SHOWN_H
+    PW=$(((2 * SHOWN_H * WW + WH) / (2 * WH)))
+    ((PW > SHOWN_W)) && PW=$SHOWN_W
+    PX=$(((SHOWN_W - PW) / 2))
+    PY=0
+  else
+    PW=$SHOWN_W
+    PH=$(((2 * SHOWN_W * WH + WW) / (2 * WW)))
+    ((PH > SHOWN_H)) && PH=$SHOWN_H
+    PY=$(((SHOWN_H - PH) / 2))
+    PX=0
+  fi
 }
+# shown_x X, shown_y Y: where the window shows the client area's X or Y.
+shown_x() { echo $((PX + $1 * PW / WW)); }
+shown_y() { echo $((PY + $1 * PH / WH)); }
 # click_shown X Y: a click at the client-area point X Y where the window
 # shows it now.
 click_shown() {
-  click $(($1 * SHOWN_W / WW)) $(($2 * SHOWN_H / WH))
+  click "$(shown_x "$1")" "$(shown_y "$2")"
 }
-# layout_of SHOT OUT [whole]: the window's part of SHOT at the size it is
+# layout_of SHOT OUT [whole]: the picture's part of SHOT at the size it is
 # shown, as golden shrinks it: its foot (the console and the button bar,
 # whose places tell the layout; the galaxy map above them moves with its
 # camera), or with "whole" all of it.
 layout_of() {
-  local crop="${SHOWN_W}x$((158 * SHOWN_H / WH))+${WX}+$((WY + 610 * SHOWN_H / WH))" size='64x10!'
-  [ "${3:-}" = whole ] && crop="${SHOWN_W}x${SHOWN_H}+${WX}+${WY}" size='64x48!'
+  local crop="${PW}x$((158 * PH / WH))+$((WX + PX))+$((WY + PY + 610 * PH / WH))" size='64x10!'
+  [ "${3:-}" = whole ] && crop="${PW}x${PH}+$((WX + PX))+$((WY + PY))" size='64x48!'
   convert "$1" -crop "$crop" +repage -filter Box -resize "$size" -strip "$2"
 }
 # layout_difference A B: the root mean square of two layouts' differences.
 layout_difference() {
   (compare -metric RMSE "$1" "$2" null: 2>&1 || true) | sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p'
 }
+# bars_black SHOT: the window's parts beside the picture are black, every
+# pixel of them (nothing a larger picture left there): the window with its
+# picture blacked out has no light pixel.
+bars_black() {
+  ((PX > 0 || PY > 0)) || return 0
+  local lightest
+  lightest=$(convert "$1" -crop "${SHOWN_W}x${SHOWN_H}+${WX}+${WY}" +repage -fill black \
+    -draw "rectangle $PX,$PY $((PX + PW - 1)),$((PY + PH - 1))" -format '%[fx:maxima]' info: 2>/dev/null) || return 1
+  awk -v l="${lightest:-1}" 'BEGIN { exit !(l == 0) }'
+}
 # laid_out NAME: a screenshot whose layout is the galaxy view's at the
-# program's own size, at golden's tolerance.
+# program's own size, at golden's tolerance, between black bars.
 laid_out() {
   screenshot "$1"
   layout_of "$LAST_SHOT" "$OUT/shots/$1.layout.png"
   local rmse
   rmse=$(layout_difference "$OUT/shots/$1.layout.png" "$OUT/shots/07_window_before.layout.png")
-  [ -n "$rmse" ] && awk -v r="$rmse" -v t="$GOLDEN_TOLERANCE" 'BEGIN { exit !(r <= t) }'
+  [ -n "$rmse" ] && awk -v r="$rmse" -v t="$GOLDEN_TOLERANCE" 'BEGIN { exit !(r <= t) }' && bars_black "$LAST_SHOT"
 }
 # resized W H NAME: the window at W x H on the screen, laid out again.
 resized() {
@@ -722,8 +754,7 @@ LIST_DIALOG=(214 42 596 630)
 # reaches the control under it.
 planets_list_opens() {
   local list=(${LIST_DIALOG[@]}) area before
-  area=("$((list[0] * SHOWN_W / WW))" "$((list[1] * SHOWN_H / WH))" "$((list[2] * SHOWN_W / WW))"
-    "$((list[3] * SHOWN_H / WH))")
+  area=("$(shown_x "${list[0]}")" "$(shown_y "${list[1]}")" "$((list[2] * PW / WW))" "$((list[3] * PH / WH))")
   before=$(region_hash "${area[@]}")
   click_shown "${PLANETS_BUTTON[@]}"
   wait_for 20 "the planet list ($1)" changed "${area[@]}" "$before"
@@ -767,14 +798,18 @@ window_steps() {
   # follows the window, and clicks land where the controls are shown.
   resized 1200 900 07_window_larger
   resized 800 600 07_window_smaller
-  resized "$WW" "$WH" 07_window_back
-  # Full screen and back, as the desktop does it.
+  # Of another shape (16:9, as a window manager's tiling may make it): the
+  # picture keeps its own, between bars left and right.
+  timeout 10 xdotool windowmove "$WINDOW" 0 0 || fail "xdotool could not move the window"
+  resized 1280 720 07_window_wide
+  # Full screen (another shape again, 5:4: bars above and below) and back,
+  # as the desktop does it; a click lands on the control shown under it.
   full_screen on
   planets_list_opens 07_window_full_screen_list
   full_screen off "$home_x" "$home_y"
   window_origin
   wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
-  echo "player_session: the window laid out at 1200 x 900, 800 x 600, full screen and back ($(since "$t0") s)"
+  echo "player_session: the window laid out at 1200 x 900, 800 x 600, 1280 x 720, full screen and back ($(since "$t0") s)"
 
   # Another window raised over it takes the focus; taken away, the part it
   # covered shows the game again while the game waits for the focus; with
