@@ -12,7 +12,9 @@
 //     frame with the call lines a test reads made beside it;
 //   - one frame on the GL device (llvmpipe) at 1024 × 768, read back so the
 //     time includes the drawing, against a frame that only clears and is
-//     read back the same way.
+//     read back the same way; on a back buffer of one sample and on one of
+//     4 samples (what the preferences ask by default), with the ratio of
+//     the two.
 // Each time is printed with the frame's CPU time beside it (steadier on a
 // loaded machine). Prints the times, the ratios and the targets (1000
 // frames per second of CPU work; 60 frames per second on llvmpipe with 8
@@ -37,6 +39,7 @@
 #include "objects/rally_point.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
+#include "render9/d3dx9.h"
 #include "render9/gl_device.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
@@ -165,6 +168,48 @@ struct MapView {
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
+// The llvmpipe frames of the two cameras on `gl`, against a frame that only
+// clears and is read back the same way; the player's first view's frame time
+// (microseconds) comes back.
+template <class RegisterGfx>
+double ViewLlvmpipeFrames(IDirect3DDevice9* gl, classGalaxy& galaxy, RegisterGfx&& registerGfx, const char* samples) {
+  double firstView = 0;
+  {
+    IScene* clearOnly = CreateScene(gl);
+    registerGfx();
+    MapView map(gl, galaxy);
+    IScene* scene = map.view->m_pScene;
+    clearOnly->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
+    LookAtWholeMap(clearOnly);
+    std::vector<DWORD> pixels;
+    auto frame = [&](IScene* s) {
+      s->Update(0.016f);
+      s->Render();
+      r9::test::ReadBackBuffer(gl, &pixels, nullptr, nullptr);  // waits for the frame
+    };
+    const double cleared = ViewFrameMedians(11, [&] { frame(clearOnly); }).wall;
+    for (const char* camera : {"whole map in view", "the player's first view"}) {
+      if (camera[0] != 'w') LookAsThePlayer(map.view);
+      frame(scene);
+      const ViewFrameTimes times = ViewFrameMedians(11, [&] { frame(scene); });
+      const double drawn = times.wall;
+      if (camera[0] != 'w') firstView = drawn;
+      std::printf(
+          "  llvmpipe 1024 x 768, %s, %s: frame %.2f ms (CPU: main thread %.2f ms, all threads %.2f ms); "
+          "clear-only frame %.2f ms; ratio %.1f\n",
+          samples, camera, drawn / 1000.0, times.thread / 1000.0, times.process / 1000.0, cleared / 1000.0,
+          cleared > 0 ? drawn / cleared : 0.0);
+      std::printf(
+          "    target 60 frames per second (16.7 ms) with %s llvmpipe threads: %s (%.0f frames per second)\n",
+          std::getenv("LP_NUM_THREADS"), Verdict(drawn <= 1.0e6 / 60.0), drawn > 0 ? 1.0e6 / drawn : 0.0);
+    }
+    clearOnly->Cleanup();
+    clearOnly->Delete();
+  }
+  DestroyGlobalResourceManager();
+  return firstView;
+}
+
 }  // namespace
 
 int main() {
@@ -230,46 +275,37 @@ int main() {
     device->Release();
   }
 
-  // ---- llvmpipe at 1024 × 768: the frame drawn and read back.
+  // ---- llvmpipe at 1024 × 768: the frame drawn and read back, on a back
+  // buffer of one sample and on one of 4 (the preferences' default; the read
+  // resolves the samples, as Present does).
   setenv("LP_NUM_THREADS", "8", 0);
   IDirect3DDevice9* gl = nullptr;
   if (FAILED(r9::CreateHeadlessDevice(kFrameWidth, kFrameHeight, &gl))) {
     std::printf("  llvmpipe: no EGL surfaceless device, skipped\n");
     return 0;
   }
-  {
-    IScene* clearOnly = CreateScene(gl);
-    registerGfx();
-    MapView map(gl, galaxy);
-    IScene* scene = map.view->m_pScene;
-    clearOnly->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
-    LookAtWholeMap(clearOnly);
-    std::vector<DWORD> pixels;
-    auto frame = [&](IScene* s) {
-      s->Update(0.016f);
-      s->Render();
-      r9::test::ReadBackBuffer(gl, &pixels, nullptr, nullptr);  // waits for the frame
-    };
-    const double cleared = ViewFrameMedians(11, [&] { frame(clearOnly); }).wall;
-    for (const char* camera : {"whole map in view", "the player's first view"}) {
-      if (camera[0] != 'w') LookAsThePlayer(map.view);
-      frame(scene);
-      const ViewFrameTimes times = ViewFrameMedians(11, [&] { frame(scene); });
-      const double drawn = times.wall;
-      std::printf(
-          "  llvmpipe 1024 x 768, %s: frame %.2f ms (CPU: main thread %.2f ms, all threads %.2f ms); "
-          "clear-only "
-          "frame %.2f ms; ratio %.1f\n",
-          camera, drawn / 1000.0, times.thread / 1000.0, times.process / 1000.0, cleared / 1000.0,
-          cleared > 0 ? drawn / cleared : 0.0);
-      std::printf(
-          "    target 60 frames per second (16.7 ms) with %s llvmpipe threads: %s (%.0f frames per second)\n",
-          std::getenv("LP_NUM_THREADS"), Verdict(drawn <= 1.0e6 / 60.0), drawn > 0 ? 1.0e6 / drawn : 0.0);
-    }
-    clearOnly->Cleanup();
-    clearOnly->Delete();
-  }
-  DestroyGlobalResourceManager();
+  const double single = ViewLlvmpipeFrames(gl, galaxy, registerGfx, "1 sample");
   gl->Release();
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS params{};
+  params.BackBufferWidth = kFrameWidth;
+  params.BackBufferHeight = kFrameHeight;
+  params.BackBufferFormat = D3DFMT_X8R8G8B8;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  params.Windowed = TRUE;
+  params.EnableAutoDepthStencil = TRUE;
+  params.AutoDepthStencilFormat = D3DFMT_D24S8;
+  params.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
+  gl = nullptr;
+  if (d3d == nullptr || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                                 &params, &gl))) {
+    std::printf("  llvmpipe: no device with 4 samples, skipped\n");
+  } else {
+    const double four = ViewLlvmpipeFrames(gl, galaxy, registerGfx, "4 samples");
+    std::printf("  4 samples against 1, the player's first view: %.1f times the frame time\n",
+                single > 0 ? four / single : 0.0);
+    gl->Release();
+  }
+  if (d3d != nullptr) d3d->Release();
   return 0;
 }
