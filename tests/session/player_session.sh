@@ -73,9 +73,16 @@ PIDS+=($!)
 
 LAST_SHOT=""
 # screenshot NAME: the whole screen, from the X server.
+# A busy machine can keep the X server from answering in time: a shot that
+# came out empty is taken again (three tries at most), so a later compare
+# never reads a missing file.
 screenshot() {
   LAST_SHOT="$OUT/shots/$1.png"
-  timeout 10 import -window root "$LAST_SHOT" 2>/dev/null || true
+  local i
+  for i in 1 2 3; do
+    timeout 20 import -window root "$LAST_SHOT" 2>/dev/null && [ -s "$LAST_SHOT" ] && return 0
+  done
+  return 0
 }
 
 fail() {
@@ -331,6 +338,7 @@ news_shown() {
 read_news() {
   read_event
   read_message
+  read_alien
   news_shown || return 0
   screenshot "news_$(date +%s%N)"
   click "${NEWS_DONE[@]}"
@@ -370,8 +378,33 @@ read_message() {
   local i
   for i in $(seq 40); do message_shown || return 0; sleep 0.05; done
 }
-# popup_shown: news, an event's screen or a message holds the turn.
-popup_shown() { news_shown || event_shown || message_shown; }
+# Another empire's words (a first contact, a greeting) come in the alien
+# message window in the middle of the window: its blue title strip over a
+# dark body, and its two buttons, Speak To and Done, at the foot. Done
+# closes it without starting a talk.
+ALIEN_DONE=(713 504)
+alien_shown() {
+  local r g b x
+  read -r r g b <<<"$(pixel 780 250)"
+  [ "${r:-0}" -ge 50 ] && [ "${r:-0}" -le 75 ] && [ "${b:-0}" -ge 120 ] && [ "${b:-0}" -le 150 ] || return 1
+  read -r r g b <<<"$(pixel 512 400)"
+  [ "${r:-255}" -lt 40 ] && [ "${b:-255}" -lt 70 ] || return 1
+  for x in 600 760; do
+    read -r r g b <<<"$(pixel "$x" 503)"
+    [ "${r:-0}" -ge 40 ] && [ "${r:-0}" -le 70 ] && [ "${b:-0}" -ge 95 ] && [ "${b:-0}" -le 135 ] || return 1
+  done
+}
+read_alien() {
+  alien_shown || return 0
+  screenshot "alien_$(date +%s%N)"
+  click "${ALIEN_DONE[@]}"
+  echo "player_session: another empire's message read and closed"
+  local i
+  for i in $(seq 40); do alien_shown || return 0; sleep 0.05; done
+}
+# popup_shown: news, an event's screen, a message or another empire's
+# words hold the turn.
+popup_shown() { news_shown || event_shown || message_shown || alien_shown; }
 read_event() {
   event_shown || return 0
   screenshot "event_$(date +%s%N)"
