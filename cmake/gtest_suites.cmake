@@ -16,6 +16,9 @@
 # gives game_tests.shard1 ... game_tests.shard3, GoogleTest's own sharding
 # (every case in exactly one shard), each shard shuffled with the same seed.
 #
+# A program the build leaves out (the target property EXCLUDE_FROM_ALL, set
+# anywhere in the configuration) has no test in that build.
+#
 # One suite alone: the program itself, e.g.
 #   build/tests/render9/render9_tests --gtest_filter='NullAdapterTest.*'
 function(qv_gtest_suites target)
@@ -28,6 +31,7 @@ set(QV_SUITES_PROGRAM [==[$<TARGET_FILE:${target}>]==])
 set(QV_SUITES_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(QV_SUITES_ENVIRONMENT [==[${environment}]==])
 set(QV_SUITES_SHARDS [==[$<TARGET_PROPERTY:${target},QV_TEST_SHARDS>]==])
+set(QV_SUITES_LEFT_OUT [==[$<BOOL:$<TARGET_PROPERTY:${target},EXCLUDE_FROM_ALL>>]==])
 set(QV_SUITES_CMAKE [==[${CMAKE_COMMAND}]==])
 include([==[${QV_SOURCE_ROOT}/cmake/gtest_suites_add.cmake]==])
 ")

@@ -1,6 +1,10 @@
 # Run by CTest before the tests (see gtest_suites.cmake): adds the test of one
 # test program, or one per shard. Evaluated when CTest starts, so the seed
 # can be chosen then, without configuring again.
+# A program this build does not make (EXCLUDE_FROM_ALL) has no test here.
+if(QV_SUITES_LEFT_OUT)
+  return()
+endif()
 set(seed 1)
 if(DEFINED ENV{QV_TEST_SEED})
   # GoogleTest takes 1 to 99999; 0 would mean "from the clock", which no
