@@ -16,6 +16,16 @@
 # gives game_tests.shard1 ... game_tests.shard3, GoogleTest's own sharding
 # (every case in exactly one shard), each shard shuffled with the same seed.
 #
+# On a fresh clone CTest knows no test's duration and starts the tests in
+# the order they were defined, so a long program defined late runs alone at
+# the end while the other core has nothing left. The target property
+# QV_TEST_COST (CTest's COST, given to the program's test or to each of its
+# shards) starts it among the first:
+#   set_target_properties(game_thread_tests PROPERTIES QV_TEST_COST 500)
+#
+# A program the build leaves out (the target property EXCLUDE_FROM_ALL, set
+# anywhere in the configuration) has no test in that build.
+#
 # One suite alone: the program itself, e.g.
 #   build/tests/render9/render9_tests --gtest_filter='NullAdapterTest.*'
 function(qv_gtest_suites target)
@@ -28,6 +38,8 @@ set(QV_SUITES_PROGRAM [==[$<TARGET_FILE:${target}>]==])
 set(QV_SUITES_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(QV_SUITES_ENVIRONMENT [==[${environment}]==])
 set(QV_SUITES_SHARDS [==[$<TARGET_PROPERTY:${target},QV_TEST_SHARDS>]==])
+set(QV_SUITES_COST [==[$<TARGET_PROPERTY:${target},QV_TEST_COST>]==])
+set(QV_SUITES_LEFT_OUT [==[$<BOOL:$<TARGET_PROPERTY:${target},EXCLUDE_FROM_ALL>>]==])
 set(QV_SUITES_CMAKE [==[${CMAKE_COMMAND}]==])
 include([==[${QV_SOURCE_ROOT}/cmake/gtest_suites_add.cmake]==])
 ")

@@ -205,11 +205,13 @@ TEST_F(GeneratedMap, OneSeedGivesOneGalaxyOnEveryThreadAndInEveryProcess) {
   EXPECT_EQ(Generate(2226, 3), first);
 
   // Another process, from the same seed: this test program again, running
-  // only this test and printing its hash.
+  // only this test and printing its hash. Not as a shard of the program
+  // (CTest runs it in shards under the sanitizers): in another shard than
+  // this one, the filter would leave the child nothing to run.
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   ASSERT_EQ(self.find('\''), std::string::npos);
   const std::string command =
-      "QV_GALAXY_HASH_CHILD=1 '" + self +
+      "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX QV_GALAXY_HASH_CHILD=1 '" + self +
       "' --gtest_filter=GeneratedMap.OneSeedGivesOneGalaxyOnEveryThreadAndInEveryProcess";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
