@@ -282,7 +282,10 @@ void PumpSdl() {
       }
       case SDL_TEXTINPUT: {
         if (S().queued[VK_CONTROL]) break;  // Ctrl+letter came as its control character
-        const std::string text = plat::Utf8ToCp1252(e.text.text);
+        // A character the game's code page cannot hold (a Cyrillic or CJK
+        // letter) is not typed at all: a '?' in its place would be a
+        // character the player never typed.
+        const std::string text = plat::TypedUtf8ToCp1252(e.text.text);
         for (unsigned char c : text) Post({hwnd, WM_CHAR, c, 1});
         break;
       }

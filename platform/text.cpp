@@ -78,6 +78,25 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t* cp) {
   return len;
 }
 
+// With a substitute, what has no code page 1252 form becomes that byte;
+// without one (0) it is left out.
+std::string Utf8ToCp1252Or(std::string_view utf8, char substitute) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t cp = 0;
+    const std::size_t len = DecodeUtf8(utf8, i, &cp);
+    const int b = len == 0 ? -1 : CodePointToByte(cp);
+    if (b >= 0)
+      out += static_cast<char>(b);
+    else if (substitute != 0)
+      out += substitute;
+    i += len == 0 ? 1 : len;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view cp1252) {
@@ -87,24 +106,9 @@ std::string Cp1252ToUtf8(std::string_view cp1252) {
   return out;
 }
 
-std::string Utf8ToCp1252(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t cp = 0;
-    const std::size_t len = DecodeUtf8(utf8, i, &cp);
-    if (len == 0) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    const int b = CodePointToByte(cp);
-    out += b < 0 ? '?' : static_cast<char>(b);
-    i += len;
-  }
-  return out;
-}
+std::string Utf8ToCp1252(std::string_view utf8) { return Utf8ToCp1252Or(utf8, '?'); }
+
+std::string TypedUtf8ToCp1252(std::string_view utf8) { return Utf8ToCp1252Or(utf8, 0); }
 
 bool IsPrintableCp1252(unsigned char c) {
   if (c >= 0x20 && c <= 0x7E) return true;

@@ -17,6 +17,10 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // become '?' one by one.
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// Typed text: as Utf8ToCp1252, but a character without a code page 1252
+// form, or a malformed byte, is left out rather than typed as '?'.
+std::string TypedUtf8ToCp1252(std::string_view utf8);
+
 // Printable in code page 1252: ASCII 0x20..0x7E and the defined letters and
 // signs from 0x80 up (0xA0 no-break space included).
 bool IsPrintableCp1252(unsigned char c);

@@ -106,14 +106,15 @@ TEST_F(SdlWindowTest, KeysAndTextBecomeKeyAndCharacterMessages) {
     for (const MSG& m : Take()) got.emplace_back(m.message, m.wParam);
     EXPECT_EQ(got, c.expected);
   }
-  // Typed text arrives in code page 1252: e acute is one byte, 0xE9.
+  // Typed text arrives in code page 1252: e acute is one byte, 0xE9, the
+  // euro sign 0x80; a Cyrillic zhe has no form there and is not typed.
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
-  std::snprintf(text.text.text, sizeof(text.text.text), "a\xC3\xA9");
+  std::snprintf(text.text.text, sizeof(text.text.text), "a\xC3\xA9\xD0\xB6\xE2\x82\xAC");
   SDL_PushEvent(&text);
   std::vector<std::pair<UINT, WPARAM>> got;
   for (const MSG& m : Take()) got.emplace_back(m.message, m.wParam);
-  EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}}));
+  EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_CHAR, 0x80}}));
   // The key state follows the keys.
   Key(SDLK_LSHIFT, 0);
   Take();

@@ -31,21 +31,28 @@ TEST(Text, HighBytesMapToTheirCharacters) {
   }
 }
 
-TEST(Text, Utf8WithoutACp1252FormBecomesQuestionMarks) {
+// Converted text keeps a '?' in the place of what has no form; typed text
+// leaves it out, so the player never gets a character they did not type.
+TEST(Text, Utf8WithoutACp1252FormBecomesQuestionMarksOrIsNotTyped) {
   struct Case {
     const char* utf8;
     const char* cp1252;
+    const char* typed;
   };
   const Case cases[] = {
-      {"a\u4E2Db", "a?b"},          // no form in the code page
-      {"\xC2\x80", "?"},            // U+0080: 0x80 is the euro sign, not this control
-      {"x\xFFy", "x?y"},            // invalid byte
-      {"\xE2\x82", "??"},           // cut sequence: each byte on its own
-      {"\xC0\xAF", "??"},           // overlong "/"
-      {"\xED\xA0\x80", "???"},      // surrogate
-      {"\xF0\x9F\x98\x80!", "?!"},  // four-byte character
+      {"a\u4E2Db", "a?b", "ab"},         // no form in the code page
+      {"\xC2\x80", "?", ""},             // U+0080: 0x80 is the euro sign, not this control
+      {"x\xFFy", "x?y", "xy"},           // invalid byte
+      {"\xE2\x82", "??", ""},            // cut sequence: each byte on its own
+      {"\xC0\xAF", "??", ""},            // overlong "/"
+      {"\xED\xA0\x80", "???", ""},       // surrogate
+      {"\xF0\x9F\x98\x80!", "?!", "!"},  // four-byte character
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80", "caf\xE9 \x80"},  // both have a form
   };
-  for (const Case& c : cases) EXPECT_EQ(plat::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+    EXPECT_EQ(plat::TypedUtf8ToCp1252(c.utf8), c.typed) << c.utf8;
+  }
 }
 
 TEST(Text, PrintableAcceptsCodePageLettersOnly) {

@@ -938,6 +938,9 @@ t0=$(now)
 click "${SAVE_BUTTON[@]}"
 wait_for 60 "the saved game" log_has "$saved_line"
 SPEED+=("save: $(since "$t0") s")
+# Backspace's key-down cleared the name; the character the window system
+# sends after it was taken quietly.
+log_has "Tried to enter unprintable character" && fail "a key typed into the name field was logged as unprintable"
 SAVE_FILE="$USER_DIR/$SAVE_NAME.sav"
 [ -s "$SAVE_FILE" ] || fail "no save file $SAVE_FILE"
 SAVE_HASH=$(state_hash "$saved_line")

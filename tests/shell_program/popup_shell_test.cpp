@@ -36,10 +36,16 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/research/ship_design_window.h"
+#include "ui/screens/shell/campaign_wnd.h"
+#include "ui/screens/shell/loading_wnd.h"
+#include "ui/screens/shell/omnirank_login_wnd.h"
 #include "ui/screens/shell/omnirank_wnd.h"
 #include "ui/screens/shell/options_wnd.h"
+#include "ui/screens/shell/summary_wnd.h"
+#include "ui/screens/shell/title_wnd.h"
 
 namespace {
 
@@ -282,6 +288,80 @@ TEST_F(PopupShellTest, TheScreensPortCallsReachTheProgramsWindows) {
     RunFrame();
     EXPECT_EQ(c.state(), c.after);
   }
+  g_pGameSession->SetInGame(false);
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+}
+
+// The root's children are drawn in order, the last on top. The screens made
+// at start-up come in a fixed order, the title first and the game screen in
+// the middle, and the title and every popup move to the end when shown: a
+// dialog shown over one of them without coming to the front itself stays
+// behind it, unseen. What is drawn over WINDOW: the shown windows after it
+// that overlap it.
+std::vector<std::string> DrawnOver(MWin* window) {
+  std::vector<std::string> over;
+  MWin* root = window->parent;
+  const auto overlap = [](const MWin* a, const MWin* b) {
+    return a->x < b->x + b->width && b->x < a->x + a->width && a->y < b->y + b->height &&
+           b->y < a->y + a->height;
+  };
+  for (int i = root->IndexOfChild(window) + 1; i < root->ChildCount(); ++i) {
+    MWin* other = root->GetChild(i);
+    if (other != nullptr && !other->IsHidden() && overlap(other, window)) over.emplace_back(other->name);
+  }
+  return over;
+}
+
+// Each dialog opened the way the program opens it, over the screen it opens
+// over, is the front window there.
+TEST_F(PopupShellTest, DialogsOpenInFrontOfTheScreensTheyOpenOver) {
+  MakeProgramWindows();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(g_pGameScreen != nullptr && g_pTitleWnd != nullptr && g_pLoadingDialog != nullptr &&
+              g_pOmnirankWnd != nullptr && g_pCampaignWnd != nullptr && g_pSummaryWnd != nullptr);
+  const auto inGame = [] {
+    g_pPopupManager->Clear(1);
+    HideTopLevelWindows();
+    g_pGameSession->SetInGame(true);
+    g_pGameScreen->Show();
+  };
+  // The title as the program shows it: through the queue, a popup.
+  const auto atTitle = [this] {
+    g_pPopupManager->Clear(1);
+    g_pGameSession->SetInGame(false);
+    UIShowTitleScreen();
+    RunFrame();
+  };
+  const auto queued = [](int kind) { return [kind] { g_pPopupManager->Push(kind, PopupRequest()); }; };
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    std::function<void()> open;
+    std::function<MWin*()> window;
+  } cases[] = {
+      {"the loading dialog over the title (the ranking service's connecting)", atTitle,
+       [] { g_pLoadingDialog->Show(); }, [] { return g_pLoadingDialog->Window(); }},
+      {"the loading dialog over the game screen", inGame, [] { g_pLoadingDialog->Show(); },
+       [] { return g_pLoadingDialog->Window(); }},
+      {"the ranking service's re-login in a running game", inGame, queued(COmnirankWnd::kReLoginPopupKind),
+       [] { return g_pOmnirankWnd->GetLoginWindow(true); }},
+      {"the campaign screen at the end of a game", inGame, queued(CCampaignWnd::kPopupKind),
+       [] { return g_pCampaignWnd; }},
+      {"the end-of-game summary", inGame, queued(CSummaryWnd::kPopupKind), [] { return g_pSummaryWnd; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    RunFrame();
+    c.open();
+    RunFrame();
+    MWin* window = c.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->IsHidden());
+    EXPECT_EQ(DrawnOver(window), std::vector<std::string>{});
+    if (window == g_pLoadingDialog->Window()) g_pLoadingDialog->Hide();
+  }
+  g_pPopupManager->Clear(1);
   g_pGameSession->SetInGame(false);
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
 }

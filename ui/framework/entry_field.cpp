@@ -229,6 +229,10 @@ LONG EntryField::OnMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
     }
     case MWIN_MSG_CHAR:
       if ((wparam & kModCtrl) != 0) return 0;
+      // Backspace, Tab, Enter and Escape also arrive as the control
+      // characters 8, 9, 13 and 27 after their key-downs, which did the
+      // work: those characters are taken without effect.
+      if (code < kKeyEscape && !plat::IsPrintableCp1252(static_cast<unsigned char>(code))) return 1;
       if (code < kKeyEscape || code == kKeyPause || code == 0x103 || code == kKeyPageUp || code == kKeyPageDown ||
           code == kKeyUp || code == kKeyDown) {
         HandleKey(code);

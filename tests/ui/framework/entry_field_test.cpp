@@ -1,5 +1,6 @@
 // The entry field: typing, the selection, overwrite, numeric input, its
-// capacity; then a String field of a screen driven by an input script.
+// capacity, the control character that follows a key; then a String field
+// of a screen driven by an input script.
 #include "ui/framework/entry_field.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,9 @@
 #include <vector>
 
 #include "core/mem_manager.h"
-#include "tests/support/test_support.h"
 #include "edit_field_panel.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
@@ -117,6 +119,32 @@ TEST_F(EntryFieldTest, FiltersPrintabilityAndReadOnly) {
   Type("a");
   Key(kKeyBackspace);
   EXPECT_STREQ(field_->GetText(), "\x80" "ab");
+}
+
+// The window system sends Backspace, Tab, Enter and Escape twice: the
+// key-down, then the control character. The key does its work once and the
+// character is taken quietly; a key code sent as a character is still
+// refused with the log line.
+TEST_F(EntryFieldTest, TheControlCharacterAfterAKeyDoesNothingMoreAndLogsNothing) {
+  const struct {
+    DWORD key;
+    char character;
+    const char* result;
+  } cases[] = {
+      {kKeyBackspace, 8, "ab"}, {kKeyTab, 9, "abc"}, {kKeyEscape, 27, "abc"}, {kKeyEnter, 13, "abc"}};
+  for (const auto& c : cases) {
+    qvtest::LogCapture log;
+    field_->SetText("abc");
+    Key(kKeyEnd);
+    Key(c.key);
+    Type(std::string(1, c.character));
+    EXPECT_STREQ(field_->GetText(), c.result) << c.key;
+    EXPECT_FALSE(log.Contains("unprintable")) << c.key << ": " << log.Text();
+  }
+  qvtest::LogCapture log;
+  field_->OnMessage(MWinMessage(MWIN_MSG_CHAR, field_->id), kKeyPause, 0);
+  EXPECT_TRUE(log.Contains("Tried to enter unprintable character: 260"));
+  EXPECT_STREQ(field_->GetText(), "abc");
 }
 
 TEST_F(EntryFieldTest, SetTextGrowsTheBufferUnlessFixedSizeCutsIt) {

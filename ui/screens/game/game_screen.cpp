@@ -388,7 +388,10 @@ void CGameScreen::SwitchScreen(int mode, bool toggle) {
     if (m_mode == 10 && m_hooks.fadeEventMusic) m_hooks.fadeEventMusic();
     if (m_subScreen != nullptr) m_subScreen->Hide(1);
     m_mode = mode;
-  } else if (toggle) {
+  } else if (toggle && (m_subScreen == nullptr || !m_subScreen->IsHidden())) {
+    // A sub-screen closed by its own button (the planet list's Close) has
+    // already left the mode in all but name: its button opens it again
+    // rather than toggling back to a map that is already showing.
     if (m_mode == 1 && m_subScreen != nullptr) m_subScreen->Hide(1);
     if (m_subScreen != nullptr) m_subScreen->Hide(1);
     m_mode = 0;

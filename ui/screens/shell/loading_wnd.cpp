@@ -115,7 +115,7 @@ LoadingDialog::LoadingDialog() {
   m_window->SetName("Loading dialog.");
   m_window->Create();
   m_window->Hide(0);
-  m_window->BringToFront(0);
+  m_window->BringToFront(1);
 }
 
 bool LoadingDialog::IsHidden() const { return m_hidden != 0 || m_window == nullptr || m_window->IsHidden(); }
@@ -126,7 +126,7 @@ const CLoadingMessageData* LoadingDialog::Message() const {
 
 void LoadingDialog::Show() {
   if (!IsHidden() || m_window == nullptr) return;
-  m_window->BringToFront(0);
+  m_window->BringToFront(1);
   m_window->Show();
   m_hidden = 0;
 }

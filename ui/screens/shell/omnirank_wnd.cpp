@@ -152,7 +152,7 @@ void COmnirankWnd::Open(bool selectSessionCharacter, bool forceLogin) {
   Hide(0);
   if (g_pTitleWnd != nullptr) g_pTitleWnd->Show();
   if (COmnirankLoginWnd* login = GetLoginWindow(false)) {
-    login->BringToFront(0);
+    login->BringToFront(1);
     login->Show();
   }
 }

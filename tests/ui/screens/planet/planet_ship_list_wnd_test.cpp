@@ -3,7 +3,8 @@
 // the rows' categories, a planet the local player has not seen left out,
 // the totals, the sort keys' comparisons (texts in reverse, the summed
 // production, extreme incomes without overflow, ties by planet index), the
-// spinner's direction flip, a row update, and a look that changes no state.
+// spinner's direction flip, a row update, the game screen's button after
+// the list's own Close, and a look that changes no state.
 #include "ui/screens/planet/planet_ship_list_wnd.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,27 @@ TEST_F(PlanetListTest, ARowUpdateRefreshesItsRowAndTheShipButtonWaits) {
   EXPECT_EQ(list->Mode(), 0);
   list->OnMessage(list, MWinMessage(CPlanetListEntry::kRowNotice, 0), colony->GetPlanet()->GetIndex(), 0);
   EXPECT_EQ(list->SelectedPlanetIndex(), colony->GetPlanet()->GetIndex());
+}
+
+// The game screen's Planets button opens the list and closes it again; a
+// list closed with its own Close button opens again at the next press.
+TEST_F(PlanetListTest, TheButtonOpensAListClosedByItsOwnCloseAtTheFirstPress) {
+  auto pressPlanets = [this] {
+    const WORD field = gameScreen->Field("ShipPlanetBtn");
+    ASSERT_NE(field, 0);
+    gameScreen->OnMessage(gameScreen, MWinMessage(MWIN_MSG_ACTIVATE, field), 0, 0);
+  };
+  pressPlanets();
+  ASSERT_FALSE(list->IsHidden());
+  Press("PlanetShip_List_Close_Button");
+  ASSERT_TRUE(list->IsHidden());
+  pressPlanets();
+  EXPECT_FALSE(list->IsHidden());
+  EXPECT_EQ(gameScreen->Mode(), CPlanetShipListWnd::kGameScreenMode);
+  EXPECT_EQ(gameScreen->CurrentSubScreen(), list);
+  pressPlanets();
+  EXPECT_TRUE(list->IsHidden());
+  EXPECT_EQ(gameScreen->Mode(), 0);
 }
 
 TEST_F(PlanetListTest, LookingAtTheListChangesNoState) {

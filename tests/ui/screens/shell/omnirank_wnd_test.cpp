@@ -326,6 +326,25 @@ TEST_F(OmnirankWndTest, BackWithoutABackWindowDoesNothing) {
   orphan.DeleteChildren();
 }
 
+// The queue brings the title to the front each time it shows it: the login
+// the title's button opens over it comes in front of it every time, not
+// only the first, when the login window is made.
+TEST_F(OmnirankWndTest, TheLoginOpensInFrontOfTheTitleEveryTime) {
+  InstallClient();
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE(time);
+    title->SetPopup(1);
+    title->Show();
+    ranking->Open(false, true);
+    COmnirankLoginWnd* login = ranking->GetLoginWindow(false);
+    EXPECT_FALSE(login->IsHidden());
+    EXPECT_FALSE(title->IsHidden());
+    EXPECT_EQ(harness.root()->IndexOfChild(login), harness.root()->ChildCount() - 1);
+    Press(login, login->Field("Omnirank_Login_Back_Button"));
+    EXPECT_TRUE(login->IsHidden());
+  }
+}
+
 TEST_F(OmnirankWndTest, OnlyWebAddressesAreOpened) {
   const struct {
     const char* value;
