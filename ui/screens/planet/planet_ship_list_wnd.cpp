@@ -418,13 +418,20 @@ void CPlanetShipListWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
 }
 
-void CPlanetShipListWnd::UpdatePlanetMode() {
-  const char* filters[4] = {"ShowAll", "ShowMine", "ShowAliens", "ShowUnowned"};
-  for (int i = 0; i < 4; ++i) SetFieldText(Field(kFilterButtons[i]), ListText(filters[i]).c_str());
-  const char* titles[4] = {"Morale", "Population", "Income", "Expenses"};
-  for (int i = 0; i < 4; ++i)
+void CPlanetShipListWnd::ShowPageHeader(const char* const (&filters)[4], const char* const (&titles)[4],
+                                        const std::string (&values)[4], const std::string* labels, int labelCount) {
+  for (int i = 0; i < 4; ++i) {
+    SetFieldText(Field(kFilterButtons[i]), ListText(filters[i]).c_str());
     SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Title_%d", i + 1).c_str()), ListText(titles[i]).c_str());
+    SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Value_%d", i + 1).c_str()), values[i].c_str());
+  }
+  if (m_spinner != nullptr) {
+    m_spinner->ClearItems();
+    for (int key = 0; key < labelCount; ++key) m_spinner->AddItem(labels[key].c_str(), false);
+  }
+}
 
+void CPlanetShipListWnd::UpdatePlanetMode() {
   // The totals the turn stored.
   const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
   std::string values[4];
@@ -436,13 +443,8 @@ void CPlanetShipListWnd::UpdatePlanetMode() {
     values[2] = PlanetFormat("%d %s", static_cast<int>(local->m_GrossIncome), perTurn.c_str());
     values[3] = PlanetFormat("%d %s", static_cast<int>(local->m_Expenses), perTurn.c_str());
   }
-  for (int i = 0; i < 4; ++i)
-    SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Value_%d", i + 1).c_str()), values[i].c_str());
-
-  if (m_spinner != nullptr) {
-    m_spinner->ClearItems();
-    for (const std::string& label : m_planetLabels) m_spinner->AddItem(label.c_str(), false);
-  }
+  ShowPageHeader({"ShowAll", "ShowMine", "ShowAliens", "ShowUnowned"}, {"Morale", "Population", "Income", "Expenses"},
+                 values, m_planetLabels.data(), kPlanetSortKeys);
   if (m_list == nullptr || g_pGalaxy == nullptr) return;
   m_list->ClearEntries();
   const LONG count = g_pGalaxy->GetPlanetCount();
@@ -511,12 +513,6 @@ void CPlanetShipListWnd::DropShipRow(std::map<LONG, CShipListEntry*>::iterator f
 }
 
 void CPlanetShipListWnd::UpdateShipMode() {
-  const char* filters[4] = {"ShowAll", "ShowMine", "ShowAliens", "ShowStarbases"};
-  for (int i = 0; i < 4; ++i) SetFieldText(Field(kFilterButtons[i]), ListText(filters[i]).c_str());
-  const char* titles[4] = {"FleetSize", "Maintenance", "MilitaryRank", "NumStarbases"};
-  for (int i = 0; i < 4; ++i)
-    SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Title_%d", i + 1).c_str()), ListText(titles[i]).c_str());
-
   // The counts and ranks the turn (or the load) stored: a shown list
   // recounts nothing. The upkeep is a sum that stores nothing.
   classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
@@ -527,13 +523,9 @@ void CPlanetShipListWnd::UpdateShipMode() {
     values[2] = PlanetFormat("%d", static_cast<int>(local->GetRank(0)));
     values[3] = PlanetFormat("%d", static_cast<int>(local->GetNumStarbases(-1)));
   }
-  for (int i = 0; i < 4; ++i)
-    SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Value_%d", i + 1).c_str()), values[i].c_str());
-
-  if (m_spinner != nullptr) {
-    m_spinner->ClearItems();
-    for (const std::string& label : m_shipLabels) m_spinner->AddItem(label.c_str(), false);
-  }
+  ShowPageHeader({"ShowAll", "ShowMine", "ShowAliens", "ShowStarbases"},
+                 {"FleetSize", "Maintenance", "MilitaryRank", "NumStarbases"}, values, m_shipLabels.data(),
+                 kShipSortKeys);
   if (m_list == nullptr || g_pGalaxy == nullptr) return;
   m_list->ClearEntries();
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;

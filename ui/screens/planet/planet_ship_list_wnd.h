@@ -156,6 +156,10 @@ class CPlanetShipListWnd : public classEditFieldWin {
 
  private:
   void LoadScreen();
+  // A page's filter texts, total titles and values (table entries of the
+  // list's string table; values as shown) and the spinner's sort labels.
+  void ShowPageHeader(const char* const (&filters)[4], const char* const (&titles)[4], const std::string (&values)[4],
+                      const std::string* labels, int labelCount);
   void UpdatePlanetMode();
   void ApplyFilter(int filter);
   void RestorePlanetSelection();

@@ -33,6 +33,7 @@
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/ship_list_entry.h"
 
@@ -325,14 +326,15 @@ TEST_F(PlanetListTest, AShipAboutToBeDeletedLosesItsRow) {
   CShipListEntry* row = list->ShipRow(lance->GetIndex());
   list->GetList()->SelectEntry(row, true);
   ASSERT_EQ(list->SelectedShipId(), lance->GetIndex());
-  // What the galaxy's purge tells the screens before it frees a ship.
-  ASSERT_TRUE(static_cast<bool>(g_UiCommandWindows.listForgetObject));
-  g_UiCommandWindows.listForgetObject(lance);
+  // What the galaxy's purge tells the screens' display before it frees a
+  // ship.
+  CScreensDisplay display;
+  display.ForgetObject(lance);
   EXPECT_EQ(list->ShipRow(lance->GetIndex()), nullptr);
   EXPECT_EQ(list->SelectedShipId(), -1);
   EXPECT_EQ(ShownShipNames(), std::vector<std::string>{"Other"});
   // Another object at all leaves the rows alone.
-  g_UiCommandWindows.listForgetObject(world.World().AddPlanet(9, 9, -1));
+  display.ForgetObject(world.World().AddPlanet(9, 9, -1));
   EXPECT_NE(list->ShipRow(other->GetIndex()), nullptr);
 }
 
