@@ -74,6 +74,19 @@ void MilitaryRequirement(std::string& out) {
     FormatTableText(out, VictoryText("MilitaryVictoryReqKillOne"), "%s", lastName.c_str());
   else
     FormatTableText(out, VictoryText("MilitaryVictoryReqKillPlural"), "%lu", static_cast<unsigned long>(count));
+  // The empires the player has driven out, as the conquests counted them
+  // (the figure the saved game keeps).
+  const classCivilization* player = VictoryCiv(local);
+  const LONG conquered = player != nullptr ? player->m_CivsDestroyed : 0;
+  if (conquered <= 0) return;
+  std::string line;
+  if (conquered == 1)
+    line = VictoryText("MilitaryVictoryCivsConqueredOne");
+  else
+    FormatTableText(line, VictoryText("MilitaryVictoryCivsConqueredPlural"), "%lu",
+                    static_cast<unsigned long>(conquered));
+  out += "\n\n";
+  out += line;
 }
 
 void CulturalRequirement(const classCivilization& local, std::string& out) {

@@ -27,7 +27,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_registry.h"
-#include "ui/screens/fleet/ship_list_entry.h"
+#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/game_screen.h"

@@ -88,6 +88,9 @@ struct UiCommandWindows {
   MWin* planetShipList = nullptr;
   std::function<void(classStarShip*, LONG mode)> listUpdateShipRow;
   std::function<void(classStarShip*)> listRemoveShipRow;
+  // An object about to be deleted: a ship row that names it goes (the
+  // address is compared, never read).
+  std::function<void(const QVObject*)> listForgetObject;
   std::function<void(classPlanet*, LONG mode)> listUpdatePlanetRow;
   // The planet screen: its panels again (keep: the selection stays), the
   // planet it shows, and one tile of its tile map redrawn.

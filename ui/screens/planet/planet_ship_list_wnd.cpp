@@ -18,6 +18,7 @@
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "objects/star.h"
+#include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ui/framework/named_textures.h"
 #include "ui/framework/screen_registry.h"
@@ -29,6 +30,7 @@
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_texts.h"
 #include "ui/screens/planet/planet_wnd.h"
+#include "ui/screens/planet/ship_list_entry.h"
 #include "platform/safeguards.h"
 
 CPlanetShipListWnd* g_pPlanetShipListWnd = nullptr;
@@ -65,6 +67,9 @@ constexpr const char* kShipSortLabels[CPlanetShipListWnd::kShipSortKeys] = {
     "SortByMovesLeft",     "SortByCost",        "SortByMaintenance",   "SortByStatus",         "SortByPlanetOrbiting",
     "SortBySensorRange",   "SortByDistanceRange", "SortBySector",      "SortByDestinationSector", "SortByFleetID",
     "SortByStarbase",      "SortByRallyPoint"};
+
+constexpr const char* kFilterButtons[4] = {"PlanetShip_List_Filter_Button_4", "PlanetShip_List_Filter_Button_1",
+                                          "PlanetShip_List_Filter_Button_2", "PlanetShip_List_Filter_Button_3"};
 
 template <typename T>
 int Sign(T a, T b) {
@@ -280,12 +285,15 @@ CPlanetShipListWnd::~CPlanetShipListWnd() {
     delete row;
     row = nullptr;
   }
+  for (auto& entry : m_shipRows) delete entry.second;
+  m_shipRows.clear();
   if (g_pPlanetShipListWnd == this) g_pPlanetShipListWnd = nullptr;
   if (g_UiCommandWindows.planetShipList == this) {
     g_UiCommandWindows.planetShipList = nullptr;
     g_UiCommandWindows.listUpdatePlanetRow = nullptr;
     g_UiCommandWindows.listUpdateShipRow = nullptr;
     g_UiCommandWindows.listRemoveShipRow = nullptr;
+    g_UiCommandWindows.listForgetObject = nullptr;
   }
 }
 
@@ -305,6 +313,21 @@ std::string CPlanetShipListWnd::FieldText(const char* objId) const {
 
 CPlanetListEntry* CPlanetShipListWnd::PlanetRow(LONG index) const {
   return index >= 0 && index < kPlanetTableSize ? m_planetRows[static_cast<size_t>(index)] : nullptr;
+}
+
+CShipListEntry* CPlanetShipListWnd::ShipRow(LONG id) const {
+  const auto found = m_shipRows.find(id);
+  return found != m_shipRows.end() ? found->second : nullptr;
+}
+
+std::vector<CShipListEntry*> CPlanetShipListWnd::ShownShipRows() const {
+  std::vector<CShipListEntry*> shown;
+  if (m_list == nullptr) return shown;
+  m_list->ForEachDisplayed([&](CCustomListBoxEntry* row) {
+    if (auto* shipRow = dynamic_cast<CShipListEntry*>(row)) shown.push_back(shipRow);
+    return true;
+  });
+  return shown;
 }
 
 std::vector<CPlanetListEntry*> CPlanetShipListWnd::ShownPlanetRows() const {
@@ -388,19 +411,27 @@ void CPlanetShipListWnd::UpdateFields() {
   const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
   SetPictureFrame(Field("PlanetShip_List_Stat_Image"),
                   local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
-  if (m_mode == 0) UpdatePlanetMode();
+  if (m_mode == 0)
+    UpdatePlanetMode();
+  else
+    UpdateShipMode();
   classEditFieldWin::UpdateFields();
 }
 
-void CPlanetShipListWnd::UpdatePlanetMode() {
-  const char* filters[4] = {"ShowAll", "ShowMine", "ShowAliens", "ShowUnowned"};
-  const char* filterButtons[4] = {"PlanetShip_List_Filter_Button_4", "PlanetShip_List_Filter_Button_1",
-                                  "PlanetShip_List_Filter_Button_2", "PlanetShip_List_Filter_Button_3"};
-  for (int i = 0; i < 4; ++i) SetFieldText(Field(filterButtons[i]), ListText(filters[i]).c_str());
-  const char* titles[4] = {"Morale", "Population", "Income", "Expenses"};
-  for (int i = 0; i < 4; ++i)
+void CPlanetShipListWnd::ShowPageHeader(const char* const (&filters)[4], const char* const (&titles)[4],
+                                        const std::string (&values)[4], const std::string* labels, int labelCount) {
+  for (int i = 0; i < 4; ++i) {
+    SetFieldText(Field(kFilterButtons[i]), ListText(filters[i]).c_str());
     SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Title_%d", i + 1).c_str()), ListText(titles[i]).c_str());
+    SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Value_%d", i + 1).c_str()), values[i].c_str());
+  }
+  if (m_spinner != nullptr) {
+    m_spinner->ClearItems();
+    for (int key = 0; key < labelCount; ++key) m_spinner->AddItem(labels[key].c_str(), false);
+  }
+}
 
+void CPlanetShipListWnd::UpdatePlanetMode() {
   // The totals the turn stored.
   const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
   std::string values[4];
@@ -412,13 +443,8 @@ void CPlanetShipListWnd::UpdatePlanetMode() {
     values[2] = PlanetFormat("%d %s", static_cast<int>(local->m_GrossIncome), perTurn.c_str());
     values[3] = PlanetFormat("%d %s", static_cast<int>(local->m_Expenses), perTurn.c_str());
   }
-  for (int i = 0; i < 4; ++i)
-    SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Value_%d", i + 1).c_str()), values[i].c_str());
-
-  if (m_spinner != nullptr) {
-    m_spinner->ClearItems();
-    for (const std::string& label : m_planetLabels) m_spinner->AddItem(label.c_str(), false);
-  }
+  ShowPageHeader({"ShowAll", "ShowMine", "ShowAliens", "ShowUnowned"}, {"Morale", "Population", "Income", "Expenses"},
+                 values, m_planetLabels.data(), kPlanetSortKeys);
   if (m_list == nullptr || g_pGalaxy == nullptr) return;
   m_list->ClearEntries();
   const LONG count = g_pGalaxy->GetPlanetCount();
@@ -455,18 +481,209 @@ void CPlanetShipListWnd::UpdatePlanetRow(classPlanet* planet, bool full) {
   RestorePlanetSelection();
 }
 
-void CPlanetShipListWnd::UpdateShipRow(classStarShip* ship, bool full) {
-  // Ship rows come with the fleet windows; until then only the whole list
-  // updates.
-  if (full || ship == nullptr) UpdateFields();
+// ---- Ship rows ---------------------------------------------------------------------------
+
+int CPlanetShipListWnd::ShipCategoryOf(const classStarShip& ship) {
+  if (ship.IsStarbase()) return FILTER_UNOWNED;
+  return IsLocalSlot(ship.GetOwner()) ? FILTER_OWN : FILTER_OTHERS;
 }
 
-void CPlanetShipListWnd::RemoveShipRow(classStarShip*) {}
+bool CPlanetShipListWnd::IsShipListed(const classStarShip& ship) const {
+  if (ship.IsRemoved()) return false;
+  // Without a local player (an observer's game) every ship.
+  if (g_ulLocalPlayerID == CIV_SLOT_NONE || IsLocalSlot(ship.GetOwner())) return true;
+  // The hidden test of the map, as it last ran for the local player.
+  return !ship.IsHidden();
+}
+
+CShipListEntry* CPlanetShipListWnd::MakeShipRow(classStarShip* ship) {
+  if (m_list == nullptr) return nullptr;
+  CShipListEntry*& row = m_shipRows[ship->GetIndex()];
+  if (row == nullptr) row = new CShipListEntry(m_list, &m_shipRowTemplate);
+  row->SetShip(ship);
+  return row;
+}
+
+void CPlanetShipListWnd::DropShipRow(std::map<LONG, CShipListEntry*>::iterator found) {
+  CShipListEntry* row = found->second;
+  m_shipRows.erase(found);
+  if (m_list != nullptr && m_list->IndexOfEntry(row) >= 0) m_list->RemoveEntry(row);
+  // The update may come from inside the row's own click.
+  MWin::DeleteWhenIdle(row);
+}
+
+void CPlanetShipListWnd::UpdateShipMode() {
+  // The counts and ranks the turn (or the load) stored: a shown list
+  // recounts nothing. The upkeep is a sum that stores nothing.
+  classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
+  std::string values[4];
+  if (local != nullptr) {
+    values[0] = PlanetFormat("%d", static_cast<int>(local->GetNumTotalShips()));
+    values[1] = PlanetFormat("%d", static_cast<int>(local->CalcShipMaintenance()));
+    values[2] = PlanetFormat("%d", static_cast<int>(local->GetRank(0)));
+    values[3] = PlanetFormat("%d", static_cast<int>(local->GetNumStarbases(-1)));
+  }
+  ShowPageHeader({"ShowAll", "ShowMine", "ShowAliens", "ShowStarbases"},
+                 {"FleetSize", "Maintenance", "MilitaryRank", "NumStarbases"}, values, m_shipLabels.data(),
+                 kShipSortKeys);
+  if (m_list == nullptr || g_pGalaxy == nullptr) return;
+  m_list->ClearEntries();
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext())) {
+    if (!IsShipListed(*ship)) {
+      const auto found = m_shipRows.find(ship->GetIndex());
+      if (found != m_shipRows.end()) DropShipRow(found);
+      continue;
+    }
+    if (CShipListEntry* row = MakeShipRow(ship)) m_list->AddEntry(row, static_cast<DWORD>(ShipCategoryOf(*ship)), false);
+  }
+  m_list->Relayout();
+  m_list->SetColourARGB(GetInterfaceColor());
+  ApplyFilter(FILTER_OWN);
+  RestoreShipSelection();
+  if (m_spinner != nullptr) m_spinner->SelectItem(m_shipSortKey);
+  SortShips();
+}
+
+void CPlanetShipListWnd::UpdateShipRow(classStarShip* ship, bool full) {
+  if (full || ship == nullptr) {
+    UpdateFields();
+    return;
+  }
+  GameStateGuard state;
+  if (!IsShipListed(*ship)) {
+    const auto found = m_shipRows.find(ship->GetIndex());
+    if (found != m_shipRows.end()) DropShipRow(found);
+  } else {
+    CShipListEntry* row = MakeShipRow(ship);
+    if (row == nullptr) return;
+    // A new owner or a starbase made files the row anew; the planet page
+    // keeps its own rows.
+    const auto category = static_cast<DWORD>(ShipCategoryOf(*ship));
+    if (m_list->IndexOfEntry(row) >= 0)
+      m_list->SetEntryGroup(category, row);
+    else if (m_mode == 1)
+      m_list->AddEntry(row, category, true);
+  }
+  if (m_mode == 1) RestoreShipSelection();
+}
+
+void CPlanetShipListWnd::RemoveShipRow(classStarShip* ship) {
+  if (ship != nullptr) ForgetObject(ship);
+}
+
+void CPlanetShipListWnd::ForgetObject(const QVObject* object) {
+  if (object == nullptr) return;
+  // The row's borrowed pointer names the ship: the object is never read.
+  for (auto it = m_shipRows.begin(); it != m_shipRows.end(); ++it) {
+    if (static_cast<const QVObject*>(it->second->GetShip()) != object) continue;
+    if (m_selectedShipId == it->first) m_selectedShipId = -1;
+    DropShipRow(it);
+    return;
+  }
+}
+
+void CPlanetShipListWnd::RestoreShipSelection() {
+  if (m_list == nullptr || m_selectedShipId < 0) return;
+  CShipListEntry* row = ShipRow(m_selectedShipId);
+  if (row != nullptr && m_list->IndexOfEntry(row) >= 0 &&
+      (m_shipFilter == FILTER_ALL || static_cast<int>(row->group) == m_shipFilter)) {
+    m_list->SelectEntry(row, false);
+    m_list->ScrollToEntry(row);
+    return;
+  }
+  m_selectedShipId = -1;
+}
+
+void CPlanetShipListWnd::OnShipRowNotice(LONG id) {
+  m_selectedShipId = id;
+  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
+  if (ship == nullptr) return;
+  // A ship in orbit is picked on the map through its planet, as a click
+  // on the planet's orbit would.
+  if (classPlanet* planet = ship->m_pOrbitedPlanet) {
+    UISelectPlanet(planet);
+    const WorldPoint& at = planet->GetPosition();
+    UICenterMapOn(D3DXVECTOR3(at.x, at.y, at.z), true);
+  } else {
+    UIMapSelectShip(ship, true, true);
+  }
+}
+
+int CPlanetShipListWnd::CompareShipValues(const ShipListSnapshot& a, const ShipListSortValues& aText,
+                                          const ShipListSnapshot& b, const ShipListSortValues& bText, int key) {
+  switch (key) {
+    case 0: return ReverseTextSign(aText.name, bText.name);
+    case 1: return ReverseTextSign(aText.classText, bText.classText);
+    case 2: return Sign(a.attack, b.attack);
+    case 3: return Sign(a.defence, b.defence);
+    // Weapon types 0 to 2: mass driver, beam, missile; defence types:
+    // armour, shields, point defence.
+    case 4: return Sign(a.weaponAttack[0], b.weaponAttack[0]);
+    case 5: return Sign(a.weaponAttack[1], b.weaponAttack[1]);
+    case 6: return Sign(a.weaponAttack[2], b.weaponAttack[2]);
+    case 7: return Sign(a.defenceByType[0], b.defenceByType[0]);
+    case 8: return Sign(a.defenceByType[1], b.defenceByType[1]);
+    case 9: return Sign(a.defenceByType[2], b.defenceByType[2]);
+    case 10: return Sign(a.maxHitPoints, b.maxHitPoints);
+    case 11: return Sign(a.hitPoints, b.hitPoints);
+    case 12: return Sign(a.level, b.level);
+    case 13: return Sign(a.carried, b.carried);
+    case 14: return Sign(a.moves, b.moves);
+    case 15: return Sign(a.movesLeft, b.movesLeft);
+    case 16: return Sign(a.cost, b.cost);
+    case 17: return Sign(a.upkeep, b.upkeep);
+    case 18: return Sign(a.status, b.status);
+    case 19: return Sign(aText.orbitedPlanet, bText.orbitedPlanet);
+    case 20: return Sign(a.sensorRange, b.sensorRange);
+    case 21: return Sign(a.supplyRange, b.supplyRange);
+    case 22: return Sign(a.sector, b.sector);
+    case 23: return Sign(a.destinationSector, b.destinationSector);
+    case 24: return Sign(a.fleet, b.fleet);
+    case 25:
+      if (a.starbase == 0 || b.starbase == 0) return Sign(a.starbase, b.starbase);
+      if (a.resourceStarbase != 0 || b.resourceStarbase != 0) return Sign(a.resourceStarbase, b.resourceStarbase);
+      return Sign(a.terrorStar, b.terrorStar);
+    case 26: return Sign(a.rallyPoint, b.rallyPoint);
+    default: return 0;
+  }
+}
+
+void CPlanetShipListWnd::SortShips() {
+  if (m_list == nullptr) return;
+  const int key = m_shipSortKey;
+  // The texts and the planet orbited, read once per row rather than once
+  // per comparison; a dead ship's row keeps its name only.
+  std::map<const CCustomListBoxEntry*, ShipListSortValues> texts;
+  for (CCustomListBoxEntry* entry : m_list->rows) {
+    const auto* row = dynamic_cast<const CShipListEntry*>(entry);
+    if (row == nullptr) continue;
+    ShipListSortValues& values = texts[entry];
+    values.name = row->GetName();
+    classStarShip* ship = row->GetShip();
+    if (ship != nullptr && !ship->IsRemoved()) {
+      values.classText = ship->GetDesignDisplayName();
+      if (ship->m_pOrbitedPlanet != nullptr) values.orbitedPlanet = ship->m_pOrbitedPlanet->GetIndex();
+    }
+  }
+  const auto less = [key, &texts](const CCustomListBoxEntry* x, const CCustomListBoxEntry* y) {
+    const auto* a = dynamic_cast<const CShipListEntry*>(x);
+    const auto* b = dynamic_cast<const CShipListEntry*>(y);
+    if (a == nullptr || b == nullptr) return a == nullptr && b != nullptr;
+    if ((a->GetShip() == nullptr) != (b->GetShip() == nullptr)) return a->GetShip() == nullptr;
+    const int sign = CompareShipValues(a->GetSnapshot(), texts[x], b->GetSnapshot(), texts[y], key);
+    if (sign != 0) return sign < 0;
+    return a->key < b->key;
+  };
+  m_list->SortEntries(less, !m_shipDescending);
+  RestoreShipSelection();
+}
+
+// ---- Modes -------------------------------------------------------------------------------
 
 void CPlanetShipListWnd::SetMode(int mode, bool update) {
   if (!m_created) return;
-  // Ship mode needs the ship rows of the fleet windows.
-  if (mode != 0) return;
+  if (mode != 0 && mode != 1) return;
   if (mode != m_mode && m_list != nullptr) {
     m_list->ClearEntries();
     ApplyFilter(FILTER_OWN);
@@ -476,11 +693,10 @@ void CPlanetShipListWnd::SetMode(int mode, bool update) {
 }
 
 void CPlanetShipListWnd::ApplyFilter(int filter) {
-  const char* buttons[4] = {"PlanetShip_List_Filter_Button_4", "PlanetShip_List_Filter_Button_1",
-                            "PlanetShip_List_Filter_Button_2", "PlanetShip_List_Filter_Button_3"};
   for (int i = 0; i < 4; ++i) {
-    if (MWin* button = GetFieldWindow(Field(buttons[i]))) button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
-    SetFieldChecked(Field(buttons[i]), i == filter);
+    if (MWin* button = GetFieldWindow(Field(kFilterButtons[i])))
+      button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
+    SetFieldChecked(Field(kFilterButtons[i]), i == filter);
   }
   if (m_mode == 0)
     m_planetFilter = filter;
@@ -560,24 +776,29 @@ LONG CPlanetShipListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, L
     case CPlanetListEntry::kRowNotice:
       m_selectedPlanetIndex = static_cast<LONG>(wparam);
       return 1;
+    case CShipListEntry::kActivated:
+      OnShipRowNotice(static_cast<LONG>(wparam));
+      return 1;
     case kSpinnerTextClickKind:
       if (m_mode == 0) {
         m_planetDescending = !m_planetDescending;
         SortPlanets();
       } else {
         m_shipDescending = !m_shipDescending;
+        SortShips();
       }
       return 1;
-    case MWIN_MSG_SPIN_SELECT:
+    case MWIN_MSG_SPIN_SELECT: {
+      const int key = static_cast<int>(wparam);
       if (m_mode == 0) {
-        const int key = static_cast<int>(wparam);
         if (key >= 0 && key < kPlanetSortKeys) m_planetSortKey = key;
         SortPlanets();
       } else {
-        const int key = static_cast<int>(wparam);
         if (key >= 0 && key < kShipSortKeys) m_shipSortKey = key;
+        SortShips();
       }
       return 1;
+    }
     case MWIN_MSG_ACTIVATE: {
       if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kListClickSound);
       if (field == Field("PlanetShip_List_Planet_Button")) {
@@ -592,13 +813,14 @@ LONG CPlanetShipListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, L
       } else if (field == Field("PlanetShip_List_Close_Button")) {
         Hide(1);
       } else {
-        const char* buttons[4] = {"PlanetShip_List_Filter_Button_4", "PlanetShip_List_Filter_Button_1",
-                                  "PlanetShip_List_Filter_Button_2", "PlanetShip_List_Filter_Button_3"};
         int filter = FILTER_OWN;
         for (int i = 0; i < 4; ++i)
-          if (field == Field(buttons[i])) filter = i;
+          if (field == Field(kFilterButtons[i])) filter = i;
         ApplyFilter(filter);
-        if (m_mode == 0) RestorePlanetSelection();
+        if (m_mode == 0)
+          RestorePlanetSelection();
+        else
+          RestoreShipSelection();
       }
       return 1;
     }
@@ -623,6 +845,9 @@ CPlanetShipListWnd* CreatePlanetShipListScreen(MWin* parent) {
   };
   g_UiCommandWindows.listRemoveShipRow = [](classStarShip* ship) {
     if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->RemoveShipRow(ship);
+  };
+  g_UiCommandWindows.listForgetObject = [](const QVObject* object) {
+    if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->ForgetObject(object);
   };
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CPlanetShipListWnd::kGameScreenMode, screen);
   return screen;

@@ -1,36 +1,44 @@
-// CPlanetShipListWnd: the list of planets (and, once the ship rows exist,
-// ships) the game screen shows over the galaxy map in its mode 1. Four
-// empire totals along the top, a filter (all, own, other empires',
-// unowned), a spinner of sort keys, and one row per planet the local player
-// can see: picture, name, class, population, approval, the improvement and
-// the ship being built with their turns left and progress. A click selects
-// the planet on the map; a double click opens the planet screen.
+// CPlanetShipListWnd: the list of planets or ships the game screen shows
+// over the galaxy map in its mode 1. Four empire totals along the top, a
+// filter (all, own, other empires', unowned planets or starbases), a
+// spinner of sort keys, and one row per planet or ship the local player can
+// see. A planet row: picture, name, class, population, approval, the
+// improvement and the ship being built with their turns left and progress;
+// a click selects the planet on the map, a double click opens the planet
+// screen. A ship row (CShipListEntry): picture, name, level, attack,
+// defence, hit points and sector; a click selects the ship on the map (the
+// planet, when the ship orbits one).
 //
 // One window for the run, kept in g_pPlanetShipListWnd. Rows are made on
-// first need and kept: planet rows in a table by planet index, so a refresh
-// never builds the list from scratch. Filtering shows one category of the
-// list's rows and removes none.
+// first need and kept: planet rows in a table by planet index, ship rows in
+// a map by ship id until their ship dies, turns hidden or is deleted, so a
+// refresh never builds the list from scratch. Filtering shows one category
+// of the list's rows and removes none.
 //
 // A shown list changes no game state: every figure is a stored value or a
 // const query (turns left from the stored production bonuses; the totals
-// the turn stored). Sorting compares with < and > (an income of -2e9
-// against a positive one never wraps) and orders equal keys by planet
-// index, so every sort gives one order.
+// the turn stored, also the ship page's counts and ranks, which the turn and
+// a load recount). Sorting compares with < and > (an income of -2e9
+// against a positive one never wraps) and orders equal keys by planet index
+// or ship id, so every sort gives one order.
 //
-// Ship rows are the fleet windows' ship list rows; until they exist the
-// Ships button does nothing and no ship rows are kept.
+// A ship row borrows its ship: the galaxy tells the list before it deletes
+// a ship (ForgetObject, which compares addresses only), and the row goes.
 //
 // Threads: main thread only.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CGameScreen;
+class CShipListEntry;
+class QVObject;
 class Spinner;
 class classColony;
 class classPlanet;
@@ -47,6 +55,14 @@ struct PlanetListValues {
   LONG improvementProgress = 0, improvementCost = 0;
   LONG shipSpent = 0, shipCost = 0;
   bool hasColony = false, hasStarport = false, defended = false;
+};
+
+struct ShipListSnapshot;
+
+// What one ship row sorts by beyond its snapshot.
+struct ShipListSortValues {
+  std::string name, classText;
+  LONG orbitedPlanet = -1;
 };
 
 class CPlanetListEntry : public CCustomListBoxEntry {
@@ -94,10 +110,16 @@ class CPlanetShipListWnd : public classEditFieldWin {
 
   // full (or no planet): the whole list; else the planet's row.
   void UpdatePlanetRow(classPlanet* planet, bool full);
-  // Ship rows wait for the fleet windows: full (or no ship) updates the
-  // whole list; otherwise nothing is kept.
+  // full (or no ship): the whole list; else the ship's row is made or
+  // refreshed (it joins the list in ship mode only), or goes when the ship
+  // is dead or another empire's ship hidden from the local player.
   void UpdateShipRow(classStarShip* ship, bool full);
+  // The ship's row goes (null: nothing). The ship is compared, never read:
+  // it may be on its way to deletion.
   void RemoveShipRow(classStarShip* ship);
+  // Drops the row of a ship about to be deleted (address only).
+  void ForgetObject(const QVObject* object);
+  // 0 planets, 1 ships.
   void SetMode(int mode, bool update);
   int Mode() const { return m_mode; }
 
@@ -111,6 +133,13 @@ class CPlanetShipListWnd : public classEditFieldWin {
   // the ascending direction. Texts give the reverse of the usual sign.
   static int ComparePlanetValues(const PlanetListValues& a, const PlanetListValues& b, int key);
   static const char* PlanetSortLabel(int key);
+  void SortShips();
+  int ShipSortKey() const { return m_shipSortKey; }
+  bool ShipDescending() const { return m_shipDescending; }
+  int ShipFilter() const { return m_shipFilter; }
+  // The same for two ship rows' values.
+  static int CompareShipValues(const ShipListSnapshot& a, const ShipListSortValues& aText,
+                               const ShipListSnapshot& b, const ShipListSortValues& bText, int key);
 
   // ---- What the list shows, for tests
   WORD Field(const char* objId) const;
@@ -120,21 +149,39 @@ class CPlanetShipListWnd : public classEditFieldWin {
   // The rows shown under the filter, in list order.
   std::vector<CPlanetListEntry*> ShownPlanetRows() const;
   LONG SelectedPlanetIndex() const { return m_selectedPlanetIndex; }
+  CShipListEntry* ShipRow(LONG id) const;
+  size_t ShipRowCount() const { return m_shipRows.size(); }
+  std::vector<CShipListEntry*> ShownShipRows() const;
+  LONG SelectedShipId() const { return m_selectedShipId; }
 
  private:
   void LoadScreen();
+  // A page's filter texts, total titles and values (table entries of the
+  // list's string table; values as shown) and the spinner's sort labels.
+  void ShowPageHeader(const char* const (&filters)[4], const char* const (&titles)[4], const std::string (&values)[4],
+                      const std::string* labels, int labelCount);
   void UpdatePlanetMode();
   void ApplyFilter(int filter);
   void RestorePlanetSelection();
   int CategoryOf(const classPlanet& planet) const;
   CPlanetListEntry* MakePlanetRow(classPlanet* planet);
   bool IsListed(classPlanet& planet) const;
+  void UpdateShipMode();
+  void RestoreShipSelection();
+  void OnShipRowNotice(LONG id);
+  CShipListEntry* MakeShipRow(classStarShip* ship);
+  void DropShipRow(std::map<LONG, CShipListEntry*>::iterator row);
+  bool IsShipListed(const classStarShip& ship) const;
+  // 3 a starbase, else 1 the local player's ship, 2 another's.
+  static int ShipCategoryOf(const classStarShip& ship);
 
   bool m_created = false;
   CustomListBox* m_list = nullptr;
   std::uint64_t m_listSerial = 0;
   Spinner* m_spinner = nullptr;
   std::array<CPlanetListEntry*, kPlanetTableSize> m_planetRows{};
+  // By ship id (the galaxy's index of the ship).
+  std::map<LONG, CShipListEntry*> m_shipRows;
   int m_mode = 0;
   int m_planetSortKey = 0;
   int m_shipSortKey = 0;
@@ -143,7 +190,9 @@ class CPlanetShipListWnd : public classEditFieldWin {
   int m_planetFilter = FILTER_ALL;
   int m_shipFilter = FILTER_ALL;
   LONG m_selectedPlanetIndex = -1;
+  LONG m_selectedShipId = -1;
   PlanetRowTemplate m_planetRowTemplate;
+  PlanetRowTemplate m_shipRowTemplate;
   // The sort keys' texts, read once.
   std::array<std::string, kPlanetSortKeys> m_planetLabels;
   std::array<std::string, kShipSortKeys> m_shipLabels;

@@ -16,7 +16,7 @@
 #include "scene3d/scene_node.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
-#include "ui/screens/fleet/ship_list_entry.h"
+#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/research/component_entry_wnd.h"
 #include "platform/safeguards.h"

@@ -22,7 +22,7 @@
 #include "ui/framework/scrollbar.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/value_displays.h"
-#include "ui/screens/fleet/ship_list_entry.h"
+#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/model_view.h"

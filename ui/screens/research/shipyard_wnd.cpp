@@ -29,7 +29,7 @@
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_registry.h"
-#include "ui/screens/fleet/ship_list_entry.h"
+#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/model_view.h"

@@ -307,6 +307,31 @@ TEST_F(VictoryTextTest, AllianceAndMilitaryRequirementsCountTheOtherEmpires) {
   EXPECT_EQ(menace->m_Eliminated, 0);
 }
 
+TEST_F(VictoryTextTest, TheMilitaryTextEndsWithTheEmpiresThePlayerConquered) {
+  const std::string rivals = Expected("MilitaryVictoryReqKillOne", world.ai->m_DisplayName);
+  struct Case {
+    LONG conquered;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, rivals},
+      {1, rivals + "\n\n" + Expected("MilitaryVictoryCivsConqueredOne")},
+      {3, rivals + "\n\n" + Expected("MilitaryVictoryCivsConqueredPlural", "3")},
+  };
+  for (const Case& c : cases) {
+    world.local->m_CivsDestroyed = c.conquered;
+    EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), c.expected) << c.conquered;
+  }
+  // Another empire's conquests are not the player's.
+  world.local->m_CivsDestroyed = 0;
+  world.ai->m_CivsDestroyed = 2;
+  EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), rivals);
+  // A switched-off condition says only that.
+  world.local->m_CivsDestroyed = 2;
+  world.Galaxy().m_VictoryRules[classGalaxy::VICTORY_CONQUEST] = 0;
+  EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), Expected("VictoryConditionDisabled"));
+}
+
 TEST_F(VictoryTextTest, ShowingThePageChangesNoGameState) {
   world.Galaxy().m_lYear = 2230;
   world.local->SetRelation(1, classCivilization::RELATION_WAR);

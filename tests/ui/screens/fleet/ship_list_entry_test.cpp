@@ -2,7 +2,7 @@
 // shipped row packages: the detail line with its two-digit sector, a row
 // whose ship is gone, the row's activation notice, and the info row that
 // keeps a text it is not given.
-#include "ui/screens/fleet/ship_list_entry.h"
+#include "ui/screens/planet/ship_list_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -5,18 +5,27 @@
 // production, extreme incomes without overflow, ties by planet index), the
 // spinner's direction flip, a row update, the game screen's button after
 // the list's own Close, and a look that changes no state.
+// The ship page through its button: the empire's ships by category (a
+// starbase under the fourth filter, a hidden foreign ship and a dead one
+// left out), its totals, a row click that selects the ship (or the planet
+// it orbits) on the map, row updates and removals, and a ship about to be
+// deleted losing its row.
 #include "ui/screens/planet/planet_ship_list_wnd.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/starship.h"
+#include "objects/visibility_grid.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/game_screen_shown.h"
@@ -25,7 +34,9 @@
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/ship_list_entry.h"
 
 namespace {
 
@@ -66,6 +77,26 @@ class PlanetListTest : public ::testing::Test {
     return names;
   }
   void SortBy(int key) { list->OnMessage(list, MWinMessage(MWIN_MSG_SPIN_SELECT, 0), static_cast<WPARAM>(key), 0); }
+  // A ship of the owner; another empire's ship is seen when its tile is
+  // under the local player's sensors.
+  classStarShip* AddShip(LONG owner, LONG column, const char* name, bool seen = true) {
+    classStarShip* ship = world.Ship(world.warship, column, 9, owner, name);
+    if (seen) world.World().Mapper().GetVisibilityGrid().SetCell(column, 9, 1, true);
+    ship->UpdateHidden(0);
+    return ship;
+  }
+  std::vector<std::string> ShownShipNames() {
+    std::vector<std::string> names;
+    for (CShipListEntry* row : list->ShownShipRows()) names.push_back(row->GetName());
+    return names;
+  }
+  // The Ships button as a player presses it.
+  void OpenShipPage() {
+    list->SetPosition(0, 0);
+    Show();
+    ASSERT_TRUE(harness.ClickMiddle(list->GetFieldWindow(list->Field("PlanetShip_List_Ship_Button"))));
+    ASSERT_EQ(list->Mode(), 1);
+  }
 
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
@@ -165,7 +196,7 @@ TEST_F(PlanetListTest, ExtremeIncomesSortInOrderAndTheSpinnerFlipsTheDirection) 
   EXPECT_EQ(ShownNames(), (std::vector<std::string>{"Rich", "Twin", "Even", "Poor"}));
 }
 
-TEST_F(PlanetListTest, ARowUpdateRefreshesItsRowAndTheShipButtonWaits) {
+TEST_F(PlanetListTest, ARowUpdateRefreshesItsRow) {
   classColony* colony = Colony(0, 2, "Own");
   Show();
   CPlanetListEntry* row = list->PlanetRow(colony->GetPlanet()->GetIndex());
@@ -174,10 +205,182 @@ TEST_F(PlanetListTest, ARowUpdateRefreshesItsRowAndTheShipButtonWaits) {
   UIListPlanetRow(colony->GetPlanet(), 0);
   EXPECT_EQ(list->PlanetRow(colony->GetPlanet()->GetIndex()), row);
   EXPECT_EQ(row->FieldText("Planet_Entry_Morale_Value"), "77%");
-  Press("PlanetShip_List_Ship_Button");
-  EXPECT_EQ(list->Mode(), 0);
   list->OnMessage(list, MWinMessage(CPlanetListEntry::kRowNotice, 0), colony->GetPlanet()->GetIndex(), 0);
   EXPECT_EQ(list->SelectedPlanetIndex(), colony->GetPlanet()->GetIndex());
+  // A ship's row update on the planet page makes the row but shows it not.
+  classStarShip* ship = AddShip(0, 4, "Lance");
+  UIListShipRow(ship, 0);
+  ASSERT_NE(list->ShipRow(ship->GetIndex()), nullptr);
+  EXPECT_EQ(list->ShownShipRows().size(), 0u);
+  EXPECT_EQ(list->ShownPlanetRows().size(), 1u);
+}
+
+TEST_F(PlanetListTest, TheShipsButtonListsTheShipsByCategory) {
+  Colony(0, 2, "Own");
+  AddShip(0, 3, "Lance");
+  AddShip(1, 6, "Visitor");
+  classStarShip* lurker = AddShip(1, 8, "Lurker", false);
+  classStarShip* wreck = AddShip(0, 10, "Wreck");
+  wreck->SetRemoved(true);
+  classStarShip* bastion = world.Starbase(0, 12, 9, 0);
+  bastion->SetName("Bastion");
+  world.local->CountShips();
+  OpenShipPage();
+  // A full update shows the player's own ships; starbases have a filter
+  // of their own.
+  EXPECT_EQ(list->ShipFilter(), CPlanetShipListWnd::FILTER_OWN);
+  EXPECT_EQ(ShownShipNames(), std::vector<std::string>{"Lance"});
+  EXPECT_EQ(list->FieldText("PlanetShip_List_Filter_Button_3"), "Starbases");
+  EXPECT_EQ(list->FieldText("PlanetShip_List_Stat_Title_1"), "Fleet size");
+  EXPECT_EQ(list->FieldText("PlanetShip_List_Stat_Value_1"), "1");  // the stored count, starbases apart
+  EXPECT_EQ(list->FieldText("PlanetShip_List_Stat_Value_4"), "1");
+  SortBy(0);  // names, A to Z in the default direction
+  struct Case {
+    const char* button;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"PlanetShip_List_Filter_Button_4", {"Bastion", "Lance", "Visitor"}},
+      {"PlanetShip_List_Filter_Button_1", {"Lance"}},
+      {"PlanetShip_List_Filter_Button_2", {"Visitor"}},
+      {"PlanetShip_List_Filter_Button_3", {"Bastion"}},
+  };
+  for (const Case& c : cases) {
+    Press(c.button);
+    EXPECT_EQ(ShownShipNames(), c.names) << c.button;
+  }
+  EXPECT_EQ(list->ShipRow(lurker->GetIndex()), nullptr);
+  EXPECT_EQ(list->ShipRow(wreck->GetIndex()), nullptr);
+  wreck->SetRemoved(false);
+  // The Planets button goes back to the planets with the filter "own".
+  Press("PlanetShip_List_Planet_Button");
+  EXPECT_EQ(list->Mode(), 0);
+  EXPECT_EQ(ShownNames(), std::vector<std::string>{"Own"});
+  EXPECT_TRUE(list->ShownShipRows().empty());
+}
+
+TEST_F(PlanetListTest, AShipRowClickSelectsTheShipOrThePlanetItOrbits) {
+  classColony* colony = Colony(0, 2, "Own");
+  classStarShip* lance = AddShip(0, 5, "Lance");
+  classStarShip* orbiter = AddShip(0, 2, "Orbiter");
+  orbiter->m_pOrbitedPlanet = colony->GetPlanet();
+  OpenShipPage();
+  SortBy(0);
+  struct Case {
+    classStarShip* ship;
+    classStarShip* selectedShip;
+    classPlanet* selectedPlanet;
+  };
+  const Case cases[] = {{lance, lance, nullptr}, {orbiter, nullptr, colony->GetPlanet()}};
+  for (const Case& c : cases) {
+    world.Galaxy().m_pSelectedShip = nullptr;
+    world.Galaxy().m_pSelectedPlanet = nullptr;
+    CShipListEntry* row = list->ShipRow(c.ship->GetIndex());
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(harness.ClickMiddle(row->GetFieldWindow(row->GetFieldId("Ship_Entry_Name_Title"))));
+    EXPECT_EQ(list->SelectedShipId(), c.ship->GetIndex()) << c.ship->GetName();
+    EXPECT_EQ(list->GetList()->GetSelectedEntry(), row);
+    EXPECT_EQ(world.Galaxy().GetSelectedShip(), c.selectedShip) << c.ship->GetName();
+    EXPECT_EQ(world.Galaxy().m_pSelectedPlanet, c.selectedPlanet) << c.ship->GetName();
+  }
+  orbiter->m_pOrbitedPlanet = nullptr;
+  // The selection outlives a re-sort and a full update.
+  SortBy(12);
+  UIListShipRow(nullptr, 1);
+  EXPECT_EQ(list->GetList()->GetSelectedEntry(), list->ShipRow(orbiter->GetIndex()));
+}
+
+TEST_F(PlanetListTest, RowUpdatesAndRemovalsKeepTheShipPageCurrent) {
+  classStarShip* lance = AddShip(0, 3, "Lance");
+  OpenShipPage();
+  Press("PlanetShip_List_Filter_Button_4");
+  // A new ship joins the shown page; a rename shows.
+  classStarShip* later = AddShip(0, 5, "Later");
+  UIListShipRow(later, 0);
+  EXPECT_EQ(list->ShownShipRows().size(), 2u);
+  later->SetName("Renamed");
+  UIListShipRow(later, 0);
+  EXPECT_EQ(list->ShipRow(later->GetIndex())->GetName(), "Renamed");
+  // Taken by another empire: filed under the others'.
+  later->SetOwner(1);
+  UIListShipRow(later, 0);
+  EXPECT_EQ(list->ShipRow(later->GetIndex())->group, static_cast<DWORD>(CPlanetShipListWnd::FILTER_OTHERS));
+  // Hidden from the player now: the row goes.
+  world.World().Mapper().GetVisibilityGrid().SetCell(5, 9, 0, false);
+  later->UpdateHidden(0);
+  UIListShipRow(later, 0);
+  EXPECT_EQ(list->ShipRow(later->GetIndex()), nullptr);
+  EXPECT_EQ(ShownShipNames(), std::vector<std::string>{"Lance"});
+  // Removal, hidden list or not.
+  list->Hide(1);
+  UIRemoveShipFromList(lance);
+  EXPECT_EQ(list->ShipRow(lance->GetIndex()), nullptr);
+  EXPECT_EQ(list->ShipRowCount(), 0u);
+  UIRemoveShipFromList(nullptr);
+}
+
+TEST_F(PlanetListTest, AShipAboutToBeDeletedLosesItsRow) {
+  classStarShip* lance = AddShip(0, 3, "Lance");
+  classStarShip* other = AddShip(0, 4, "Other");
+  OpenShipPage();
+  ASSERT_EQ(list->ShownShipRows().size(), 2u);
+  CShipListEntry* row = list->ShipRow(lance->GetIndex());
+  list->GetList()->SelectEntry(row, true);
+  ASSERT_EQ(list->SelectedShipId(), lance->GetIndex());
+  // What the galaxy's purge tells the screens' display before it frees a
+  // ship.
+  CScreensDisplay display;
+  display.ForgetObject(lance);
+  EXPECT_EQ(list->ShipRow(lance->GetIndex()), nullptr);
+  EXPECT_EQ(list->SelectedShipId(), -1);
+  EXPECT_EQ(ShownShipNames(), std::vector<std::string>{"Other"});
+  // Another object at all leaves the rows alone.
+  display.ForgetObject(world.World().AddPlanet(9, 9, -1));
+  EXPECT_NE(list->ShipRow(other->GetIndex()), nullptr);
+}
+
+TEST_F(PlanetListTest, ShipSortKeysCompareTheirValues) {
+  ShipListSnapshot a;
+  ShipListSnapshot b;
+  ShipListSortValues at;
+  ShipListSortValues bt;
+  at.name = bt.name = "Same";
+  EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(a, at, b, bt, 0), 0);
+  bt.name = "Tame";
+  EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(a, at, b, bt, 0), 1);  // texts in reverse
+  struct Case {
+    int key;
+    int32_t ShipListSnapshot::*field;
+  };
+  const Case cases[] = {{2, &ShipListSnapshot::attack},   {3, &ShipListSnapshot::defence},
+                        {11, &ShipListSnapshot::hitPoints}, {12, &ShipListSnapshot::level},
+                        {17, &ShipListSnapshot::upkeep},  {24, &ShipListSnapshot::fleet}};
+  for (const Case& c : cases) {
+    ShipListSnapshot x;
+    ShipListSnapshot y;
+    x.*c.field = INT32_MIN;
+    y.*c.field = INT32_MAX;
+    EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(x, at, y, at, c.key), -1) << c.key;
+    EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(y, at, x, at, c.key), 1) << c.key;
+  }
+  // Weapon and defence types in their order.
+  a.weaponAttack[1] = 5;
+  a.defenceByType[2] = 5;
+  EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(a, at, b, at, 4), 0);
+  EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(a, at, b, at, 5), 1);
+  EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(a, at, b, at, 9), 1);
+  // Starbases: a starbase after a ship; two by the resource flag, else the
+  // terror-star flag.
+  a.starbase = 1;
+  EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(a, at, b, at, 25), 1);
+  b.starbase = 1;
+  a.terrorStar = 1;
+  EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(a, at, b, at, 25), 1);
+  b.resourceStarbase = 1;
+  EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(a, at, b, at, 25), -1);
+  // The planet orbited, -1 for none.
+  bt.orbitedPlanet = 3;
+  EXPECT_EQ(CPlanetShipListWnd::CompareShipValues(a, at, b, bt, 19), -1);
 }
 
 // The game screen's Planets button opens the list and closes it again; a
@@ -204,10 +407,19 @@ TEST_F(PlanetListTest, TheButtonOpensAListClosedByItsOwnCloseAtTheFirstPress) {
 TEST_F(PlanetListTest, LookingAtTheListChangesNoState) {
   Colony(0, 2, "Own", 10);
   Colony(1, 5, "Theirs", 20);
+  AddShip(0, 3, "Lance");
+  AddShip(1, 6, "Visitor");
+  world.Starbase(0, 12, 9, 0);
   const ULONGLONG hash = world.Galaxy().ComputeStateHash();
   Show();
   for (int key = 0; key < CPlanetShipListWnd::kPlanetSortKeys; ++key) SortBy(key);
   Press("PlanetShip_List_Filter_Button_4");
+  Press("PlanetShip_List_Ship_Button");
+  ASSERT_EQ(list->Mode(), 1);
+  for (int key = 0; key < CPlanetShipListWnd::kShipSortKeys; ++key) SortBy(key);
+  list->OnMessage(list, MWinMessage(kSpinnerTextClickKind, 0), 0, 0);
+  Press("PlanetShip_List_Filter_Button_4");
+  EXPECT_EQ(list->ShownShipRows().size(), 3u);
   EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/screens/fleet/ship_list_entry.h"
+#include "ui/screens/planet/ship_list_entry.h"
 
 #include <cstdio>
 
