@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "core/game_state_lock.h"
 #include "data/campaign.h"
 #include "data/game_types.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
+#include "shell/preferences.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
@@ -48,6 +50,21 @@ void CScreensDisplay::SelectObject(QVObject* object) { UIMapSelectObject(object)
 void CScreensDisplay::ClearShipSelection(classStarShip* ship) { UIMapClearShipSelection(ship); }
 
 void CScreensDisplay::DeselectObject(QVObject* object) { UIMapDeselectObject(object); }
+
+void CScreensDisplay::ClearObjectSelection(QVObject* object) {
+  if (object != nullptr) return UIMapDeselectObject(object);
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  g_pGalaxy->SetSelectedPlanet(nullptr);
+  UIMapClearShipSelection(nullptr);
+  g_pGalaxy->SetSelectedAsteroidField(nullptr);
+  g_pGalaxy->SetSelectedMiningBase(nullptr);
+  g_pGalaxy->DeselectOtherFleets();
+  g_pGalaxy->SetSelectedStar(nullptr);
+  if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
+}
+
+void CScreensDisplay::SelectNextUnit() { UISelectNextUnit(); }
 
 void CScreensDisplay::SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   UISendMapMessage(message, wparam, lparam);
@@ -174,6 +191,14 @@ void CScreensDisplay::ShowRovereZavozuzWindow() { UIShowRovereZavozuz(); }
 void CScreensDisplay::OpenSenateWarVote(LONG, LONG target) { UIShowWarVoteOnCiv(target); }
 void CScreensDisplay::ShowElection() { UIShowElection(); }
 void CScreensDisplay::OpenDiplomacy(LONG slot, LONG mode) { UIOpenDiplomacy(slot, mode); }
+
+void CScreensDisplay::AddSocialNews(const char* image, const char* text, const char* header) {
+  if (text == nullptr || *text == '\0') return;
+  const std::string picture =
+      image != nullptr && *image != '\0' ? std::string(image) : GetPlayerRobotImagePath();
+  UIShowAlert(picture.c_str(), text, header, nullptr);
+}
+
 // The turn's entries go onto the info icon bar (those with an icon) and
 // into the news, whose last turn's stories go first. The news window opens
 // when it lists anything; the turn button stops glowing as the turn
