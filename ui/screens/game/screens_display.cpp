@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "data/campaign.h"
 #include "data/game_types.h"
@@ -10,6 +11,7 @@
 #include "objects/planet.h"
 #include "objects/qv_object.h"
 #include "shell/preferences.h"
+#include "shell/save_file_manager.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
@@ -197,6 +199,14 @@ void CScreensDisplay::AddSocialNews(const char* image, const char* text, const c
   const std::string picture =
       image != nullptr && *image != '\0' ? std::string(image) : GetPlayerRobotImagePath();
   UIShowAlert(picture.c_str(), text, header, nullptr);
+}
+
+void CScreensDisplay::SaveEndOfGame(bool campaign) {
+  if (g_pSaveFileManager == nullptr) {
+    DebugMessage("End of game: no save-file manager; the final save is not written");
+    return;
+  }
+  g_pSaveFileManager->SaveEndOfGame(campaign);
 }
 
 // The turn's entries go onto the info icon bar (those with an icon) and

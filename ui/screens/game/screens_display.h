@@ -95,4 +95,6 @@ class CScreensDisplay : public ScreensDisplay {
   // report prompt of a ranked game, else the end-game record is written
   // and the title screen queued. A screen no window opens is skipped.
   void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) override;
+  // Through the save-file manager (SaveFileManager::SaveEndOfGame).
+  void SaveEndOfGame(bool campaign) override;
 };

@@ -637,3 +637,10 @@ void ScreensUiPort::ShowEndOfGame(LONG gameOverCode, const char* movie, bool ran
     m_display.ShowEndOfGame(gameOverCode, movie.empty() ? nullptr : movie.c_str(), ranked);
   });
 }
+
+void ScreensUiPort::SaveEndOfGame(bool campaign) {
+  RunOrPost([this, campaign] {
+    GameStateGuard guard;
+    m_display.SaveEndOfGame(campaign);
+  });
+}

@@ -124,6 +124,10 @@ class ScreensDisplay {
   // ---- The end of a game: the outcome's movie (null: none), the summary
   // and the screens queued behind it.
   virtual void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {}
+  // The game as it ended, saved under the end-of-game name (in the
+  // campaign's folder in a campaign). A failure is logged; nothing else is
+  // written or lost.
+  virtual void SaveEndOfGame(bool campaign) {}
 };
 
 // The screens' side of the model's prompts, messages and news, on the main
@@ -297,6 +301,9 @@ class ScreensUiPort : public UiPort {
 
   // The end of a game (the movie's path copied for another thread).
   void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) override;
+  // The save is written on the main thread under the game-state lock,
+  // before the end-of-game screens are queued.
+  void SaveEndOfGame(bool campaign) override;
 
  private:
   bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }

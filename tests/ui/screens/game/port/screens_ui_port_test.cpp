@@ -77,6 +77,9 @@ class RecordingDisplay : public ScreensDisplay {
              (header ? header : "(null)"),
          nullptr, 0, 0, std::this_thread::get_id()});
   }
+  void SaveEndOfGame(bool campaign) override {
+    Add({campaign ? "final save campaign" : "final save", nullptr, 0, 0, std::this_thread::get_id()});
+  }
   bool IsPopupShowingAnyThread() override { return showing.load(); }
   void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) override {
     Add({"turn " + std::to_string(entries.size()), nullptr, 0, 0, std::this_thread::get_id()});
@@ -425,10 +428,10 @@ TEST(ScreensUiPortThreads, AWorkerAsksForTheMapViewAndRefreshesAPlanetClassOnThe
 
 }  // namespace
 
-// The selection and the news from a worker: each reaches
+// The selection, the news and the final save from a worker: each reaches
 // the display once, on the main thread, the news with its texts copied and
 // the selection's ship looked up again.
-TEST_F(ScreensUiPortTest, SelectionAndNewsFromAWorker) {
+TEST_F(ScreensUiPortTest, SelectionNewsAndTheFinalSaveFromAWorker) {
   classStarShip* ship = galaxy.AddShip(5, 5, 0);
   display.Clear();
   std::atomic<bool> done{false};
@@ -441,6 +444,7 @@ TEST_F(ScreensUiPortTest, SelectionAndNewsFromAWorker) {
       port.ClearObjectSelection(ship);
       port.ClearObjectSelection(nullptr);
       port.SelectNextUnit();
+      port.SaveEndOfGame(true);
     }
     done = true;
   });
@@ -454,8 +458,8 @@ TEST_F(ScreensUiPortTest, SelectionAndNewsFromAWorker) {
     EXPECT_EQ(call.thread, std::this_thread::get_id()) << call.what;
   }
   EXPECT_EQ(what, (std::vector<std::string>{"news |The last world changes sides|Header", "clear selection",
-                                            "clear selection", "next unit"}));
-  ASSERT_EQ(calls.size(), 4u);
+                                            "clear selection", "next unit", "final save campaign"}));
+  ASSERT_EQ(calls.size(), 5u);
   EXPECT_EQ(calls[1].object, ship);
   EXPECT_EQ(calls[2].object, nullptr);
 }
