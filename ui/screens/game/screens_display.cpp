@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/debug_log.h"
-#include "core/game_state_lock.h"
 #include "data/campaign.h"
 #include "data/game_types.h"
 #include "galaxy/galaxy.h"
@@ -55,15 +54,9 @@ void CScreensDisplay::DeselectObject(QVObject* object) { UIMapDeselectObject(obj
 
 void CScreensDisplay::ClearObjectSelection(QVObject* object) {
   if (object != nullptr) return UIMapDeselectObject(object);
-  if (g_pGalaxy == nullptr) return;
-  GameStateGuard guard;
-  g_pGalaxy->SetSelectedPlanet(nullptr);
-  UIMapClearShipSelection(nullptr);
-  g_pGalaxy->SetSelectedAsteroidField(nullptr);
-  g_pGalaxy->SetSelectedMiningBase(nullptr);
-  g_pGalaxy->DeselectOtherFleets();
-  g_pGalaxy->SetSelectedStar(nullptr);
-  if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
+  // Selecting no star takes every selection away (ship, fleets, planet,
+  // field, base) and shows no side panel.
+  UIMapSelectStar(nullptr);
 }
 
 void CScreensDisplay::SelectNextUnit() { UISelectNextUnit(); }
