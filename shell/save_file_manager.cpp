@@ -11,6 +11,8 @@
 #include "core/edition.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
+#include "data/campaign.h"
+#include "data/scenario.h"
 #include "galaxy/autosave.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
@@ -115,6 +117,24 @@ int SaveFileManager::SaveCampaignGame(const char* campaign, const char* name, co
   }
   if (RefusedDuringBattle()) return 0;
   return SaveGameReplacing(*g_pGalaxy, folder, name != nullptr ? name : "", backup != nullptr ? backup : "");
+}
+
+int SaveFileManager::SaveEndOfGame(bool inCampaign) {
+  if (g_pGalaxy == nullptr) return 0;
+  const char* text =
+      g_pStringTable != nullptr ? g_pStringTable->GetString("SaveGame", "EndGameSave") : nullptr;
+  std::string name = text != nullptr && *text != '\0' ? text : "EndGameSave";
+  const CCampaign* campaign = inCampaign ? g_pGalaxy->GetCampaign() : nullptr;
+  int saved = 0;
+  if (campaign != nullptr) {
+    const CScenario* scenario = g_pGalaxy->GetScenario();
+    if (scenario != nullptr && !scenario->GetBaseName().empty()) name = scenario->GetBaseName() + "_" + name;
+    saved = SaveCampaignGame(campaign->GetName().c_str(), name.c_str(), nullptr);
+  } else {
+    saved = SaveGame(name.c_str(), nullptr);
+  }
+  if (saved == 0) DebugError("End of game: the final save \"%s\" could not be written", name.c_str());
+  return saved;
 }
 
 int SaveFileManager::AutoSave() {

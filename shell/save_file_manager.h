@@ -46,6 +46,11 @@ class SaveFileManager {
   // were). backup may be null or empty for none.
   int SaveGame(const char* name, const char* backup);
   int SaveCampaignGame(const char* campaign, const char* name, const char* backup);
+  // The game as it ended, under "SaveGame"/"EndGameSave"; in a campaign
+  // (inCampaign and the galaxy plays one) as "<scenario>_<that name>" in the
+  // campaign's folder, where the campaign screens know it as no game to go
+  // on with. 1 saved; 0 failed (logged, the old file of that name kept).
+  int SaveEndOfGame(bool inCampaign);
   // The rotation of the automatic save; 0 with GameOptions/AutoSave 0.
   int AutoSave();
   int AutoSaveCampaign(const char* campaign);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/ini_file.h"
+#include "data/campaign.h"
+#include "data/scenario.h"
 #include "empire/civilization.h"
 #include "galaxy/autosave.h"
 #include "galaxy/galaxy.h"
@@ -341,3 +343,41 @@ TEST_F(SaveFileManagerTest, DeletingACampaignSaveTakesTheNameFromThePath) {
 }
 
 }  // namespace
+
+// The end-of-game save: the game under its end-of-game name, in a campaign
+// after the mission's scenario and in the campaign's folder; a write that
+// fails is logged and keeps the file that was there.
+TEST_F(SaveFileManagerTest, TheEndOfGameSaveTakesItsNameAndFolder) {
+  classGalaxy& g = world.Galaxy();
+  // No string table here: the entry's own name is the file name.
+  ASSERT_EQ(Manager().SaveEndOfGame(false), 1);
+  EXPECT_GT(Bytes("EndGameSave.sav").size(), 1000u);
+  // Asked for a campaign while none runs: the ordinary save.
+  g.SetTurnNumber(18);
+  ASSERT_EQ(Manager().SaveEndOfGame(true), 1);
+  const std::string kept = Bytes("EndGameSave.sav");
+
+  // Missing files read as an empty campaign and scenario named after them.
+  CCoreRef<CCampaign> campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
+  campaign->Load((folders.Root() + "/Long March.qv2campaign").c_str());
+  CCoreRef<CScenario> scenario = CCoreRef<CScenario>::Adopt(new CScenario());
+  scenario->LoadFromFile((folders.Root() + "/Landfall.qv2scenario").c_str());
+  ASSERT_EQ(campaign->GetName(), "Long March");
+  ASSERT_EQ(scenario->GetBaseName(), "Landfall");
+  g.SetCampaign(campaign.Get());
+  g.SetScenario(scenario.Get());
+  EXPECT_EQ(Manager().SaveEndOfGame(true), 1);
+  EXPECT_TRUE(plat::FileExists(Path("Long March/Landfall_EndGameSave.sav")));
+  g.SetCampaign(nullptr);
+  g.SetScenario(nullptr);
+
+  qvtest::LogCapture log;
+  plat::SetFileStepHookForTests([](plat::FileStep step, const std::string&, bool after) {
+    return !after && step == plat::FileStep::Write;
+  });
+  g.SetTurnNumber(19);
+  EXPECT_EQ(Manager().SaveEndOfGame(false), 0);
+  plat::SetFileStepHookForTests(nullptr);
+  EXPECT_TRUE(Bytes("EndGameSave.sav") == kept);
+  EXPECT_TRUE(log.Contains("the final save \"EndGameSave\" could not be written"));
+}

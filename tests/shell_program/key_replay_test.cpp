@@ -28,6 +28,8 @@
 #include "tests/shell_program/key_test_support.h"
 #include "tests/support/window_harness.h"
 #include "ui/framework/key_maps.h"
+#include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/screens_ui_port.h"
 
 namespace {
 
@@ -155,6 +157,39 @@ TEST_F(KeyReplay, GameKeys) {
        }},
   };
   RunCases(*this, false, cases);
+}
+
+// Tab and Space through the screens' own port, as the programs install it:
+// Tab selects the next unit awaiting orders; Space spends the selected
+// ship's moves and goes on to the next.
+TEST_F(KeyReplay, TabAndSpaceMoveTheSelectionThroughTheScreensPort) {
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  qvtest::UiPortScope scope(&port);
+  classGalaxy& g = Galaxy();
+  g.m_bRangeDisabled = true;
+  // The map shows the whole galaxy: a ship outside the view gives its
+  // selection back at once.
+  world.World().Mapper().SetViewRect(0, 100000, 100000, 0);
+  const auto idleShip = [this](LONG col, LONG row, const char* name) {
+    classStarShip* ship = world.Ship(world.scout, col, row, 0, name);
+    ship->m_lMovesLeft = 2;
+    return ship;
+  };
+  classStarShip* first = idleShip(6, 6, "First");
+  classStarShip* second = idleShip(8, 8, "Second");
+  g.m_lTurnPhase = 0;
+  g.RebuildUnitQueue();
+  g.SetSelectedShip(first);
+  InstallKeys(false);
+
+  ASSERT_TRUE(Play("game_keys_tab.txt"));
+  EXPECT_EQ(g.GetSelectedShip(), second);
+  EXPECT_EQ(first->m_lMovesLeft, 2);
+  ASSERT_TRUE(Play("game_keys_space.txt"));
+  EXPECT_EQ(second->m_lMovesLeft, 0);
+  EXPECT_EQ(g.GetSelectedShip(), first);
+  EXPECT_EQ(ui.nextUnits, 0) << "the recording port was not asked";
 }
 
 // The cheat keys: installed in cheat mode only, acting only outside ranked

@@ -28,6 +28,7 @@
 #include "ui/screens/game/custom_file_prompts.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
@@ -468,8 +469,48 @@ CRaceDescriptionPrompt::CRaceDescriptionPrompt(classCivilization* race, int save
   if (race != nullptr) strOriginalDescription = race->m_Description;
 }
 
-void CRaceDescriptionPrompt::OnResult(const char*, int) {
-  LogMissingWindow("CRaceDescriptionPrompt", "save-item dialog");
+void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
+  // Only the dialog's save button keeps what was typed.
+  if (button != 2) return;
+  CustomFilePromptHooks& hooks = GetCustomFilePromptHooks();
+  classCivilization* race = hooks.describedRace ? hooks.describedRace(pRace) : nullptr;
+  if (race == nullptr) {
+    LogMissingWindow("CRaceDescriptionPrompt", "custom race editor");
+    return;
+  }
+  // The name as handed over, or both fields as the player left them in the
+  // save-item dialog.
+  std::string name = text != nullptr ? text : race->m_DisplayName;
+  std::string description = race->m_Description;
+  if (text == nullptr) {
+    bool asTemplate = false;
+    if (!GetPromptHooks().readSaveItem || !GetPromptHooks().readSaveItem(name, description, asTemplate)) {
+      LogMissingWindow("CRaceDescriptionPrompt", "save-item dialog");
+      return;
+    }
+  }
+  if (name.size() > MAX_NAME) name.resize(MAX_NAME);
+  race->m_DisplayName = name;
+  race->SetDescription(description.c_str());
+  // A description of the player's own is no longer one the personality
+  // page may write over.
+  if (description != strOriginalDescription) race->m_GeneratedDescription = 0;
+  if (bSaveToFile == 0) {
+    if (hooks.raceDescribed) hooks.raceDescribed();
+    return;
+  }
+  // The race file is named after the empire.
+  const std::string robot = GetPlayerRobotImagePath();
+  if (IsValidFileName(reinterpret_cast<const unsigned char*>(name.c_str())) == 0) {
+    UIShowMessageBox(robot.c_str(), PromptTableText("ErrorMsgs", "InvalidCivFileName"), nullptr, nullptr);
+    return;
+  }
+  if (hooks.raceListed && hooks.raceListed(name.c_str())) {
+    UIPromptOverwriteCustomRace(name.c_str());
+    return;
+  }
+  UIShowMessageBox(robot.c_str(), PromptTableText("Dialog", "RaceSaved"), nullptr, nullptr);
+  if (hooks.saveRace) hooks.saveRace();
 }
 
 CDeleteSaveGamePrompt::CDeleteSaveGamePrompt(const char* fileName, const char* campaign)

@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "core/debug_log.h"
 #include "data/campaign.h"
 #include "data/game_types.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
+#include "shell/preferences.h"
+#include "shell/save_file_manager.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
@@ -48,6 +51,15 @@ void CScreensDisplay::SelectObject(QVObject* object) { UIMapSelectObject(object)
 void CScreensDisplay::ClearShipSelection(classStarShip* ship) { UIMapClearShipSelection(ship); }
 
 void CScreensDisplay::DeselectObject(QVObject* object) { UIMapDeselectObject(object); }
+
+void CScreensDisplay::ClearObjectSelection(QVObject* object) {
+  if (object != nullptr) return UIMapDeselectObject(object);
+  // Selecting no star takes every selection away (ship, fleets, planet,
+  // field, base) and shows no side panel.
+  UIMapSelectStar(nullptr);
+}
+
+void CScreensDisplay::SelectNextUnit() { UISelectNextUnit(); }
 
 void CScreensDisplay::SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   UISendMapMessage(message, wparam, lparam);
@@ -175,6 +187,22 @@ void CScreensDisplay::ShowRovereZavozuzWindow() { UIShowRovereZavozuz(); }
 void CScreensDisplay::OpenSenateWarVote(LONG, LONG target) { UIShowWarVoteOnCiv(target); }
 void CScreensDisplay::ShowElection() { UIShowElection(); }
 void CScreensDisplay::OpenDiplomacy(LONG slot, LONG mode) { UIOpenDiplomacy(slot, mode); }
+
+void CScreensDisplay::AddSocialNews(const char* image, const char* text, const char* header) {
+  if (text == nullptr || *text == '\0') return;
+  const std::string picture =
+      image != nullptr && *image != '\0' ? std::string(image) : GetPlayerRobotImagePath();
+  UIShowAlert(picture.c_str(), text, header, nullptr);
+}
+
+void CScreensDisplay::SaveEndOfGame(bool campaign) {
+  if (g_pSaveFileManager == nullptr) {
+    DebugMessage("End of game: no save-file manager; the final save is not written");
+    return;
+  }
+  g_pSaveFileManager->SaveEndOfGame(campaign);
+}
+
 // The turn's entries go onto the info icon bar (those with an icon) and
 // into the news, whose last turn's stories go first. The news window opens
 // when it lists anything; the turn button stops glowing as the turn

@@ -33,6 +33,9 @@ class CScreensDisplay : public ScreensDisplay {
   void SelectObject(QVObject* object) override;
   void ClearShipSelection(classStarShip* ship) override;
   void DeselectObject(QVObject* object) override;
+  void ClearObjectSelection(QVObject* object) override;
+  // UISelectNextUnit.
+  void SelectNextUnit() override;
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
   void RefreshContextPanel(bool reselect) override;
   void RequestTreasuryUpdate() override;
@@ -78,6 +81,8 @@ class CScreensDisplay : public ScreensDisplay {
   void OpenSenateWarVote(LONG declaring, LONG target) override;
   void ShowElection() override;
   void OpenDiplomacy(LONG slot, LONG mode) override;
+  // An alert (popup kind 11) with the header as its title.
+  void AddSocialNews(const char* image, const char* text, const char* header) override;
   void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) override;
 
   // The end of a game, in the order the player meets it: the game screen
@@ -90,4 +95,6 @@ class CScreensDisplay : public ScreensDisplay {
   // report prompt of a ranked game, else the end-game record is written
   // and the title screen queued. A screen no window opens is skipped.
   void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) override;
+  // Through the save-file manager (SaveFileManager::SaveEndOfGame).
+  void SaveEndOfGame(bool campaign) override;
 };

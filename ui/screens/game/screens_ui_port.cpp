@@ -213,6 +213,25 @@ void ScreensUiPort::DeselectObject(QVObject* object) {
   });
 }
 
+void ScreensUiPort::ClearObjectSelection(QVObject* object) {
+  if (OnMainThread()) return m_display.ClearObjectSelection(object);
+  RunOrPost([this, ref = PortRefOf(object)] {
+    GameStateGuard guard;
+    QVObject* found = nullptr;
+    if (PortLookUp(ref, found)) m_display.ClearObjectSelection(found);
+  });
+}
+
+void ScreensUiPort::SelectNextUnit() {
+  if (g_bAITestMode || g_ulLocalPlayerID == CIV_SLOT_NONE) return;
+  RunOrPost([this] {
+    GameStateGuard guard;
+    m_display.SelectNextUnit();
+  });
+}
+
+void ScreensUiPort::SetFocusedUnit(classStarShip*) {}
+
 void ScreensUiPort::CenterMapOn(float x, float y) {
   const float values[3] = {x, y, 0.0f};
   SendMapMessage(MAP_MSG_CENTRE, 3, values);
@@ -432,6 +451,12 @@ void ScreensUiPort::OpenDiplomacy(LONG slot, LONG mode) {
   RunOrPost([this, slot, mode] { m_display.OpenDiplomacy(slot, mode); });
 }
 
+void ScreensUiPort::AddSocialNews(const char* image, const char* text, const char* header, LONG) {
+  RunOrPost([this, i = PortText(image), t = PortText(text), h = PortText(header)] {
+    m_display.AddSocialNews(i.get(), t.get(), h.get());
+  });
+}
+
 void ScreensUiPort::ProcessTurnMessages() {
   if (g_pGalaxy == nullptr) return;
   const bool showReport = GetPreferenceInt("GameOptions", "ShowQuarterlyReport", 1) != 0;
@@ -610,5 +635,12 @@ void ScreensUiPort::QueueRelationNews(const char* key, LONG first, LONG second) 
 void ScreensUiPort::ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {
   RunOrPost([this, gameOverCode, movie = std::string(movie != nullptr ? movie : ""), ranked] {
     m_display.ShowEndOfGame(gameOverCode, movie.empty() ? nullptr : movie.c_str(), ranked);
+  });
+}
+
+void ScreensUiPort::SaveEndOfGame(bool campaign) {
+  RunOrPost([this, campaign] {
+    GameStateGuard guard;
+    m_display.SaveEndOfGame(campaign);
   });
 }

@@ -54,6 +54,11 @@ class ScreensDisplay {
   virtual void SelectObject(QVObject* object) {}
   virtual void ClearShipSelection(classStarShip* ship) {}
   virtual void DeselectObject(QVObject* object) {}
+  // Null: every selection (ship, fleets, star, planet, field, base) goes
+  // and the side panel shows none. An object: that object's selection.
+  virtual void ClearObjectSelection(QVObject* object) {}
+  // The local player's next unit awaiting orders (the Find button's).
+  virtual void SelectNextUnit() {}
   // message: the notification kind (1028..1087); the map adds its id.
   virtual void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {}
 
@@ -108,6 +113,9 @@ class ScreensDisplay {
   // The local player's due election (the senate dialog, which holds it).
   virtual void ShowElection() {}
   virtual void OpenDiplomacy(LONG slot, LONG mode) {}
+  // A news item of the galaxy's social life: its picture (empty: the
+  // player's robot), its text and its title.
+  virtual void AddSocialNews(const char* image, const char* text, const char* header) {}
 
   // ---- The start of the player's turn: the news entries and info icons of
   // the local empire's messages (turn_start.h), the turn button's glow off.
@@ -116,6 +124,10 @@ class ScreensDisplay {
   // ---- The end of a game: the outcome's movie (null: none), the summary
   // and the screens queued behind it.
   virtual void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {}
+  // The game as it ended, saved under the end-of-game name (in the
+  // campaign's folder in a campaign). A failure is logged; nothing else is
+  // written or lost.
+  virtual void SaveEndOfGame(bool campaign) {}
 };
 
 // The screens' side of the model's prompts, messages and news, on the main
@@ -188,6 +200,16 @@ class ScreensUiPort : public UiPort {
   // has left the galaxy's selection with its removal.
   void ClearShipSelection(classStarShip* ship) override;
   void DeselectObject(QVObject* object) override;
+  // From another thread a named object is looked up again; one gone by
+  // then has left the selection with its removal.
+  void ClearObjectSelection(QVObject* object) override;
+  // The next-unit search marks the units it offers (the cycle flags, which
+  // the game saves): without a local player, in an observer run, no search
+  // runs, so an observed game plays as the headless runner plays it.
+  void SelectNextUnit() override;
+  // The screens keep no focus of their own beside the selection, which
+  // stays on a unit whose moves are done: nothing to clear.
+  void SetFocusedUnit(classStarShip* unit) override;
   // The galaxy map's camera moves to the world point (x, y): map message
   // 1055 with (x, y, 0), the map's own centring.
   void CenterMapOn(float x, float y) override;
@@ -243,6 +265,10 @@ class ScreensUiPort : public UiPort {
   // here: the turn only asks for the dialog.
   void ShowElection(classCivilization* civ) override;
   void OpenDiplomacy(LONG slot, LONG mode) override;
+  // Texts copied for another thread (the defection worker tells of an
+  // empire's last world going over); extra carries nothing the screens
+  // show.
+  void AddSocialNews(const char* image, const char* text, const char* header, LONG extra) override;
   // The turn's messages are read (and the relation news aged) on the
   // calling thread; the display shows them on the main thread.
   void ProcessTurnMessages() override;
@@ -275,6 +301,9 @@ class ScreensUiPort : public UiPort {
 
   // The end of a game (the movie's path copied for another thread).
   void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) override;
+  // The save is written on the main thread under the game-state lock,
+  // before the end-of-game screens are queued.
+  void SaveEndOfGame(bool campaign) override;
 
  private:
   bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }

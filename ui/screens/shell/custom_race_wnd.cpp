@@ -22,13 +22,16 @@
 #include "ui/framework/galleries.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/screens/game/custom_file_prompts.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/property_page.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/shell/appearance_wnd.h"
+#include "ui/screens/shell/custom_overview_wnd.h"
 #include "ui/screens/shell/custom_race_pages.h"
 #include "ui/screens/shell/race_screen_links.h"
 #include "ui/screens/shell/race_wnd.h"
+#include "ui/screens/shell/save_custom_files_wnd.h"
 #include "platform/safeguards.h"
 
 CCustomRaceWnd* g_pCustomRaceWnd = nullptr;
@@ -160,6 +163,7 @@ CCustomRaceWnd::CCustomRaceWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterPropertyPageType(*controlGroup);
   SetName("CustomRaceWnd");
   g_pCustomRaceWnd = this;
+  InstallDescriptionHooks();
   delete g_pCustomRaceCiv;
   g_pCustomRaceCiv = new classCivilization(RACE_ID_CUSTOM);
   classCivilization* civ = g_pCustomRaceCiv;
@@ -174,9 +178,38 @@ CCustomRaceWnd::CCustomRaceWnd(MWin* parent) : classEditFieldWin(parent) {
 }
 
 CCustomRaceWnd::~CCustomRaceWnd() {
-  if (g_pCustomRaceWnd == this) g_pCustomRaceWnd = nullptr;
+  if (g_pCustomRaceWnd == this) {
+    g_pCustomRaceWnd = nullptr;
+    CustomFilePromptHooks& hooks = GetCustomFilePromptHooks();
+    hooks.describedRace = nullptr;
+    hooks.raceDescribed = nullptr;
+    hooks.raceListed = nullptr;
+    hooks.saveRace = nullptr;
+  }
   delete g_pCustomRaceCiv;
   g_pCustomRaceCiv = nullptr;
+}
+
+void CCustomRaceWnd::InstallDescriptionHooks() {
+  // The description dialog's answer reaches the working race and this
+  // editor through these; the slot tells the race it was opened for.
+  CustomFilePromptHooks& hooks = GetCustomFilePromptHooks();
+  hooks.describedRace = [](LONG slot) -> classCivilization* {
+    classCivilization* civ = g_pCustomRaceCiv;
+    return civ != nullptr && static_cast<LONG>(civ->m_PlayerID) == slot ? civ : nullptr;
+  };
+  hooks.raceDescribed = [] {
+    if (g_pCustomRaceOverviewWnd != nullptr) g_pCustomRaceOverviewWnd->UpdateFields();
+    if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->UpdateFields();
+  };
+  hooks.raceListed = [](const char* name) {
+    if (g_pSaveRaceWnd == nullptr) return false;
+    g_pSaveRaceWnd->UpdateFields();
+    return g_pSaveRaceWnd->NameExists(name);
+  };
+  hooks.saveRace = [] {
+    if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->SaveRace();
+  };
 }
 
 WORD CCustomRaceWnd::Field(const char* objId) const {

@@ -103,6 +103,8 @@ class CCustomRaceWnd : public classEditFieldWin {
   static void SetPageCommit(int page, PageCommit commit);
 
  private:
+  // The race description dialog's answer (CustomFilePromptHooks).
+  static void InstallDescriptionHooks();
   void Init();
   void FillGalleries();
   void MakePages();

@@ -18,6 +18,7 @@
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
+#include "shell/preferences.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/support/window_harness.h"
@@ -422,6 +423,19 @@ TEST_F(CommandsTest, ThePortsWindowCallsQueueTheirCommands) {
        [&](const PopupRequest& r) {
          EXPECT_EQ(r.nCivID, 3);
          EXPECT_EQ(r.nParam, 1);
+       }},
+      // The social news: an alert under its header, the player's robot
+      // without a picture of its own; an empty text shows nothing.
+      {"social news",
+       [&] {
+         port.AddSocialNews("", "Sides changed", "A World", 0);
+         port.AddSocialNews("", "", "H", 0);
+       },
+       {11},
+       [&](const PopupRequest&) {
+         EXPECT_EQ(record.strText, "Sides changed");
+         EXPECT_EQ(record.strTitle, "A World");
+         EXPECT_EQ(std::string(record.szPicture), GetPlayerRobotImagePath());
        }},
   };
   for (const PortCase& c : cases) {

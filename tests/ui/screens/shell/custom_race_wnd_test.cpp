@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/mwin.h"
+#include "ui/screens/game/prompts.h"
 
 namespace {
 
@@ -225,6 +226,52 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
   EXPECT_EQ(back.m_InterfaceColor, 0xff90a0b0u);
   EXPECT_EQ(back.m_ModuleStyle, 2);
   EXPECT_EQ(back.m_ShipStyleName, "Spire Style");
+}
+
+// The description dialog: Cancel keeps nothing; Done keeps the typed name
+// and description in the working race (the personality page no longer
+// writes over them) and, when asked to, saves the race with them.
+TEST_F(CustomRaceWndTest, TheDescriptionDialogsAnswerIsKeptInTheRaceAndSaved) {
+  editor->LoadRace("Custom", true);
+  Name("Glass Choir");
+  Race().m_Name = "Glass Choir";
+  Race().m_Description = "Old words.";
+  Race().m_GeneratedDescription = 1;
+  std::string typedName = "Glass Choir";
+  std::string typed = "Singers of the void.";
+  GetPromptHooks().readSaveItem = [&](std::string& name, std::string& details, bool& asTemplate) {
+    name = typedName;
+    details = typed;
+    asTemplate = false;
+    return true;
+  };
+  CRaceDescriptionPrompt(&Race(), 0).OnResult(nullptr, 1);
+  EXPECT_EQ(Race().m_Description, "Old words.");
+  CRaceDescriptionPrompt(&Race(), 0).OnResult(nullptr, 2);
+  EXPECT_EQ(Race().m_Description, "Singers of the void.");
+  EXPECT_EQ(Race().m_GeneratedDescription, 0);
+  EXPECT_FALSE(plat::FileExists(RaceFile("Glass Choir")));
+
+  typedName = "Glass.Choir";  // no file name: nothing is saved
+  CRaceDescriptionPrompt(&Race(), 1).OnResult(nullptr, 2);
+  EXPECT_FALSE(plat::FileExists(RaceFile("Glass.Choir")));
+  typedName = "Glass Choir";
+  typed = "Second words.";
+  CRaceDescriptionPrompt(&Race(), 1).OnResult(nullptr, 2);
+  GetPromptHooks().readSaveItem = nullptr;
+  ASSERT_TRUE(plat::FileExists(RaceFile("Glass Choir")));
+  const std::vector<std::string> shown = world.Messages();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].rfind("An empire name must be one plain file name", 0), 0u);
+  EXPECT_EQ(shown[1], "Your race was saved.");
+
+  world.harness().root()->RemoveChild(editor);
+  editor->DeleteChildren();
+  delete editor;
+  editor = CreateCustomRaceWindow(world.harness().root());
+  ASSERT_EQ(editor->LoadCustomRace("Glass Choir", true), 1);
+  EXPECT_EQ(Race().m_Description, "Second words.");
+  EXPECT_EQ(Race().m_GeneratedDescription, 0);
 }
 
 TEST_F(CustomRaceWndTest, AMissingRaceFileResetsTheRaceAndForgetsOnlyTheNamesThatNamedIt) {

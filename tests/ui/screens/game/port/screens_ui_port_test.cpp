@@ -68,6 +68,18 @@ class RecordingDisplay : public ScreensDisplay {
   void ForgetObject(const QVObject* object) override {
     Add({"forget", const_cast<QVObject*>(object), 0, 0, std::this_thread::get_id()});
   }
+  void ClearObjectSelection(QVObject* object) override {
+    Add({"clear selection", object, 0, 0, std::this_thread::get_id()});
+  }
+  void SelectNextUnit() override { Add({"next unit", nullptr, 0, 0, std::this_thread::get_id()}); }
+  void AddSocialNews(const char* image, const char* text, const char* header) override {
+    Add({std::string("news ") + (image ? image : "(null)") + "|" + (text ? text : "(null)") + "|" +
+             (header ? header : "(null)"),
+         nullptr, 0, 0, std::this_thread::get_id()});
+  }
+  void SaveEndOfGame(bool campaign) override {
+    Add({campaign ? "final save campaign" : "final save", nullptr, 0, 0, std::this_thread::get_id()});
+  }
   bool IsPopupShowingAnyThread() override { return showing.load(); }
   void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) override {
     Add({"turn " + std::to_string(entries.size()), nullptr, 0, 0, std::this_thread::get_id()});
@@ -415,3 +427,55 @@ TEST(ScreensUiPortThreads, AWorkerAsksForTheMapViewAndRefreshesAPlanetClassOnThe
 }
 
 }  // namespace
+
+// The selection, the news and the final save from a worker: each reaches
+// the display once, on the main thread, the news with its texts copied and
+// the selection's ship looked up again.
+TEST_F(ScreensUiPortTest, SelectionNewsAndTheFinalSaveFromAWorker) {
+  classStarShip* ship = galaxy.AddShip(5, 5, 0);
+  display.Clear();
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    {
+      GameStateGuard state;
+      char text[32] = "The last world changes sides";
+      port.AddSocialNews("", text, "Header", 0);
+      std::strcpy(text, "overwritten");
+      port.ClearObjectSelection(ship);
+      port.ClearObjectSelection(nullptr);
+      port.SelectNextUnit();
+      port.SaveEndOfGame(true);
+    }
+    done = true;
+  });
+  while (!done) RunFrame();
+  worker.join();
+  RunFrame();
+  const std::vector<DisplayCall> calls = display.Calls();
+  std::vector<std::string> what;
+  for (const DisplayCall& call : calls) {
+    what.push_back(call.what);
+    EXPECT_EQ(call.thread, std::this_thread::get_id()) << call.what;
+  }
+  EXPECT_EQ(what, (std::vector<std::string>{"news |The last world changes sides|Header", "clear selection",
+                                            "clear selection", "next unit", "final save campaign"}));
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[1].object, ship);
+  EXPECT_EQ(calls[2].object, nullptr);
+}
+
+// The next-unit search marks the units it offers, and the game saves those
+// marks: an observed game (no local player, or the AI test mode) runs none.
+TEST_F(ScreensUiPortTest, NoNextUnitSearchWithoutALocalPlayer) {
+  display.Clear();
+  const ULONG local = g_ulLocalPlayerID;
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  port.SelectNextUnit();
+  g_ulLocalPlayerID = local;
+  g_bAITestMode = true;
+  port.SelectNextUnit();
+  g_bAITestMode = false;
+  EXPECT_TRUE(display.Calls().empty());
+  port.SelectNextUnit();
+  EXPECT_EQ(display.Calls().size(), 1u);
+}
