@@ -172,6 +172,9 @@ struct SurfaceThreadOwner {
   // Set while the thread may take the next planet; reset while the end of
   // a turn holds it (HoldBetweenSurfaces).
   plat::Event released{true, true};
+  // Set while held: a surface of the list in hand is given up (and queued
+  // again), as the player waits for the phases that hold the thread.
+  std::atomic<bool> holding{false};
 };
 
 SurfaceThreadOwner& Surfaces() {
@@ -207,6 +210,7 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
     classPlanet* planet = nullptr;
     classPlanet::SurfaceAhead ahead;
     bool waitForRelease = false;
+    bool listed = false;
     {
       GameStateGuard state;
       if (!state.Locked()) {
@@ -221,7 +225,8 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
       if (!destination && held) {
         waitForRelease = true;
       } else {
-        if (!destination) planet = galaxy->PopQueuedPlanetSurface();
+        listed = !destination;
+        if (listed) planet = galaxy->PopQueuedPlanetSurface();
         if (planet == nullptr) break;
         if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) {
           if (destination) refused.push_back(planet);
@@ -239,8 +244,15 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
     // Prepared beside the game, which takes it on first use when the planet
     // still reads as it did: what the thread got done changes no game
     // state, so every run plays alike.
-    planet->PrepareSurfaceFrom(ahead);
-    owner.made.fetch_add(1, std::memory_order_relaxed);
+    // A surface of the list in hand when the end of a turn holds the thread
+    // is given up and goes back on top of the list: the player waits for
+    // those phases, and a surface made beside them slowed the AI's moves
+    // there about twice over. A destination is finished whatever comes, as
+    // that very wait founds its colony.
+    if (planet->PrepareSurfaceFrom(ahead, listed ? &owner.holding : nullptr) || !listed)
+      owner.made.fetch_add(1, std::memory_order_relaxed);
+    else
+      galaxy->QueuePlanetSurface(planet);
   }
   // Cleared here as well, so a thread that emptied its list lets the
   // galaxy be emptied without its owner's stop.
@@ -285,6 +297,7 @@ bool StartSurfaceThreadLocked(SurfaceThreadOwner& owner, classGalaxy* galaxy) {
   PlanetSurfacesDoneEvent().Reset();
   PlanetSurfacesAbortEvent().Reset();
   owner.stop.store(false, std::memory_order_release);
+  owner.holding.store(false, std::memory_order_release);
   owner.released.Set();
   owner.galaxy = galaxy;
   galaxy->SetSurfaceThreadRunning(true);
@@ -342,11 +355,12 @@ void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy) {
 }
 
 void HoldPlanetSurfaceThread(bool hold) {
-  plat::Event& released = Surfaces().released;
+  SurfaceThreadOwner& owner = Surfaces();
+  owner.holding.store(hold, std::memory_order_release);
   if (hold)
-    released.Reset();
+    owner.released.Reset();
   else
-    released.Set();
+    owner.released.Set();
 }
 
 bool IsPlanetSurfaceThreadRunning() {

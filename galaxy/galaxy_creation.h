@@ -85,11 +85,12 @@ bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup);
 // the thread got. It runs in the programs (after a game begins and after a
 // load) and in the AI-only games (QueueUnmadePlanetSurfaces, then Start),
 // and in bulk only while the player plays: the end of a turn (phases 1 to
-// 3), which the player waits for, holds it after the surface in hand
-// until the next turn's begin work is done (HoldPlanetSurfaceThread); held,
-// it prepares only the colony ships' destinations, which the AI's moves of
-// that very wait found colonies on. The platform layer lowers no thread's
-// priority, so this hold is what keeps it out of the turn's way.
+// 3), which the player waits for, holds it until the next turn's begin
+// work is done (HoldPlanetSurfaceThread): a surface of its list in hand
+// then is given up and queued again (unless a first use already waits for
+// it); held, it prepares only the colony ships' destinations, which the
+// AI's moves of that very wait found colonies on. The platform layer lowers
+// no thread's priority, so this hold is what keeps it out of the turn's way.
 //
 // One owner: the functions below, from any thread (the main thread, the
 // creation thread), serialised by the owner's own lock. Start stops a

@@ -192,6 +192,25 @@ CMidpointDisplacementHF::CMidpointDisplacementHF() {
 
 CMidpointDisplacementHF::~CMidpointDisplacementHF() = default;
 
+namespace {
+thread_local CHeightFieldGiveUpScope* t_GiveUpScope = nullptr;
+}  // namespace
+
+CHeightFieldGiveUpScope::CHeightFieldGiveUpScope(Check check, const void* context)
+    : m_check(check), m_pContext(context), m_pOuter(t_GiveUpScope) {
+  t_GiveUpScope = this;
+}
+
+CHeightFieldGiveUpScope::~CHeightFieldGiveUpScope() { t_GiveUpScope = m_pOuter; }
+
+bool CHeightFieldGiveUpScope::GiveUpNow() {
+  CHeightFieldGiveUpScope* scope = t_GiveUpScope;
+  if (scope == nullptr) return false;
+  if (!scope->m_bAbandoned && scope->m_check != nullptr && scope->m_check(scope->m_pContext))
+    scope->m_bAbandoned = true;
+  return scope->m_bAbandoned;
+}
+
 bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSeeds, bool reseed) {
   const LONG width = params.width;
   const LONG height = params.height;
@@ -245,6 +264,7 @@ bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSe
       return static_cast<float>(low + unit * (high - low));
     };
     for (LONG x = 0; x < width; x += step) {
+      if (CHeightFieldGiveUpScope::GiveUpNow()) return false;
       const LONG xr = wrap(x, step, width);
       for (LONG y = 0; y < height; y += step) {
         const LONG yb = wrap(y, step, height);
@@ -253,6 +273,7 @@ bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSe
       }
     }
     for (LONG x = 0; x < width; x += step) {
+      if (CHeightFieldGiveUpScope::GiveUpNow()) return false;
       const LONG xr = wrap(x, step, width);
       const LONG xl = wrap(x, width - half, width);
       for (LONG y = 0; y < height; y += step) {

@@ -100,6 +100,32 @@ struct MidpointParams {
   DWORD seed = 0;
 };
 
+// A reason for the midpoint generation on the calling thread to give up
+// early, asked between two columns of its work: the planet-surface thread
+// installs one around a surface nobody waits for yet, so that the end of a
+// turn, which the player waits for, does not share the processor with it.
+// A generation that gave up leaves its field unfinished and Abandoned()
+// answers true until the scope ends; the caller then throws the field (and
+// whatever was made from it) away. Without a scope nothing ever gives up.
+class CHeightFieldGiveUpScope {
+ public:
+  using Check = bool (*)(const void* context);
+  CHeightFieldGiveUpScope(Check check, const void* context);
+  ~CHeightFieldGiveUpScope();
+  CHeightFieldGiveUpScope(const CHeightFieldGiveUpScope&) = delete;
+  CHeightFieldGiveUpScope& operator=(const CHeightFieldGiveUpScope&) = delete;
+  bool Abandoned() const { return m_bAbandoned; }
+  // The calling thread's scope asked (once it said yes, yes until it ends);
+  // false without a scope.
+  static bool GiveUpNow();
+
+ private:
+  Check m_check;
+  const void* m_pContext;
+  bool m_bAbandoned = false;
+  CHeightFieldGiveUpScope* m_pOuter;
+};
+
 class CMidpointDisplacementHF : public CHeightField {
  public:
   // Seeds its own generator with a fresh seed.
@@ -110,6 +136,8 @@ class CMidpointDisplacementHF : public CHeightField {
   // height must be powers of two (0 is refused too); false leaves the field
   // unchanged. zeroSeeds sets the corner seeds to 0 first; reseed restarts
   // the generator from params.seed, so one seed always gives one field.
+  // False as well when the thread's give-up scope gave up (the field is then
+  // unfinished).
   bool Generate(const MidpointParams& params, bool zeroSeeds, bool reseed);
 
  private:

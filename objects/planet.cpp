@@ -17,6 +17,7 @@
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/colony.h"
+#include "objects/height_field.h"
 #include "objects/planet_surface.h"
 #include "objects/star.h"
 #include "ports/ui_port.h"
@@ -454,6 +455,7 @@ void classPlanet::CreateSurface() {
   // again from the start (a colony founded on the very planet the thread
   // took up when the colony ship chose it).
   if (m_bPreparing.load(std::memory_order_acquire)) {
+    m_bPreparedAwaited.store(true, std::memory_order_release);
     std::unique_lock<std::mutex> wait(s_PreparedLock);
     s_Prepared.wait_for(wait, kPreparedWaitLimit,
                         [this] { return !m_bPreparing.load(std::memory_order_acquire); });
@@ -501,7 +503,7 @@ bool classPlanet::TakeSurfaceInputs(SurfaceAhead& ahead) {
   return true;
 }
 
-void classPlanet::PrepareSurfaceFrom(const SurfaceAhead& ahead) {
+bool classPlanet::PrepareSurfaceFrom(const SurfaceAhead& ahead, const std::atomic<bool>* giveUp) {
   // However it ends, a first use waiting for it goes on.
   struct Done {
     classPlanet& planet;
@@ -509,10 +511,22 @@ void classPlanet::PrepareSurfaceFrom(const SurfaceAhead& ahead) {
       {
         std::lock_guard<std::mutex> guard(s_PreparedLock);
         planet.m_bPreparing.store(false, std::memory_order_release);
+        planet.m_bPreparedAwaited.store(false, std::memory_order_release);
       }
       s_Prepared.notify_all();
     }
   } done{*this};
+  m_pGiveUp = giveUp;
+  // Asked between two columns of the height field, the bulk of the work: a
+  // surface a first use already waits for is finished whatever happens, as
+  // giving it up would make that use start again from nothing.
+  const CHeightFieldGiveUpScope scope(
+      [](const void* context) {
+        const auto* planet = static_cast<const classPlanet*>(context);
+        return planet->m_pGiveUp != nullptr && planet->m_pGiveUp->load(std::memory_order_acquire) &&
+               !planet->m_bPreparedAwaited.load(std::memory_order_acquire);
+      },
+      this);
   // Generated from the inputs alone, so without any lock: the planet may
   // change meanwhile, and first use then sees that the inputs differ.
   auto* surface = new CPlanetSurface();
@@ -520,18 +534,22 @@ void classPlanet::PrepareSurfaceFrom(const SurfaceAhead& ahead) {
   surface->SetSeed(ahead.seed);
   const LONG usable = surface->GenerateFrom(this, ahead.inputs, SurfaceSize{SURFACE_ROWS, SURFACE_COLUMNS},
                                             SURFACE_GENERATE_PARAM);
-  {
+  m_pGiveUp = nullptr;
+  // A surface whose field was left unfinished is not the one first use
+  // makes: it never becomes the prepared one.
+  if (!scope.Abandoned()) {
     plat::ScopedLock lock(m_SurfaceLock);
     if (lock.Locked() && m_pPreparedSurface == nullptr &&
         (m_pSurface == nullptr || !m_pSurface->IsGenerated())) {
       m_pPreparedSurface = surface;
       m_PreparedFrom = ahead;
       m_lPreparedUsableTiles = usable;
-      return;
+      return true;
     }
   }
   surface->Clear();
   surface->Release();
+  return false;
 }
 
 CPlanetSurface* classPlanet::GetPreparedSurfaceObject() const {

@@ -262,7 +262,11 @@ class classPlanet : public QVObject, public IPlanet {
     SurfaceGenerationInputs inputs;
   };
   bool TakeSurfaceInputs(SurfaceAhead& ahead);
-  void PrepareSurfaceFrom(const SurfaceAhead& ahead);
+  // giveUp, when given, is asked during the generation; once it says yes
+  // (and no first use waits for this surface) the generation stops early and
+  // nothing is kept. False when nothing was kept (given up, or the planet
+  // got its surface meanwhile).
+  bool PrepareSurfaceFrom(const SurfaceAhead& ahead, const std::atomic<bool>* giveUp = nullptr);
   bool HasPreparedSurface() const { return GetPreparedSurfaceObject() != nullptr; }
   // First uses since the run began, of every planet: surfaces generated
   // then, and prepared surfaces taken (what the thread saved the game).
@@ -510,6 +514,11 @@ class classPlanet : public QVObject, public IPlanet {
   // Set from TakeSurfaceInputs to the end of PrepareSurfaceFrom: first use
   // waits for that surface rather than making its own.
   std::atomic<bool> m_bPreparing{false};
+  // Set by a first use that waits for the surface being prepared: that
+  // preparation is no longer given up.
+  std::atomic<bool> m_bPreparedAwaited{false};
+  // The give-up flag of the preparation under way; only its thread reads it.
+  const std::atomic<bool>* m_pGiveUp = nullptr;
   std::atomic<LONG> m_lSurfaceUsers{0};
   mutable plat::CriticalSection m_SurfaceLock;
 };

@@ -4,6 +4,7 @@
 // game-state lock, and the end of a turn holds it between two surfaces.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -115,6 +116,52 @@ TEST(PlanetSurfaceThread, FirstUseWaitsForTheSurfaceBeingPreparedAndTakesIt) {
   EXPECT_EQ(classPlanet::GetSurfacesGeneratedOnFirstUse(), made);
   EXPECT_EQ(classPlanet::GetPreparedSurfacesTaken(), taken + 1);
   EXPECT_FALSE(planet->HasPreparedSurface());
+  EXPECT_EQ(SurfaceContents({planet}), onFirstUse);
+}
+
+// A preparation asked to give up (the thread's list surface in hand when
+// the end of a turn holds it) stops early and keeps nothing, and the inputs
+// can be taken again; asked while a first use waits for it, it finishes and
+// first use takes it. Either way first use ends with the surface it makes.
+TEST(PlanetSurfaceThread, APreparationGivenUpKeepsNothingUnlessAFirstUseWaitsForIt) {
+  std::vector<LONG> onFirstUse;
+  {
+    SmallGalaxy world(5);
+    onFirstUse = SurfaceContents({AddPlanets(world)[3]});
+  }
+  std::atomic<bool> giveUp{true};
+  {
+    SmallGalaxy world(5);
+    classPlanet* planet = AddPlanets(world)[3];
+    classPlanet::SurfaceAhead ahead;
+    ASSERT_TRUE(planet->TakeSurfaceInputs(ahead));
+    EXPECT_FALSE(planet->PrepareSurfaceFrom(ahead, &giveUp));
+    EXPECT_FALSE(planet->HasPreparedSurface());
+    ASSERT_TRUE(planet->TakeSurfaceInputs(ahead));
+    const std::atomic<bool> goOn{false};
+    EXPECT_TRUE(planet->PrepareSurfaceFrom(ahead, &goOn));
+    const LONG taken = classPlanet::GetPreparedSurfacesTaken();
+    EXPECT_EQ(SurfaceContents({planet}), onFirstUse);
+    EXPECT_EQ(classPlanet::GetPreparedSurfacesTaken(), taken + 1);
+  }
+  SmallGalaxy world(5);
+  classPlanet* planet = AddPlanets(world)[3];
+  classPlanet::SurfaceAhead ahead;
+  ASSERT_TRUE(planet->TakeSurfaceInputs(ahead));
+  const LONG made = classPlanet::GetSurfacesGeneratedOnFirstUse();
+  const LONG taken = classPlanet::GetPreparedSurfacesTaken();
+  bool kept = false;
+  // First use asks before the preparation starts.
+  std::thread preparer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kept = planet->PrepareSurfaceFrom(ahead, &giveUp);
+  });
+  IPlanetSurface* surface = planet->GetSurface();
+  preparer.join();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(classPlanet::GetSurfacesGeneratedOnFirstUse(), made);
+  EXPECT_EQ(classPlanet::GetPreparedSurfacesTaken(), taken + 1);
   EXPECT_EQ(SurfaceContents({planet}), onFirstUse);
 }
 
