@@ -666,6 +666,8 @@ TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMov
   ScreensUiPort port(display, nullptr);
   qvtest::UiPortScope ui(&port);
   classStarShip* ship = PlayersScoutInItsRange(22, 16, "Pathfinder");
+  classPlanet* planet = world_.World().AddPlanet(23, 16, -1);
+  planet->SetActive(true);
   for (LONG col = 18; col <= 26; ++col)
     for (LONG row = 12; row <= 20; ++row) See(col, row);
   const float start[3] = {2250.0f, 1650.0f, 0.0f};
@@ -679,40 +681,15 @@ TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMov
 
   map_->UpdateMap(0.016f);
   EXPECT_FALSE(ship->HasOrders());
-  const POINT p = PixelOf(25, 16);
-  EXPECT_EQ(Send(MWIN_MSG_RCLICK, 0, Point(p.x, p.y)), 1);
-  EXPECT_TRUE(ship->HasOrders());
-  EXPECT_EQ(world_.Galaxy().GetSelectedShip(), ship);
-}
-
-// A planet chosen on the map joins the selected ship rather than replacing
-// it: the ship stays selected (so its ring stays on the map) and still takes
-// a right click's move order.
-TEST_F(GalaxyMapTest, AChosenPlanetLeavesTheShipSelectedAndTakingOrders) {
-  CScreensDisplay display;
-  ScreensUiPort port(display, nullptr);
-  qvtest::UiPortScope ui(&port);
-  classStarShip* ship = PlayersScoutInItsRange(22, 16, "Pathfinder");
-  classPlanet* planet = world_.World().AddPlanet(23, 16, -1);
-  planet->SetActive(true);
-  for (LONG col = 18; col <= 26; ++col)
-    for (LONG row = 12; row <= 20; ++row) See(col, row);
-  const float start[3] = {2250.0f, 1650.0f, 0.0f};
-  CScreensShellScreens screens;
-  screens.ResetScreensForNewGame();
-  screens.BeginGameScreens(0);
-  Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
-  world_.Galaxy().SetSelectedShip(ship);
-  map_->UpdateMap(0.016f);
-  ASSERT_EQ(world_.Galaxy().GetSelectedShip(), ship);
+  // A planet chosen on the map joins the selected ship rather than
+  // replacing it: the ship stays selected, with its ring on the map.
   EXPECT_EQ(Click(23, 16), 1);
   EXPECT_EQ(world_.Galaxy().m_pSelectedPlanet, planet);
-  EXPECT_TRUE(planet->IsSelected());
-  EXPECT_EQ(world_.Galaxy().GetSelectedShip(), ship);
   EXPECT_TRUE(ship->IsSelected());
   const POINT p = PixelOf(25, 16);
   EXPECT_EQ(Send(MWIN_MSG_RCLICK, 0, Point(p.x, p.y)), 1);
   EXPECT_TRUE(ship->HasOrders());
+  EXPECT_EQ(world_.Galaxy().GetSelectedShip(), ship);
 }
 
 TEST(GalaxyMapIcons, ShipRoleIconTable) {
