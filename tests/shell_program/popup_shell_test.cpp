@@ -326,7 +326,7 @@ TEST_F(PopupShellTest, DialogsOpenInFrontOfTheScreensTheyOpenOver) {
     g_pGameScreen->Show();
   };
   // The title as the program shows it: through the queue, a popup.
-  const auto atTitle = [this] {
+  const auto atTitle = [] {
     g_pPopupManager->Clear(1);
     g_pGameSession->SetInGame(false);
     UIShowTitleScreen();
