@@ -68,7 +68,17 @@ since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 # to the descriptor, so parallel runs never clash.
 DISPLAY_FILE="$OUT/display"
 : >"$DISPLAY_FILE"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$DISPLAY_FILE" 2>"$OUT/xvfb.log" &
+# The programs' start-up warning (close_start_warning, below) is a message
+# box SDL draws with a core X font. A desktop has such fonts; a bare X
+# server may have none, and then SDL leaves the box out quietly. The server
+# gets one font (the DejaVu face ./dev installs for the font tests), so the
+# box shows on every machine, as on a player's desktop.
+XFONTS="$OUT/xfonts"
+mkdir -p "$XFONTS"
+ln -sf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$XFONTS/DejaVuSans.ttf"
+printf '1\nDejaVuSans.ttf -misc-dejavu sans-medium-r-normal--0-0-0-0-p-0-iso8859-1\n' >"$XFONTS/fonts.dir"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fp "$XFONTS,built-ins" \
+  3>"$DISPLAY_FILE" 2>"$OUT/xvfb.log" &
 PIDS+=($!)
 
 LAST_SHOT=""
@@ -209,6 +219,19 @@ golden() {
 }
 
 PROGRAM_PID=""
+# On a machine whose display has no 3D-accelerated card (llvmpipe, as here)
+# both programs warn at start-up, before their window opens, in a message
+# box captioned "Vastrim2" that waits for the player: the script closes it
+# as a player would, with Return. A machine with such a card shows none.
+close_start_warning() {
+  local id
+  id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vastrim2": \(/ { print $1; exit }')
+  [ -n "$id" ] || return 0
+  xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || return 0
+  timeout 10 xdotool windowfocus "$id" key Return 2>/dev/null || return 0
+  # The wait's poll swallows what its command prints: the note goes to a file.
+  echo "player_session: the start-up warning box was closed with Return" >>"$OUT/start_warning"
+}
 # start_program EXE TITLE: starts it windowed and waits for its window.
 start_program() {
   local exe="$1" title="$2"
@@ -217,9 +240,12 @@ start_program() {
   PIDS+=("$PROGRAM_PID")
   running_with_window() {
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$(basename "$exe") ended before its window showed"
+    close_start_warning
     find_window "$title"
   }
+  rm -f "$OUT/start_warning"
   wait_for 30 "window titled $title" running_with_window
+  [ -f "$OUT/start_warning" ] && sort -u "$OUT/start_warning"
   window_origin
 }
 # wait_exit SECONDS: the program ends by itself; its exit code must be 0.
