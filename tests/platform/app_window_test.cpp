@@ -73,6 +73,16 @@ class SdlWindowTest : public ::testing::Test {
       if (m.message != WM_PAINT && m.message != WM_MOVE && m.message != WM_ACTIVATEAPP) out.push_back(m);
     return out;
   }
+  // A left button going down or up at a point of the window.
+  static void LeftButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
   void Key(SDL_Keycode key, Uint16 mod, bool down = true) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -261,15 +271,7 @@ TEST_F(SdlWindowTest, PointerPositionsFollowAWindowResizedFromOutside) {
     e.window.data2 = height;
     SDL_PushEvent(&e);
   };
-  auto button = [](Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  };
+  const auto button = LeftButton;
   struct Case {
     const char* name;
     int shownWidth, shownHeight;  // the window on the screen; the client area is 320 x 200
@@ -373,15 +375,8 @@ TEST_F(SdlWindowTest, FullScreenCoversTheScreenAndWindowedGivesTheWindowBack) {
   ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
   ASSERT_GT(screen.w, 400);
   const auto click = [](int x, int y) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-    }
+    LeftButton(SDL_MOUSEBUTTONDOWN, x, y);
+    LeftButton(SDL_MOUSEBUTTONUP, x, y);
   };
   const struct {
     const char* name;
