@@ -35,6 +35,10 @@ struct AppWindow {
   // Buttons pressed on a bar beside the picture: the press went nowhere,
   // and so does its release.
   bool pressedOnBar[3] = {};
+  // Full screen on the desktop's own mode (plat::SetWindowFullScreen), and
+  // where the window stood before it, to stand there again after.
+  bool fullScreen = false;
+  int windowedX = 0, windowedY = 0;
   SDL_Window* sdl = nullptr;
   WORD gamma[768] = {};
   bool gammaSet = false;
@@ -717,6 +721,61 @@ void InstallTerminationSignals() {
 }
 
 int TakenTerminationSignal() { return g_takenSignal.load(); }
+
+bool SetWindowFullScreen(HWND handle, bool fullScreen, int width, int height) {
+  AppWindow* w = WindowOf(handle);
+  if (w == nullptr || width <= 0 || height <= 0) return false;
+  SDL_Rect screen{};
+  if (fullScreen && !w->fullScreen && w->sdl != nullptr &&
+      SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w->sdl), 0), &screen) != 0)
+    return false;
+  const bool sized = width != w->width || height != w->height;
+  w->width = width;
+  w->height = height;
+  if (w->fullScreen == fullScreen && !(sized && !fullScreen)) return true;
+  if (w->sdl == nullptr) {  // headless: no screen to cover
+    w->fullScreen = fullScreen;
+    return true;
+  }
+  if (fullScreen) {
+    SDL_GetWindowPosition(w->sdl, &w->windowedX, &w->windowedY);
+    // The window covers the screen itself first: SDL's desktop full screen
+    // only asks the window manager for it, and with none running (a bare X
+    // server, a kiosk) the window would keep its size while SDL reports the
+    // screen's. Under a window manager the request then lifts it over the
+    // desktop's panels.
+    SDL_SetWindowBordered(w->sdl, SDL_FALSE);
+    SDL_SetWindowPosition(w->sdl, screen.x, screen.y);
+    SDL_SetWindowSize(w->sdl, screen.w, screen.h);
+    if (SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      DebugOutput((std::string("SDL desktop full screen failed: ") + SDL_GetError() + "\n").c_str());
+    w->x = screen.x;
+    w->y = screen.y;
+    w->shownWidth = screen.w;
+    w->shownHeight = screen.h;
+  } else {
+    if (w->fullScreen) {
+      SDL_SetWindowFullscreen(w->sdl, 0);
+      SDL_SetWindowBordered(w->sdl, (w->style & WS_CAPTION) != 0 ? SDL_TRUE : SDL_FALSE);
+    }
+    SDL_SetWindowSize(w->sdl, width, height);
+    if (w->fullScreen) {
+      SDL_SetWindowPosition(w->sdl, w->windowedX, w->windowedY);
+      w->x = w->windowedX;
+      w->y = w->windowedY;
+    }
+    w->shownWidth = w->shownHeight = 0;
+  }
+  w->fullScreen = fullScreen;
+  // The picture goes to its new place now, also while no frame runs.
+  Post({handle, WM_PAINT, 0, 0});
+  return true;
+}
+
+bool IsWindowFullScreen(HWND handle) {
+  const AppWindow* w = WindowOf(handle);
+  return w != nullptr && w->fullScreen;
+}
 
 void InjectMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TrackKeys(S().queued, message, wParam);

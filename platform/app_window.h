@@ -15,7 +15,9 @@
 //     full screen), the picture is shown whole in it between black bars
 //     (plat::FitPicture) and pointer positions come mapped back to the
 //     client area, whose size stays the program's; a click on a bar goes
-//     nowhere, a pointer moved onto one stays at the picture's edge;
+//     nowhere, a pointer moved onto one stays at the picture's edge; full
+//     screen (plat::SetWindowFullScreen) is such a window the size of the
+//     screen, on the desktop's own mode;
 //   - headless: no video at all; fixed display modes, message boxes through
 //     plat::MessageBox's handler, and input injected by the caller.
 //
@@ -193,6 +195,19 @@ void InstallTerminationSignals();
 // ShutdownWindowBackend forgets it and gives the signals their default
 // action back.
 int TakenTerminationSignal();
+
+// Full screen without changing the display's mode, as a desktop game takes
+// it: the window covers the screen, borderless, and is SDL's desktop full
+// screen (a window manager keeps it above its panels). The client area is
+// WIDTH x HEIGHT (the back buffer's size) either way: full screen, it is
+// shown whole in the screen between black bars and pointer positions come
+// mapped back, as for a window resized from outside; windowed, the window
+// has that size, its border as the style says, and after full screen the
+// place it had before. Headless only the state and the size are kept.
+// false for another handle, a size below 1, or a screen whose size cannot
+// be had (the window stays as it was).
+bool SetWindowFullScreen(HWND window, bool fullScreen, int width, int height);
+bool IsWindowFullScreen(HWND window);
 
 // Headless input: puts the message on the queue as the SDL backend would
 // (keys and buttons also change GetKeyState). Any backend.

@@ -464,6 +464,12 @@ chosen:
       return E_FAIL;
     }
   }
+  // A full-screen device takes the whole screen, as a change of the
+  // display's mode would, but on the desktop's own mode: the back buffer
+  // keeps the chosen resolution and is shown whole and undistorted in the
+  // screen. A windowed one gives the window of that size back.
+  if (!plat::SetWindowFullScreen(GetMainWindow(), g_bFullscreen, static_cast<int>(width), static_cast<int>(height)))
+    DebugMessage("Could not take the whole screen: the window keeps its size.");
   if (FAILED(CheckDeviceCaps())) {
     DebugMessage("Errors found while checking caps. Aborting.");
     return E_FAIL;

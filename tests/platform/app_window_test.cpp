@@ -73,6 +73,16 @@ class SdlWindowTest : public ::testing::Test {
       if (m.message != WM_PAINT && m.message != WM_MOVE && m.message != WM_ACTIVATEAPP) out.push_back(m);
     return out;
   }
+  // A left button going down or up at a point of the window.
+  static void LeftButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
   void Key(SDL_Keycode key, Uint16 mod, bool down = true) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -261,15 +271,7 @@ TEST_F(SdlWindowTest, PointerPositionsFollowAWindowResizedFromOutside) {
     e.window.data2 = height;
     SDL_PushEvent(&e);
   };
-  auto button = [](Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-  };
+  const auto button = LeftButton;
   struct Case {
     const char* name;
     int shownWidth, shownHeight;  // the window on the screen; the client area is 320 x 200
@@ -359,6 +361,74 @@ TEST_F(SdlWindowTest, AResizeFromOutsidePaintsTheWindow) {
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
     if (m.message == WM_PAINT) ++paints;
   EXPECT_EQ(paints, 1);
+}
+
+// Full screen covers the screen with the window itself (SDL's desktop full
+// screen, no change of the display's mode); the client area is the size
+// asked for, shown whole between bars, and the pointer is mapped back to
+// it. Windowed again, the window has that size and its old place. Before,
+// full screen was a borderless window of the client area's size.
+TEST_F(SdlWindowTest, FullScreenCoversTheScreenAndWindowedGivesTheWindowBack) {
+  SDL_Window* sdl = static_cast<SDL_Window*>(plat::GetSdlWindow(window_));
+  ASSERT_TRUE(SetWindowPos(window_, nullptr, 40, 30, 0, 0, SWP_NOSIZE));
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  ASSERT_GT(screen.w, 400);
+  const auto click = [](int x, int y) {
+    LeftButton(SDL_MOUSEBUTTONDOWN, x, y);
+    LeftButton(SDL_MOUSEBUTTONUP, x, y);
+  };
+  const struct {
+    const char* name;
+    bool fullScreen;
+    int width, height;  // the client area asked for
+  } steps[] = {
+      {"full screen", true, 320, 200},
+      {"windowed", false, 320, 200},
+      {"full screen at another size", true, 400, 300},
+      {"another size at full screen", true, 320, 240},
+      {"windowed at that size", false, 320, 240},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(plat::SetWindowFullScreen(window_, step.fullScreen, step.width, step.height));
+    EXPECT_EQ(plat::IsWindowFullScreen(window_), step.fullScreen);
+    EXPECT_EQ((SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+              step.fullScreen);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    SDL_GetWindowPosition(sdl, &x, &y);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window_, &client));
+    EXPECT_EQ(client.right, step.width);
+    EXPECT_EQ(client.bottom, step.height);
+    // The picture's rectangle in the window, and a click at its middle and
+    // at its top-left pixel.
+    const RECT fit = plat::FitPicture(step.width, step.height, w, h);
+    if (step.fullScreen) {
+      EXPECT_EQ(w, screen.w);
+      EXPECT_EQ(h, screen.h);
+      EXPECT_EQ(x, screen.x);
+      EXPECT_EQ(y, screen.y);
+    } else {
+      EXPECT_EQ(w, step.width);
+      EXPECT_EQ(h, step.height);
+      EXPECT_EQ(x, 40) << "the window's place before full screen";
+      EXPECT_EQ(y, 30);
+    }
+    Take();
+    click((fit.left + fit.right) / 2, (fit.top + fit.bottom) / 2);
+    click(fit.left, fit.top);
+    const std::vector<MSG> got = Take();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_NEAR(got[0].lParam & 0xFFFF, step.width / 2, 1);
+    EXPECT_NEAR(got[0].lParam >> 16, step.height / 2, 1);
+    EXPECT_EQ(got[2].lParam, 0) << "the picture's top-left pixel";
+    POINT corner{0, 0};
+    ASSERT_TRUE(ClientToScreen(window_, &corner));
+    EXPECT_EQ(corner.x, x + fit.left);
+    EXPECT_EQ(corner.y, y + fit.top);
+  }
 }
 
 }  // namespace

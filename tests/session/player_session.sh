@@ -232,10 +232,12 @@ close_start_warning() {
   # The wait's poll swallows what its command prints: the note goes to a file.
   echo "player_session: the start-up warning box was closed with Return" >>"$OUT/start_warning"
 }
-# start_program EXE TITLE: starts it windowed and waits for its window.
+# start_program EXE TITLE [full]: starts it windowed (with "full", at full
+# screen as the preferences say, without -W) and waits for its window.
 start_program() {
-  local exe="$1" title="$2"
-  (cd "$HOME_DIR" && exec "$exe" -W) >"$OUT/$(basename "$exe").out" 2>&1 &
+  local exe="$1" title="$2" options=(-W)
+  [ "${3:-}" = full ] && options=()
+  (cd "$HOME_DIR" && exec "$exe" "${options[@]}") >"$OUT/$(basename "$exe").out" 2>&1 &
   PROGRAM_PID=$!
   PIDS+=("$PROGRAM_PID")
   running_with_window() {
@@ -1024,13 +1026,35 @@ quit_by_close_button 05_quit_question
 
 # ---- Vastrim2 in the same display, to its title screen, and out through
 # the title's Quit. The two share the user folders, so it starts after the
-# other has ended; it finds the first run's preferences.
+# other has ended; it finds the first run's preferences. It starts at full
+# screen, as a player's first start does (the preferences' default): the
+# window covers the screen by itself, with no window manager to ask, and
+# shows the title whole between black bars.
 t0=$(now)
-start_program "$VASTRIM" "Vastrim2"
+start_program "$VASTRIM" "Vastrim2" full
+read -r SCREEN_W SCREEN_H <<<"$(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')"
+covers_screen() {
+  xwininfo -id "$WINDOW" 2>/dev/null | awk -v w="$SCREEN_W" -v h="$SCREEN_H" '
+    /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+    /Width:/ { ww = $2 } /Height:/ { wh = $2 }
+    END { exit !(x == 0 && y == 0 && ww == w && wh == h) }'
+}
+wait_for 10 "Vastrim2's window covering the screen ($SCREEN_W x $SCREEN_H)" covers_screen
 skip_intro_to_menu
 T_VASTRIM=$(since "$t0")
 SPEED+=("Vastrim2 start-up to the title screen: $T_VASTRIM s")
-screenshot 06_vastrim2_title
+shown_geometry
+# The title drawn in the picture's rectangle (not black), nothing beside it.
+title_shown() {
+  screenshot 06_vastrim2_title
+  bars_black "$LAST_SHOT" || return 1
+  local mean
+  mean=$(convert "$LAST_SHOT" -crop "${PW}x${PH}+$((WX + PX))+$((WY + PY))" +repage -format '%[fx:mean]' info: \
+    2>/dev/null) || return 1
+  awk -v m="${mean:-0}" 'BEGIN { exit !(m > 0.02) }'
+}
+wait_for 20 "Vastrim2's title whole between black bars at full screen" title_shown
+echo "player_session: Vastrim2 at full screen covers the screen ($SHOWN_W x $SHOWN_H), its title in ${PW} x ${PH} at ${PX},${PY}"
 # Out through the window manager's close button: at the title nothing asks.
 timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
 wait_exit 30

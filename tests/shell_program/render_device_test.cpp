@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_window.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
 #include "shell/display_enumerator.h"
@@ -227,6 +228,59 @@ TEST_F(RenderDeviceTest, ALostDeviceLosesAndRestoresItsObjectsOnce) {
   EXPECT_EQ(drawn, 4) << "the window tree draws again after the reset";
   EXPECT_FALSE(AreDeviceObjectsLost());
   EXPECT_EQ(Count("Attempting to reset device."), 1);
+}
+
+// Full screen takes the whole screen on the desktop's own mode: the back
+// buffer keeps the resolution asked for, and the window's client area (what
+// pointer positions are mapped back to) is that size both ways. Before, a
+// switch to full screen left the client area at the windowed size, so a
+// full screen of another resolution than the window's mapped every click
+// wrongly.
+TEST_F(RenderDeviceTest, FullScreenAndBackKeepTheResolutionAskedFor) {
+  SetDirect3DFactory(r9::CreateNullDirect3D9);
+  SetRequestedDisplay(false, 800, 600);
+  ASSERT_EQ(MakeWindow(), 0);
+  ASSERT_FALSE(plat::IsWindowFullScreen(GetMainWindow()));
+  const auto expectDisplay = [](bool fullScreen, UINT width, UINT height) {
+    EXPECT_EQ(g_bFullscreen, fullScreen);
+    EXPECT_EQ(plat::IsWindowFullScreen(GetMainWindow()), fullScreen);
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(g_pD3DDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
+    D3DSURFACE_DESC desc{};
+    EXPECT_EQ(backBuffer->GetDesc(&desc), S_OK);
+    backBuffer->Release();
+    EXPECT_EQ(desc.Width, width);
+    EXPECT_EQ(desc.Height, height);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(GetMainWindow(), &client));
+    EXPECT_EQ(client.right, static_cast<LONG>(width));
+    EXPECT_EQ(client.bottom, static_cast<LONG>(height));
+  };
+  const struct {
+    const char* name;
+    bool fullScreen;
+    int width, height;
+  } steps[] = {
+      {"full screen at another resolution than the window's", true, 1024, 768},
+      {"full screen at yet another", true, 1280, 1024},
+      {"windowed again", false, 1280, 1024},
+      {"windowed at another", false, 800, 600},
+      {"full screen at the window's", true, 800, 600},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_EQ(SetDisplaySettings(step.fullScreen, step.width, step.height), 0);
+    expectDisplay(step.fullScreen, static_cast<UINT>(step.width), static_cast<UINT>(step.height));
+  }
+  EXPECT_TRUE(Logged("Running fullscreen."));
+
+  // A device lost at full screen is reset at full screen, at its resolution.
+  RunFrame();
+  ASSERT_EQ(r9::test::SimulateDeviceLost(g_pD3DDevice), S_OK);
+  RunFrame();
+  RunFrame();
+  EXPECT_EQ(Count("Attempting to reset device."), 1);
+  expectDisplay(true, 800, 600);
 }
 
 TEST(GammaRamp, IdentityAndExtremesStayInRange) {
