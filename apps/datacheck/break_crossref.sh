@@ -25,9 +25,18 @@ fi
 
 rm -rf "$work"
 mkdir -p "$work/home"
-cp -R "$gamedata" "$work/gamedata"
+# The copy is made of hard links where the file system allows (a copy of
+# every byte cost more than the check itself outside the sanitizers): the
+# data check only reads the install folder, and the broken file is never
+# written in place but replaced by a file of its own, so the checkout's
+# data stays as it is.
+if ! cp -Rl "$gamedata" "$work/gamedata" 2>/dev/null; then
+  rm -rf "$work/gamedata"
+  cp -R "$gamedata" "$work/gamedata"
+fi
 target="$work/gamedata/$file"
 if [ "$from" = "@copy" ]; then
+  rm -f "$target"
   cp "$work/gamedata/$to" "$target"
 elif [ "$from" = "@delete" ]; then
   rm "$target"

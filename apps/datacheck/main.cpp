@@ -6,9 +6,10 @@
 //                          "graphics files"...; exit code 2 for a name no
 //                          check has)
 //
-// The data is loaded in full either way; naming checks only leaves the
-// others out. The tests of broken data name the check that must catch each
-// break, so a case does not pay for the slow checks of the graphics.
+// The data is loaded in full either way (each mod over it only when a check
+// named runs with mods); naming checks only leaves the others out. The
+// tests of broken data name the check that must catch each break, so a
+// case does not pay for the slow checks of the graphics.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -105,11 +106,14 @@ int main(int argc, char** argv) {
   int failedChecks = 0;
   int errors = 0;
   int ran = 0;
+  auto runsIn = [&](const datacheck::Check& check, bool modPass) {
+    const bool inPass =
+        modPass ? check.scope != datacheck::Scope::Base : check.scope != datacheck::Scope::ModsOnly;
+    return inPass && isWanted(check);
+  };
   auto runPass = [&](bool modPass) {
     for (const datacheck::Check& check : checks) {
-      const bool runs =
-          modPass ? check.scope != datacheck::Scope::Base : check.scope != datacheck::Scope::ModsOnly;
-      if (!runs || !isWanted(check)) continue;
+      if (!runsIn(check, modPass)) continue;
       const datacheck::CheckResult result = check.run(context);
       std::string counts;
       for (const auto& count : result.counts) {
@@ -136,8 +140,14 @@ int main(int argc, char** argv) {
     GalaxyScope scope(bundled.Galaxy());
     runPass(false);
   }
+  // A mod pass loads the whole data again: when none of the checks named
+  // runs in it (a broken-data case names one check of the bundled data),
+  // it is left out.
+  const bool anyModCheck = std::any_of(checks.begin(), checks.end(),
+                                       [&](const datacheck::Check& check) { return runsIn(check, true); });
   const std::string modsFolder = context.installFolder + "/Mods";
   for (const std::string& name : plat::ListFolder(modsFolder, "*", plat::ListKind::Folders)) {
+    if (!anyModCheck) break;
     if (name[0] == '.') continue;
     const std::string modFolder = modsFolder + "/" + name;
     datacheck::LoadedDataSet modded(context, modFolder);

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-"""One checker fault case: copies the shipped packages, manifests, sources
-and tooltip table into a scratch folder, breaks one thing in the copy, runs
-dxpackcheck over it and expects it to fail with the given line.
+"""One checker fault case: copies the sample package, its manifest, its
+source and its table of the tooltips into a scratch folder, breaks one thing
+in the copy, runs dxpackcheck over it and expects it to fail with the given
+line. Every fault the cases make is the sample's own, so the other packages
+stay out of the copy: a run over all of them took seconds under
+AddressSanitizer, one package a fraction of one. The case "unbroken" runs
+the copy as it is and expects it to pass, so each fault found in a broken
+copy is the one its case made.
 
 usage: break_package.py CHECKER SOURCE_ROOT SCRATCH CASE EXPECTED_TEXT
 """
@@ -86,7 +91,10 @@ def edit_ini(members, change):
     members["package.ini"] = join(found).encode("latin-1")
 
 
+SAMPLE = "UiSample"
+
 CASES = {
+    "unbroken": lambda m, s: None,
     "missing_objid": lambda m, s: edit_ini(m, lambda f: remove(f, "KindCombo")),
     "wrong_tag": lambda m, s: edit_ini(m, lambda f: set_key(f, "OkButton", "TAG", "Checkbox")),
     "duplicate": lambda m, s: edit_ini(m, lambda f: duplicate(f, "CancelButton")),
@@ -110,13 +118,35 @@ CASES = {
 }
 
 
+def sample_tips(text):
+    """The tooltip table's header comment and the sample's own table."""
+    kept, inside = [], False
+    for line in text.split("\n"):
+        if line.startswith("[TABLEALIAS "):
+            inside = line == "[TABLEALIAS %s]" % SAMPLE
+        elif line.startswith("//") and not kept:
+            kept.append(line)
+            continue
+        if inside:
+            kept.append(line)
+    if not any(line.startswith("[TABLEALIAS ") for line in kept):
+        raise SystemExit("break_package: no table %s in the tooltips" % SAMPLE)
+    return "\n".join(kept) + "\n"
+
+
 def main(checker, root, scratch, case, expected):
     shutil.rmtree(scratch, ignore_errors=True)
-    shutil.copytree(os.path.join(root, "gamedata", "Screens"), os.path.join(scratch, "Screens"))
-    shutil.copytree(os.path.join(root, "tools", "screens", "manifest"), os.path.join(scratch, "manifest"))
-    shutil.copytree(os.path.join(root, "tools", "screens", "src"), os.path.join(scratch, "src"))
-    shutil.copy(os.path.join(root, "gamedata", "Data", "English", "ToolTips.tips"), scratch)
-    sample = os.path.join(scratch, "Screens", "UiSample.dxpack")
+    for folder in ("Screens", "manifest", "src"):
+        os.makedirs(os.path.join(scratch, folder))
+    shutil.copy(os.path.join(root, "gamedata", "Screens", SAMPLE + ".dxpack"), os.path.join(scratch, "Screens"))
+    shutil.copy(os.path.join(root, "tools", "screens", "manifest", SAMPLE + ".toml"),
+                os.path.join(scratch, "manifest"))
+    shutil.copy(os.path.join(root, "tools", "screens", "src", SAMPLE + ".toml"), os.path.join(scratch, "src"))
+    with open(os.path.join(root, "gamedata", "Data", "English", "ToolTips.tips"), encoding="latin-1", newline="") as f:
+        tips = sample_tips(f.read())
+    with open(os.path.join(scratch, "ToolTips.tips"), "w", encoding="latin-1", newline="") as f:
+        f.write(tips)
+    sample = os.path.join(scratch, "Screens", SAMPLE + ".dxpack")
     members = read_package(sample)
     CASES[case](members, scratch)
     write_package(sample, members)
@@ -125,8 +155,12 @@ def main(checker, root, scratch, case, expected):
                           "--tips", os.path.join(scratch, "ToolTips.tips")],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     print(run.stdout)
-    if run.returncode != 1:
-        print("break_package: %s: the checker exited with %d, not 1" % (case, run.returncode))
+    wanted = 0 if case == "unbroken" else 1
+    if run.returncode != wanted:
+        print("break_package: %s: the checker exited with %d, not %d" % (case, run.returncode, wanted))
+        return 1
+    if not re.search("^screen packages: 1 checked, ", run.stdout, re.MULTILINE):
+        print("break_package: %s: the checker did not check the one package of the copy" % case)
         return 1
     if not re.search(expected, run.stdout, re.MULTILINE):
         print("break_package: %s: no line matches %r" % (case, expected))
