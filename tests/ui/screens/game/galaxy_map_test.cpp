@@ -158,6 +158,19 @@ class GalaxyMapTest : public ::testing::Test {
     for (int i = 0; i < 40; ++i) map_->UpdateMap(0.1f);
   }
   void See(LONG col, LONG row) { world_.World().Mapper().GetVisibilityGrid().SetCell(col, row, 1, true); }
+  void SeeAround(LONG col, LONG row, LONG radius) {
+    for (LONG c = col - radius; c <= col + radius; ++c)
+      for (LONG r = row - radius; r <= row + radius; ++r) See(c, r);
+  }
+  // A new game as the game start opens it: the map populated again, then
+  // told to centre on the player's start.
+  void OpenANewGameOverItsStart() {
+    const float start[3] = {2250.0f, 1650.0f, 0.0f};
+    CScreensShellScreens screens;
+    screens.ResetScreensForNewGame();
+    screens.BeginGameScreens(0);
+    Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
+  }
   // Straight down, the screen's axes along the map's.
   void LookAtWholeMap() {
     camera_->SetSmoothing(false, 0.1f);
@@ -667,13 +680,8 @@ TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMov
   classStarShip* ship = PlayersScoutInItsRange(22, 16, "Pathfinder");
   classPlanet* planet = world_.World().AddPlanet(23, 16, -1);
   planet->SetActive(true);
-  for (LONG col = 18; col <= 26; ++col)
-    for (LONG row = 12; row <= 20; ++row) See(col, row);
-  const float start[3] = {2250.0f, 1650.0f, 0.0f};
-  CScreensShellScreens screens;
-  screens.ResetScreensForNewGame();
-  screens.BeginGameScreens(0);
-  Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
+  SeeAround(22, 16, 4);
+  OpenANewGameOverItsStart();
   world_.Galaxy().SetSelectedShip(ship);
   EXPECT_TRUE(ship->IsSelected());
   ASSERT_EQ(world_.Galaxy().GetSelectedShip(), ship);
@@ -700,13 +708,8 @@ TEST_F(GalaxyMapTest, TheNextUnitFarOutsideTheViewIsSelectedAndTheMapComesToIt) 
   qvtest::UiPortScope ui(&port);
   classStarShip* far = PlayersScoutInItsRange(4, 4, "Straggler");
   far->m_lMovesLeft = 3;
-  for (LONG col = 2; col <= 8; ++col)
-    for (LONG row = 2; row <= 8; ++row) See(col, row);
-  const float start[3] = {2250.0f, 1650.0f, 0.0f};
-  CScreensShellScreens screens;
-  screens.ResetScreensForNewGame();
-  screens.BeginGameScreens(0);
-  Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
+  SeeAround(4, 4, 3);
+  OpenANewGameOverItsStart();
   map_->UpdateMap(0.016f);
   ASSERT_FALSE(far->IsInView(true));
   classGalaxy& galaxy = world_.Galaxy();
