@@ -285,8 +285,8 @@ void classGalaxy::SetSelectedShip(classStarShip* ship) {
   if (ship == nullptr) return;
   ship->SetSelected(true);
   ship->UpdateSensorReveal(0);
-  // A ship the player cannot see or that is not active gives the selection
-  // back at once (the reveal clears it through the interface). It is not
+  // A ship hidden from the player or off the map gives the selection back
+  // at once (the reveal clears it through the interface). It is not
   // made the current unit then: the current unit is selected through the
   // interface, which would select it again, for ever.
   if (m_pSelectedShip != ship || !ship->IsSelected()) return;

@@ -424,8 +424,16 @@ void classStarShip::UpdateSensorReveal(LONG mode) {
     UIRemoveSensorReveal(this);
     SetRevealTile(-1, -1);
   }
+  // The visible cache is what the map draws by, and it also asks whether the
+  // ship lies inside the part of the galaxy the view shows. The selection
+  // asks less: only a ship hidden from the player or off the map gives it
+  // back. The interface selects a unit before it centres the view on it, so
+  // a ship merely outside the view must keep it.
   const bool visible = IsVisibleTo(static_cast<LONG>(g_ulLocalPlayerID));
-  if (IsSelected() && (!visible || !IsActive())) UIClearShipSelection(this);
+  // A ship on the map has just had its hidden cache refreshed by IsVisibleTo.
+  const bool keepsSelection =
+      visible || (m_pSectorMapper != nullptr && IsActive() && InBounds() && !IsHidden());
+  if (IsSelected() && !keepsSelection) UIClearShipSelection(this);
   if (m_pSectorMapper != nullptr) m_pSectorMapper->QueueTileRefresh(GetTileX(), GetTileY());
 }
 

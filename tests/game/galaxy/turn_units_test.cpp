@@ -18,6 +18,7 @@
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
+#include "objects/visibility_grid.h"
 #include "platform/thread.h"
 #include "ports/ui_port.h"
 #include "tests/game/test_ships.h"
@@ -149,31 +150,53 @@ struct SelectingUiPort : UiPort {
   int clears = 0;
 };
 
-// A ship of the player outside the map's view gives the selection back when
-// selected (the reveal clears it), and is not made the current unit then:
-// the current unit is selected through the interface, which would select it
+// Only a ship off the map or hidden from the player gives the selection back
+// when selected (the reveal clears it); one that merely lies outside the part
+// of the galaxy the map shows keeps it, for the interface centres the map on
+// a unit only after selecting it, and the player's own one takes the focus.
+// A ship that gives the selection back is not made the current unit: the
+// current unit is selected through the interface, which would select it
 // again, for ever (the program's first frame of a game overflowed its stack
-// so; the interface centres the map on the ship afterwards).
-TEST(TurnUnits, AShipThatGivesTheSelectionBackIsNotMadeTheCurrentUnit) {
-  ShipWorld w;
-  classGalaxy& g = w.Galaxy();
-  g.m_bRangeDisabled = true;
-  w.World().AddEmpire(0);
-  classStarShip* ship = w.Ship(w.scout, 5, 20, 0, "Away");
-  ship->m_lMovesLeft = 3;
-  ASSERT_TRUE(ship->IsAwaitingOrders());
-  // The map looks at the far corner.
-  g_pSectorMapper->SetViewRect(5000, 5500, 5500, 5000);
-  ASSERT_FALSE(ship->IsVisibleTo(0));
-  g.m_lTurnPhase = 0;
-  SelectingUiPort port(g);
-  UiPort* previous = InstallUiPort(&port);
-  port.SelectShip(ship, false, false);
-  InstallUiPort(previous);
-  EXPECT_EQ(port.depth, 0) << "the selection went round in a loop";
-  EXPECT_EQ(port.clears, 1);
-  EXPECT_EQ(g.GetSelectedShip(), nullptr);
-  EXPECT_FALSE(ship->IsSelected());
+// so).
+TEST(TurnUnits, OnlyAShipOffTheMapOrHiddenGivesTheSelectionBack) {
+  struct Case {
+    const char* name;
+    LONG owner;
+    bool offMap;
+    bool inSensorRange;
+    bool keeps;
+  } cases[] = {
+      {"own, outside the view", 0, false, false, true},
+      {"own, off the map", 0, true, false, false},
+      {"another's, in sensor range outside the view", 1, false, true, true},
+      {"another's, out of sensor range", 1, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShipWorld w;
+    classGalaxy& g = w.Galaxy();
+    g.m_bRangeDisabled = true;
+    w.World().AddEmpire(0);
+    w.World().AddEmpire(1);
+    classStarShip* ship = w.Ship(w.scout, 5, 20, c.owner, "Away");
+    ship->m_lMovesLeft = 3;
+    if (c.offMap) ship->SetPositionXYZ(-500.0f, 2050.0f, 0.0f);
+    if (c.inSensorRange) w.World().Mapper().GetVisibilityGrid().SetCell(5, 20, 1, true);
+    ASSERT_TRUE(ship->IsAwaitingOrders());
+    // The map looks at the far corner.
+    g_pSectorMapper->SetViewRect(5000, 5500, 5500, 5000);
+    ASSERT_FALSE(ship->IsVisibleTo(0));
+    g.m_lTurnPhase = 0;
+    SelectingUiPort port(g);
+    UiPort* previous = InstallUiPort(&port);
+    port.SelectShip(ship, false, false);
+    InstallUiPort(previous);
+    EXPECT_EQ(port.depth, 0) << "the selection went round in a loop";
+    EXPECT_EQ(port.clears, c.keeps ? 0 : 1);
+    EXPECT_EQ(g.GetSelectedShip(), c.keeps ? ship : nullptr);
+    EXPECT_EQ(ship->IsSelected(), c.keeps);
+    EXPECT_EQ(g.GetCurrentUnit() == ship, c.keeps && c.owner == 0);
+  }
 }
 
 // The round's own maps: a rebuild never falls inside a round, and what the

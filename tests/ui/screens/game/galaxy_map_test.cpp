@@ -158,6 +158,19 @@ class GalaxyMapTest : public ::testing::Test {
     for (int i = 0; i < 40; ++i) map_->UpdateMap(0.1f);
   }
   void See(LONG col, LONG row) { world_.World().Mapper().GetVisibilityGrid().SetCell(col, row, 1, true); }
+  void SeeAround(LONG col, LONG row, LONG radius) {
+    for (LONG c = col - radius; c <= col + radius; ++c)
+      for (LONG r = row - radius; r <= row + radius; ++r) See(c, r);
+  }
+  // A new game as the game start opens it: the map populated again, then
+  // told to centre on the player's start.
+  void OpenANewGameOverItsStart() {
+    const float start[3] = {2250.0f, 1650.0f, 0.0f};
+    CScreensShellScreens screens;
+    screens.ResetScreensForNewGame();
+    screens.BeginGameScreens(0);
+    Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
+  }
   // Straight down, the screen's axes along the map's.
   void LookAtWholeMap() {
     camera_->SetSmoothing(false, 0.1f);
@@ -658,9 +671,8 @@ TEST_F(GalaxyMapTest, AGameOpensAtRestAtTheStartingViewOverItsStart) {
 }
 
 // The game picks the player's first unit before its map has ever shown (the
-// game opens on other screens), and a ship out of the view's area loses the
-// selection at once: the opening view's area must already be the one over
-// the start, or the panel shows a ship that no right click can order.
+// game opens on other screens): the unit keeps the selection, and a right
+// click on the map over the start orders it.
 TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMove) {
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
@@ -668,13 +680,8 @@ TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMov
   classStarShip* ship = PlayersScoutInItsRange(22, 16, "Pathfinder");
   classPlanet* planet = world_.World().AddPlanet(23, 16, -1);
   planet->SetActive(true);
-  for (LONG col = 18; col <= 26; ++col)
-    for (LONG row = 12; row <= 20; ++row) See(col, row);
-  const float start[3] = {2250.0f, 1650.0f, 0.0f};
-  CScreensShellScreens screens;
-  screens.ResetScreensForNewGame();
-  screens.BeginGameScreens(0);
-  Send(MAP_MSG_CENTRE, 3, reinterpret_cast<LPARAM>(start));
+  SeeAround(22, 16, 4);
+  OpenANewGameOverItsStart();
   world_.Galaxy().SetSelectedShip(ship);
   EXPECT_TRUE(ship->IsSelected());
   ASSERT_EQ(world_.Galaxy().GetSelectedShip(), ship);
@@ -690,6 +697,36 @@ TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMov
   EXPECT_EQ(Send(MWIN_MSG_RCLICK, 0, Point(p.x, p.y)), 1);
   EXPECT_TRUE(ship->HasOrders());
   EXPECT_EQ(world_.Galaxy().GetSelectedShip(), ship);
+}
+
+// Tab picks the player's next unit wherever it lies: one far outside the
+// part of the galaxy the map shows stays selected while the map comes round
+// to it, so the keys and clicks that act on the selected ship reach it.
+TEST_F(GalaxyMapTest, TheNextUnitFarOutsideTheViewIsSelectedAndTheMapComesToIt) {
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  qvtest::UiPortScope ui(&port);
+  classStarShip* far = PlayersScoutInItsRange(4, 4, "Straggler");
+  far->m_lMovesLeft = 3;
+  SeeAround(4, 4, 3);
+  OpenANewGameOverItsStart();
+  map_->UpdateMap(0.016f);
+  ASSERT_FALSE(far->IsInView(true));
+  classGalaxy& galaxy = world_.Galaxy();
+  galaxy.m_lTurnPhase = 0;
+  galaxy.RebuildUnitQueue();
+
+  port.SelectNextUnit();  // Tab
+  EXPECT_EQ(galaxy.GetSelectedShip(), far);
+  EXPECT_TRUE(far->IsSelected());
+  EXPECT_EQ(galaxy.GetCurrentUnit(), far);
+  Settle();
+  EXPECT_TRUE(far->IsInView(true));
+  EXPECT_EQ(galaxy.GetSelectedShip(), far);
+
+  const POINT p = PixelOf(6, 4);
+  EXPECT_EQ(Send(MWIN_MSG_RCLICK, 0, Point(p.x, p.y)), 1);
+  EXPECT_TRUE(far->HasOrders());
 }
 
 TEST(GalaxyMapIcons, ShipRoleIconTable) {
