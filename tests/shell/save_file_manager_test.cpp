@@ -268,6 +268,7 @@ TEST_F(SaveFileManagerTest, TheListingSkipsWhatItCannotListAndDeletesNothing) {
 
 TEST_F(SaveFileManagerTest, HostileNamesStayInsideTheUserDataFolder) {
   const std::string longName(300, 'n');
+  const std::string longAccented(300, '\xE9');  // two bytes each on disk
   const char* const names[] = {"../x",
                                "a/b",
                                "..",
@@ -275,14 +276,15 @@ TEST_F(SaveFileManagerTest, HostileNamesStayInsideTheUserDataFolder) {
                                "\x01\x1f"
                                "ctl",
                                "C:evil",
-                               longName.c_str()};
+                               longName.c_str(),
+                               longAccented.c_str()};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const std::string path = Manager().BuildSavePath(nullptr, name);
     ASSERT_EQ(path.rfind(folders.User() + "/", 0), 0u);
     const std::string file = path.substr(folders.User().size() + 1);
     EXPECT_EQ(file.find('/'), std::string::npos);
-    EXPECT_LE(file.size(), kMaxPlainNameBytes + 4);
+    EXPECT_LE(plat::NativeFileName(file).size(), kMaxPlainNameBytes + 4);
     ASSERT_EQ(Manager().SaveGame(name, name), 1);
     EXPECT_TRUE(plat::FileExists(path));
     ASSERT_EQ(Manager().SaveCampaignGame("../Out", name, nullptr), 1);
