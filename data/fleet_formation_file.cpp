@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
 
@@ -15,7 +16,8 @@ constexpr int kMaxHeaderChars = 32;
 }  // namespace
 
 bool ReadFleetFormationFile(const std::string& path, std::vector<FleetFormationSlotRecord>& slots) {
-  FILE* file = std::fopen(path.c_str(), "r");
+  // The path is a game path (a registry entry): its names reach the disk through the file layer.
+  FILE* file = std::fopen(plat::ResolvePath(path).c_str(), "r");
   if (file == nullptr) return false;
   // The header is one token; only its first characters are read, so a
   // header of any length costs a fixed buffer and simply does not match.

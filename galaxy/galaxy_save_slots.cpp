@@ -2,6 +2,7 @@
 #include "core/debug_log.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_slots.h"
+#include "platform/file_names.h"
 #include "platform/file_steps.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -13,13 +14,9 @@ std::string PlainFileName(std::string_view text) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127 || std::string_view("<>:\"/\\%?|.,").find(c) != std::string_view::npos) c = '_';
   }
-  if (name.size() > kMaxPlainNameBytes) {
-    std::size_t end = kMaxPlainNameBytes;
-    // Back to the start of a UTF-8 character, so the cut leaves no half one.
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-    name.resize(end);
-  }
-  return name;
+  // The limit holds for the name on disk, where each code page letter
+  // above ASCII takes two or three bytes; the cut never splits a character.
+  return plat::CutFileName(name, kMaxPlainNameBytes);
 }
 
 std::string CustomMapFileName(const std::string& title) { return PlainFileName(title); }

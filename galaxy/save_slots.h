@@ -11,16 +11,17 @@
 
 class classGalaxy;
 
-// Longest plain name in bytes. Below the file system's 255 so that the
+// Longest plain name in bytes on disk. Below the file system's 255 so that the
 // names made from it (".sav", ".tmp", the write's own temporary suffix)
 // still fit.
 constexpr std::size_t kMaxPlainNameBytes = 200;
 
 // The name a text gives inside one folder: control characters and
 // < > : " / \ % ? | . , become "_" (so no separator and no ".." remain),
-// cut to kMaxPlainNameBytes without splitting a UTF-8 character. Empty
-// (refused) when the text is empty. Custom maps, saves, backups, campaign
-// folders and story files all take their names from here.
+// cut between characters so that its name on disk (plat::NativeFileName)
+// takes at most kMaxPlainNameBytes bytes. Empty (refused) when the text is
+// empty. Custom maps, saves, backups, campaign folders and story files all
+// take their names from here.
 std::string PlainFileName(std::string_view text);
 
 // Writes the galaxy as "<folder>/<name>.sav" (names made plain first; the

@@ -10,6 +10,7 @@
 #include "data/fleet_formation_file.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/scene.h"
+#include "platform/files.h"
 #include "platform/safeguards.h"
 
 FileRegistry g_FleetFormationRegistry;
@@ -53,7 +54,7 @@ bool CFleetFormation::Load(const std::string& path) {
   std::vector<FleetFormationSlotRecord> records;
   if (!ReadFleetFormationFile(path, records)) {
     // A file that opened but was refused leaves no usable slots.
-    if (FILE* file = std::fopen(path.c_str(), "r")) {
+    if (FILE* file = std::fopen(plat::ResolvePath(path).c_str(), "r")) {
       std::fclose(file);
       m_slots.clear();
     }

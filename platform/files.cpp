@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/file_names.h"
 #include "platform/file_steps.h"
 #include "platform/format.h"
 #include "platform/text.h"
@@ -39,18 +40,29 @@ void AppendCut(char* out, std::size_t outSize, std::size_t* len, const char* tex
 
 // ---- The folder listing cache -------------------------------------------
 //
-// One entry per native folder path: its names sorted with LessNoCase, and the
-// identity and change time of the folder when it was read. A folder whose
-// inode or change time moved (a write by another program) is read again, so
-// the cache only saves the listing and sorting, never hides a change the
-// file system reports. The layer's own writes drop the entry at once, which
-// also covers file systems with coarse time stamps.
+// One entry per native folder path: its names, each as the game holds it
+// (GameFileName) beside the bytes on disk, sorted with LessNoCase on the
+// game's form, and the identity and change time of the folder when it was
+// read. A folder whose inode or change time moved (a write by another
+// program) is read again, so the cache only saves the listing and sorting,
+// never hides a change the file system reports. The layer's own writes drop
+// the entry at once, which also covers file systems with coarse time stamps.
+
+struct FolderEntry {
+  std::string game;    // GameFileName(native)
+  std::string native;  // the bytes on disk
+};
+
+bool EntryLess(const FolderEntry& a, const FolderEntry& b) {
+  if (a.game != b.game) return LessNoCase(a.game, b.game);
+  return a.native < b.native;
+}
 
 struct FolderListing {
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{};
-  std::vector<std::string> names;  // sorted with LessNoCase
+  std::vector<FolderEntry> entries;  // sorted with EntryLess
 };
 
 std::mutex g_cacheMutex;
@@ -60,24 +72,26 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 
 // Reads the names in a folder (without "." and ".."). false when it cannot
 // be opened.
-bool ReadFolderNames(const std::string& folder, std::vector<std::string>& names) {
-  names.clear();
+bool ReadFolderNames(const std::string& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;
   while (const dirent* entry = ::readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
+    entries.push_back({GameFileName(entry->d_name), entry->d_name});
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return LessNoCase(a, b); });
+  std::sort(entries.begin(), entries.end(), EntryLess);
   return true;
 }
 
-// The on-disk name in folder that matches name case-insensitively; the first
-// in sorted order when several do. false when none does (or folder is not a
-// readable folder).
+// The on-disk name in folder that matches name case-insensitively, both
+// compared as the game holds them (so "\xE9t\xE9" finds "\u00E9t\u00E9" on
+// disk, and a name saved by an earlier build in code page bytes is found as
+// it stands); the first in sorted order when several do. false when none
+// does (or folder is not a readable folder).
 bool FindInFolder(const std::string& folder, std::string_view name, std::string* found) {
+  const std::string key = GameFileName(name);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
 
@@ -89,17 +103,18 @@ bool FindInFolder(const std::string& folder, std::string_view name, std::string*
     listing.device = st.st_dev;
     listing.inode = st.st_ino;
     listing.modified = st.st_mtim;
-    if (!ReadFolderNames(folder, listing.names)) return false;
+    if (!ReadFolderNames(folder, listing.entries)) return false;
     it = g_cache.insert_or_assign(folder, std::move(listing)).first;
   }
-  const std::vector<std::string>& names = it->second.names;
+  const std::vector<FolderEntry>& entries = it->second.entries;
   // Names equal but for case are adjacent in LessNoCase order; lower_bound
   // on the folded comparison lands on the first of them.
-  auto pos = std::lower_bound(
-      names.begin(), names.end(), name,
-      [](const std::string& entry, std::string_view key) { return CompareNoCase(entry, key) < 0; });
-  if (pos == names.end() || !EqualsNoCase(*pos, name)) return false;
-  *found = *pos;
+  auto pos = std::lower_bound(entries.begin(), entries.end(), key,
+                              [](const FolderEntry& entry, const std::string& wanted) {
+                                return CompareNoCase(entry.game, wanted) < 0;
+                              });
+  if (pos == entries.end() || !EqualsNoCase(pos->game, key)) return false;
+  *found = pos->native;
   return true;
 }
 
@@ -236,9 +251,11 @@ std::string ResolvePath(std::string_view gamePath) {
     if (!first && result != "/") result += '/';
     if (lookUp && name != "." && name != ".." && FindInFolder(folder, name, &found)) {
       result += found;
-    } else {
-      if (name != "." && name != "..") lookUp = false;
+    } else if (name == "." || name == "..") {
       result.append(name);
+    } else {
+      lookUp = false;
+      result += NativeFileName(name);
     }
     first = false;
     i = end;
@@ -457,7 +474,8 @@ std::vector<std::string> ListFolder(std::string_view gameFolder, std::string_vie
   while (const dirent* entry = ::readdir(dir)) {
     const char* name = entry->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-    if (!WildcardMatch(pattern, name)) continue;
+    std::string gameName = GameFileName(name);
+    if (!WildcardMatch(pattern, gameName)) continue;
     if (kind != ListKind::Both) {
       bool isDir = entry->d_type == DT_DIR;
       bool isFile = entry->d_type == DT_REG;
@@ -472,7 +490,7 @@ std::vector<std::string> ListFolder(std::string_view gameFolder, std::string_vie
       if (kind == ListKind::Files && !isFile) continue;
       if (kind == ListKind::Folders && !isDir) continue;
     }
-    result.emplace_back(name);
+    result.push_back(std::move(gameName));
   }
   ::closedir(dir);
   std::sort(result.begin(), result.end(),

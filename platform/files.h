@@ -10,6 +10,11 @@
 // Listings come back sorted case-insensitively, because the order in which
 // files are registered decides which one wins.
 //
+// Names are converted here and nowhere else: a path holds the game's code
+// page 1252 names and the system's UTF-8 folders side by side, and each name
+// in it reaches the disk by the rule of plat::NativeFileName (platform/file_names.h);
+// names read back from disk come to the game through plat::GameFileName.
+//
 // Any thread may call these; the resolver cache takes its own lock.
 #pragma once
 
@@ -43,9 +48,11 @@ void MakePath(char* out, std::size_t outSize, const char* drive, const char* dir
 // Native path for a game path: separators turned to "/", each existing
 // component replaced by the name on disk that matches it case-insensitively
 // (when two names differ only in case, the first in sorted order wins, every
-// time). Components that do not exist yet are kept as written, so the result
-// can name a file about to be created. Relative paths stay relative to the
-// current folder.
+// time; names are compared in the game's form, so "\xE9.sav" finds the
+// UTF-8 "\u00E9.sav" and a code page name an earlier build wrote alike).
+// Components that do not exist yet are kept as written, in their on-disk
+// form (NativeFileName), so the result can name a file about to be created.
+// Relative paths stay relative to the current folder.
 std::string ResolvePath(std::string_view gamePath);
 
 bool FileExists(std::string_view gamePath);       // a regular file
@@ -77,7 +84,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 enum class ListKind { Files, Folders, Both };
 
-// Names (not paths) in folder matching pattern, sorted case-insensitively
+// Names (not paths) in folder matching pattern, each as the game holds it
+// (GameFileName; the pattern is matched against that), sorted case-insensitively
 // (ties broken by byte order so the order is total). "." and ".." are never
 // listed. An absent folder gives an empty list.
 std::vector<std::string> ListFolder(std::string_view gameFolder, std::string_view pattern,

@@ -8,7 +8,10 @@
 //
 // Tests set all three variables so they never touch a real home folder. The
 // values are read on every call (cheap), so a test may change them between
-// cases. Returned paths end without a separator. Any thread may call these.
+// cases. Returned paths end without a separator and hold the system's bytes
+// (UTF-8) unconverted: the game joins its code page names to them, and the
+// file layer tells each name's form apart (platform/files.h). Any thread may
+// call these.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/file_names.h"
 #include "platform/safeguards.h"
 
 namespace plat {
@@ -109,6 +110,58 @@ std::string Cp1252ToUtf8(std::string_view cp1252) {
 std::string Utf8ToCp1252(std::string_view utf8) { return Utf8ToCp1252Or(utf8, '?'); }
 
 std::string TypedUtf8ToCp1252(std::string_view utf8) { return Utf8ToCp1252Or(utf8, 0); }
+
+bool IsValidUtf8(std::string_view text) {
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t len = DecodeUtf8(text, i, &cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string NativeFileName(std::string_view name) {
+  return IsValidUtf8(name) ? std::string(name) : Cp1252ToUtf8(name);
+}
+
+std::string GameFileName(std::string_view native) {
+  if (!IsValidUtf8(native)) return std::string(native);
+  std::string out;
+  out.reserve(native.size());
+  char32_t cp = 0;
+  for (std::size_t i = 0; i < native.size();) {
+    const std::size_t len = DecodeUtf8(native, i, &cp);
+    const int b = CodePointToByte(cp);
+    if (b < 0) return std::string(native);
+    out += static_cast<char>(b);
+    i += len;
+  }
+  return out;
+}
+
+std::string CutFileName(std::string_view name, std::size_t maxNativeBytes) {
+  const bool utf8 = IsValidUtf8(name);
+  std::size_t used = 0;
+  std::size_t end = 0;
+  while (end < name.size()) {
+    std::size_t len = 1;
+    std::size_t bytes = 1;
+    if (utf8) {
+      char32_t cp = 0;
+      len = bytes = DecodeUtf8(name, end, &cp);
+    } else {
+      const char32_t cp = ByteToCodePoint(static_cast<unsigned char>(name[end]));
+      bytes = cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+    }
+    if (used + bytes > maxNativeBytes) break;
+    used += bytes;
+    end += len;
+  }
+  // A cut code page name may have become well-formed UTF-8; kept as it is
+  // then, it takes fewer bytes on disk, never more.
+  return std::string(name.substr(0, end));
+}
 
 bool IsPrintableCp1252(unsigned char c) {
   if (c >= 0x20 && c <= 0x7E) return true;

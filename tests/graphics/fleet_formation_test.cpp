@@ -199,4 +199,15 @@ TEST_F(FleetFormationTest, RandomNamesAreRegistryKeys) {
   EXPECT_EQ(g_FleetFormationRegistry.Count(kFileTypeAny), 4);
 }
 
+// A file named with an accent is UTF-8 on disk and registered under the
+// game's code page name; it loads under that name.
+TEST_F(FleetFormationTest, AFileNamedWithAnAccentLoadsUnderItsName) {
+  Write("Fl\xC3\xA8" "che.fleet", std::string(kHeader) + "1\n1 0 0 0 0 0\n");
+  FileRegistry registry;
+  registry.RegisterFiles((m_folders.Root() + "/formations/*.fleet").c_str(), 1, 0);
+  SetFleetFormationRegistry(registry);
+  EXPECT_TRUE(m_formation.LoadByName("Fl\xE8" "che"));
+  EXPECT_EQ(m_formation.GetSlotCount(), 1u);
+}
+
 }  // namespace

@@ -325,4 +325,52 @@ TEST_F(Files, ListFolderFiltersAndSortsCaseInsensitively) {
   EXPECT_TRUE(plat::ListFolder(Game("nowhere"), "*.*").empty());
 }
 
+// The game's names are code page 1252 text; the disk's are UTF-8. Every
+// case is written, listed, read back under its listed name and deleted.
+TEST_F(Files, CodePageNamesAreUtf8OnDiskAndListedInTheCodePage) {
+  struct Case {
+    const char* label;
+    std::string folder;        // below the root, as the game path holds it
+    std::string name;          // as the game writes it
+    std::string onDiskBefore;  // a file there already (empty: none)
+    std::string onDisk;        // the one file on disk afterwards
+    std::string listed;        // as ListFolder gives it
+  };
+  const std::string home = "\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F";  // a home folder the code page cannot name
+  const Case cases[] = {
+      {"ascii", "Saves", "Plain.sav", "", "Plain.sav", "Plain.sav"},
+      {"typed with an accent", "Saves", "\xE9t\xE9.sav", "", "\xC3\xA9t\xC3\xA9.sav", "\xE9t\xE9.sav"},
+      {"saved by an earlier build in code page bytes", "Old", "\xE9T\xE9.SAV", "\xE9T\xE9.sav",
+       "\xE9T\xE9.sav", "\xE9T\xE9.sav"},
+      {"the same name already on disk in UTF-8", "Again", "\xE9t\xE9.sav", "\xC3\xA9t\xC3\xA9.SAV",
+       "\xC3\xA9t\xC3\xA9.SAV", "\xE9t\xE9.SAV"},
+      {"below a home the code page cannot name", home + "\\Saves", "\xE9.sav", "", "\xC3\xA9.sav",
+       "\xE9.sav"},
+      {"a name the code page cannot hold, copied in", "Copied", "\xD0\x96.sav", "\xD0\x96.sav",
+       "\xD0\x96.sav", "\xD0\x96.sav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string nativeFolder = Native(c.folder);
+    for (char& ch : nativeFolder) ch = ch == '\\' ? '/' : ch;
+    if (!c.onDiskBefore.empty())
+      Write(nativeFolder.substr(m_temp.Root().size() + 1) + "/" + c.onDiskBefore, "old");
+    ASSERT_TRUE(plat::CreateFolder(Game(c.folder)));
+    ASSERT_TRUE(plat::ReplaceFile(Game(c.folder + "\\" + c.name), "new", 3));
+    std::vector<std::string> onDisk;
+    for (const auto& entry : fs::directory_iterator(nativeFolder))
+      onDisk.push_back(entry.path().filename().string());
+    EXPECT_EQ(onDisk, std::vector<std::string>{c.onDisk});
+    const std::string native = plat::ResolvePath(Game(c.folder + "\\" + c.name));
+    EXPECT_EQ(native, nativeFolder + "/" + c.onDisk);
+    EXPECT_EQ(plat::ResolvePath(native), native);  // a resolved path resolves to itself
+    ASSERT_EQ(plat::ListFolder(Game(c.folder), "*.sav"), std::vector<std::string>{c.listed});
+    std::string text;
+    EXPECT_TRUE(plat::ReadWholeFile(Game(c.folder + "\\" + c.listed), text));
+    EXPECT_EQ(text, "new");
+    EXPECT_TRUE(plat::DeleteFile(Game(c.folder + "\\" + c.listed)));
+    EXPECT_TRUE(fs::is_empty(nativeFolder));
+  }
+}
+
 }  // namespace

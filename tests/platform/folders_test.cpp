@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +76,26 @@ TEST(Folders, XdgAndHomeDefaults) {
     EXPECT_EQ(plat::UserDataFolder(), c.data);
     EXPECT_EQ(plat::UserConfigFolder(), c.config);
   }
+}
+
+// The home folder's name comes from the system in UTF-8, here with one
+// name the code page can hold and one it cannot; the game's own names join
+// it in code page text. Neither part is converted twice.
+TEST(Folders, AHomeNamedOutsideTheCodePageHoldsTheUsersFiles) {
+  qvtest::TempFolders temp;
+  EnvironmentGuard env;
+  const std::string home = temp.Root() + "/Jos\xC3\xA9/\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F";
+  fs::create_directories(home);
+  env.Set("HOME", home.c_str());
+  for (const char* name : {"QV2_USER_DIR", "QV2_CONFIG_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+    env.Set(name, nullptr);
+  ASSERT_TRUE(plat::EnsureUserFolders());
+  const std::string data = home + "/.local/share/QV2Umbrath";
+  EXPECT_EQ(plat::UserDataFolder(), data);
+  EXPECT_TRUE(fs::is_directory(home + "/.config/QV2Umbrath"));
+  ASSERT_TRUE(plat::ReplaceFile(plat::UserDataFolder() + "\\\xE9t\xE9.sav", "x", 1));
+  EXPECT_TRUE(fs::is_regular_file(data + "/\xC3\xA9t\xC3\xA9.sav"));
+  EXPECT_EQ(plat::ListFolder(plat::UserDataFolder(), "*.sav"), std::vector<std::string>{"\xE9t\xE9.sav"});
 }
 
 TEST(Folders, InstallFolderDefaultsToBundledGameData) {

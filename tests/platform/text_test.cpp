@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_names.h"
+
 namespace {
 
 TEST(Text, EveryCp1252ByteSurvivesTheRoundTrip) {
@@ -52,6 +54,56 @@ TEST(Text, Utf8WithoutACp1252FormBecomesQuestionMarksOrIsNotTyped) {
   for (const Case& c : cases) {
     EXPECT_EQ(plat::Utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
     EXPECT_EQ(plat::TypedUtf8ToCp1252(c.utf8), c.typed) << c.utf8;
+  }
+}
+
+// A file name reaches the disk in UTF-8 whichever form the path held it in,
+// and comes back in the code page when the code page can hold it.
+TEST(Text, FileNamesGoToDiskAsUtf8AndComeBackInTheCodePage) {
+  struct Case {
+    const char* label;
+    const char* name;    // as the path holds it
+    const char* native;  // on disk
+    const char* game;    // the disk's name as the game gets it back
+  };
+  const Case cases[] = {
+      {"ascii", "Save 1.sav", "Save 1.sav", "Save 1.sav"},
+      {"typed in the code page", "\xE9t\xE9.sav", "\xC3\xA9t\xC3\xA9.sav", "\xE9t\xE9.sav"},
+      {"from the system, already UTF-8", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},
+      {"euro sign", "\x80 5", "\xE2\x82\xAC 5", "\x80 5"},
+      {"no code page form", "\xD0\x96\xD0\xB5", "\xD0\x96\xD0\xB5", "\xD0\x96\xD0\xB5"},
+      {"no form beside one", "\xC3\xA9\xD0\x96", "\xC3\xA9\xD0\x96", "\xC3\xA9\xD0\x96"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(plat::NativeFileName(c.name), c.native);
+    EXPECT_EQ(plat::NativeFileName(c.native), c.native);  // never converted twice
+    EXPECT_EQ(plat::GameFileName(c.native), c.game);
+    EXPECT_EQ(plat::NativeFileName(c.game), c.native);  // the game's name finds the file again
+  }
+  // A name an earlier build wrote in code page bytes is not UTF-8: the game
+  // gets it as it stands.
+  EXPECT_EQ(plat::GameFileName("\xE9t\xE9.sav"), "\xE9t\xE9.sav");
+  EXPECT_FALSE(plat::IsValidUtf8("\xE9t\xE9"));
+  EXPECT_TRUE(plat::IsValidUtf8(""));
+}
+
+TEST(Text, FileNamesAreCutByTheirBytesOnDisk) {
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    const char* cut;
+  };
+  const Case cases[] = {
+      {"abc", 2, "ab"},           {"\xE9\xE9\xE9", 5, "\xE9\xE9"},  // two bytes each on disk
+      {"a\x80\x80", 6, "a\x80"},                                    // the euro sign takes three
+      {"a\u00E9b", 2, "a"},                                         // UTF-8 is never split
+      {"a\u00E9b", 3, "a\u00E9"}, {"\xE9", 0, ""},
+      {"short", 200, "short"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::CutFileName(c.name, c.limit), c.cut) << c.name << " " << c.limit;
+    EXPECT_LE(plat::NativeFileName(plat::CutFileName(c.name, c.limit)).size(), c.limit);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/story_log.h"
 #include "galaxy/save_slots.h"
+#include "platform/file_names.h"
 #include "platform/file_steps.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -27,6 +29,8 @@
 #include "tests/support/test_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class SaveFileManagerTest : public ::testing::Test {
  protected:
@@ -264,6 +268,7 @@ TEST_F(SaveFileManagerTest, TheListingSkipsWhatItCannotListAndDeletesNothing) {
 
 TEST_F(SaveFileManagerTest, HostileNamesStayInsideTheUserDataFolder) {
   const std::string longName(300, 'n');
+  const std::string longAccented(300, '\xE9');  // two bytes each on disk
   const char* const names[] = {"../x",
                                "a/b",
                                "..",
@@ -271,14 +276,15 @@ TEST_F(SaveFileManagerTest, HostileNamesStayInsideTheUserDataFolder) {
                                "\x01\x1f"
                                "ctl",
                                "C:evil",
-                               longName.c_str()};
+                               longName.c_str(),
+                               longAccented.c_str()};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     const std::string path = Manager().BuildSavePath(nullptr, name);
     ASSERT_EQ(path.rfind(folders.User() + "/", 0), 0u);
     const std::string file = path.substr(folders.User().size() + 1);
     EXPECT_EQ(file.find('/'), std::string::npos);
-    EXPECT_LE(file.size(), kMaxPlainNameBytes + 4);
+    EXPECT_LE(plat::NativeFileName(file).size(), kMaxPlainNameBytes + 4);
     ASSERT_EQ(Manager().SaveGame(name, name), 1);
     EXPECT_TRUE(plat::FileExists(path));
     ASSERT_EQ(Manager().SaveCampaignGame("../Out", name, nullptr), 1);
@@ -303,6 +309,49 @@ TEST_F(SaveFileManagerTest, ThePlainNameRuleCutsWithoutSplittingACharacter) {
   text += "\xC3\xA9tail";  // a two-byte character across the limit
   EXPECT_EQ(PlainFileName(text), std::string(kMaxPlainNameBytes - 1, 'a'));
   EXPECT_EQ(CustomMapFileName("x/y"), PlainFileName("x/y"));
+}
+
+// A name typed with an accent is code page text in the game and UTF-8 on
+// disk; a save an earlier build wrote under code page bytes still lists and
+// loads under the name it showed.
+TEST_F(SaveFileManagerTest, AccentedNamesAreUtf8OnDiskAndListAndLoadAsTyped) {
+  const std::string typed = "Caf\xE9 \xE9t\xE9";  // as the save screen hands it over
+  const std::string campaign =
+      "\xC9pop\xE9"
+      "e";  // a campaign folder named alike
+  ASSERT_EQ(Manager().SaveGame(typed.c_str(), nullptr), 1);
+  ASSERT_EQ(Manager().LoadGame(typed.c_str()), 1);  // the hand-built objects take a load's values
+  const ULONGLONG saved = world.Galaxy().ComputeStateHash();
+  ASSERT_EQ(Manager().SaveCampaignGame(campaign.c_str(), "Chapitre \xE9", nullptr), 1);
+  EXPECT_TRUE(fs::is_regular_file(Path("Caf\xC3\xA9 \xC3\xA9t\xC3\xA9.sav")));
+  EXPECT_TRUE(
+      fs::is_regular_file(Path("\xC3\x89pop\xC3\xA9"
+                               "e/Chapitre \xC3\xA9.sav")));
+  EXPECT_FALSE(fs::exists(Path(typed + ".sav")));
+  folders.WriteFile("user/Vieux \xE9.sav", Bytes("Caf\xC3\xA9 \xC3\xA9t\xC3\xA9.sav"));  // an earlier build's
+
+  std::vector<std::string> listed;
+  Manager().ListSaveGames(
+      [&](const char* folder, const char* name, const char*, const SaveFileTime&, const char*) {
+        listed.push_back(std::string(folder ? folder : "-") + "|" + name);
+      });
+  EXPECT_EQ(listed, (std::vector<std::string>{"-|" + typed, "-|Vieux \xE9", campaign + "|Chapitre \xE9"}));
+
+  world.Galaxy().SetTurnNumber(30);
+  for (const std::string& name : {typed, std::string("Vieux \xE9")}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Manager().IsLoadableSave(nullptr, name.c_str()));
+    ASSERT_EQ(Manager().LoadGame(name.c_str()), 1);
+    EXPECT_EQ(world.Galaxy().ComputeStateHash(), saved);
+  }
+  EXPECT_EQ(Manager().LoadCampaignGame(campaign.c_str(), "Chapitre \xE9"), 1);
+  // Saved again, the earlier build's file is replaced under its own name,
+  // with no second file beside it.
+  ASSERT_EQ(Manager().SaveGame("Vieux \xE9", nullptr), 1);
+  EXPECT_TRUE(fs::is_regular_file(Path("Vieux \xE9.sav")));
+  EXPECT_FALSE(fs::exists(Path("Vieux \xC3\xA9.sav")));
+  EXPECT_EQ(Manager().DeleteSave(typed.c_str()), 1);
+  EXPECT_FALSE(fs::exists(Path("Caf\xC3\xA9 \xC3\xA9t\xC3\xA9.sav")));
 }
 
 TEST_F(SaveFileManagerTest, StoryEventsGoBesideTheSaveOnlyWithAGenerator) {
