@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/debug_log.h"
@@ -163,9 +166,26 @@ namespace {
 constexpr DWORD kSurfaceStopStepMs = 100;
 constexpr int kSurfaceStopSteps = 50;
 
+// A colony destination whose inputs were taken under the game-state lock,
+// waiting for a thread to prepare it.
+struct WaitingDestination {
+  classPlanet* planet = nullptr;
+  classPlanet::SurfaceAhead ahead;
+};
+
+// Destinations taken at each visit of the game-state lock, nearest ship
+// first. The thread often waits long for that lock while the AI round and
+// the frames take it in turn, so one visit takes several.
+constexpr size_t kDestinationsPerVisit = 8;
+// Helper threads that prepare the waiting destinations beside the thread:
+// several colonies are often founded in one frame, and each one the thread
+// has not got to is made on the main thread while the player waits.
+constexpr unsigned kMostDestinationHelpers = 2;
+
 struct SurfaceThreadOwner {
   std::mutex lock;  // the owner's operations, one at a time
   std::unique_ptr<plat::ThreadHandle> thread;
+  std::vector<std::unique_ptr<plat::ThreadHandle>> helpers;
   classGalaxy* galaxy = nullptr;
   std::atomic<bool> stop{false};
   std::atomic<LONG> made{0};
@@ -175,11 +195,96 @@ struct SurfaceThreadOwner {
   // Set while held: a surface of the list in hand is given up (and queued
   // again), as the player waits for the phases that hold the thread.
   std::atomic<bool> holding{false};
+  // The destinations waiting, and the helpers preparing one (under
+  // waitingLock; waitingChanged tells of either, and of a stop).
+  std::mutex waitingLock;
+  std::condition_variable waitingChanged;
+  std::deque<WaitingDestination> waiting;
+  unsigned helpersBusy = 0;
 };
 
 SurfaceThreadOwner& Surfaces() {
   static SurfaceThreadOwner owner;
   return owner;
+}
+
+bool StopAsked(const SurfaceThreadOwner& owner) {
+  return owner.stop.load(std::memory_order_acquire) || plat::CurrentThreadCancelRequested();
+}
+
+bool PopWaitingDestination(SurfaceThreadOwner& owner, WaitingDestination& next) {
+  std::lock_guard<std::mutex> guard(owner.waitingLock);
+  if (owner.waiting.empty()) return false;
+  next = std::move(owner.waiting.front());
+  owner.waiting.pop_front();
+  return true;
+}
+
+// Under the game-state lock: the next destinations, nearest ship first,
+// with their inputs, behind those already waiting; false when none.
+bool TakeDestinations(SurfaceThreadOwner& owner, const classGalaxy& galaxy,
+                      std::vector<const classPlanet*>& refused) {
+  std::vector<const classPlanet*> passed = refused;
+  {
+    std::lock_guard<std::mutex> guard(owner.waitingLock);
+    for (const WaitingDestination& w : owner.waiting) passed.push_back(w.planet);
+  }
+  std::vector<WaitingDestination> taken;
+  while (taken.size() < kDestinationsPerVisit) {
+    classPlanet* planet = NextColonyDestinationWithoutSurface(galaxy, passed);
+    if (planet == nullptr) break;
+    passed.push_back(planet);
+    WaitingDestination next;
+    next.planet = planet;
+    if (!planet->PeekSurfaceInputs(next.ahead)) {
+      refused.push_back(planet);
+      continue;
+    }
+    taken.push_back(std::move(next));
+  }
+  if (taken.empty()) return false;
+  {
+    std::lock_guard<std::mutex> guard(owner.waitingLock);
+    for (WaitingDestination& w : taken) owner.waiting.push_back(std::move(w));
+  }
+  owner.waitingChanged.notify_all();
+  return true;
+}
+
+// A destination is finished whatever comes: a colony is founded on it in
+// the very wait that holds the thread.
+void PrepareDestination(SurfaceThreadOwner& owner, const WaitingDestination& next) {
+  if (!next.planet->StartPreparingSurface()) return;
+  next.planet->PrepareSurfaceFrom(next.ahead);
+  owner.made.fetch_add(1, std::memory_order_relaxed);
+}
+
+unsigned DestinationHelperMain(void* /*argument*/) {
+  SurfaceThreadOwner& owner = Surfaces();
+  for (;;) {
+    WaitingDestination next;
+    {
+      std::unique_lock<std::mutex> guard(owner.waitingLock);
+      owner.waitingChanged.wait(guard, [&] { return StopAsked(owner) || !owner.waiting.empty(); });
+      if (StopAsked(owner)) return 0;
+      next = std::move(owner.waiting.front());
+      owner.waiting.pop_front();
+      ++owner.helpersBusy;
+    }
+    PrepareDestination(owner, next);
+    {
+      std::lock_guard<std::mutex> guard(owner.waitingLock);
+      --owner.helpersBusy;
+    }
+    owner.waitingChanged.notify_all();
+  }
+}
+
+// Helpers for the processors left beside the main thread and the thread
+// (the AI worker rests during the phases the player waits for).
+unsigned DestinationHelperCount() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return processors > 2 ? std::min(processors - 2, kMostDestinationHelpers) : 0;
 }
 
 unsigned PlanetSurfaceThreadMain(void* argument) {
@@ -192,9 +297,14 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
   for (;;) {
     // Tested before a planet is taken, so a stopped thread leaves none out
     // of the list.
-    if (owner.stop.load(std::memory_order_acquire) || plat::CurrentThreadCancelRequested()) {
+    if (StopAsked(owner)) {
       stopped = true;
       break;
+    }
+    WaitingDestination next;
+    if (PopWaitingDestination(owner, next)) {
+      PrepareDestination(owner, next);
+      continue;
     }
     // The end of a turn holds the thread: the player waits for those
     // phases, and surfaces made in bulk beside them slowed the frames that
@@ -210,7 +320,6 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
     classPlanet* planet = nullptr;
     classPlanet::SurfaceAhead ahead;
     bool waitForRelease = false;
-    bool listed = false;
     {
       GameStateGuard state;
       if (!state.Locked()) {
@@ -220,18 +329,13 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
       // The next colonies first: a colony ship's destination is founded
       // within a few turns and makes its surface then, while the player
       // waits for the end of the turn.
-      planet = NextColonyDestinationWithoutSurface(*galaxy, refused);
-      const bool destination = planet != nullptr;
-      if (!destination && held) {
+      if (TakeDestinations(owner, *galaxy, refused)) continue;
+      if (held) {
         waitForRelease = true;
       } else {
-        listed = !destination;
-        if (listed) planet = galaxy->PopQueuedPlanetSurface();
+        planet = galaxy->PopQueuedPlanetSurface();
         if (planet == nullptr) break;
-        if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) {
-          if (destination) refused.push_back(planet);
-          continue;
-        }
+        if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) continue;
       }
     }
     if (waitForRelease) {
@@ -247,12 +351,19 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
     // A surface of the list in hand when the end of a turn holds the thread
     // is given up and goes back on top of the list: the player waits for
     // those phases, and a surface made beside them slowed the AI's moves
-    // there about twice over. A destination is finished whatever comes, as
-    // that very wait founds its colony.
-    if (planet->PrepareSurfaceFrom(ahead, listed ? &owner.holding : nullptr) || !listed)
+    // there about twice over.
+    if (planet->PrepareSurfaceFrom(ahead, &owner.holding))
       owner.made.fetch_add(1, std::memory_order_relaxed);
     else
       galaxy->QueuePlanetSurface(planet);
+  }
+  // The helpers let go of this galaxy's planets before the thread says it
+  // is done with it.
+  {
+    std::unique_lock<std::mutex> guard(owner.waitingLock);
+    if (stopped) owner.waiting.clear();
+    owner.waitingChanged.wait(guard,
+                              [&] { return owner.helpersBusy == 0 && (stopped || owner.waiting.empty()); });
   }
   // Cleared here as well, so a thread that emptied its list lets the
   // galaxy be emptied without its owner's stop.
@@ -284,6 +395,16 @@ void StopSurfaceThreadLocked(SurfaceThreadOwner& owner) {
   // nothing of the thread touches the galaxy.
   owner.thread->Join(INFINITE);
   owner.thread.reset();
+  // The thread waited for the helpers to let go of the galaxy's planets;
+  // idle, they end at the stop.
+  {
+    std::lock_guard<std::mutex> guard(owner.waitingLock);
+    owner.stop.store(true, std::memory_order_release);
+    owner.waiting.clear();
+  }
+  owner.waitingChanged.notify_all();
+  for (std::unique_ptr<plat::ThreadHandle>& helper : owner.helpers) helper->Join(INFINITE);
+  owner.helpers.clear();
   owner.stop.store(false, std::memory_order_release);
   // The thread cleared the galaxy's flag itself; the galaxy may be gone by
   // now when the thread ended on its own.
@@ -309,6 +430,12 @@ bool StartSurfaceThreadLocked(SurfaceThreadOwner& owner, classGalaxy* galaxy) {
     return false;
   }
   owner.thread->SetPriority(-1);
+  for (unsigned i = DestinationHelperCount(); i > 0; --i) {
+    std::unique_ptr<plat::ThreadHandle> helper = plat::ThreadHandle::Start(&DestinationHelperMain, nullptr);
+    if (!helper) break;  // the thread alone prepares them
+    helper->SetPriority(-1);
+    owner.helpers.push_back(std::move(helper));
+  }
   return true;
 }
 
@@ -390,7 +517,8 @@ classPlanet* NextColonyDestinationWithoutSurface(const classGalaxy& galaxy,
     const LONG tiles = std::max(std::labs(ship->GetTileX() - planet->GetTileX()),
                                 std::labs(ship->GetTileY() - planet->GetTileY()));
     if (best != nullptr && tiles >= bestTiles) continue;
-    if (planet->HasPreparedSurface() || std::find(passed.begin(), passed.end(), planet) != passed.end())
+    if (planet->HasPreparedSurface() || planet->IsSurfaceBeingPrepared() ||
+        std::find(passed.begin(), passed.end(), planet) != passed.end())
       continue;
     best = planet;
     bestTiles = tiles;

@@ -89,8 +89,12 @@ bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup);
 // work is done (HoldPlanetSurfaceThread): a surface of its list in hand
 // then is given up and queued again (unless a first use already waits for
 // it); held, it prepares only the colony ships' destinations, which the
-// AI's moves of that very wait found colonies on. The platform layer lowers
-// no thread's priority, so this hold is what keeps it out of the turn's way.
+// AI's moves of that very wait found colonies on. It takes several
+// destinations at each visit of the game-state lock, and up to two helper
+// threads (where the processors allow) prepare them beside it, as one
+// frame often founds several colonies; the helpers never take the
+// game-state lock. All run below normal priority, and the hold keeps the
+// bulk of the work out of the turn's way.
 //
 // One owner: the functions below, from any thread (the main thread, the
 // creation thread), serialised by the owner's own lock. Start stops a
@@ -121,7 +125,7 @@ bool IsPlanetSurfaceThreadRunning();
 // From any thread; returns at once.
 void HoldPlanetSurfaceThread(bool hold);
 // The planet a colony ship of the galaxy heads for that has no surface yet,
-// neither made nor prepared, and is not among passed: of the ship nearest
+// neither made, prepared nor being prepared, and is not among passed: of the ship nearest
 // its destination. Null when there is none. The thread prepares these
 // before the rest of its list, as they are the next colonies. It only
 // reads; the caller holds the game-state lock.

@@ -45,6 +45,29 @@ void NormalizeCells(float* cells, DWORD n) {
   for (DWORD i = 0; i < n; ++i) cells[i] = (cells[i] - lo) * scale;
 }
 
+// The midpoint generation's column-major working copy, one per thread that
+// makes surfaces, kept between fields so that a field costs no allocation.
+std::vector<float>& ColumnMajorScratch() {
+  thread_local std::vector<float> scratch;
+  return scratch;
+}
+
+// A row-major grid of width x height cells and its column-major copy.
+struct ColumnMajorCopy {
+  float* grid;
+  float* columns;
+  size_t width;
+  size_t height;
+  void In() const {
+    for (size_t y = 0; y < height; ++y)
+      for (size_t x = 0; x < width; ++x) columns[y + x * height] = grid[x + y * width];
+  }
+  void Out() const {
+    for (size_t y = 0; y < height; ++y)
+      for (size_t x = 0; x < width; ++x) grid[x + y * width] = columns[y + x * height];
+  }
+};
+
 }  // namespace
 
 std::mutex& HeightFieldSharedLock() {
@@ -223,10 +246,22 @@ bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSe
   float range = static_cast<float>(step) * 0.5f;
 
   Resize(static_cast<DWORD>(width), static_cast<DWORD>(height));
-  const DWORD w = static_cast<DWORD>(width);
-  float* grid = m_pGrid;
-  auto cell = [grid, w](LONG x, LONG y) -> float& {
-    return grid[static_cast<DWORD>(x) + static_cast<DWORD>(y) * w];
+  // The walk below goes down each column, a row apart on the row-major grid
+  // at every step: at the surfaces' width those cells share a few cache
+  // sets, which thrashed on nearly every cell and took most of a surface's
+  // time. It runs on a column-major copy instead, with the same cells, sums
+  // and order of draws, and the copy goes back however the walk ends (the
+  // grid's cells that no pass writes are read as they were).
+  std::vector<float>& columns = ColumnMajorScratch();
+  const size_t cellCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (columns.size() < cellCount) columns.resize(cellCount);
+  const ColumnMajorCopy copy{m_pGrid, columns.data(), static_cast<size_t>(width),
+                             static_cast<size_t>(height)};
+  copy.In();
+  float* grid = columns.data();
+  const DWORD h = static_cast<DWORD>(height);
+  auto cell = [grid, h](LONG x, LONG y) -> float& {
+    return grid[static_cast<DWORD>(y) + static_cast<DWORD>(x) * h];
   };
   // a + b for 0 <= a < n and 0 <= b <= n, wrapped into 0..n-1.
   auto wrap = [](LONG a, LONG b, LONG n) { return a + b >= n ? a + b - n : a + b; };
@@ -264,7 +299,10 @@ bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSe
       return static_cast<float>(low + unit * (high - low));
     };
     for (LONG x = 0; x < width; x += step) {
-      if (CHeightFieldGiveUpScope::GiveUpNow()) return false;
+      if (CHeightFieldGiveUpScope::GiveUpNow()) {
+        copy.Out();
+        return false;
+      }
       const LONG xr = wrap(x, step, width);
       for (LONG y = 0; y < height; y += step) {
         const LONG yb = wrap(y, step, height);
@@ -273,7 +311,10 @@ bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSe
       }
     }
     for (LONG x = 0; x < width; x += step) {
-      if (CHeightFieldGiveUpScope::GiveUpNow()) return false;
+      if (CHeightFieldGiveUpScope::GiveUpNow()) {
+        copy.Out();
+        return false;
+      }
       const LONG xr = wrap(x, step, width);
       const LONG xl = wrap(x, width - half, width);
       for (LONG y = 0; y < height; y += step) {
@@ -288,6 +329,7 @@ bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSe
     range *= scale;
     step = half;
   }
+  copy.Out();
   Normalize();
   return true;
 }

@@ -495,12 +495,31 @@ void classPlanet::PrepareSurface() {
 bool classPlanet::TakeSurfaceInputs(SurfaceAhead& ahead) {
   if (m_bSurfaceReady.load(std::memory_order_acquire)) return false;
   plat::ScopedLock lock(m_SurfaceLock);
-  if (!lock.Locked() || m_pPreparedSurface != nullptr ||
-      (m_pSurface != nullptr && m_pSurface->IsGenerated()) || !FirstUseSurfaceSeedLocked(ahead.seed))
-    return false;
+  if (!lock.Locked() || !MayPrepareSurfaceLocked() || !FirstUseSurfaceSeedLocked(ahead.seed)) return false;
   ahead.inputs = SurfaceGenerationInputs::Of(this);
   m_bPreparing.store(true, std::memory_order_release);
   return true;
+}
+
+bool classPlanet::PeekSurfaceInputs(SurfaceAhead& ahead) {
+  if (m_bSurfaceReady.load(std::memory_order_acquire)) return false;
+  plat::ScopedLock lock(m_SurfaceLock);
+  if (!lock.Locked() || !MayPrepareSurfaceLocked() || !FirstUseSurfaceSeedLocked(ahead.seed)) return false;
+  ahead.inputs = SurfaceGenerationInputs::Of(this);
+  return true;
+}
+
+bool classPlanet::StartPreparingSurface() {
+  if (m_bSurfaceReady.load(std::memory_order_acquire)) return false;
+  plat::ScopedLock lock(m_SurfaceLock);
+  if (!lock.Locked() || !MayPrepareSurfaceLocked()) return false;
+  m_bPreparing.store(true, std::memory_order_release);
+  return true;
+}
+
+bool classPlanet::MayPrepareSurfaceLocked() const {
+  return m_pPreparedSurface == nullptr && (m_pSurface == nullptr || !m_pSurface->IsGenerated()) &&
+         !m_bPreparing.load(std::memory_order_acquire);
 }
 
 bool classPlanet::PrepareSurfaceFrom(const SurfaceAhead& ahead, const std::atomic<bool>* giveUp) {

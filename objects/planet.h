@@ -262,6 +262,15 @@ class classPlanet : public QVObject, public IPlanet {
     SurfaceGenerationInputs inputs;
   };
   bool TakeSurfaceInputs(SurfaceAhead& ahead);
+  // The same inputs for a preparation that waits behind others: nothing is
+  // marked, so a first use meanwhile makes the surface itself instead of
+  // waiting. StartPreparingSurface marks it when its turn comes (false, and
+  // no PrepareSurfaceFrom may follow, when the planet has its surface, made
+  // or prepared, or another thread prepares it); a planet changed meanwhile
+  // drops what is prepared on first use, as always.
+  bool PeekSurfaceInputs(SurfaceAhead& ahead);
+  bool StartPreparingSurface();
+  bool IsSurfaceBeingPrepared() const { return m_bPreparing.load(std::memory_order_acquire); }
   // giveUp, when given, is asked during the generation; once it says yes
   // (and no first use waits for this surface) the generation stops early and
   // nothing is kept. False when nothing was kept (given up, or the planet
@@ -505,6 +514,8 @@ class classPlanet : public QVObject, public IPlanet {
   // Under m_SurfaceLock: the prepared surface becomes the planet's when its
   // inputs still hold, else it goes.
   void TakePreparedSurfaceLocked();
+  // Neither made nor prepared, and no preparation under way.
+  bool MayPrepareSurfaceLocked() const;
   void DropPreparedSurfaceLocked();
   CPlanetSurface* m_pPreparedSurface = nullptr;  // one reference held; under m_SurfaceLock
   SurfaceAhead m_PreparedFrom;

@@ -1,7 +1,9 @@
 #include "platform/thread.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -14,6 +16,11 @@
 namespace plat {
 
 namespace {
+// Below-normal levels as nice values over the program's: below normal (-1)
+// 5 more, lowest (-2) 10 more, idle (-15 and under) the least share there is.
+constexpr int kNicePerLevel = 5;
+constexpr int kIdlePriority = -15;
+constexpr int kIdleNice = 19;
 // The layer thread running here, or null on threads started elsewhere.
 thread_local detail::CancelState* t_cancel = nullptr;
 }  // namespace
@@ -133,9 +140,25 @@ bool ThreadHandle::CancelAndWait(DWORD graceMs) {
   return Join(graceMs) == WaitResult::Signaled;
 }
 
-void ThreadHandle::SetPriority(int /*priority*/) {
-  // Ordinary users may not raise priorities here, and lowering one cannot be
-  // undone; the scheduler's fairness serves the game as well.
+void ThreadHandle::SetPriority(int priority) {
+  // Ordinary users may not raise a thread above normal here, so those
+  // levels are kept as hints only. A level below normal becomes a nice
+  // value of the thread alone (Linux keeps one per thread), for good: it
+  // cannot be raised back. With the system's session groups a nice value
+  // weighs only against this program's own threads, so the main thread and
+  // the AI worker go first on a shared processor.
+  if (priority >= 0) return;
+  // Counted from the program's own nice value (its first thread's), as the
+  // levels count from the program's class.
+  const int base = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+  const int nice =
+      priority <= kIdlePriority ? kIdleNice : std::min(kIdleNice, base - priority * kNicePerLevel);
+  const DWORD id = Id();
+  // Under the lock the thread takes to say it ended: until then its id is
+  // its own and not yet one the system may give another thread. A hint:
+  // where it fails the thread runs on at its old priority.
+  std::lock_guard<std::mutex> guard(m_control->mu);
+  if (!m_control->ended) ::setpriority(PRIO_PROCESS, static_cast<id_t>(id), nice);
 }
 
 bool CurrentThreadCancelRequested() { return t_cancel != nullptr && t_cancel->Requested(); }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -59,6 +61,32 @@ TEST(ThreadHandle, ReportsStillActiveUntilItEndsThenItsExitCode) {
   EXPECT_EQ(t->ExitCode(), 42u);
   EXPECT_EQ(idInside.load(), id);
   EXPECT_EQ(t->Join(0), WaitResult::Signaled);
+}
+
+// A level below normal lowers the thread's own share for good (its nice
+// value); a level above normal, which needs rights, changes nothing.
+TEST(ThreadHandle, APriorityBelowNormalLowersOnlyThatThread) {
+  struct Case {
+    int priority;
+    int niceAbove;  // the thread's nice value over the starting one
+  } cases[] = {{2, 0}, {0, 0}, {-1, 5}, {-2, 10}, {-15, 40}};
+  // The program's first thread, whose value the levels count from.
+  const int mine = ::getpriority(PRIO_PROCESS, 0);
+  for (const Case& c : cases) {
+    Event go(true, false);
+    std::atomic<int> inside{-100};
+    std::function<unsigned()> fn = [&] {
+      if (go.Wait(INFINITE) != WaitResult::Signaled) return 0u;
+      inside = ::getpriority(PRIO_PROCESS, 0);
+      return 1u;
+    };
+    auto t = StartFn(fn);
+    t->SetPriority(c.priority);
+    go.Set();
+    ASSERT_EQ(t->Join(INFINITE), WaitResult::Signaled);
+    EXPECT_EQ(inside.load(), std::min(19, mine + c.niceAbove)) << c.priority;
+  }
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), mine);
 }
 
 TEST(ThreadHandle, StartWithoutProcGivesNoHandle) {

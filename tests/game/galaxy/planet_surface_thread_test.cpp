@@ -119,6 +119,32 @@ TEST(PlanetSurfaceThread, FirstUseWaitsForTheSurfaceBeingPreparedAndTakesIt) {
   EXPECT_EQ(SurfaceContents({planet}), onFirstUse);
 }
 
+// A destination whose inputs wait behind others is not marked: a first use
+// meanwhile makes the surface at once instead of waiting a second for a
+// preparation that has not begun, and that preparation then never begins.
+// Once begun, nobody else may begin it.
+TEST(PlanetSurfaceThread, AWaitingDestinationIsMadeByAFirstUseAndNeverPreparedAfter) {
+  SmallGalaxy world(5);
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  classPlanet::SurfaceAhead ahead;
+  ASSERT_TRUE(planets[3]->PeekSurfaceInputs(ahead));
+  EXPECT_FALSE(planets[3]->IsSurfaceBeingPrepared());
+  const LONG made = classPlanet::GetSurfacesGeneratedOnFirstUse();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_NE(planets[3]->GetSurface(), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  EXPECT_EQ(classPlanet::GetSurfacesGeneratedOnFirstUse(), made + 1);
+  EXPECT_FALSE(planets[3]->StartPreparingSurface());
+
+  ASSERT_TRUE(planets[4]->PeekSurfaceInputs(ahead));
+  ASSERT_TRUE(planets[4]->StartPreparingSurface());
+  EXPECT_FALSE(planets[4]->StartPreparingSurface());
+  classPlanet::SurfaceAhead again;
+  EXPECT_FALSE(planets[4]->TakeSurfaceInputs(again));
+  EXPECT_TRUE(planets[4]->PrepareSurfaceFrom(ahead));
+  EXPECT_FALSE(planets[4]->StartPreparingSurface());
+}
+
 // A preparation asked to give up (the thread's list surface in hand when
 // the end of a turn holds it) stops early and keeps nothing, and the inputs
 // can be taken again; asked while a first use waits for it, it finishes and
@@ -264,6 +290,11 @@ TEST(PlanetSurfaceThread, ChoosesTheDestinationOfTheNearestColonyShipWithoutASur
   near->PrepareSurface();
   EXPECT_EQ(NextColonyDestinationWithoutSurface(world.Galaxy(), {}), far);
   EXPECT_EQ(NextColonyDestinationWithoutSurface(world.Galaxy(), {far}), nullptr);
+  // Nor one another thread is preparing.
+  classPlanet::SurfaceAhead ahead;
+  ASSERT_TRUE(far->TakeSurfaceInputs(ahead));
+  EXPECT_EQ(NextColonyDestinationWithoutSurface(world.Galaxy(), {}), nullptr);
+  far->PrepareSurfaceFrom(ahead);
 }
 
 // The thread prepares a colony ship's destination even when it is not in
@@ -367,6 +398,29 @@ TEST(PlanetSurfaceThread, AStopEndsAHoldAndAStartGoesOn) {
   EXPECT_GE(Unprepared(planets), planets.size() - 1);
   StartPlanetSurfaceThread(&world.Galaxy());
   ExpectTheListFinishes(planets);
+}
+
+// Held, with the frames keeping the game-state lock nearly all the time,
+// the thread still prepares every destination: it takes several at each
+// visit of the lock.
+TEST(PlanetSurfaceThread, AHeldThreadPreparesManyDestinationsBetweenBusyFrames) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  for (LONG i = 0; i < kPlanets; ++i) AddShipFor(world, 1 + (i % 4) * 10, 2 + (i / 4) * 10, planets[i], true);
+  StartHeld(world);
+  bool all = false;
+  for (DWORD waited = 0; waited < kListWaitMs && !all; waited += 20) {
+    {
+      GameStateGuard frame;
+      plat::SleepMs(20);
+    }
+    all = true;
+    for (classPlanet* planet : planets) all = all && planet->HasPreparedSurface();
+  }
+  EXPECT_TRUE(all);
+  StopPlanetSurfaceThread();
+  for (classPlanet* planet : planets) EXPECT_FALSE(planet->IsSurfaceGenerated());
 }
 
 }  // namespace

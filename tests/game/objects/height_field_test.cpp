@@ -16,6 +16,17 @@ std::vector<float> Cells(const CHeightField& field) {
   return std::vector<float>(field.GetGrid(), field.GetGrid() + field.GetWidth() * field.GetHeight());
 }
 
+// FNV-1a over the cells' bits.
+unsigned long long FieldDigest(const CHeightField& field) {
+  unsigned long long digest = 14695981039346656037ull;
+  for (float v : Cells(field)) {
+    unsigned int bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    digest = (digest ^ bits) * 1099511628211ull;
+  }
+  return digest;
+}
+
 TEST(HeightField, ReseededGenerationRepeatsAndStaysInRange) {
   const MidpointParams params{512, 256, 1.1f, 12345};
   CMidpointDisplacementHF a;
@@ -54,14 +65,15 @@ TEST(HeightField, GeneratedFieldsKeepTheirCells) {
   for (const Case& c : cases) {
     CMidpointDisplacementHF field;
     ASSERT_TRUE(field.Generate(c.params, c.zeroSeeds, true));
-    unsigned long long digest = 14695981039346656037ull;
-    for (float v : Cells(field)) {
-      unsigned int bits = 0;
-      std::memcpy(&bits, &v, sizeof bits);
-      digest = (digest ^ bits) * 1099511628211ull;
-    }
-    EXPECT_EQ(digest, c.digest) << c.params.width << " x " << c.params.height << " seed " << c.params.seed;
+    EXPECT_EQ(FieldDigest(field), c.digest)
+        << c.params.width << " x " << c.params.height << " seed " << c.params.seed;
   }
+  // Without zeroed seeds a field made over an earlier one starts from the
+  // cells that one left.
+  CMidpointDisplacementHF field;
+  ASSERT_TRUE(field.Generate({128, 64, 0.7f, 5}, true, true));
+  ASSERT_TRUE(field.Generate({64, 128, 0.8f, 6}, false, true));
+  EXPECT_EQ(FieldDigest(field), 0xf99c5f420e0ef595ull);
 }
 
 TEST(HeightField, SizesThatAreNotPowersOfTwoLeaveTheFieldUnchanged) {
