@@ -436,11 +436,15 @@ std::mutex s_PreparedLock;
 std::condition_variable s_Prepared;
 // A first use waits at most this long for a preparation under way, then
 // makes the surface itself (a surface takes milliseconds).
-constexpr auto kPreparedWaitLimit = std::chrono::seconds(1);
+std::atomic<std::chrono::milliseconds::rep> s_PreparedWaitLimitMs{1000};
 }  // namespace
 
 LONG classPlanet::GetSurfacesGeneratedOnFirstUse() {
   return s_SurfacesGeneratedOnFirstUse.load(std::memory_order_relaxed);
+}
+
+void classPlanet::SetPreparedWaitLimitForTests(std::chrono::milliseconds limit) {
+  s_PreparedWaitLimitMs.store(limit.count(), std::memory_order_relaxed);
 }
 
 LONG classPlanet::GetPreparedSurfacesTaken() {
@@ -457,7 +461,7 @@ void classPlanet::CreateSurface() {
   if (m_bPreparing.load(std::memory_order_acquire)) {
     m_bPreparedAwaited.store(true, std::memory_order_release);
     std::unique_lock<std::mutex> wait(s_PreparedLock);
-    s_Prepared.wait_for(wait, kPreparedWaitLimit,
+    s_Prepared.wait_for(wait, std::chrono::milliseconds(s_PreparedWaitLimitMs.load(std::memory_order_relaxed)),
                         [this] { return !m_bPreparing.load(std::memory_order_acquire); });
   }
   plat::ScopedLock lock(m_SurfaceLock);

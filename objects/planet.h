@@ -31,6 +31,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +282,10 @@ class classPlanet : public QVObject, public IPlanet {
   // then, and prepared surfaces taken (what the thread saved the game).
   static LONG GetSurfacesGeneratedOnFirstUse();
   static LONG GetPreparedSurfacesTaken();
+  // How long a first use waits for a preparation under way before it makes
+  // the surface itself (a second). A test whose preparation starts late on
+  // purpose lengthens it, so that a busy machine cannot change its outcome.
+  static void SetPreparedWaitLimitForTests(std::chrono::milliseconds limit);
   // The prepared surface, null when none (no reference added).
   CPlanetSurface* GetPreparedSurfaceObject() const;
   // Hands the planet a surface made elsewhere, in place of its own; the

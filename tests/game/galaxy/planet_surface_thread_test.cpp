@@ -33,6 +33,14 @@ struct StopsTheThread {
   ~StopsTheThread() { StopPlanetSurfaceThread(); }
 };
 
+// For a test whose preparation starts late on purpose: the first use waits
+// for it however busy the machine is (the game gives up after a second and
+// makes the surface itself, which would change what such a test sees).
+struct LongPreparedWait {
+  LongPreparedWait() { classPlanet::SetPreparedWaitLimitForTests(std::chrono::minutes(2)); }
+  ~LongPreparedWait() { classPlanet::SetPreparedWaitLimitForTests(std::chrono::seconds(1)); }
+};
+
 // Planets of several classes, each with bonuses to deal (so the generation
 // shuffles), in a galaxy with a fixed game seed.
 std::vector<classPlanet*> AddPlanets(SmallGalaxy& world) {
@@ -105,6 +113,7 @@ TEST(PlanetSurfaceThread, FirstUseWaitsForTheSurfaceBeingPreparedAndTakesIt) {
   ASSERT_TRUE(planet->TakeSurfaceInputs(ahead));
   const LONG made = classPlanet::GetSurfacesGeneratedOnFirstUse();
   const LONG taken = classPlanet::GetPreparedSurfacesTaken();
+  const LongPreparedWait waitLong;
   // The preparation ends well after first use asks.
   std::thread preparer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -177,6 +186,7 @@ TEST(PlanetSurfaceThread, APreparationGivenUpKeepsNothingUnlessAFirstUseWaitsFor
   const LONG made = classPlanet::GetSurfacesGeneratedOnFirstUse();
   const LONG taken = classPlanet::GetPreparedSurfacesTaken();
   bool kept = false;
+  const LongPreparedWait waitLong;
   // First use asks before the preparation starts.
   std::thread preparer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
