@@ -160,9 +160,14 @@ WY=0
 # find_window TITLE: the top-level window whose title begins with TITLE
 # (the programs add their version). xdotool's name search misses titles set
 # as UTF-8, which SDL's are: the X server's own tree is read instead.
+# The start-up warning box (close_start_warning) is captioned "Vastrim2"
+# too, but has no window class: "Vastrim2": () in the list. Vastrim2's own
+# window title starts with the same word, so the box is skipped here, or a
+# box that opens between the two calls of start_program's poll is taken
+# for the program's window.
 find_window() {
   local id
-  id=$(xwininfo -root -children 2>/dev/null | awk -v t="\"$1" 'index($0, t) { print $1; exit }')
+  id=$(xwininfo -root -children 2>/dev/null | awk -v t="\"$1" 'index($0, t) && !index($0, "\": ()") { print $1; exit }')
   [ -n "$id" ] || return 1
   xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || return 1
   WINDOW="$id"
