@@ -168,7 +168,22 @@ class PointCells {
     const LONG cx = std::clamp<LONG>(CellCoord(from.x, m_grid.originX), 0, m_grid.cols - 1);
     const LONG cy = std::clamp<LONG>(CellCoord(from.y, m_grid.originY), 0, m_grid.rows - 1);
     bool found = false;
-    for (LONG r = 0; r <= kCellRings && !found; ++r) {
+    if (m_left < 8) {
+      ScanAll(s, best, from);
+      found = true;
+    } else {
+      // The 3 x 3 cells round the last point's settle almost every step (a
+      // border's next point lies within a tile), so they go first, as three
+      // runs of three cells, with no test of the single cell in between.
+      const LONG y0 = std::max<LONG>(cy - 1, 0);
+      const LONG y1 = std::min<LONG>(cy + 1, m_grid.rows - 1);
+      for (LONG x = std::max<LONG>(cx - 1, 0); x <= std::min<LONG>(cx + 1, m_grid.cols - 1); ++x) {
+        const Cell* column = m_grid.cells + static_cast<size_t>(x) * static_cast<size_t>(m_grid.rows);
+        for (LONG y = y0; y <= y1; ++y) VisitCell(s, best, from, column[y]);
+      }
+      found = Settled(best, from, cx - 1, cy - 1, cx + 1, cy + 1);
+    }
+    for (LONG r = 2; r <= kCellRings && !found; ++r) {
       if (static_cast<size_t>(8 * r) > m_left) {
         ScanAll(s, best, from);
         found = true;
@@ -273,8 +288,10 @@ class PointCells {
   }
   void VisitCell(const Scratch& s, Best& best, const PolyPoint& from, LONG x, LONG y) const {
     if (x < 0 || y < 0 || x >= m_grid.cols || y >= m_grid.rows) return;
-    const Cell& cell = m_grid.cells[static_cast<size_t>(x) * static_cast<size_t>(m_grid.rows) +
-                                    static_cast<size_t>(y)];
+    VisitCell(s, best, from,
+              m_grid.cells[static_cast<size_t>(x) * static_cast<size_t>(m_grid.rows) + static_cast<size_t>(y)]);
+  }
+  void VisitCell(const Scratch& s, Best& best, const PolyPoint& from, const Cell& cell) const {
     if (cell.channel != m_channel) return;
     for (DWORD k = cell.begin; k < cell.begin + cell.count; ++k) Consider(s, best, from, m_grid.order[k]);
   }
