@@ -63,18 +63,18 @@ void FinishPolyline(Polyline& line, std::vector<Polyline>& outlines) {
 // of `order` that holds its points' indices. A map's own tracing files the
 // points of all channels at once, one cell per tile (a tile belongs to one
 // channel, so each cell names its channel); a loose list of points gets
-// cells of its own, over the box round its points.
-struct Cell {
-  DWORD begin;
-  DWORD count;
-  LONG channel;
-};
+// cells of its own, over the box round its points. Per cell ([x * rows +
+// y]): key, the channel whose points it holds (-1 none), a byte, so the
+// search's tests of empty and foreign cells stay in cache; begin and
+// count, read only where the key matches.
 struct CellGrid {
   float originX = 0.0f;  // world position of the first cell's corner
   float originY = 0.0f;
   LONG cols = 1;
   LONG rows = 1;
-  const Cell* cells = nullptr;  // [x * rows + y]
+  const signed char* key = nullptr;
+  const DWORD* begin = nullptr;
+  const DWORD* count = nullptr;
   const DWORD* order = nullptr;
 };
 
@@ -95,12 +95,13 @@ struct Scratch {
   std::vector<DWORD> blockLeft;
   std::vector<DWORD> blockPoints;
   std::vector<DWORD> blockPosition;
-  // A loose list's cells.
-  std::vector<Cell> looseCells;
+  // The cells, and for a loose list the order of its points by cell; a
+  // map's points keep the order collected.
+  std::vector<signed char> cellKey;
+  std::vector<DWORD> cellBegin;
+  std::vector<DWORD> cellCount;
   std::vector<DWORD> looseOrder;
   std::vector<DWORD> fill;
-  // A map's cells, its points of each channel, and order as collected.
-  std::vector<Cell> mapCells;
   std::vector<DWORD> identity;
   Polyline mapPoints[CZOCMap::NUM_CHANNELS];
 };
@@ -178,8 +179,8 @@ class PointCells {
       const LONG y0 = std::max<LONG>(cy - 1, 0);
       const LONG y1 = std::min<LONG>(cy + 1, m_grid.rows - 1);
       for (LONG x = std::max<LONG>(cx - 1, 0); x <= std::min<LONG>(cx + 1, m_grid.cols - 1); ++x) {
-        const Cell* column = m_grid.cells + static_cast<size_t>(x) * static_cast<size_t>(m_grid.rows);
-        for (LONG y = y0; y <= y1; ++y) VisitCell(s, best, from, column[y]);
+        const size_t column = static_cast<size_t>(x) * static_cast<size_t>(m_grid.rows);
+        for (LONG y = y0; y <= y1; ++y) VisitCell(s, best, from, column + static_cast<size_t>(y));
       }
       found = Settled(best, from, cx - 1, cy - 1, cx + 1, cy + 1);
     }
@@ -245,7 +246,8 @@ class PointCells {
   size_t BlockOfPoint(const PolyPoint& p) const {
     const LONG x = std::clamp<LONG>(CellCoord(p.x, m_grid.originX), 0, m_grid.cols - 1);
     const LONG y = std::clamp<LONG>(CellCoord(p.y, m_grid.originY), 0, m_grid.rows - 1);
-    return static_cast<size_t>(x / kBlock) * static_cast<size_t>(m_blockRows) + static_cast<size_t>(y / kBlock);
+    return static_cast<size_t>(x / kBlock) * static_cast<size_t>(m_blockRows) +
+           static_cast<size_t>(y / kBlock);
   }
 
   // Whether no point outside cells x0..x1, y0..y1 can be as near as the
@@ -289,11 +291,13 @@ class PointCells {
   void VisitCell(const Scratch& s, Best& best, const PolyPoint& from, LONG x, LONG y) const {
     if (x < 0 || y < 0 || x >= m_grid.cols || y >= m_grid.rows) return;
     VisitCell(s, best, from,
-              m_grid.cells[static_cast<size_t>(x) * static_cast<size_t>(m_grid.rows) + static_cast<size_t>(y)]);
+              static_cast<size_t>(x) * static_cast<size_t>(m_grid.rows) + static_cast<size_t>(y));
   }
-  void VisitCell(const Scratch& s, Best& best, const PolyPoint& from, const Cell& cell) const {
-    if (cell.channel != m_channel) return;
-    for (DWORD k = cell.begin; k < cell.begin + cell.count; ++k) Consider(s, best, from, m_grid.order[k]);
+  void VisitCell(const Scratch& s, Best& best, const PolyPoint& from, size_t cell) const {
+    if (m_grid.key[cell] != m_channel) return;
+    const DWORD begin = m_grid.begin[cell];
+    const DWORD end = begin + m_grid.count[cell];
+    for (DWORD k = begin; k < end; ++k) Consider(s, best, from, m_grid.order[k]);
   }
 
   const Polyline& m_points;
@@ -305,13 +309,15 @@ class PointCells {
 };
 
 // Chains the points of one channel filed in the grid (see AssembleOutlines).
-void ChainOutlines(const Polyline& points, const CellGrid& grid, LONG channel, std::vector<Polyline>& outlines) {
+void ChainOutlines(const Polyline& points, const CellGrid& grid, LONG channel,
+                   std::vector<Polyline>& outlines) {
   PointCells remaining(points, grid, channel);
   Polyline line;
   PolyPoint reference = points.front();
   while (!remaining.Empty()) {
     const PolyPoint p = points[remaining.TakeNearest(reference)];
-    if (!line.empty() && Distance2(line.back(), p) > CZOCMap::OUTLINE_BREAK_D2) FinishPolyline(line, outlines);
+    if (!line.empty() && Distance2(line.back(), p) > CZOCMap::OUTLINE_BREAK_D2)
+      FinishPolyline(line, outlines);
     line.push_back(p);
     reference = p;
   }
@@ -321,24 +327,29 @@ void ChainOutlines(const Polyline& points, const CellGrid& grid, LONG channel, s
 }  // namespace
 
 void CZOCMap::UpdateBorderBits() {
-  // The owners are read straight from the storage ([col][row]); outside
-  // the grid counts as -1, so edge tiles get the bit toward the outside.
+  // The owners are read from their byte copies ([col][row]); outside the
+  // grid counts as -1, so edge tiles get the bit toward the outside. A tile
+  // is written only where its bits change: after a rebuild's clearing,
+  // only the border tiles.
   const size_t rows = static_cast<size_t>(m_lRows);
   for (LONG col = 0; col < m_lCols; ++col) {
-    Tile* column = m_Tiles.data() + static_cast<size_t>(col) * rows;
-    const Tile* left = col > 0 ? column - rows : nullptr;
-    const Tile* right = col + 1 < m_lCols ? column + rows : nullptr;
+    const size_t first = static_cast<size_t>(col) * rows;
+    const signed char* column = m_Owners.data() + first;
+    const signed char* left = col > 0 ? column - rows : nullptr;
+    const signed char* right = col + 1 < m_lCols ? column + rows : nullptr;
     for (LONG row = 0; row < m_lRows; ++row) {
-      Tile& tile = column[row];
-      const LONG owner = tile.owner;
-      const LONG below = row + 1 < m_lRows ? column[row + 1].owner : -1;
-      const LONG above = row > 0 ? column[row - 1].owner : -1;
-      LONG bits = 0;
+      const signed char owner = column[row];
+      const signed char below = row + 1 < m_lRows ? column[row + 1] : -1;
+      const signed char above = row > 0 ? column[row - 1] : -1;
+      BYTE bits = 0;
       if (below != owner) bits |= 1;
-      if ((right != nullptr ? right[row].owner : -1) != owner) bits |= 2;
+      if ((right != nullptr ? right[row] : -1) != owner) bits |= 2;
       if (above != owner) bits |= 4;
-      if ((left != nullptr ? left[row].owner : -1) != owner) bits |= 8;
-      tile.borderBits = bits;
+      if ((left != nullptr ? left[row] : -1) != owner) bits |= 8;
+      if (bits != m_BorderBits[first + static_cast<size_t>(row)]) {
+        m_BorderBits[first + static_cast<size_t>(row)] = bits;
+        m_Tiles[first + static_cast<size_t>(row)].borderBits = bits;
+      }
     }
   }
 }
@@ -372,18 +383,25 @@ void CZOCMap::AssembleOutlines(const Polyline& points, std::vector<Polyline>& ou
            static_cast<size_t>(CellCoord(p.y, grid.originY));
   };
   // A counting sort by cell keeps each cell's points in collection order.
-  s.looseCells.assign(static_cast<size_t>(grid.cols) * static_cast<size_t>(grid.rows), Cell{0, 0, 0});
-  for (const PolyPoint& p : points) ++s.looseCells[cellOf(p)].count;
+  const size_t cells = static_cast<size_t>(grid.cols) * static_cast<size_t>(grid.rows);
+  s.cellCount.assign(cells, 0);
+  for (const PolyPoint& p : points) ++s.cellCount[cellOf(p)];
+  s.cellKey.resize(cells);
+  s.cellBegin.resize(cells);
+  s.fill.resize(cells);
   DWORD begin = 0;
-  s.fill.resize(s.looseCells.size());
-  for (size_t c = 0; c < s.looseCells.size(); ++c) {
-    s.looseCells[c].begin = begin;
+  for (size_t c = 0; c < cells; ++c) {
+    s.cellKey[c] = s.cellCount[c] != 0 ? 0 : -1;
+    s.cellBegin[c] = begin;
     s.fill[c] = begin;
-    begin += s.looseCells[c].count;
+    begin += s.cellCount[c];
   }
   s.looseOrder.resize(points.size());
-  for (size_t i = 0; i < points.size(); ++i) s.looseOrder[s.fill[cellOf(points[i])]++] = static_cast<DWORD>(i);
-  grid.cells = s.looseCells.data();
+  for (size_t i = 0; i < points.size(); ++i)
+    s.looseOrder[s.fill[cellOf(points[i])]++] = static_cast<DWORD>(i);
+  grid.key = s.cellKey.data();
+  grid.begin = s.cellBegin.data();
+  grid.count = s.cellCount.data();
   grid.order = s.looseOrder.data();
   ChainOutlines(points, grid, 0, outlines);
 }
@@ -407,20 +425,26 @@ void CZOCMap::TraceAllOutlines() {
   // inside their zone.
   Scratch& s = Buffers();
   for (Polyline& points : s.mapPoints) points.clear();
-  s.mapCells.resize(m_Tiles.size());
+  // Begin and count are written for the border tiles alone: the key
+  // guards every other.
+  s.cellKey.resize(m_Tiles.size());
+  s.cellBegin.resize(m_Tiles.size());
+  s.cellCount.resize(m_Tiles.size());
   size_t mostPoints = 0;
   for (size_t i = 0; i < m_Tiles.size(); ++i) {
-    const Tile& tile = m_Tiles[i];
-    Cell& cell = s.mapCells[i];
-    if (tile.owner < 0 || tile.owner >= NUM_CHANNELS || (tile.borderBits & 15) == 0) {
-      cell = {0, 0, -1};
+    const LONG owner = m_Owners[i];
+    const LONG bits = m_BorderBits[i] & 15;
+    if (owner < 0 || owner >= NUM_CHANNELS || bits == 0) {
+      s.cellKey[i] = -1;
       continue;
     }
-    Polyline& points = s.mapPoints[tile.owner];
-    const OutlineShape& shape = kShapes[tile.borderBits & 15];
+    Polyline& points = s.mapPoints[owner];
+    const OutlineShape& shape = kShapes[bits];
     const auto col = static_cast<float>(i / static_cast<size_t>(m_lRows));
     const auto row = static_cast<float>(i % static_cast<size_t>(m_lRows));
-    cell = {static_cast<DWORD>(points.size()), static_cast<DWORD>(shape.count), tile.owner};
+    s.cellKey[i] = static_cast<signed char>(owner);
+    s.cellBegin[i] = static_cast<DWORD>(points.size());
+    s.cellCount[i] = static_cast<DWORD>(shape.count);
     for (int k = 0; k < shape.count; ++k)
       points.push_back({(col + shape.points[k].x) * kTileSize, (row + shape.points[k].y) * kTileSize});
     mostPoints = std::max(mostPoints, points.size());
@@ -432,11 +456,14 @@ void CZOCMap::TraceAllOutlines() {
   CellGrid grid;
   grid.cols = m_lCols;
   grid.rows = m_lRows;
-  grid.cells = s.mapCells.data();
+  grid.key = s.cellKey.data();
+  grid.begin = s.cellBegin.data();
+  grid.count = s.cellCount.data();
   grid.order = s.identity.data();
   for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) {
     m_Outlines[channel].clear();
-    if (!s.mapPoints[channel].empty()) ChainOutlines(s.mapPoints[channel], grid, channel, m_Outlines[channel]);
+    if (!s.mapPoints[channel].empty())
+      ChainOutlines(s.mapPoints[channel], grid, channel, m_Outlines[channel]);
   }
 }
 
