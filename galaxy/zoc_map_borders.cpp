@@ -65,16 +65,19 @@ void FinishPolyline(Polyline& line, std::vector<Polyline>& outlines) {
 // channel, so each cell names its channel); a loose list of points gets
 // cells of its own, over the box round its points. Per cell ([x * rows +
 // y]): key, the channel whose points it holds (-1 none), a byte, so the
-// search's tests of empty and foreign cells stay in cache; begin and
-// count, read only where the key matches.
+// search's tests of empty and foreign cells stay in cache; its run (begin
+// and count, side by side), read only where the key matches.
+struct CellRun {
+  DWORD begin;
+  DWORD count;
+};
 struct CellGrid {
   float originX = 0.0f;  // world position of the first cell's corner
   float originY = 0.0f;
   LONG cols = 1;
   LONG rows = 1;
   const signed char* key = nullptr;
-  const DWORD* begin = nullptr;
-  const DWORD* count = nullptr;
+  const CellRun* runs = nullptr;
   const DWORD* order = nullptr;
 };
 
@@ -98,8 +101,7 @@ struct Scratch {
   // The cells, and for a loose list the order of its points by cell; a
   // map's points keep the order collected.
   std::vector<signed char> cellKey;
-  std::vector<DWORD> cellBegin;
-  std::vector<DWORD> cellCount;
+  std::vector<CellRun> cellRuns;
   std::vector<DWORD> looseOrder;
   std::vector<DWORD> fill;
   std::vector<DWORD> identity;
@@ -295,8 +297,9 @@ class PointCells {
   }
   void VisitCell(const Scratch& s, Best& best, const PolyPoint& from, size_t cell) const {
     if (m_grid.key[cell] != m_channel) return;
-    const DWORD begin = m_grid.begin[cell];
-    const DWORD end = begin + m_grid.count[cell];
+    const CellRun run = m_grid.runs[cell];
+    const DWORD begin = run.begin;
+    const DWORD end = begin + run.count;
     for (DWORD k = begin; k < end; ++k) Consider(s, best, from, m_grid.order[k]);
   }
 
@@ -384,24 +387,22 @@ void CZOCMap::AssembleOutlines(const Polyline& points, std::vector<Polyline>& ou
   };
   // A counting sort by cell keeps each cell's points in collection order.
   const size_t cells = static_cast<size_t>(grid.cols) * static_cast<size_t>(grid.rows);
-  s.cellCount.assign(cells, 0);
-  for (const PolyPoint& p : points) ++s.cellCount[cellOf(p)];
+  s.cellRuns.assign(cells, CellRun{0, 0});
+  for (const PolyPoint& p : points) ++s.cellRuns[cellOf(p)].count;
   s.cellKey.resize(cells);
-  s.cellBegin.resize(cells);
   s.fill.resize(cells);
   DWORD begin = 0;
   for (size_t c = 0; c < cells; ++c) {
-    s.cellKey[c] = s.cellCount[c] != 0 ? 0 : -1;
-    s.cellBegin[c] = begin;
+    s.cellKey[c] = s.cellRuns[c].count != 0 ? 0 : -1;
+    s.cellRuns[c].begin = begin;
     s.fill[c] = begin;
-    begin += s.cellCount[c];
+    begin += s.cellRuns[c].count;
   }
   s.looseOrder.resize(points.size());
   for (size_t i = 0; i < points.size(); ++i)
     s.looseOrder[s.fill[cellOf(points[i])]++] = static_cast<DWORD>(i);
   grid.key = s.cellKey.data();
-  grid.begin = s.cellBegin.data();
-  grid.count = s.cellCount.data();
+  grid.runs = s.cellRuns.data();
   grid.order = s.looseOrder.data();
   ChainOutlines(points, grid, 0, outlines);
 }
@@ -425,11 +426,10 @@ void CZOCMap::TraceAllOutlines() {
   // inside their zone.
   Scratch& s = Buffers();
   for (Polyline& points : s.mapPoints) points.clear();
-  // Begin and count are written for the border tiles alone: the key
+  // Runs are written for the border tiles alone: the key
   // guards every other.
   s.cellKey.resize(m_Tiles.size());
-  s.cellBegin.resize(m_Tiles.size());
-  s.cellCount.resize(m_Tiles.size());
+  s.cellRuns.resize(m_Tiles.size());
   size_t mostPoints = 0;
   for (size_t i = 0; i < m_Tiles.size(); ++i) {
     const LONG owner = m_Owners[i];
@@ -443,8 +443,7 @@ void CZOCMap::TraceAllOutlines() {
     const auto col = static_cast<float>(i / static_cast<size_t>(m_lRows));
     const auto row = static_cast<float>(i % static_cast<size_t>(m_lRows));
     s.cellKey[i] = static_cast<signed char>(owner);
-    s.cellBegin[i] = static_cast<DWORD>(points.size());
-    s.cellCount[i] = static_cast<DWORD>(shape.count);
+    s.cellRuns[i] = {static_cast<DWORD>(points.size()), static_cast<DWORD>(shape.count)};
     for (int k = 0; k < shape.count; ++k)
       points.push_back({(col + shape.points[k].x) * kTileSize, (row + shape.points[k].y) * kTileSize});
     mostPoints = std::max(mostPoints, points.size());
@@ -457,8 +456,7 @@ void CZOCMap::TraceAllOutlines() {
   grid.cols = m_lCols;
   grid.rows = m_lRows;
   grid.key = s.cellKey.data();
-  grid.begin = s.cellBegin.data();
-  grid.count = s.cellCount.data();
+  grid.runs = s.cellRuns.data();
   grid.order = s.identity.data();
   for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) {
     m_Outlines[channel].clear();
