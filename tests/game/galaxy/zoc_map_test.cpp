@@ -106,11 +106,15 @@ TEST(ZOCMap, TheOwnerNeedsThreeHundredthsAndTiesGoLow) {
     std::vector<std::pair<LONG, float>> values;
     LONG owner;
   };
-  const Case cases[] = {{"nothing", {}, -1},
-                        {"just below the floor", {{3, 0.029f}}, -1},
-                        {"at the floor", {{3, 0.03f}}, 3},
-                        {"a tie", {{7, 2.0f}, {4, 2.0f}}, 4},
-                        {"strictly greater leads", {{0, 1.0f}, {14, 1.5f}}, 14}};
+  const Case cases[] = {
+      {"nothing", {}, -1},
+      {"just below the floor", {{3, 0.029f}}, -1},
+      {"at the floor", {{3, 0.03f}}, 3},
+      {"a tie", {{7, 2.0f}, {4, 2.0f}}, 4},
+      {"strictly greater leads", {{0, 1.0f}, {14, 1.5f}}, 14},
+      {"the largest of many, last", {{0, 1.0f}, {5, 2.0f}, {9, 2.5f}, {14, 3.0f}}, 14},
+      {"a tie of three after a lower value", {{1, 0.5f}, {6, 4.0f}, {10, 4.0f}, {13, 4.0f}}, 6},
+      {"not a number never leads", {{2, std::numeric_limits<float>::quiet_NaN()}, {8, 0.5f}}, 8}};
   for (const Case& c : cases) {
     CZOCMap::Tile tile;
     for (const auto& [channel, value] : c.values) tile.influence[channel] = value;
@@ -121,6 +125,8 @@ TEST(ZOCMap, TheOwnerNeedsThreeHundredthsAndTiesGoLow) {
 
 // The owned-tile counts are kept as owners change rather than counted on
 // each ask: after every step they equal a count of GetOwner over the grid.
+// The border bits and the outlines, read from the map's own copies of the
+// owners, follow too.
 TEST(ZOCMap, OwnedTileCountsBordersAndOutlinesFollowEveryChangeOfOwner) {
   CZOCMap zoc;
   const auto expectCounts = [&zoc](const char* what) {
