@@ -67,26 +67,26 @@ void FinishPolyline(Polyline& line, std::vector<Polyline>& outlines) {
 // y]): key, the channel whose points it holds (-1 none), a byte, so the
 // search's tests of empty and foreign cells stay in cache; its run (begin
 // and count, side by side), read only where the key matches.
-struct CellRun {
+struct OutlineCellRun {
   DWORD begin;
   DWORD count;
 };
-struct CellGrid {
+struct OutlineCellGrid {
   float originX = 0.0f;  // world position of the first cell's corner
   float originY = 0.0f;
   LONG cols = 1;
   LONG rows = 1;
   const signed char* key = nullptr;
-  const CellRun* runs = nullptr;
+  const OutlineCellRun* runs = nullptr;
   const DWORD* order = nullptr;
 };
 
-LONG CellCoord(float v, float origin) { return static_cast<LONG>((v - origin) / kTileSize); }
+LONG OutlineCellCoord(float v, float origin) { return static_cast<LONG>((v - origin) / kTileSize); }
 
 // Buffers of the calling thread, reused from call to call: a fresh
 // allocation of the map's size for every channel would cost more than the
 // search.
-struct Scratch {
+struct OutlineScratch {
   std::vector<BYTE> taken;
   // The points not taken yet, as a whole and by block of kBlock x kBlock
   // cells; a point taken swaps places with the last of its list, so each
@@ -101,14 +101,14 @@ struct Scratch {
   // The cells, and for a loose list the order of its points by cell; a
   // map's points keep the order collected.
   std::vector<signed char> cellKey;
-  std::vector<CellRun> cellRuns;
+  std::vector<OutlineCellRun> cellRuns;
   std::vector<DWORD> looseOrder;
   std::vector<DWORD> fill;
   std::vector<DWORD> identity;
   Polyline mapPoints[CZOCMap::NUM_CHANNELS];
 };
-Scratch& Buffers() {
-  thread_local Scratch scratch;
+OutlineScratch& OutlineBuffers() {
+  thread_local OutlineScratch scratch;
   return scratch;
 }
 
@@ -122,9 +122,9 @@ Scratch& Buffers() {
 // instead, so no step costs more than a scan.
 class PointCells {
  public:
-  PointCells(const Polyline& points, const CellGrid& grid, LONG channel)
+  PointCells(const Polyline& points, const OutlineCellGrid& grid, LONG channel)
       : m_points(points), m_grid(grid), m_channel(channel), m_left(points.size()) {
-    Scratch& s = Buffers();
+    OutlineScratch& s = OutlineBuffers();
     s.taken.assign(points.size(), 0);
     m_blockCols = grid.cols / kBlock + 1;
     m_blockRows = grid.rows / kBlock + 1;
@@ -166,10 +166,10 @@ class PointCells {
 
   // The index of the nearest remaining point, now taken.
   size_t TakeNearest(const PolyPoint& from) {
-    Scratch& s = Buffers();
+    OutlineScratch& s = OutlineBuffers();
     Best best;
-    const LONG cx = std::clamp<LONG>(CellCoord(from.x, m_grid.originX), 0, m_grid.cols - 1);
-    const LONG cy = std::clamp<LONG>(CellCoord(from.y, m_grid.originY), 0, m_grid.rows - 1);
+    const LONG cx = std::clamp<LONG>(OutlineCellCoord(from.x, m_grid.originX), 0, m_grid.cols - 1);
+    const LONG cy = std::clamp<LONG>(OutlineCellCoord(from.y, m_grid.originY), 0, m_grid.rows - 1);
     bool found = false;
     if (m_left < 8) {
       ScanAll(s, best, from);
@@ -232,7 +232,7 @@ class PointCells {
     float d2 = 0.0f;
   };
 
-  void Take(Scratch& s, size_t i) {
+  void Take(OutlineScratch& s, size_t i) {
     s.taken[i] = 1;
     --m_left;
     const DWORD last = s.remaining[m_left];
@@ -246,8 +246,8 @@ class PointCells {
   }
 
   size_t BlockOfPoint(const PolyPoint& p) const {
-    const LONG x = std::clamp<LONG>(CellCoord(p.x, m_grid.originX), 0, m_grid.cols - 1);
-    const LONG y = std::clamp<LONG>(CellCoord(p.y, m_grid.originY), 0, m_grid.rows - 1);
+    const LONG x = std::clamp<LONG>(OutlineCellCoord(p.x, m_grid.originX), 0, m_grid.cols - 1);
+    const LONG y = std::clamp<LONG>(OutlineCellCoord(p.y, m_grid.originY), 0, m_grid.rows - 1);
     return static_cast<size_t>(x / kBlock) * static_cast<size_t>(m_blockRows) +
            static_cast<size_t>(y / kBlock);
   }
@@ -272,14 +272,14 @@ class PointCells {
     return clear > 0.0f && best.d2 < clear * clear;
   }
 
-  void VisitBlock(const Scratch& s, Best& best, const PolyPoint& from, LONG bx, LONG by) const {
+  void VisitBlock(const OutlineScratch& s, Best& best, const PolyPoint& from, LONG bx, LONG by) const {
     if (bx < 0 || by < 0 || bx >= m_blockCols || by >= m_blockRows) return;
     const size_t b = static_cast<size_t>(bx) * static_cast<size_t>(m_blockRows) + static_cast<size_t>(by);
     const DWORD* live = s.blockPoints.data() + s.blockStart[b];
     for (DWORD k = 0; k < s.blockLeft[b]; ++k) ConsiderLive(best, from, live[k]);
   }
 
-  void Consider(const Scratch& s, Best& best, const PolyPoint& from, size_t i) const {
+  void Consider(const OutlineScratch& s, Best& best, const PolyPoint& from, size_t i) const {
     if (s.taken[i] == 0) ConsiderLive(best, from, i);
   }
   // A point known not taken.
@@ -287,24 +287,24 @@ class PointCells {
     const float d2 = Distance2(from, m_points[i]);
     if (best.index == kNone || d2 < best.d2 || (d2 == best.d2 && i < best.index)) best = {i, d2};
   }
-  void ScanAll(const Scratch& s, Best& best, const PolyPoint& from) const {
+  void ScanAll(const OutlineScratch& s, Best& best, const PolyPoint& from) const {
     for (size_t k = 0; k < m_left; ++k) ConsiderLive(best, from, s.remaining[k]);
   }
-  void VisitCell(const Scratch& s, Best& best, const PolyPoint& from, LONG x, LONG y) const {
+  void VisitCell(const OutlineScratch& s, Best& best, const PolyPoint& from, LONG x, LONG y) const {
     if (x < 0 || y < 0 || x >= m_grid.cols || y >= m_grid.rows) return;
     VisitCell(s, best, from,
               static_cast<size_t>(x) * static_cast<size_t>(m_grid.rows) + static_cast<size_t>(y));
   }
-  void VisitCell(const Scratch& s, Best& best, const PolyPoint& from, size_t cell) const {
+  void VisitCell(const OutlineScratch& s, Best& best, const PolyPoint& from, size_t cell) const {
     if (m_grid.key[cell] != m_channel) return;
-    const CellRun run = m_grid.runs[cell];
+    const OutlineCellRun run = m_grid.runs[cell];
     const DWORD begin = run.begin;
     const DWORD end = begin + run.count;
     for (DWORD k = begin; k < end; ++k) Consider(s, best, from, m_grid.order[k]);
   }
 
   const Polyline& m_points;
-  const CellGrid& m_grid;
+  const OutlineCellGrid& m_grid;
   LONG m_channel;
   size_t m_left;
   float m_margin = 0.5f;
@@ -312,7 +312,7 @@ class PointCells {
 };
 
 // Chains the points of one channel filed in the grid (see AssembleOutlines).
-void ChainOutlines(const Polyline& points, const CellGrid& grid, LONG channel,
+void ChainOutlines(const Polyline& points, const OutlineCellGrid& grid, LONG channel,
                    std::vector<Polyline>& outlines) {
   PointCells remaining(points, grid, channel);
   Polyline line;
@@ -369,7 +369,7 @@ void CZOCMap::AssembleOutlines(const Polyline& points, std::vector<Polyline>& ou
   outlines.clear();
   if (points.empty()) return;
   float maxX = points[0].x, maxY = points[0].y;
-  CellGrid grid;
+  OutlineCellGrid grid;
   grid.originX = points[0].x;
   grid.originY = points[0].y;
   for (const PolyPoint& p : points) {
@@ -378,16 +378,16 @@ void CZOCMap::AssembleOutlines(const Polyline& points, std::vector<Polyline>& ou
     maxX = std::max(maxX, p.x);
     maxY = std::max(maxY, p.y);
   }
-  grid.cols = CellCoord(maxX, grid.originX) + 1;
-  grid.rows = CellCoord(maxY, grid.originY) + 1;
-  Scratch& s = Buffers();
+  grid.cols = OutlineCellCoord(maxX, grid.originX) + 1;
+  grid.rows = OutlineCellCoord(maxY, grid.originY) + 1;
+  OutlineScratch& s = OutlineBuffers();
   const auto cellOf = [&](const PolyPoint& p) {
-    return static_cast<size_t>(CellCoord(p.x, grid.originX)) * static_cast<size_t>(grid.rows) +
-           static_cast<size_t>(CellCoord(p.y, grid.originY));
+    return static_cast<size_t>(OutlineCellCoord(p.x, grid.originX)) * static_cast<size_t>(grid.rows) +
+           static_cast<size_t>(OutlineCellCoord(p.y, grid.originY));
   };
   // A counting sort by cell keeps each cell's points in collection order.
   const size_t cells = static_cast<size_t>(grid.cols) * static_cast<size_t>(grid.rows);
-  s.cellRuns.assign(cells, CellRun{0, 0});
+  s.cellRuns.assign(cells, OutlineCellRun{0, 0});
   for (const PolyPoint& p : points) ++s.cellRuns[cellOf(p)].count;
   s.cellKey.resize(cells);
   s.fill.resize(cells);
@@ -424,7 +424,7 @@ void CZOCMap::TraceAllOutlines() {
   // search: the points of a tile sit together in its channel's list. A
   // tile without border bits adds no point, and most owned tiles lie
   // inside their zone.
-  Scratch& s = Buffers();
+  OutlineScratch& s = OutlineBuffers();
   for (Polyline& points : s.mapPoints) points.clear();
   // Runs are written for the border tiles alone: the key
   // guards every other.
@@ -452,7 +452,7 @@ void CZOCMap::TraceAllOutlines() {
     s.identity.resize(mostPoints);
     std::iota(s.identity.begin(), s.identity.end(), 0u);
   }
-  CellGrid grid;
+  OutlineCellGrid grid;
   grid.cols = m_lCols;
   grid.rows = m_lRows;
   grid.key = s.cellKey.data();
