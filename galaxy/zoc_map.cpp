@@ -17,6 +17,8 @@ void CZOCMap::Resize(LONG cols, LONG rows) {
   m_lRows = rows > 0 ? rows : 0;
   EndRebuild();
   m_Tiles.assign(static_cast<size_t>(m_lCols) * static_cast<size_t>(m_lRows), Tile{});
+  m_Owners.assign(m_Tiles.size(), -1);
+  m_BorderBits.assign(m_Tiles.size(), 0);
   for (auto& list : m_Sources) list.clear();
   std::fill(std::begin(m_OwnedTiles), std::end(m_OwnedTiles), 0);
 }
@@ -24,6 +26,8 @@ void CZOCMap::Resize(LONG cols, LONG rows) {
 void CZOCMap::Clear() {
   EndRebuild();
   std::fill(m_Tiles.begin(), m_Tiles.end(), Tile{});
+  std::fill(m_Owners.begin(), m_Owners.end(), -1);
+  std::fill(m_BorderBits.begin(), m_BorderBits.end(), 0);
   for (auto& list : m_Sources) list.clear();
   std::fill(std::begin(m_OwnedTiles), std::end(m_OwnedTiles), 0);
 }
@@ -41,13 +45,35 @@ void CZOCMap::UpdateOwner(Tile& tile) {
   float largest = 0.0f;
   LONG lead = -1;
   // Strictly greater takes the lead, so ties go to the lower channel.
+  // Selects rather than branches: which channel leads is unpredictable.
   for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) {
-    if (tile.influence[channel] > largest) {
-      largest = tile.influence[channel];
-      lead = channel;
-    }
+    const float value = tile.influence[channel];
+    const bool more = value > largest;
+    largest = more ? value : largest;
+    lead = more ? channel : lead;
   }
   tile.owner = largest < MIN_OWNER_INFLUENCE ? -1 : lead;
+}
+
+namespace {
+constexpr signed char kOtherOwner = 127;
+}  // namespace
+
+void CZOCMap::SettleOwner(size_t i) {
+  UpdateOwner(m_Tiles[i]);
+  m_Owners[i] = static_cast<signed char>(m_Tiles[i].owner);
+}
+
+void CZOCMap::MirrorTiles() {
+  m_Owners.resize(m_Tiles.size());
+  m_BorderBits.resize(m_Tiles.size());
+  for (size_t i = 0; i < m_Tiles.size(); ++i) {
+    // An image's owners are -1..14 (the loader checks them); any other
+    // is kept as one owner of no channel.
+    const LONG owner = m_Tiles[i].owner;
+    m_Owners[i] = static_cast<signed char>(owner >= -1 && owner < NUM_CHANNELS ? owner : kOtherOwner);
+    m_BorderBits[i] = static_cast<BYTE>(m_Tiles[i].borderBits);
+  }
 }
 
 LONG CZOCMap::ChannelCount() { return IsBaseEdition() ? BASE_CHANNELS : NUM_CHANNELS; }
@@ -120,7 +146,7 @@ void CZOCMap::PaintInfluence(LONG col, LONG row, LONG channel, float strength, f
         if (!updateOwner && rebuilding && due[i] != 0) {
           // This paint leaves the owner as it stands: a deferred one is
           // settled first, as the painting before it would have left it.
-          UpdateOwner(tile);
+          SettleOwner(base + static_cast<size_t>(i));
           due[i] = 0;
         }
         float& value = tile.influence[channel];
@@ -128,7 +154,7 @@ void CZOCMap::PaintInfluence(LONG col, LONG row, LONG channel, float strength, f
         if (value < 0.0f) value = 0.0f;
         if (updateOwner) {
           const LONG before = tile.owner;
-          UpdateOwner(tile);
+          SettleOwner(base + static_cast<size_t>(i));
           // A rebuild counts its owners at its end.
           if (!rebuilding && tile.owner != before) {
             if (before >= 0 && before < NUM_CHANNELS) --m_OwnedTiles[before];
@@ -149,16 +175,17 @@ void CZOCMap::BeginRebuild() {
 void CZOCMap::EndRebuild() {
   if (!m_bRebuilding) return;
   m_bRebuilding = false;
+  // Only the tiles a paint reached are read; the count reads the copies.
   for (size_t i = 0; i < m_Tiles.size(); ++i)
-    if (m_OwnerDue[i] != 0) UpdateOwner(m_Tiles[i]);
+    if (m_OwnerDue[i] != 0) SettleOwner(i);
   m_OwnerDue.clear();
   CountOwners();
 }
 
 void CZOCMap::CountOwners() {
   std::fill(std::begin(m_OwnedTiles), std::end(m_OwnedTiles), 0);
-  for (const Tile& tile : m_Tiles)
-    if (tile.owner >= 0 && tile.owner < NUM_CHANNELS) ++m_OwnedTiles[tile.owner];
+  for (const signed char owner : m_Owners)
+    if (owner >= 0 && owner < NUM_CHANNELS) ++m_OwnedTiles[owner];
 }
 
 void CZOCMap::RemoveSource(LONG channel, LONG col, LONG row) {
@@ -244,6 +271,9 @@ void CZOCMap::RestoreImage(LONG cols, LONG rows, const std::function<void(Tile* 
   m_lRows = rows;
   m_Tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), Tile{});
   fill(m_Tiles.data());
+  // The map makes only the four low bits; the copies hold nothing else.
+  for (Tile& tile : m_Tiles) tile.borderBits &= 15;
+  MirrorTiles();
   CountOwners();
   for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) m_Sources[channel] = std::move(sources[channel]);
 }

@@ -130,8 +130,9 @@ class CZOCMap {
   // The tiles as stored ([col][row] as col * rows + row).
   const std::vector<Tile>& GetTiles() const { return m_Tiles; }
   // Replaces the map with an image: cols x rows tiles, empty but for what
-  // fill writes into them (as stored; their border bits are left to
-  // UpdateBorderBits), and each channel's source list in its order. A map
+  // fill writes into them (as stored, owners -1..14; their border bits are
+  // left to UpdateBorderBits, and only their four low bits are kept until
+  // then), and each channel's source list in its order. A map
   // of the same size keeps its storage, so a restore touches no fresh
   // memory. Negative sizes change nothing.
   void RestoreImage(LONG cols, LONG rows, const std::function<void(Tile* tiles)>& fill,
@@ -141,10 +142,20 @@ class CZOCMap {
   Tile* TileAt(LONG col, LONG row);
   const Tile* TileAt(LONG col, LONG row) const;
   void RemoveSource(LONG channel, LONG col, LONG row);
+  // UpdateOwner of the tile at index i, kept in m_Owners too.
+  void SettleOwner(size_t i);
+  // m_Owners and m_BorderBits from the tiles.
+  void MirrorTiles();
   // m_OwnedTiles from the owners of every tile.
   void CountOwners();
 
   std::vector<Tile> m_Tiles;  // [col][row] as col * rows + row
+  // Each tile's owner and border bits again, a byte each, always equal to
+  // the tile's: the passes over the whole map that read or test them
+  // (border bits, outlines, counts) read 2 bytes a tile instead of the
+  // tile's 80.
+  std::vector<signed char> m_Owners;
+  std::vector<BYTE> m_BorderBits;
   // During a rebuild: 1 where a paint changed the sums since the owner was
   // last worked out.
   std::vector<BYTE> m_OwnerDue;

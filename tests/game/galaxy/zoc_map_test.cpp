@@ -106,11 +106,15 @@ TEST(ZOCMap, TheOwnerNeedsThreeHundredthsAndTiesGoLow) {
     std::vector<std::pair<LONG, float>> values;
     LONG owner;
   };
-  const Case cases[] = {{"nothing", {}, -1},
-                        {"just below the floor", {{3, 0.029f}}, -1},
-                        {"at the floor", {{3, 0.03f}}, 3},
-                        {"a tie", {{7, 2.0f}, {4, 2.0f}}, 4},
-                        {"strictly greater leads", {{0, 1.0f}, {14, 1.5f}}, 14}};
+  const Case cases[] = {
+      {"nothing", {}, -1},
+      {"just below the floor", {{3, 0.029f}}, -1},
+      {"at the floor", {{3, 0.03f}}, 3},
+      {"a tie", {{7, 2.0f}, {4, 2.0f}}, 4},
+      {"strictly greater leads", {{0, 1.0f}, {14, 1.5f}}, 14},
+      {"the largest of many, last", {{0, 1.0f}, {5, 2.0f}, {9, 2.5f}, {14, 3.0f}}, 14},
+      {"a tie of three after a lower value", {{1, 0.5f}, {6, 4.0f}, {10, 4.0f}, {13, 4.0f}}, 6},
+      {"not a number never leads", {{2, std::numeric_limits<float>::quiet_NaN()}, {8, 0.5f}}, 8}};
   for (const Case& c : cases) {
     CZOCMap::Tile tile;
     for (const auto& [channel, value] : c.values) tile.influence[channel] = value;
@@ -121,7 +125,9 @@ TEST(ZOCMap, TheOwnerNeedsThreeHundredthsAndTiesGoLow) {
 
 // The owned-tile counts are kept as owners change rather than counted on
 // each ask: after every step they equal a count of GetOwner over the grid.
-TEST(ZOCMap, OwnedTileCountsFollowEveryChangeOfOwner) {
+// The border bits and the outlines, read from the map's own copies of the
+// owners, follow too.
+TEST(ZOCMap, OwnedTileCountsBordersAndOutlinesFollowEveryChangeOfOwner) {
   CZOCMap zoc;
   const auto expectCounts = [&zoc](const char* what) {
     LONG counted[CZOCMap::NUM_CHANNELS] = {};
@@ -130,6 +136,28 @@ TEST(ZOCMap, OwnedTileCountsFollowEveryChangeOfOwner) {
         if (zoc.GetOwner(col, row) >= 0) ++counted[zoc.GetOwner(col, row)];
     for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel)
       EXPECT_EQ(zoc.CountOwnedTiles(channel), counted[channel]) << what << ", channel " << channel;
+  };
+  // Border bits from the owners as GetOwner answers them, and the outlines
+  // of all channels traced at once as each channel's own tracing gives them.
+  const auto expectBorders = [&zoc](const char* what) {
+    zoc.UpdateBorderBits();
+    for (LONG col = 0; col < zoc.GetCols(); ++col)
+      for (LONG row = 0; row < zoc.GetRows(); ++row) {
+        const LONG o = zoc.GetOwner(col, row);
+        const LONG bits =
+            (zoc.GetOwner(col, row + 1) != o ? 1 : 0) | (zoc.GetOwner(col + 1, row) != o ? 2 : 0) |
+            (zoc.GetOwner(col, row - 1) != o ? 4 : 0) | (zoc.GetOwner(col - 1, row) != o ? 8 : 0);
+        EXPECT_EQ(zoc.GetBorderBits(col, row), bits) << what << " at " << col << ", " << row;
+      }
+    zoc.TraceAllOutlines();
+    std::vector<std::vector<Polyline>> together;
+    for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel)
+      together.push_back(zoc.GetOutlines(channel));
+    for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel) {
+      zoc.TraceOutlines(channel);
+      EXPECT_EQ(zoc.GetOutlines(channel), together[static_cast<size_t>(channel)])
+          << what << ", channel " << channel;
+    }
   };
   struct Step {
     const char* what;
@@ -170,6 +198,7 @@ TEST(ZOCMap, OwnedTileCountsFollowEveryChangeOfOwner) {
   for (const Step& step : steps) {
     step.change();
     expectCounts(step.what);
+    expectBorders(step.what);
   }
   EXPECT_EQ(zoc.CountOwnedTiles(-1), 0);
   EXPECT_EQ(zoc.CountOwnedTiles(CZOCMap::NUM_CHANNELS), 0);
