@@ -2,6 +2,7 @@
 // thread's own workspace, and the paths of the map lines (BuildPath).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
@@ -77,6 +78,19 @@ DWORD AStarWorkspace::GetCell(LONG col, LONG row) const {
 LONG AStarWorkspace::NextWalkBackStep(LONG col, LONG row) const {
   DWORD best = m_dwUnvisited;
   LONG chosen = -1;
+  if (col > 0 && row > 0 && col + 1 < m_lCols && row + 1 < m_lRows) {
+    // Inside the border: no bounds to test, and the smallest value is kept
+    // by selects rather than branches the processor would mostly guess
+    // wrong.
+    const DWORD* const here = m_Field.data() + static_cast<size_t>(col) * m_lRows + row;
+    for (LONG k = 0; k < 8; ++k) {
+      const DWORD value = here[m_StepIndex[k]];
+      const bool smaller = value < best;
+      best = smaller ? value : best;
+      chosen = smaller ? k : chosen;
+    }
+    return chosen;
+  }
   for (LONG k = 0; k < 8; ++k) {
     const LONG c = col + g_AStarStepCol[k];
     const LONG r = row + g_AStarStepRow[k];
@@ -96,8 +110,11 @@ void AStarWorkspace::Prepare(LONG cols, LONG rows, DWORD unvisited) {
   m_lCols = cols > 0 ? cols : 0;
   m_lRows = rows > 0 ? rows : 0;
   m_dwUnvisited = unvisited;
+  for (LONG k = 0; k < 8; ++k)
+    m_StepIndex[k] = static_cast<std::ptrdiff_t>(g_AStarStepCol[k]) * m_lRows + g_AStarStepRow[k];
   m_Field.assign(static_cast<size_t>(m_lCols) * static_cast<size_t>(m_lRows), unvisited);
-  m_Visited.assign((m_Field.size() + 63) / 64, 0);
+  // One spare word: a read of three bits near the end takes eight bytes.
+  m_Visited.assign((m_Field.size() + 63) / 64 + 1, 0);
   m_Touched.clear();
   // A tile is pushed at most once per search (it is visited as it is
   // pushed), so the nodes of a search never outnumber the tiles.
@@ -384,10 +401,14 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
     const bool fromStart = node.col == startCol && node.row == startRow;
     const LONG costFlags = flags | ASTAR_FLAG_PRICING | (fromStart ? ASTAR_FLAG_FROM_START : 0);
     bool done = false;
-    for (LONG k = 0; k < 8 && !done; ++k) {
+    const size_t here = static_cast<size_t>(node.col) * static_cast<size_t>(ws.m_lRows) + node.row;
+    // In table order, as a loop over all eight would reach them: pricing a
+    // neighbour visits only that neighbour, so the others stay as found.
+    for (unsigned open = ws.UnvisitedNeighbours(node.col, node.row, here); open != 0; open &= open - 1) {
+      const LONG k = __builtin_ctz(open);
       const LONG col = node.col + g_AStarStepCol[k];
       const LONG row = node.row + g_AStarStepRow[k];
-      if (col < 0 || row < 0 || col >= ws.m_lCols || row >= ws.m_lRows || ws.IsVisited(col, row)) continue;
+      const size_t index = here + static_cast<size_t>(ws.m_StepIndex[k]);
       const bool isTarget = col == targetCol && row == targetRow;
       if ((flags & ASTAR_FLAG_STOP_NEXT_TO_TARGET) && isTarget) {
         bestNode = node;
@@ -398,9 +419,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       ++ws.m_Stats.stepCostCalls;
       DWORD cost = 0;
       if (blocked != nullptr) {
-        cost = isTarget                                                    ? 0
-               : blocked[static_cast<size_t>(col) * ws.m_lRows + row] != 0 ? ASTAR_IMPASSABLE
-                                                                           : freeStepCost[k];
+        cost = isTarget ? 0 : blocked[index] != 0 ? ASTAR_IMPASSABLE : freeStepCost[k];
       } else if (plainShip != nullptr && !ws.m_Near.IsNear(m_Mapper, col, row)) {
         cost = isTarget || (col == plainShip->m_GoalTile[0] && row == plainShip->m_GoalTile[1])
                    ? g_AStarBaseCost[k]
@@ -412,7 +431,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
         lastPlain = false;
       }
       if (cost == ASTAR_IMPASSABLE) {
-        ws.Visit(col, row, unvisited - 1);
+        ws.VisitAt(index, unvisited - 1);
         if (isTarget) countdown = ASTAR_BLOCKED_TARGET_COUNTDOWN;
         continue;
       }
@@ -426,7 +445,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       }
       // The cell holds the unvisited value until just below.
       ws.PushOpen(col, row, unvisited, std::min<DWORD>(g + h, unvisited), g, node.depth + 1);
-      ws.Visit(col, row, g);
+      ws.VisitAt(index, g);
       if (h < bestH) {
         bestNode = node;
         bestH = h;
