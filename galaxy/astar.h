@@ -265,7 +265,8 @@ class AStarWorkspace {
   }
   void GrowNodes();
   void PushOpenHeap(DWORD f, DWORD sequence);
-  bool PopOpen(AStarNode& node);
+  // The best open node into node, and its insertion number into sequence.
+  bool PopOpen(AStarNode& node, DWORD& sequence);
   void ClearOpen();
   // Every touched cell back to unvisited and the open list emptied.
   void Restore();

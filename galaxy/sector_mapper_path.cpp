@@ -149,20 +149,21 @@ void AStarWorkspace::PushOpenHeap(DWORD f, DWORD sequence) {
   heap[at] = key;
 }
 
-bool AStarWorkspace::PopOpen(AStarNode& node) {
+bool AStarWorkspace::PopOpen(AStarNode& node, DWORD& sequence) {
   if (m_dwOpenCount == 0) return false;
   --m_dwOpenCount;
   if (m_bBuckets) {
     // Some open node has f at least m_dwMinF, so the walk ends.
     while (m_BucketHead[m_dwMinF] == kNoNode) ++m_dwMinF;
     DWORD& head = m_BucketHead[m_dwMinF];
-    const DWORD sequence = head;
+    sequence = head;
     head = m_NextInBucket[sequence];
     node = m_Nodes[sequence];
     return true;
   }
   OpenKey* heap = m_Open.data();
-  node = m_Nodes[static_cast<DWORD>(~static_cast<DWORD>(heap[0]))];
+  sequence = ~static_cast<DWORD>(heap[0]);
+  node = m_Nodes[sequence];
   const OpenKey moved = m_Open.back();
   m_Open.pop_back();
   const size_t count = m_Open.size();
@@ -372,15 +373,21 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
   bool lastPlain = false;
   Priced last{};
 
-  AStarNode bestNode = start;
-  bestNode.f = m_Mapper.EstimateCost(targetCol - startCol, targetRow - startRow, 0, flags);
-  DWORD bestH = bestNode.f;
+  start.f = m_Mapper.EstimateCost(targetCol - startCol, targetRow - startRow, 0, flags);
+  // The expanded node from which the tile nearest the target was reached,
+  // by insertion number (its copy in m_Nodes stays as it is until the
+  // search ends); none yet: the start with its estimate as f. Kept by
+  // selects: whether a tile comes nearer than all before is a coin toss,
+  // and as a branch it was the costliest guess of the expansion.
+  DWORD bestSequence = kNoNode;
+  DWORD bestH = start.f;
   LONG countdown = -1;  // running once the target proved impassable
   LONG result = 1;
 
   AStarNode node;
+  DWORD sequence = 0;
   for (;;) {
-    if (!ws.PopOpen(node)) {
+    if (!ws.PopOpen(node, sequence)) {
       if (!(flags & ASTAR_FLAG_QUIET))
         DebugMessage("No path from %ld,%ld to %ld,%ld", static_cast<long>(startCol),
                      static_cast<long>(startRow), static_cast<long>(targetCol), static_cast<long>(targetRow));
@@ -411,7 +418,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       const size_t index = here + static_cast<size_t>(ws.m_StepIndex[k]);
       const bool isTarget = col == targetCol && row == targetRow;
       if ((flags & ASTAR_FLAG_STOP_NEXT_TO_TARGET) && isTarget) {
-        bestNode = node;
+        bestSequence = sequence;
         result = 0;
         done = true;
         break;
@@ -446,10 +453,11 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       // The cell holds the unvisited value until just below.
       ws.PushOpen(col, row, unvisited, std::min<DWORD>(g + h, unvisited), g, node.depth + 1);
       ws.VisitAt(index, g);
-      if (h < bestH) {
-        bestNode = node;
-        bestH = h;
-      }
+      // All ones when the tile is nearer than all before (a mask, not a
+      // select: the compiler made a branch of the select).
+      const DWORD nearer = 0u - static_cast<DWORD>(h < bestH);
+      bestH = std::min(h, bestH);
+      bestSequence = (sequence & nearer) | (bestSequence & ~nearer);
     }
     if (done) break;
   }
@@ -462,7 +470,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
     else
       plainShip->PriceTileWithNothingNear(last.col, last.row, 45 * last.k, last.flags);
   }
-  if (best != nullptr) *best = bestNode;
+  if (best != nullptr) *best = bestSequence == kNoNode ? start : ws.m_Nodes[bestSequence];
   return result;
 }
 

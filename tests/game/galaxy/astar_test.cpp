@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -280,9 +281,10 @@ TEST(AStar, DefaultStepCostPenalisesEachAxisThatRunsAgainstTheTarget) {
 // kept sorted by f (a new node before the first one of equal or greater f),
 // all eight neighbours tested in table order, and a walk back that tests
 // every neighbour on the grid. The search under test must expand, price,
-// fill the field and walk back exactly as this does.
+// fill the field, pick the fallback node and walk back exactly as this does.
 struct PlainResult {
   LONG result = 1;
+  AStarNode best;  // the expanded node from which the tile nearest the target was reached
   DWORD expanded = 0;
   DWORD stepCostCalls = 0;
   std::vector<DWORD> field;  // [col][row]
@@ -290,10 +292,6 @@ struct PlainResult {
 };
 
 PlainResult PlainSearch(CSectorMapper& m, Tile from, Tile to) {
-  struct Node {
-    LONG col, row;
-    DWORD f, g;
-  };
   const LONG cols = m.GetColumns();
   const LONG rows = m.GetRows();
   const DWORD unvisited = m.GetUnvisitedCost();
@@ -308,11 +306,13 @@ PlainResult PlainSearch(CSectorMapper& m, Tile from, Tile to) {
   record.m_StartRow = from.second;
   record.m_TargetCol = to.first;
   record.m_TargetRow = to.second;
-  std::vector<Node> open{{from.first, from.second, 0, 0}};
+  std::vector<AStarNode> open{{from.first, from.second, 0, 0, 0, 0}};
   cell(from.first, from.second) = 0;
+  DWORD bestH = m.EstimateCost(to.first - from.first, to.second - from.second, 0, ASTAR_FLAGS_PLANNER);
+  out.best = AStarNode{from.first, from.second, 0, bestH, 0, 0};
   LONG countdown = -1;
   while (!open.empty()) {
-    const Node node = open.front();
+    const AStarNode node = open.front();
     open.erase(open.begin());
     if (node.col == to.first && node.row == to.second) {
       out.result = 0;
@@ -332,11 +332,15 @@ PlainResult PlainSearch(CSectorMapper& m, Tile from, Tile to) {
         continue;
       }
       const DWORD g = node.g + cost;
-      const Node next{c, r, std::min(g + m.EstimateCost(to.first - c, to.second - r, 0, ASTAR_FLAGS_PLANNER),
-                                     unvisited),
-                      g};
-      open.insert(std::find_if(open.begin(), open.end(), [&](const Node& n) { return n.f >= next.f; }), next);
+      const DWORD h = m.EstimateCost(to.first - c, to.second - r, 0, ASTAR_FLAGS_PLANNER);
+      const AStarNode next{c, r, cell(c, r), std::min(g + h, unvisited), g, node.depth + 1};
+      open.insert(std::find_if(open.begin(), open.end(), [&](const AStarNode& n) { return n.f >= next.f; }),
+                  next);
       cell(c, r) = g;
+      if (h < bestH) {
+        bestH = h;
+        out.best = node;
+      }
     }
   }
   if (out.result != 0) return out;
@@ -396,10 +400,14 @@ TEST(AStar, ExpandsPricesAndWalksBackAsThePlainSearch) {
       if (from == to) continue;
       const PlainResult plain = PlainSearch(*m, from, to);
       CAStarSearch search(*m);
+      AStarNode best;
       const LONG result = search.Run(m.get(), from.first, from.second, CSectorMapper::DefaultStepCostCallback,
-                                     to.first, to.second, ASTAR_FLAG_QUIET | ASTAR_FLAG_PRICING, nullptr, 0,
+                                     to.first, to.second, ASTAR_FLAG_QUIET | ASTAR_FLAG_PRICING, &best, 0,
                                      c.cols * c.rows);
       ASSERT_EQ(result, plain.result);
+      EXPECT_EQ(std::make_tuple(best.col, best.row, best.cellValue, best.f, best.g, best.depth),
+                std::make_tuple(plain.best.col, plain.best.row, plain.best.cellValue, plain.best.f,
+                                plain.best.g, plain.best.depth));
       const AStarWorkspace::Stats& stats = AStarWorkspace::ThisThread().GetStats();
       EXPECT_EQ(stats.expanded, plain.expanded);
       EXPECT_EQ(stats.stepCostCalls, plain.stepCostCalls);
