@@ -21,7 +21,9 @@
 // failure makes no difference.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -179,10 +181,47 @@ class AStarWorkspace {
     const size_t index = static_cast<size_t>(col) * m_lRows + row;
     return (m_Visited[index >> 6] >> (index & 63)) & 1u;
   }
+  // The neighbours of a tile (bit k for the neighbour at index k of the
+  // direction table; index: the tile's cell) that lie on the grid and are
+  // unvisited. The expansion walks only these: testing all eight one by one
+  // took a branch each that the processor guessed wrong about as often as
+  // right, the larger part of an expansion's time.
+  unsigned UnvisitedNeighbours(LONG col, LONG row, size_t index) const {
+    unsigned open = 0;
+    if (col > 0 && row > 0 && col + 1 < m_lCols && row + 1 < m_lRows) {
+      // Inside the border every neighbour is on the grid. The three rows of
+      // each of the three columns are three bits in a row: three reads and
+      // no branch. Bits 0..2 of a column's read are rows row-1..row+1.
+      const size_t rows = static_cast<size_t>(m_lRows);
+      const unsigned left = VisitedRun3(index - rows - 1);
+      const unsigned middle = VisitedRun3(index - 1);
+      const unsigned right = VisitedRun3(index + rows - 1);
+      const unsigned visited = (left & 1u) | (left >> 1 & 1u) << 7 | (left >> 2 & 1u) << 6 |  // k 0, 7, 6
+                               (middle & 1u) << 1 | (middle >> 2 & 1u) << 5 |              // k 1, 5
+                               right << 2;                                                 // k 2, 3, 4
+      return ~visited & 0xFFu;
+    }
+    for (unsigned k = 0; k < 8; ++k) {
+      const LONG c = col + g_AStarStepCol[k];
+      const LONG r = row + g_AStarStepRow[k];
+      if (c >= 0 && r >= 0 && c < m_lCols && r < m_lRows && !IsVisited(c, r)) open |= 1u << k;
+    }
+    return open;
+  }
+  // The visited bits of cells index..index+2, as bits 0..2. m_Visited ends
+  // in a spare word, so the eight bytes read never pass its end.
+  unsigned VisitedRun3(size_t index) const {
+    std::uint64_t bits;
+    std::memcpy(&bits, reinterpret_cast<const unsigned char*>(m_Visited.data()) + (index >> 3), sizeof bits);
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "bit i of the field is bit i % 8 of byte i / 8");
+    return static_cast<unsigned>(bits >> (index & 7)) & 7u;
+  }
   // Always inline: the search calls it for every tile it reaches, and a
   // call there cost more than the visit.
   [[gnu::always_inline]] void Visit(LONG col, LONG row, DWORD value) {
-    const size_t index = static_cast<size_t>(col) * m_lRows + row;
+    VisitAt(static_cast<size_t>(col) * m_lRows + row, value);
+  }
+  [[gnu::always_inline]] void VisitAt(size_t index, DWORD value) {
     std::uint64_t& bits = m_Visited[index >> 6];
     const std::uint64_t bit = std::uint64_t{1} << (index & 63);
     // Only unvisited cells are written, so each cell is listed once. The bit
@@ -226,7 +265,8 @@ class AStarWorkspace {
   }
   void GrowNodes();
   void PushOpenHeap(DWORD f, DWORD sequence);
-  bool PopOpen(AStarNode& node);
+  // The best open node into node, and its insertion number into sequence.
+  bool PopOpen(AStarNode& node, DWORD& sequence);
   void ClearOpen();
   // Every touched cell back to unvisited and the open list emptied.
   void Restore();
@@ -239,6 +279,9 @@ class AStarWorkspace {
   std::vector<std::uint64_t> m_Visited;
   LONG m_lCols = 0;
   LONG m_lRows = 0;
+  // Per neighbour index k: how far the neighbour's cell lies from the
+  // tile's (g_AStarStepCol[k] * rows + g_AStarStepRow[k]).
+  std::ptrdiff_t m_StepIndex[8] = {};
   DWORD m_dwUnvisited = 0;
   std::vector<DWORD> m_Touched;  // cells written by the search, each once
   // The open list. Where f is bounded by a small unvisited value (the

@@ -2,6 +2,7 @@
 // thread's own workspace, and the paths of the map lines (BuildPath).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
@@ -77,6 +78,19 @@ DWORD AStarWorkspace::GetCell(LONG col, LONG row) const {
 LONG AStarWorkspace::NextWalkBackStep(LONG col, LONG row) const {
   DWORD best = m_dwUnvisited;
   LONG chosen = -1;
+  if (col > 0 && row > 0 && col + 1 < m_lCols && row + 1 < m_lRows) {
+    // Inside the border: no bounds to test, and the smallest value is kept
+    // by selects rather than branches the processor would mostly guess
+    // wrong.
+    const DWORD* const here = m_Field.data() + static_cast<size_t>(col) * m_lRows + row;
+    for (LONG k = 0; k < 8; ++k) {
+      const DWORD value = here[m_StepIndex[k]];
+      const bool smaller = value < best;
+      best = smaller ? value : best;
+      chosen = smaller ? k : chosen;
+    }
+    return chosen;
+  }
   for (LONG k = 0; k < 8; ++k) {
     const LONG c = col + g_AStarStepCol[k];
     const LONG r = row + g_AStarStepRow[k];
@@ -96,8 +110,11 @@ void AStarWorkspace::Prepare(LONG cols, LONG rows, DWORD unvisited) {
   m_lCols = cols > 0 ? cols : 0;
   m_lRows = rows > 0 ? rows : 0;
   m_dwUnvisited = unvisited;
+  for (LONG k = 0; k < 8; ++k)
+    m_StepIndex[k] = static_cast<std::ptrdiff_t>(g_AStarStepCol[k]) * m_lRows + g_AStarStepRow[k];
   m_Field.assign(static_cast<size_t>(m_lCols) * static_cast<size_t>(m_lRows), unvisited);
-  m_Visited.assign((m_Field.size() + 63) / 64, 0);
+  // One spare word: a read of three bits near the end takes eight bytes.
+  m_Visited.assign((m_Field.size() + 63) / 64 + 1, 0);
   m_Touched.clear();
   // A tile is pushed at most once per search (it is visited as it is
   // pushed), so the nodes of a search never outnumber the tiles.
@@ -132,20 +149,21 @@ void AStarWorkspace::PushOpenHeap(DWORD f, DWORD sequence) {
   heap[at] = key;
 }
 
-bool AStarWorkspace::PopOpen(AStarNode& node) {
+bool AStarWorkspace::PopOpen(AStarNode& node, DWORD& sequence) {
   if (m_dwOpenCount == 0) return false;
   --m_dwOpenCount;
   if (m_bBuckets) {
     // Some open node has f at least m_dwMinF, so the walk ends.
     while (m_BucketHead[m_dwMinF] == kNoNode) ++m_dwMinF;
     DWORD& head = m_BucketHead[m_dwMinF];
-    const DWORD sequence = head;
+    sequence = head;
     head = m_NextInBucket[sequence];
     node = m_Nodes[sequence];
     return true;
   }
   OpenKey* heap = m_Open.data();
-  node = m_Nodes[static_cast<DWORD>(~static_cast<DWORD>(heap[0]))];
+  sequence = ~static_cast<DWORD>(heap[0]);
+  node = m_Nodes[sequence];
   const OpenKey moved = m_Open.back();
   m_Open.pop_back();
   const size_t count = m_Open.size();
@@ -355,15 +373,21 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
   bool lastPlain = false;
   Priced last{};
 
-  AStarNode bestNode = start;
-  bestNode.f = m_Mapper.EstimateCost(targetCol - startCol, targetRow - startRow, 0, flags);
-  DWORD bestH = bestNode.f;
+  start.f = m_Mapper.EstimateCost(targetCol - startCol, targetRow - startRow, 0, flags);
+  // The expanded node from which the tile nearest the target was reached,
+  // by insertion number (its copy in m_Nodes stays as it is until the
+  // search ends); none yet: the start with its estimate as f. Kept by
+  // selects: whether a tile comes nearer than all before is a coin toss,
+  // and as a branch it was the costliest guess of the expansion.
+  DWORD bestSequence = kNoNode;
+  DWORD bestH = start.f;
   LONG countdown = -1;  // running once the target proved impassable
   LONG result = 1;
 
   AStarNode node;
+  DWORD sequence = 0;
   for (;;) {
-    if (!ws.PopOpen(node)) {
+    if (!ws.PopOpen(node, sequence)) {
       if (!(flags & ASTAR_FLAG_QUIET))
         DebugMessage("No path from %ld,%ld to %ld,%ld", static_cast<long>(startCol),
                      static_cast<long>(startRow), static_cast<long>(targetCol), static_cast<long>(targetRow));
@@ -384,13 +408,17 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
     const bool fromStart = node.col == startCol && node.row == startRow;
     const LONG costFlags = flags | ASTAR_FLAG_PRICING | (fromStart ? ASTAR_FLAG_FROM_START : 0);
     bool done = false;
-    for (LONG k = 0; k < 8 && !done; ++k) {
+    const size_t here = static_cast<size_t>(node.col) * static_cast<size_t>(ws.m_lRows) + node.row;
+    // In table order, as a loop over all eight would reach them: pricing a
+    // neighbour visits only that neighbour, so the others stay as found.
+    for (unsigned open = ws.UnvisitedNeighbours(node.col, node.row, here); open != 0; open &= open - 1) {
+      const LONG k = __builtin_ctz(open);
       const LONG col = node.col + g_AStarStepCol[k];
       const LONG row = node.row + g_AStarStepRow[k];
-      if (col < 0 || row < 0 || col >= ws.m_lCols || row >= ws.m_lRows || ws.IsVisited(col, row)) continue;
+      const size_t index = here + static_cast<size_t>(ws.m_StepIndex[k]);
       const bool isTarget = col == targetCol && row == targetRow;
       if ((flags & ASTAR_FLAG_STOP_NEXT_TO_TARGET) && isTarget) {
-        bestNode = node;
+        bestSequence = sequence;
         result = 0;
         done = true;
         break;
@@ -398,9 +426,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       ++ws.m_Stats.stepCostCalls;
       DWORD cost = 0;
       if (blocked != nullptr) {
-        cost = isTarget                                                    ? 0
-               : blocked[static_cast<size_t>(col) * ws.m_lRows + row] != 0 ? ASTAR_IMPASSABLE
-                                                                           : freeStepCost[k];
+        cost = isTarget ? 0 : blocked[index] != 0 ? ASTAR_IMPASSABLE : freeStepCost[k];
       } else if (plainShip != nullptr && !ws.m_Near.IsNear(m_Mapper, col, row)) {
         cost = isTarget || (col == plainShip->m_GoalTile[0] && row == plainShip->m_GoalTile[1])
                    ? g_AStarBaseCost[k]
@@ -412,7 +438,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
         lastPlain = false;
       }
       if (cost == ASTAR_IMPASSABLE) {
-        ws.Visit(col, row, unvisited - 1);
+        ws.VisitAt(index, unvisited - 1);
         if (isTarget) countdown = ASTAR_BLOCKED_TARGET_COUNTDOWN;
         continue;
       }
@@ -426,11 +452,12 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       }
       // The cell holds the unvisited value until just below.
       ws.PushOpen(col, row, unvisited, std::min<DWORD>(g + h, unvisited), g, node.depth + 1);
-      ws.Visit(col, row, g);
-      if (h < bestH) {
-        bestNode = node;
-        bestH = h;
-      }
+      ws.VisitAt(index, g);
+      // All ones when the tile is nearer than all before (a mask, not a
+      // select: the compiler made a branch of the select).
+      const DWORD nearer = 0u - static_cast<DWORD>(h < bestH);
+      bestH = std::min(h, bestH);
+      bestSequence = (sequence & nearer) | (bestSequence & ~nearer);
     }
     if (done) break;
   }
@@ -443,7 +470,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
     else
       plainShip->PriceTileWithNothingNear(last.col, last.row, 45 * last.k, last.flags);
   }
-  if (best != nullptr) *best = bestNode;
+  if (best != nullptr) *best = bestSequence == kNoNode ? start : ws.m_Nodes[bestSequence];
   return result;
 }
 

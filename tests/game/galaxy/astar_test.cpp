@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -273,6 +275,162 @@ TEST(AStar, DefaultStepCostPenalisesEachAxisThatRunsAgainstTheTarget) {
   for (const Case& c : cases)
     EXPECT_EQ(m->GetStepCost(c.from.first, c.from.second, c.to.first, c.to.second, c.angle), c.cost)
         << c.to.first << "," << c.to.second;
+}
+
+// The design's search written plainly: a full cost field, an open list
+// kept sorted by f (a new node before the first one of equal or greater f),
+// all eight neighbours tested in table order, and a walk back that tests
+// every neighbour on the grid. The search under test must expand, price,
+// fill the field, pick the fallback node and walk back exactly as this does.
+struct PlainResult {
+  LONG result = 1;
+  AStarNode best;  // the expanded node from which the tile nearest the target was reached
+  DWORD expanded = 0;
+  DWORD stepCostCalls = 0;
+  std::vector<DWORD> field;  // [col][row]
+  std::vector<Tile> path;    // target first; empty when not found
+};
+
+PlainResult PlainSearch(CSectorMapper& m, Tile from, Tile to) {
+  const LONG cols = m.GetColumns();
+  const LONG rows = m.GetRows();
+  const DWORD unvisited = m.GetUnvisitedCost();
+  PlainResult out;
+  out.field.assign(static_cast<size_t>(cols) * rows, unvisited);
+  auto cell = [&](LONG c, LONG r) -> DWORD& { return out.field[static_cast<size_t>(c) * rows + r]; };
+  auto onGrid = [&](LONG c, LONG r) { return c >= 0 && r >= 0 && c < cols && r < rows; };
+  // The default step cost reads the search's start and target from the
+  // thread's record.
+  AStarWorkspace& record = AStarWorkspace::ThisThread();
+  record.m_StartCol = from.first;
+  record.m_StartRow = from.second;
+  record.m_TargetCol = to.first;
+  record.m_TargetRow = to.second;
+  std::vector<AStarNode> open{{from.first, from.second, 0, 0, 0, 0}};
+  cell(from.first, from.second) = 0;
+  DWORD bestH = m.EstimateCost(to.first - from.first, to.second - from.second, 0, ASTAR_FLAGS_PLANNER);
+  out.best = AStarNode{from.first, from.second, 0, bestH, 0, 0};
+  LONG countdown = -1;
+  while (!open.empty()) {
+    const AStarNode node = open.front();
+    open.erase(open.begin());
+    if (node.col == to.first && node.row == to.second) {
+      out.result = 0;
+      break;
+    }
+    if (countdown > 0 && --countdown == 0) break;
+    ++out.expanded;
+    for (LONG k = 0; k < 8; ++k) {
+      const LONG c = node.col + g_AStarStepCol[k];
+      const LONG r = node.row + g_AStarStepRow[k];
+      if (!onGrid(c, r) || cell(c, r) != unvisited) continue;
+      ++out.stepCostCalls;
+      const DWORD cost = m.GetStepCost(node.col, node.row, c, r, 45 * k);
+      if (cost == ASTAR_IMPASSABLE) {
+        cell(c, r) = unvisited - 1;
+        if (c == to.first && r == to.second) countdown = ASTAR_BLOCKED_TARGET_COUNTDOWN;
+        continue;
+      }
+      const DWORD g = node.g + cost;
+      const DWORD h = m.EstimateCost(to.first - c, to.second - r, 0, ASTAR_FLAGS_PLANNER);
+      const AStarNode next{c, r, cell(c, r), std::min(g + h, unvisited), g, node.depth + 1};
+      open.insert(std::find_if(open.begin(), open.end(), [&](const AStarNode& n) { return n.f >= next.f; }),
+                  next);
+      cell(c, r) = g;
+      if (h < bestH) {
+        bestH = h;
+        out.best = node;
+      }
+    }
+  }
+  if (out.result != 0) return out;
+  LONG col = to.first;
+  LONG row = to.second;
+  out.path.push_back(to);
+  while (col != from.first || row != from.second) {
+    DWORD best = unvisited;
+    LONG chosen = -1;
+    for (LONG k = 0; k < 8; ++k) {
+      const LONG c = col + g_AStarStepCol[k];
+      const LONG r = row + g_AStarStepRow[k];
+      if (onGrid(c, r) && cell(c, r) < best) {
+        best = cell(c, r);
+        chosen = k;
+      }
+    }
+    if (chosen < 0 || out.path.size() > 600) {
+      out.path.clear();
+      break;
+    }
+    col += g_AStarStepCol[chosen];
+    row += g_AStarStepRow[chosen];
+    out.path.emplace_back(col, row);
+  }
+  return out;
+}
+
+// Random walls on grids whose columns start at every offset within a word
+// of the visited bits (odd heights, a height of 64, a height of 3), between
+// random tiles, the corners and edges among them, blocked ones too.
+TEST(AStar, ExpandsPricesAndWalksBackAsThePlainSearch) {
+  struct Case {
+    LONG cols, rows;
+    unsigned seed;
+  };
+  const Case cases[] = {{23, 17, 1}, {31, 9, 2}, {9, 64, 3}, {65, 3, 4}, {40, 41, 5}};
+  size_t found = 0;
+  size_t blockedTargets = 0;
+  for (const Case& c : cases) {
+    auto m = Grid(c.cols, c.rows);
+    std::mt19937 random(c.seed);
+    auto tile = [&] {
+      return Tile(static_cast<LONG>(random() % static_cast<unsigned>(c.cols)),
+                  static_cast<LONG>(random() % static_cast<unsigned>(c.rows)));
+    };
+    for (LONG i = 0; i < c.cols * c.rows / 4; ++i) {
+      const Tile t = tile();
+      m->BlockTiles(t.first, t.second, 0);
+    }
+    std::vector<std::pair<Tile, Tile>> pairs{{{0, 0}, {c.cols - 1, c.rows - 1}},
+                                             {{c.cols - 1, 0}, {0, c.rows - 1}}};
+    for (int i = 0; i < 60; ++i) pairs.emplace_back(tile(), tile());
+    for (const auto& [from, to] : pairs) {
+      SCOPED_TRACE(::testing::Message() << c.cols << "x" << c.rows << " from " << from.first << ","
+                                        << from.second << " to " << to.first << "," << to.second);
+      if (from == to) continue;
+      const PlainResult plain = PlainSearch(*m, from, to);
+      CAStarSearch search(*m);
+      AStarNode best;
+      const LONG result = search.Run(m.get(), from.first, from.second, CSectorMapper::DefaultStepCostCallback,
+                                     to.first, to.second, ASTAR_FLAG_QUIET | ASTAR_FLAG_PRICING, &best, 0,
+                                     c.cols * c.rows);
+      ASSERT_EQ(result, plain.result);
+      EXPECT_EQ(std::make_tuple(best.col, best.row, best.cellValue, best.f, best.g, best.depth),
+                std::make_tuple(plain.best.col, plain.best.row, plain.best.cellValue, plain.best.f,
+                                plain.best.g, plain.best.depth));
+      const AStarWorkspace::Stats& stats = AStarWorkspace::ThisThread().GetStats();
+      EXPECT_EQ(stats.expanded, plain.expanded);
+      EXPECT_EQ(stats.stepCostCalls, plain.stepCostCalls);
+      for (LONG col = 0; col < c.cols; ++col)
+        for (LONG row = 0; row < c.rows; ++row)
+          ASSERT_EQ(m->GetPathCost(col, row), plain.field[static_cast<size_t>(col) * c.rows + row])
+              << "cell " << col << "," << row;
+      std::vector<Tile> path;
+      if (result == 0) {
+        path.push_back(to);
+        if (AStarWalkBack(to.first, to.second, 600,
+                          [&](LONG, LONG, LONG, LONG col, LONG row) { path.emplace_back(col, row); }) < 0)
+          path.clear();
+      }
+      EXPECT_EQ(path, plain.path);
+      found += path.empty() ? 0 : 1;
+      blockedTargets += m->IsBlocked(to.first, to.second) ? 1 : 0;
+    }
+  }
+  // The cases are worth something only if they find paths and meet blocked
+  // targets.
+  EXPECT_GT(found, 150u);
+  EXPECT_GT(blockedTargets, 20u);
 }
 
 TEST(AStarThreads, TwoThreadsFindTheSequentialPathsOnTheirOwnFields) {
