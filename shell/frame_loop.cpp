@@ -14,6 +14,7 @@
 #include "core/sound_system.h"
 #include "core/string_table.h"
 #include "core/tick_counter.h"
+#include "data/game_types.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "graphics/display_random.h"
@@ -70,6 +71,8 @@ struct LoopState {
   std::unique_ptr<CGameSession> session;
   CProcessManager::Owner processes;
   ShellFrameRecord last;
+  // The observed turns finished when a headless AI test run last drew.
+  size_t drawnTurns = static_cast<size_t>(-1);
 };
 
 LoopState& L() {
@@ -91,6 +94,27 @@ void SleepFrame(DWORD ms) {
 }
 
 const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+
+// The throttle spares the machine for a player who watches the frames. A
+// run without a window (-HEADLESS) has nobody to show them to, and an AI
+// test run plays as fast as its runner does, from its start: neither
+// sleeps.
+bool FramesThrottled() {
+  return g_ShellSettings.gfxThrottleFrameRate != 0 && g_ProgramOptions.headless == 0 && !g_bAITestMode;
+}
+
+// A headless AI test run draws its first frame and the frame after each
+// finished turn, not every frame of the game's making and of the turns:
+// nobody sees them, and drawing them all took most of the run's time beside
+// the runner's. The drawing still runs once a turn, on the turn's settled
+// state.
+bool FrameDrawn() {
+  if (g_ProgramOptions.headless == 0 || !g_bAITestMode) return true;
+  const size_t turns = ObservedTurnsFinished();
+  if (turns == L().drawnTurns) return false;
+  L().drawnTurns = turns;
+  return true;
+}
 
 }  // namespace
 
@@ -265,12 +289,14 @@ void RunFrame() {
     if (!observed && g_pProcessManager != nullptr) g_pProcessManager->UpdateProcesses(frame.milliseconds);
     if (game.updatePopups) game.updatePopups();
     if (inGame && !observed && game.updateTurn) game.updateTurn(frame.seconds);
-    if (frame.milliseconds < 10 && g_ShellSettings.gfxThrottleFrameRate) {
+    if (frame.milliseconds < 10 && FramesThrottled()) {
       SleepFrame(5);
       frame.slept = true;
     }
-    RenderLockGuard render;
-    RenderFrame();
+    if (FrameDrawn()) {
+      RenderLockGuard render;
+      RenderFrame();
+    }
   }
   if (ObserverFrameEnd()) {
     SetProgramExitCode(ObserverExitCode());

@@ -1,9 +1,12 @@
+#include "shell/frame_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "data/game_types.h"
 #include "flow/game_session.h"
 #include "flow/process.h"
 #include "flow/process_manager.h"
@@ -11,9 +14,9 @@
 #include "graphics/graphics_port_impl.h"
 #include "graphics/lit_node.h"
 #include "render9/null_device.h"
-#include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/preferences.h"
+#include "shell/program_options.h"
 #include "shell/render_device.h"
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"
@@ -58,17 +61,32 @@ class FrameLoopTest : public ShellFixture {
   std::vector<DWORD> sleeps_;
 };
 
-TEST_F(FrameLoopTest, FastFramesSleepOnlyWithThrottling) {
+// A run without a window and an AI test run never sleep: nobody watches
+// their frames.
+TEST_F(FrameLoopTest, FastFramesSleepOnlyWithThrottlingAndSomeoneWatching) {
   struct Case {
     int throttle;
     LONGLONG ms;
+    DWORD headless;
+    bool aiTest;
     bool sleeps;
-  } cases[] = {{1, 9, true}, {1, 10, false}, {1, 0, true}, {0, 9, false}, {0, 0, false}};
+  } cases[] = {{1, 9, 0, false, true},  {1, 10, 0, false, false}, {1, 0, 0, false, true},
+               {0, 9, 0, false, false}, {0, 0, 0, false, false},  {1, 9, 1, false, false},
+               {1, 0, 0, true, false},  {1, 9, 1, true, false}};
+  struct Back {
+    ~Back() {
+      g_ProgramOptions.headless = 0;
+      g_bAITestMode = false;
+    }
+  } back;
   for (const Case& c : cases) {
     g_ShellSettings.gfxThrottleFrameRate = c.throttle;
+    g_ProgramOptions.headless = c.headless;
+    g_bAITestMode = c.aiTest;
     sleeps_.clear();
     Frame(c.ms);
-    EXPECT_EQ(GetLastFrame().slept, c.sleeps) << c.throttle << " " << c.ms;
+    EXPECT_EQ(GetLastFrame().slept, c.sleeps)
+        << c.throttle << " " << c.ms << " " << c.headless << " " << c.aiTest;
     EXPECT_EQ(sleeps_, c.sleeps ? std::vector<DWORD>{5} : std::vector<DWORD>{});
   }
 }
