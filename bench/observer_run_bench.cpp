@@ -98,7 +98,7 @@ ObservedRun RunOnce(const std::vector<std::string>& command, const std::string& 
   return run;
 }
 
-double Median(std::vector<double> values) {
+double ObservedMedian(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -190,15 +190,15 @@ int main(int argc, char** argv) {
     ratios.push_back(a.wallSeconds / b.wallSeconds);
     cpuRatios.push_back(a.cpuSeconds / b.cpuSeconds);
   }
-  const double perTurnA = turns > 0 ? Median(wallA) * 1000.0 / static_cast<double>(turns) : 0;
-  const double perTurnB = turns > 0 ? Median(wallB) * 1000.0 / static_cast<double>(turns) : 0;
+  const double perTurnA = turns > 0 ? ObservedMedian(wallA) * 1000.0 / static_cast<double>(turns) : 0;
+  const double perTurnB = turns > 0 ? ObservedMedian(wallB) * 1000.0 / static_cast<double>(turns) : 0;
   std::printf(
       "  medians: program %.3f s (CPU %.3f s, %.2f ms a turn), aigame %.3f s (CPU %.3f s, %.2f ms a turn)\n",
-      Median(wallA), Median(cpuA), perTurnA, Median(wallB), Median(cpuB), perTurnB);
+      ObservedMedian(wallA), ObservedMedian(cpuA), perTurnA, ObservedMedian(wallB), ObservedMedian(cpuB), perTurnB);
   std::printf("  turns compared: %zu, turns differ: %zu (turn, empires, planets, ships, state hash)\n", turns,
               differ);
-  const double ratio = Median(ratios);
+  const double ratio = ObservedMedian(ratios);
   std::printf("  now %.2fx the runner's wall time (CPU %.2fx) / target <= %.1fx / %s\n", ratio,
-              Median(cpuRatios), kTargetRatio, ratio <= kTargetRatio && differ == 0 ? "met" : "MISSED");
+              ObservedMedian(cpuRatios), kTargetRatio, ratio <= kTargetRatio && differ == 0 ? "met" : "MISSED");
   return differ == 0 ? 0 : 1;
 }
