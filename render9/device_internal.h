@@ -532,6 +532,10 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   Surface* depth_ = nullptr;
   UINT targetWidth_ = 0, targetHeight_ = 0;
   std::vector<DWORD> front_;
+  // The back buffer and its version that front_ was last copied from (a
+  // device without a window); null until a present copies one.
+  const Surface* frontFrom_ = nullptr;
+  std::uint64_t frontVersion_ = 0;
   bool lost_ = false;
   D3DGAMMARAMP gamma_{};
   bool windowGamma_ = false;  // the window took the last ramp set

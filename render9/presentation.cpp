@@ -240,6 +240,7 @@ HRESULT DeviceBase::SetUpPresentation(IDirect3D9* direct3d, HWND focus, DWORD be
   RefreshLayout();
   DoTargetsChanged();
   front_.assign(static_cast<std::size_t>(width_) * height_, 0xFF000000u);
+  frontFrom_ = nullptr;
   params_ = params;
   if (direct3d != nullptr) {
     if (direct3d_ == nullptr) direct3d->AddRef();
@@ -286,7 +287,20 @@ HRESULT DeviceBase::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
   if (backBuffer_ == nullptr) return D3DERR_INVALIDCALL;
   FlushBatch();
   if (HRESULT hr = DoPresent(); hr != S_FALSE) return hr;
-  return ReadArgb(backBuffer_, &front_);
+  // Without a window the front buffer is a copy of the back buffer. A back
+  // buffer kept in its bytes (the recording device's, which draws nothing)
+  // changes only by a fill, a copy or a lock, each of which moves the
+  // surface's version: an unchanged one keeps the copy it gave last time
+  // instead of being converted whole at every present (on a headless run
+  // that was a quarter of the frame). A backend's back buffer changes with
+  // every draw and is read each time.
+  if (!Resident(backBuffer_) && frontFrom_ == backBuffer_ && frontVersion_ == backBuffer_->Version() &&
+      !backBuffer_->locked)
+    return S_OK;
+  if (HRESULT hr = ReadArgb(backBuffer_, &front_); FAILED(hr)) return hr;
+  frontFrom_ = backBuffer_;
+  frontVersion_ = backBuffer_->Version();
+  return S_OK;
 }
 
 HRESULT DeviceBase::EvictManagedResources() {

@@ -14,6 +14,7 @@
 #include "core/sound_system.h"
 #include "core/string_table.h"
 #include "core/tick_counter.h"
+#include "data/game_types.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "graphics/display_random.h"
@@ -47,6 +48,7 @@
 #include "shell/shell_sound.h"
 #include "shell/shell_utilities.h"
 #include "shell/start_up_screens.h"
+#include "shell/turn_steps.h"
 #include "ui/framework/font_manager.h"
 #include "ui/screens/game/info_icons.h"
 #include "platform/safeguards.h"
@@ -70,6 +72,8 @@ struct LoopState {
   std::unique_ptr<CGameSession> session;
   CProcessManager::Owner processes;
   ShellFrameRecord last;
+  // The observed turns finished when a headless AI test run last drew.
+  size_t drawnTurns = static_cast<size_t>(-1);
 };
 
 LoopState& L() {
@@ -91,6 +95,31 @@ void SleepFrame(DWORD ms) {
 }
 
 const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+
+// Further steps of a turn get a frame's logic this long at most: the map
+// stays smooth while they run.
+constexpr LONGLONG kQuietTurnStepsMs = 25;
+
+// The throttle spares the machine for a player who watches the frames. A
+// run without a window (-HEADLESS) has nobody to show them to, and an AI
+// test run plays as fast as its runner does, from its start: neither
+// sleeps.
+bool FramesThrottled() {
+  return g_ShellSettings.gfxThrottleFrameRate != 0 && g_ProgramOptions.headless == 0 && !g_bAITestMode;
+}
+
+// A headless AI test run draws its first frame and the frame after each
+// finished turn, not every frame of the game's making and of the turns:
+// nobody sees them, and drawing them all took most of the run's time beside
+// the runner's. The drawing still runs once a turn, on the turn's settled
+// state.
+bool FrameDrawn() {
+  if (g_ProgramOptions.headless == 0 || !g_bAITestMode) return true;
+  const size_t turns = ObservedTurnsFinished();
+  if (turns == L().drawnTurns) return false;
+  L().drawnTurns = turns;
+  return true;
+}
 
 }  // namespace
 
@@ -230,6 +259,10 @@ void GameLoopInitialize() {
 void RunFrame() {
   if (g_pD3DDevice == nullptr) return;
   if (!L().initialised) GameLoopInitialize();
+  // The messages of this pass (an End Turn pressed) were dispatched just
+  // before.
+  const LONGLONG frameBegin = LoopCounter();
+  const TurnStepClock clock{&LoopCounter, L().frequency};
   ShellFrameRecord& frame = L().last;
   frame.seconds = GetFrameSeconds();
   frame.milliseconds = static_cast<LONG>(frame.seconds * 1000.0f);
@@ -248,10 +281,13 @@ void RunFrame() {
   AdvanceCursorObject(frame.seconds);
   // An AI test run begins outside the lock: it stops and starts workers.
   ObserverFrameBegin();
+  LONGLONG drawTicks = 0;
+  bool watched = false;
   {
     // The game state is changed here and read by the drawing below; the
     // render lock comes second, inside it.
     GameStateGuard state;
+    const LONGLONG logicBegin = LoopCounter();
     const bool inGame = AreGameWindowsCreated() && g_pGameSession != nullptr && g_pGameSession->IsInGame();
     if (inGame) {
       if (game.gameScreenUpdates) game.gameScreenUpdates();
@@ -264,14 +300,25 @@ void RunFrame() {
     const bool observed = ObserverFrameStepLocked();
     if (!observed && g_pProcessManager != nullptr) g_pProcessManager->UpdateProcesses(frame.milliseconds);
     if (game.updatePopups) game.updatePopups();
-    if (inGame && !observed && game.updateTurn) game.updateTurn(frame.seconds);
-    if (frame.milliseconds < 10 && g_ShellSettings.gfxThrottleFrameRate) {
+    TurnStepsEnd steps = TurnStepsEnd::Idle;
+    if (inGame && !observed && game.updateTurn) {
+      game.updateTurn(frame.seconds);
+      steps = RunQuietTurnSteps(clock, logicBegin + L().frequency * kQuietTurnStepsMs / 1000);
+    }
+    watched = inGame && !observed;
+    if (watched) WatchEndTurnLogic(frameBegin, LoopCounter() - logicBegin, steps);
+    if (frame.milliseconds < 10 && FramesThrottled()) {
       SleepFrame(5);
       frame.slept = true;
     }
-    RenderLockGuard render;
-    RenderFrame();
+    if (FrameDrawn()) {
+      const LONGLONG drawBegin = LoopCounter();
+      RenderLockGuard render;
+      RenderFrame();
+      drawTicks = LoopCounter() - drawBegin;
+    }
   }
+  if (watched) WatchEndTurnPresented(clock, drawTicks);
   if (ObserverFrameEnd()) {
     SetProgramExitCode(ObserverExitCode());
     PostCloseMessage();
@@ -438,6 +485,7 @@ void GameUninitialize() {
 
 void ResetFrameLoopState() {
   GameUninitialize();
+  ResetEndTurnWatch();
   L().~LoopState();
   new (&L()) LoopState();
 }

@@ -112,6 +112,8 @@ void RequestObserverRun() { Obs().requested = true; }
 
 bool IsObserverRunActive() { return Obs().runner != nullptr; }
 
+size_t ObservedTurnsFinished() { return Obs().runner ? Obs().runner->Records().size() : 0; }
+
 void ObserverFrameBegin() {
   ObserverState& o = Obs();
   if (!o.requested || o.ended) return;

@@ -19,6 +19,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "galaxy/ai_game.h"
@@ -40,6 +41,8 @@ bool StartObserverGameCreation();
 // The game has begun (UIBeginGame): the run starts at the next frame.
 void RequestObserverRun();
 bool IsObserverRunActive();
+// The turns the running run has finished (0 without a run).
+size_t ObservedTurnsFinished();
 
 // The frame's three steps. Begin, outside the game-state lock: starts a
 // requested run. StepLocked, under it: the runner's game-logic step; true

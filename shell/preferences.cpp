@@ -51,6 +51,7 @@ const unsigned kPreferenceLimitCount = sizeof(kPreferenceLimits) / sizeof(kPrefe
 namespace {
 
 std::unique_ptr<IniFile> s_pPreferencesFile;
+bool s_drawnInSoftware = false;
 
 // One default of the settings file. Keys the base program does not write
 // are marked.
@@ -206,6 +207,7 @@ std::string BuildDefaultPreferences(Edition edition, int smallForeignFonts) {
     if (d.expansionOnly && edition == Edition::Base) continue;
     put(d.section, d.key, d.value != nullptr ? d.value : FloatText(d.key));
   }
+  if (s_drawnInSoftware) put("Video", "Multisample", "0");
   put("Interface", "UseSmallerFontsForForeignLanguage", plat::Format("%d", smallForeignFonts));
 
   // The text the profile functions would leave: a blank line before every
@@ -291,7 +293,10 @@ void CreateMissingPreferences(const std::string& path) {
 int ReadClampedPreference(const char* section, const char* key) {
   const PreferenceLimit* limit = FindLimit(section, key);
   if (limit == nullptr) return Read(section, key, 0);
-  const int value = Read(section, key, limit->defaultValue);
+  // On the software rasteriser a missing Multisample is one sample.
+  const bool oneSample =
+      s_drawnInSoftware && plat::EqualsNoCase(section, "Video") && plat::EqualsNoCase(key, "Multisample");
+  const int value = Read(section, key, oneSample ? 0 : limit->defaultValue);
   const int clamped = std::clamp(value, limit->low, limit->high);
   if (clamped != value)
     DebugMessage("Preferences: %s/%s = %d lies outside %d..%d; using %d", section, key, value, limit->low,
@@ -317,6 +322,9 @@ void FitDisplaySize(int& width, int& height, const std::vector<DisplayMode>& mod
   width = best->width;
   height = best->height;
 }
+
+void SetDrawnInSoftware(bool software) { s_drawnInSoftware = software; }
+bool IsDrawnInSoftware() { return s_drawnInSoftware; }
 
 std::string LoadPreferences() {
   const std::string path = GetPrefsPath();

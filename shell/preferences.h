@@ -67,6 +67,15 @@ std::string LoadPreferences();
 // Closes the settings file (g_pPreferences null again).
 void UnloadPreferences();
 
+// Whether the display is drawn without a graphics card, by the software
+// rasteriser (the system probe tells, before the preferences load). There a
+// new settings file holds Video/Multisample 0 and a file without the key
+// reads 0: four samples on the rasteriser cost about half the frame rate.
+// A value the file holds, a player's choice, always stands. False until
+// set.
+void SetDrawnInSoftware(bool software);
+bool IsDrawnInSoftware();
+
 // The default file of the edition as one text, in writing order, with
 // Interface/UseSmallerFontsForForeignLanguage last. The base program's file
 // is smaller; LoadPreferences writes the running program's (GetEdition()).

@@ -1,5 +1,7 @@
 #include "shell/system_probe.h"
 
+#include "shell/preferences.h"
+
 #include <cstdio>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "platform/app_window.h"
 #include "platform/debug_output.h"
 #include "platform/format.h"
+#include "shell/preferences.h"
 #include "platform/safeguards.h"
 
 bool g_bAMDProcessor = false;
@@ -87,6 +90,8 @@ void WarnAboutSystem(const SystemReportResult& report, const std::string& system
       Remember("VideoDriverTooOld");
     }
   }
+  // The preferences, read next, default to one sample on the rasteriser.
+  SetDrawnInSoftware(!report.anyAcceleration);
   if (!report.anyAcceleration) {
     DebugMessage("WARNING: DirectX Acceleration is not enabled.");
     Warn("WARNING: DirectX Acceleration is not enabled. You may experience difficulties running Vastrimar 2.");

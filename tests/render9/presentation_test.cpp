@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,57 @@ TEST_F(LifeTest, CopiesBetweenSurfacesAndTheirRefusals) {
   depth->Release();
 
   for (IDirect3DSurface9* s : {rt, sys, small, sysSmall}) EXPECT_EQ(s->Release(), 0u);
+}
+
+// The front buffer is the back buffer as the last present left it: a change
+// after a present shows only at the next one, whichever way it was made (a
+// fill, a copy, a lock), and a present of an unchanged back buffer keeps it.
+TEST_F(LifeTest, FrontBufferFollowsEachPresentedChange) {
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+  IDirect3DSurface9* source = nullptr;
+  ASSERT_EQ(
+      device_->CreateRenderTarget(64, 32, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &source, nullptr),
+      S_OK);
+  ASSERT_EQ(device_->ColorFill(source, nullptr, 0xFF00FF00u), S_OK);
+  IDirect3DSurface9* front = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr),
+            S_OK);
+  const auto shown = [&] {
+    EXPECT_EQ(device_->GetFrontBufferData(0, front), S_OK);
+    return Pixels(front)[64 * 32 - 1];
+  };
+  const auto lockAndWrite = [&] {
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(back->LockRect(&locked, nullptr, 0), S_OK);
+    for (UINT y = 0; y < 32; ++y)
+      for (UINT x = 0; x < 64; ++x)
+        reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = 0x00ABCDEFu;
+    back->UnlockRect();
+  };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    DWORD before, after;  // shown before and after the present that follows
+  };
+  const Step steps[] = {
+      {"fill", [&] { ASSERT_EQ(device_->ColorFill(back, nullptr, 0xFF112233u), S_OK); }, 0xFF000000u,
+       0xFF112233u},
+      {"nothing", [] {}, 0xFF112233u, 0xFF112233u},
+      {"copy", [&] { ASSERT_EQ(device_->StretchRect(source, nullptr, back, nullptr, D3DTEXF_NONE), S_OK); },
+       0xFF112233u, 0xFF00FF00u},
+      {"lock", lockAndWrite, 0xFF00FF00u, 0xFFABCDEFu},
+      {"fill again", [&] { ASSERT_EQ(device_->ColorFill(back, nullptr, 0xFF112233u), S_OK); }, 0xFFABCDEFu,
+       0xFF112233u},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.apply();
+    EXPECT_EQ(shown(), step.before);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(shown(), step.after);
+  }
+  for (IDirect3DSurface9* s : {front, source, back}) s->Release();
 }
 
 TEST_F(LifeTest, FrontBufferGammaAndCursorAreKept) {

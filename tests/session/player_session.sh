@@ -634,16 +634,26 @@ turn_started() {
   fi
   changed "${TURN_BUTTON[@]}" "$shown" || changed "${DATE[@]}" "$date_then"
 }
+# The wait itself is the game's own figure: the frame loop logs, for each
+# End Turn, the time from the press to the frame that shows the turn button
+# again, and how much of it went to frames that showed a move, a popup or a
+# battle (the script's polling of screenshots would add its own seconds).
+END_TURN_LINE="End Turn: the turn button is back after"
+END_TURN_TARGET_MS=150
 date_before=$(region_hash "${DATE[@]}")
 for turn in 1 2 3; do
   read_news
   shown=$(region_hash "${TURN_BUTTON[@]}")
   date_then=$(region_hash "${DATE[@]}")
-  t0=$(now)
+  end_turn_lines=$(log_count "$END_TURN_LINE")
   click "${END_TURN[@]}"
   wait_for 30 "the turn button hidden (turn $turn)" turn_started
   wait_for 60 "the turn button back (turn $turn)" turn_button_back
-  SPEED+=("End Turn to the turn button's return (turn $turn): $(since "$t0") s")
+  wait_for 10 "the End Turn log line (turn $turn)" log_more_than "$END_TURN_LINE" "$end_turn_lines"
+  read -r total beyond shown_frames frames <<<"$(grep -F "$END_TURN_LINE" "$LOG" | tail -n 1 |
+    sed -n 's/.*back after \([0-9.]*\) ms, \([0-9]*\) frames; \([0-9.-]*\) ms beyond the \([0-9]*\) frames.*/\1 \3 \4 \2/p')"
+  verdict=$(awk -v b="${beyond:-1e9}" -v t="$END_TURN_TARGET_MS" 'BEGIN { print (b <= t ? "met" : "MISSED") }')
+  SPEED+=("End Turn to the turn button's return (turn $turn, the game's log): ${total:-?} ms in ${frames:-?} frames; beyond the ${shown_frames:-?} frames that showed a move, a popup or a battle: now ${beyond:-?} ms / target <= $END_TURN_TARGET_MS ms / $verdict")
 done
 wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 [ "$(region_hash "${DATE[@]}")" != "$date_before" ] || fail "the top bar's date did not change over three turns"

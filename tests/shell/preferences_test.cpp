@@ -33,6 +33,7 @@ class PreferencesTest : public ::testing::Test {
     g_ShellSettings = ShellSettings{};
     SetEdition(Edition::Expansion);
     g_bAITestMode = false;
+    SetDrawnInSoftware(false);
   }
   std::string Prefs() const { return folders.User() + "/Prefs.ini"; }
   std::string PrefsText() const { return qvtest::ReadFileBytes(Prefs()); }
@@ -70,6 +71,40 @@ TEST_F(PreferencesTest, AFreshFolderGetsTheGoldenDefaultsOfEachEdition) {
     EXPECT_EQ(g_ShellSettings.displayWidth, 1024);
     EXPECT_EQ(g_ShellSettings.displayHeight, 768);
     EXPECT_EQ(g_ShellSettings.forceTextureUpdate, 1);
+    UnloadPreferences();
+  }
+}
+
+// Without a graphics card a new file, and a file without the key, draw with
+// one sample; a value the file holds is the player's and stands.
+TEST_F(PreferencesTest, TheSoftwareRasteriserDefaultsToOneSampleButAPlayersValueStands) {
+  struct Case {
+    const char* name;
+    bool software;
+    const char* file;  // null: no file yet
+    int read;
+    const char* written;  // the line the file holds afterwards, or null for none
+  };
+  const Case cases[] = {
+      {"new file, graphics card", false, nullptr, 4, "Multisample=4"},
+      {"new file, software", true, nullptr, 0, "Multisample=0"},
+      {"player's 4, software", true, "[Video]\nMultisample=4\n", 4, "Multisample=4"},
+      {"player's 2, graphics card", false, "[Video]\nMultisample=2\n", 2, "Multisample=2"},
+      {"no key, software", true, "[Video]\nDisplayWidth=1024\n", 0, nullptr},
+      {"no key, graphics card", false, "[Video]\nDisplayWidth=1024\n", 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::TempFolders fresh;
+    if (c.file != nullptr) fresh.WriteFile("user/Prefs.ini", c.file);
+    SetDrawnInSoftware(c.software);
+    LoadPreferences();
+    EXPECT_EQ(g_ShellSettings.multisample, c.read);
+    const std::string text = qvtest::ReadFileBytes(fresh.User() + "/Prefs.ini");
+    if (c.written != nullptr)
+      EXPECT_NE(text.find(std::string("\n") + c.written + "\n"), std::string::npos) << text;
+    else
+      EXPECT_EQ(text.find("Multisample"), std::string::npos) << text;
     UnloadPreferences();
   }
 }

@@ -1,22 +1,29 @@
+#include "shell/frame_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/game_state_lock.h"
+#include "data/game_types.h"
 #include "flow/game_session.h"
 #include "flow/process.h"
 #include "flow/process_manager.h"
+#include "flow/process_types.h"
 #include "flow/smart_ptr.h"
+#include "galaxy/galaxy.h"
 #include "graphics/graphics_port_impl.h"
 #include "graphics/lit_node.h"
 #include "render9/null_device.h"
-#include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/preferences.h"
+#include "shell/program_options.h"
 #include "shell/render_device.h"
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"
+#include "shell/turn_steps.h"
 #include "shell_fixture.h"
 #include "ui/framework/font_manager.h"
 #include "ui/framework/mwin.h"
@@ -58,17 +65,32 @@ class FrameLoopTest : public ShellFixture {
   std::vector<DWORD> sleeps_;
 };
 
-TEST_F(FrameLoopTest, FastFramesSleepOnlyWithThrottling) {
+// A run without a window and an AI test run never sleep: nobody watches
+// their frames.
+TEST_F(FrameLoopTest, FastFramesSleepOnlyWithThrottlingAndSomeoneWatching) {
   struct Case {
     int throttle;
     LONGLONG ms;
+    DWORD headless;
+    bool aiTest;
     bool sleeps;
-  } cases[] = {{1, 9, true}, {1, 10, false}, {1, 0, true}, {0, 9, false}, {0, 0, false}};
+  } cases[] = {{1, 9, 0, false, true},  {1, 10, 0, false, false}, {1, 0, 0, false, true},
+               {0, 9, 0, false, false}, {0, 0, 0, false, false},  {1, 9, 1, false, false},
+               {1, 0, 0, true, false},  {1, 9, 1, true, false}};
+  struct Back {
+    ~Back() {
+      g_ProgramOptions.headless = 0;
+      g_bAITestMode = false;
+    }
+  } back;
   for (const Case& c : cases) {
     g_ShellSettings.gfxThrottleFrameRate = c.throttle;
+    g_ProgramOptions.headless = c.headless;
+    g_bAITestMode = c.aiTest;
     sleeps_.clear();
     Frame(c.ms);
-    EXPECT_EQ(GetLastFrame().slept, c.sleeps) << c.throttle << " " << c.ms;
+    EXPECT_EQ(GetLastFrame().slept, c.sleeps)
+        << c.throttle << " " << c.ms << " " << c.headless << " " << c.aiTest;
     EXPECT_EQ(sleeps_, c.sleeps ? std::vector<DWORD>{5} : std::vector<DWORD>{});
   }
 }
@@ -140,6 +162,40 @@ TEST_F(FrameLoopTest, TheRealGraphicsPortServesFromTheFirstFrameUntilTheWindowCl
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
   // The default again before the resource manager went.
   EXPECT_EQ(dynamic_cast<CGraphicsPortImpl*>(&GetGraphicsPort()), nullptr);
+}
+
+// The steps of an End Turn that show nothing run inside one frame, in a
+// frame's order, until the turn is the player's again; a battle being shown
+// (or a popup) holds them for the frames that show it.
+TEST_F(FrameLoopTest, AQuietTurnRunsItsStepsInOneFrameAndABattleHoldsThem) {
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
+  g_pGameSession->SetInGame(true);
+  g_pGameSession->ClearLoading();
+  const TurnStepClock clock{[] { return LONGLONG{0}; }, 1000};
+  struct Case {
+    const char* name;
+    bool battle;
+    TurnStepsEnd end;
+    LONG phase;
+  } cases[] = {{"quiet", false, TurnStepsEnd::Idle, 0}, {"a battle shown", true, TurnStepsEnd::Shows, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_pProcessManager->DetachAll();
+    g_bPreventMoveShip = c.battle;
+    {
+      GameStateGuard state;
+      galaxy.RequestNextTurn();
+      ASSERT_EQ(galaxy.GetTurnPhase(), 1);
+      EXPECT_EQ(RunQuietTurnSteps(clock, 1), c.end);
+    }
+    EXPECT_EQ(galaxy.GetTurnPhase(), c.phase);
+    std::vector<SmartPtr<CProcess>> phases;
+    g_pProcessManager->FindByType(PROCESS_TURN_PHASE, phases);
+    EXPECT_EQ(phases.empty(), !c.battle);
+  }
+  g_bPreventMoveShip = false;
+  g_pProcessManager->DetachAll();
 }
 
 TEST_F(FrameLoopTest, NoFrameWithoutADevice) {

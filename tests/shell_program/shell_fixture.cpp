@@ -19,6 +19,8 @@ void ShellFixture::SetUp() {
   g_ShellSettings = ShellSettings{};
   g_ShellSettings.gfxThrottleFrameRate = 0;
   g_ProgramOptions = ProgramOptions{};
+  // A start's system probe says whether this machine draws in software.
+  SetDrawnInSoftware(false);
   RootWindowLink& root = GetRootWindowLink();
   root.dispatch = [this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
     root_.push_back({message >> 16, wParam, lParam, GetLastFrame().frames});
@@ -43,6 +45,7 @@ void ShellFixture::TearDown() {
   SetGameWindowsCreated(false);
   SetInitialWindowsCreated(false);
   SetAppHooks(nullptr);
+  SetDrawnInSoftware(false);
   SetDebugFile("debug.err");
 }
 

@@ -141,10 +141,14 @@ TEST_F(ShellMiscTest, ProbeWarningsAndTheOneTimeOnes) {
     EXPECT_EQ(count("Acceleration is not enabled"), 0);
   }
   EXPECT_NE(Log().find("Reported driver date: 6/30/2004"), std::string::npos);
+  SetDrawnInSoftware(false);
   report.anyAcceleration = false;
   report.displays.clear();
   WarnAboutSystem(report, "Maker");
   EXPECT_EQ(count("Acceleration is not enabled"), 1);
+  // The preferences read next default to one sample.
+  EXPECT_TRUE(IsDrawnInSoftware());
+  SetDrawnInSoftware(false);
   plat::SetMessageBoxHandler(nullptr);
 }
 
