@@ -12,7 +12,9 @@
 #include <zlib.h>
 
 #include "render9/formats.h"
+#include "platform/debug_output.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/safeguards.h"
 
 namespace r9::img {
@@ -126,9 +128,17 @@ HRESULT DecodeDds(const BYTE* data, std::size_t size, Image* image) {
   return S_OK;
 }
 
+// The format the image library takes a file for. Its JPEG reader skips any
+// number of 0xFF fill bytes before the start marker and anything between
+// markers, so those files are JPEG here too (their Huffman tables must be
+// checked like any other's).
 D3DXIMAGE_FILEFORMAT SniffFormat(const BYTE* data, std::size_t size) {
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') return D3DXIFF_BMP;
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return D3DXIFF_JPG;
+  if (size >= 2 && data[0] == 0xFF) {
+    std::size_t at = 1;
+    while (at < size && data[at] == 0xFF) ++at;
+    if (at < size && data[at] == 0xD8) return D3DXIFF_JPG;
+  }
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) return D3DXIFF_PNG;
   return D3DXIFF_TGA;  // TGA has no signature
 }
@@ -194,13 +204,79 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
   return true;
 }
 
+// The bytes the image library's TGA loader reads from a file whose header
+// it takes: the header, the image id, the palette and the pixels (an RLE
+// file's packets walked as the loader walks them). The loader copies a row
+// of an uncompressed file only when the whole row is there, leaving the rest
+// of its picture as the allocator gave it, and reads the other kinds past
+// the end as zeros; so a file shorter than this is refused before it
+// decodes. A header the loader refuses gives 0 (it refuses the file itself).
+std::uint64_t TgaBytesNeeded(const BYTE* data, std::size_t size) {
+  constexpr std::size_t kHeader = 18;
+  if (size < kHeader) return kHeader;
+  const BYTE idLength = data[0], colourMapType = data[1], paletteBits = data[7], bits = data[16];
+  const bool rle = data[2] >= 8, indexed = colourMapType != 0;
+  const UINT paletteStart = data[3] | (data[4] << 8), paletteLength = data[5] | (data[6] << 8);
+  const std::uint64_t pixels = std::uint64_t{static_cast<UINT>(data[12] | (data[13] << 8))} *
+                               static_cast<UINT>(data[14] | (data[15] << 8));
+  // The loader's bytes per stored colour (0: a depth it refuses).
+  auto colourBytes = [](UINT b) -> UINT {
+    switch (b) {
+      case 8:
+        return 1;
+      case 15:
+      case 16:
+        return 2;
+      case 24:
+        return 3;
+      case 32:
+        return 4;
+      default:
+        return 0;
+    }
+  };
+  std::uint64_t needed = kHeader + idLength;
+  UINT pixelBytes = 0;
+  if (indexed) {
+    if (colourBytes(paletteBits) == 0) return 0;
+    // The loader skips as many bytes as the first entry's index.
+    needed += paletteStart + std::uint64_t{paletteLength} * colourBytes(paletteBits);
+    pixelBytes = bits == 8 ? 1 : 2;
+  } else {
+    pixelBytes = colourBytes(bits);
+    if (pixelBytes == 0) return 0;
+  }
+  if (!rle) return needed + pixels * pixelBytes;
+  // Each packet: a count byte, then one colour for a run or count colours;
+  // a packet longer than what is left of the picture is cut there.
+  std::uint64_t at = needed, left = pixels;
+  while (left > 0 && at < size) {
+    const BYTE packet = data[at++];
+    const std::uint64_t count = std::min<std::uint64_t>(1 + (packet & 0x7F), left);
+    at += (packet & 0x80) != 0 ? pixelBytes : count * pixelBytes;
+    left -= count;
+  }
+  // Past the end with pixels left: at least one more packet byte is needed.
+  return left > 0 ? std::max<std::uint64_t>(at, size) + 1 : at;
+}
+
 HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   if (size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return D3DXERR_INVALIDDATA;
   const D3DXIMAGE_FILEFORMAT format = SniffFormat(data, size);
   if (format == D3DXIFF_PNG && !PngChunksInside(data, size)) return D3DXERR_INVALIDDATA;
   if (format == D3DXIFF_JPG && !JpegHuffmanTablesFit(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, components = 0;
-  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0) return D3DXERR_INVALIDDATA;
+  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0)
+    return D3DXERR_INVALIDDATA;
+  if (format == D3DXIFF_TGA) {
+    const std::uint64_t needed = TgaBytesNeeded(data, size);
+    if (needed > size) {
+      plat::DebugOutput(plat::Format("render9: TGA file refused: %zu bytes, where its header asks for %llu\n",
+                                     size, static_cast<unsigned long long>(needed))
+                            .c_str());
+      return D3DXERR_INVALIDDATA;
+    }
+  }
   if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxImageSide || static_cast<UINT>(h) > kMaxImageSide ||
       static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 > kMaxImageBytes)
     return D3DXERR_INVALIDDATA;

@@ -209,6 +209,10 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
       manyCodes[i + 20] = 200;
       break;
     }
+  // The same table behind a 0xFF fill byte, which the decoder skips before
+  // its start marker: still a JPEG, whose tables are checked.
+  std::vector<BYTE> filledManyCodes = manyCodes;
+  filledManyCodes.insert(filledManyCodes.begin(), 0xFF);
   // A DDS header whose levels need more bytes than the file has.
   std::vector<BYTE> dds(128 + 64, 0);
   const DWORD header[] = {0x20534444, 124, 0x1007 | 0x20000, 64, 64, 0, 0, 7};
@@ -222,7 +226,13 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   const struct {
     const char* name;
     std::vector<BYTE>* bytes;
-  } cases[] = {{"wide.png", &widePng}, {"long-chunk.png", &longChunk}, {"many-codes.jpg", &manyCodes}, {"short.dds", &dds}, {"huge.dds", &huge}, {"garbage.tga", &garbage}};
+  } cases[] = {{"wide.png", &widePng},
+               {"long-chunk.png", &longChunk},
+               {"many-codes.jpg", &manyCodes},
+               {"fill-byte-many-codes.jpg", &filledManyCodes},
+               {"short.dds", &dds},
+               {"huge.dds", &huge},
+               {"garbage.tga", &garbage}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     D3DXIMAGE_INFO info{};
@@ -237,6 +247,94 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   const std::string missing = folders_.Root() + "/missing.png";
   EXPECT_EQ(D3DXCreateTextureFromFileA(device_, missing.c_str(), &texture), D3DERR_NOTFOUND);
   EXPECT_EQ(D3DXCreateTextureFromResourceA(device_, nullptr, "IDB_LOGO", &texture), D3DERR_NOTAVAILABLE);
+}
+
+// A 4 x 3 TGA: 32-bit pixels from the top row down, a colour-mapped one with
+// 8-bit indexes into 24-bit colours, or our writer's RLE file.
+std::vector<BYTE> MakeTga(const char* kind) {
+  std::vector<BYTE> tga;
+  if (std::strcmp(kind, "rle") == 0) {
+    std::vector<DWORD> argb(12);
+    for (DWORD i = 0; i < 12; ++i) argb[i] = 0xFF000000u | (i * 0x151515u);
+    EXPECT_EQ(r9::img::EncodeArgb(D3DXIFF_TGA, argb.data(), 4, 3, &tga), S_OK);
+    return tga;
+  }
+  const bool mapped = std::strcmp(kind, "mapped") == 0;
+  const auto pick = [mapped](int ifMapped, int otherwise) {
+    return static_cast<BYTE>(mapped ? ifMapped : otherwise);
+  };
+  tga = {0, pick(1, 0), pick(1, 2), 0, 0, pick(2, 0), 0, pick(24, 0), 0,
+         0, 0,          0,          4, 0, 3,          0, pick(8, 32), pick(0x20, 0x28)};
+  if (mapped) {
+    const BYTE palette[6] = {0x10, 0x20, 0x30, 0xA0, 0xB0, 0xC0};  // BGR
+    tga.insert(tga.end(), palette, palette + 6);
+    for (int i = 0; i < 12; ++i) tga.push_back(static_cast<BYTE>(i % 2));
+  } else {
+    for (int i = 0; i < 12; ++i) {
+      const BYTE bgra[4] = {static_cast<BYTE>(i), static_cast<BYTE>(i * 2), static_cast<BYTE>(i * 3), 0xFF};
+      tga.insert(tga.end(), bgra, bgra + 4);
+    }
+  }
+  return tga;
+}
+
+// A TGA holds fewer bytes than its header asks for: cut inside its pixels,
+// or a header byte damaged so that it asks for more (rows, an image id, a
+// palette). The decoder would hand back part of the picture unwritten, so
+// the file is refused before it decodes; whole files, and files with bytes
+// after their pixels (the format's footer), load.
+TEST_F(ImageTest, TgaFilesShorterThanTheirHeadersAskForAreRefused) {
+  const struct {
+    const char* what;
+    const char* kind;
+    std::size_t cut;  // bytes taken off the end
+    int at;           // header byte set to `value` (-1: none)
+    BYTE value;
+    HRESULT expected;
+  } cases[] = {
+      {"whole", "plain", 0, -1, 0, S_OK},
+      {"whole, colour-mapped", "mapped", 0, -1, 0, S_OK},
+      {"whole, RLE", "rle", 0, -1, 0, S_OK},
+      {"cut in the last row", "plain", 5, -1, 0, D3DXERR_INVALIDDATA},
+      {"cut to the header", "plain", 48, -1, 0, D3DXERR_INVALIDDATA},
+      {"cut, colour-mapped", "mapped", 1, -1, 0, D3DXERR_INVALIDDATA},
+      {"cut, RLE", "rle", 1, -1, 0, D3DXERR_INVALIDDATA},
+      {"height raised", "plain", 0, 14, 4, D3DXERR_INVALIDDATA},
+      {"image id added", "plain", 0, 0, 9, D3DXERR_INVALIDDATA},
+      {"palette grown", "mapped", 0, 5, 3, D3DXERR_INVALIDDATA},
+      {"RLE, width raised", "rle", 0, 12, 5, D3DXERR_INVALIDDATA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> tga = MakeTga(c.kind);
+    ASSERT_GE(tga.size(), c.cut + 18);
+    tga.resize(tga.size() - c.cut);
+    if (c.at >= 0) tga[static_cast<std::size_t>(c.at)] = c.value;
+    D3DXIMAGE_INFO info{};
+    EXPECT_EQ(r9::img::ReadInfo(tga.data(), tga.size(), &info), c.expected);
+    r9::img::Image image;
+    EXPECT_EQ(r9::img::Decode(tga.data(), tga.size(), &image), c.expected);
+    // The format's footer after the pixels changes nothing.
+    if (c.expected == S_OK) {
+      std::vector<BYTE> footed = tga;
+      const char footer[] = "\0\0\0\0\0\0\0\0TRUEVISION-XFILE.";
+      footed.insert(footed.end(), footer, footer + sizeof footer);
+      r9::img::Image again;
+      ASSERT_EQ(r9::img::Decode(footed.data(), footed.size(), &again), S_OK);
+      EXPECT_EQ(again.levels, image.levels);
+    }
+  }
+  // The plain file's pixels: rows from the top, BGRA bytes.
+  const std::vector<BYTE> tga = MakeTga("plain");
+  r9::img::Image image;
+  ASSERT_EQ(r9::img::Decode(tga.data(), tga.size(), &image), S_OK);
+  const auto* argb = reinterpret_cast<const DWORD*>(image.levels[0].data());
+  EXPECT_EQ(argb[5], 0xFF0F0A05u);
+  const std::vector<BYTE> mapped = MakeTga("mapped");
+  ASSERT_EQ(r9::img::Decode(mapped.data(), mapped.size(), &image), S_OK);
+  argb = reinterpret_cast<const DWORD*>(image.levels[0].data());
+  EXPECT_EQ(argb[0], 0xFF302010u);
+  EXPECT_EQ(argb[1], 0xFFC0B0A0u);
 }
 
 // A PNG made here byte by byte: 8-bit RGB (colour 2) or RGBA (colour 6)
