@@ -55,10 +55,33 @@ constexpr MaskFormat kMaskFormats[] = {
     {D3DFMT_X1R5G5B5, 16, 0x7C00, 0x03E0, 0x001F, 0},
 };
 
+// 24-bit RGB files: D3DFMT_R8G8B8 (bytes blue, green, red) and the same
+// bytes in red, green, blue order, which some tools write. No texture format
+// of ours holds three bytes a texel, so they decode to X8R8G8B8, alpha 255,
+// as 24-bit BMP, TGA and PNG files do.
+struct PackedRgb {
+  DWORD r, g, b;
+  bool redFirst;  // bytes in red, green, blue order
+};
+constexpr PackedRgb kPackedRgbFormats[] = {
+    {0xFF0000, 0xFF00, 0xFF, false},
+    {0xFF, 0xFF00, 0xFF0000, true},
+};
+
 struct DdsLayout {
   D3DXIMAGE_INFO info{};
   UINT faces = 1;
+  const PackedRgb* packed = nullptr;  // 3 bytes a texel in the file, 4 decoded
 };
+
+// The bytes one level takes in the file.
+std::uint64_t FileLevelBytes(const DdsLayout& layout, UINT level) {
+  const D3DXIMAGE_INFO& info = layout.info;
+  const UINT w = LevelExtent(info.Width, level), h = LevelExtent(info.Height, level),
+             d = LevelExtent(info.Depth, level);
+  if (layout.packed != nullptr) return std::uint64_t{w} * h * d * 3;
+  return LevelBytes(info.Format, w, h, d);
+}
 
 HRESULT ParseDdsHeader(const BYTE* data, std::size_t size, DdsLayout* out) {
   if (size < kDdsFileHeader || Get(data, 0) != kDdsMagic) return D3DXERR_INVALIDDATA;
@@ -86,6 +109,11 @@ HRESULT ParseDdsHeader(const BYTE* data, std::size_t size, DdsLayout* out) {
     for (const MaskFormat& m : kMaskFormats)
       if (Get(h, 21) == m.bits && Get(h, 22) == m.r && Get(h, 23) == m.g && Get(h, 24) == m.b && alphaMask == m.a)
         info.Format = m.format;
+    for (const PackedRgb& p : kPackedRgbFormats)
+      if (Get(h, 21) == 24 && Get(h, 22) == p.r && Get(h, 23) == p.g && Get(h, 24) == p.b && alphaMask == 0) {
+        info.Format = D3DFMT_X8R8G8B8;
+        out->packed = &p;
+      }
   }
   if (info.Format == D3DFMT_UNKNOWN) return D3DXERR_INVALIDDATA;
   if ((caps2 & DDSCAPS2_CUBEMAP) != 0) {
@@ -99,12 +127,14 @@ HRESULT ParseDdsHeader(const BYTE* data, std::size_t size, DdsLayout* out) {
   }
   if (GetFormatInfo(info.Format).compressed && info.Depth > 1) return D3DXERR_INVALIDDATA;
   // Every size against the limits and the file, before anything is copied.
-  std::uint64_t total = 0;
+  std::uint64_t total = 0, decoded = 0;
   for (UINT face = 0; face < out->faces; ++face)
-    for (UINT level = 0; level < info.MipLevels; ++level)
-      total += LevelBytes(info.Format, LevelExtent(info.Width, level), LevelExtent(info.Height, level),
-                          LevelExtent(info.Depth, level));
-  if (total > kMaxImageBytes || total > size - kDdsFileHeader) return D3DXERR_INVALIDDATA;
+    for (UINT level = 0; level < info.MipLevels; ++level) {
+      total += FileLevelBytes(*out, level);
+      decoded += LevelBytes(info.Format, LevelExtent(info.Width, level), LevelExtent(info.Height, level),
+                            LevelExtent(info.Depth, level));
+    }
+  if (decoded > kMaxImageBytes || total > size - kDdsFileHeader) return D3DXERR_INVALIDDATA;
   return S_OK;
 }
 
@@ -119,10 +149,22 @@ HRESULT DecodeDds(const BYTE* data, std::size_t size, Image* image) {
   std::size_t offset = kDdsFileHeader;
   for (UINT face = 0; face < layout.faces; ++face)
     for (UINT level = 0; level < layout.info.MipLevels; ++level) {
-      const std::size_t bytes = static_cast<std::size_t>(
-          LevelBytes(image->format, LevelExtent(layout.info.Width, level), LevelExtent(layout.info.Height, level),
-                     LevelExtent(layout.info.Depth, level)));
-      image->levels.emplace_back(data + offset, data + offset + bytes);
+      const auto bytes = static_cast<std::size_t>(FileLevelBytes(layout, level));
+      if (layout.packed == nullptr) {
+        image->levels.emplace_back(data + offset, data + offset + bytes);
+      } else {
+        const BYTE* in = data + offset;
+        const std::size_t texels = bytes / 3;
+        const int red = layout.packed->redFirst ? 0 : 2, blue = 2 - red;
+        std::vector<BYTE>& out = image->levels.emplace_back(texels * 4);
+        for (std::size_t i = 0; i < texels; ++i, in += 3) {
+          // X8R8G8B8's little-endian bytes: blue, green, red, alpha.
+          out[i * 4 + 0] = in[blue];
+          out[i * 4 + 1] = in[1];
+          out[i * 4 + 2] = in[red];
+          out[i * 4 + 3] = 0xFF;
+        }
+      }
       offset += bytes;
     }
   return S_OK;
@@ -268,6 +310,9 @@ HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   int w = 0, h = 0, components = 0;
   if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0)
     return D3DXERR_INVALIDDATA;
+  // A BMP whose rows run from the top says so by a negative height; the
+  // loader puts them in order.
+  if (format == D3DXIFF_BMP && h < 0 && h != INT32_MIN) h = -h;
   if (format == D3DXIFF_TGA) {
     const std::uint64_t needed = TgaBytesNeeded(data, size);
     if (needed > size) {

@@ -2,6 +2,7 @@
 // oversized files are refused before anything is decoded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -335,6 +336,69 @@ TEST_F(ImageTest, TgaFilesShorterThanTheirHeadersAskForAreRefused) {
   argb = reinterpret_cast<const DWORD*>(image.levels[0].data());
   EXPECT_EQ(argb[0], 0xFF302010u);
   EXPECT_EQ(argb[1], 0xFFC0B0A0u);
+}
+
+// Layouts our own writer never makes, as other tools write them: a BMP whose
+// rows run from the top (a negative height), and 24-bit DDS files in blue,
+// green, red order (D3DFMT_R8G8B8) and in red, green, blue order, which load
+// as X8R8G8B8.
+TEST_F(ImageTest, TopDownBmpAnd24BitDdsFilesLoad) {
+  const DWORD argb[6] = {0xFF102030u, 0xFF405060u, 0xFF708090u,
+                         0xFFA0B0C0u, 0xFFD0E0F0u, 0xFF010203u};  // 3 x 2
+  std::vector<BYTE> bmp;
+  ASSERT_EQ(r9::img::EncodeArgb(D3DXIFF_BMP, argb, 3, 2, &bmp), S_OK);
+  // Our writer's 24-bit rows, 12 bytes each with padding, bottom row first:
+  // swapped, with the height negated.
+  std::vector<BYTE> topDown = bmp;
+  DWORD offset = 0;
+  std::memcpy(&offset, &bmp[10], 4);
+  std::copy(bmp.begin() + offset + 12, bmp.begin() + offset + 24, topDown.begin() + offset);
+  std::copy(bmp.begin() + offset, bmp.begin() + offset + 12, topDown.begin() + offset + 12);
+  const LONG negative = -2;
+  std::memcpy(&topDown[22], &negative, 4);
+
+  auto dds24 = [&](bool redFirst) {
+    std::vector<BYTE> dds(128, 0);
+    const DWORD header[] = {0x20534444, 124, 0x100F, 2, 3, 9};
+    std::memcpy(dds.data(), header, sizeof header);
+    const DWORD pixelFormat[] = {
+        32, 0x40, 0, 24, redFirst ? 0xFFu : 0xFF0000u, 0xFF00, redFirst ? 0xFF0000u : 0xFFu, 0};
+    std::memcpy(dds.data() + 4 + 72, pixelFormat, sizeof pixelFormat);
+    for (DWORD c : argb) {
+      const BYTE r = static_cast<BYTE>(c >> 16), g = static_cast<BYTE>(c >> 8), b = static_cast<BYTE>(c);
+      const BYTE texel[3] = {redFirst ? r : b, g, redFirst ? b : r};
+      dds.insert(dds.end(), texel, texel + 3);
+    }
+    return dds;
+  };
+  const struct {
+    const char* what;
+    std::vector<BYTE> file;
+    D3DFORMAT format;
+  } cases[] = {{"bottom-up BMP", bmp, D3DFMT_X8R8G8B8},
+               {"top-down BMP", topDown, D3DFMT_X8R8G8B8},
+               {"24-bit DDS, BGR", dds24(false), D3DFMT_X8R8G8B8},
+               {"24-bit DDS, RGB", dds24(true), D3DFMT_X8R8G8B8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(r9::img::ReadInfo(c.file.data(), c.file.size(), &info), S_OK);
+    EXPECT_EQ(info.Height, 2u);
+    EXPECT_EQ(info.Format, c.format);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_, c.file.data(), static_cast<UINT>(c.file.size()),
+                                                  D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
+                                                  D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                  D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture),
+              S_OK);
+    for (UINT i = 0; i < 6; ++i) EXPECT_EQ(Texel(texture, i % 3, i / 3), argb[i]) << "texel " << i;
+    texture->Release();
+  }
+  // A 24-bit DDS one byte short of its pixels is refused.
+  std::vector<BYTE> shortDds = dds24(false);
+  shortDds.pop_back();
+  D3DXIMAGE_INFO info{};
+  EXPECT_EQ(r9::img::ReadInfo(shortDds.data(), shortDds.size(), &info), D3DXERR_INVALIDDATA);
 }
 
 // A PNG made here byte by byte: 8-bit RGB (colour 2) or RGBA (colour 6)
