@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
+#include "fuzz/image_variant_seeds.h"
 #include "render9/formats.h"
 #include "render9/image_codec.h"
 #include "platform/safeguards.h"
@@ -34,4 +35,7 @@ QV_FUZZ_SEEDS(image_file, seeds) {
     std::vector<BYTE> file;
     if (SUCCEEDED(r9::img::EncodeArgb(format, pixels, 3, 2, &file))) seeds.emplace_back(file.begin(), file.end());
   }
+  // Every variant other tools write: each format's header and data layouts
+  // as they come from outside.
+  for (qvfuzz::Bytes& file : qvfuzz::ImageVariantFiles("")) seeds.push_back(std::move(file));
 }
