@@ -172,7 +172,7 @@ HRESULT DecodeDds(const BYTE* data, std::size_t size, Image* image) {
 
 // The format the image library takes a file for. Its JPEG reader skips any
 // number of 0xFF fill bytes before the start marker and anything between
-// markers, so those files are JPEG here too (their Huffman tables must be
+// markers, so those files are JPEG here too (their segments must be
 // checked like any other's).
 D3DXIMAGE_FILEFORMAT SniffFormat(const BYTE* data, std::size_t size) {
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') return D3DXIFF_BMP;
@@ -200,14 +200,30 @@ bool PngChunksInside(const BYTE* data, std::size_t size) {
   return false;
 }
 
-// A JPEG's Huffman tables may hold at most 256 codes each: the decoder
-// fills its size list from the sixteen counts without checking their sum,
-// so a forged table writes past the list. Walks the segments as the decoder
-// does (skipping stray bytes to the next marker, and the coded data after a
-// scan) and checks every table of every DHT segment; the decoder reads a
-// table that runs past its segment all the same, and what lies past the end
-// of the file as zeros, which cannot overflow.
-bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
+// What the decoder needs of a JPEG's segments before it can be trusted with
+// it, walked as the decoder walks them (skipping stray bytes to the next
+// marker, and the coded data after a scan):
+// - a Huffman table holds at most 256 codes: the decoder fills its size list
+//   from the sixteen counts without checking their sum, so a forged table
+//   writes past the list (a table that runs past its segment is read all the
+//   same, and past the end of the file as zeros, which cannot overflow);
+// - every quantisation and Huffman table a scan uses was defined before it,
+//   and every component of the frame is in a scan (in a progressive file, a
+//   first scan of its DC values): the decoder keeps its tables and each
+//   component's picture in memory it does not clear, so anything left out
+//   would reach the picture as heap contents.
+bool JpegSegmentsSound(const BYTE* data, std::size_t size) {
+  struct Component {
+    BYTE id = 0, quantTable = 0;
+    bool scanned = false;
+  };
+  Component components[4];
+  std::size_t componentCount = 0;
+  bool frame = false, progressive = false;
+  bool quantDefined[4] = {}, huffmanDefined[2][4] = {};  // [DC, AC][table]
+  const auto allScanned = [&] {
+    return std::all_of(components, components + componentCount, [](const Component& c) { return c.scanned; });
+  };
   std::size_t offset = 2;  // past SOI
   while (offset + 4 <= size) {
     if (data[offset] != 0xFF) {  // the decoder skips to the next marker
@@ -219,21 +235,51 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
       ++offset;
       continue;
     }
-    if (marker == 0xD9) return true;  // EOI
+    if (marker == 0xD9) return allScanned();  // EOI
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
       offset += 2;
       continue;
     }
     const std::size_t length = (static_cast<std::size_t>(data[offset + 2]) << 8) | data[offset + 3];
-    if (length < 2) return true;
+    if (length < 2) return allScanned();
     const std::size_t end = std::min(size, offset + 2 + length);
-    if (marker == 0xC4) {
+    const BYTE* segment = data + offset + 4;
+    const std::size_t segmentSize = end - (offset + 4);
+    if (marker == 0xC4) {  // DHT
       std::size_t table = offset + 4;
       while (table < end) {
+        const BYTE tableClass = data[table] >> 4, id = data[table] & 15;
+        if (tableClass <= 1 && id <= 3) huffmanDefined[tableClass][id] = true;
         std::size_t codes = 0;
         for (std::size_t i = 1; i <= 16 && table + i < size; ++i) codes += data[table + i];
         if (codes > 256) return false;
         table += 17 + codes;
+      }
+    } else if (marker == 0xDB) {  // DQT: 64 values of 8 or 16 bits a table
+      for (std::size_t table = offset + 4; table < end; table += (data[table] >> 4) != 0 ? 129 : 65)
+        if ((data[table] & 15) <= 3) quantDefined[data[table] & 15] = true;
+    } else if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && !frame) {  // the frame the decoder reads
+      frame = true;
+      progressive = marker == 0xC2;
+      componentCount = segmentSize >= 6 ? std::min<std::size_t>(segment[5], 4) : 0;
+      for (std::size_t i = 0; i < componentCount; ++i) {
+        if (6 + 3 * i + 2 >= segmentSize) return false;
+        components[i].id = segment[6 + 3 * i];
+        components[i].quantTable = segment[6 + 3 * i + 2] & 3;
+      }
+    } else if (marker == 0xDA) {  // SOS: its components, then (progressive) the band and bit position
+      const std::size_t count = segmentSize >= 1 ? segment[0] : 0;
+      if (!frame || 1 + 2 * count + 3 > segmentSize) return false;
+      const BYTE bandStart = segment[1 + 2 * count], successiveHigh = segment[3 + 2 * count] >> 4;
+      for (std::size_t i = 0; i < count; ++i) {
+        Component* c = std::find_if(components, components + componentCount,
+                                    [&](const Component& k) { return k.id == segment[1 + 2 * i]; });
+        if (c == components + componentCount || !quantDefined[c->quantTable]) return false;
+        const BYTE dc = (segment[2 + 2 * i] >> 4) & 3, ac = segment[2 + 2 * i] & 3;
+        const bool dcFirst = !progressive || (bandStart == 0 && successiveHigh == 0);
+        if (dcFirst && !huffmanDefined[0][dc]) return false;
+        if ((!progressive || bandStart != 0) && !huffmanDefined[1][ac]) return false;
+        c->scanned = c->scanned || dcFirst;
       }
     }
     offset = end;
@@ -243,7 +289,7 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
         ++offset;
     }
   }
-  return true;
+  return allScanned();
 }
 
 // The bytes the image library's TGA loader reads from a file whose header
@@ -306,7 +352,7 @@ HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   if (size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return D3DXERR_INVALIDDATA;
   const D3DXIMAGE_FILEFORMAT format = SniffFormat(data, size);
   if (format == D3DXIFF_PNG && !PngChunksInside(data, size)) return D3DXERR_INVALIDDATA;
-  if (format == D3DXIFF_JPG && !JpegHuffmanTablesFit(data, size)) return D3DXERR_INVALIDDATA;
+  if (format == D3DXIFF_JPG && !JpegSegmentsSound(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, components = 0;
   if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0)
     return D3DXERR_INVALIDDATA;

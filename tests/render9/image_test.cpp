@@ -214,6 +214,13 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   // its start marker: still a JPEG, whose tables are checked.
   std::vector<BYTE> filledManyCodes = manyCodes;
   filledManyCodes.insert(filledManyCodes.begin(), 0xFF);
+  // A component whose quantisation table, or a scan whose DC table, the file
+  // never defines: the decoder would use tables it never filled.
+  std::vector<BYTE> noQuantTable = jpg, noDcTable = jpg;
+  for (std::size_t i = 2; i + 16 <= jpg.size(); ++i) {
+    if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) noQuantTable[i + 10 + 3 + 2] = 2;  // second component's table
+    if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA) noDcTable[i + 5 + 2 + 1] = 0x21;   // second component's tables
+  }
   // A DDS header whose levels need more bytes than the file has.
   std::vector<BYTE> dds(128 + 64, 0);
   const DWORD header[] = {0x20534444, 124, 0x1007 | 0x20000, 64, 64, 0, 0, 7};
@@ -230,7 +237,7 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   } cases[] = {{"wide.png", &widePng},
                {"long-chunk.png", &longChunk},
                {"many-codes.jpg", &manyCodes},
-               {"fill-byte-many-codes.jpg", &filledManyCodes},
+               {"fill-byte-many-codes.jpg", &filledManyCodes}, {"no-quant-table.jpg", &noQuantTable}, {"no-dc-table.jpg", &noDcTable},
                {"short.dds", &dds},
                {"huge.dds", &huge},
                {"garbage.tga", &garbage}};
