@@ -292,6 +292,42 @@ bool JpegSegmentsSound(const BYTE* data, std::size_t size) {
   return allScanned();
 }
 
+// Whether every pixel of a BMP with a palette (1, 4 or 8 bits a pixel)
+// names an entry the file holds. The decoder counts the entries from the
+// gap between the header and the pixels and fills a palette on its stack
+// with that many; an index past them (or a gap too small for any) would
+// give the pixel whatever that stack held. Pixels past the end of the file
+// read as index 0, which is always there.
+bool BmpPaletteIndicesInside(const BYTE* data, std::size_t size) {
+  constexpr std::size_t kFileHeader = 14;
+  if (size < kFileHeader + 4) return true;  // the decoder refuses it
+  const auto u16 = [&](std::size_t at) { return at + 2 <= size ? UINT{data[at]} | (UINT{data[at + 1]} << 8) : 0u; };
+  const auto u32 = [&](std::size_t at) { return at + 4 <= size ? u16(at) | (u16(at + 2) << 16) : 0u; };
+  const std::int64_t offset = static_cast<std::int32_t>(u32(10)), header = u32(kFileHeader);
+  const bool core = header == 12;  // the oldest header: 16-bit sizes, 3-byte entries
+  const UINT bits = u16(core ? 24 : 28);
+  if (bits != 1 && bits != 4 && bits != 8) return true;
+  const std::int64_t width = core ? u16(18) : static_cast<std::int32_t>(u32(18));
+  const std::int64_t height = core ? u16(20) : static_cast<std::int32_t>(u32(22));
+  const std::int64_t entries = core ? (offset - std::int64_t{kFileHeader} - 24) / 3
+                                    : (offset - std::int64_t{kFileHeader} - header) >> 2;
+  if (entries < 1) return false;
+  if (entries >= (std::int64_t{1} << bits) || offset < 0 || width <= 0) return true;
+  const std::int64_t rowBytes = (width * bits + 7) / 8, stride = rowBytes + ((-rowBytes) & 3);
+  const std::int64_t rows = height < 0 ? -height : height;
+  for (std::int64_t y = 0; y < rows; ++y) {
+    const std::int64_t row = offset + y * stride;
+    if (row >= static_cast<std::int64_t>(size)) break;
+    for (std::int64_t x = 0; x < width; ++x) {
+      const std::int64_t at = row + x * bits / 8;
+      if (at >= static_cast<std::int64_t>(size)) break;
+      const UINT shift = 8 - bits - static_cast<UINT>((x * bits) % 8);
+      if (((data[at] >> shift) & ((1u << bits) - 1)) >= entries) return false;
+    }
+  }
+  return true;
+}
+
 // The bytes the image library's TGA loader reads from a file whose header
 // it takes: the header, the image id, the palette and the pixels (an RLE
 // file's packets walked as the loader walks them). The loader copies a row
@@ -353,6 +389,7 @@ HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   const D3DXIMAGE_FILEFORMAT format = SniffFormat(data, size);
   if (format == D3DXIFF_PNG && !PngChunksInside(data, size)) return D3DXERR_INVALIDDATA;
   if (format == D3DXIFF_JPG && !JpegSegmentsSound(data, size)) return D3DXERR_INVALIDDATA;
+  if (format == D3DXIFF_BMP && !BmpPaletteIndicesInside(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, components = 0;
   if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0)
     return D3DXERR_INVALIDDATA;

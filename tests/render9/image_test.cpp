@@ -221,6 +221,11 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
     if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) noQuantTable[i + 10 + 3 + 2] = 2;  // second component's table
     if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA) noDcTable[i + 5 + 2 + 1] = 0x21;   // second component's tables
   }
+  // A 2 x 1 BMP with a palette of two entries whose second pixel names the
+  // sixth: the decoder would colour it from memory it never filled.
+  std::vector<BYTE> pastPalette = {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
+                                   1, 0, 8, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                                   0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0, 0, 5, 0, 0};
   // A DDS header whose levels need more bytes than the file has.
   std::vector<BYTE> dds(128 + 64, 0);
   const DWORD header[] = {0x20534444, 124, 0x1007 | 0x20000, 64, 64, 0, 0, 7};
@@ -237,7 +242,7 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   } cases[] = {{"wide.png", &widePng},
                {"long-chunk.png", &longChunk},
                {"many-codes.jpg", &manyCodes},
-               {"fill-byte-many-codes.jpg", &filledManyCodes}, {"no-quant-table.jpg", &noQuantTable}, {"no-dc-table.jpg", &noDcTable},
+               {"fill-byte-many-codes.jpg", &filledManyCodes}, {"no-quant-table.jpg", &noQuantTable}, {"no-dc-table.jpg", &noDcTable}, {"index-past-palette.bmp", &pastPalette},
                {"short.dds", &dds},
                {"huge.dds", &huge},
                {"garbage.tga", &garbage}};
