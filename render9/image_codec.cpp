@@ -206,12 +206,26 @@ bool PngChunksInside(const BYTE* data, std::size_t size) {
 // - a Huffman table holds at most 256 codes: the decoder fills its size list
 //   from the sixteen counts without checking their sum, so a forged table
 //   writes past the list (a table that runs past its segment is read all the
-//   same, and past the end of the file as zeros, which cannot overflow);
+//   same, and past the end of the file as zeros, which cannot overflow); every
+//   DHT segment after the first scan is checked wherever it lies;
 // - every quantisation and Huffman table a scan uses was defined before it,
 //   and every component of the frame is in a scan (in a progressive file, a
 //   first scan of its DC values): the decoder keeps its tables and each
 //   component's picture in memory it does not clear, so anything left out
 //   would reach the picture as heap contents.
+// Whether every table of the DHT segment at `offset` holds at most 256 codes.
+bool JpegHuffmanSegmentFits(const BYTE* data, std::size_t size, std::size_t offset) {
+  const std::size_t length = (static_cast<std::size_t>(data[offset + 2]) << 8) | data[offset + 3];
+  const std::size_t end = std::min(size, offset + 2 + length);
+  for (std::size_t table = offset + 4; table < end;) {
+    std::size_t codes = 0;
+    for (std::size_t i = 1; i <= 16 && table + i < size; ++i) codes += data[table + i];
+    if (codes > 256) return false;
+    table += 17 + codes;
+  }
+  return true;
+}
+
 bool JpegSegmentsSound(const BYTE* data, std::size_t size) {
   struct Component {
     BYTE id = 0, quantTable = 0;
@@ -219,7 +233,7 @@ bool JpegSegmentsSound(const BYTE* data, std::size_t size) {
   };
   Component components[4];
   std::size_t componentCount = 0;
-  bool frame = false, progressive = false;
+  bool frame = false, progressive = false, anyScan = false;
   bool quantDefined[4] = {}, huffmanDefined[2][4] = {};  // [DC, AC][table]
   const auto allScanned = [&] {
     return std::all_of(components, components + componentCount, [](const Component& c) { return c.scanned; });
@@ -246,14 +260,13 @@ bool JpegSegmentsSound(const BYTE* data, std::size_t size) {
     const BYTE* segment = data + offset + 4;
     const std::size_t segmentSize = end - (offset + 4);
     if (marker == 0xC4) {  // DHT
-      std::size_t table = offset + 4;
-      while (table < end) {
+      if (!JpegHuffmanSegmentFits(data, size, offset)) return false;
+      std::size_t codes = 0;
+      for (std::size_t table = offset + 4; table < end; table += 17 + codes) {
         const BYTE tableClass = data[table] >> 4, id = data[table] & 15;
         if (tableClass <= 1 && id <= 3) huffmanDefined[tableClass][id] = true;
-        std::size_t codes = 0;
+        codes = 0;
         for (std::size_t i = 1; i <= 16 && table + i < size; ++i) codes += data[table + i];
-        if (codes > 256) return false;
-        table += 17 + codes;
       }
     } else if (marker == 0xDB) {  // DQT: 64 values of 8 or 16 bits a table
       for (std::size_t table = offset + 4; table < end; table += (data[table] >> 4) != 0 ? 129 : 65)
@@ -283,10 +296,30 @@ bool JpegSegmentsSound(const BYTE* data, std::size_t size) {
       }
     }
     offset = end;
-    if (marker == 0xDA) {  // coded data runs to the next marker that is not a restart
-      while (offset + 1 < size && !(data[offset] == 0xFF && data[offset + 1] != 0x00 &&
-                                    !(data[offset + 1] >= 0xD0 && data[offset + 1] <= 0xD7)))
-        ++offset;
+    if (marker == 0xDA) {
+      // Where the decoder takes up the segments again after a scan depends
+      // on how much of the coded data its blocks use, so every DHT segment
+      // from here on is checked, wherever it lies (in coded data 0xFF is
+      // always followed by 0 or a restart, so no real scan holds one).
+      for (std::size_t at = offset; !anyScan && at + 4 <= size; ++at)
+        if (data[at] == 0xFF && data[at + 1] == 0xC4 && !JpegHuffmanSegmentFits(data, size, at)) return false;
+      anyScan = true;
+      // Coded data runs to the next marker: 0xFF, any fill bytes, then a
+      // byte that is neither 0 (a stuffed 0xFF) nor a restart.
+      while (offset + 1 < size) {
+        if (data[offset] != 0xFF) {
+          ++offset;
+          continue;
+        }
+        std::size_t next = offset + 1;
+        while (next < size && data[next] == 0xFF) ++next;
+        if (next < size && (data[next] == 0x00 || (data[next] >= 0xD0 && data[next] <= 0xD7))) {
+          offset = next + 1;
+          continue;
+        }
+        offset = next - 1;
+        break;
+      }
     }
   }
   return allScanned();
