@@ -325,6 +325,29 @@ bool JpegSegmentsSound(const BYTE* data, std::size_t size) {
   return allScanned();
 }
 
+// A BMP's header fields as the decoder reads them (the oldest header, 12
+// bytes, has 16-bit sizes, no compression and 3-byte palette entries);
+// fields past the end of the file read as 0.
+struct BmpLayout {
+  std::int64_t offset = 0, header = 0, width = 0, height = 0;
+  UINT bits = 0, compression = 0;
+  bool core = false;
+};
+
+BmpLayout ReadBmpLayout(const BYTE* data, std::size_t size) {
+  const auto u16 = [&](std::size_t at) { return at + 2 <= size ? UINT{data[at]} | (UINT{data[at + 1]} << 8) : 0u; };
+  const auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  BmpLayout bmp;
+  bmp.offset = static_cast<std::int32_t>(u32(10));
+  bmp.header = u32(14);
+  bmp.core = bmp.header == 12;
+  bmp.bits = u16(bmp.core ? 24 : 28);
+  bmp.compression = bmp.core ? 0u : u32(30);
+  bmp.width = bmp.core ? u16(18) : static_cast<std::int32_t>(u32(18));
+  bmp.height = bmp.core ? u16(20) : static_cast<std::int32_t>(u32(22));
+  return bmp;
+}
+
 // Whether every pixel of a BMP with a palette (1, 4 or 8 bits a pixel)
 // names an entry the file holds. The decoder counts the entries from the
 // gap between the header and the pixels and fills a palette on its stack
@@ -332,26 +355,18 @@ bool JpegSegmentsSound(const BYTE* data, std::size_t size) {
 // give the pixel whatever that stack held. Pixels past the end of the file
 // read as index 0, which is always there.
 bool BmpPaletteIndicesInside(const BYTE* data, std::size_t size) {
-  constexpr std::size_t kFileHeader = 14;
-  if (size < kFileHeader + 4) return true;  // the decoder refuses it
-  const auto u16 = [&](std::size_t at) { return at + 2 <= size ? UINT{data[at]} | (UINT{data[at + 1]} << 8) : 0u; };
-  const auto u32 = [&](std::size_t at) { return at + 4 <= size ? u16(at) | (u16(at + 2) << 16) : 0u; };
-  const std::int64_t offset = static_cast<std::int32_t>(u32(10)), header = u32(kFileHeader);
-  const bool core = header == 12;  // the oldest header: 16-bit sizes, 3-byte entries
-  const UINT bits = u16(core ? 24 : 28);
+  const BmpLayout bmp = ReadBmpLayout(data, size);
+  const UINT bits = bmp.bits;
   if (bits != 1 && bits != 4 && bits != 8) return true;
-  const std::int64_t width = core ? u16(18) : static_cast<std::int32_t>(u32(18));
-  const std::int64_t height = core ? u16(20) : static_cast<std::int32_t>(u32(22));
-  const std::int64_t entries = core ? (offset - std::int64_t{kFileHeader} - 24) / 3
-                                    : (offset - std::int64_t{kFileHeader} - header) >> 2;
+  const std::int64_t entries = bmp.core ? (bmp.offset - 14 - 24) / 3 : (bmp.offset - 14 - bmp.header) >> 2;
   if (entries < 1) return false;
-  if (entries >= (std::int64_t{1} << bits) || offset < 0 || width <= 0) return true;
-  const std::int64_t rowBytes = (width * bits + 7) / 8, stride = rowBytes + ((-rowBytes) & 3);
-  const std::int64_t rows = height < 0 ? -height : height;
+  if (entries >= (std::int64_t{1} << bits) || bmp.offset < 0 || bmp.width <= 0) return true;
+  const std::int64_t rowBytes = (bmp.width * bits + 7) / 8, stride = rowBytes + ((-rowBytes) & 3);
+  const std::int64_t rows = bmp.height < 0 ? -bmp.height : bmp.height;
   for (std::int64_t y = 0; y < rows; ++y) {
-    const std::int64_t row = offset + y * stride;
+    const std::int64_t row = bmp.offset + y * stride;
     if (row >= static_cast<std::int64_t>(size)) break;
-    for (std::int64_t x = 0; x < width; ++x) {
+    for (std::int64_t x = 0; x < bmp.width; ++x) {
       const std::int64_t at = row + x * bits / 8;
       if (at >= static_cast<std::int64_t>(size)) break;
       const UINT shift = 8 - bits - static_cast<UINT>((x * bits) % 8);
@@ -359,6 +374,25 @@ bool BmpPaletteIndicesInside(const BYTE* data, std::size_t size) {
     }
   }
   return true;
+}
+
+// The bytes an uncompressed BMP's pixels end at: its rows from the data
+// offset on, each padded to four bytes but the last. The decoder reads
+// whatever lies past the end of the file as zeros, so a file cut short
+// loaded with its missing rows black (and a few bytes could ask for
+// hundreds of megabytes of them); it is refused instead. 0 for a file the
+// decoder refuses itself (compressed, or no depth it reads).
+std::uint64_t BmpBytesNeeded(const BYTE* data, std::size_t size) {
+  const BmpLayout bmp = ReadBmpLayout(data, size);
+  const UINT bits = bmp.bits;
+  if ((bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) ||
+      (bmp.compression != 0 && bmp.compression != 3) || bmp.offset < 0 || bmp.width <= 0 || bmp.height == 0 ||
+      bmp.width > kMaxImageSide || bmp.height > kMaxImageSide || bmp.height < -std::int64_t{kMaxImageSide})
+    return 0;  // refused by the decoder or by the size limits
+  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(bmp.width) * bits + 7) / 8;
+  const std::uint64_t stride = (rowBytes + 3) / 4 * 4;
+  const std::uint64_t rows = static_cast<std::uint64_t>(bmp.height < 0 ? -bmp.height : bmp.height);
+  return static_cast<std::uint64_t>(bmp.offset) + stride * (rows - 1) + rowBytes;
 }
 
 // The bytes the image library's TGA loader reads from a file whose header
@@ -429,6 +463,15 @@ HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   // A BMP whose rows run from the top says so by a negative height; the
   // loader puts them in order.
   if (format == D3DXIFF_BMP && h < 0 && h != INT32_MIN) h = -h;
+  if (format == D3DXIFF_BMP) {
+    const std::uint64_t needed = BmpBytesNeeded(data, size);
+    if (needed > size) {
+      plat::DebugOutput(plat::Format("render9: BMP file refused: %zu bytes, where its header asks for %llu\n", size,
+                                     static_cast<unsigned long long>(needed))
+                            .c_str());
+      return D3DXERR_INVALIDDATA;
+    }
+  }
   if (format == D3DXIFF_TGA) {
     const std::uint64_t needed = TgaBytesNeeded(data, size);
     if (needed > size) {

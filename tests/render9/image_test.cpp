@@ -226,6 +226,10 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   std::vector<BYTE> pastPalette = {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
                                    1, 0, 8, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
                                    0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0, 0, 5, 0, 0};
+  // A BMP cut inside its pixels: the decoder would read the rest as black.
+  std::vector<BYTE> shortBmp;
+  ASSERT_EQ(r9::img::EncodeArgb(D3DXIFF_BMP, small, 1, 1, &shortBmp), S_OK);
+  shortBmp.resize(shortBmp.size() - 2);
   // A DDS header whose levels need more bytes than the file has.
   std::vector<BYTE> dds(128 + 64, 0);
   const DWORD header[] = {0x20534444, 124, 0x1007 | 0x20000, 64, 64, 0, 0, 7};
@@ -242,7 +246,7 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   } cases[] = {{"wide.png", &widePng},
                {"long-chunk.png", &longChunk},
                {"many-codes.jpg", &manyCodes},
-               {"fill-byte-many-codes.jpg", &filledManyCodes}, {"no-quant-table.jpg", &noQuantTable}, {"no-dc-table.jpg", &noDcTable}, {"index-past-palette.bmp", &pastPalette},
+               {"fill-byte-many-codes.jpg", &filledManyCodes}, {"no-quant-table.jpg", &noQuantTable}, {"no-dc-table.jpg", &noDcTable}, {"index-past-palette.bmp", &pastPalette}, {"short.bmp", &shortBmp},
                {"short.dds", &dds},
                {"huge.dds", &huge},
                {"garbage.tga", &garbage}};
