@@ -425,8 +425,12 @@ void CFleetCombat::AddAsteroids(float spacing) {
     std::snprintf(model, sizeof model, "Asteroid_%d.x", crt_rand() % 5);
     const bool made = SUCCEEDED(asteroid->Init(m_pScene)) && SUCCEEDED(asteroid->SetParams(false, model));
     if (made) m_pWindow->AddNode(asteroid);
-    D3DXVECTOR3 p(RandomFloatInRange(-250.0f, 250.0f), RandomFloatInRange(-250.0f, 250.0f),
-                  RandomFloatInRange(-250.0f, 250.0f));
+    // One draw a statement, depth first, as the aim offsets are drawn
+    // (DrawAimOffsets): argument order is each compiler's own.
+    D3DXVECTOR3 p;
+    p.z = RandomFloatInRange(-250.0f, 250.0f);
+    p.y = RandomFloatInRange(-250.0f, 250.0f);
+    p.x = RandomFloatInRange(-250.0f, 250.0f);
     for (std::size_t j = 0; j < m_AsteroidPositions.size(); ++j) {
       D3DXVECTOR3 d = p - m_AsteroidPositions[j];
       if (D3DXVec3Length(&d) < spacing) {

@@ -434,8 +434,13 @@ void CFleetCombat::DrawAimOffsets() {
     for (CFleetFormation* formation : *list) BattleUniteBounds(box, any, formation);
   }
   if (!any) box.Set(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
-  D3DXVECTOR3 v(RandomFloatInRange(box.Lo().x, box.Hi().x), RandomFloatInRange(box.Lo().y, box.Hi().y),
-                RandomFloatInRange(box.Lo().z, box.Hi().z));
+  // One draw a statement: a call's arguments are evaluated in an order each
+  // compiler chooses, and the stage must be the same in every build. Depth,
+  // height, then across: the order the battles have been staged in.
+  D3DXVECTOR3 v;
+  v.z = RandomFloatInRange(box.Lo().z, box.Hi().z);
+  v.y = RandomFloatInRange(box.Lo().y, box.Hi().y);
+  v.x = RandomFloatInRange(box.Lo().x, box.Hi().x);
   v.z = std::fabs(v.z);
   if (BattleLengthSq(v) > 0.0f) D3DXVec3Normalize(&v, &v);
   const float h = RandomFloatInRange(0.25f, 0.55f) * std::max(box.Range(0), box.Range(2));

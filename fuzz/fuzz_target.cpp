@@ -79,6 +79,8 @@ const Target* FindTarget(std::string_view name) {
 
 const char* SourceRoot() { return QV_FUZZ_SOURCE_ROOT; }
 
+const char* BuildRoot() { return QV_FUZZ_BUILD_ROOT; }
+
 std::vector<Bytes> CollectSeeds(const Target& target) {
   std::vector<Bytes> seeds;
   for (const std::string& pattern : target.seedFiles) {

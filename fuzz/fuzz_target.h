@@ -74,6 +74,9 @@ void SetupProcess();
 
 // The repository root, where seed globs and regression inputs are found.
 const char* SourceRoot();
+// The build folder, where seeds the build makes are found (the pictures
+// other tools write: fuzz/image_variant_seeds.h).
+const char* BuildRoot();
 // A path in the process's private temporary folder, for loaders that read a
 // file by name (settings files, packs).
 std::string ScratchFile(std::string_view name);

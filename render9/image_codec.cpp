@@ -12,7 +12,9 @@
 #include <zlib.h>
 
 #include "render9/formats.h"
+#include "platform/debug_output.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/safeguards.h"
 
 namespace r9::img {
@@ -53,10 +55,33 @@ constexpr MaskFormat kMaskFormats[] = {
     {D3DFMT_X1R5G5B5, 16, 0x7C00, 0x03E0, 0x001F, 0},
 };
 
+// 24-bit RGB files: D3DFMT_R8G8B8 (bytes blue, green, red) and the same
+// bytes in red, green, blue order, which some tools write. No texture format
+// of ours holds three bytes a texel, so they decode to X8R8G8B8, alpha 255,
+// as 24-bit BMP, TGA and PNG files do.
+struct PackedRgb {
+  DWORD r, g, b;
+  bool redFirst;  // bytes in red, green, blue order
+};
+constexpr PackedRgb kPackedRgbFormats[] = {
+    {0xFF0000, 0xFF00, 0xFF, false},
+    {0xFF, 0xFF00, 0xFF0000, true},
+};
+
 struct DdsLayout {
   D3DXIMAGE_INFO info{};
   UINT faces = 1;
+  const PackedRgb* packed = nullptr;  // 3 bytes a texel in the file, 4 decoded
 };
+
+// The bytes one level takes in the file.
+std::uint64_t FileLevelBytes(const DdsLayout& layout, UINT level) {
+  const D3DXIMAGE_INFO& info = layout.info;
+  const UINT w = LevelExtent(info.Width, level), h = LevelExtent(info.Height, level),
+             d = LevelExtent(info.Depth, level);
+  if (layout.packed != nullptr) return std::uint64_t{w} * h * d * 3;
+  return LevelBytes(info.Format, w, h, d);
+}
 
 HRESULT ParseDdsHeader(const BYTE* data, std::size_t size, DdsLayout* out) {
   if (size < kDdsFileHeader || Get(data, 0) != kDdsMagic) return D3DXERR_INVALIDDATA;
@@ -84,6 +109,11 @@ HRESULT ParseDdsHeader(const BYTE* data, std::size_t size, DdsLayout* out) {
     for (const MaskFormat& m : kMaskFormats)
       if (Get(h, 21) == m.bits && Get(h, 22) == m.r && Get(h, 23) == m.g && Get(h, 24) == m.b && alphaMask == m.a)
         info.Format = m.format;
+    for (const PackedRgb& p : kPackedRgbFormats)
+      if (Get(h, 21) == 24 && Get(h, 22) == p.r && Get(h, 23) == p.g && Get(h, 24) == p.b && alphaMask == 0) {
+        info.Format = D3DFMT_X8R8G8B8;
+        out->packed = &p;
+      }
   }
   if (info.Format == D3DFMT_UNKNOWN) return D3DXERR_INVALIDDATA;
   if ((caps2 & DDSCAPS2_CUBEMAP) != 0) {
@@ -97,12 +127,14 @@ HRESULT ParseDdsHeader(const BYTE* data, std::size_t size, DdsLayout* out) {
   }
   if (GetFormatInfo(info.Format).compressed && info.Depth > 1) return D3DXERR_INVALIDDATA;
   // Every size against the limits and the file, before anything is copied.
-  std::uint64_t total = 0;
+  std::uint64_t total = 0, decoded = 0;
   for (UINT face = 0; face < out->faces; ++face)
-    for (UINT level = 0; level < info.MipLevels; ++level)
-      total += LevelBytes(info.Format, LevelExtent(info.Width, level), LevelExtent(info.Height, level),
-                          LevelExtent(info.Depth, level));
-  if (total > kMaxImageBytes || total > size - kDdsFileHeader) return D3DXERR_INVALIDDATA;
+    for (UINT level = 0; level < info.MipLevels; ++level) {
+      total += FileLevelBytes(*out, level);
+      decoded += LevelBytes(info.Format, LevelExtent(info.Width, level), LevelExtent(info.Height, level),
+                            LevelExtent(info.Depth, level));
+    }
+  if (decoded > kMaxImageBytes || total > size - kDdsFileHeader) return D3DXERR_INVALIDDATA;
   return S_OK;
 }
 
@@ -117,18 +149,38 @@ HRESULT DecodeDds(const BYTE* data, std::size_t size, Image* image) {
   std::size_t offset = kDdsFileHeader;
   for (UINT face = 0; face < layout.faces; ++face)
     for (UINT level = 0; level < layout.info.MipLevels; ++level) {
-      const std::size_t bytes = static_cast<std::size_t>(
-          LevelBytes(image->format, LevelExtent(layout.info.Width, level), LevelExtent(layout.info.Height, level),
-                     LevelExtent(layout.info.Depth, level)));
-      image->levels.emplace_back(data + offset, data + offset + bytes);
+      const auto bytes = static_cast<std::size_t>(FileLevelBytes(layout, level));
+      if (layout.packed == nullptr) {
+        image->levels.emplace_back(data + offset, data + offset + bytes);
+      } else {
+        const BYTE* in = data + offset;
+        const std::size_t texels = bytes / 3;
+        const int red = layout.packed->redFirst ? 0 : 2, blue = 2 - red;
+        std::vector<BYTE>& out = image->levels.emplace_back(texels * 4);
+        for (std::size_t i = 0; i < texels; ++i, in += 3) {
+          // X8R8G8B8's little-endian bytes: blue, green, red, alpha.
+          out[i * 4 + 0] = in[blue];
+          out[i * 4 + 1] = in[1];
+          out[i * 4 + 2] = in[red];
+          out[i * 4 + 3] = 0xFF;
+        }
+      }
       offset += bytes;
     }
   return S_OK;
 }
 
+// The format the image library takes a file for. Its JPEG reader skips any
+// number of 0xFF fill bytes before the start marker and anything between
+// markers, so those files are JPEG here too (their segments must be
+// checked like any other's).
 D3DXIMAGE_FILEFORMAT SniffFormat(const BYTE* data, std::size_t size) {
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') return D3DXIFF_BMP;
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return D3DXIFF_JPG;
+  if (size >= 2 && data[0] == 0xFF) {
+    std::size_t at = 1;
+    while (at < size && data[at] == 0xFF) ++at;
+    if (at < size && data[at] == 0xD8) return D3DXIFF_JPG;
+  }
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) return D3DXIFF_PNG;
   return D3DXIFF_TGA;  // TGA has no signature
 }
@@ -148,14 +200,44 @@ bool PngChunksInside(const BYTE* data, std::size_t size) {
   return false;
 }
 
-// A JPEG's Huffman tables may hold at most 256 codes each: the decoder
-// fills its size list from the sixteen counts without checking their sum,
-// so a forged table writes past the list. Walks the segments as the decoder
-// does (skipping stray bytes to the next marker, and the coded data after a
-// scan) and checks every table of every DHT segment; the decoder reads a
-// table that runs past its segment all the same, and what lies past the end
-// of the file as zeros, which cannot overflow.
-bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
+// What the decoder needs of a JPEG's segments before it can be trusted with
+// it, walked as the decoder walks them (skipping stray bytes to the next
+// marker, and the coded data after a scan):
+// - a Huffman table holds at most 256 codes: the decoder fills its size list
+//   from the sixteen counts without checking their sum, so a forged table
+//   writes past the list (a table that runs past its segment is read all the
+//   same, and past the end of the file as zeros, which cannot overflow); every
+//   DHT segment after the first scan is checked wherever it lies;
+// - every quantisation and Huffman table a scan uses was defined before it,
+//   and every component of the frame is in a scan (in a progressive file, a
+//   first scan of its DC values): the decoder keeps its tables and each
+//   component's picture in memory it does not clear, so anything left out
+//   would reach the picture as heap contents.
+// Whether every table of the DHT segment at `offset` holds at most 256 codes.
+bool JpegHuffmanSegmentFits(const BYTE* data, std::size_t size, std::size_t offset) {
+  const std::size_t length = (static_cast<std::size_t>(data[offset + 2]) << 8) | data[offset + 3];
+  const std::size_t end = std::min(size, offset + 2 + length);
+  for (std::size_t table = offset + 4; table < end;) {
+    std::size_t codes = 0;
+    for (std::size_t i = 1; i <= 16 && table + i < size; ++i) codes += data[table + i];
+    if (codes > 256) return false;
+    table += 17 + codes;
+  }
+  return true;
+}
+
+bool JpegSegmentsSound(const BYTE* data, std::size_t size) {
+  struct Component {
+    BYTE id = 0, quantTable = 0;
+    bool scanned = false;
+  };
+  Component components[4];
+  std::size_t componentCount = 0;
+  bool frame = false, progressive = false, anyScan = false;
+  bool quantDefined[4] = {}, huffmanDefined[2][4] = {};  // [DC, AC][table]
+  const auto allScanned = [&] {
+    return std::all_of(components, components + componentCount, [](const Component& c) { return c.scanned; });
+  };
   std::size_t offset = 2;  // past SOI
   while (offset + 4 <= size) {
     if (data[offset] != 0xFF) {  // the decoder skips to the next marker
@@ -167,40 +249,238 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
       ++offset;
       continue;
     }
-    if (marker == 0xD9) return true;  // EOI
+    if (marker == 0xD9) return allScanned();  // EOI
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
       offset += 2;
       continue;
     }
     const std::size_t length = (static_cast<std::size_t>(data[offset + 2]) << 8) | data[offset + 3];
-    if (length < 2) return true;
+    if (length < 2) return allScanned();
     const std::size_t end = std::min(size, offset + 2 + length);
-    if (marker == 0xC4) {
-      std::size_t table = offset + 4;
-      while (table < end) {
-        std::size_t codes = 0;
+    const BYTE* segment = data + offset + 4;
+    const std::size_t segmentSize = end - (offset + 4);
+    if (marker == 0xC4) {  // DHT
+      if (!JpegHuffmanSegmentFits(data, size, offset)) return false;
+      std::size_t codes = 0;
+      for (std::size_t table = offset + 4; table < end; table += 17 + codes) {
+        const BYTE tableClass = data[table] >> 4, id = data[table] & 15;
+        if (tableClass <= 1 && id <= 3) huffmanDefined[tableClass][id] = true;
+        codes = 0;
         for (std::size_t i = 1; i <= 16 && table + i < size; ++i) codes += data[table + i];
-        if (codes > 256) return false;
-        table += 17 + codes;
+      }
+    } else if (marker == 0xDB) {  // DQT: 64 values of 8 or 16 bits a table
+      for (std::size_t table = offset + 4; table < end; table += (data[table] >> 4) != 0 ? 129 : 65)
+        if ((data[table] & 15) <= 3) quantDefined[data[table] & 15] = true;
+    } else if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && !frame) {  // the frame the decoder reads
+      frame = true;
+      progressive = marker == 0xC2;
+      componentCount = segmentSize >= 6 ? std::min<std::size_t>(segment[5], 4) : 0;
+      for (std::size_t i = 0; i < componentCount; ++i) {
+        if (6 + 3 * i + 2 >= segmentSize) return false;
+        components[i].id = segment[6 + 3 * i];
+        components[i].quantTable = segment[6 + 3 * i + 2] & 3;
+      }
+    } else if (marker == 0xDA) {  // SOS: its components, then (progressive) the band and bit position
+      const std::size_t count = segmentSize >= 1 ? segment[0] : 0;
+      if (!frame || 1 + 2 * count + 3 > segmentSize) return false;
+      const BYTE bandStart = segment[1 + 2 * count], successiveHigh = segment[3 + 2 * count] >> 4;
+      for (std::size_t i = 0; i < count; ++i) {
+        Component* c = std::find_if(components, components + componentCount,
+                                    [&](const Component& k) { return k.id == segment[1 + 2 * i]; });
+        if (c == components + componentCount || !quantDefined[c->quantTable]) return false;
+        const BYTE dc = (segment[2 + 2 * i] >> 4) & 3, ac = segment[2 + 2 * i] & 3;
+        const bool dcFirst = !progressive || (bandStart == 0 && successiveHigh == 0);
+        if (dcFirst && !huffmanDefined[0][dc]) return false;
+        if ((!progressive || bandStart != 0) && !huffmanDefined[1][ac]) return false;
+        c->scanned = c->scanned || dcFirst;
       }
     }
     offset = end;
-    if (marker == 0xDA) {  // coded data runs to the next marker that is not a restart
-      while (offset + 1 < size && !(data[offset] == 0xFF && data[offset + 1] != 0x00 &&
-                                    !(data[offset + 1] >= 0xD0 && data[offset + 1] <= 0xD7)))
-        ++offset;
+    if (marker == 0xDA) {
+      // Where the decoder takes up the segments again after a scan depends
+      // on how much of the coded data its blocks use, so every DHT segment
+      // from here on is checked, wherever it lies (in coded data 0xFF is
+      // always followed by 0 or a restart, so no real scan holds one).
+      for (std::size_t at = offset; !anyScan && at + 4 <= size; ++at)
+        if (data[at] == 0xFF && data[at + 1] == 0xC4 && !JpegHuffmanSegmentFits(data, size, at)) return false;
+      anyScan = true;
+      // Coded data runs to the next marker: 0xFF, any fill bytes, then a
+      // byte that is neither 0 (a stuffed 0xFF) nor a restart.
+      while (offset + 1 < size) {
+        if (data[offset] != 0xFF) {
+          ++offset;
+          continue;
+        }
+        std::size_t next = offset + 1;
+        while (next < size && data[next] == 0xFF) ++next;
+        if (next < size && (data[next] == 0x00 || (data[next] >= 0xD0 && data[next] <= 0xD7))) {
+          offset = next + 1;
+          continue;
+        }
+        offset = next - 1;
+        break;
+      }
+    }
+  }
+  return allScanned();
+}
+
+// A BMP's header fields as the decoder reads them (the oldest header, 12
+// bytes, has 16-bit sizes, no compression and 3-byte palette entries);
+// fields past the end of the file read as 0.
+struct BmpLayout {
+  std::int64_t offset = 0, header = 0, width = 0, height = 0;
+  UINT bits = 0, compression = 0;
+  bool core = false;
+};
+
+BmpLayout ReadBmpLayout(const BYTE* data, std::size_t size) {
+  const auto u16 = [&](std::size_t at) { return at + 2 <= size ? UINT{data[at]} | (UINT{data[at + 1]} << 8) : 0u; };
+  const auto u32 = [&](std::size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  BmpLayout bmp;
+  bmp.offset = static_cast<std::int32_t>(u32(10));
+  bmp.header = u32(14);
+  bmp.core = bmp.header == 12;
+  bmp.bits = u16(bmp.core ? 24 : 28);
+  bmp.compression = bmp.core ? 0u : u32(30);
+  bmp.width = bmp.core ? u16(18) : static_cast<std::int32_t>(u32(18));
+  bmp.height = bmp.core ? u16(20) : static_cast<std::int32_t>(u32(22));
+  return bmp;
+}
+
+// Whether every pixel of a BMP with a palette (1, 4 or 8 bits a pixel)
+// names an entry the file holds. The decoder counts the entries from the
+// gap between the header and the pixels and fills a palette on its stack
+// with that many; an index past them (or a gap too small for any) would
+// give the pixel whatever that stack held. Pixels past the end of the file
+// read as index 0, which is always there.
+bool BmpPaletteIndicesInside(const BYTE* data, std::size_t size) {
+  const BmpLayout bmp = ReadBmpLayout(data, size);
+  const UINT bits = bmp.bits;
+  if (bits != 1 && bits != 4 && bits != 8) return true;
+  const std::int64_t entries = bmp.core ? (bmp.offset - 14 - 24) / 3 : (bmp.offset - 14 - bmp.header) >> 2;
+  if (entries < 1) return false;
+  if (entries >= (std::int64_t{1} << bits) || bmp.offset < 0 || bmp.width <= 0) return true;
+  const std::int64_t rowBytes = (bmp.width * bits + 7) / 8, stride = rowBytes + ((-rowBytes) & 3);
+  const std::int64_t rows = bmp.height < 0 ? -bmp.height : bmp.height;
+  for (std::int64_t y = 0; y < rows; ++y) {
+    const std::int64_t row = bmp.offset + y * stride;
+    if (row >= static_cast<std::int64_t>(size)) break;
+    for (std::int64_t x = 0; x < bmp.width; ++x) {
+      const std::int64_t at = row + x * bits / 8;
+      if (at >= static_cast<std::int64_t>(size)) break;
+      const UINT shift = 8 - bits - static_cast<UINT>((x * bits) % 8);
+      if (((data[at] >> shift) & ((1u << bits) - 1)) >= entries) return false;
     }
   }
   return true;
+}
+
+// The bytes an uncompressed BMP's pixels end at: its rows from the data
+// offset on, each padded to four bytes but the last. The decoder reads
+// whatever lies past the end of the file as zeros, so a file cut short
+// loaded with its missing rows black (and a few bytes could ask for
+// hundreds of megabytes of them); it is refused instead. 0 for a file the
+// decoder refuses itself (compressed, or no depth it reads).
+std::uint64_t BmpBytesNeeded(const BYTE* data, std::size_t size) {
+  const BmpLayout bmp = ReadBmpLayout(data, size);
+  const UINT bits = bmp.bits;
+  if ((bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) ||
+      (bmp.compression != 0 && bmp.compression != 3) || bmp.offset < 0 || bmp.width <= 0 || bmp.height == 0 ||
+      bmp.width > kMaxImageSide || bmp.height > kMaxImageSide || bmp.height < -std::int64_t{kMaxImageSide})
+    return 0;  // refused by the decoder or by the size limits
+  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(bmp.width) * bits + 7) / 8;
+  const std::uint64_t stride = (rowBytes + 3) / 4 * 4;
+  const std::uint64_t rows = static_cast<std::uint64_t>(bmp.height < 0 ? -bmp.height : bmp.height);
+  return static_cast<std::uint64_t>(bmp.offset) + stride * (rows - 1) + rowBytes;
+}
+
+// The bytes the image library's TGA loader reads from a file whose header
+// it takes: the header, the image id, the palette and the pixels (an RLE
+// file's packets walked as the loader walks them). The loader copies a row
+// of an uncompressed file only when the whole row is there, leaving the rest
+// of its picture as the allocator gave it, and reads the other kinds past
+// the end as zeros; so a file shorter than this is refused before it
+// decodes. A header the loader refuses gives 0 (it refuses the file itself).
+std::uint64_t TgaBytesNeeded(const BYTE* data, std::size_t size) {
+  constexpr std::size_t kHeader = 18;
+  if (size < kHeader) return kHeader;
+  const BYTE idLength = data[0], colourMapType = data[1], paletteBits = data[7], bits = data[16];
+  const bool rle = data[2] >= 8, indexed = colourMapType != 0;
+  const UINT paletteStart = data[3] | (data[4] << 8), paletteLength = data[5] | (data[6] << 8);
+  const std::uint64_t pixels = std::uint64_t{static_cast<UINT>(data[12] | (data[13] << 8))} *
+                               static_cast<UINT>(data[14] | (data[15] << 8));
+  // The loader's bytes per stored colour (0: a depth it refuses).
+  auto colourBytes = [](UINT b) -> UINT {
+    switch (b) {
+      case 8:
+        return 1;
+      case 15:
+      case 16:
+        return 2;
+      case 24:
+        return 3;
+      case 32:
+        return 4;
+      default:
+        return 0;
+    }
+  };
+  std::uint64_t needed = kHeader + idLength;
+  UINT pixelBytes = 0;
+  if (indexed) {
+    if (colourBytes(paletteBits) == 0) return 0;
+    // The loader skips as many bytes as the first entry's index.
+    needed += paletteStart + std::uint64_t{paletteLength} * colourBytes(paletteBits);
+    pixelBytes = bits == 8 ? 1 : 2;
+  } else {
+    pixelBytes = colourBytes(bits);
+    if (pixelBytes == 0) return 0;
+  }
+  if (!rle) return needed + pixels * pixelBytes;
+  // Each packet: a count byte, then one colour for a run or count colours;
+  // a packet longer than what is left of the picture is cut there.
+  std::uint64_t at = needed, left = pixels;
+  while (left > 0 && at < size) {
+    const BYTE packet = data[at++];
+    const std::uint64_t count = std::min<std::uint64_t>(1 + (packet & 0x7F), left);
+    at += (packet & 0x80) != 0 ? pixelBytes : count * pixelBytes;
+    left -= count;
+  }
+  // Past the end with pixels left: at least one more packet byte is needed.
+  return left > 0 ? std::max<std::uint64_t>(at, size) + 1 : at;
 }
 
 HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   if (size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return D3DXERR_INVALIDDATA;
   const D3DXIMAGE_FILEFORMAT format = SniffFormat(data, size);
   if (format == D3DXIFF_PNG && !PngChunksInside(data, size)) return D3DXERR_INVALIDDATA;
-  if (format == D3DXIFF_JPG && !JpegHuffmanTablesFit(data, size)) return D3DXERR_INVALIDDATA;
+  if (format == D3DXIFF_JPG && !JpegSegmentsSound(data, size)) return D3DXERR_INVALIDDATA;
+  if (format == D3DXIFF_BMP && !BmpPaletteIndicesInside(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, components = 0;
-  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0) return D3DXERR_INVALIDDATA;
+  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0)
+    return D3DXERR_INVALIDDATA;
+  // A BMP whose rows run from the top says so by a negative height; the
+  // loader puts them in order.
+  if (format == D3DXIFF_BMP && h < 0 && h != INT32_MIN) h = -h;
+  if (format == D3DXIFF_BMP) {
+    const std::uint64_t needed = BmpBytesNeeded(data, size);
+    if (needed > size) {
+      plat::DebugOutput(plat::Format("render9: BMP file refused: %zu bytes, where its header asks for %llu\n", size,
+                                     static_cast<unsigned long long>(needed))
+                            .c_str());
+      return D3DXERR_INVALIDDATA;
+    }
+  }
+  if (format == D3DXIFF_TGA) {
+    const std::uint64_t needed = TgaBytesNeeded(data, size);
+    if (needed > size) {
+      plat::DebugOutput(plat::Format("render9: TGA file refused: %zu bytes, where its header asks for %llu\n",
+                                     size, static_cast<unsigned long long>(needed))
+                            .c_str());
+      return D3DXERR_INVALIDDATA;
+    }
+  }
   if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxImageSide || static_cast<UINT>(h) > kMaxImageSide ||
       static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 > kMaxImageBytes)
     return D3DXERR_INVALIDDATA;

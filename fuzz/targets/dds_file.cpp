@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
+#include "fuzz/image_variant_seeds.h"
 #include "render9/formats.h"
 #include "render9/image_codec.h"
 #include "platform/safeguards.h"
@@ -51,4 +52,7 @@ QV_FUZZ_SEEDS(dds_file, seeds) {
   for (D3DFORMAT format : formats) add(format, 1, 1, D3DRTYPE_TEXTURE);
   add(D3DFMT_A8R8G8B8, 6, 1, D3DRTYPE_CUBETEXTURE);
   add(D3DFMT_R5G6B5, 1, 8, D3DRTYPE_VOLUMETEXTURE);
+  // Other tools' files (without their magic, as every input here).
+  for (const qvfuzz::Bytes& file : qvfuzz::ImageVariantFiles("DDS"))
+    if (file.size() > 4) seeds.emplace_back(file.begin() + 4, file.end());
 }

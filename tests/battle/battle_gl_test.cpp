@@ -32,21 +32,6 @@
 #include "tests/game/test_ships.h"
 #include "tests/graphics/graphics_test_support.h"
 
-// Whether this is the clang build with AddressSanitizer (gcc says so with
-// __SANITIZE_ADDRESS__, clang with __has_feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_BATTLE_GL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_BATTLE_GL_ASAN 1
-#endif
-#endif
-#ifdef QV_BATTLE_GL_ASAN
-constexpr bool kBattleGoldenSanitized = true;
-#else
-constexpr bool kBattleGoldenSanitized = false;
-#endif
-
 namespace {
 
 constexpr UINT kBattleWidth = 320;
@@ -152,13 +137,9 @@ TEST(BattleGlTest, TheFleetBattleAtSixSeconds) {
       std::vector<DWORD> pixels;
       UINT w = 0, h = 0;
       ASSERT_EQ(r9::test::ReadBackBuffer(device, &pixels, &w, &h), S_OK);
-      // The clang sanitizer build stages this battle a little differently (the
-      // same picture in every run of that build, ships placed otherwise than
-      // in the gcc build's): the golden holds the gcc build's picture; the
-      // sanitizer build still plays the whole battle for its checks.
-      if (!kBattleGoldenSanitized) {
-        EXPECT_TRUE(qvtest::MatchesGolden("battle", "fleet_battle_6s", pixels, w, h));
-      }
+      // Compared in every build: the stage draws its numbers in one order,
+      // whichever compiler made it.
+      EXPECT_TRUE(qvtest::MatchesGolden("battle", "fleet_battle_6s", pixels, w, h));
       window.GetProcessManager()->DetachAll();
     }
     SetGlobalAmbientOn(false);

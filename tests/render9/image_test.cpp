@@ -2,6 +2,7 @@
 // oversized files are refused before anything is decoded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -209,6 +210,26 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
       manyCodes[i + 20] = 200;
       break;
     }
+  // The same table behind a 0xFF fill byte, which the decoder skips before
+  // its start marker: still a JPEG, whose tables are checked.
+  std::vector<BYTE> filledManyCodes = manyCodes;
+  filledManyCodes.insert(filledManyCodes.begin(), 0xFF);
+  // A component whose quantisation table, or a scan whose DC table, the file
+  // never defines: the decoder would use tables it never filled.
+  std::vector<BYTE> noQuantTable = jpg, noDcTable = jpg;
+  for (std::size_t i = 2; i + 16 <= jpg.size(); ++i) {
+    if (jpg[i] == 0xFF && jpg[i + 1] == 0xC0) noQuantTable[i + 10 + 3 + 2] = 2;  // second component's table
+    if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA) noDcTable[i + 5 + 2 + 1] = 0x21;   // second component's tables
+  }
+  // A 2 x 1 BMP with a palette of two entries whose second pixel names the
+  // sixth: the decoder would colour it from memory it never filled.
+  std::vector<BYTE> pastPalette = {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
+                                   1, 0, 8, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+                                   0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0, 0, 5, 0, 0};
+  // A BMP cut inside its pixels: the decoder would read the rest as black.
+  std::vector<BYTE> shortBmp;
+  ASSERT_EQ(r9::img::EncodeArgb(D3DXIFF_BMP, small, 1, 1, &shortBmp), S_OK);
+  shortBmp.resize(shortBmp.size() - 2);
   // A DDS header whose levels need more bytes than the file has.
   std::vector<BYTE> dds(128 + 64, 0);
   const DWORD header[] = {0x20534444, 124, 0x1007 | 0x20000, 64, 64, 0, 0, 7};
@@ -222,7 +243,13 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   const struct {
     const char* name;
     std::vector<BYTE>* bytes;
-  } cases[] = {{"wide.png", &widePng}, {"long-chunk.png", &longChunk}, {"many-codes.jpg", &manyCodes}, {"short.dds", &dds}, {"huge.dds", &huge}, {"garbage.tga", &garbage}};
+  } cases[] = {{"wide.png", &widePng},
+               {"long-chunk.png", &longChunk},
+               {"many-codes.jpg", &manyCodes},
+               {"fill-byte-many-codes.jpg", &filledManyCodes}, {"no-quant-table.jpg", &noQuantTable}, {"no-dc-table.jpg", &noDcTable}, {"index-past-palette.bmp", &pastPalette}, {"short.bmp", &shortBmp},
+               {"short.dds", &dds},
+               {"huge.dds", &huge},
+               {"garbage.tga", &garbage}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     D3DXIMAGE_INFO info{};
@@ -237,6 +264,157 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   const std::string missing = folders_.Root() + "/missing.png";
   EXPECT_EQ(D3DXCreateTextureFromFileA(device_, missing.c_str(), &texture), D3DERR_NOTFOUND);
   EXPECT_EQ(D3DXCreateTextureFromResourceA(device_, nullptr, "IDB_LOGO", &texture), D3DERR_NOTAVAILABLE);
+}
+
+// A 4 x 3 TGA: 32-bit pixels from the top row down, a colour-mapped one with
+// 8-bit indexes into 24-bit colours, or our writer's RLE file.
+std::vector<BYTE> MakeTga(const char* kind) {
+  std::vector<BYTE> tga;
+  if (std::strcmp(kind, "rle") == 0) {
+    std::vector<DWORD> argb(12);
+    for (DWORD i = 0; i < 12; ++i) argb[i] = 0xFF000000u | (i * 0x151515u);
+    EXPECT_EQ(r9::img::EncodeArgb(D3DXIFF_TGA, argb.data(), 4, 3, &tga), S_OK);
+    return tga;
+  }
+  const bool mapped = std::strcmp(kind, "mapped") == 0;
+  const auto pick = [mapped](int ifMapped, int otherwise) {
+    return static_cast<BYTE>(mapped ? ifMapped : otherwise);
+  };
+  tga = {0, pick(1, 0), pick(1, 2), 0, 0, pick(2, 0), 0, pick(24, 0), 0,
+         0, 0,          0,          4, 0, 3,          0, pick(8, 32), pick(0x20, 0x28)};
+  if (mapped) {
+    const BYTE palette[6] = {0x10, 0x20, 0x30, 0xA0, 0xB0, 0xC0};  // BGR
+    tga.insert(tga.end(), palette, palette + 6);
+    for (int i = 0; i < 12; ++i) tga.push_back(static_cast<BYTE>(i % 2));
+  } else {
+    for (int i = 0; i < 12; ++i) {
+      const BYTE bgra[4] = {static_cast<BYTE>(i), static_cast<BYTE>(i * 2), static_cast<BYTE>(i * 3), 0xFF};
+      tga.insert(tga.end(), bgra, bgra + 4);
+    }
+  }
+  return tga;
+}
+
+// A TGA holds fewer bytes than its header asks for: cut inside its pixels,
+// or a header byte damaged so that it asks for more (rows, an image id, a
+// palette). The decoder would hand back part of the picture unwritten, so
+// the file is refused before it decodes; whole files, and files with bytes
+// after their pixels (the format's footer), load.
+TEST_F(ImageTest, TgaFilesShorterThanTheirHeadersAskForAreRefused) {
+  const struct {
+    const char* what;
+    const char* kind;
+    std::size_t cut;  // bytes taken off the end
+    int at;           // header byte set to `value` (-1: none)
+    BYTE value;
+    HRESULT expected;
+  } cases[] = {
+      {"whole", "plain", 0, -1, 0, S_OK},
+      {"whole, colour-mapped", "mapped", 0, -1, 0, S_OK},
+      {"whole, RLE", "rle", 0, -1, 0, S_OK},
+      {"cut in the last row", "plain", 5, -1, 0, D3DXERR_INVALIDDATA},
+      {"cut to the header", "plain", 48, -1, 0, D3DXERR_INVALIDDATA},
+      {"cut, colour-mapped", "mapped", 1, -1, 0, D3DXERR_INVALIDDATA},
+      {"cut, RLE", "rle", 1, -1, 0, D3DXERR_INVALIDDATA},
+      {"height raised", "plain", 0, 14, 4, D3DXERR_INVALIDDATA},
+      {"image id added", "plain", 0, 0, 9, D3DXERR_INVALIDDATA},
+      {"palette grown", "mapped", 0, 5, 3, D3DXERR_INVALIDDATA},
+      {"RLE, width raised", "rle", 0, 12, 5, D3DXERR_INVALIDDATA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> tga = MakeTga(c.kind);
+    ASSERT_GE(tga.size(), c.cut + 18);
+    tga.resize(tga.size() - c.cut);
+    if (c.at >= 0) tga[static_cast<std::size_t>(c.at)] = c.value;
+    D3DXIMAGE_INFO info{};
+    EXPECT_EQ(r9::img::ReadInfo(tga.data(), tga.size(), &info), c.expected);
+    r9::img::Image image;
+    EXPECT_EQ(r9::img::Decode(tga.data(), tga.size(), &image), c.expected);
+    // The format's footer after the pixels changes nothing.
+    if (c.expected == S_OK) {
+      std::vector<BYTE> footed = tga;
+      const char footer[] = "\0\0\0\0\0\0\0\0TRUEVISION-XFILE.";
+      footed.insert(footed.end(), footer, footer + sizeof footer);
+      r9::img::Image again;
+      ASSERT_EQ(r9::img::Decode(footed.data(), footed.size(), &again), S_OK);
+      EXPECT_EQ(again.levels, image.levels);
+    }
+  }
+  // The plain file's pixels: rows from the top, BGRA bytes.
+  const std::vector<BYTE> tga = MakeTga("plain");
+  r9::img::Image image;
+  ASSERT_EQ(r9::img::Decode(tga.data(), tga.size(), &image), S_OK);
+  const auto* argb = reinterpret_cast<const DWORD*>(image.levels[0].data());
+  EXPECT_EQ(argb[5], 0xFF0F0A05u);
+  const std::vector<BYTE> mapped = MakeTga("mapped");
+  ASSERT_EQ(r9::img::Decode(mapped.data(), mapped.size(), &image), S_OK);
+  argb = reinterpret_cast<const DWORD*>(image.levels[0].data());
+  EXPECT_EQ(argb[0], 0xFF302010u);
+  EXPECT_EQ(argb[1], 0xFFC0B0A0u);
+}
+
+// Layouts our own writer never makes, as other tools write them: a BMP whose
+// rows run from the top (a negative height), and 24-bit DDS files in blue,
+// green, red order (D3DFMT_R8G8B8) and in red, green, blue order, which load
+// as X8R8G8B8.
+TEST_F(ImageTest, TopDownBmpAnd24BitDdsFilesLoad) {
+  const DWORD argb[6] = {0xFF102030u, 0xFF405060u, 0xFF708090u,
+                         0xFFA0B0C0u, 0xFFD0E0F0u, 0xFF010203u};  // 3 x 2
+  std::vector<BYTE> bmp;
+  ASSERT_EQ(r9::img::EncodeArgb(D3DXIFF_BMP, argb, 3, 2, &bmp), S_OK);
+  // Our writer's 24-bit rows, 12 bytes each with padding, bottom row first:
+  // swapped, with the height negated.
+  std::vector<BYTE> topDown = bmp;
+  DWORD offset = 0;
+  std::memcpy(&offset, &bmp[10], 4);
+  std::copy(bmp.begin() + offset + 12, bmp.begin() + offset + 24, topDown.begin() + offset);
+  std::copy(bmp.begin() + offset, bmp.begin() + offset + 12, topDown.begin() + offset + 12);
+  const LONG negative = -2;
+  std::memcpy(&topDown[22], &negative, 4);
+
+  auto dds24 = [&](bool redFirst) {
+    std::vector<BYTE> dds(128, 0);
+    const DWORD header[] = {0x20534444, 124, 0x100F, 2, 3, 9};
+    std::memcpy(dds.data(), header, sizeof header);
+    const DWORD pixelFormat[] = {
+        32, 0x40, 0, 24, redFirst ? 0xFFu : 0xFF0000u, 0xFF00, redFirst ? 0xFF0000u : 0xFFu, 0};
+    std::memcpy(dds.data() + 4 + 72, pixelFormat, sizeof pixelFormat);
+    for (DWORD c : argb) {
+      const BYTE r = static_cast<BYTE>(c >> 16), g = static_cast<BYTE>(c >> 8), b = static_cast<BYTE>(c);
+      const BYTE texel[3] = {redFirst ? r : b, g, redFirst ? b : r};
+      dds.insert(dds.end(), texel, texel + 3);
+    }
+    return dds;
+  };
+  const struct {
+    const char* what;
+    std::vector<BYTE> file;
+    D3DFORMAT format;
+  } cases[] = {{"bottom-up BMP", bmp, D3DFMT_X8R8G8B8},
+               {"top-down BMP", topDown, D3DFMT_X8R8G8B8},
+               {"24-bit DDS, BGR", dds24(false), D3DFMT_X8R8G8B8},
+               {"24-bit DDS, RGB", dds24(true), D3DFMT_X8R8G8B8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(r9::img::ReadInfo(c.file.data(), c.file.size(), &info), S_OK);
+    EXPECT_EQ(info.Height, 2u);
+    EXPECT_EQ(info.Format, c.format);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_, c.file.data(), static_cast<UINT>(c.file.size()),
+                                                  D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
+                                                  D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                  D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture),
+              S_OK);
+    for (UINT i = 0; i < 6; ++i) EXPECT_EQ(Texel(texture, i % 3, i / 3), argb[i]) << "texel " << i;
+    texture->Release();
+  }
+  // A 24-bit DDS one byte short of its pixels is refused.
+  std::vector<BYTE> shortDds = dds24(false);
+  shortDds.pop_back();
+  D3DXIMAGE_INFO info{};
+  EXPECT_EQ(r9::img::ReadInfo(shortDds.data(), shortDds.size(), &info), D3DXERR_INVALIDDATA);
 }
 
 // A PNG made here byte by byte: 8-bit RGB (colour 2) or RGBA (colour 6)
