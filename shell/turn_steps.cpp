@@ -65,6 +65,10 @@ struct EndTurnWatch {
   bool shows = false;  // this frame's steps stopped on a move, a popup or a battle
   bool back = false;   // this frame's logic gave the turn back
   double lastMs = 0;
+  // The galaxy and turn the last frame ended on: a quiet turn can run
+  // whole inside the frame of its press, never seen pending.
+  const classGalaxy* seenGalaxy = nullptr;
+  LONG seenTurn = 0;
 };
 
 EndTurnWatch& Watch() {
@@ -109,14 +113,22 @@ void WatchEndTurnLogic(LONGLONG frameBegin, LONGLONG logicTicks, TurnStepsEnd st
     w.watching = false;
     return;
   }
+  const LONG turn = galaxy->GetTurnNumber();
+  const bool turned = w.seenGalaxy == galaxy && w.seenTurn != turn;
   if (!w.watching) {
-    if (!EndTurnPending(*galaxy)) return;
+    if (!EndTurnPending(*galaxy) && !turned) {
+      w.seenGalaxy = galaxy;
+      w.seenTurn = turn;
+      return;
+    }
     const double last = w.lastMs;
     w = EndTurnWatch{};
     w.watching = true;
     w.start = frameBegin;
     w.lastMs = last;
   }
+  w.seenGalaxy = galaxy;
+  w.seenTurn = turn;
   w.frameBegin = frameBegin;
   w.logicTicks += logicTicks;
   w.shows = steps == TurnStepsEnd::Shows;

@@ -198,6 +198,39 @@ TEST_F(FrameLoopTest, AQuietTurnRunsItsStepsInOneFrameAndABattleHoldsThem) {
   g_pProcessManager->DetachAll();
 }
 
+// A quiet turn can run whole inside the frame of its press: the frame
+// never sees it pending, and its wait is still the one the log gives.
+TEST_F(FrameLoopTest, ATurnRunWholeInsideOneFrameStillLogsItsWait) {
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
+  g_pGameSession->SetInGame(true);
+  g_pGameSession->ClearLoading();
+  g_pProcessManager->DetachAll();
+  ResetEndTurnWatch();
+  static LONGLONG clockNow;
+  clockNow = 0;
+  const TurnStepClock clock{[] { return clockNow; }, 1000};
+  WatchEndTurnLogic(0, 0, TurnStepsEnd::Idle);
+  WatchEndTurnPresented(clock, 0);
+  const LONG turn = galaxy.GetTurnNumber();
+  {
+    GameStateGuard state;
+    galaxy.RequestNextTurn();
+    EXPECT_EQ(RunQuietTurnSteps(clock, 1), TurnStepsEnd::Idle);
+  }
+  ASSERT_NE(galaxy.GetTurnNumber(), turn);
+  clockNow = 40;
+  WatchEndTurnLogic(10, 5, TurnStepsEnd::Idle);
+  WatchEndTurnPresented(clock, 20);
+  EXPECT_DOUBLE_EQ(LastEndTurnMilliseconds(), 30.0);
+  // The frames after it, with the turn unchanged, log nothing more.
+  clockNow = 90;
+  WatchEndTurnLogic(60, 5, TurnStepsEnd::Idle);
+  WatchEndTurnPresented(clock, 20);
+  EXPECT_DOUBLE_EQ(LastEndTurnMilliseconds(), 30.0);
+  g_pProcessManager->DetachAll();
+}
+
 TEST_F(FrameLoopTest, NoFrameWithoutADevice) {
   const int frames = GetLastFrame().frames;
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);  // releases the device
