@@ -356,14 +356,20 @@ save_dialog_gone() { ! save_dialog_shown; }
 # The news window (an empire's new trade good, an event elsewhere) comes by
 # itself at the start of a game and after a turn, in front of everything,
 # and holds the turn until it is read: its blue title strip, its dark body
-# and its light Done button at the foot.
+# and its light Done button at the foot. An achievement's planet scene can
+# fill the middle of the body, so the body is also looked at in the gap
+# between that scene and the improvement's picture.
 NEWS_DONE=(718 572)
+news_body() {
+  local r g b
+  read -r r g b <<<"$(pixel "$1" "$2")"
+  [ "${r:-0}" -ge 20 ] && [ "${r:-0}" -le 40 ] && [ "${b:-0}" -ge 50 ] && [ "${b:-0}" -le 72 ]
+}
 news_shown() {
   local r g b
   read -r r g b <<<"$(pixel 512 176)"
   [ "${b:-0}" -gt 120 ] && [ "${r:-255}" -lt 90 ] || return 1
-  read -r r g b <<<"$(pixel 512 400)"
-  [ "${r:-0}" -ge 20 ] && [ "${r:-0}" -le 40 ] && [ "${b:-0}" -ge 50 ] && [ "${b:-0}" -le 72 ] || return 1
+  news_body 512 400 || news_body 612 264 || return 1
   read -r r g b <<<"$(pixel "${NEWS_DONE[@]}")"
   [ "${r:-0}" -gt 150 ]
 }
@@ -501,7 +507,14 @@ STILL_GAME=(0 610 750 158)
 # The top bar's date.
 DATE=(12 8 150 20)
 click_and_wait "the research screen's button" "${RESEARCH_DONE[@]}" "${STILL_PLANET[@]}"
-screenshot 03_planet
+# The game's first news can come in front of the planet screen at any
+# moment of these first seconds: read before the picture is taken.
+for attempt in 1 2 3; do
+  read_news
+  wait_for 30 "a settled planet screen" settled "${STILL_PLANET[@]}"
+  screenshot 03_planet
+  news_shown || break
+done
 golden 03_planet
 # The planet's map animates: the game screen's top bar (its own, with the
 # map's slider) tells the switch.
