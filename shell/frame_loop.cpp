@@ -16,6 +16,7 @@
 #include "core/tick_counter.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
+#include "galaxy/galaxy.h"
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
 #include "platform/clock.h"
@@ -91,6 +92,19 @@ void SleepFrame(DWORD ms) {
 }
 
 const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+
+// Every 30 ticks the 3D library lets go of the textures, meshes and effects
+// that nothing holds any more, while the player leaves "FlushResourceManager"
+// on and a game runs with no battle shown: a battle's ships and explosions
+// stay loaded for the battle's whole length. The battle window, like every
+// game window, exists once a game runs.
+void FlushUnusedResources() {
+  if (g_ShellSettings.flushResourceManager == 0) return;
+  if (!AreGameWindowsCreated() || g_pGameSession == nullptr || !g_pGameSession->IsInGame()) return;
+  IShellScreens& screens = ShellScreens();
+  if (screens.IsBattleWindowShown() || g_bPreventMoveShip) return;
+  screens.FlushResourceManager();
+}
 
 }  // namespace
 
@@ -278,8 +292,7 @@ void RunFrame() {
   }
   if (L().tickCount >= 30) {
     L().tickCount = 0;
-    // The resource flush waits for a game with the battle view hidden; no
-    // game runs before the game windows exist.
+    FlushUnusedResources();
   }
   ++frame.frames;
   CountProgramFrame();
