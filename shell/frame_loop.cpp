@@ -49,6 +49,7 @@
 #include "shell/shell_utilities.h"
 #include "shell/start_up_screens.h"
 #include "ui/framework/font_manager.h"
+#include "ui/framework/named_textures.h"
 #include "ui/screens/game/info_icons.h"
 #include "platform/safeguards.h"
 
@@ -428,6 +429,9 @@ void GameUninitialize() {
   g_pGameSession = nullptr;
   L().session.reset();
   if (GetRootWindowLink().deleteChildren) GetRootWindowLink().deleteChildren();
+  // The windows' shared images go with the windows, before the device: a
+  // leftover is logged with its name.
+  ReleaseAllNamedTextures();
   ResetStartUpScreens();
   ResetGameStartState();
   L().frameTicks.reset();
