@@ -435,8 +435,23 @@ void CShipDescriptionPrompt::OnResult(const char* text, int button) {
   g_pPopupManager->Push(25, request);
 }
 
-void CSaveCustomMapPrompt::OnResult(const char*, int) {
-  LogMissingWindow("CSaveCustomMapPrompt", "save-item dialog");
+void CSaveCustomMapPrompt::OnResult(const char*, int button) {
+  if (button != 2) return;  // Cancel saves nothing
+  std::string title;
+  std::string description;
+  bool asTemplate = false;
+  const PromptHooks& hooks = GetPromptHooks();
+  if (!hooks.readSaveItem || !hooks.readSaveItem(title, description, asTemplate)) {
+    LogMissingWindow("CSaveCustomMapPrompt", "save-item dialog");
+    return;
+  }
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard lock;
+  const HRESULT saved = g_pGalaxy->SaveCustomMap(title.c_str(), description.c_str());
+  const std::string robot = GetPlayerRobotImagePath();
+  g_pGalaxy->QueueMessagePopup(robot.c_str(),
+                               PromptTableText("Dialog", FAILED(saved) ? "SaveMapFailed" : "SaveMapSuccess"),
+                               nullptr, -1, -1, 0);
 }
 
 void CLoseShipDesignChangesPrompt::OnResult(const char*, int button) {
