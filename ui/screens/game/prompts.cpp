@@ -466,15 +466,38 @@ void CLoseShipDesignChangesPrompt::OnResult(const char*, int button) {
 
 // ---- The online ranking service
 
-void CPostGameOutcomeToOmnirank::OnResult(const char*, int) {
-  LogMissingWindow("CPostGameOutcomeToOmnirank", "ranked-online screen");
+namespace {
+IOmnirankPrompts* g_pOmnirankPrompts = nullptr;
+}  // namespace
+
+void SetOmnirankPrompts(IOmnirankPrompts* prompts) { g_pOmnirankPrompts = prompts; }
+IOmnirankPrompts* GetOmnirankPrompts() { return g_pOmnirankPrompts; }
+
+void CPostGameOutcomeToOmnirank::OnResult(const char*, int button) {
+  IOmnirankPrompts* ranking = GetOmnirankPrompts();
+  if (ranking == nullptr) {
+    DebugError("CPostGameOutcomeToOmnirank: no ranking screens are installed; the answer does nothing");
+    return;
+  }
+  // Yes posts the game (when the session has an account to post it with);
+  // No goes to the ranking screen without posting.
+  if (button == 2)
+    ranking->OpenRankingScreen();
+  else
+    ranking->PostGameOutcome();
 }
 
 void CCreateOmnirankCharacter::OnResult(const char*, int button) {
-  if (button == 2)
+  if (button == 2) {
     UIShowTitleScreen();
-  else
-    LogMissingWindow("CCreateOmnirankCharacter", "ranked-online screen");
+    return;
+  }
+  IOmnirankPrompts* ranking = GetOmnirankPrompts();
+  if (ranking == nullptr) {
+    DebugError("CCreateOmnirankCharacter: no ranking screens are installed; the answer does nothing");
+    return;
+  }
+  ranking->OpenAddCharacterPage();
 }
 
 // ---- Saved games, races and ship styles

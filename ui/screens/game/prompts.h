@@ -143,6 +143,27 @@ class CLoseShipDesignChangesPrompt : public CMessageData {
   PromptDesign pDesignToLoad;
 };
 
+// What the ranking service's two questions ask of the ranking screens,
+// which own the service's account, its requests and its web pages. The
+// program installs them with the screens; without them an answer does
+// nothing but log an error.
+class IOmnirankPrompts {
+ public:
+  virtual ~IOmnirankPrompts() = default;
+  // The finished game's outcome posted for the session's account; false
+  // when nothing was started (no account, or a post that still runs).
+  virtual bool PostGameOutcome() = 0;
+  // The ranking screen over the hidden game screen, the session's
+  // character chosen.
+  virtual void OpenRankingScreen() = 0;
+  // The service's page for making a character, when the data names a web
+  // address for it.
+  virtual void OpenAddCharacterPage() = 0;
+};
+// Borrowed until replaced (null: none).
+void SetOmnirankPrompts(IOmnirankPrompts* prompts);
+IOmnirankPrompts* GetOmnirankPrompts();
+
 class CPostGameOutcomeToOmnirank : public CMessageData {
  public:
   void OnResult(const char* text, int button) override;
