@@ -1,8 +1,8 @@
 // The summary's overview and epic pages. CSummaryOverviewWnd tells in a
 // title and a short story whether the player won or lost and how, with the
 // final score and the player's logo; CSummaryEpicWnd shows the logo under
-// a title and a text field for the game's epic history, which stays empty
-// (no game holds a story generator).
+// a title and the game's epic history, which a game keeps only with a story
+// log (-STORYLOG); without one the text stays empty.
 //
 // The story names come from data (race and leader names, a scenario's own
 // victory and defeat texts, the string table's stories): they are kept
