@@ -78,7 +78,17 @@ class CCustomRaceWnd : public classEditFieldWin {
   void DeleteCustomRace(const char* name);
   void WriteToSetup();
   void OnPictureChosen();
+  // The Save button (after Validate): a custom race without a description
+  // asks for one first; a race whose name is saved already asks before it
+  // is replaced; otherwise the race is saved under its empire name.
   void OnSaveClicked();
+  // The race saved under its empire name, asking first when a race of the
+  // name is saved; an invalid file name only gets its message.
+  void SaveUnderEmpireName();
+  // The race renamed to name (cut to an empire name's length), validated and
+  // saved under it without asking (the save-race dialog asked); false when
+  // it was not saved.
+  bool SaveRaceAs(const char* name);
   void ColourAbilitiesTab();
   void ColourTechTab();
   bool SelectPageByTab(WORD controlId);
