@@ -237,8 +237,8 @@ StartUp& U() {
   return state;
 }
 
-// A screen not built yet: a plain edit-field window named after its class,
-// with its package when one exists.
+// A screen without a factory: a plain edit-field window named after its
+// class, with its package when one exists.
 MWin* MakeStubScreen(const std::string& className, MWin* parent) {
   auto* window = new classEditFieldWin(parent);
   window->SetName(className.c_str());

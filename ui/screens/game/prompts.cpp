@@ -54,7 +54,7 @@ void NotifyChanged(QVObject* object) {
 }
 
 void LogMissingWindow(const char* prompt, const char* window) {
-  DebugMessage("%s: the %s does not exist yet; the answer does nothing", prompt, window);
+  DebugMessage("%s: there is no %s; the answer does nothing", prompt, window);
 }
 
 // Scraps one ship of the local player's: a quarter of its cost back, the
@@ -260,9 +260,8 @@ void CStarbasePrompt::OnResult(const char*, int button) {
   } else if (starbase != nullptr && module != nullptr) {
     starbase->AddStarbaseModule(module, constructor);
     if (g_pPopupManager != nullptr) {
-      // The starbase window that gathers several constructors is not built,
-      // so the prompt's constructor is the only one: the starbase's details
-      // come next.
+      // The starbase's details come next, whatever other constructors the
+      // starbase window holds.
       PopupRequest request;
       request.pObject = starbase;
       g_pPopupManager->PushFront(32, request);

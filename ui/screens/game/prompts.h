@@ -12,9 +12,10 @@
 // galaxy's tables keep them for the whole game.
 //
 // Threads: OnResult runs on the main thread and takes the game-state lock
-// (re-entrant) around what it changes. Answers that drive windows not built
-// yet (the ship designer, the custom-race and ship-style editors, the
-// save-item dialog's readers) log and do nothing until those windows exist.
+// (re-entrant) around what it changes. An answer that drives a window the
+// program has not made (the ship designer, the custom-race and ship-style
+// editors, the save-item dialog's readers, the ranking screens) logs and
+// does nothing.
 #pragma once
 
 #include <functional>

@@ -9,8 +9,8 @@
 // Ownership: one frame, g_pCustomRaceWnd, made at start-up under the root
 // window and kept for the run; it owns the working race (made by its
 // constructor, deleted by its destructor) and its pages (children of the
-// page container). Until the race-editor pages exist, each page slot holds a
-// plain page from the factory table that commits nothing.
+// page container). A page slot without a factory holds a plain page that
+// commits nothing.
 //
 // Custom race files are named after the race's empire name; every path goes
 // through MakeCustomRaceFilePath, so a name that is not one plain file name
@@ -103,8 +103,8 @@ class CCustomRaceWnd : public classEditFieldWin {
   WORD Field(const char* objId) const;
   D3DCOLOR TabTextColour(int page) const;
 
-  // A page of the editor: made with the container as parent. Until a page's
-  // issue installs its factory, the slot holds a plain page.
+  // A page of the editor: made with the container as parent. Without a
+  // factory the slot holds a plain page.
   using PageFactory = std::function<classEditFieldWin*(MWin* container)>;
   static void SetPageFactory(int page, PageFactory factory);
   // The pages' commit step (in the order party, abilities, technologies,
