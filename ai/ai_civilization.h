@@ -11,8 +11,7 @@
 // Threads: the planning phases and what they call run on the AI worker under
 // the game-state lock the round holds for the empire; the AI-only
 // operations below are asked from those phases. Nothing here takes a lock.
-// The operations a later package brings keep the base behaviour until then
-// (they decline: change nothing, answer none).
+// An operation a class does not replace keeps the plain empire's behaviour.
 #pragma once
 
 #include <memory>

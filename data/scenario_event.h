@@ -9,8 +9,8 @@
 // Values a file or a saved record gives outside the name tables (race,
 // outcome, relation level, comparison) are kept as they are: they describe
 // as "?" and never hold. Kinds 0, 3 and 4 ask about planets, agents on
-// planets and ships, which the map objects answer; until those exist they
-// log once that they are not built and never hold.
+// planets and ships, which the map objects answer (their Evaluate bodies are
+// in galaxy/scenario_rules.cpp).
 //
 // Main thread only, like the victory check that evaluates them.
 #pragma once

@@ -14,12 +14,11 @@
 // for publication are the empire's until the galaxy's design list takes
 // them.
 //
-// The class grows topic by topic; each topic keeps its members in its own
-// block below and its code in its own civilization_<topic>.cpp. Rules of a
-// later package that the turn already calls sit in civilization_state.cpp
-// (fields as they were stored, nothing recomputed) and in
-// civilization_ai_slots.cpp (the AI operations not built yet, which
-// decline); the AI's own rules live in ai/.
+// Each topic keeps its members in its own block below and its code in its
+// own civilization_<topic>.cpp; civilization_ai_slots.cpp holds the virtual
+// operations that do nothing in every class (DoNothing, EmptyMethod and
+// three queries that answer 0), and the AI's rules, the base behaviour of
+// the other virtual operations among them, live in ai/.
 #pragma once
 
 #include <deque>
@@ -1115,11 +1114,9 @@ class classCivilization {
   // m_PendingWar, each after its speech when the local player with the
   // translator is the target (ai/speech.cpp).
   void ExecuteScheduledWars();
-  // Steps of the start of a turn whose rules come with later packages. Each
-  // leaves the empire as it is: the fields they would refresh keep what was
-  // stored.
-  // The empire's weight in a sector for the sector owners (0 everywhere
-  // until an influence rule gives one; the owners then stay -1).
+  // The empire's weight in a sector for the sector owners: 0 everywhere, so
+  // every sector owner stays -1 (no rule of the game gives an empire a
+  // weight of its own there).
   LONG GetSectorValue(LONG column, LONG row) const;
   // Refreshes the statistics of the end-of-game summary.
   void UpdateEndGameStatistics();
@@ -1504,9 +1501,10 @@ class classCivilization {
   // player's; the turn runs slot 45 for the others. The phases (12..15), the
   // weapon planning (38), the economy rates (11), the research choice (20),
   // the attitude and its factors (21, 23..44 but 26, 27 and 38), the role
-  // designs and their upkeep (1..6, 16; see ai/role_designs.h) and slot 66
-  // are built in ai/; each other base operation
-  // declines until its AI package lands: it changes nothing, answers none.
+  // designs and their upkeep (1..6, 16; see ai/role_designs.h), the
+  // missions, targets, tributes, projects, spies and refits, and slot 66
+  // live in ai/. DoNothing (9), EmptyMethod (52) and the queries 62, 63 and
+  // 65 change nothing and answer 0 in every class.
 
   virtual classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId);               // 1
   virtual void RefreshShipDesigns();                                                         // 2

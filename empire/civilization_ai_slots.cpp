@@ -1,8 +1,6 @@
-// The base behaviour of the empire's virtual operations that later AI
-// packages bring; until then each declines: it changes nothing and answers
-// none (no design, no target, 0). DoNothing, EmptyMethod and the three query
-// stubs are the base behaviour itself. The turn phases, the weapon planning,
-// the attitude and the role designs with their upkeep live in ai/.
+// The empire's virtual operations that do nothing in every class: DoNothing,
+// EmptyMethod and the three queries, which answer 0. The base behaviour of
+// every other virtual operation lives in ai/.
 #include "empire/civilization.h"
 #include "platform/safeguards.h"
 

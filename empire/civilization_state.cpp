@@ -1,7 +1,6 @@
 // An empire's standing: treasury, agents, the strongest-ship record,
-// colonisation rights, the trade-route operations that refuse until trade
-// routes exist, and the turn steps of later packages, which leave the
-// empire as it is.
+// colonisation rights, its weight in a sector, its approval rating and what
+// a planet's change of owner does to its capital.
 #include <algorithm>
 #include <utility>
 
@@ -115,7 +114,7 @@ bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
   return false;
 }
 
-// ---- Steps of the start of a turn whose rules come with later packages
+// ---- The sector owners' weight and the approval rating
 
 LONG classCivilization::GetSectorValue(LONG, LONG) const { return 0; }
 

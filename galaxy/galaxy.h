@@ -632,8 +632,8 @@ class classGalaxy {
 
  public:
   // ---- end of special-races block
-  // ---- Operations of later galaxy topics that map objects call. Each
-  // ---- reports "not yet built" in its topic's unit until that topic lands.
+  // ---- Operations the map objects call, each group written in the unit
+  // ---- named beside it.
 
   // Planet ownership and order clean-up (galaxy_ownership.cpp)
   // Gives the planet to the slot with a colony record (a record left from
@@ -863,9 +863,9 @@ class classGalaxy {
   LONG GetMonsterSlot() const;
   bool AreMonstersEnabled() const { return GetMonsterSlot() != -1; }
   static constexpr const char* MONSTER_DESIGN = "SpaceShark";
-  // Explored space: one cell per 6 x 6 tiles. Nothing of the rules marks
-  // cells yet (the fog-of-war package does); until then no space counts as
-  // explored.
+  // Explored space: one cell per 6 x 6 tiles, marked where the local
+  // player's ships' sensors reach and, after a load, where the saved
+  // fog of war shows the player has seen.
   static constexpr LONG EXPLORATION_CELL_TILES = 6;
   void MarkExplored(LONG col, LONG row);
   bool HasExploredCell() const { return !m_ExploredCells.empty(); }
@@ -1387,8 +1387,8 @@ class classGalaxy {
   LONG m_lWorldUnitsAcross = 0;
 
   // Galaxy-wide event state: entries 0..12 the lasting effects of random
-  // events, 13..29 the mega events that happened; the event Parts name the
-  // others.
+  // events, 13..29 the mega events that happened (the names below); the
+  // entries above 29 are saved with the galaxy and no rule reads them.
   LONG m_EventState[NUM_EVENT_STATES] = {};
   // Entries of the event state that the empires and the colonies read.
   enum EventStateEntry : LONG {

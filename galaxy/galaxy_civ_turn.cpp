@@ -147,6 +147,7 @@ void classGalaxy::EndTurnForCivs(CivTurnSteps& steps) {
       steps.Run(CivTurnStep::CALC_ENEMY_MIGHT, civ);
       steps.Run(CivTurnStep::UPDATE_TREATIES, civ);
     });
+    RateMilitaryStandings();
     m_lMapRefresh = 1;
     return;
   }
@@ -192,6 +193,9 @@ void classGalaxy::EndTurnForCivs(CivTurnSteps& steps) {
     steps.Run(CivTurnStep::UPDATE_DEBT_TURNS, civ);
     steps.Run(CivTurnStep::UPDATE_TREATIES, civ);
   });
+  // Every empire's standing among the empires it knows, from this turn's
+  // might and relations: the AI's next production round plans by it.
+  RateMilitaryStandings();
 }
 
 void classGalaxy::RankCivColonies(LONG slot) {

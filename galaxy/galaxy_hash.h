@@ -3,10 +3,10 @@
 // "ab" + "c" and "a" + "bc" differ; reals add their bit pattern, so a hash
 // tells runs apart that differ in the last bit.
 //
-// classGalaxy::ComputeStateHash (galaxy_hash.cpp) feeds it the counts and
-// every map object; each later part of the game state (the empires, the
-// turn engine) adds its own section there, so one function compares whole
-// games. Any thread may use its own instance.
+// classGalaxy::ComputeStateHash (galaxy_hash.cpp) feeds it the counts, the
+// calendar and the laws, every empire and every map object, section by
+// section, so one function compares whole games. Any thread may use its own
+// instance.
 #pragma once
 
 #include <cstddef>

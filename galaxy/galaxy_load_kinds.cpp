@@ -38,6 +38,7 @@
 #include "objects/planet_description.h"
 #include "objects/starbase.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/text.h"
 #include "ports/graphics_port.h"
@@ -310,8 +311,14 @@ void DataSetLoad::ReadColorSchemes() {
     std::string unused;
     if (plat::FileExists(path)) ReadDataFile(path, &ColorSchemes, false, unused, mod ? 1 : 0);
   }
-  m_Galaxy.m_TerrainTextureFolders = {m_Install + "gfx/Terrain"};
-  if (m_ModActive) m_Galaxy.m_TerrainTextureFolders.push_back(m_Mod + "/gfx/Terrain");
+  // The terrain edge masks: the install's, the player's own and the mod's,
+  // a later folder's mask replacing an earlier one of the same name.
+  std::vector<std::string>& folders = m_Galaxy.m_TerrainTextureFolders;
+  folders = {m_Install + "gfx/Terrain"};
+  const std::string user = plat::UserDataFolder() + "/gfx/Terrain";
+  if (plat::DirectoryExists(user)) folders.push_back(user);
+  if (m_ModActive) folders.push_back(m_Mod + "/gfx/Terrain");
+  for (const std::string& folder : folders) GetGraphicsPort().RegisterTerrainEdgeMasks(folder);
 }
 
 void DataSetLoad::ReadAbilityTable() {

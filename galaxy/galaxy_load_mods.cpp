@@ -21,6 +21,7 @@
 #include "galaxy/online_data_checksum.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "ports/graphics_port.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -266,8 +267,9 @@ void classGalaxy::ClearDataDefinitions() {
   GalaxyScope scope(*this);
   DebugMessage("Clear data definitions.");
   m_DataChecksumText.clear();
-  // The terrain texture cache belongs to the planet view, which keeps none
-  // yet.
+  // The terrain edge masks the planet views loaded go back to the drawing
+  // layer; their folders stay registered for the next data set.
+  GetGraphicsPort().ReleaseTerrainEdgeMasks();
   SetPlanetImpDatabase(nullptr);
   ClearTechDefinitions();
   // Technologies, anomaly types, events, issues and tactics; the modules,

@@ -900,6 +900,9 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   // A newer file holds both; an older one has them worked out again.
   if (g_pGalaxy == this) {
     if (!stateSaved) RecomputeRanksAfterLoad(*this);
+    // The military standings are not in the file either: rated again from
+    // the saved might and relations, as the turn rated them.
+    RateMilitaryStandings();
     for (const auto& civ : m_Civilizations)
       if (civ != nullptr) RebuildAIWorkingState(*civ, stateSaved);
   }

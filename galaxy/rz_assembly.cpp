@@ -506,5 +506,7 @@ void ApplyResolution(const RZAssembly& assembly, classGalaxy& galaxy) {
 
 void CloseAssembly(RZAssembly& assembly, classGalaxy& galaxy) {
   ApplyResolution(assembly, galaxy);
+  // An assembly spends every member's votes, the influence it gathered since
+  // the last one: each living major empire starts the next year at 0.
   ForEachLivingMajor(galaxy, [](classCivilization& civ) { civ.m_InfluenceTotal = 0; });
 }

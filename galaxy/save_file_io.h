@@ -46,9 +46,9 @@ bool ReadSectionCount(MemBuffer& in, const char* where, DWORD limit, DWORD& n);
 // Record i of a list; false (logged) when it runs past the bytes left.
 bool ReadSectionRecord(MemBuffer& in, const char* where, DWORD i, const void*& body, DWORD& size);
 
-// One record through its owner's Save. An owner whose record is not built
-// yet writes nothing: an empty record then keeps the entry's place, so the
-// file stays readable.
+// One record through its owner's Save. An owner that writes nothing (an
+// empty definition) still gets an empty record, which keeps the entry's
+// place, so the file stays readable.
 template <typename Fn>
 void SaveRecordOrEmpty(MemBuffer& out, Fn&& save) {
   const DWORD before = out.GetPosition();

@@ -7,6 +7,7 @@
 #include "core/file_registry.h"
 #include "graphics/damage_indicator.h"
 #include "graphics/fleet_formation.h"
+#include "graphics/planet_terrain_graphic.h"
 #include "graphics/ship_model_cache.h"
 #include "platform/files.h"
 #include "scene3d/resource_manager.h"
@@ -102,6 +103,14 @@ void CGraphicsPortImpl::ClearShipModelCaches() {
 void CGraphicsPortImpl::SetFleetFormationFiles(const FileRegistry& files) {
   // A copy: the data set's registry changes with the next data set.
   RunOrQueue([copy = files] { SetFleetFormationRegistry(copy); });
+}
+
+void CGraphicsPortImpl::RegisterTerrainEdgeMasks(const std::string& folder) {
+  RunOrQueue([folder] { ::RegisterTerrainEdgeMasks(folder); });
+}
+
+void CGraphicsPortImpl::ReleaseTerrainEdgeMasks() {
+  RunOrQueue([] { ::ReleaseTerrainEdgeMasks(); });
 }
 
 void CGraphicsPortImpl::RemoveNamedTexture(const char* textureName) {

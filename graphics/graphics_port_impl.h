@@ -10,6 +10,9 @@
 //   named textures (thumbnails).
 // - SetFleetFormationFiles: a copy of the files becomes the fleet
 //   formations' registry (graphics/fleet_formation.h).
+// - RegisterTerrainEdgeMasks, ReleaseTerrainEdgeMasks: the planet terrain
+//   tiles' edge-mask registry and loaded masks
+//   (graphics/planet_terrain_graphic.h).
 // - CreateDamageIndicator: the ship's real damage indicator
 //   (graphics/damage_indicator.h), drawn in the galaxy view's scene when there
 //   is one. Its node work from other threads runs in RunQueuedCalls too.
@@ -57,6 +60,8 @@ class CGraphicsPortImpl final : public GraphicsPort {
   void RemoveNamedTexture(const char* textureName) override;
   std::unique_ptr<IShipDamageIndicator> CreateDamageIndicator(classStarShip* ship) override;
   void SetFleetFormationFiles(const FileRegistry& files) override;
+  void RegisterTerrainEdgeMasks(const std::string& folder) override;
+  void ReleaseTerrainEdgeMasks() override;
 
   // Other threads' work goes to poster from now on (null: the port's own
   // queue). Main thread.

@@ -179,10 +179,6 @@ void RegisterTerrainEdgeMasks(const std::string& folder) {
                                      kFileTypeAny);
 }
 
-void RegisterGalaxyTerrainEdgeMasks(const classGalaxy& galaxy) {
-  for (const std::string& folder : galaxy.TerrainTextureFolders()) RegisterTerrainEdgeMasks(folder);
-}
-
 void LoadTerrainEdgeMasks(IDirect3DDevice9* device, int width, int height) {
   EdgeMasks& masks = Masks();
   const FileRegistry::Range range = masks.registry.GetRange(kFileTypeAny);

@@ -25,7 +25,6 @@
 #include "scene3d/scene_node.h"
 
 class IPlanetSurface;
-class classGalaxy;
 class CHeightField;
 struct CTerrainColorScheme;
 
@@ -111,9 +110,6 @@ class CPlanetTerrainGraphic : public CSceneNode {
 // Registers every "<folder>/<n>Side<letter>*.png" (n 1..4, letter N, E, S,
 // W) in the mask registry, replacing files of the same name.
 void RegisterTerrainEdgeMasks(const std::string& folder);
-// The same for each of the galaxy's terrain texture folders (the install's,
-// then the mod's), as the data load listed them.
-void RegisterGalaxyTerrainEdgeMasks(const classGalaxy& galaxy);
 // Loads every registered mask as a width × height scratch texture into its
 // pattern's and side's list; a name whose pattern or side cannot be read is
 // skipped with a log line.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/property_bucket.h"
@@ -330,6 +331,27 @@ float classStarbase::GetCultureStrength() const {
 
 LONG classStarbase::GetMiningYield() const {
   return m_pResource != nullptr ? GetAbilityValue(SB_MINING) + 5 : 0;
+}
+
+std::vector<LONG> classStarbase::GetBuildPriorityOrder(size_t count) const {
+  std::vector<LONG> order;
+  if (m_Pairs.size() != count) return order;
+  std::vector<bool> seen(count, false);
+  for (size_t place = 0; place < count; ++place) {
+    const auto& [at, position] = m_Pairs[place];
+    if (at != static_cast<LONG>(place) || position < 0 || static_cast<size_t>(position) >= count ||
+        seen[static_cast<size_t>(position)])
+      return {};
+    seen[static_cast<size_t>(position)] = true;
+    order.push_back(position);
+  }
+  return order;
+}
+
+void classStarbase::SetBuildPriorityOrder(const std::vector<LONG>& order) {
+  m_Pairs.clear();
+  for (size_t place = 0; place < order.size(); ++place)
+    m_Pairs.emplace_back(static_cast<LONG>(place), order[place]);
 }
 
 LONG classStarbase::GetResourceBonus(LONG category) const {

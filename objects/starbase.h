@@ -187,6 +187,14 @@ class classStarbase {
   bool HasAbilityBonus() const { return m_dwBuiltCount != 0; }
   LONG GetMiningYield() const;
   LONG GetResourceBonus(LONG category) const;
+  // The order of the build priorities the player set on the starbase
+  // details screen: positions in the screen's list of this type's
+  // priorities, kept in the saved pair list as (place, position). Empty
+  // when none was set, or when the list holds anything but an order of
+  // count distinct positions (a damaged or foreign file). No rule of the
+  // game builds by it.
+  std::vector<LONG> GetBuildPriorityOrder(size_t count) const;
+  void SetBuildPriorityOrder(const std::vector<LONG>& order);
 
   DWORD Save(MemBuffer* buffer) const;
   // Reads a record body written by Save, or an older layout by version: the

@@ -36,8 +36,8 @@
 namespace {
 
 constexpr LONG kMaxSensorRange = 15;
-// Every Part that names the supply range adds the galaxy's base range to a
-// ship's own; no rule of the game sets it above 0.
+// Every supply-range rule adds the galaxy's base range to a ship's own; no
+// rule of the game sets it above 0.
 constexpr LONG kBaseSupplyRange = 0;
 // Event-state entry that the HyperSensors event sets to 1.
 constexpr LONG kEventHyperSensors = 8;

@@ -50,6 +50,14 @@ class GraphicsPort {
   // over each time the data set is read; the fleet graphics place their
   // ships from them.
   virtual void SetFleetFormationFiles(const FileRegistry& files);
+  // A folder of the data set's terrain edge masks ("<n>Side<d>*.png"),
+  // handed over by the run's first data load; the planet surfaces' tiles
+  // blend their neighbours' terrain in through these masks.
+  virtual void RegisterTerrainEdgeMasks(const std::string& folder);
+  // The masks loaded for drawing are given back (the data definitions go);
+  // the folders stay registered, and the next surface drawn loads them
+  // again.
+  virtual void ReleaseTerrainEdgeMasks();
 };
 
 GraphicsPort& GetGraphicsPort();

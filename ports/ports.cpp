@@ -256,6 +256,8 @@ void GraphicsPort::ReleaseShipModel(const char*) {}
 void GraphicsPort::ClearShipModelCaches() {}
 void GraphicsPort::RemoveNamedTexture(const char*) {}
 void GraphicsPort::SetFleetFormationFiles(const FileRegistry&) {}
+void GraphicsPort::RegisterTerrainEdgeMasks(const std::string&) {}
+void GraphicsPort::ReleaseTerrainEdgeMasks() {}
 
 GraphicsPort& GetGraphicsPort() { return GraphicsSlot().Get(); }
 GraphicsPort* InstallGraphicsPort(GraphicsPort* port) { return GraphicsSlot().Install(port); }

@@ -17,6 +17,7 @@
 #include "data/game_types.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
+#include "galaxy/galaxy.h"
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
 #include "platform/clock.h"
@@ -50,6 +51,7 @@
 #include "shell/start_up_screens.h"
 #include "shell/turn_steps.h"
 #include "ui/framework/font_manager.h"
+#include "ui/framework/named_textures.h"
 #include "ui/screens/game/info_icons.h"
 #include "platform/safeguards.h"
 
@@ -119,6 +121,19 @@ bool FrameDrawn() {
   if (turns == L().drawnTurns) return false;
   L().drawnTurns = turns;
   return true;
+}
+
+// Every 30 ticks the 3D library lets go of the textures, meshes and effects
+// that nothing holds any more, while the player leaves "FlushResourceManager"
+// on and a game runs with no battle shown: a battle's ships and explosions
+// stay loaded for the battle's whole length. The battle window, like every
+// game window, exists once a game runs.
+void FlushUnusedResources() {
+  if (g_ShellSettings.flushResourceManager == 0) return;
+  if (!AreGameWindowsCreated() || g_pGameSession == nullptr || !g_pGameSession->IsInGame()) return;
+  IShellScreens& screens = ShellScreens();
+  if (screens.IsBattleWindowShown() || g_bPreventMoveShip) return;
+  screens.FlushResourceManager();
 }
 
 }  // namespace
@@ -325,8 +340,7 @@ void RunFrame() {
   }
   if (L().tickCount >= 30) {
     L().tickCount = 0;
-    // The resource flush waits for a game with the battle view hidden; no
-    // game runs before the game windows exist.
+    FlushUnusedResources();
   }
   ++frame.frames;
   CountProgramFrame();
@@ -462,6 +476,9 @@ void GameUninitialize() {
   g_pGameSession = nullptr;
   L().session.reset();
   if (GetRootWindowLink().deleteChildren) GetRootWindowLink().deleteChildren();
+  // The windows' shared images go with the windows, before the device: a
+  // leftover is logged with its name.
+  ReleaseAllNamedTextures();
   ResetStartUpScreens();
   ResetGameStartState();
   L().frameTicks.reset();

@@ -31,6 +31,9 @@ struct ShellSettings {
   int gfxForceNoBump = 0;
   int gfxForceNoPointSprites = 0;
   int gfxThrottleFrameRate = 1;
+  // Video/FlushResourceManager as the options screen puts it in force when
+  // it builds its table; on until then. The frame's 30-tick flush reads it.
+  int flushResourceManager = 1;
   int transformCoordArrayFix = 0;
   int backgroundStars = 1500;
   int backgroundNebulas = 40;

@@ -237,8 +237,8 @@ StartUp& U() {
   return state;
 }
 
-// A screen not built yet: a plain edit-field window named after its class,
-// with its package when one exists.
+// A screen without a factory: a plain edit-field window named after its
+// class, with its package when one exists.
 MWin* MakeStubScreen(const std::string& className, MWin* parent) {
   auto* window = new classEditFieldWin(parent);
   window->SetName(className.c_str());
@@ -878,7 +878,11 @@ void SetMessageWindowFactories() {
     U().factories["CTutorialWnd"] = [](MWin* parent) -> MWin* { return CreateTutorialWindow(parent); };
   // The ranking service's characters and its login (popup kind 37).
   if (U().factories.count("COmnirankWnd") == 0)
-    U().factories["COmnirankWnd"] = [](MWin* parent) -> MWin* { return CreateOmnirankWindow(parent); };
+    U().factories["COmnirankWnd"] = [](MWin* parent) -> MWin* {
+      COmnirankWnd* window = CreateOmnirankWindow(parent);
+      SetOmnirankPrompts(window);  // installs IOmnirankPrompts: the end-of-game ranking questions
+      return window;
+    };
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window

@@ -1,9 +1,9 @@
 // Start-up to the main menu: the initial windows (the popup manager through
 // the shell screens, the game objects, the title window), the intro or the
 // title or a quick start, and the one-time creation of the game's main
-// screens, each from a table of factories keyed by class name. A class whose
-// screen is not built yet gets a plain classEditFieldWin named after the
-// class, which loads "screens\<name>.dxpack" when that package exists.
+// screens, each from a table of factories keyed by class name. A class
+// without a factory gets a plain classEditFieldWin named after the class,
+// which loads "screens\<name>.dxpack" when that package exists.
 //
 // Main thread.
 #pragma once
@@ -21,7 +21,7 @@ const std::vector<std::string>& MainScreenClassNames();
 // A screen's factory: the parent is the root window; null when it cannot be
 // made (logged; the screen's global stays null).
 using ScreenFactory = std::function<MWin*(MWin* parent)>;
-// Replaces the factory of a class (the screen issues install theirs).
+// Replaces the factory of a class (tests install their own).
 void SetScreenFactory(const std::string& className, ScreenFactory factory);
 // The screen made for a class, null before CreateMainWindows or when it
 // failed.

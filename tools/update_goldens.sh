@@ -18,6 +18,7 @@ BUILD="${BUILD:-build}"
 # The binaries that compare pictures with goldens.
 BINARIES=(tests/render9/render9_gl_tests tests/render9/render9_gl_mesh_tests tests/scene3d/scene3d_gl_tests tests/graphics/graphics_gl_tests
   tests/ui/framework/ui_framework_gl_tests tests/ui/framework/ui_window_gl_tests tests/shell_program/shell_movie_gl_tests
+  tests/shell_program/shell_program_gl_tests
   tests/battle/battle_gl_tests tests/ui/screens/game/ui_screens_game_gl_tests
   tests/ui/screens/planet/ui_screens_planet_gl_tests tests/ui/screens/diplomacy/ui_screens_diplomacy_gl_tests
   tests/ui/screens/fleet/ui_screens_fleet_gl_tests

@@ -1985,6 +1985,8 @@ const RequiredText kRequiredTexts[] = {
   {"SaveItemWnd", "OK", kSingle, 0, nullptr, "save item dialog"},
   {"SaveItemWnd", "Cancel", kSingle, 0, nullptr, "save item dialog"},
   {"SaveItemWnd", "SaveAsTemplate", kSingle, 0, nullptr, "save item dialog"},
+  {"Dialog", "SaveMapSuccess", kSingle, 0, nullptr, "custom map: message, saved"},
+  {"Dialog", "SaveMapFailed", kSingle, 0, nullptr, "custom map: message, not saved"},
   {"CampaignWnd", "ScreenTitle", kSingle, 0, nullptr, "campaign screen"},
   {"CampaignWnd", "SelectPrompt", kSingle, 0, nullptr, "campaign screen"},
   {"CampaignWnd", "Status", kSingle, 0, nullptr, "campaign screen"},

@@ -49,22 +49,7 @@
 
 namespace {
 
-class PopupShellTest : public ShellFixture {
- protected:
-  // The program's main window and, within its first frames, the main
-  // windows (the install's packages, no intro).
-  void MakeProgramWindows() {
-    ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);
-    g_ShellSettings.playIntro = 0;
-    SetAppHooks(&hooks_);
-    ASSERT_EQ(MakeWindow(), 0);
-    for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
-    ASSERT_TRUE(AreGameWindowsCreated());
-  }
-
- private:
-  CPlumvexAppHooks hooks_;
-};
+class PopupShellTest : public ShellFixture {};
 
 TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose) {
   ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back

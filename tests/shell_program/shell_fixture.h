@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/app_window.h"
+#include "platform/win_types.h"
+#include "shell/plumvex_app_hooks.h"
 #include "support/test_support.h"
 
 struct RootCall {
@@ -18,6 +20,9 @@ struct RootCall {
   int frame;  // frames run when it arrived
 };
 
+class CMessageData;
+class classEditFieldWin;
+
 class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -25,8 +30,31 @@ class ShellFixture : public ::testing::Test {
 
   // Makes the main window and its device (0 on success).
   int MakeWindow();
-  // The debug log's text so far.
+  // The program's main window and, within its first frames, the main
+  // windows (the install's packages, no intro), with the program's app
+  // hooks and root links (the recorders above stay empty).
+  void MakeProgramWindows();
+  // A new game of the program as its restart key makes one, from the
+  // remembered setup (the settings file's) made small and seeded here: the
+  // creation thread builds it, the AI workers start, and the frames run
+  // until the game screen is entered; the windows the game opens with are
+  // closed and the map comes back. Fails the test when no game began.
+  void StartProgramGame();
+  // The tick counters read a clock the test moves, TestTicks() counts of a
+  // millisecond each, from now until the test ends.
+  static void UseTestTickClock();
+  static LONGLONG& TestTicks();
+  // A button's press as the control reports it to its screen.
+  static void Press(classEditFieldWin* screen, const char* objId);
+  // What the program's message box shows once the popup queue opens it (the
+  // frame after an answer lets the answered request go); null when none.
+  const CMessageData* Shown();
+  // The message box's answer: 1 its first button (Yes), 2 its second (No,
+  // Done).
+  static void Answer(int button);
+  // The debug log's text so far, and its last lines (for a failure's message).
   std::string Log() const;
+  std::string LogTail() const;
   // Takes and dispatches every queued message (no frames).
   void DrainQueue();
   // Kinds the root window received, in order.
@@ -36,4 +64,5 @@ class ShellFixture : public ::testing::Test {
   std::string logPath_;
   std::vector<RootCall> root_;
   std::vector<RootCall> hook_;
+  CPlumvexAppHooks programHooks_;
 };

@@ -114,6 +114,31 @@ TEST_F(CivTurnOrder, TheFirstTurnRunsOnlyTheInitialisationPass) {
   EXPECT_EQ(steps.calls, expected);
 }
 
+// Both passes end with every empire's military standing among the empires
+// it knows, which the AI's next production round reads: the strongest 5,
+// the weakest 1, one that knows nobody 5. (A later turn's statistics count
+// the mights again: without ships all are equal, and all the strongest.)
+TEST_F(CivTurnOrder, EveryTurnEndsWithTheEmpiresMilitaryStandings) {
+  const struct {
+    const char* what;
+    LONG firstTurn;
+    LONG standings[3];
+  } cases[] = {{"the first turn", 1, {5, 1, 5}}, {"a later turn", 0, {5, 5, 5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Civ(0)->m_MilitaryMight = 300;
+    Civ(2)->m_MilitaryMight = 100;
+    Civ(7)->m_MilitaryMight = 10;
+    Civ(0)->SetRelation(2, 4);
+    Civ(2)->SetRelation(0, 4);
+    for (LONG slot : {0, 2, 7}) Civ(slot)->m_MilitaryStanding = 0;
+    world.Galaxy().m_lFirstTurn = c.firstTurn;
+    world.Galaxy().EndTurnForCivs(steps);
+    const LONG slots[] = {0, 2, 7};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Civ(slots[i])->m_MilitaryStanding, c.standings[i]) << slots[i];
+  }
+}
+
 TEST_F(CivTurnOrder, TheRulesRunOnTheEmpiresThemselves) {
   classCivilization* civ = Civ(2);
   civ->m_DebtTurns = 15;

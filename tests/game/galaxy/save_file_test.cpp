@@ -598,8 +598,8 @@ TEST_F(SaveFileTest, ABrokenChecksumShowsTheCheaterMessageInARankedGameOnly) {
 
 // What the file does not hold comes back from what it does: the empires'
 // share of the map (from the saved zones), the stamps of a declaration of
-// war, the interface colour of the local empire. The loaded game hashes as
-// the saved one.
+// war, the interface colour of the local empire, the military standings.
+// The loaded game hashes as the saved one.
 TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
   classGalaxy& g = world.Galaxy();
   // Once through a file first: the hand-built objects take the values a
@@ -614,6 +614,9 @@ TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
   local->CalcTerritoryShare();
   const LONG share = local->m_TerritoryShare;
   ASSERT_GT(share, 0);
+  // The military standings, rated by the turn from the might the file keeps.
+  local->m_MilitaryMight = 300;
+  g.GetCivilization(5)->m_MilitaryMight = 100;
   const ULONGLONG hash = g.ComputeStateHash();
 
   g_ulInterfaceColor = DEFAULT_INTERFACE_COLOR;
@@ -623,6 +626,8 @@ TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
   EXPECT_EQ(local->m_LastDiplomacyTurn[5], 17);
   EXPECT_EQ(g.GetCivilization(5)->m_LastDiplomacyTurn[0], 17);
   EXPECT_EQ(g_ulInterfaceColor, 0xff123456u);
+  EXPECT_EQ(local->m_MilitaryStanding, 5);
+  EXPECT_EQ(g.GetCivilization(5)->m_MilitaryStanding, 1);
   EXPECT_EQ(g.ComputeStateHash(), hash);
   g_ulInterfaceColor = DEFAULT_INTERFACE_COLOR;
 }

@@ -53,7 +53,7 @@ const std::pair<const char*, const char*> kFrameLabels[] = {
     {"CivManager_Stats_Title", "StatsAndGraphs"},
 };
 
-// The pages' window names while their own screens are not built.
+// The window names of the plain pages of slots without a page factory.
 const char* const kPlainPageNames[CCivManagerWnd::kTabCount] = {
     "CivManagerListWnd",     "CivManagerGraphsWnd", "CivManagerGovernmentWnd", "CivManagerVictoryWnd",
     "CivManagerGovernorWnd", "CivManagerStatsWnd",  "CivManagerEventWnd"};

@@ -9,7 +9,7 @@
 // of page factories; the pages are children of the container, freed with the
 // window tree, and kept in the page globals below (null before the frame is
 // created, and null for good when the package lacks the container). A slot
-// whose page is not built yet holds a plain page.
+// without a page factory holds a plain page.
 //
 // The current tab survives closing and new games; the first use of a run
 // shows the government tab. While the keep-page flag is set (a planet window

@@ -1,5 +1,6 @@
 #include "ui/screens/fleet/starbase_details_wnd.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -297,12 +298,19 @@ void CStarbaseDetailsWnd::UpdateFields() {
 }
 
 void CStarbaseDetailsWnd::FillPriorityList() {
+  GameStateGuard lock;
   classStarShip* starbase = GetStarbase();
-  if (m_priorityList == nullptr || starbase == nullptr || starbase->GetStarbase() == nullptr) return;
+  const classStarbase* record = starbase != nullptr ? starbase->GetStarbase() : nullptr;
+  if (m_priorityList == nullptr || record == nullptr) return;
   m_priorityList->ClearEntries();
-  for (const char* key : PriorityKeys(starbase->GetStarbase()->m_lType)) {
+  // In the order the player left them on this starbase, else the type's.
+  const std::vector<const char*> keys = PriorityKeys(record->m_lType);
+  std::vector<LONG> order = record->GetBuildPriorityOrder(keys.size());
+  if (order.empty())
+    for (size_t i = 0; i < keys.size(); ++i) order.push_back(static_cast<LONG>(i));
+  for (LONG position : order) {
     auto* row = new CStarbaseAutoEntry(m_priorityList, &m_priorityDefinitions);
-    row->SetPriority(key);
+    row->SetPriority(keys[static_cast<size_t>(position)]);
     m_priorityList->AddEntry(row, 0, false);
   }
   m_priorityList->Relayout();
@@ -340,16 +348,13 @@ void CStarbaseDetailsWnd::StepStarbase(int direction) {
 }
 
 void CStarbaseDetailsWnd::MoveSelectedPriority(int step) {
-  if (m_priorityList == nullptr) return;
+  if (m_priorityList == nullptr || m_foreign) return;
   auto* selected = dynamic_cast<CStarbaseAutoEntry*>(m_priorityList->GetSelectedEntry());
   if (selected == nullptr) return;
-  std::vector<std::string> keys;
-  for (const CCustomListBoxEntry* row : m_priorityList->rows)
-    if (const auto* entry = dynamic_cast<const CStarbaseAutoEntry*>(row))
-      keys.push_back(entry->GetPriority());
+  const int count = static_cast<int>(m_priorityList->rows.size());
   const int at = m_priorityList->IndexOfEntry(selected);
   const int other = at + step;
-  if (at < 0 || other < 0 || other >= static_cast<int>(keys.size())) return;
+  if (at < 0 || other < 0 || other >= count) return;
   // The two rows trade their priorities; the selection follows the moved one.
   auto* neighbour = dynamic_cast<CStarbaseAutoEntry*>(m_priorityList->rows[static_cast<size_t>(other)]);
   if (neighbour == nullptr) return;
@@ -358,6 +363,23 @@ void CStarbaseDetailsWnd::MoveSelectedPriority(int step) {
   neighbour->SetPriority(moved.c_str());
   m_priorityList->SelectEntry(neighbour, false);
   SetFieldText(GetFieldId("Starbase_Details_Type_Discription_Title"), neighbour->GetDescription().c_str());
+  // The starbase keeps the new order (and its saved games with it).
+  GameStateGuard lock;
+  classStarShip* starbase = GetStarbase();
+  classStarbase* record = starbase != nullptr ? starbase->GetStarbase() : nullptr;
+  if (record == nullptr) return;
+  const std::vector<const char*> keys = PriorityKeys(record->m_lType);
+  std::vector<LONG> order;
+  for (const CCustomListBoxEntry* row : m_priorityList->rows) {
+    const auto* entry = dynamic_cast<const CStarbaseAutoEntry*>(row);
+    const auto found = entry != nullptr
+                           ? std::find_if(keys.begin(), keys.end(),
+                                          [entry](const char* key) { return entry->GetPriority() == key; })
+                           : keys.end();
+    if (found == keys.end()) return;
+    order.push_back(static_cast<LONG>(found - keys.begin()));
+  }
+  record->SetBuildPriorityOrder(order);
 }
 
 LONG CStarbaseDetailsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

@@ -11,8 +11,10 @@
 // CStarbaseAutoEntry: one build priority.
 //
 // Showing the screen changes no game state. The automatic-build switch is
-// the starbase record's stored flag (classStarbase::m_lStored1, saved with
-// the record); no rule reads it, and the priority order is not stored.
+// the starbase record's stored flag (classStarbase::m_lStored1) and the
+// priorities' order the record's build-priority order, both saved with the
+// record and changed only by the player's clicks on an own starbase; no
+// rule of the game reads either.
 //
 // Threads: main thread only. The starbase is held by its identifier.
 #pragma once

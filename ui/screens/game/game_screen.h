@@ -8,11 +8,9 @@
 // in front. Built once by the shell's CreateMainWindows, kept in
 // g_pGameScreen for the run.
 //
-// The galaxy map (control type 12345 "3DWindow", CGalaxyMapWnd) is made by
-// its factory, and so is the page container (12349 "PropertyPage",
-// CPropertyPageWnd). The mini-map (12346 "MiniMap"), which a later part of
-// the game brings, is registered without a factory until its window exists,
-// so its control is not made and every step that needs it does nothing.
+// The galaxy map (control type 12345 "3DWindow", CGalaxyMapWnd), the page
+// container (12349 "PropertyPage", CPropertyPageWnd) and the mini-map
+// (12346 "MiniMap", CMiniMap) are made by their factories.
 // Sub-screen windows register themselves for their mode
 // (RegisterSubScreen), side panels for their kind (RegisterContextPanel).
 //

@@ -54,7 +54,7 @@ void NotifyChanged(QVObject* object) {
 }
 
 void LogMissingWindow(const char* prompt, const char* window) {
-  DebugMessage("%s: the %s does not exist yet; the answer does nothing", prompt, window);
+  DebugMessage("%s: there is no %s; the answer does nothing", prompt, window);
 }
 
 // Scraps one ship of the local player's: a quarter of its cost back, the
@@ -260,9 +260,8 @@ void CStarbasePrompt::OnResult(const char*, int button) {
   } else if (starbase != nullptr && module != nullptr) {
     starbase->AddStarbaseModule(module, constructor);
     if (g_pPopupManager != nullptr) {
-      // The starbase window that gathers several constructors is not built,
-      // so the prompt's constructor is the only one: the starbase's details
-      // come next.
+      // The starbase's details come next, whatever other constructors the
+      // starbase window holds.
       PopupRequest request;
       request.pObject = starbase;
       g_pPopupManager->PushFront(32, request);
@@ -435,8 +434,23 @@ void CShipDescriptionPrompt::OnResult(const char* text, int button) {
   g_pPopupManager->Push(25, request);
 }
 
-void CSaveCustomMapPrompt::OnResult(const char*, int) {
-  LogMissingWindow("CSaveCustomMapPrompt", "save-item dialog");
+void CSaveCustomMapPrompt::OnResult(const char*, int button) {
+  if (button != 2) return;  // Cancel saves nothing
+  std::string title;
+  std::string description;
+  bool asTemplate = false;
+  const PromptHooks& hooks = GetPromptHooks();
+  if (!hooks.readSaveItem || !hooks.readSaveItem(title, description, asTemplate)) {
+    LogMissingWindow("CSaveCustomMapPrompt", "save-item dialog");
+    return;
+  }
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard lock;
+  const HRESULT saved = g_pGalaxy->SaveCustomMap(title.c_str(), description.c_str());
+  const std::string robot = GetPlayerRobotImagePath();
+  g_pGalaxy->QueueMessagePopup(robot.c_str(),
+                               PromptTableText("Dialog", FAILED(saved) ? "SaveMapFailed" : "SaveMapSuccess"),
+                               nullptr, -1, -1, 0);
 }
 
 void CLoseShipDesignChangesPrompt::OnResult(const char*, int button) {
@@ -451,15 +465,38 @@ void CLoseShipDesignChangesPrompt::OnResult(const char*, int button) {
 
 // ---- The online ranking service
 
-void CPostGameOutcomeToOmnirank::OnResult(const char*, int) {
-  LogMissingWindow("CPostGameOutcomeToOmnirank", "ranked-online screen");
+namespace {
+IOmnirankPrompts* g_pOmnirankPrompts = nullptr;
+}  // namespace
+
+void SetOmnirankPrompts(IOmnirankPrompts* prompts) { g_pOmnirankPrompts = prompts; }
+IOmnirankPrompts* GetOmnirankPrompts() { return g_pOmnirankPrompts; }
+
+void CPostGameOutcomeToOmnirank::OnResult(const char*, int button) {
+  IOmnirankPrompts* ranking = GetOmnirankPrompts();
+  if (ranking == nullptr) {
+    DebugError("CPostGameOutcomeToOmnirank: no ranking screens are installed; the answer does nothing");
+    return;
+  }
+  // Yes posts the game (when the session has an account to post it with);
+  // No goes to the ranking screen without posting.
+  if (button == 2)
+    ranking->OpenRankingScreen();
+  else
+    ranking->PostGameOutcome();
 }
 
 void CCreateOmnirankCharacter::OnResult(const char*, int button) {
-  if (button == 2)
+  if (button == 2) {
     UIShowTitleScreen();
-  else
-    LogMissingWindow("CCreateOmnirankCharacter", "ranked-online screen");
+    return;
+  }
+  IOmnirankPrompts* ranking = GetOmnirankPrompts();
+  if (ranking == nullptr) {
+    DebugError("CCreateOmnirankCharacter: no ranking screens are installed; the answer does nothing");
+    return;
+  }
+  ranking->OpenAddCharacterPage();
 }
 
 // ---- Saved games, races and ship styles

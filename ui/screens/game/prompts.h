@@ -12,9 +12,10 @@
 // galaxy's tables keep them for the whole game.
 //
 // Threads: OnResult runs on the main thread and takes the game-state lock
-// (re-entrant) around what it changes. Answers that drive windows not built
-// yet (the ship designer, the custom-race and ship-style editors, the
-// save-item dialog's readers) log and do nothing until those windows exist.
+// (re-entrant) around what it changes. An answer that drives a window the
+// program has not made (the ship designer, the custom-race and ship-style
+// editors, the save-item dialog's readers, the ranking screens) logs and
+// does nothing.
 #pragma once
 
 #include <functional>
@@ -142,6 +143,27 @@ class CLoseShipDesignChangesPrompt : public CMessageData {
   BYTE bStayInDesigner = 0;
   PromptDesign pDesignToLoad;
 };
+
+// What the ranking service's two questions ask of the ranking screens,
+// which own the service's account, its requests and its web pages. The
+// program installs them with the screens; without them an answer does
+// nothing but log an error.
+class IOmnirankPrompts {
+ public:
+  virtual ~IOmnirankPrompts() = default;
+  // The finished game's outcome posted for the session's account; false
+  // when nothing was started (no account, or a post that still runs).
+  virtual bool PostGameOutcome() = 0;
+  // The ranking screen over the hidden game screen, the session's
+  // character chosen.
+  virtual void OpenRankingScreen() = 0;
+  // The service's page for making a character, when the data names a web
+  // address for it.
+  virtual void OpenAddCharacterPage() = 0;
+};
+// Borrowed until replaced (null: none).
+void SetOmnirankPrompts(IOmnirankPrompts* prompts);
+IOmnirankPrompts* GetOmnirankPrompts();
 
 class CPostGameOutcomeToOmnirank : public CMessageData {
  public:

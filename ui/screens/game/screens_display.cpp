@@ -147,8 +147,7 @@ bool CScreensDisplay::IsPopupShowingAnyThread() {
 }
 
 // The windows the model opens: each queues its popup kind (the window opens
-// in its turn; a kind whose window is not built yet leaves the queue with a
-// log line).
+// in its turn; a kind no window opens leaves the queue with a log line).
 void CScreensDisplay::ShowEventScreen(const char* picture, const char* text) { QueueEventScreen(picture, text); }
 void CScreensDisplay::ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x, LONG y) {
   UIShowMessageAt(picture, text, soundCue, x, y);

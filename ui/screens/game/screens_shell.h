@@ -4,9 +4,10 @@
 // whose windows the shell makes and registers), the campaign screen (kind
 // 35), the game screen entered, the end-turn key, the cheat keys' agent
 // button, agent-placement window and map point under the pointer, and the
-// resource flush of a reset. Every other operation keeps the headless
-// behaviour until the screen of its Part fills it (the loading dialog with
-// the save-and-load screens).
+// resource flush (a reset's and the frame's). Every other operation keeps
+// the headless behaviour here; the program's own screens (the shell's
+// ProgramShellScreens) add the windows they reach, the loading dialog among
+// them.
 //
 // Main thread.
 #pragma once

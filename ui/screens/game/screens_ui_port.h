@@ -17,9 +17,9 @@
 //   any thread.
 //
 // The display (ScreensDisplay) is what the screens do with each call on the
-// main thread. Its defaults do nothing, so a method a later screen fills
-// keeps the headless behaviour until then; the port's methods and their
-// thread rule stay as they are.
+// main thread. Its defaults do nothing (the headless behaviour), and the
+// program's display (CScreensDisplay) replaces them with the windows' work;
+// the port's methods and their thread rule are the same for both.
 //
 // Ownership: the port borrows its display; the program installs the port
 // (InstallUiPort) and uninstalls it before the display's windows go.

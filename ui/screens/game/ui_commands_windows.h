@@ -4,11 +4,11 @@
 // popup kind, so the window opens in its turn; a few reach a window at once.
 // A command that cannot act does nothing and reports nothing.
 //
-// The windows a command reaches at once belong to later parts of the game;
-// each registers itself in g_UiCommandWindows when it is built (with the
-// operations the commands use). Until then the commands that need one do
-// nothing, and the popup commands still queue their kinds (the queue
-// removes a kind nobody opens, with a log line).
+// The windows a command reaches at once register themselves in
+// g_UiCommandWindows when the start-up makes them (with the operations the
+// commands use). Without its window a command that needs one does nothing,
+// and the popup commands still queue their kinds (the queue removes a kind
+// nobody opens, with a log line).
 //
 // The game model's own "show an event screen" call (UIShowEventScreen in
 // ports/ui_port.h) reaches kind 12 through the screens' port; the screens

@@ -265,7 +265,6 @@ void CPurchaseWnd::Accept() {
     return;
   }
   DropOffers();
-  // (The starport window, which would show the bought ship, is not built.)
   const bool paid = CompleteAndPay(*payer);
   DropImprovement();
   if (!paid) DebugMessage("PurchaseWnd: the colony refused the purchase; nothing was charged");

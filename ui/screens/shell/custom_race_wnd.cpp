@@ -24,8 +24,10 @@
 #include "ui/framework/push_button.h"
 #include "ui/screens/game/custom_file_prompts.h"
 #include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/property_page.h"
 #include "ui/screens/game/report_window_support.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/shell/appearance_wnd.h"
 #include "ui/screens/shell/custom_overview_wnd.h"
 #include "ui/screens/shell/custom_race_pages.h"
@@ -554,13 +556,50 @@ void CCustomRaceWnd::OnSaveClicked() {
   classCivilization* civ = g_pCustomRaceCiv;
   if (civ == nullptr) return;
   CommitPages();
-  // The description and overwrite questions belong to the save-race
-  // dialog; while it does not exist the race is saved at once.
-  if (IsValidFileName(reinterpret_cast<const unsigned char*>(civ->m_DisplayName.c_str())) == 0) {
+  // The save-race dialog knows the saved races; its list is built on its
+  // first use.
+  if (g_pSaveRaceWnd != nullptr) g_pSaveRaceWnd->Create();
+  // A custom race is saved with a description of its own: without one the
+  // description dialog comes first, and its OK saves the race.
+  if (civ->m_RaceID == RACE_ID_CUSTOM &&
+      (civ->m_Description.empty() || civ->m_Description == RaceText("NoDescription"))) {
+    UIPromptRaceDescription(civ, 1);
+    return;
+  }
+  SaveUnderEmpireName();
+}
+
+void CCustomRaceWnd::SaveUnderEmpireName() {
+  const classCivilization* civ = g_pCustomRaceCiv;
+  if (civ == nullptr) return;
+  const std::string name = civ->m_DisplayName;
+  if (IsValidFileName(reinterpret_cast<const unsigned char*>(name.c_str())) == 0) {
     ShowRaceMessage(ReportText("ErrorMsgs", "InvalidCivFileName"));
     return;
   }
+  // A race saved under the name is replaced only on the player's yes.
+  if (g_pSaveRaceWnd != nullptr && g_pSaveRaceWnd->NameExists(name.c_str())) {
+    UIPromptOverwriteCustomRace(name.c_str());
+    return;
+  }
   if (SaveRace()) ShowRaceMessage(ReportText("Dialog", "RaceSaved"));
+}
+
+bool CCustomRaceWnd::SaveRaceAs(const char* name) {
+  classCivilization* civ = g_pCustomRaceCiv;
+  if (civ == nullptr || name == nullptr) return false;
+  CommitPages();
+  // The file and the race it holds share the name: the race takes the name
+  // it is saved under, so loading it by that name finds it.
+  const std::string empire = Clipped(name, kNameChars);
+  civ->m_DisplayName = empire;
+  if (civ->m_RaceID == RACE_ID_CUSTOM) civ->m_ShortEmpireName = empire;
+  SetRaceName(civ, empire.c_str());
+  if (Validate(true) == 0) return false;
+  UpdateFields();
+  if (!SaveRace()) return false;
+  ShowRaceMessage(ReportText("Dialog", "RaceSaved"));
+  return true;
 }
 
 LONG CCustomRaceWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

@@ -9,8 +9,8 @@
 // Ownership: one frame, g_pCustomRaceWnd, made at start-up under the root
 // window and kept for the run; it owns the working race (made by its
 // constructor, deleted by its destructor) and its pages (children of the
-// page container). Until the race-editor pages exist, each page slot holds a
-// plain page from the factory table that commits nothing.
+// page container). A page slot without a factory holds a plain page that
+// commits nothing.
 //
 // Custom race files are named after the race's empire name; every path goes
 // through MakeCustomRaceFilePath, so a name that is not one plain file name
@@ -78,7 +78,17 @@ class CCustomRaceWnd : public classEditFieldWin {
   void DeleteCustomRace(const char* name);
   void WriteToSetup();
   void OnPictureChosen();
+  // The Save button (after Validate): a custom race without a description
+  // asks for one first; a race whose name is saved already asks before it
+  // is replaced; otherwise the race is saved under its empire name.
   void OnSaveClicked();
+  // The race saved under its empire name, asking first when a race of the
+  // name is saved; an invalid file name only gets its message.
+  void SaveUnderEmpireName();
+  // The race renamed to name (cut to an empire name's length), validated and
+  // saved under it without asking (the save-race dialog asked); false when
+  // it was not saved.
+  bool SaveRaceAs(const char* name);
   void ColourAbilitiesTab();
   void ColourTechTab();
   bool SelectPageByTab(WORD controlId);
@@ -93,8 +103,8 @@ class CCustomRaceWnd : public classEditFieldWin {
   WORD Field(const char* objId) const;
   D3DCOLOR TabTextColour(int page) const;
 
-  // A page of the editor: made with the container as parent. Until a page's
-  // issue installs its factory, the slot holds a plain page.
+  // A page of the editor: made with the container as parent. Without a
+  // factory the slot holds a plain page.
   using PageFactory = std::function<classEditFieldWin*(MWin* container)>;
   static void SetPageFactory(int page, PageFactory factory);
   // The pages' commit step (in the order party, abilities, technologies,

@@ -61,6 +61,10 @@ void CGalaxyWnd::FillCustomMapList() {
   m_customMapRegistry.RegisterFiles((GetDataSetFolders(false).data + "CustomMaps/*.qv2map").c_str(), 1,
                                     kSetupFileType);
   RegisterModFiles(m_customMapRegistry, GetModsDirectory(), "Data/CustomMaps", "*.qv2map", kSetupFileType);
+  // The maps the player saved from a game (Ctrl+Shift+G) are in the user
+  // data folder; the list would never offer them otherwise.
+  m_customMapRegistry.RegisterFiles((GetUserDataDirectory() + "/CustomMaps/*.qv2map").c_str(), 1,
+                                    kSetupFileType);
   std::vector<std::string> titles;
   const FileRegistry::Range files = m_customMapRegistry.GetRange(kSetupFileType);
   for (auto it = files.first; it != files.second; ++it) {

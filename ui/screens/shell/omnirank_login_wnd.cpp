@@ -154,6 +154,25 @@ bool COmnirankLoginWnd::StartLogin() {
   return true;
 }
 
+bool COmnirankLoginWnd::PostGameOutcome() {
+  COmnirankClient* client = LoginSessionClient();
+  if (client == nullptr || g_pProcessManager == nullptr) return false;
+  // One request at a time: the process reports through this window's
+  // screens, which it must not lose while it runs.
+  if (m_connectEvent != nullptr || (m_process && !m_process->IsDead())) return false;
+  const OmnirankScreenLinks& links = GetOmnirankScreenLinks();
+  std::string record;
+  if (links.gameRecord)
+    record = links.gameRecord();
+  else if (g_pGalaxy != nullptr)
+    g_pGalaxy->WriteEndGameRecord(record);
+  m_processScreens = std::make_unique<COmnirankShellScreens>(ShellScreens(), g_pStringTable,
+                                                             static_cast<long>(g_ulLocalPlayerID));
+  m_process = SmartPtr<CProcess>(new COmnirankPostGameOutcomeProcess(client, record, m_processScreens.get()));
+  g_pProcessManager->Attach(m_process);
+  return true;
+}
+
 void COmnirankLoginWnd::Tick() {
   if (m_connectEvent == nullptr || m_connectEvent->IsPosted() == 0) return;
   m_connectEvent.reset();
@@ -166,17 +185,7 @@ void COmnirankLoginWnd::OnLoginFinished() {
   if (m_result == 0) {
     Hide(0);
     if (auto* ranking = dynamic_cast<COmnirankWnd*>(m_next)) ranking->Open(false, false);
-    COmnirankClient* client = LoginSessionClient();
-    if (m_reLogin && client != nullptr && g_pProcessManager != nullptr) {
-      const OmnirankScreenLinks& links = GetOmnirankScreenLinks();
-      std::string record;
-      if (links.gameRecord)
-        record = links.gameRecord();
-      else if (g_pGalaxy != nullptr)
-        g_pGalaxy->WriteEndGameRecord(record);
-      g_pProcessManager->Attach(
-          SmartPtr<CProcess>(new COmnirankPostGameOutcomeProcess(client, record, m_processScreens.get())));
-    }
+    if (m_reLogin) PostGameOutcome();
     return;
   }
   if (m_result == 5 && !m_reLogin) {

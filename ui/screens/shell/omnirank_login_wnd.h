@@ -61,6 +61,9 @@ class COmnirankLoginWnd : public classEditFieldWin {
   // started (no client, or one already running).
   bool StartLogin();
   void OnLoginFinished();
+  // Posts the finished game's record for the session's account; false when
+  // nothing was started (no client, or this window's request still runs).
+  bool PostGameOutcome();
 
   bool IsLoggingIn() const { return m_connectEvent != nullptr; }
   bool IsReLogin() const { return m_reLogin; }

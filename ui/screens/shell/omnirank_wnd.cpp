@@ -13,6 +13,7 @@
 #include "shell/shell_screens.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/shell/omnirank_login_wnd.h"
@@ -77,6 +78,7 @@ COmnirankWnd::COmnirankWnd(MWin* parent) : classEditFieldWin(parent) {
 COmnirankWnd::~COmnirankWnd() {
   // The process writes into this window: it ends before the window does.
   if (m_process && !m_process->IsDead()) m_process->Kill();
+  if (GetOmnirankPrompts() == this) SetOmnirankPrompts(nullptr);
   if (g_pOmnirankWnd != this) return;
   g_pOmnirankWnd = nullptr;
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kReLoginPopupKind, nullptr);
@@ -162,6 +164,15 @@ COmnirankLoginWnd* COmnirankWnd::GetLoginWindow(bool reLogin) {
   if (slot == nullptr) slot = new COmnirankLoginWnd(parent, reLogin ? nullptr : this, g_pTitleWnd, reLogin);
   return slot;
 }
+
+bool COmnirankWnd::PostGameOutcome() { return GetLoginWindow(true)->PostGameOutcome(); }
+
+void COmnirankWnd::OpenRankingScreen() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
+  Open(true, false);
+}
+
+void COmnirankWnd::OpenAddCharacterPage() { OpenOmnirankPage("OmnirankAddCharacter"); }
 
 void COmnirankWnd::CloseToTitle() {
   Hide(0);

@@ -24,6 +24,7 @@
 #include "shell/omnirank_client.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/screens/game/prompts.h"
 
 class COmnirankLoginWnd;
 class ComboBox;
@@ -35,7 +36,7 @@ class COmnirankMedalsEntryWnd : public CCustomListBoxEntry {
   ~COmnirankMedalsEntryWnd() override;
 };
 
-class COmnirankWnd : public classEditFieldWin {
+class COmnirankWnd : public classEditFieldWin, public IOmnirankPrompts {
  public:
   static constexpr int kReLoginPopupKind = 37;
 
@@ -53,6 +54,12 @@ class COmnirankWnd : public classEditFieldWin {
   // False when none was started (no client, or one already running).
   bool StartRefresh();
   void OnRefreshFinished();
+
+  // The answers of the end-of-game questions (IOmnirankPrompts): the post
+  // runs behind the re-login window, which keeps what its request needs.
+  bool PostGameOutcome() override;
+  void OpenRankingScreen() override;
+  void OpenAddCharacterPage() override;
 
   DWORD CurrentCharacter() const { return m_current; }
   const std::vector<DWORD>& CharacterIds() const { return m_ids; }

@@ -152,6 +152,8 @@ int* ShellRecordField(WORD id) {
       return &s.gfxForceNoPointSprites;
     case 76:
       return &s.allowMixedVP;
+    case 93:
+      return &s.flushResourceManager;
     default:
       return nullptr;
   }

@@ -1,7 +1,7 @@
 // What the race, custom race and opponent screens reach outside themselves:
 // the other shell screens (found by their window names under the root, so a
-// screen not built yet is simply missing and the button that leads there
-// does nothing), the message boxes they show, the ranked-game check and
+// screen the program has not made is missing and the button that leads
+// there does nothing), the message boxes they show, the ranked-game check and
 // the new-game process that ends the setup.
 //
 // Main thread only.

@@ -253,8 +253,6 @@ CSaveRaceWnd::~CSaveRaceWnd() {
   GetCustomFilePromptHooks().deleteRace = nullptr;
 }
 
-void CSaveRaceWnd::FinishCreate() { SetReadOnlyField(m_nameField, true); }
-
 std::string CSaveRaceWnd::ListMask() const {
   return GetUserDataDirectory() + "\\*." + CustomRaceFileExtension();
 }
@@ -279,13 +277,18 @@ void CSaveRaceWnd::AddRaceRow(const char* rowName, const char* path) {
 
 void CSaveRaceWnd::OnSave() {
   const std::string saveName = NameForSave("CustomRaceWnd", "NewCustomRace");
+  if (!IsPlainName(saveName)) {
+    // The name becomes the file's and the race's: nothing is written under
+    // one that is not a plain file name.
+    ShowListMessage("ErrorMsgs", "InvalidCivFileName");
+    return;
+  }
   if (NameExists(saveName.c_str())) {
+    // Asked about the file as it is listed, which a yes then replaces.
     UIPromptOverwriteCustomRace(FindRow(saveName.c_str())->Name().c_str());
     return;
   }
-  // No saved race has the name: the editor saves the race as its own Save
-  // does, under the race's empire name.
-  if (g_pCustomRaceWnd != nullptr && g_pCustomRaceWnd->Validate(true) != 0) g_pCustomRaceWnd->OnSaveClicked();
+  if (g_pCustomRaceWnd == nullptr || !g_pCustomRaceWnd->SaveRaceAs(saveName.c_str())) return;
   Hide(0);
 }
 
@@ -332,9 +335,9 @@ CSaveRaceWnd* CreateSaveRaceWindow(MWin* parent) {
   g_pSaveRaceWnd = dialog;
   dialog->Hide(0);
   CustomFilePromptHooks& hooks = GetCustomFilePromptHooks();
-  hooks.overwriteRace = [](const char*) {
-    // The race is written under its empire name, whatever row was chosen.
-    if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->SaveRace();
+  hooks.overwriteRace = [](const char* raceName) {
+    // The race takes the name it was asked about and replaces that file.
+    if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->SaveRaceAs(raceName);
     if (g_pSaveRaceWnd != nullptr) g_pSaveRaceWnd->Hide(0);
   };
   hooks.deleteRace = [](const char* raceName) {

@@ -6,8 +6,9 @@
 //   (the ranked one in a ranked game), saves the ship style screen's
 //   working style under a name and deletes style files. No Load.
 // - CSaveRaceWnd lists the saved custom races with their portraits, loads
-//   one into the editor and deletes race files; its name field only shows
-//   the selected row's name.
+//   one into the editor, saves the editor's race under the name in its
+//   name field (typed, or the selected row's) and deletes race files. The
+//   race takes that name: a race file and its race share their name.
 //
 // Both compare names without letter case (the file layer finds "style1"
 // as "Style1.xml"), so a name that differs from a listed file only in case
@@ -127,7 +128,6 @@ class CSaveRaceWnd : public CSaveCustomFileWnd {
   void OnSave() override;
   void OnLoad() override;
   void OnDelete() override;
-  void FinishCreate() override;
 };
 
 extern CSaveCustomShipStyleWnd* g_pSaveCustomShipStyleWnd;

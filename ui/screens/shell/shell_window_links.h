@@ -1,7 +1,7 @@
 // What the shell screens (title, new-game setup, save and load, campaign)
 // reach in the program's shell, which links them: the screen registry of
 // the start-up (a screen counts as existing only when its class has a
-// factory, so the plain stand-in window of a class not built yet does not
+// factory, so the plain stand-in window of a class without one does not
 // count), whether the game windows exist, the close request and the
 // version text. The shell fills the links at start-up; each may be empty,
 // and an empty one answers as "does not exist" (or does nothing).

@@ -1,5 +1,8 @@
 #include "ui/screens/shell/summary_pages.h"
 
+#include <string>
+
+#include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "core/text_arguments.h"
 #include "core/text_helpers.h"
@@ -7,6 +10,7 @@
 #include "data/scenario.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "platform/safeguards.h"
@@ -191,8 +195,19 @@ void CSummaryEpicWnd::Refresh() {
 void CSummaryEpicWnd::UpdateFields() {
   Create();
   classEditFieldWin::UpdateFields();
-  // The epic history would come from the galaxy's story generator, which no
-  // game holds: the text stays as Create left it.
+  // Only a game that keeps a story (-STORYLOG) holds a story generator; it
+  // wrote its epic history when the game ended.
+  std::string epic;
+  bool told = false;
+  if (g_pGalaxy != nullptr) {
+    GameStateGuard lock;
+    if (const CStoryGenerator* story = g_pGalaxy->GetStoryGenerator()) {
+      epic = story->GetEpicText();
+      told = true;
+    }
+  }
+  // A game without a story shows none, whatever the last game's page told.
+  SetFieldFormattedText(Field("Summary_Epic_Text"), told ? epic.c_str() : "");
   SetPictureFrame(Field("Summary_Epic_Logo"), SummaryLocalLogo());
 }
 

@@ -1,8 +1,8 @@
 // The summary's overview and epic pages. CSummaryOverviewWnd tells in a
 // title and a short story whether the player won or lost and how, with the
 // final score and the player's logo; CSummaryEpicWnd shows the logo under
-// a title and a text field for the game's epic history, which stays empty
-// (no game holds a story generator).
+// a title and the game's epic history, which a game keeps only with a story
+// log (-STORYLOG); without one the text stays empty.
 //
 // The story names come from data (race and leader names, a scenario's own
 // victory and defeat texts, the string table's stories): they are kept
@@ -24,8 +24,8 @@ class classGalaxy;
 // game-over code ("Victory" or "Defeat"); null for a code outside 1..22,
 // whose title keeps its text. Code 10 is the winner's victory.
 const char* SummaryOverviewTitleEntry(LONG code, LONG winnerSlot, ULONG localSlot);
-// The overview's story of the finished game (see the Part's table): a
-// scenario's victory or defeat text, else the table's story of the code,
+// The overview's story of the finished game: a scenario's victory or
+// defeat text, else the "SummaryOverviewWnd" story of the game-over code,
 // with the names of the local empire or of the winner's empire ("?" for an
 // empty winner's slot). Empty for a code without a story.
 std::string SummaryOverviewStory(const classGalaxy& galaxy);

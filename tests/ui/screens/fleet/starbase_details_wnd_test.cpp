@@ -1,9 +1,9 @@
 // The starbase details over the game model's small galaxy, on the recording
 // device: a foreign starbase cannot be scrapped, stepping over the owner's
 // starbases (none to step to, and cyclic among other empires' ones), the
-// type titles, the built modules, the automatic-build switch (also through
-// a saved game), the priority list's reordering, and a look that changes no
-// state.
+// type titles, the built modules, the automatic-build switch and the
+// priorities' order (both kept by the starbase, also through a saved game),
+// and a look that changes no state.
 #include "ui/screens/fleet/starbase_details_wnd.h"
 
 #include <gtest/gtest.h>
@@ -132,22 +132,29 @@ TEST_F(StarbaseDetailsTest, TitlesModulesTheSwitchAndThePriorities) {
   EXPECT_EQ(screen->GetModuleList()->rowCount, 0);
   EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
 
-  // The priorities of a resource starbase; Up and Down trade places until
-  // the next fill.
+  // The priorities of a resource starbase; Up and Down trade places, and
+  // the starbase keeps the order (the other starbase keeps its own).
   auto keys = [this] {
     std::vector<std::string> out;
     for (const CCustomListBoxEntry* entry : screen->GetPriorityList()->rows)
       out.push_back(static_cast<const CStarbaseAutoEntry*>(entry)->GetPriority());
     return out;
   };
-  EXPECT_EQ(keys(), (std::vector<std::string>{"FirstAvailable", "RepairSB", "StarbaseDefense",
-                                              "StarbaseAttack", "Mining"}));
+  const std::vector<std::string> typeOrder = {"FirstAvailable", "RepairSB", "StarbaseDefense",
+                                              "StarbaseAttack", "Mining"};
+  EXPECT_EQ(keys(), typeOrder);
   Press("Starbase_Auto_List_Up_Button");  // the first row stays
   Press("Starbase_Auto_List_Down_Button");
-  EXPECT_EQ(keys(), (std::vector<std::string>{"RepairSB", "FirstAvailable", "StarbaseDefense",
-                                              "StarbaseAttack", "Mining"}));
+  const std::vector<std::string> moved = {"RepairSB", "FirstAvailable", "StarbaseDefense", "StarbaseAttack",
+                                          "Mining"};
+  EXPECT_EQ(keys(), moved);
   screen->UpdateFields();
-  EXPECT_EQ(keys().front(), "FirstAvailable");
+  EXPECT_EQ(keys(), moved);
+  EXPECT_EQ(miner->GetStarbase()->GetBuildPriorityOrder(5), (std::vector<LONG>{1, 0, 2, 3, 4}));
+  Open(harvester);
+  EXPECT_EQ(keys(), typeOrder);
+  Open(miner);
+  EXPECT_EQ(keys(), moved);
 
   // The switch is the record's stored flag.
   EXPECT_FALSE(screen->IsFieldChecked("Starbase_Details_Auto_Checkbox"));
@@ -156,11 +163,12 @@ TEST_F(StarbaseDetailsTest, TitlesModulesTheSwitchAndThePriorities) {
   EXPECT_TRUE(screen->IsFieldChecked("Starbase_Details_Auto_Checkbox"));
 }
 
-// The switch is the starbase record's first kept word: a game saved with
-// it on loads with it on, and saves again to the same bytes. (The game made
-// by hand is saved and loaded once first: the loader fills in what the
-// fixture leaves unset, such as the empires' ship styles.)
-TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchSurvivesSaveLoadAndSave) {
+// The switch is the starbase record's first kept word and the priorities'
+// order its pair list: a game saved with them loads with them, and saves
+// again to the same bytes. (The game made by hand is saved and loaded once
+// first: the loader fills in what the fixture leaves unset, such as the
+// empires' ship styles.)
+TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchAndThePrioritiesSurviveSaveLoadAndSave) {
   world.Galaxy().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
   classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 5, 5, kOwnSlot);
   const LONG id = starbase->GetIndex();
@@ -170,6 +178,9 @@ TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchSurvivesSaveLoadAndSave) {
   Press("Starbase_Details_Auto_Checkbox");
   ASSERT_EQ(starbase->GetStarbase()->m_lStored1, 1);
   EXPECT_NE(qvtest::SaveBytes(world.Galaxy()), off);
+  Press("Starbase_Auto_List_Down_Button");  // the first row one down
+  const std::vector<LONG> order = {1, 0, 2, 3, 4, 5, 6, 7};
+  ASSERT_EQ(starbase->GetStarbase()->GetBuildPriorityOrder(order.size()), order);
   popups.Clear(1);
   std::string saved = qvtest::SaveBytes(world.Galaxy());
   for (int round = 0; round < 2; ++round) {
@@ -179,6 +190,7 @@ TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchSurvivesSaveLoadAndSave) {
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetStarbase(), nullptr);
     EXPECT_EQ(loaded->GetStarbase()->m_lStored1, 1);
+    EXPECT_EQ(loaded->GetStarbase()->GetBuildPriorityOrder(order.size()), order);
     const std::string again = qvtest::SaveBytes(world.Galaxy());
     if (round == 1) {
       EXPECT_TRUE(again == saved) << "the second load saves other bytes";
@@ -187,6 +199,39 @@ TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchSurvivesSaveLoadAndSave) {
   }
   Open(world.Galaxy().FindShipById(id));
   EXPECT_TRUE(screen->IsFieldChecked("Starbase_Details_Auto_Checkbox"));
+  const auto* first = dynamic_cast<const CStarbaseAutoEntry*>(screen->GetPriorityList()->rows[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetPriority(), "RepairSB");
+}
+
+// The order is the player's, of an own starbase: a foreign starbase's list
+// does not move; and a pair list that is no order of the type's priorities
+// (a damaged or foreign file) leaves the type's own order.
+TEST_F(StarbaseDetailsTest, OnlyAnOwnStarbasesOrderMovesAndABadOrderIsTheTypes) {
+  classStarShip* foreign = world.Starbase(STARBASE_TYPE_CULTURE, 5, 5, kRivalSlot);
+  Open(foreign);
+  Press("Starbase_Auto_List_Down_Button");
+  EXPECT_TRUE(foreign->GetStarbase()->m_Pairs.empty());
+  const auto firstKey = [this] {
+    return static_cast<const CStarbaseAutoEntry*>(screen->GetPriorityList()->rows[0])->GetPriority();
+  };
+  EXPECT_EQ(firstKey(), "FirstAvailable");
+  classStarShip* own = world.Starbase(STARBASE_TYPE_CULTURE, 7, 7, kOwnSlot);
+  classStarbase& record = *own->GetStarbase();
+  const struct {
+    const char* what;
+    std::vector<std::pair<LONG, LONG>> pairs;
+  } cases[] = {{"too short", {{0, 1}, {1, 0}}},
+               {"a position twice", {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+               {"a position out of the list", {{0, 1}, {1, 0}, {2, 2}, {3, 3}, {4, 9}}},
+               {"places out of order", {{1, 1}, {0, 0}, {2, 2}, {3, 3}, {4, 4}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    record.m_Pairs = c.pairs;
+    EXPECT_TRUE(record.GetBuildPriorityOrder(5).empty());
+    Open(own);
+    EXPECT_EQ(firstKey(), "FirstAvailable");
+  }
 }
 
 }  // namespace

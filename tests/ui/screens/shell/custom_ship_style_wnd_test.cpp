@@ -389,7 +389,7 @@ TEST_F(CustomShipStyleTest, TheRaceDialogListsSavedRacesWithTheirPortraitsAndLea
   EXPECT_FALSE(row->TimeText().empty());
   EXPECT_NE(FindRaceConfig("Stranger"), nullptr);
   EXPECT_EQ(row->Picture(), "Gfx\\Race\\RaceImage07.png");
-  // Only a row fills the name field.
+  // A row fills the name field.
   auto* field = dialog->GetFieldWindow(dialog->Field("SaveGames_SaveGames_Tab_Title"));
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(w.harness().ClickMiddle(const_cast<CSaveCustomFileEntryWnd*>(row)));
