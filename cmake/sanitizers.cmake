@@ -147,31 +147,30 @@ elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QV_SANITIZE STREQUAL "address"
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_test_code_at ${CMAKE_SOURCE_DIR}/tests -O0)
 endif()
 
-# Line tables in the plain build too (CI sets it: nobody steps through CI's
-# build in a debugger, and a crash's backtrace needs only files and lines).
-# Full debug information is most of what an -O2 compile writes and what a
-# link reads: line tables make both markedly cheaper.
-option(QV_LINE_TABLES "Debug information as line tables only (-g1) in the plain build too" OFF)
+# Line tables in the plain build too, by default: a crash's backtrace and a
+# sanitizer's report need only files and lines, and full debug information
+# is most of what an -O2 compile writes and what a link reads (a batch of
+# the fleet screens: 26 s of CPU with line tables, 38 s with full debug
+# information). QV_LINE_TABLES=OFF gives full debug information, for a
+# debugger that shows variables.
+option(QV_LINE_TABLES "Debug information as line tables only (-g1) in the plain build too" ON)
 if(QV_LINE_TABLES AND QV_SANITIZE STREQUAL "")
   add_compile_options(-g1)
 endif()
 
 # Batches (unity build, cmake/unity.cmake): most of a file's compile time is
-# parsing the headers it includes, and a batch parses them once.
-# QV_UNITY=AUTO (the default) batches the sanitizer builds only, so the plain
-# build a developer edits and rebuilds stays file by file (a changed file
-# recompiles alone, and the compiler cache is shared between checkouts); CI
-# sets ON for its plain build as well. OFF turns batches off everywhere (a
-# build for a debugger, say). The file-by-file build still catches a file
-# that leans on what an earlier file of its batch included.
-set(QV_UNITY AUTO CACHE STRING "Compile in batches (unity build): AUTO (sanitizer builds only), ON or OFF")
-set_property(CACHE QV_UNITY PROPERTY STRINGS AUTO ON OFF)
+# parsing the headers it includes, and a batch parses them once. Every build
+# is batched (QV_UNITY=ON, the default): a build from nothing takes about a
+# sixth of the CPU of a file-by-file one. A change recompiles its whole
+# batch; the folders being worked on compile file by file instead
+# (QV_EDIT_DIRS, cmake/unity.cmake). OFF compiles every file on its own (a
+# build for a debugger, say). That each file includes what it uses is
+# checked on its own (./dev includes), as clang-tidy reads each file on its
+# own (cmake/solo_commands.py makes their compile commands).
+set(QV_UNITY ON CACHE STRING "Compile in batches (unity build): ON or OFF")
+set_property(CACHE QV_UNITY PROPERTY STRINGS ON OFF)
 set(QV_UNITY_ON OFF)
-if(QV_UNITY STREQUAL "AUTO")
-  if(NOT QV_SANITIZE STREQUAL "")
-    set(QV_UNITY_ON ON)
-  endif()
-elseif(QV_UNITY)
+if(QV_UNITY)
   set(QV_UNITY_ON ON)
 endif()
 if(QV_UNITY_ON)

@@ -136,6 +136,26 @@ function(qv_unity_batch_of target name variable)
   set(${variable} ${batch} PARENT_SCOPE)
 endfunction()
 
+# The folders being worked on (QV_EDIT_DIRS, folders relative to the
+# repository root, e.g. "galaxy;ui/screens/fleet"; ./dev passes the
+# environment's): their files compile one by one, so a one-line change
+# recompiles its file and not its batch. Setting it recompiles those
+# targets once.
+set(QV_EDIT_DIRS "" CACHE STRING "Folders whose files compile one by one in a batched build")
+
+# qv_unity_edited(<path> <variable>): whether the file lies in a folder of
+# QV_EDIT_DIRS (or below one).
+function(qv_unity_edited path variable)
+  set(edited OFF)
+  foreach(dir IN LISTS QV_EDIT_DIRS)
+    string(REGEX REPLACE "/+$" "" dir "${dir}")
+    if(dir AND path MATCHES "^${QV_SOURCE_ROOT}/${dir}/")
+      set(edited ON)
+    endif()
+  endforeach()
+  set(${variable} ${edited} PARENT_SCOPE)
+endfunction()
+
 # qv_unity_batches(<target>): batches for the target's sources in a batched
 # build (QV_UNITY_ON); nothing in a file-by-file build. It may be called
 # from any folder: the file properties go to the target's own folder.
@@ -156,7 +176,8 @@ function(qv_unity_batches target)
       continue()
     endif()
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${folder}")
-    if(path IN_LIST solo)
+    qv_unity_edited("${path}" edited)
+    if(path IN_LIST solo OR edited)
       set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       continue()
     endif()
