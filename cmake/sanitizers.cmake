@@ -46,7 +46,14 @@ endfunction()
 
 # Every target the fuzz programs link, through any chain of libraries.
 function(qv_fuzz_linked_targets variable)
-  set(queue qv_fuzz_all qv_fuzz_scene)
+  qv_linked_targets(linked qv_fuzz_all qv_fuzz_scene)
+  set(${variable} ${linked} PARENT_SCOPE)
+endfunction()
+
+# qv_linked_targets(<variable> <target>...): the targets named and every
+# target they link, through any chain of libraries.
+function(qv_linked_targets variable)
+  set(queue ${ARGN})
   set(seen)
   while(queue)
     list(POP_FRONT queue target)
@@ -107,6 +114,42 @@ endif()
 # on the command line, so they win.
 if(NOT QV_SANITIZE STREQUAL "")
   add_compile_options(-O1 -g1)
+endif()
+
+# In the ASan + UBSan build the window, graphics, screen, battle and shell
+# layers (ui/, graphics/, battle/, shell/) compile at -O0: they are about
+# half of that build's compiling, and -O1 with both sanitizers costs them
+# 2.6 times the CPU of -O0 (a batch of the fleet screens: 41.9 s against
+# 15.8 s), while their tests draw a few windows each on the recording
+# device. -O0 checks as much as -O1 (it removes no check; -O1 may drop a
+# load it proves redundant). What a fuzz program links keeps -O1 (the fuzz
+# runs spend their time there), and so does everything below those layers:
+# the game model, which the AI-only games, the data check and the
+# game-model tests run for most of the step, and the device layer and the
+# scene library. Test code is at -O0 already (below).
+function(qv_asan_upper_layers_at_o0 folder keep)
+  if(folder MATCHES "^${CMAKE_SOURCE_DIR}/(ui|graphics|battle|shell)(/|$)")
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(options ${target} COMPILE_OPTIONS)
+      if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$" AND "-Wall" IN_LIST options
+         AND NOT target IN_LIST keep)
+        target_compile_options(${target} PRIVATE -O0)
+      endif()
+    endforeach()
+  endif()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    qv_asan_upper_layers_at_o0(${subfolder} "${keep}")
+  endforeach()
+endfunction()
+function(qv_asan_upper_layers_where_unfuzzed)
+  qv_linked_targets(keep qv_fuzz_all qv_fuzz_scene)
+  qv_asan_upper_layers_at_o0(${CMAKE_SOURCE_DIR} "${keep}")
+endfunction()
+if(QV_SANITIZE STREQUAL "address")
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_asan_upper_layers_where_unfuzzed)
 endif()
 
 # Test code at a low optimisation level: the test programs and their
