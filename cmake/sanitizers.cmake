@@ -46,7 +46,14 @@ endfunction()
 
 # Every target the fuzz programs link, through any chain of libraries.
 function(qv_fuzz_linked_targets variable)
-  set(queue qv_fuzz_all qv_fuzz_scene)
+  qv_linked_targets(linked qv_fuzz_all qv_fuzz_scene)
+  set(${variable} ${linked} PARENT_SCOPE)
+endfunction()
+
+# qv_linked_targets(<variable> <target>...): the targets named and every
+# target they link, through any chain of libraries.
+function(qv_linked_targets variable)
+  set(queue ${ARGN})
   set(seen)
   while(queue)
     list(POP_FRONT queue target)
@@ -109,6 +116,42 @@ if(NOT QV_SANITIZE STREQUAL "")
   add_compile_options(-O1 -g1)
 endif()
 
+# In the ASan + UBSan build the window, graphics, screen, battle and shell
+# layers (ui/, graphics/, battle/, shell/) compile at -O0: they are about
+# half of that build's compiling, and -O1 with both sanitizers costs them
+# 2.6 times the CPU of -O0 (a batch of the fleet screens: 41.9 s against
+# 15.8 s), while their tests draw a few windows each on the recording
+# device. -O0 checks as much as -O1 (it removes no check; -O1 may drop a
+# load it proves redundant). What a fuzz program links keeps -O1 (the fuzz
+# runs spend their time there), and so does everything below those layers:
+# the game model, which the AI-only games, the data check and the
+# game-model tests run for most of the step, and the device layer and the
+# scene library. Test code is at -O0 already (below).
+function(qv_asan_upper_layers_at_o0 folder keep)
+  if(folder MATCHES "^${CMAKE_SOURCE_DIR}/(ui|graphics|battle|shell)(/|$)")
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(options ${target} COMPILE_OPTIONS)
+      if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$" AND "-Wall" IN_LIST options
+         AND NOT target IN_LIST keep)
+        target_compile_options(${target} PRIVATE -O0)
+      endif()
+    endforeach()
+  endif()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    qv_asan_upper_layers_at_o0(${subfolder} "${keep}")
+  endforeach()
+endfunction()
+function(qv_asan_upper_layers_where_unfuzzed)
+  qv_linked_targets(keep qv_fuzz_all qv_fuzz_scene)
+  qv_asan_upper_layers_at_o0(${CMAKE_SOURCE_DIR} "${keep}")
+endfunction()
+if(QV_SANITIZE STREQUAL "address")
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_asan_upper_layers_where_unfuzzed)
+endif()
+
 # Test code at a low optimisation level: the test programs and their
 # fixture libraries (every target of ours under tests/) are about half of
 # each build, and their own code does little work at run time (the code
@@ -147,31 +190,30 @@ elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QV_SANITIZE STREQUAL "address"
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_test_code_at ${CMAKE_SOURCE_DIR}/tests -O0)
 endif()
 
-# Line tables in the plain build too (CI sets it: nobody steps through CI's
-# build in a debugger, and a crash's backtrace needs only files and lines).
-# Full debug information is most of what an -O2 compile writes and what a
-# link reads: line tables make both markedly cheaper.
-option(QV_LINE_TABLES "Debug information as line tables only (-g1) in the plain build too" OFF)
+# Line tables in the plain build too, by default: a crash's backtrace and a
+# sanitizer's report need only files and lines, and full debug information
+# is most of what an -O2 compile writes and what a link reads (a batch of
+# the fleet screens: 26 s of CPU with line tables, 38 s with full debug
+# information). QV_LINE_TABLES=OFF gives full debug information, for a
+# debugger that shows variables.
+option(QV_LINE_TABLES "Debug information as line tables only (-g1) in the plain build too" ON)
 if(QV_LINE_TABLES AND QV_SANITIZE STREQUAL "")
   add_compile_options(-g1)
 endif()
 
 # Batches (unity build, cmake/unity.cmake): most of a file's compile time is
-# parsing the headers it includes, and a batch parses them once.
-# QV_UNITY=AUTO (the default) batches the sanitizer builds only, so the plain
-# build a developer edits and rebuilds stays file by file (a changed file
-# recompiles alone, and the compiler cache is shared between checkouts); CI
-# sets ON for its plain build as well. OFF turns batches off everywhere (a
-# build for a debugger, say). The file-by-file build still catches a file
-# that leans on what an earlier file of its batch included.
-set(QV_UNITY AUTO CACHE STRING "Compile in batches (unity build): AUTO (sanitizer builds only), ON or OFF")
-set_property(CACHE QV_UNITY PROPERTY STRINGS AUTO ON OFF)
+# parsing the headers it includes, and a batch parses them once. Every build
+# is batched (QV_UNITY=ON, the default): a build from nothing takes about a
+# sixth of the CPU of a file-by-file one. A change recompiles its whole
+# batch; the folders being worked on compile file by file instead
+# (QV_EDIT_DIRS, cmake/unity.cmake). OFF compiles every file on its own (a
+# build for a debugger, say). That each file includes what it uses is
+# checked on its own (./dev includes), as clang-tidy reads each file on its
+# own (cmake/solo_commands.py makes their compile commands).
+set(QV_UNITY ON CACHE STRING "Compile in batches (unity build): ON or OFF")
+set_property(CACHE QV_UNITY PROPERTY STRINGS ON OFF)
 set(QV_UNITY_ON OFF)
-if(QV_UNITY STREQUAL "AUTO")
-  if(NOT QV_SANITIZE STREQUAL "")
-    set(QV_UNITY_ON ON)
-  endif()
-elseif(QV_UNITY)
+if(QV_UNITY)
   set(QV_UNITY_ON ON)
 endif()
 if(QV_UNITY_ON)

@@ -136,6 +136,26 @@ function(qv_unity_batch_of target name variable)
   set(${variable} ${batch} PARENT_SCOPE)
 endfunction()
 
+# The folders being worked on (QV_EDIT_DIRS, folders relative to the
+# repository root, e.g. "galaxy;ui/screens/fleet"; ./dev passes the
+# environment's): their files compile one by one, so a one-line change
+# recompiles its file and not its batch. Setting it recompiles those
+# targets once.
+set(QV_EDIT_DIRS "" CACHE STRING "Folders whose files compile one by one in a batched build")
+
+# qv_unity_edited(<path> <variable>): whether the file lies in a folder of
+# QV_EDIT_DIRS (or below one).
+function(qv_unity_edited path variable)
+  set(edited OFF)
+  foreach(dir IN LISTS QV_EDIT_DIRS)
+    string(REGEX REPLACE "/+$" "" dir "${dir}")
+    if(dir AND path MATCHES "^${QV_SOURCE_ROOT}/${dir}/")
+      set(edited ON)
+    endif()
+  endforeach()
+  set(${variable} ${edited} PARENT_SCOPE)
+endfunction()
+
 # qv_unity_batches(<target>): batches for the target's sources in a batched
 # build (QV_UNITY_ON); nothing in a file-by-file build. It may be called
 # from any folder: the file properties go to the target's own folder.
@@ -151,18 +171,42 @@ function(qv_unity_batches target)
   endforeach()
   get_target_property(sources ${target} SOURCES)
   get_target_property(folder ${target} SOURCE_DIR)
+  # The files of QV_EDIT_DIRS compile alone, but the clash check
+  # (build_checks.unity_clashes) still meets them with the files of the
+  # batch they belong to: each batch's are listed beside its batch file.
+  get_target_property(binary ${target} BINARY_DIR)
+  set(listings "${binary}/CMakeFiles/${target}.dir/Unity")
+  set(compiled)
+  file(GLOB stale "${listings}/unity_batch_*_edited.txt")
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
   foreach(source IN LISTS sources)
     if(source MATCHES "^\\$<")
       continue()
     endif()
     get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${folder}")
-    if(path IN_LIST solo)
+    get_filename_component(name "${source}" NAME)
+    qv_unity_edited("${path}" edited)
+    if(path IN_LIST solo OR edited)
       set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      if(edited AND NOT path IN_LIST solo AND name MATCHES "\\.cpp$")
+        qv_unity_batch_of(${target} "${name}" batch)
+        file(APPEND "${listings}/unity_batch_${batch}_edited.txt" "#include \"${path}\"\n")
+      endif()
       continue()
     endif()
-    get_filename_component(name "${source}" NAME)
     qv_unity_batch_of(${target} "${name}" batch)
     set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch_${batch}")
+    list(APPEND compiled "${listings}/unity_batch_${batch}_cxx.cxx")
+  endforeach()
+  # A batch all of whose files compile alone has no batch file any more; the
+  # one an earlier configuration wrote would show the clash check old members.
+  file(GLOB written "${listings}/unity_batch_*_cxx.cxx")
+  foreach(file IN LISTS written)
+    if(NOT file IN_LIST compiled)
+      file(REMOVE "${file}")
+    endif()
   endforeach()
 endfunction()
 

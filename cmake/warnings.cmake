@@ -10,14 +10,67 @@ function(qv_set_warnings target)
 endfunction()
 
 # qv_precompile_headers(<target> [headers...]): in clang's batched builds
-# (the sanitizer builds), the target parses the standard headers most files
-# include, and the headers named, once instead of once per batch. gcc's
-# precompiled headers saved nothing measurable (a file of about 170 MB that
-# every batch loads), so gcc builds go without.
+# (the ASan + UBSan build), the target parses the standard headers most
+# files include, and the headers named, once instead of once per batch. The
+# first target that asks for a set of headers makes the precompiled header,
+# and every later target of the same kind (library or program) that asks
+# for the same set uses it (REUSE_FROM): the game model's two test programs
+# share one. clang refuses a precompiled header made at another
+# optimisation level or position independence, which a target's kind
+# decides. gcc's precompiled headers save nothing here: it loads the whole
+# header (115 MB for the standard headers and GoogleTest) into every batch,
+# which costs what parsing them did (a batch of the game screen's tests took
+# 52.4 and 47.7 s of CPU with one, 54.9 and 47.0 s without), so gcc's builds
+# go without.
 function(qv_precompile_headers target)
-  if(QV_UNITY_ON AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_precompile_headers(${target} PRIVATE <algorithm> <memory> <string> <vector> ${ARGN})
+  if(NOT QV_UNITY_ON OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
   endif()
+  set(headers <algorithm> <memory> <string> <vector> ${ARGN})
+  get_target_property(type ${target} TYPE)
+  string(MD5 key "${type};${headers}")
+  get_property(host GLOBAL PROPERTY QV_PCH_HOST_${key})
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  else()
+    target_precompile_headers(${target} PRIVATE ${headers})
+    set_property(GLOBAL PROPERTY QV_PCH_HOST_${key} ${target})
+  endif()
+endfunction()
+
+# In clang's batched builds every test program (an executable under tests/
+# that links GoogleTest) without a precompiled header of its own uses the
+# one of qv_test_pch (tests/CMakeLists.txt): the standard headers,
+# GoogleTest and GoogleMock, which are about a third of the headers a test
+# batch parses. Most test programs are one batch, so a header made for each
+# program (as each once had) only cost its making; one made once for all of
+# them is parsed once.
+function(qv_test_programs_share_pch folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    set(gtest OFF)
+    foreach(library IN LISTS libraries)
+      if(library MATCHES "^(GTest::|qv_test_support$|qv_ui_testkit$)")
+        set(gtest ON)
+      endif()
+    endforeach()
+    if(NOT "-Wall" IN_LIST options OR NOT gtest OR own OR reused)
+      continue()
+    endif()
+    target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    qv_test_programs_share_pch(${subfolder})
+  endforeach()
 endfunction()
 
 # A library of the game: sources in the folder, headers reached from the root.
@@ -79,9 +132,10 @@ function(qv_add_test_binary name)
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qv_set_test_warnings(${name})
   qv_unity_batches(${name})
-  # clang's batched builds (the sanitizer builds) parse GoogleTest and the
-  # program's common headers once per program instead of once per batch: a
-  # quarter to a third less compile time per batch.
-  qv_precompile_headers(${name} <gtest/gtest.h> <gmock/gmock.h> ${ARG_PRECOMPILE})
+  # A program with common headers of its own precompiles them with
+  # GoogleTest's; the others share qv_test_pch (qv_test_programs_share_pch).
+  if(ARG_PRECOMPILE)
+    qv_precompile_headers(${name} <gtest/gtest.h> <gmock/gmock.h> ${ARG_PRECOMPILE})
+  endif()
   qv_gtest_suites(${name})
 endfunction()

@@ -343,18 +343,26 @@ def included_headers(path, root, closure):
 
 
 def batches(build, skip):
-    """(batch file, [its .cpp files]) for every batch of the build folder."""
+    """(batch file, [its .cpp files]) for every batch of the build folder.
+    The files of a batch that compile alone while they are being worked on
+    (QV_EDIT_DIRS) are listed beside its batch file, in
+    unity_batch_N_edited.txt, and count as its members."""
     for root, folders, files in os.walk(build):
         folders[:] = [f for f in folders if os.path.abspath(os.path.join(root, f)) not in skip]
         if not root.endswith(os.sep + "Unity"):
             continue
+        listed = {}
         for name in sorted(files):
-            if not name.endswith(".cxx"):
-                continue
-            path = os.path.join(root, name)
-            with open(path, encoding="utf-8") as f:
-                members = re.findall(r'^#include "([^"]+\.cpp)"', f.read(), re.M)
-            yield path, members
+            if name.endswith(".cxx"):
+                listed.setdefault(name[: -len("_cxx.cxx")] if name.endswith("_cxx.cxx") else name, []).append(name)
+            elif name.endswith("_edited.txt"):
+                listed.setdefault(name[: -len("_edited.txt")], []).append(name)
+        for key in sorted(listed):
+            members = []
+            for name in listed[key]:
+                with open(os.path.join(root, name), encoding="utf-8") as f:
+                    members += re.findall(r'^#include "([^"]+\.cpp)"', f.read(), re.M)
+            yield os.path.join(root, listed[key][0]), list(dict.fromkeys(members))
 
 
 def source_name(path, root):
