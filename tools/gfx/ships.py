@@ -304,7 +304,7 @@ def station_geometry(length, width, height, modules=4):
             z = sign * end
             g.bevel_box(-pod, pod, -pod, pod, z - pod * 2.0, z + pod * 2.0, pod * 0.2, 1)
     if modules >= 4:
-        g.frustum("y", (0.0, 0.0, 0.0), width * 0.35, width * 0.15, height * 2.5, 8, 1, start=hub_top,
+        g.frustum("y", (0.0, 0.0, 0.0), width * 0.35, width * 0.15, height * 1.6, 8, 1, start=hub_top,
                   cap_material=lights)
     return g, ring_mid, tube, hub_top
 
