@@ -7,14 +7,19 @@
 // rules must not. A game plays alike with music on, off or not installed,
 // and an observed game (viewed slot, real sound system) gives the headless
 // runner's per-turn hashes.
+#include "galaxy/galaxy_music.h"
+
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "data/scenario.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "platform/crt_rand.h"
+#include "platform/text.h"
 #include "ports/audio_port.h"
 #include "platform/safeguards.h"
 
@@ -74,48 +79,47 @@ const char* CampaignTrack(const char* title, bool firstYear) {
   return kOtherMission[Draw(5)];
 }
 
-// Peace, a good empire (alignment above 40): a track for each of the first
-// seven years, then any of twelve.
-const char* GoodTrack(LONG year) {
-  switch (year - classGalaxy::FIRST_YEAR) {
-    case 0:
-      return Draw(3) == 2 ? "Space05" : "Space08";
-    case 1:
-      return Draw(3) == 0 ? "Losing03" : "Space07";
-    case 2:
-      return Draw(3) == 0 ? "war04" : "Space06";
-    case 3:
-      return Draw(3) == 0 ? "Alliance01" : "Space05";
-    case 4:
-      return Draw(3) == 0 ? "war05" : "Space02";
-    case 5:
-      return "Space03";
-    case 6:
-      return "Space04";
-    default:
-      return kGoodAnyYear[Draw(12)];
-  }
+// A pick of one of two tracks: a draw of `draws` (none when 0) that gives
+// `rareWhen` plays `rare`, any other draw `usual`.
+struct TrackPick {
+  LONG draws;
+  LONG rareWhen;
+  const char* rare;
+  const char* usual;
+};
+
+const char* PickTrack(const TrackPick& pick) {
+  if (pick.draws == 0) return pick.usual;
+  return Draw(pick.draws) == pick.rareWhen ? pick.rare : pick.usual;
 }
 
+// Peace, a good empire (alignment above 40): a pick for each of the first
+// seven years, then any of twelve.
+const TrackPick kGoodYears[] = {
+    {3, 2, "Space05", "Space08"},    {3, 0, "Losing03", "Space07"}, {3, 0, "war04", "Space06"},
+    {3, 0, "Alliance01", "Space05"}, {3, 0, "war05", "Space02"},    {0, 0, nullptr, "Space03"},
+    {0, 0, nullptr, "Space04"},
+};
+
+const char* GoodTrack(LONG year) {
+  const LONG index = year - classGalaxy::FIRST_YEAR;
+  if (index >= 0 && index < static_cast<LONG>(std::size(kGoodYears))) return PickTrack(kGoodYears[index]);
+  return kGoodAnyYear[Draw(12)];
+}
+
+// Any other empire: a pick of two in the first year, later a pick by a
+// draw of ten.
+const TrackPick kOtherFirstYear = {2, 0, "war05", "Space08"};
+const TrackPick kOtherLaterYears[10] = {
+    {0, 0, nullptr, "space02"},   {3, 0, "war05", "Space08"},   {3, 0, "vorkash01", "war03"},
+    {3, 0, "vorkash01", "war03"}, {0, 0, nullptr, "vorkash02"}, {0, 0, nullptr, "vorkash02"},
+    {0, 0, nullptr, "vorkash00"}, {0, 0, nullptr, "vorkash03"}, {0, 0, nullptr, "vorkash03"},
+    {0, 0, nullptr, "space02"},
+};
+
 const char* OtherTrack(LONG year) {
-  if (year == classGalaxy::FIRST_YEAR) return Draw(2) == 0 ? "war05" : "Space08";
-  switch (Draw(10)) {
-    case 1:
-      return Draw(3) == 0 ? "war05" : "Space08";
-    case 2:
-    case 3:
-      return Draw(3) == 0 ? "vorkash01" : "war03";
-    case 4:
-    case 5:
-      return "vorkash02";
-    case 6:
-      return "vorkash00";
-    case 7:
-    case 8:
-      return "vorkash03";
-    default:  // 0 and 9
-      return "space02";
-  }
+  if (year == classGalaxy::FIRST_YEAR) return PickTrack(kOtherFirstYear);
+  return PickTrack(kOtherLaterYears[Draw(10)]);
 }
 
 }  // namespace
@@ -179,4 +183,34 @@ void classGalaxy::PlayMusic(bool force, bool newYear) {
     }
   }
   if (track != nullptr) audio.Play(track);
+}
+
+std::vector<std::string> GalaxyMusicTracks() {
+  std::vector<std::string> names;
+  auto add = [&names](const char* name) {
+    if (name == nullptr) return;
+    for (const std::string& known : names)
+      if (plat::EqualsNoCase(known, name)) return;
+    names.emplace_back(name);
+  };
+  for (const MissionTracks& mission : kMissions) {
+    add(mission.firstYear);
+    for (const char* name : mission.otherYears) add(name);
+  }
+  for (const char* name : kOtherMission) add(name);
+  for (const char* name : kWinningFirst) add(name);
+  for (const char* name : kWinningSecond) add(name);
+  for (const char* name : kLosing) add(name);
+  for (const char* name : kGoodAnyYear) add(name);
+  for (const TrackPick& pick : kGoodYears) {
+    add(pick.rare);
+    add(pick.usual);
+  }
+  add(kOtherFirstYear.rare);
+  add(kOtherFirstYear.usual);
+  for (const TrackPick& pick : kOtherLaterYears) {
+    add(pick.rare);
+    add(pick.usual);
+  }
+  return names;
 }

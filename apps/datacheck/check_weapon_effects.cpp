@@ -10,12 +10,11 @@
 //    after the impact frame, and the width percent is not negative;
 //  - the weapons the battles draw a shot as when a design carries no weapon
 //    of the shot's class are there.
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "apps/datacheck/datacheck.h"
+#include "apps/datacheck/sound_files.h"
 #include "data/component_def.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -36,8 +35,8 @@ const char* const kFixedGraphics[] = {
 
 // The invasion's ground units' weapons and hit, and their sounds.
 const char* const kInvasionGraphics[] = {
-    "weapons/wfx_miniballs01.X",     "weapons/WFX_Sparrow01.X",       "weapons/wfx_spacecannon01.X",
-    "weapons/WFX_Invasion_Laser.X",  "weapons/WFX_SubspaceBlast01.X", "weapons/wfx_laser01.X",
+    "weapons/wfx_miniballs01.X",    "weapons/WFX_Sparrow01.X",       "weapons/wfx_spacecannon01.X",
+    "weapons/WFX_Invasion_Laser.X", "weapons/WFX_SubspaceBlast01.X", "weapons/wfx_laser01.X",
     "explosions/explosion01.png",
 };
 const char* const kInvasionSounds[] = {"battle_mini_attack", "invasion_laser_attack", "battle_phasor_attack",
@@ -73,44 +72,6 @@ const char* const kBattleSceneSounds[] = {
     "BATTLE_STARBASE_EXPLOSION",  "BATTLE_MININGBASE_EXPLOSION",
 };
 
-std::uint32_t Le32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-// Empty when the bytes are a PCM WAV file with a format and a data chunk
-// inside the file; else why not.
-std::string WavProblem(const std::vector<unsigned char>& bytes) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-    return "not a RIFF WAVE file";
-  bool format = false;
-  std::size_t at = 12;
-  while (bytes.size() - at >= 8) {
-    const unsigned char* chunk = bytes.data() + at;
-    const std::uint32_t size = Le32(chunk + 4);
-    // Compared with what is left, so a huge size cannot wrap the position.
-    if (size > bytes.size() - at - 8) return "a chunk runs past the end of the file";
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (size < 16) return "the format chunk is too short";
-      const std::uint16_t tag = Le16(chunk + 8);
-      const std::uint16_t channels = Le16(chunk + 10);
-      const std::uint32_t rate = Le32(chunk + 12);
-      const std::uint16_t bits = Le16(chunk + 22);
-      if (tag != 1) return "not PCM";
-      if (channels < 1 || channels > 2 || rate == 0 || (bits != 8 && bits != 16))
-        return "an unusual sample format";
-      format = true;
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      return format ? std::string() : "the data chunk comes before the format chunk";
-    }
-    at += 8 + size + (size & 1);
-  }
-  return "no data chunk";
-}
-
 void NeedGraphic(const std::string& install, const std::string& relative, const std::string& why,
                  datacheck::CheckResult& result) {
   if (!plat::FileExists(install + "/gfx/" + relative))
@@ -125,7 +86,7 @@ void NeedSound(const std::string& install, const std::string& name, const std::s
     result.errors.push_back(shown + ": missing (" + why + ")");
     return;
   }
-  const std::string problem = WavProblem(bytes);
+  const std::string problem = datacheck::WavProblem(bytes);
   if (!problem.empty()) result.errors.push_back(shown + ": " + problem + " (" + why + ")");
 }
 

@@ -27,10 +27,10 @@ struct ShippedMovie {
 // of the windows' clips tools/movies makes (a news robot's alignment
 // variant, a race's portrait and attitude, a technology's).
 constexpr ShippedMovie kShippedMovies[] = {{"QV2UM_intro.webm", 640, 480, 90, 30},
-                                           {"NewsRobot_Alien_Neutral.webm", 96, 72, 12, 12},
-                                           {"RaceImage05.webm", 96, 72, 12, 12},
-                                           {"RaceTalk00_Angry.webm", 96, 72, 12, 12},
-                                           {"techs/Tech_Weapons.webm", 96, 72, 12, 12},
+                                           {"NewsRobot_Alien_Neutral.webm", 192, 144, 12, 12},
+                                           {"RaceImage05.webm", 192, 144, 12, 12},
+                                           {"RaceTalk00_Angry.webm", 192, 144, 12, 12},
+                                           {"techs/Tech_Weapons.webm", 192, 144, 12, 12},
                                            {"mini_meanwhile.webm", 160, 96, 30, 30},
                                            // The title screen's movies and the galaxy setup's size previews.
                                            {"UM_TitleAnim.webm", 320, 240, 30, 15},
@@ -60,7 +60,7 @@ bool IsListedMovie(const std::string& file) {
   return false;
 }
 
-TEST(MovieDecoder, EveryOtherMovieIsATinyClip) {
+TEST(MovieDecoder, EveryOtherMovieIsASmallClip) {
   std::vector<std::string> found = plat::ListFolder(kMoviesFolder, "*.webm", plat::ListKind::Files);
   for (const std::string& tech : plat::ListFolder(kMoviesFolder + "/techs", "*.webm", plat::ListKind::Files))
     found.push_back("techs/" + tech);
@@ -72,7 +72,7 @@ TEST(MovieDecoder, EveryOtherMovieIsATinyClip) {
     ASSERT_NE(movie, nullptr) << MovieGetError();
     MovieSummary summary;
     MovieGetSummary(movie, &summary);
-    EXPECT_EQ(summary.width * summary.height * summary.frames, 96u * 72u * 12u);
+    EXPECT_EQ(summary.width * summary.height * summary.frames, 192u * 144u * 12u);
     MovieClose(movie);
   }
 }

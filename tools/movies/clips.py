@@ -3,18 +3,26 @@
 The names come from the data, so each clip the game can ask for exists:
   - the news robot of every race record's "RobotMovie" (default
     "NewsRobot_Alien"), plain and in its three alignment variants ("_Evil",
-    "_Neutral", "_Good"), which the headline window plays;
+    "_Neutral", "_Good"), which the headline window plays: a robot anchor
+    at its desk before a wall screen, painted by the alignment;
   - one clip per technology movie (the technologies' "Model"), in
-    Movies/techs, which the headline window plays beside the robot;
+    Movies/techs, which the headline window plays beside the robot: a
+    picture of the branch (an atom, a helix, a gear, a ship under way, a
+    gun firing, a shielded planet, masks, a lit stage, clasped hands,
+    speech bubbles);
   - per race record with a "Portrait": the portrait clip under the
     portrait's file name (the alien message window's main and fallback
     movie, the still standing in where no movie plays), and the three
     attitude clips its "FriendlyTradeMovie", "DefaultTradeMovie" and
     "UnfriendlyTradeMovie" name (the alien message window's happy, neutral
     and angry speaker), and the senate clip its "RovereZavozuzMovie" names
-    (the voting window's portrait: a grave half smile under a slight frown).
-Every clip is tiny (96 x 72, one second at 12 frames a second) and drawn
-from fixed numbers, so two runs give the same bytes.
+    (the voting window's portrait: a grave half smile under a slight
+    frown). The speaker is the race's species as its race portrait draws it
+    (tools/ui_art/species.py, in the portrait's skin from
+    tools/ui_art/art.toml), talking and blinking.
+Every clip is small (192 x 144, the message window's picture, one second at
+12 frames a second) and drawn from fixed numbers, so two runs give the same
+bytes.
 
 usage: clips.py DATA_FOLDER WORK_FOLDER
 Writes WORK_FOLDER/NAME.rgb, NAME.wav and NAME.png for every clip and prints
@@ -26,12 +34,17 @@ import math
 import os
 import struct
 import sys
+import tomllib
 import wave
 import xml.etree.ElementTree as ElementTree
 
 from PIL import Image, ImageDraw
 
-WIDTH, HEIGHT = 96, 72
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui_art"))
+
+import species  # noqa: E402
+
+WIDTH, HEIGHT = 192, 144
 RATE = 12
 FRAMES = 12  # one second
 AUDIO_RATE = 22050
@@ -48,6 +61,7 @@ ROBOT_VARIANTS = [
 # (positive: a smile) and how steeply the brows slant (positive: a frown).
 ATTITUDES = {"FriendlyTradeMovie": (5, -1), "DefaultTradeMovie": (0, 0), "UnfriendlyTradeMovie": (-5, 3),
              "RovereZavozuzMovie": (2, 1)}
+ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui_art")
 
 
 def short_name(path):
@@ -59,14 +73,6 @@ def short_name(path):
 def read_xml(path):
     # The data files are ISO-8859-1; ElementTree honours the declaration.
     return ElementTree.parse(path).getroot()
-
-
-def parse_colour(text, fallback):
-    try:
-        parts = [int(p) for p in text.split(",")]
-        return tuple(max(0, min(255, p)) for p in parts[-3:]) if len(parts) >= 3 else fallback
-    except (AttributeError, ValueError):
-        return fallback
 
 
 def name_number(name):
@@ -87,68 +93,194 @@ def backdrop(top, bottom):
 
 
 def robot_frame(paint, index):
-    image = backdrop((10, 14, 30), (30, 40, 70))
+    """The news: a robot anchor at its desk before a wall screen showing a
+    planet, its eyes blinking once, its speaker grille lit as it talks."""
+    image = backdrop((10, 14, 30), (24, 30, 56))
     draw = ImageDraw.Draw(image)
-    bob = round(2 * math.sin(2 * math.pi * index / FRAMES))
-    cx, top = WIDTH // 2, 16 + bob
-    # Antenna, head, eyes that blink once, and a speaker grille for a mouth.
-    draw.line([(cx, top - 10), (cx, top)], fill=paint, width=2)
+    # The wall screen behind, with a planet and a ticker band.
+    draw.rounded_rectangle([12, 10, WIDTH - 12, 92], radius=6, fill=(16, 30, 60), outline=(60, 90, 140), width=2)
+    draw.ellipse([WIDTH - 74, 22, WIDTH - 28, 68], fill=(60, 110, 170))
+    draw.arc([WIDTH - 74, 22, WIDTH - 28, 68], 100, 260, fill=(150, 200, 240), width=3)
+    ticker = (index * 6) % 40
+    for k in range(6):
+        x = 18 + k * 30 - ticker
+        if 14 < x < WIDTH - 40:
+            draw.rectangle([x, 80, x + 18, 84], fill=(200, 210, 230))
+    bob = round(1.5 * math.sin(2 * math.pi * index / FRAMES))
+    cx, top = WIDTH // 2 - 20, 34 + bob
+    dark = tuple(c // 2 for c in paint)
+    # Shoulders, neck, head with an antenna and a visor of two eyes.
+    draw.rounded_rectangle([cx - 40, top + 56, cx + 40, top + 100], radius=14, fill=dark)
+    draw.rectangle([cx - 8, top + 46, cx + 8, top + 60], fill=(90, 90, 100))
+    draw.line([(cx + 14, top - 12), (cx + 10, top)], fill=(200, 200, 210), width=2)
     lamp = (255, 230, 120) if index % 6 < 3 else (120, 100, 50)
-    draw.ellipse([cx - 3, top - 14, cx + 3, top - 8], fill=lamp)
-    draw.rounded_rectangle([cx - 24, top, cx + 24, top + 40], radius=8, fill=paint, outline=(230, 230, 240))
-    eye_height = 1 if index == FRAMES // 2 else 6
+    draw.ellipse([cx + 11, top - 17, cx + 19, top - 9], fill=lamp)
+    draw.rounded_rectangle([cx - 26, top, cx + 26, top + 50], radius=12, fill=paint, outline=(230, 230, 240), width=2)
+    draw.rounded_rectangle([cx - 20, top + 10, cx + 20, top + 24], radius=6, fill=(12, 18, 30))
+    eye = 1 if index == FRAMES // 2 else 5
     for side in (-1, 1):
-        ex = cx + side * 11
-        draw.rectangle([ex - 5, top + 12 - eye_height // 2, ex + 5, top + 12 + eye_height // 2], fill=(20, 240, 255))
+        ex = cx + side * 10
+        draw.ellipse([ex - 5, top + 17 - eye, ex + 5, top + 17 + eye], fill=(40, 240, 255))
+    talk = index % 3
     for row in range(3):
-        y = top + 26 + row * 4
-        draw.line([(cx - 12, y), (cx + 12, y)], fill=(40, 40, 50), width=2)
+        y = top + 32 + row * 5
+        lit = (255, 200, 120) if row <= talk else (50, 50, 60)
+        draw.line([(cx - 12, y), (cx + 12, y)], fill=lit, width=2)
+    # The desk in front.
+    draw.polygon([(0, HEIGHT - 34), (WIDTH, HEIGHT - 34), (WIDTH, HEIGHT), (0, HEIGHT)], fill=(60, 50, 70))
+    draw.line([(0, HEIGHT - 34), (WIDTH, HEIGHT - 34)], fill=(170, 150, 190), width=2)
+    draw.rectangle([WIDTH - 60, HEIGHT - 30, WIDTH - 16, HEIGHT - 18], fill=(200, 60, 60))
     return image
+
+
+def tech_picture(draw, kind, hue, index):
+    """A technology branch's picture at the middle of the frame."""
+    cx, cy = WIDTH / 2, HEIGHT / 2
+    turn = 2 * math.pi * index / FRAMES
+    light = tuple(min(255, c + 80) for c in hue)
+    if kind == "Tech_Science":
+        # An atom: three orbits and their electrons round a nucleus.
+        for k in range(3):
+            a = math.pi * k / 3
+            points = [(cx + 50 * math.cos(t) * math.cos(a) - 18 * math.sin(t) * math.sin(a),
+                       cy + 50 * math.cos(t) * math.sin(a) + 18 * math.sin(t) * math.cos(a))
+                      for t in [2 * math.pi * j / 24 for j in range(25)]]
+            draw.line(points, fill=hue, width=2)
+            t = turn + k * 2.1
+            x = cx + 50 * math.cos(t) * math.cos(a) - 18 * math.sin(t) * math.sin(a)
+            y = cy + 50 * math.cos(t) * math.sin(a) + 18 * math.sin(t) * math.cos(a)
+            draw.ellipse([x - 5, y - 5, x + 5, y + 5], fill=light)
+        draw.ellipse([cx - 10, cy - 10, cx + 10, cy + 10], fill=(255, 240, 200))
+    elif kind == "Tech_Biology":
+        # A turning double helix.
+        for j in range(22):
+            y = 12 + j * 5.6
+            phase = turn + j * 0.45
+            x1, x2 = cx + 28 * math.sin(phase), cx - 28 * math.sin(phase)
+            if j % 2 == 0:
+                draw.line([(x1, y), (x2, y)], fill=tuple(c // 2 for c in hue), width=2)
+            draw.ellipse([x1 - 4, y - 4, x1 + 4, y + 4], fill=light)
+            draw.ellipse([x2 - 4, y - 4, x2 + 4, y + 4], fill=hue)
+    elif kind == "Tech_Industry":
+        # A turning gear over a factory's roofs.
+        teeth = 10
+        points = []
+        for j in range(teeth * 2):
+            r = 38 if j % 2 == 0 else 30
+            t = turn / 2 + math.pi * j / teeth
+            points.append((cx + r * math.cos(t), cy - 10 + r * math.sin(t)))
+        draw.polygon(points, fill=hue)
+        draw.ellipse([cx - 12, cy - 22, cx + 12, cy + 2], fill=(20, 24, 40))
+        draw.polygon([(20, HEIGHT - 10), (20, HEIGHT - 30), (50, HEIGHT - 42), (50, HEIGHT - 30), (80, HEIGHT - 42),
+                      (80, HEIGHT - 30), (110, HEIGHT - 42), (110, HEIGHT - 10)], fill=(70, 70, 90))
+        draw.rectangle([130, HEIGHT - 56, 140, HEIGHT - 10], fill=(90, 90, 110))
+    elif kind == "Tech_Propulsion":
+        # A ship crossing the frame with its exhaust.
+        x = 40 + (index * 8) % 120
+        draw.polygon([(x + 36, cy), (x - 10, cy - 14), (x - 4, cy), (x - 10, cy + 14)], fill=light)
+        draw.polygon([(x - 8, cy - 6), (x - 40, cy), (x - 8, cy + 6)], fill=(255, 200, 90))
+        for k in range(8):
+            draw.point((40 + k * 19 % WIDTH, 20 + k * 37 % (HEIGHT - 30)), fill=(220, 220, 255))
+    elif kind == "Tech_Weapons":
+        # A gun turret firing a bolt at a target.
+        draw.rectangle([20, cy + 10, 60, cy + 30], fill=(90, 90, 110))
+        draw.polygon([(50, cy + 12), (90, cy - 4), (94, cy + 4), (56, cy + 20)], fill=hue)
+        bolt = 94 + (index * 10) % 80
+        draw.line([(bolt, cy - 4), (bolt + 16, cy - 10)], fill=(255, 230, 120), width=4)
+        draw.ellipse([WIDTH - 40, cy - 30, WIDTH - 16, cy - 6], outline=(230, 80, 60), width=3)
+    elif kind == "Tech_Defenses":
+        # A planet under a shield that pulses.
+        draw.ellipse([cx - 30, cy - 30, cx + 30, cy + 30], fill=(60, 110, 160))
+        r = 44 + 3 * math.sin(turn)
+        draw.ellipse([cx - r, cy - r, cx + r, cy + r], outline=light, width=3)
+        draw.arc([cx - r - 6, cy - r - 6, cx + r + 6, cy + r + 6], 200, 340, fill=hue, width=2)
+    elif kind == "Tech_Culture":
+        # Two masks, one glad, one grave.
+        for k, (x, bend) in enumerate(((cx - 26, 6), (cx + 26, -6))):
+            draw.ellipse([x - 22, cy - 30, x + 22, cy + 26], fill=light if k == 0 else hue)
+            for side in (-1, 1):
+                draw.ellipse([x + side * 9 - 5, cy - 12, x + side * 9 + 5, cy - 4], fill=(20, 20, 30))
+            draw.line([(x - 10, cy + 8), (x, cy + 8 + bend), (x + 10, cy + 8)], fill=(20, 20, 30), width=3)
+    elif kind == "Tech_Entertainment":
+        # A stage under sweeping spotlights.
+        for k in range(2):
+            t = turn + k * math.pi
+            x = cx + 40 * math.sin(t)
+            draw.polygon([(20 + k * (WIDTH - 40), 10), (x - 16, HEIGHT - 30), (x + 16, HEIGHT - 30)],
+                         fill=tuple(c // 3 + 30 for c in hue))
+        draw.rectangle([20, HEIGHT - 30, WIDTH - 20, HEIGHT - 14], fill=(120, 60, 40))
+    elif kind == "Diplomatic Relations":
+        # Two hands clasped.
+        draw.rounded_rectangle([cx - 60, cy - 8, cx - 4, cy + 14], radius=8, fill=light)
+        draw.rounded_rectangle([cx + 4, cy - 8, cx + 60, cy + 14], radius=8, fill=hue)
+        draw.ellipse([cx - 16, cy - 16, cx + 16, cy + 16], fill=tuple((a + b) // 2 for a, b in zip(light, hue)))
+    elif kind == "UniversalTranslator":
+        # Two speech bubbles with a wave passing between them.
+        draw.rounded_rectangle([16, 20, 80, 60], radius=10, fill=light)
+        draw.rounded_rectangle([WIDTH - 80, 70, WIDTH - 16, 110], radius=10, fill=hue)
+        points = [(84 + j * 3, cy + 10 * math.sin(turn + j * 0.5)) for j in range(10)]
+        draw.line(points, fill=(255, 240, 200), width=2)
+    else:
+        # Any other: a discovery, a ring of orbs round a glowing core.
+        spokes = 3 + name_number(kind) % 4
+        for k in range(spokes):
+            angle = turn / spokes + 2 * math.pi * k / spokes
+            x, y = cx + math.cos(angle) * 52, cy + math.sin(angle) * 40
+            draw.line([(cx, cy), (x, y)], fill=tuple(c // 2 for c in hue), width=2)
+            draw.ellipse([x - 10, y - 10, x + 10, y + 10], fill=hue)
+        glow = 18 + (index % 4) * 2
+        draw.ellipse([cx - glow, cy - glow, cx + glow, cy + glow], fill=(240, 240, 200))
 
 
 def tech_frame(name, index):
     number = name_number(name)
     hue = ((number & 0xFF), ((number >> 8) & 0x7F) + 100, ((number >> 16) & 0x7F) + 128)
     image = backdrop((6, 8, 18), (18, 24, 44))
-    draw = ImageDraw.Draw(image)
-    cx, cy = WIDTH / 2, HEIGHT / 2
-    spokes = 3 + number % 4
-    turn = 2 * math.pi * index / (FRAMES * spokes)
-    # A turning ring of orbs around a glowing core: a discovery, drawn the
-    # same way for every technology, its colour and count from its name.
-    for k in range(spokes):
-        angle = turn + 2 * math.pi * k / spokes
-        x, y = cx + math.cos(angle) * 26, cy + math.sin(angle) * 20
-        draw.line([(cx, cy), (x, y)], fill=tuple(c // 2 for c in hue), width=1)
-        draw.ellipse([x - 5, y - 5, x + 5, y + 5], fill=hue)
-    glow = 9 + (index % 4)
-    draw.ellipse([cx - glow, cy - glow, cx + glow, cy + glow], fill=(240, 240, 200))
+    tech_picture(ImageDraw.Draw(image), name, hue, index)
     return image
 
 
-def face_frame(skin, index, mouth, brows):
-    image = backdrop((12, 10, 24), (36, 28, 52))
-    draw = ImageDraw.Draw(image)
-    cx, cy = WIDTH // 2, HEIGHT // 2 + 4
-    sway = round(1.5 * math.sin(2 * math.pi * index / FRAMES))
-    cx += sway
-    # A tall alien head with large eyes; blinks once a second.
-    draw.ellipse([cx - 20, cy - 30, cx + 20, cy + 28], fill=skin, outline=tuple(min(255, c + 60) for c in skin))
-    eye_open = index != FRAMES - 3
-    for side in (-1, 1):
-        ex = cx + side * 9
-        if eye_open:
-            draw.ellipse([ex - 6, cy - 12, ex + 6, cy - 2], fill=(10, 10, 20))
-            draw.ellipse([ex - 2 + side, cy - 10, ex + 1 + side, cy - 7], fill=(240, 240, 240))
-        else:
-            draw.line([(ex - 6, cy - 7), (ex + 6, cy - 7)], fill=(10, 10, 20), width=2)
-        # A brow slanting down towards the nose frowns, up towards it smiles.
-        draw.line([(ex - 6, cy - 16 + side * brows), (ex + 6, cy - 16 - side * brows)], fill=(20, 16, 30), width=2)
-    # The mouth: three points bent by the attitude, opening as it talks.
-    talk = 1 + (index % 3)
-    draw.line([(cx - 9, cy + 14), (cx, cy + 14 + mouth), (cx + 9, cy + 14)], fill=(30, 10, 20), width=2)
-    draw.line([(cx - 5, cy + 14 + talk), (cx + 5, cy + 14 + talk)], fill=(60, 20, 30), width=1)
-    return image
+def read_skins():
+    """The race portraits' skins (tools/ui_art/art.toml): a leader looks as
+    the race's portrait does."""
+    with open(os.path.join(ART, "art.toml"), "rb") as f:
+        spec = tomllib.load(f)["race_portraits"]
+    return [tuple(int(c) for c in skin) for skin in spec["skins"]]
+
+
+class Speaker:
+    """One race's leader: its species' face in a few poses, drawn once (a
+    talking mouth in three states, and a blink) and swayed per frame."""
+
+    def __init__(self, position, skin, mouth, brows):
+        self.poses = {}
+        for talk, blink in ((0, False), (1, False), (2, False), (1, True)):
+            pose = Image.new("RGBA", (WIDTH, HEIGHT), (0, 0, 0, 0))
+            species.face(pose, (WIDTH // 2 - HEIGHT * 4 // 10, 8, HEIGHT * 8 // 10, HEIGHT), position, skin,
+                         mouth, brows, blink, talk)
+            self.poses[(talk, blink)] = pose
+
+    def frame(self, index):
+        image = backdrop((12, 10, 24), (36, 28, 52)).convert("RGBA")
+        sway = round(2 * math.sin(2 * math.pi * index / FRAMES))
+        pose = self.poses[(1, True)] if index == FRAMES - 3 else self.poses[(index % 3, False)]
+        image.alpha_composite(pose, (sway, 0))
+        return image.convert("RGB")
+
+
+def portrait_position(portrait, fallback):
+    """The race position a portrait's number names ("RaceImage05",
+    "MinorPortrait14": a minor race's number)."""
+    digits = "".join(ch for ch in portrait if ch.isdigit())
+    return int(digits) if digits else fallback
+
+
+def parse_colour(text, fallback):
+    try:
+        parts = [int(p) for p in text.split(",")]
+        return tuple(max(0, min(255, p)) for p in parts[-3:]) if len(parts) >= 3 else fallback
+    except (AttributeError, ValueError):
+        return fallback
 
 
 def write_tone(path, pitch):
@@ -190,15 +322,20 @@ def clip_list(data):
         robot = short_name(race.findtext("RobotMovie", DEFAULT_ROBOT) or DEFAULT_ROBOT)
         for suffix, paint in ROBOT_VARIANTS:
             add(".", robot + suffix, lambda i, p=paint: robot_frame(p, i), 330)
-    for race in races:
+    skins = read_skins()
+    for number, race in enumerate(races):
         portrait = short_name(race.findtext("Portrait", "") or "")
         if not portrait:
             continue
-        skin = parse_colour(race.findtext("RaceColor", ""), (120, 120, 120))
-        add(".", portrait, lambda i, s=skin: face_frame(s, i, 0, 0), 220)
+        position = portrait_position(portrait, number)
+        # A playable race in its portrait's skin, a minor one in its colour.
+        skin = skins[position] if position < len(skins) else parse_colour(race.findtext("RaceColor", ""),
+                                                                          (120, 120, 120))
+        add(".", portrait, Speaker(position, skin, 0, 0).frame, 220)
         for key, (mouth, brows) in ATTITUDES.items():
             movie = short_name(race.findtext(key, "") or "")
-            add(".", movie, lambda i, s=skin, m=mouth, b=brows: face_frame(s, i, m, b), 220 + 40 * mouth)
+            if movie and (".", movie) not in seen:
+                add(".", movie, Speaker(position, skin, mouth, brows).frame, 220 + 40 * mouth)
     techs = read_xml(os.path.join(data, "TechTree.xml"))
     for model in sorted({(t.text or "").strip() for t in techs.iter("Model")}):
         add("techs", model, lambda i, n=model: tech_frame(n, i), 440)

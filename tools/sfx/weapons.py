@@ -13,7 +13,8 @@
 - "battle_elec_damage_0" to "battle_elec_damage_4": the crackle of a damaged
   ship's electrical bolt, five variants;
 - the invasion's ground units: "battle_mini_attack" (a rattle of short
-  pops: turrets, carriers and tanks), "invasion_laser_attack" (a thin
+  pops: turrets, carriers and tanks; also the sample the options screen
+  plays when the effects' volume changes), "invasion_laser_attack" (a thin
   rising zip: the soldiers), "battle_phasor_attack" (a lower, longer hum:
   the base edition's soldiers) and "battle_explosion_small_2" (a short dull
   burst: a tank's hit).

@@ -1,5 +1,7 @@
 // The music choice: when a new track is chosen at all, and which, with the
 // rule generator seeded so the draws the tables take are known.
+#include "galaxy/galaxy_music.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "platform/crt_rand.h"
+#include "platform/text.h"
 #include "ports/audio_port.h"
 #include "tests/game/ai_game_hashes.h"
 #include "tests/game/small_galaxy.h"
@@ -218,6 +221,19 @@ TEST(MusicInAGame, TheSoundSystemDoesNotChangeAViewedGame) {
   audio.suspended = true;
   EXPECT_EQ(qvtest::PlayAiGameTurnHashes(12, 0), silent);
   ResetWarMusicState();
+}
+
+// The list the data check asks the install for holds every track a choice
+// above can play, each once whatever its spelling.
+TEST(MusicTracks, ListsEveryTrackOnce) {
+  const std::vector<std::string> tracks = GalaxyMusicTracks();
+  EXPECT_EQ(tracks.size(), 31u);
+  for (const char* name : {"War05", "alliance00", "space04", "Space08", "vorkash00", "Losing03", "campaign00",
+                           "DeepSpace", "Exploration", "war03"}) {
+    int found = 0;
+    for (const std::string& track : tracks) found += plat::EqualsNoCase(track, name) ? 1 : 0;
+    EXPECT_EQ(found, 1) << name;
+  }
 }
 
 }  // namespace

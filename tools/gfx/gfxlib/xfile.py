@@ -2,9 +2,11 @@
 normals, texture coordinates and material lists, and animation sets with
 their tick rate.
 
-Numbers are written with six decimals, so the same model always gives the
-same text.
+Numbers are written with six decimals (or, for a mesh made compact, four
+without trailing zeros), so the same model always gives the same text.
 """
+
+import re
 
 from . import output
 
@@ -13,12 +15,28 @@ def _f(value):
     return "%.6f" % value
 
 
+# A compact mesh's numbers lose their trailing zeros ("1.2500;" becomes
+# "1.25;", "3.0000;" "3;"), in one pass over its text.
+_TRAILING_ZEROS = re.compile(r"\.(\d*?)0+(?=;)")
+_BARE_POINT = re.compile(r"\.(?=;)")
+
+
+def _trim_zeros(text):
+    return _BARE_POINT.sub("", _TRAILING_ZEROS.sub(r".\1", text))
+
+
 class Mesh:
-    def __init__(self, name, positions, faces, normals=None, uvs=None, materials=None, face_materials=None):
+    def __init__(self, name, positions, faces, normals=None, uvs=None, materials=None, face_materials=None,
+                 compact=False, normal_faces=None):
         """positions, normals: lists of (x, y, z); uvs: (u, v) per position;
         faces: lists of position indices; materials: list of
         (diffuse rgba, power, specular rgb, emissive rgb, texture file or
-        None); face_materials: one material index per face."""
+        None); face_materials: one material index per face; compact:
+        positions and normals come as texts "x;y;z" and texture coordinates
+        as "u;v" with four decimals, written without trailing zeros (the
+        big generated meshes: a ship's hull has thousands of corners);
+        normal_faces: the faces' corners as indices into normals (default:
+        as faces, one normal per position)."""
         self.name = name
         self.positions = positions
         self.faces = faces
@@ -26,6 +44,8 @@ class Mesh:
         self.uvs = uvs
         self.materials = materials or []
         self.face_materials = face_materials
+        self.compact = compact
+        self.normal_faces = normal_faces
 
 
 class Frame:
@@ -62,22 +82,35 @@ def _list(items, indent, end=";;"):
 def _mesh(mesh, indent):
     i2 = indent + " "
     lines = [indent + "Mesh %s {" % mesh.name, i2 + "%d;" % len(mesh.positions)]
-    lines += _list(["%s;%s;%s" % tuple(_f(c) for c in p) for p in mesh.positions], i2)
+    if mesh.compact:
+        def f3(p):
+            return p
+
+        def f2(p):
+            return p
+    else:
+        def f3(p):
+            return "%s;%s;%s" % tuple(_f(c) for c in p)
+
+        def f2(p):
+            return "%s;%s" % (_f(p[0]), _f(p[1]))
+    lines += _list([f3(p) for p in mesh.positions], i2)
     lines.append(i2 + "%d;" % len(mesh.faces))
     lines += _list(["%d;%s" % (len(f), ",".join(str(i) for i in f)) for f in mesh.faces], i2)
     if mesh.normals:
         i3 = i2 + " "
         lines.append(i2 + "MeshNormals {")
         lines.append(i3 + "%d;" % len(mesh.normals))
-        lines += _list(["%s;%s;%s" % tuple(_f(c) for c in n) for n in mesh.normals], i3)
-        lines.append(i3 + "%d;" % len(mesh.faces))
-        lines += _list(["%d;%s" % (len(f), ",".join(str(i) for i in f)) for f in mesh.faces], i3)
+        lines += _list([f3(n) for n in mesh.normals], i3)
+        normal_faces = mesh.normal_faces if mesh.normal_faces is not None else mesh.faces
+        lines.append(i3 + "%d;" % len(normal_faces))
+        lines += _list(["%d;%s" % (len(f), ",".join(str(i) for i in f)) for f in normal_faces], i3)
         lines.append(i2 + "}")
     if mesh.uvs:
         i3 = i2 + " "
         lines.append(i2 + "MeshTextureCoords {")
         lines.append(i3 + "%d;" % len(mesh.uvs))
-        lines += _list(["%s;%s" % (_f(u), _f(v)) for u, v in mesh.uvs], i3)
+        lines += _list([f2(uv) for uv in mesh.uvs], i3)
         lines.append(i2 + "}")
     if mesh.materials:
         i3 = i2 + " "
@@ -98,6 +131,8 @@ def _mesh(mesh, indent):
             lines.append(i3 + "}")
         lines.append(i2 + "}")
     lines.append(indent + "}")
+    if mesh.compact:
+        return _trim_zeros("\n".join(lines)).split("\n")
     return lines
 
 

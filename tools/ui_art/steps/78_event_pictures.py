@@ -7,7 +7,13 @@ horizon, lit in the event's hue, and the event's motif in front of it (a
 drifting freighter, a fleet, a lone liner, brush strokes, a coin, a vault
 door, books, a pick, falling comets). Events of a mod or of later data
 without a motif of their own get the sky and the planet alone. The sizes
-and hues are in art.toml's [event_pictures]."""
+and hues are in art.toml's [event_pictures].
+
+The same for the pictures the game's own event messages name (art.toml's
+[event_message_pictures], in the graphics folder itself): a wormhole for a
+population boom, a strike force, a juggernaut, colony pods, a harvest, a
+protest, a blasted planet, and the first starbase, the first freighter
+lost and a battleship built."""
 
 import math
 import os
@@ -151,7 +157,115 @@ def motif_comets(draw, size, accent):
         draw.ellipse([x - 4, y - 4, x + 4, y + 4], fill=(255, 250, 230, 255))
 
 
+def motif_wormhole(draw, size, accent):
+    w, h = size
+    cx, cy = w * 0.32, h * 0.36
+    for i in range(9):
+        r = h * (0.30 - 0.03 * i)
+        start = i * 40
+        draw.arc([cx - r * 1.4, cy - r, cx + r * 1.4, cy + r], start, start + 250,
+                 fill=tuple(min(255, int(c * (0.5 + 0.06 * i))) for c in accent[:3]) + (255,), width=3)
+    draw.ellipse([cx - 6, cy - 4, cx + 6, cy + 4], fill=(255, 255, 255, 255))
+
+
+def motif_juggernaut(draw, size, accent):
+    w, h = size
+    ship(draw, w * 0.14, h * 0.38, w * 0.56, (120, 110, 120, 255), accent)
+    for i in range(5):
+        x = w * (0.22 + 0.07 * i)
+        draw.rectangle([x, h * 0.26, x + w * 0.03, h * 0.32], fill=(80, 74, 84, 255))
+        draw.line([(x + w * 0.015, h * 0.26), (x + w * 0.06, h * 0.2)], fill=(80, 74, 84, 255), width=3)
+
+
+def motif_pods(draw, size, accent):
+    w, h = size
+    for i, (fx, fy) in enumerate(((0.18, 0.18), (0.32, 0.30), (0.46, 0.16), (0.26, 0.48))):
+        x, y = w * fx, h * fy
+        draw.line([(x, y - h * 0.12), (x, y)], fill=(255, 200, 120, 120), width=2)
+        draw.ellipse([x - 7, y - 5, x + 7, y + 7], fill=(210, 214, 220, 255))
+        draw.arc([x - 12, y - 16, x + 12, y + 4], 180, 360, fill=accent, width=2)
+
+
+def motif_harvest(draw, size, accent):
+    w, h = size
+    for i in range(7):
+        x = w * (0.06 + 0.07 * i)
+        draw.line([(x, h * 0.70), (x + w * 0.01, h * 0.40)], fill=(150, 170, 70, 255), width=2)
+        draw.ellipse([x - 4 + w * 0.01, h * 0.33, x + 4 + w * 0.01, h * 0.43], fill=accent)
+    draw.rectangle([0, h * 0.70, w * 0.58, h * 0.74], fill=(110, 80, 40, 255))
+
+
+def motif_protest(draw, size, accent):
+    w, h = size
+    for i in range(8):
+        x = w * (0.06 + 0.065 * i)
+        y = h * (0.60 + 0.03 * (i % 2))
+        draw.ellipse([x - 6, y - 30, x + 6, y - 18], fill=(40, 36, 44, 255))
+        draw.rectangle([x - 8, y - 18, x + 8, y + 10], fill=(40, 36, 44, 255))
+        if i % 2 == 0:
+            draw.line([(x + 6, y - 14), (x + 12, y - 36)], fill=(40, 36, 44, 255), width=4)
+            draw.ellipse([x + 8, y - 44, x + 16, y - 34], fill=(40, 36, 44, 255))
+    draw.rectangle([w * 0.20, h * 0.16, w * 0.44, h * 0.30], fill=accent)
+    draw.line([(w * 0.22, h * 0.30), (w * 0.22, h * 0.52)], fill=(90, 70, 50, 255), width=3)
+    draw.line([(w * 0.42, h * 0.30), (w * 0.42, h * 0.52)], fill=(90, 70, 50, 255), width=3)
+
+
+def motif_blasted(draw, size, accent):
+    w, h = size
+    r = h * 0.26
+    cx, cy = w * 0.30, h * 0.42
+    draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=(110, 80, 60, 255))
+    for k, (dx, dy, cr) in enumerate(((0.3, -0.2, 0.18), (-0.35, 0.15, 0.12), (0.05, 0.35, 0.1))):
+        draw.ellipse([cx + dx * r - cr * r, cy + dy * r - cr * r, cx + dx * r + cr * r, cy + dy * r + cr * r],
+                     fill=(70, 50, 40, 255))
+    draw.ellipse([cx + r * 0.1, cy - r * 0.5, cx + r * 0.6, cy], fill=accent)
+    draw.line([(cx + r * 0.35, cy - r * 0.25), (cx + r * 1.6, cy - r * 1.4)], fill=(255, 240, 200, 255), width=3)
+
+
+def motif_station(draw, size, accent):
+    w, h = size
+    cx, cy = w * 0.30, h * 0.40
+    r = h * 0.26
+    draw.ellipse([cx - r * 1.3, cy - r * 0.55, cx + r * 1.3, cy + r * 0.55], outline=(190, 196, 210, 255), width=5)
+    draw.ellipse([cx - r * 0.3, cy - r * 0.3, cx + r * 0.3, cy + r * 0.3], fill=(170, 176, 190, 255))
+    for dx in (-1, 1):
+        draw.line([(cx + dx * r * 0.3, cy), (cx + dx * r * 1.3, cy)], fill=(150, 156, 170, 255), width=3)
+    draw.line([(cx, cy - r * 0.3), (cx, cy - r * 0.9)], fill=(150, 156, 170, 255), width=2)
+    draw.ellipse([cx - 3, cy - r * 0.95 - 3, cx + 3, cy - r * 0.95 + 3], fill=accent)
+
+
+def motif_wreck(draw, size, accent):
+    w, h = size
+    ship(draw, w * 0.08, h * 0.40, w * 0.22, (150, 140, 120, 255), (60, 60, 60, 255))
+    draw.polygon([(w * 0.36, h * 0.34), (w * 0.50, h * 0.36), (w * 0.48, h * 0.46), (w * 0.38, h * 0.44)],
+                 fill=(150, 140, 120, 255))
+    for i in range(5):
+        a = i * 2 * math.pi / 5
+        x, y = w * 0.33 + math.cos(a) * h * 0.12, h * 0.40 + math.sin(a) * h * 0.12
+        draw.line([(w * 0.33, h * 0.40), (x, y)], fill=accent, width=3)
+    draw.ellipse([w * 0.33 - 9, h * 0.40 - 9, w * 0.33 + 9, h * 0.40 + 9], fill=(255, 240, 180, 255))
+
+
+def motif_dock(draw, size, accent):
+    w, h = size
+    ship(draw, w * 0.10, h * 0.42, w * 0.44, (200, 206, 218, 255), accent)
+    for i in range(4):
+        x = w * (0.12 + 0.12 * i)
+        draw.line([(x, h * 0.18), (x, h * 0.62)], fill=(100, 104, 116, 255), width=2)
+    draw.line([(w * 0.10, h * 0.18), (w * 0.50, h * 0.18)], fill=(100, 104, 116, 255), width=3)
+    draw.line([(w * 0.10, h * 0.62), (w * 0.50, h * 0.62)], fill=(100, 104, 116, 255), width=3)
+
+
 MOTIFS = {
+    "wormhole": motif_wormhole,
+    "juggernaut": motif_juggernaut,
+    "pods": motif_pods,
+    "harvest": motif_harvest,
+    "protest": motif_protest,
+    "blasted": motif_blasted,
+    "station": motif_station,
+    "wreck": motif_wreck,
+    "dock": motif_dock,
     "freighter": motif_freighter,
     "fleet": motif_fleet,
     "liner": motif_liner,
@@ -178,3 +292,10 @@ def make(out_folder, art):
         if motif is not None:
             motif(draw, size, colour(look["accent"]))
         write_png(os.path.join(folder, picture + ".png"), image)
+    # The event messages' own pictures, which the code names, in the
+    # pictures' folder: each its scene in the same manner.
+    for index, look in enumerate(art["event_message_pictures"]["pictures"]):
+        image, draw = sky(size, 20261218 + index * 7919)
+        planet(draw, size, colour(look["hue"]))
+        MOTIFS[look["motif"]](draw, size, colour(look["accent"]))
+        write_png(os.path.join(out_folder, look["file"] + ".png"), image)
