@@ -25,6 +25,7 @@
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "target_line.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "platform/safeguards.h"
@@ -59,11 +60,17 @@ class WrappedGalaxyMap : public CGalaxyMapWnd {
   }
 };
 
+// The medians of a frame's wall time and of this thread's CPU time.
+struct FrameTimes {
+  double wall = 0.0;
+  double cpu = 0.0;
+};
+
 // One frame's 2,000 move notifications (median of five) as a moving ship
 // sends them: each an animation step of a fifth of a tile, the ships
 // staggered so that a fifth of them enter a new tile in every frame.
 template <class Map>
-double MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
+FrameTimes MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
   std::vector<CSectorMapper::TileKey> tiles;
   for (size_t i = 0; i < ships.size(); ++i) {
     classStarShip* ship = ships[i];
@@ -72,7 +79,7 @@ double MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
     at.x += static_cast<float>(i % 5) * 20.0f - 40.0f;
     ship->SetPosition(at);
   }
-  std::vector<double> frames;
+  std::vector<double> frames, cpu;
   for (int round = 0; round < 5; ++round) {
     for (classStarShip* ship : ships) {
       WorldPoint at = ship->GetPosition();
@@ -80,14 +87,15 @@ double MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
       ship->SetPosition(at);
     }
     const auto t0 = Clock::now();
+    const double c0 = qvbench::ThreadCpuMs();
     for (classStarShip* ship : ships) view.OnObjectNotification(MAP_MSG_POSITION, ship);
     view.UpdateMap(0.016f);
+    cpu.push_back(qvbench::ThreadCpuMs() - c0);
     frames.push_back(Millis(t0, Clock::now()));
   }
   // Back where they were, for the next map.
   for (size_t i = 0; i < ships.size(); ++i) ships[i]->SetTilePosition(tiles[i].first, tiles[i].second);
-  std::sort(frames.begin(), frames.end());
-  return frames[frames.size() / 2];
+  return FrameTimes{qvbench::Median(frames), qvbench::Median(cpu)};
 }
 
 }  // namespace
@@ -128,7 +136,9 @@ int main() {
                 static_cast<long>(map.Galaxy().GetStarCount()), static_cast<long>(map.Galaxy().GetPlanetCount()),
                 Millis(p0, p1));
 
-    std::printf("one frame of %d position notifications: median %.2f ms\n", kShips, MoveFrames(view, ships));
+    const FrameTimes bare = MoveFrames(view, ships);
+    std::printf("one frame of %d position notifications: median %.2f ms (%.2f ms CPU)\n", kShips, bare.wall,
+                bare.cpu);
 
     ISceneNode* root = view.m_pScene->GetRoot();
     int found = 0;
@@ -163,10 +173,12 @@ int main() {
     const auto p0 = Clock::now();
     view.PopulateMap(&map.Galaxy());
     const auto p1 = Clock::now();
+    const FrameTimes wrapped = MoveFrames(view, ships);
     std::printf(
         "wrapped ships: PopulateMap %.1f ms; one frame of %d position notifications (a quarter under "
-        "way, each refreshing its pictures): median %.2f ms\n",
-        Millis(p0, p1), kShips, MoveFrames(view, ships));
+        "way, each refreshing its pictures): median %.2f ms (%.2f ms CPU)\n",
+        Millis(p0, p1), kShips, wrapped.wall, wrapped.cpu);
+    qvbench::PrintTargetLine("2,000 moving wrapped ships, one frame (CPU)", wrapped.cpu, 8.0);
     view.ClearMap();
   }
   DestroyGlobalResourceManager();

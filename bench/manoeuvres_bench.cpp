@@ -3,6 +3,11 @@
 // asteroid), and the path evaluations of one frame's placement at 120 ships
 // whose paths hold still (the look-ahead of the hold turn, capped per ship)
 // and of one aimed prediction.
+//
+// First, two frames against their target of 2 ms of this thread's CPU time
+// (the median of several): the frame in which 120 holding ships start
+// their hold turns, and a frame that plans the battle's next 100 steps at
+// 120 ships. Then the Google benchmarks.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +15,8 @@
 #include <vector>
 
 #include "battle/fleet_combat.h"
+#include "bench/best_of_runs.h"
+#include "bench/target_line.h"
 #include "scene3d/motion_path.h"
 #include "scene3d/scene_node.h"
 #include "platform/safeguards.h"
@@ -98,6 +105,54 @@ void BM_HoldingLookAhead(benchmark::State& state) {
 }
 BENCHMARK(BM_HoldingLookAhead)->Unit(benchmark::kMillisecond);
 
+constexpr int kTimedFrames = 31;
+
+// The frame in which 120 ships whose paths hold still start their hold
+// turns, against its target.
+void HoldingFrameTarget() {
+  std::vector<ISceneNode*> nodes;
+  std::unique_ptr<CFleetCombat> combat = MakeBattle(120, true, nodes);
+  for (BattleParticipant& p : combat->MutableParticipants())
+    for (int k = 0; k < 100; ++k) p.path->AddPoint(p.position, 1.0f);
+  combat->PlanManoeuvres(false, 0);
+  std::vector<double> frameMs;
+  for (int frame = 0; frame < kTimedFrames; ++frame) {
+    for (BattleParticipant& p : combat->MutableParticipants()) p.holding = false;
+    combat->SetClock(1.0f);
+    const double t0 = qvbench::ThreadCpuMs();
+    combat->Update(0.0002f);
+    frameMs.push_back(qvbench::ThreadCpuMs() - t0);
+  }
+  std::printf("battle look-ahead: 120 holding ships, %d path evaluations in the frame\n",
+              combat->LastLookAheadEvaluations());
+  qvbench::PrintTargetLine("battle look-ahead, 120 holding ships, one frame (CPU)", qvbench::Median(frameMs),
+                           2.0);
+  for (BattleParticipant& p : combat->MutableParticipants()) p.node = nullptr;
+  for (ISceneNode* node : nodes) node->Release();
+}
+
+// A frame that plans the next 100 steps of 120 ships: the battle planned
+// chunk after chunk, each chunk timed.
+void PlanningFrameTarget() {
+  std::vector<ISceneNode*> nodes;
+  std::unique_ptr<CFleetCombat> combat = MakeBattle(120, false, nodes);
+  std::vector<double> chunkMs;
+  for (int chunk = 0; chunk < kTimedFrames; ++chunk) {
+    const double t0 = qvbench::ThreadCpuMs();
+    combat->PlanManoeuvres(false, 100);
+    chunkMs.push_back(qvbench::ThreadCpuMs() - t0);
+  }
+  qvbench::PrintTargetLine("battle planner, 100 steps of 120 ships in one frame (CPU)",
+                           qvbench::Median(chunkMs), 2.0);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  HoldingFrameTarget();
+  PlanningFrameTarget();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
