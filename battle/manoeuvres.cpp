@@ -4,6 +4,8 @@
 // queries of the camera and the weapon fire.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "battle/battle_math.h"
 #include "battle/battle_seams.h"
@@ -312,18 +314,33 @@ void CFleetCombat::HoldTurn(BattleParticipant& p, float* yaw, float* pitch) {
   p.pitchRate = 0.0f;
   p.turnStart = m_fClock;
   if (m_fAverageFrameTime <= 0.0001f) return;
+  // The times of the steps (every ship of the placement steps the same
+  // ones). Where the path is sure to hold still the steps are not
+  // evaluated: none of them could be the one found.
+  const std::vector<float>& times = LookAheadTimes();
   float time = m_fClock;
+  float still = -std::numeric_limits<float>::infinity();
   D3DXVECTOR3 position, direction;
   float squared = 0.0f;
   bool found = false;
-  for (int evaluations = 0; time <= end && evaluations < kLookAheadLimit; ++evaluations) {
-    time += m_fAverageFrameTime;
+  for (std::size_t k = 0; k < times.size() && time <= end;) {
+    if (times[k] <= still) {
+      // Up to the first step past the stretch; the test of the loop then
+      // stops where stepping would have stopped.
+      k = static_cast<std::size_t>(
+          std::upper_bound(times.begin() + static_cast<std::ptrdiff_t>(k), times.end(), still) -
+          times.begin());
+      time = times[k - 1];
+      continue;
+    }
+    time = times[k++];
     p.path->Evaluate(time, &position, &direction, &squared);
     ++m_iLookAheadEvaluations;
     if (squared > 0.01f) {
       found = true;
       break;
     }
+    still = p.path->StillThrough(time, 0.01f);
   }
   if (!found || time > end || time <= m_fClock) return;
   float targetYaw = 0.0f, targetPitch = 0.0f;
@@ -344,8 +361,20 @@ void CFleetCombat::HoldTurn(BattleParticipant& p, float* yaw, float* pitch) {
   *pitch = p.shownPitch;
 }
 
+const std::vector<float>& CFleetCombat::LookAheadTimes() {
+  if (m_LookAheadTimes.empty()) {
+    // Summed step by step in single precision, as stepping the clock would.
+    float time = m_fClock;
+    m_LookAheadTimes.resize(kLookAheadLimit);
+    for (float& t : m_LookAheadTimes) t = time += m_fAverageFrameTime;
+  }
+  return m_LookAheadTimes;
+}
+
 void CFleetCombat::PlaceShipNodes() {
   m_iLookAheadEvaluations = 0;
+  // The clock and the average frame time hold for the whole placement.
+  m_LookAheadTimes.clear();
   for (BattleParticipant& p : m_Participants) {
     if (p.starbase || p.node == nullptr || p.path == nullptr || p.node->IsHidden()) continue;
     D3DXVECTOR3 position, direction;
@@ -391,11 +420,17 @@ void CFleetCombat::PredictNodePosition(ISceneNode* node, float time, D3DXVECTOR3
   m_iPredictionEvaluations = 1;
   if (m_fAverageFrameTime < 0.0001f) return;
   const float end = m_fPlanChunks * 100.0f;
-  // Past the limit the prediction keeps its last point.
-  while (squared < 0.01f && time < end && m_iPredictionEvaluations < kLookAheadLimit) {
+  // Past the limit the prediction keeps its last point. A step inside a
+  // stretch where the path is sure to hold still is not evaluated, unless
+  // it is the look-ahead's last or the stretch's last: the answer is the
+  // position of the last step that wrote one.
+  float still = squared < 0.01f ? path->StillThrough(time, 0.01f) : time;
+  for (int steps = 1; squared < 0.01f && time < end && steps < kLookAheadLimit; ++steps) {
     time += m_fAverageFrameTime;
+    if (time < end && steps + 1 < kLookAheadLimit && time + m_fAverageFrameTime <= still) continue;
     path->Evaluate(time, position, direction, &squared);
     ++m_iPredictionEvaluations;
+    if (squared < 0.01f) still = path->StillThrough(time, 0.01f);
   }
 }
 
