@@ -18,7 +18,9 @@
 
 #include "bench/best_of_runs.h"
 #include "bench/target_line.h"
+#include "core/debug_log.h"
 #include "data/empire_records.h"
+#include "data/ship_style.h"
 #include "empire/civilization.h"
 #include "empire/ship_upkeep.h"
 #include "galaxy/galaxy.h"
@@ -80,11 +82,18 @@ double PlainLeases(classCivilization& civ) {
 }
 
 int Run() {
+  SetDebugFile("/dev/null");
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::InGame game;
   qvtest::WindowHarness harness;
   classCivilization* local = world.local;
+  // A ship style, as every empire of a game has: the rows' pictures are
+  // made for it.
+  CShipStyle style;
+  style.SetName("Bench");
+  style.SetPrefix("S0");
+  local->SetShipStyle(&style);
   classShipTypes* design = world.AbilityDesign("Cutter", "None");
   unsigned next = 12345;
   auto figure = [&next](unsigned range) {
@@ -167,6 +176,7 @@ int Run() {
   }
   std::printf("state hash %016llx; filling the lists changed it: %s\n",
               static_cast<unsigned long long>(before), looked == before ? "no" : "YES");
+  local->SetShipStyle(nullptr);
   return 0;
 }
 
