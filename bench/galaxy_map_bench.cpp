@@ -10,10 +10,13 @@
 //     against the whole-scene search of the same names as reference.
 // Ship models come from a stand-in factory (a bare node): the model caches
 // have their own benchmark (ship_creation_bench); this measures the map.
+// The pictures (icons, cursors) come from the generated gfx folder,
+// registered with the resource manager as the game registers it.
 // Prints the times and the lookup ratio; asserts nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench_map.h"
@@ -117,6 +120,9 @@ int main() {
                                       values.Next(qvbench::BenchMap::kTiles), 0);
     std::snprintf(name, sizeof name, "Ship%d", i);
     ship->SetInternalName(name);
+    // Without orders, as a ship the game builds starts: its destination
+    // cursor is off the map until it is given one.
+    ship->ClearOrders(false);
     ships.push_back(ship);
   }
   r9::NullDevice* device = nullptr;
@@ -124,6 +130,11 @@ int main() {
   ScopedHeadlessAppHooks hooks;
   hooks.SetDevice(device);
   g_DisplayRandom.Seed(1);
+  const std::string gfx = std::string(QV_SOURCE_ROOT) + "/gamedata/gfx";
+  InitializeGlobalResourceManager();
+  ResourceManagerSetBaseDirectory("Gfx");
+  for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
+    ResourceManagerRegisterFiles(gfx.c_str(), pattern);
   {
     BenchGalaxyMap view(nullptr);
     view.SetPosition(0, 0);
