@@ -103,6 +103,9 @@ CDomesticMaintenanceEntry::CDomesticMaintenanceEntry(MWin* list, std::vector<EFD
   SetName("DomesticMaintenanceEntry");
   LoadListRowPackage(*this, "screens\\MaintenanceEntryWnd.dxpack", cache, "Lease_Maintence_Entry");
   SetColourARGB(GetInterfaceColor());
+  m_title = GetFieldWindow(GetFieldId("Lease_Maintence_Title"));
+  m_cost = GetFieldWindow(GetFieldId("Lease_Maintence_Cost_Title"));
+  m_icon = GetFieldId("Lease_Maintence_Icon");
 }
 
 LONG CDomesticMaintenanceEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -130,14 +133,14 @@ void CDomesticMaintenanceEntry::SetShip(classStarShip& ship, LONG upkeep, const 
   if (m_filled && shown == m_shown) return;
   m_shown = shown;
   m_filled = true;
-  SetFieldText(GetFieldId("Lease_Maintence_Title"), shown.name.c_str());
+  if (m_title != nullptr) m_title->SetText(shown.name.c_str());
   std::string cost;
   FormatTableText(cost, costFormat, "%ld", static_cast<long>(upkeep));
-  SetFieldText(GetFieldId("Lease_Maintence_Cost_Title"), cost.c_str());
+  if (m_cost != nullptr) m_cost->SetText(cost.c_str());
   if (local == nullptr || ship.GetDesign() == nullptr) return;
   std::string thumbnail;
   EnsureShipThumbnail(ship.GetDesign(), local->GetShipStylePrefix(), local->m_ModuleStyle, local->m_PlayerID, &thumbnail);
-  if (!thumbnail.empty()) SetPictureFrame(GetFieldId("Lease_Maintence_Icon"), thumbnail.c_str());
+  if (!thumbnail.empty()) SetPictureFrame(m_icon, thumbnail.c_str());
 }
 
 // ---------------------------------------------------------------- the page

@@ -76,6 +76,10 @@ class CDomesticMaintenanceEntry : public CCustomListBoxEntry {
   LONG m_upkeep = 0;
   Shown m_shown;
   bool m_filled = false;
+  // The row's text controls and its picture's field, found once.
+  MWin* m_title = nullptr;
+  MWin* m_cost = nullptr;
+  WORD m_icon = 0xFFFF;
 };
 
 class CDomesticLeaseAndMaintWnd : public classEditFieldWin {
