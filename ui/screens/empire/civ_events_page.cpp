@@ -1,7 +1,9 @@
 #include "ui/screens/empire/civ_events_page.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_state_lock.h"
@@ -34,6 +36,37 @@ constexpr D3DCOLOR kFilterOffColour = 0xFFFF0000;
 void SetRgb(MWin* window, D3DCOLOR colour) {
   window->SetColour(static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8), static_cast<BYTE>(colour));
 }
+
+// The rows of a list made again, by the icon each shows, oldest first: a
+// record takes the next row that shows its kind's icon, which is the row
+// that showed it when the records are those of the last fill, else any row
+// left. Changing a row's picture costs more than the rest of its fill.
+class SpareEventRows {
+ public:
+  void Add(CCivManagerEventEntryWnd* row) {
+    const char* icon = row->IconShown();
+    auto at =
+        std::find_if(m_rows.begin(), m_rows.end(), [icon](const auto& kind) { return kind.first == icon; });
+    if (at == m_rows.end()) at = m_rows.insert(m_rows.end(), {icon, {}});
+    at->second.push_back(row);
+  }
+  // A row showing the icon, else any row (null: none left).
+  CCivManagerEventEntryWnd* Take(const char* icon) {
+    for (auto& kind : m_rows)
+      if (kind.first == icon && !kind.second.empty()) return Pop(kind.second);
+    for (auto& kind : m_rows)
+      if (!kind.second.empty()) return Pop(kind.second);
+    return nullptr;
+  }
+
+ private:
+  static CCivManagerEventEntryWnd* Pop(std::deque<CCivManagerEventEntryWnd*>& rows) {
+    CCivManagerEventEntryWnd* row = rows.front();
+    rows.pop_front();
+    return row;
+  }
+  std::vector<std::pair<const char*, std::deque<CCivManagerEventEntryWnd*>>> m_rows;
+};
 
 }  // namespace
 
@@ -217,29 +250,29 @@ void CCivManagerEventWnd::UpdateFields() {
   if (local != m_filledFrom || n < m_eventsAdded) m_eventsAdded = 0;
   m_filledFrom = local;
   // Made again: the list is cleared as a list made anew is, but its rows
-  // (oldest first) are kept out of it to show the records again.
-  std::vector<CCivManagerEventEntryWnd*> spare;
+  // are kept out of it to show the records again.
+  SpareEventRows spare;
   if (m_eventsAdded == 0) {
     for (auto it = m_list->rows.rbegin(); it != m_list->rows.rend(); ++it)
-      spare.push_back(static_cast<CCivManagerEventEntryWnd*>(*it));
+      spare.Add(static_cast<CCivManagerEventEntryWnd*>(*it));
     const DWORD owns = m_list->ownsRows;
     m_list->ownsRows = 0;
     m_list->ClearEntries();
     m_list->ownsRows = owns;
   }
-  std::size_t reused = 0;
   CivEventDates dates;
   for (DWORD i = m_eventsAdded; i < n; ++i) {
     const ONNMessage* record = local->GetQueuedMessage(i);
     if (record == nullptr) continue;
-    CCivManagerEventEntryWnd* row =
-        reused < spare.size() ? spare[reused++] : new CCivManagerEventEntryWnd(m_list, &m_rowCache);
+    CCivManagerEventEntryWnd* row = spare.Take(IconOfKind(record->m_Kind));
+    if (row == nullptr) row = new CCivManagerEventEntryWnd(m_list, &m_rowCache);
     row->SetEvent(*record, dates);
     // One layout after the loop: laying the list out per row would make a
     // long log's first fill quadratic.
     m_list->AddEntryAtFront(row, 0, false);
   }
-  for (std::size_t k = reused; k < spare.size(); ++k) MWin::DeleteWhenIdle(spare[k]);
+  for (CCivManagerEventEntryWnd* row = spare.Take(nullptr); row != nullptr; row = spare.Take(nullptr))
+    MWin::DeleteWhenIdle(row);
   const size_t count = std::min<size_t>(n, m_list->rows.size());
   for (size_t k = 0; k < count; ++k) {
     CCustomListBoxEntry* entry = m_list->rows[k];

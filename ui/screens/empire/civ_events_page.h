@@ -61,6 +61,9 @@ class CCivManagerEventEntryWnd : public CCustomListBoxEntry {
   void SetEvent(const ONNMessage& record, CivEventDates& dates);
   const CivEventRecord& Event() const { return m_event; }
   MWin* Icon() const { return m_icon; }
+  // The icon picture the row shows (one of IconOfKind's), null before its
+  // first record.
+  const char* IconShown() const { return m_iconShown; }
 
  private:
   CivEventRecord m_event;
