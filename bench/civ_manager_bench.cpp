@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/best_of_runs.h"
+#include "bench/fresh_page.h"
 #include "bench/target_line.h"
 #include "bench/three_popups_frame.h"
 #include "bench_map.h"
@@ -148,12 +149,8 @@ int Run() {
     // A page of its own, whose first fill makes its rows.
     std::vector<double> listMs, plainMs;
     for (int round = 0; round < kRounds; ++round) {
-      auto* fresh = new CCivManagerListWnd(harness.root());
-      fresh->Create();
-      const double t0 = qvbench::ThreadCpuMs();
-      fresh->UpdateFields();
-      listMs.push_back(qvbench::ThreadCpuMs() - t0);
-      delete fresh;
+      listMs.push_back(qvbench::FreshPageFillMs<CCivManagerListWnd>(
+          harness.root(), [](CCivManagerListWnd& fresh) { fresh.UpdateFields(); }));
       plainMs.push_back(plainRows());
     }
     report("first fill", listMs, plainMs);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/best_of_runs.h"
+#include "bench/fresh_page.h"
 #include "bench/target_line.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
@@ -107,14 +108,9 @@ int Run() {
   qvbench::PrintTargetLine("events page, full rebuild of 5,070 rows from another empire's news (CPU)",
                            Median(swapped), 10.0);
   std::vector<double> first;
-  for (int run = 0; run < kRuns; ++run) {
-    auto* fresh = new CCivManagerEventWnd(harness.root());
-    fresh->Create();
-    const double t0 = qvbench::ThreadCpuMs();
-    fresh->UpdateFields();
-    first.push_back(qvbench::ThreadCpuMs() - t0);
-    delete fresh;
-  }
+  for (int run = 0; run < kRuns; ++run)
+    first.push_back(qvbench::FreshPageFillMs<CCivManagerEventWnd>(
+        harness.root(), [](CCivManagerEventWnd& fresh) { fresh.UpdateFields(); }));
   qvbench::PrintTargetLine("events page, first fill of 5,070 rows (CPU)", Median(first), 10.0);
   // ---- Graphs: 13 empires over 5,000 weeks against a plain copy.
   for (LONG slot = 1; slot < kEmpires; ++slot) world.Empire(slot)->m_CivType = CIV_TYPE_MAJOR;

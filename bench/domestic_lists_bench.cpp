@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/best_of_runs.h"
+#include "bench/fresh_page.h"
 #include "bench/target_line.h"
 #include "core/debug_log.h"
 #include "data/empire_records.h"
@@ -134,12 +135,8 @@ int Run() {
     // A page of its own, whose first fill makes its rows.
     std::vector<double> shipMs, shipPlainMs;
     for (int round = 0; round < kRounds; ++round) {
-      auto* fresh = new CDomesticLeaseAndMaintWnd(harness.root());
-      fresh->Create();
-      const double t0 = qvbench::ThreadCpuMs();
-      fresh->FillMaintenanceList();
-      shipMs.push_back(qvbench::ThreadCpuMs() - t0);
-      delete fresh;
+      shipMs.push_back(qvbench::FreshPageFillMs<CDomesticLeaseAndMaintWnd>(
+          harness.root(), [](CDomesticLeaseAndMaintWnd& fresh) { fresh.FillMaintenanceList(); }));
       shipPlainMs.push_back(PlainShips());
     }
     reportShips("first fill", shipMs, shipPlainMs);
