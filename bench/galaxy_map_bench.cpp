@@ -64,7 +64,7 @@ class WrappedGalaxyMap : public CGalaxyMapWnd {
 };
 
 // The medians of a frame's wall time and of this thread's CPU time.
-struct FrameTimes {
+struct MoveFrameTimes {
   double wall = 0.0;
   double cpu = 0.0;
 };
@@ -73,7 +73,7 @@ struct FrameTimes {
 // sends them: each an animation step of a fifth of a tile, the ships
 // staggered so that a fifth of them enter a new tile in every frame.
 template <class Map>
-FrameTimes MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
+MoveFrameTimes MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
   std::vector<CSectorMapper::TileKey> tiles;
   for (size_t i = 0; i < ships.size(); ++i) {
     classStarShip* ship = ships[i];
@@ -98,7 +98,7 @@ FrameTimes MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
   }
   // Back where they were, for the next map.
   for (size_t i = 0; i < ships.size(); ++i) ships[i]->SetTilePosition(tiles[i].first, tiles[i].second);
-  return FrameTimes{qvbench::Median(frames), qvbench::Median(cpu)};
+  return MoveFrameTimes{qvbench::Median(frames), qvbench::Median(cpu)};
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ int main() {
                 static_cast<long>(map.Galaxy().GetStarCount()), static_cast<long>(map.Galaxy().GetPlanetCount()),
                 Millis(p0, p1));
 
-    const FrameTimes bare = MoveFrames(view, ships);
+    const MoveFrameTimes bare = MoveFrames(view, ships);
     std::printf("one frame of %d position notifications: median %.2f ms (%.2f ms CPU)\n", kShips, bare.wall,
                 bare.cpu);
 
@@ -184,7 +184,7 @@ int main() {
     const auto p0 = Clock::now();
     view.PopulateMap(&map.Galaxy());
     const auto p1 = Clock::now();
-    const FrameTimes wrapped = MoveFrames(view, ships);
+    const MoveFrameTimes wrapped = MoveFrames(view, ships);
     std::printf(
         "wrapped ships: PopulateMap %.1f ms; one frame of %d position notifications (a quarter under "
         "way, each refreshing its pictures): median %.2f ms (%.2f ms CPU)\n",
