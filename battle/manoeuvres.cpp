@@ -61,6 +61,11 @@ bool SweepSpheres(float r1, const D3DXVECTOR3& c1, const D3DXVECTOR3& v, float r
   if (vv <= 0.0f) return false;
   const D3DXVECTOR3 delta = c2 - c1;
   const float g = r1 + r2;
+  // Most spheres are farther apart than the sum of the radii and the step:
+  // with (|g| + |v|)² <= 2 (g² + |v|²) and a margin far above float
+  // rounding, such a sphere is told apart without a square root, and only
+  // where the test below would say the same.
+  if (BattleLengthSq(delta) > 2.002f * (g * g + vv)) return false;
   const float gap = D3DXVec3Length(&delta) - g;
   if (gap * gap > vv) return false;
   D3DXVECTOR3 n;
@@ -256,10 +261,15 @@ void CFleetCombat::PlanStep() {
     for (std::size_t j = 0; j < i; ++j) {
       const BattleParticipant& other = m_Participants[j];
       D3DXVECTOR3 d = other.position - p.position;
+      // A ship surely out of reach (its squared distance past the reach's
+      // by a margin far above float rounding) is passed over without a
+      // square root; the test below says the same of it.
+      const float reach = 4.0f * (other.radius + p.radius);
+      if (BattleLengthSq(d) > 1.0001f * reach * reach) continue;
       // Coincident ships still push apart: the distance counts as at least
       // 0.001 and the denominator stays positive.
       const float dist = std::max(D3DXVec3Length(&d), 0.001f);
-      if (dist >= 4.0f * (other.radius + p.radius)) continue;
+      if (dist >= reach) continue;
       d.y += p.position.y > other.position.y ? 40.0f / dist : -40.0f / dist;
       D3DXVec3Normalize(&d, &d);
       const float q = std::min(other.radius, 100.0f);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -323,6 +324,54 @@ TEST_F(PlannerFixture, CoincidentAndMotionlessShipsStayFinite) {
     EXPECT_TRUE(Finite(p.position));
     EXPECT_TRUE(Finite(p.velocity));
   }
+}
+
+// Two crowded sides closing on each other among asteroids, with a row of
+// ships exactly at separation reach and at contact distance, planned for
+// 300 steps: every point of every path, bit for bit, is the one the
+// planner has always given (tests each ship against every other): the
+// shortcuts that pass over distant ships must change nothing.
+TEST_F(PlannerFixture, ACrowdedBattlePlansTheSamePathsBitForBit) {
+  for (int i = 0; i < 120; ++i) {
+    const float row = static_cast<float>(i / 20) * 40.0f;
+    const float column = static_cast<float>((i / 2) % 10) * 45.0f - 200.0f;
+    BattleParticipant& p = Add(D3DXVECTOR3(column, row, i % 2 == 0 ? -300.0f : 300.0f), 12.0f, 0.0f);
+    p.side = i % 2 == 0 ? 1 : 2;
+    p.hullScale = 0.5f + 0.25f * static_cast<float>(i % 3);
+    p.speed = 12.0f / p.hullScale;
+    p.plannedYaw = p.side == 1 ? 0.0f : -3.14159265f;
+  }
+  // Radius 10: separation reach 80, contact at 20.
+  for (int i = 0; i < 6; ++i) {
+    BattleParticipant& p = Add(D3DXVECTOR3(static_cast<float>(i) * (i < 3 ? 80.0f : 20.0f), -200.0f, 0.0f),
+                               10.0f, 12.0f);
+    p.side = 1 + i % 2;
+  }
+  std::vector<D3DXVECTOR3> asteroids;
+  std::vector<float> radii;
+  for (int a = 0; a < 15; ++a) {
+    asteroids.emplace_back(static_cast<float>(a % 5) * 90.0f - 180.0f, static_cast<float>(a / 5) * 60.0f - 60.0f,
+                           static_cast<float>(a % 3) * 50.0f - 50.0f);
+    radii.push_back(15.0f + static_cast<float>(a % 4) * 5.0f);
+  }
+  combat.SetAsteroids(asteroids, radii);
+  for (int chunk = 0; chunk < 3; ++chunk) combat.PlanManoeuvres(false, 100);
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    hash = (hash ^ bits) * 1099511628211ull;
+  };
+  for (const BattleParticipant& p : combat.Participants()) {
+    for (int k = 0; k < p.path->GetPointCount(); ++k) {
+      D3DXVECTOR3 at;
+      p.path->GetPoint(k, &at);
+      mix(at.x);
+      mix(at.y);
+      mix(at.z);
+    }
+  }
+  EXPECT_EQ(hash, 0xd8ccb55dffbc3f74ull) << std::hex << hash;
 }
 
 TEST_F(PlannerFixture, TheLookAheadOfAHoldingShipStopsAtItsLimit) {
