@@ -199,9 +199,22 @@ void CFleetCombat::PlanManoeuvres(bool initialise, int steps) {
 void CFleetCombat::PlanStep() {
   D3DXVECTOR3 sumA(0.0f, 0.0f, 0.0f), sumB(0.0f, 0.0f, 0.0f);
   const std::size_t count = m_Participants.size();
+  // The ships' places side by side, kept as each ship moves, and each
+  // one's squared distance from the ship being planned: a ship is tested
+  // against every other, and most others are told apart on that alone.
+  std::vector<float> xs(count), ys(count), zs(count), squared(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    xs[j] = m_Participants[j].position.x;
+    ys[j] = m_Participants[j].position.y;
+    zs[j] = m_Participants[j].position.z;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     BattleParticipant& p = m_Participants[i];
     if (p.starbase || p.path == nullptr) continue;
+    for (std::size_t j = 0; j < count; ++j) {
+      const float dx = xs[j] - p.position.x, dy = ys[j] - p.position.y, dz = zs[j] - p.position.z;
+      squared[j] = dx * dx + dy * dy + dz * dz;
+    }
     const float w = 0.058904868f / p.hullScale;
     float& yaw = p.plannedYaw;
     float& pitch = p.plannedPitch;
@@ -260,12 +273,12 @@ void CFleetCombat::PlanStep() {
     D3DXVECTOR3 push(0.0f, 0.0f, 0.0f);
     for (std::size_t j = 0; j < i; ++j) {
       const BattleParticipant& other = m_Participants[j];
-      D3DXVECTOR3 d = other.position - p.position;
       // A ship surely out of reach (its squared distance past the reach's
       // by a margin far above float rounding) is passed over without a
       // square root; the test below says the same of it.
       const float reach = 4.0f * (other.radius + p.radius);
-      if (BattleLengthSq(d) > 1.0001f * reach * reach) continue;
+      if (squared[j] > 1.0001f * reach * reach) continue;
+      D3DXVECTOR3 d = other.position - p.position;
       // Coincident ships still push apart: the distance counts as at least
       // 0.001 and the denominator stays positive.
       const float dist = std::max(D3DXVec3Length(&d), 0.001f);
@@ -291,11 +304,16 @@ void CFleetCombat::PlanStep() {
     // Contact prediction: a step that would touch stops at contact.
     p.avoiding = false;
     D3DXVECTOR3 contact;
+    float step = BattleLengthSq(p.velocity);
     for (std::size_t j = 0; j < count; ++j) {
       if (j == i) continue;
       const BattleParticipant& other = m_Participants[j];
+      // SweepSpheres' first test, on the distance at hand.
+      const float g = p.radius + other.radius;
+      if (squared[j] > 2.002f * (g * g + step)) continue;
       if (SweepSpheres(p.radius, p.position, p.velocity, other.radius, other.position, &contact)) {
         p.velocity = contact - p.position;
+        step = BattleLengthSq(p.velocity);
         p.avoiding = true;
         p.avoidanceTarget = other.position;
       }
@@ -309,6 +327,9 @@ void CFleetCombat::PlanStep() {
       }
     }
     p.position += p.velocity;
+    xs[i] = p.position.x;
+    ys[i] = p.position.y;
+    zs[i] = p.position.z;
     p.path->AddPoint(p.position, 1.0f);
     (p.side == 1 ? sumA : sumB) += p.position;
   }
