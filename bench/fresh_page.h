@@ -4,8 +4,7 @@
 #pragma once
 
 #include "bench/best_of_runs.h"
-
-class MWin;
+#include "ui/framework/mwin.h"
 
 namespace qvbench {
 
@@ -16,7 +15,7 @@ double FreshPageFillMs(MWin* parent, Fill&& fill) {
   const double t0 = ThreadCpuMs();
   fill(*page);
   const double ms = ThreadCpuMs() - t0;
-  delete page;
+  MWin::DeleteWhenIdle(page);  // with its rows
   return ms;
 }
 

@@ -304,7 +304,7 @@ TEST_F(CivEventsPageTest, AListMadeAgainShowsWhatAListMadeAnewShows) {
     anew->ToggleFilter(2);
     anew->UpdateFields();
     std::vector<std::string> shown = ShownEvents(*anew);
-    delete anew;
+    MWin::DeleteWhenIdle(anew);  // with its rows
     return shown;
   };
   const CCustomListBoxEntry* top = page->List()->rows.front();

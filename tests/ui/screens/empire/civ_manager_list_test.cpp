@@ -325,7 +325,7 @@ TEST_F(ColonyListTest, AFillAgainShowsWhatAListMadeAnewShows) {
     anew->SortByColumn(CCivManagerListWnd::COL_POPULATION);
     anew->UpdateFields();
     std::vector<std::string> shown = Shown(*anew);
-    delete anew;
+    MWin::DeleteWhenIdle(anew);  // with its rows
     return shown;
   };
   classColony* epsilon = nullptr;

@@ -200,7 +200,7 @@ TEST_F(LeasePageTest, AMaintenanceFillAgainShowsWhatAListMadeAnewShows) {
     anew->Create();
     anew->FillMaintenanceList();
     std::vector<std::string> shown = ShownShips(*anew);
-    delete anew;
+    MWin::DeleteWhenIdle(anew);  // with its rows
     return shown;
   };
   classStarShip* dart = nullptr;
