@@ -270,6 +270,9 @@ class CFleetCombat {
   void BuildParticipants();
   void PlanStep();
   void HoldTurn(BattleParticipant& p, float* yaw, float* pitch);
+  // The look-ahead's step times of the current placement: the clock plus
+  // one average frame time, plus two, ... kLookAheadLimit of them.
+  const std::vector<float>& LookAheadTimes();
   void ReleaseEngineEffects();
 
   CProcessManager* m_pProcessManager = nullptr;
@@ -317,6 +320,7 @@ class CFleetCombat {
   BattleBuildRecord m_Record;
   int m_iLookAheadEvaluations = 0;
   int m_iPredictionEvaluations = 0;
+  std::vector<float> m_LookAheadTimes;  // made at the placement's first hold turn
   std::vector<EngineTrailRecord> m_EngineTrails;
   CrtStream m_StageStream, m_PlanStream, m_RoundStream, m_CameraStream;
 };

@@ -4,6 +4,8 @@
 // queries of the camera and the weapon fire.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "battle/battle_math.h"
 #include "battle/battle_seams.h"
@@ -59,6 +61,11 @@ bool SweepSpheres(float r1, const D3DXVECTOR3& c1, const D3DXVECTOR3& v, float r
   if (vv <= 0.0f) return false;
   const D3DXVECTOR3 delta = c2 - c1;
   const float g = r1 + r2;
+  // Most spheres are farther apart than the sum of the radii and the step:
+  // with (|g| + |v|)² <= 2 (g² + |v|²) and a margin far above float
+  // rounding, such a sphere is told apart without a square root, and only
+  // where the test below would say the same.
+  if (BattleLengthSq(delta) > 2.002f * (g * g + vv)) return false;
   const float gap = D3DXVec3Length(&delta) - g;
   if (gap * gap > vv) return false;
   D3DXVECTOR3 n;
@@ -192,9 +199,22 @@ void CFleetCombat::PlanManoeuvres(bool initialise, int steps) {
 void CFleetCombat::PlanStep() {
   D3DXVECTOR3 sumA(0.0f, 0.0f, 0.0f), sumB(0.0f, 0.0f, 0.0f);
   const std::size_t count = m_Participants.size();
+  // The ships' places side by side, kept as each ship moves, and each
+  // one's squared distance from the ship being planned: a ship is tested
+  // against every other, and most others are told apart on that alone.
+  std::vector<float> xs(count), ys(count), zs(count), squared(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    xs[j] = m_Participants[j].position.x;
+    ys[j] = m_Participants[j].position.y;
+    zs[j] = m_Participants[j].position.z;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     BattleParticipant& p = m_Participants[i];
     if (p.starbase || p.path == nullptr) continue;
+    for (std::size_t j = 0; j < count; ++j) {
+      const float dx = xs[j] - p.position.x, dy = ys[j] - p.position.y, dz = zs[j] - p.position.z;
+      squared[j] = dx * dx + dy * dy + dz * dz;
+    }
     const float w = 0.058904868f / p.hullScale;
     float& yaw = p.plannedYaw;
     float& pitch = p.plannedPitch;
@@ -253,11 +273,16 @@ void CFleetCombat::PlanStep() {
     D3DXVECTOR3 push(0.0f, 0.0f, 0.0f);
     for (std::size_t j = 0; j < i; ++j) {
       const BattleParticipant& other = m_Participants[j];
+      // A ship surely out of reach (its squared distance past the reach's
+      // by a margin far above float rounding) is passed over without a
+      // square root; the test below says the same of it.
+      const float reach = 4.0f * (other.radius + p.radius);
+      if (squared[j] > 1.0001f * reach * reach) continue;
       D3DXVECTOR3 d = other.position - p.position;
       // Coincident ships still push apart: the distance counts as at least
       // 0.001 and the denominator stays positive.
       const float dist = std::max(D3DXVec3Length(&d), 0.001f);
-      if (dist >= 4.0f * (other.radius + p.radius)) continue;
+      if (dist >= reach) continue;
       d.y += p.position.y > other.position.y ? 40.0f / dist : -40.0f / dist;
       D3DXVec3Normalize(&d, &d);
       const float q = std::min(other.radius, 100.0f);
@@ -279,11 +304,16 @@ void CFleetCombat::PlanStep() {
     // Contact prediction: a step that would touch stops at contact.
     p.avoiding = false;
     D3DXVECTOR3 contact;
+    float step = BattleLengthSq(p.velocity);
     for (std::size_t j = 0; j < count; ++j) {
       if (j == i) continue;
       const BattleParticipant& other = m_Participants[j];
+      // SweepSpheres' first test, on the distance at hand.
+      const float g = p.radius + other.radius;
+      if (squared[j] > 2.002f * (g * g + step)) continue;
       if (SweepSpheres(p.radius, p.position, p.velocity, other.radius, other.position, &contact)) {
         p.velocity = contact - p.position;
+        step = BattleLengthSq(p.velocity);
         p.avoiding = true;
         p.avoidanceTarget = other.position;
       }
@@ -297,6 +327,9 @@ void CFleetCombat::PlanStep() {
       }
     }
     p.position += p.velocity;
+    xs[i] = p.position.x;
+    ys[i] = p.position.y;
+    zs[i] = p.position.z;
     p.path->AddPoint(p.position, 1.0f);
     (p.side == 1 ? sumA : sumB) += p.position;
   }
@@ -312,18 +345,33 @@ void CFleetCombat::HoldTurn(BattleParticipant& p, float* yaw, float* pitch) {
   p.pitchRate = 0.0f;
   p.turnStart = m_fClock;
   if (m_fAverageFrameTime <= 0.0001f) return;
+  // The times of the steps (every ship of the placement steps the same
+  // ones). Where the path is sure to hold still the steps are not
+  // evaluated: none of them could be the one found.
+  const std::vector<float>& times = LookAheadTimes();
   float time = m_fClock;
+  float still = -std::numeric_limits<float>::infinity();
   D3DXVECTOR3 position, direction;
   float squared = 0.0f;
   bool found = false;
-  for (int evaluations = 0; time <= end && evaluations < kLookAheadLimit; ++evaluations) {
-    time += m_fAverageFrameTime;
+  for (std::size_t k = 0; k < times.size() && time <= end;) {
+    if (times[k] <= still) {
+      // Up to the first step past the stretch; the test of the loop then
+      // stops where stepping would have stopped.
+      k = static_cast<std::size_t>(
+          std::upper_bound(times.begin() + static_cast<std::ptrdiff_t>(k), times.end(), still) -
+          times.begin());
+      time = times[k - 1];
+      continue;
+    }
+    time = times[k++];
     p.path->Evaluate(time, &position, &direction, &squared);
     ++m_iLookAheadEvaluations;
     if (squared > 0.01f) {
       found = true;
       break;
     }
+    still = p.path->StillThrough(time, 0.01f);
   }
   if (!found || time > end || time <= m_fClock) return;
   float targetYaw = 0.0f, targetPitch = 0.0f;
@@ -344,8 +392,20 @@ void CFleetCombat::HoldTurn(BattleParticipant& p, float* yaw, float* pitch) {
   *pitch = p.shownPitch;
 }
 
+const std::vector<float>& CFleetCombat::LookAheadTimes() {
+  if (m_LookAheadTimes.empty()) {
+    // Summed step by step in single precision, as stepping the clock would.
+    float time = m_fClock;
+    m_LookAheadTimes.resize(kLookAheadLimit);
+    for (float& t : m_LookAheadTimes) t = time += m_fAverageFrameTime;
+  }
+  return m_LookAheadTimes;
+}
+
 void CFleetCombat::PlaceShipNodes() {
   m_iLookAheadEvaluations = 0;
+  // The clock and the average frame time hold for the whole placement.
+  m_LookAheadTimes.clear();
   for (BattleParticipant& p : m_Participants) {
     if (p.starbase || p.node == nullptr || p.path == nullptr || p.node->IsHidden()) continue;
     D3DXVECTOR3 position, direction;
@@ -391,11 +451,17 @@ void CFleetCombat::PredictNodePosition(ISceneNode* node, float time, D3DXVECTOR3
   m_iPredictionEvaluations = 1;
   if (m_fAverageFrameTime < 0.0001f) return;
   const float end = m_fPlanChunks * 100.0f;
-  // Past the limit the prediction keeps its last point.
-  while (squared < 0.01f && time < end && m_iPredictionEvaluations < kLookAheadLimit) {
+  // Past the limit the prediction keeps its last point. A step inside a
+  // stretch where the path is sure to hold still is not evaluated, unless
+  // it is the look-ahead's last or the stretch's last: the answer is the
+  // position of the last step that wrote one.
+  float still = squared < 0.01f ? path->StillThrough(time, 0.01f) : time;
+  for (int steps = 1; squared < 0.01f && time < end && steps < kLookAheadLimit; ++steps) {
     time += m_fAverageFrameTime;
+    if (time < end && steps + 1 < kLookAheadLimit && time + m_fAverageFrameTime <= still) continue;
     path->Evaluate(time, position, direction, &squared);
     ++m_iPredictionEvaluations;
+    if (squared < 0.01f) still = path->StillThrough(time, 0.01f);
   }
 }
 

@@ -1,9 +1,12 @@
 // The civilization manager's colony list with 500 rows on the recording
 // device, over a galaxy of 500 colonies of the local player (figures from a
 // fixed sequence):
-//  - UpdateFields (every row built from the shared row definition), against
-//    a plain reference that formats the same 500 rows' texts into strings
-//    without windows, as a ratio;
+//  - UpdateFields three ways: on a page that has no rows yet (every row
+//    made from the shared row definition), again with no figure changed
+//    (the page shown again), and after a new turn changed every colony's
+//    figures; each against a plain reference that formats the same 500
+//    rows' texts into strings without windows, as a ratio, and against the
+//    target of 5 ms;
 //  - one UpdateColonyRow whose changed figure re-sorts the list, against
 //    formatting one row and std::sort of the 500 keys;
 //  - a sort by each of the ten columns, against std::sort of the same keys
@@ -19,6 +22,8 @@
 #include <vector>
 
 #include "bench/best_of_runs.h"
+#include "bench/fresh_page.h"
+#include "bench/target_line.h"
 #include "bench/three_popups_frame.h"
 #include "bench_map.h"
 #include "core/debug_log.h"
@@ -123,22 +128,56 @@ int Run() {
     return 1;
   }
 
-  // UpdateFields against the plain reference.
-  std::vector<double> updateMs, plainMs;
+  // UpdateFields against the plain reference, three ways.
   std::vector<PlainRow> plain(static_cast<size_t>(kColonies));
-  for (int round = 0; round < kRounds; ++round) {
-    double t0 = qvbench::ThreadCpuMs();
-    list->UpdateFields();
-    updateMs.push_back(qvbench::ThreadCpuMs() - t0);
-    t0 = qvbench::ThreadCpuMs();
-    for (LONG i = 0; i < kColonies; ++i) FormatPlain(*colonies[static_cast<size_t>(i)]->GetPlanet(), plain[static_cast<size_t>(i)]);
+  auto plainRows = [&] {
+    const double t0 = qvbench::ThreadCpuMs();
+    for (LONG i = 0; i < kColonies; ++i)
+      FormatPlain(*colonies[static_cast<size_t>(i)]->GetPlanet(), plain[static_cast<size_t>(i)]);
     std::sort(plain.begin(), plain.end(),
               [](const PlainRow& a, const PlainRow& b) { return a.texts[0] < b.texts[0]; });
-    plainMs.push_back(qvbench::ThreadCpuMs() - t0);
+    return qvbench::ThreadCpuMs() - t0;
+  };
+  auto report = [&](const char* what, const std::vector<double>& listMs, const std::vector<double>& plainMs) {
+    const double u = qvbench::Median(listMs), p = qvbench::Median(plainMs);
+    std::printf("civ manager list UpdateFields, %s: %zu rows %.3f ms, plain formatting %.3f ms (%.1fx)\n",
+                what, list->List()->rows.size(), u, p, p > 0.0 ? u / p : 0.0);
+    const std::string line = std::string("civ manager list UpdateFields, ") + what + " (500 rows, CPU)";
+    qvbench::PrintTargetLine(line.c_str(), u, 5.0);
+  };
+  {
+    // A page of its own, whose first fill makes its rows.
+    std::vector<double> listMs, plainMs;
+    for (int round = 0; round < kRounds; ++round) {
+      listMs.push_back(qvbench::FreshPageFillMs<CCivManagerListWnd>(
+          harness.root(), [](CCivManagerListWnd& fresh) { fresh.UpdateFields(); }));
+      plainMs.push_back(plainRows());
+    }
+    report("first fill", listMs, plainMs);
   }
-  double u = qvbench::Median(updateMs), p = qvbench::Median(plainMs);
-  std::printf("civ manager list UpdateFields: %zu rows %.3f ms, plain formatting %.3f ms (%.1fx)\n",
-              list->List()->rows.size(), u, p, p > 0.0 ? u / p : 0.0);
+  {
+    std::vector<double> listMs, plainMs;
+    list->UpdateFields();
+    for (int round = 0; round < kRounds; ++round) {
+      const double t0 = qvbench::ThreadCpuMs();
+      list->UpdateFields();
+      listMs.push_back(qvbench::ThreadCpuMs() - t0);
+      plainMs.push_back(plainRows());
+    }
+    report("no figure changed", listMs, plainMs);
+  }
+  {
+    std::vector<double> listMs, plainMs;
+    for (int round = 0; round < kRounds; ++round) {
+      SetFigures(world, values);
+      const double t0 = qvbench::ThreadCpuMs();
+      list->UpdateFields();
+      listMs.push_back(qvbench::ThreadCpuMs() - t0);
+      plainMs.push_back(plainRows());
+    }
+    report("every colony's figures changed", listMs, plainMs);
+  }
+  double u = 0.0, p = 0.0;
 
   // One row refreshed with a re-sort (sorted by population, its figure
   // changed), against one plain row and a std::sort of the keys.

@@ -2,8 +2,11 @@
 // device, over the tests' colony fixture and window harness:
 //  - the events page holding 5,000 records: UpdateFields after ten new
 //    records (the rows added at the top, every row's filter group set
-//    again) against a full rebuild of the same list, in the same process,
-//    as a ratio;
+//    again) against a full rebuild of the same list (after the page's
+//    refresh), in the same process, as a ratio; the full rebuild also
+//    when the list was filled from another empire's news (a game loaded:
+//    every row's record differs), and the first fill of a page that has
+//    no rows yet, each against the target of 10 ms;
 //  - the graphs page's lines for 13 met empires over 5,000 weeks (the
 //    whole history), against a plain copy of the same history values into
 //    point arrays.
@@ -15,11 +18,14 @@
 #include <vector>
 
 #include "bench/best_of_runs.h"
+#include "bench/fresh_page.h"
+#include "bench/target_line.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "tests/game/colony_world.h"
+#include "tests/support/local_player_scope.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -84,6 +90,28 @@ int Run() {
               events->List()->rows.size(), static_cast<unsigned long>(kNewRecords), incrementalMs, rebuildMs,
               rebuildMs / std::max(incrementalMs, 1e-6));
 
+  qvbench::PrintTargetLine("events page, full rebuild of 5,070 rows (CPU)", rebuildMs, 10.0);
+
+  // Another empire's news in the list: a full rebuild whose every row
+  // shows another record (the other empire's headlines, weeks and kinds).
+  classCivilization* other = world.ai;
+  for (DWORD n = 0; n < posted; ++n) Post(other, n * 7 + 3);
+  std::vector<double> swapped;
+  for (int run = 0; run < kRuns; ++run) {
+    const ULONG slot = run % 2 == 0 ? other->m_PlayerID : local->m_PlayerID;
+    qvtest::LocalPlayerScope viewing(slot);
+    const double t0 = qvbench::ThreadCpuMs();
+    events->UpdateFields();
+    swapped.push_back(qvbench::ThreadCpuMs() - t0);
+  }
+  events->UpdateFields();
+  qvbench::PrintTargetLine("events page, full rebuild of 5,070 rows from another empire's news (CPU)",
+                           Median(swapped), 10.0);
+  std::vector<double> first;
+  for (int run = 0; run < kRuns; ++run)
+    first.push_back(qvbench::FreshPageFillMs<CCivManagerEventWnd>(
+        harness.root(), [](CCivManagerEventWnd& fresh) { fresh.UpdateFields(); }));
+  qvbench::PrintTargetLine("events page, first fill of 5,070 rows (CPU)", Median(first), 10.0);
   // ---- Graphs: 13 empires over 5,000 weeks against a plain copy.
   for (LONG slot = 1; slot < kEmpires; ++slot) world.Empire(slot)->m_CivType = CIV_TYPE_MAJOR;
   local->m_CivType = CIV_TYPE_MAJOR;

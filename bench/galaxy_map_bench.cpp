@@ -10,10 +10,13 @@
 //     against the whole-scene search of the same names as reference.
 // Ship models come from a stand-in factory (a bare node): the model caches
 // have their own benchmark (ship_creation_bench); this measures the map.
+// The pictures (icons, cursors) come from the generated gfx folder,
+// registered with the resource manager as the game registers it.
 // Prints the times and the lookup ratio; asserts nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench_map.h"
@@ -25,6 +28,7 @@
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "target_line.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "platform/safeguards.h"
@@ -59,11 +63,17 @@ class WrappedGalaxyMap : public CGalaxyMapWnd {
   }
 };
 
+// The medians of a frame's wall time and of this thread's CPU time.
+struct MoveFrameTimes {
+  double wall = 0.0;
+  double cpu = 0.0;
+};
+
 // One frame's 2,000 move notifications (median of five) as a moving ship
 // sends them: each an animation step of a fifth of a tile, the ships
 // staggered so that a fifth of them enter a new tile in every frame.
 template <class Map>
-double MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
+MoveFrameTimes MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
   std::vector<CSectorMapper::TileKey> tiles;
   for (size_t i = 0; i < ships.size(); ++i) {
     classStarShip* ship = ships[i];
@@ -72,7 +82,7 @@ double MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
     at.x += static_cast<float>(i % 5) * 20.0f - 40.0f;
     ship->SetPosition(at);
   }
-  std::vector<double> frames;
+  std::vector<double> frames, cpu;
   for (int round = 0; round < 5; ++round) {
     for (classStarShip* ship : ships) {
       WorldPoint at = ship->GetPosition();
@@ -80,14 +90,15 @@ double MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
       ship->SetPosition(at);
     }
     const auto t0 = Clock::now();
+    const double c0 = qvbench::ThreadCpuMs();
     for (classStarShip* ship : ships) view.OnObjectNotification(MAP_MSG_POSITION, ship);
     view.UpdateMap(0.016f);
+    cpu.push_back(qvbench::ThreadCpuMs() - c0);
     frames.push_back(Millis(t0, Clock::now()));
   }
   // Back where they were, for the next map.
   for (size_t i = 0; i < ships.size(); ++i) ships[i]->SetTilePosition(tiles[i].first, tiles[i].second);
-  std::sort(frames.begin(), frames.end());
-  return frames[frames.size() / 2];
+  return MoveFrameTimes{qvbench::Median(frames), qvbench::Median(cpu)};
 }
 
 }  // namespace
@@ -109,6 +120,9 @@ int main() {
                                       values.Next(qvbench::BenchMap::kTiles), 0);
     std::snprintf(name, sizeof name, "Ship%d", i);
     ship->SetInternalName(name);
+    // Without orders, as a ship the game builds starts: its destination
+    // cursor is off the map until it is given one.
+    ship->ClearOrders(false);
     ships.push_back(ship);
   }
   r9::NullDevice* device = nullptr;
@@ -116,6 +130,11 @@ int main() {
   ScopedHeadlessAppHooks hooks;
   hooks.SetDevice(device);
   g_DisplayRandom.Seed(1);
+  const std::string gfx = std::string(QV_SOURCE_ROOT) + "/gamedata/gfx";
+  InitializeGlobalResourceManager();
+  ResourceManagerSetBaseDirectory("Gfx");
+  for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
+    ResourceManagerRegisterFiles(gfx.c_str(), pattern);
   {
     BenchGalaxyMap view(nullptr);
     view.SetPosition(0, 0);
@@ -128,7 +147,9 @@ int main() {
                 static_cast<long>(map.Galaxy().GetStarCount()), static_cast<long>(map.Galaxy().GetPlanetCount()),
                 Millis(p0, p1));
 
-    std::printf("one frame of %d position notifications: median %.2f ms\n", kShips, MoveFrames(view, ships));
+    const MoveFrameTimes bare = MoveFrames(view, ships);
+    std::printf("one frame of %d position notifications: median %.2f ms (%.2f ms CPU)\n", kShips, bare.wall,
+                bare.cpu);
 
     ISceneNode* root = view.m_pScene->GetRoot();
     int found = 0;
@@ -163,10 +184,12 @@ int main() {
     const auto p0 = Clock::now();
     view.PopulateMap(&map.Galaxy());
     const auto p1 = Clock::now();
+    const MoveFrameTimes wrapped = MoveFrames(view, ships);
     std::printf(
         "wrapped ships: PopulateMap %.1f ms; one frame of %d position notifications (a quarter under "
-        "way, each refreshing its pictures): median %.2f ms\n",
-        Millis(p0, p1), kShips, MoveFrames(view, ships));
+        "way, each refreshing its pictures): median %.2f ms (%.2f ms CPU)\n",
+        Millis(p0, p1), kShips, wrapped.wall, wrapped.cpu);
+    qvbench::PrintTargetLine("2,000 moving wrapped ships, one frame (CPU)", wrapped.cpu, 8.0);
     view.ClearMap();
   }
   DestroyGlobalResourceManager();

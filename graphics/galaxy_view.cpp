@@ -376,13 +376,32 @@ bool C3DWindow::FindObjectGraphic(QVObject* object, ISceneNode** node, ISceneNod
     found = searched->FindChild(name);
   }
   if (found == nullptr) {
+    // The whole scene's first node of the name. A ship under way sends its
+    // move before its node follows it out of the sector it left, so the
+    // sectors around are looked at first: names are the objects' own, one
+    // node each, and what is found there is what the whole search finds.
     searched = m_pScene->GetRoot();
-    found = searched->FindNode(name);
+    found = FindInSectorsAround(sx, sy, name);
+    if (found == nullptr) found = searched->FindNode(name);
   }
   if (found == nullptr) return false;
   if (node != nullptr) *node = found;
   if (container != nullptr) *container = searched;
   return true;
+}
+
+ISceneNode* C3DWindow::FindInSectorsAround(LONG sx, LONG sy, const char* name) const {
+  for (LONG dx = -1; dx <= 1; ++dx)
+    for (LONG dy = -1; dy <= 1; ++dy) {
+      const LONG x = sx + dx, y = sy + dy;
+      if ((dx == 0 && dy == 0) || x < 0 || y < 0 || static_cast<std::size_t>(x) >= m_sectorCells.size() ||
+          static_cast<std::size_t>(y) >= m_sectorCells[static_cast<std::size_t>(x)].size())
+        continue;
+      if (ISceneNode* found =
+              m_sectorCells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]->FindChild(name))
+        return found;
+    }
+  return nullptr;
 }
 
 bool C3DWindow::PlaceObjectGraphic(ISceneNode* node, QVObject* object) {

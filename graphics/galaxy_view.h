@@ -144,8 +144,10 @@ class C3DWindow : public classEditFieldWin {
   virtual ISceneNode* CreateShipGraphic(classStarShip* ship, bool skip);
   ISceneNode* CreateFleetGraphic(CFleet* fleet, bool skip);
   // The object's node, by its internal name among its sector node's
-  // children, else anywhere in the scene; container receives the node that
-  // was searched. False (both null) when none.
+  // children, else anywhere in the scene (the sectors around first: where a
+  // moving ship's node still is); container receives the sector node, or
+  // the scene's root when the node was found elsewhere. False (both null)
+  // when none.
   virtual bool FindObjectGraphic(QVObject* object, ISceneNode** node, ISceneNode** container);
 
   // ---- Map-object graphics (galaxy_view_objects.cpp)
@@ -379,6 +381,9 @@ class C3DWindow : public classEditFieldWin {
   // The node moves under the object's sector node at the object's position
   // inside it; false when the object lies outside the grid.
   bool PlaceObjectGraphic(ISceneNode* node, QVObject* object);
+  // The node of the name among the children of the eight sector nodes
+  // around the sector (sx, sy); null when none holds one.
+  ISceneNode* FindInSectorsAround(LONG sx, LONG sy, const char* name) const;
   // The upgrade and mining-base labels: the table's text for one turn, or
   // its format with the turns left, for the local player's ship; the
   // picture in the status slot for every owner.

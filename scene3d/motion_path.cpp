@@ -1,6 +1,7 @@
 #include "scene3d/motion_path.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -110,18 +111,21 @@ D3DXVECTOR3 CBSplineMotionPath::SpanAt(int span, float u) const {
   return point(span - 2) * b0 + point(span - 1) * b1 + point(span) * b2 + point(span + 1) * b3;
 }
 
-void CBSplineMotionPath::Evaluate(float time, D3DXVECTOR3* position, D3DXVECTOR3* direction, float* squaredStep) {
-  if (position == nullptr || m_points.empty()) return;
-  float remaining = time;
-  int span = -1;
-  for (int i = 0; i < GetPointCount(); ++i) {
+int CBSplineMotionPath::FindSpan(float time, float* remaining) const {
+  *remaining = time;
+  for (int i = 0; i < static_cast<int>(m_points.size()); ++i) {
     const float duration = m_points[static_cast<std::size_t>(i)].duration;
-    if (duration >= remaining) {
-      span = i;
-      break;
-    }
-    remaining -= duration;
+    if (duration >= *remaining) return i;
+    *remaining -= duration;
   }
+  return -1;
+}
+
+void CBSplineMotionPath::Evaluate(float time, D3DXVECTOR3* position, D3DXVECTOR3* direction,
+                                  float* squaredStep) {
+  if (position == nullptr || m_points.empty()) return;
+  float remaining = 0;
+  const int span = FindSpan(time, &remaining);
   if (span < 0) return;
   const float duration = m_points[static_cast<std::size_t>(span)].duration;
   const float u = duration > 0.000001f ? remaining / duration : remaining;
@@ -140,6 +144,52 @@ void CBSplineMotionPath::Evaluate(float time, D3DXVECTOR3* position, D3DXVECTOR3
   }
   if (squaredStep != nullptr) *squaredStep = d.x * d.x + d.y * d.y + d.z * d.z;
   *direction = DirectionOf(d);
+}
+
+float CBSplineMotionPath::StillThrough(float time, float squaredStep) {
+  float remaining = 0;
+  const int span = FindSpan(time, &remaining);
+  if (span < 0) return time;
+  const float duration = m_points[static_cast<std::size_t>(span)].duration;
+  // Evaluate takes a span of no duration, or one entered by less than
+  // 0.00001 of it, as the path's first step: not a stretch of this span.
+  if (!(duration > 0.000001f) || !(remaining / duration > 0.00001f)) return time;
+
+  // The step Evaluate reports is the span at u less the span at u - 0.1:
+  // four basis weights summing to one, so the step is those weights'
+  // changes (each at most 0.067 over 0.1 of u, for u in (0, 1]) times the
+  // points' differences: at most 0.3 times the points' spread a
+  // coordinate. Rounding adds at most a few millionths of the coordinates'
+  // size; 0.00004 of it is ten times that.
+  const int last = static_cast<int>(m_points.size()) - 1;
+  float low[3] = {}, high[3] = {}, size = 0;
+  for (int k = 0; k < 4; ++k) {
+    const Point& p = m_points[static_cast<std::size_t>(std::clamp(span - 2 + k, 0, last))];
+    const float c[3] = {p.x, p.y, p.z};
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!std::isfinite(c[axis])) return time;
+      low[axis] = k == 0 ? c[axis] : std::min(low[axis], c[axis]);
+      high[axis] = k == 0 ? c[axis] : std::max(high[axis], c[axis]);
+      size = std::max(size, std::fabs(c[axis]));
+    }
+  }
+  float spread = 0;
+  for (int axis = 0; axis < 3; ++axis) spread = std::max(spread, high[axis] - low[axis]);
+  const float bound = 0.3f * spread + 0.00004f * size;
+  if (!(3.0f * bound * bound < squaredStep)) return time;
+
+  // The span holds from `time` through the time that takes its whole
+  // duration. Each time of the span search only grows with the time, so a
+  // later time found in this span has every time between in it too, each
+  // entered further (u only grows). The end is checked by the search
+  // itself, as its rounding may differ from this sum's.
+  float left = duration - remaining;
+  for (int attempt = 0; attempt < 4 && left > 0; ++attempt, left *= 0.5f) {
+    const float end = time + left;
+    float endRemaining = 0;
+    if (end > time && FindSpan(end, &endRemaining) == span) return end;
+  }
+  return time;
 }
 
 HRESULT CBSplineMotionPath::DrawDebug(IDirect3DDevice9* device) {

@@ -40,6 +40,14 @@ class IBSplineMotionPath : public ICoreUnknown {
   // Each point keeps its own duration.
   virtual void Reverse() = 0;
   virtual HRESULT DrawDebug(IDirect3DDevice9* device) = 0;
+  // A stretch where the path holds still: the last time through which
+  // Evaluate, at any time from `time` on, is sure to write a position and a
+  // squared step below `squaredStep`. A caller that steps along the path
+  // until it moves skips the evaluations in between; what it finds is what
+  // evaluating each step finds. `time` itself when no such stretch starts
+  // there (the path moves, or the time lies past the last point). Last of
+  // the operations, so the others keep their places.
+  virtual float StillThrough(float time, float squaredStep) = 0;
 
  protected:
   ~IBSplineMotionPath() = default;
@@ -78,6 +86,7 @@ class CBSplineMotionPath final : public IBSplineMotionPath, public CCoreRefCount
   float GetTotalTime() override { return m_totalTime; }
   void Reverse() override;
   HRESULT DrawDebug(IDirect3DDevice9* device) override;
+  float StillThrough(float time, float squaredStep) override;
 
   // Span i at u. Indices outside the stored points are clamped, so the
   // incomplete first and last spans stay on the path.
@@ -87,6 +96,10 @@ class CBSplineMotionPath final : public IBSplineMotionPath, public CCoreRefCount
   struct Point {
     float x, y, z, duration;
   };
+  // The span a time falls in (-1 past the last point) and the time left
+  // into it; Evaluate and StillThrough take the same steps.
+  int FindSpan(float time, float* remaining) const;
+
   std::vector<Point> m_points;
   float m_totalTime = 0;
   std::vector<LITCOLOREDVERTEX> m_debug;

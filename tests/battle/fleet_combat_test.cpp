@@ -1,12 +1,15 @@
 // The fleet battle scene's stage (formations, placement, starbases,
 // asteroids, star background) and its manoeuvres: the planner's contact
-// stop, separation, coincident and motionless ships, the capped look-ahead,
+// stop, separation, coincident and motionless ships, the capped look-ahead
+// (skipping where a path holds still, as looking along every step would),
 // and plans that do not depend on the frame rate.
 #include "battle/fleet_combat.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -24,6 +27,7 @@
 #include "scene3d/frame_hierarchy.h"
 #include "scene3d/motion_path.h"
 #include "tests/battle/battle_test_support.h"
+#include "tests/battle/literal_motion_path.h"
 #include "tests/game/test_ships.h"
 
 namespace {
@@ -322,26 +326,182 @@ TEST_F(PlannerFixture, CoincidentAndMotionlessShipsStayFinite) {
   }
 }
 
+// Two crowded sides closing on each other among asteroids, with a row of
+// ships exactly at separation reach and at contact distance, planned for
+// 300 steps: every point of every path, bit for bit, is the one the
+// planner has always given (tests each ship against every other): the
+// shortcuts that pass over distant ships must change nothing.
+TEST_F(PlannerFixture, ACrowdedBattlePlansTheSamePathsBitForBit) {
+  for (int i = 0; i < 120; ++i) {
+    const float row = static_cast<float>(i / 20) * 40.0f;
+    const float column = static_cast<float>((i / 2) % 10) * 45.0f - 200.0f;
+    BattleParticipant& p = Add(D3DXVECTOR3(column, row, i % 2 == 0 ? -300.0f : 300.0f), 12.0f, 0.0f);
+    p.side = i % 2 == 0 ? 1 : 2;
+    p.hullScale = 0.5f + 0.25f * static_cast<float>(i % 3);
+    p.speed = 12.0f / p.hullScale;
+    p.plannedYaw = p.side == 1 ? 0.0f : -3.14159265f;
+  }
+  // Radius 10: separation reach 80, contact at 20.
+  for (int i = 0; i < 6; ++i) {
+    BattleParticipant& p = Add(D3DXVECTOR3(static_cast<float>(i) * (i < 3 ? 80.0f : 20.0f), -200.0f, 0.0f),
+                               10.0f, 12.0f);
+    p.side = 1 + i % 2;
+  }
+  std::vector<D3DXVECTOR3> asteroids;
+  std::vector<float> radii;
+  for (int a = 0; a < 15; ++a) {
+    asteroids.emplace_back(static_cast<float>(a % 5) * 90.0f - 180.0f, static_cast<float>(a / 5) * 60.0f - 60.0f,
+                           static_cast<float>(a % 3) * 50.0f - 50.0f);
+    radii.push_back(15.0f + static_cast<float>(a % 4) * 5.0f);
+  }
+  combat.SetAsteroids(asteroids, radii);
+  for (int chunk = 0; chunk < 3; ++chunk) combat.PlanManoeuvres(false, 100);
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    hash = (hash ^ bits) * 1099511628211ull;
+  };
+  for (const BattleParticipant& p : combat.Participants()) {
+    for (int k = 0; k < p.path->GetPointCount(); ++k) {
+      D3DXVECTOR3 at;
+      p.path->GetPoint(k, &at);
+      mix(at.x);
+      mix(at.y);
+      mix(at.z);
+    }
+  }
+  EXPECT_EQ(hash, 0xd8ccb55dffbc3f74ull) << std::hex << hash;
+}
+
 TEST_F(PlannerFixture, TheLookAheadOfAHoldingShipStopsAtItsLimit) {
-  auto* node = battletest::NewNode();
-  BattleParticipant& p = Add(D3DXVECTOR3(0, 0, 0), 10.0f, 0.0f);
-  p.node = node;
-  p.shownYaw = 1.0f;
-  combat.RebuildParticipantIndex();
-  // A plan reaching 10000 s ahead that never moves.
-  for (int i = 0; i < 100; ++i) combat.PlanManoeuvres(false, 0);
-  for (int i = 0; i < 50; ++i) p.path->AddPoint(D3DXVECTOR3(0, 0, 0), 1.0f);
-  combat.SetClock(5.0f);
-  combat.Update(0.0002f);
-  EXPECT_EQ(combat.LastLookAheadEvaluations(), CFleetCombat::kLookAheadLimit);
-  EXPECT_TRUE(combat.Participants()[0].holding);
-  EXPECT_FLOAT_EQ(combat.Participants()[0].yawRate, 0.0f);
-  D3DXVECTOR3 position, direction;
-  combat.PredictNodePosition(node, 5.0f, &position, &direction);
-  EXPECT_EQ(combat.LastPredictionEvaluations(), CFleetCombat::kLookAheadLimit);
-  EXPECT_TRUE(Finite(position));
-  combat.MutableParticipants()[0].node = nullptr;
-  node->Release();
+  // A plan reaching 10000 s ahead that never moves, looked along every step
+  // (the limit stops it) and along the stretches where it holds still (the
+  // same outcome from a few evaluations).
+  for (const bool literal : {true, false}) {
+    SCOPED_TRACE(literal);
+    CFleetCombat battle{3};
+    BattleParticipant held;
+    held.side = 1;
+    held.radius = 10.0f;
+    held.path = CreateBSplineMotionPath();
+    held.path->AddPoint(D3DXVECTOR3(0, 0, -20), 0.0f);
+    held.path->AddPoint(D3DXVECTOR3(0, 0, 0), 0.0f);
+    held.path->AddPoint(D3DXVECTOR3(0, 0, 0), 0.0f);
+    for (int i = 0; i < 50; ++i) held.path->AddPoint(D3DXVECTOR3(0, 0, 0), 1.0f);
+    if (literal) held.path = qvtest::LiteralPathOver(held.path);
+    auto* node = battletest::NewNode();
+    held.node = node;
+    held.shownYaw = 1.0f;
+    battle.MutableParticipants().push_back(held);
+    battle.RebuildParticipantIndex();
+    for (int i = 0; i < 100; ++i) battle.PlanManoeuvres(false, 0);
+    battle.SetClock(5.0f);
+    battle.Update(0.0002f);
+    if (literal)
+      EXPECT_EQ(battle.LastLookAheadEvaluations(), CFleetCombat::kLookAheadLimit);
+    else
+      EXPECT_LE(battle.LastLookAheadEvaluations(), 2);
+    EXPECT_TRUE(battle.Participants()[0].holding);
+    EXPECT_FLOAT_EQ(battle.Participants()[0].yawRate, 0.0f);
+    D3DXVECTOR3 position(9, 9, 9), direction;
+    battle.PredictNodePosition(node, 5.0f, &position, &direction);
+    if (literal)
+      EXPECT_EQ(battle.LastPredictionEvaluations(), CFleetCombat::kLookAheadLimit);
+    else
+      EXPECT_LE(battle.LastPredictionEvaluations(), 3);
+    EXPECT_TRUE(Finite(position));
+    EXPECT_LT(D3DXVec3Length(&position), 0.001f);
+    battle.MutableParticipants()[0].node = nullptr;
+    node->Release();
+  }
+}
+
+// Two battles of the same ships, one looking along every step of the paths
+// and one skipping where a path holds still: frame by frame, at several
+// frame times and clocks, every node is placed and turned alike and every
+// prediction lands alike.
+TEST(HoldTurnLookAhead, SkippingTheStillStepsTurnsAsEveryStepWould) {
+  struct Ship {
+    D3DXVECTOR3 at;
+    int holds;     // spans the path holds still before it moves off along +x
+    float jitter;  // how far its held points stray
+  };
+  const Ship ships[] = {
+      {{0, 0, 0}, 0, 0.0f},
+      {{30, 0, 0}, 1, 0.0f},
+      {{-40, 5, 9}, 7, 0.0f},
+      {{100, -20, 300}, 40, 0.0f},
+      {{5, 5, 5}, 12, 0.01f},            // moving less than a step can show
+      {{1e6f, 0, 0}, 12, 0.0f},          // too far out to be sure: every step is evaluated
+      {{0.3f, 0.7f, -0.1f}, 200, 0.0f},  // still past the look-ahead's reach
+  };
+  // The clock is set to the time less one frame: the update adds it. The
+  // last clock at a frame time of 0.25 puts a step 0.000003 into a span,
+  // where the step reported is the path's first.
+  const float frameTimes[] = {0.0002f, 0.016f, 0.25f};
+  const float clocks[] = {-0.5f, 0.0f, 1.0f, 2.999f, 5.5f, 17.25f, 35.0f, 0.750003f};
+  long skippingEvaluations = 0, everyStepEvaluations = 0;
+  for (const float frameTime : frameTimes) {
+    SCOPED_TRACE(frameTime);
+    CFleetCombat skipping{5}, everyStep{5};
+    std::vector<ISceneNode*> nodes;
+    for (CFleetCombat* battle : {&skipping, &everyStep}) {
+      for (const Ship& ship : ships) {
+        BattleParticipant p;
+        p.side = 1;
+        p.radius = 10.0f;
+        p.shownYaw = 0.5f;
+        p.path = CreateBSplineMotionPath();
+        p.path->AddPoint(ship.at - D3DXVECTOR3(0, 0, 20), 0.0f);
+        p.path->AddPoint(ship.at, 0.0f);
+        p.path->AddPoint(ship.at, 0.0f);
+        for (int k = 0; k < ship.holds; ++k) {
+          const float wobble = k % 2 == 0 ? ship.jitter : -ship.jitter;
+          p.path->AddPoint(ship.at + D3DXVECTOR3(wobble, 0, wobble), 1.0f);
+        }
+        for (int k = 1; k <= 20; ++k) p.path->AddPoint(ship.at + D3DXVECTOR3(12.0f * k, 0, 0), 1.0f);
+        if (battle == &everyStep) p.path = qvtest::LiteralPathOver(p.path);
+        p.node = battletest::NewNode();
+        nodes.push_back(p.node);
+        battle->MutableParticipants().push_back(p);
+      }
+      battle->RebuildParticipantIndex();
+      for (int i = 0; i < 100; ++i) battle->PlanManoeuvres(false, 0);
+    }
+    for (const float clock : clocks) {
+      SCOPED_TRACE(clock);
+      for (CFleetCombat* battle : {&skipping, &everyStep}) {
+        for (BattleParticipant& p : battle->MutableParticipants()) p.holding = false;
+        battle->SetClock(clock);
+        battle->Update(frameTime);
+      }
+      skippingEvaluations += skipping.LastLookAheadEvaluations();
+      everyStepEvaluations += everyStep.LastLookAheadEvaluations();
+      for (std::size_t i = 0; i < std::size(ships); ++i) {
+        SCOPED_TRACE(i);
+        const BattleParticipant& a = skipping.Participants()[i];
+        const BattleParticipant& b = everyStep.Participants()[i];
+        EXPECT_EQ(a.holding, b.holding);
+        EXPECT_EQ(a.yawRate, b.yawRate);
+        EXPECT_EQ(a.pitchRate, b.pitchRate);
+        EXPECT_EQ(a.turnStart, b.turnStart);
+        D3DXMATRIX ma, mb;
+        a.node->GetLocalMatrix(&ma);
+        b.node->GetLocalMatrix(&mb);
+        EXPECT_EQ(std::memcmp(&ma, &mb, sizeof ma), 0);
+        D3DXVECTOR3 pa(0, 0, 0), pb(0, 0, 0), da(0, 0, 0), db(0, 0, 0);
+        skipping.PredictNodePosition(a.node, clock + 0.5f, &pa, &da);
+        everyStep.PredictNodePosition(b.node, clock + 0.5f, &pb, &db);
+        EXPECT_EQ(pa, pb);
+        EXPECT_EQ(da, db);
+      }
+    }
+    for (CFleetCombat* battle : {&skipping, &everyStep})
+      for (BattleParticipant& p : battle->MutableParticipants()) p.node = nullptr;
+    for (ISceneNode* node : nodes) node->Release();
+  }
+  EXPECT_LT(skippingEvaluations * 2, everyStepEvaluations);
 }
 
 }  // namespace

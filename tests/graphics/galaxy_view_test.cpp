@@ -474,6 +474,43 @@ TEST_F(GalaxyViewTest, MapNotificationsBuildPlaceHideAndRemoveAnObjectsNode) {
   DeleteView(window, partition);
 }
 
+// A ship's move reaches the view before its node follows it: the node is
+// found wherever it still is, in a sector next to the ship's or anywhere
+// else, as the root's search finds it.
+TEST_F(GalaxyViewTest, AMovedShipsNodeIsFoundBeforeItFollows) {
+  auto* view = new ShipNodeView(nullptr);
+  CQuadTreeNode* partition = nullptr;
+  LayOut(view, partition);
+  classStarShip* ship = world_.Ship(world_.scout, 20, 20, 0, "Mover");
+  ship->SetInternalName("Ship7");
+  view->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view->id), static_cast<WPARAM>(ship->GetIndex()),
+                     OBJECT_KIND_SHIP);
+  ISceneNode* node = nullptr;
+  ISceneNode* container = nullptr;
+  ASSERT_TRUE(view->FindObjectGraphic(ship, &node, &container));
+  ASSERT_EQ(container, view->m_sectorCells[1][1]);
+  const struct {
+    LONG col, row;
+    const char* where;
+  } cases[] = {{31, 20, "the next sector"},
+               {30, 30, "the sector across a corner"},
+               {5, 5, "the sector across a corner the other way"},
+               {50, 20, "two sectors on"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    ship->SetTilePosition(c.col, c.row);
+    ISceneNode* found = nullptr;
+    ISceneNode* searched = nullptr;
+    ASSERT_TRUE(view->FindObjectGraphic(ship, &found, &searched));
+    EXPECT_EQ(found, node);
+    EXPECT_EQ(found, view->m_pScene->GetRoot()->FindNode("Ship7"));
+    EXPECT_EQ(searched, view->m_pScene->GetRoot());
+    ship->SetTilePosition(20, 20);
+  }
+  C3DWindow* window = view;
+  DeleteView(window, partition);
+}
+
 TEST_F(GalaxyViewTest, LostDeviceFreesTheScenesResourcesAndResetBringsThemBack) {
   view_->Show();
   const UINT before = device_->LiveResources();

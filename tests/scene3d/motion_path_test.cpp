@@ -103,6 +103,71 @@ TEST(BSplinePath, IncompleteSpansStayOnThePoints) {
   EXPECT_EQ(dir, Vec(0, 0, 1));
 }
 
+// Stepping along a path until it moves (a squared step above 0.01), with
+// every step evaluated or with the stretches StillThrough names skipped,
+// finds the same step and direction.
+TEST(BSplinePath, StillStretchesHideNoMovement) {
+  struct Case {
+    const char* name;
+    float at;        // where the path holds, on every axis
+    float jitter;    // how far its held points stray
+    float duration;  // of every second span; the others take 1
+    bool skips;      // some steps are skipped
+  } cases[] = {
+      {"still, then off", 3.0f, 0.0f, 1.0f, true},
+      {"spans of 0.3 and 1", -20.0f, 0.0f, 0.3f, true},
+      {"points a hundredth apart", 5.0f, 0.01f, 1.0f, true},
+      {"points a fifth apart: moving", 5.0f, 0.2f, 1.0f, false},
+      {"too far out to be sure", 1e5f, 0.0f, 1.0f, false},
+  };
+  const float starts[] = {-1.0f, 0.0f, 0.3f, 1.000003f, 2.5f, 7.9f, 30.0f};
+  const float steps[] = {0.0002f, 0.016f, 0.1f, 0.3f, 1.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCoreRef<IBSplineMotionPath> path = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
+    const D3DXVECTOR3 at(c.at, c.at, c.at);
+    path->AddPoint(at - Vec(0, 0, 20), 0);
+    path->AddPoint(at, 0);
+    path->AddPoint(at, 0);
+    for (int k = 0; k < 10; ++k) {
+      const float wobble = k % 2 == 0 ? c.jitter : -c.jitter;
+      path->AddPoint(at + Vec(wobble, -wobble, wobble), k % 2 == 0 ? c.duration : 1.0f);
+    }
+    for (int k = 1; k <= 10; ++k) path->AddPoint(at + Vec(5.0f * static_cast<float>(k), 0, 0), 1.0f);
+    int skippedInAll = 0;
+    for (const float start : starts) {
+      for (const float step : steps) {
+        SCOPED_TRACE(testing::Message() << start << " by " << step);
+        int found[2] = {-1, -1};
+        D3DXVECTOR3 direction[2];
+        for (int skipping = 0; skipping < 2; ++skipping) {
+          float time = start, still = -1e30f, squared = 0;
+          D3DXVECTOR3 position;
+          for (int k = 0; k < 4096; ++k) {
+            time += step;
+            if (skipping == 1 && time <= still) {
+              ++skippedInAll;
+              continue;
+            }
+            path->Evaluate(time, &position, &direction[skipping], &squared);
+            if (squared > 0.01f) {
+              found[skipping] = k;
+              break;
+            }
+            still = path->StillThrough(time, 0.01f);
+            EXPECT_GE(still, time);
+          }
+        }
+        EXPECT_EQ(found[0], found[1]);
+        if (found[0] >= 0) {
+          EXPECT_EQ(direction[0], direction[1]);
+        }
+      }
+    }
+    EXPECT_EQ(skippedInAll > 0, c.skips);
+  }
+}
+
 TEST(BSplinePath, EditingTable) {
   CCoreRef<IBSplineMotionPath> path = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
   path->AddPoint(Vec(1, 0, 0), 0);

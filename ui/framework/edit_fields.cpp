@@ -63,11 +63,16 @@ std::string BaseName(const char* path) {
 // Answers which of the states 1 to 4 got images (bit state - 1) and 0x10
 // when numbered images exist.
 DWORD LoadPainterStates(TexturePainter& painter, const EFDXObjectDef& def, IDirect3DDevice9* device) {
+  auto loaded = [&def](UINT state, const std::string& path) {
+    return !path.empty() && state != 5 && (state > 4 || def.GetStateAlpha(state) != 0);
+  };
+  UINT count = 0;
+  for (const auto& [state, path] : def.stateImages) count += loaded(state, path) ? 1 : 0;
+  painter.ExpectStateImages(count);
   DWORD report = 0;
   for (const auto& [state, path] : def.stateImages) {
-    if (path.empty() || state == 5) continue;
+    if (!loaded(state, path)) continue;
     const int alpha = def.GetStateAlpha(state);
-    if (state <= 4 && alpha == 0) continue;
     painter.SetStateColour(static_cast<D3DCOLOR>(alpha & 0xFF) << 24 | 0x00FFFFFFu, state);
     painter.AddStateImage(device, path.c_str(), state, false);
     report |= state <= 4 ? 1u << (state - 1) : 0x10u;

@@ -432,6 +432,14 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
   bool decoded = false;
   const std::string tiles = oneTexture || cached ? "" : TilePath(file);
   int offsetX = 0, offsetY = 0;
+  if (!reuseQuads) {
+    // A stretched middle cuts a piece into up to three by three quads.
+    const size_t perPiece = (stretchMiddleX ? 3 : 1) * (stretchMiddleY ? 3 : 1);
+    const size_t states = perPiece > 1 ? expectedStates_ : 1;
+    vertices_.reserve(vertices_.size() +
+                      static_cast<size_t>(tilesAcross_) * static_cast<size_t>(tilesDown_) * perPiece * 4 * states);
+    expectedStates_ = 1;
+  }
   for (int top = 0; top < height; top += static_cast<int>(kMaxPiece)) {
     for (int left = 0; left < width; left += static_cast<int>(kMaxPiece)) {
       UINT pieceW = oneTexture ? static_cast<UINT>(width) : PieceSide(width - left);

@@ -21,6 +21,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -91,6 +92,12 @@ class TexturePainter {
   // A move offsets the quads; a new size rebuilds them.
   void SetRect(const RECT& rect);
   void AddStateImage(IDirect3DDevice9* device, const char* fileName, UINT state, bool registerNamed);
+  // How many state images the next AddStateImage calls bring: the first
+  // makes room for the quads of them all where each state adds its own (a
+  // stretched middle; one quad a piece is shared by the states), so the
+  // vertex list is not grown again for each state (a long list's rows have
+  // thousands of painters).
+  void ExpectStateImages(UINT count) { expectedStates_ = std::max(count, 1u); }
   // A ready texture as the one texture of a state, over the whole rectangle.
   void AddStateTexture(IDirect3DDevice9* device, const char* name, IDirect3DTexture9* texture, UINT state,
                        bool registerNamed);
@@ -203,6 +210,7 @@ class TexturePainter {
   std::vector<UINT> quadCounts_;
   std::map<UINT, D3DCOLOR> stateColours_;
   std::vector<SCREENVERTEX> vertices_;
+  UINT expectedStates_ = 1;
   UINT loadedStates_ = 0;
   int imageWidth_ = 0, imageHeight_ = 0;
   int tilesDown_ = 1, tilesAcross_ = 1;

@@ -1,10 +1,14 @@
 #include "ui/screens/empire/civ_events_page.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
+#include "core/text_helpers.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
@@ -33,6 +37,37 @@ void SetRgb(MWin* window, D3DCOLOR colour) {
   window->SetColour(static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8), static_cast<BYTE>(colour));
 }
 
+// The rows of a list made again, by the icon each shows, oldest first: a
+// record takes the next row that shows its kind's icon, which is the row
+// that showed it when the records are those of the last fill, else any row
+// left. Changing a row's picture costs more than the rest of its fill.
+class SpareEventRows {
+ public:
+  void Add(CCivManagerEventEntryWnd* row) {
+    const char* icon = row->IconShown();
+    auto at =
+        std::find_if(m_rows.begin(), m_rows.end(), [icon](const auto& kind) { return kind.first == icon; });
+    if (at == m_rows.end()) at = m_rows.insert(m_rows.end(), {icon, {}});
+    at->second.push_back(row);
+  }
+  // A row showing the icon, else any row (null: none left).
+  CCivManagerEventEntryWnd* Take(const char* icon) {
+    for (auto& kind : m_rows)
+      if (kind.first == icon && !kind.second.empty()) return Pop(kind.second);
+    for (auto& kind : m_rows)
+      if (!kind.second.empty()) return Pop(kind.second);
+    return nullptr;
+  }
+
+ private:
+  static CCivManagerEventEntryWnd* Pop(std::deque<CCivManagerEventEntryWnd*>& rows) {
+    CCivManagerEventEntryWnd* row = rows.front();
+    rows.pop_front();
+    return row;
+  }
+  std::vector<std::pair<const char*, std::deque<CCivManagerEventEntryWnd*>>> m_rows;
+};
+
 }  // namespace
 
 // ---- Rows
@@ -40,7 +75,10 @@ void SetRgb(MWin* window, D3DCOLOR colour) {
 CCivManagerEventEntryWnd::CCivManagerEventEntryWnd(MWin* list, CivEventRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("CivManagerEventEntryWnd");
   LoadListRowPackage(*this, kEventsPageRowPackage, cache, "CivManager_Event_Entry_Back");
-  m_icon = GetFieldWindow(ReportField(*this, "CivManager_Event_Entry_Image"));
+  m_date = GetFieldWindow(ReportField(*this, "CivManager_Event_Date_Title"));
+  m_headline = GetFieldWindow(ReportField(*this, "CivManager_Event_Discription_Title"));
+  m_iconField = ReportField(*this, "CivManager_Event_Entry_Image");
+  m_icon = GetFieldWindow(m_iconField);
   if (EmpirePageLocal() != nullptr) SetColourARGB(GetInterfaceColor());
   // A row only shows news: it takes no clicks, and keeps its look.
   SetDisabled(1, 0);
@@ -48,14 +86,42 @@ CCivManagerEventEntryWnd::CCivManagerEventEntryWnd(MWin* list, CivEventRowCache*
 
 CCivManagerEventEntryWnd::~CCivManagerEventEntryWnd() = default;
 
+const std::string& CivEventDates::Of(LONG week) {
+  const auto [at, added] = m_texts.try_emplace(week);
+  if (!added) return at->second;
+  // Records queued before any turn was stamped carry -1: they read as the
+  // first week rather than as a date four billion weeks on.
+  const auto t = static_cast<ULONG>(std::max<LONG>(week, 0));
+  const ULONG month = (t % 48) / 4;
+  const char*& name = m_months[month];
+  if (name == nullptr) name = ReportText("Months", EmpirePageNumbered("Month%lu", month).c_str());
+  FormatString(at->second, "%s %lu, %lu", name, static_cast<unsigned long>(7 * (t % 4) + 1),
+               static_cast<unsigned long>(t / 48 + 2226));
+  return at->second;
+}
+
 void CCivManagerEventEntryWnd::SetEvent(const ONNMessage& record) {
+  CivEventDates dates;
+  SetEvent(record, dates);
+}
+
+void CCivManagerEventEntryWnd::SetEvent(const ONNMessage& record, CivEventDates& dates) {
+  if (m_filled && m_event.kind == record.m_Kind && m_event.week == record.m_Turn &&
+      m_event.headline == record.m_Headline)
+    return;
+  m_filled = true;
   m_event.headline = record.m_Headline;
   m_event.kind = record.m_Kind;
   m_event.week = record.m_Turn;
-  SetFieldText(ReportField(*this, "CivManager_Event_Date_Title"),
-               CCivManagerEventWnd::FormatEventDate(m_event.week).c_str());
-  SetFieldText(ReportField(*this, "CivManager_Event_Discription_Title"), m_event.headline.c_str());
-  SetPictureFrame(ReportField(*this, "CivManager_Event_Entry_Image"), CCivManagerEventWnd::IconOfKind(m_event.kind));
+  if (m_date != nullptr) m_date->SetText(dates.Of(m_event.week).c_str());
+  if (m_headline != nullptr) m_headline->SetText(m_event.headline.c_str());
+  // The icon and its tint follow the kind: a row that shows the kind's
+  // picture already keeps it.
+  const char* icon = CCivManagerEventWnd::IconOfKind(m_event.kind);
+  if (icon != m_iconShown) {
+    SetPictureFrame(m_iconField, icon);
+    m_iconShown = icon;
+  }
   if (m_icon != nullptr) SetRgb(m_icon, CCivManagerEventWnd::TintOfKind(m_event.kind));
 }
 
@@ -68,14 +134,8 @@ CCivManagerEventWnd::~CCivManagerEventWnd() = default;
 classEditFieldWin* MakeCivEventsPage(MWin* container) { return new CCivManagerEventWnd(container); }
 
 std::string CCivManagerEventWnd::FormatEventDate(LONG week) {
-  // Records queued before any turn was stamped carry -1: they read as the
-  // first week rather than as a date four billion weeks on.
-  const auto t = static_cast<ULONG>(std::max<LONG>(week, 0));
-  const char* month = ReportText("Months", EmpirePageNumbered("Month%lu", (t % 48) / 4).c_str());
-  std::string out;
-  FormatTableText(out, "%s %lu, %lu", "%s %lu, %lu", month, static_cast<unsigned long>(7 * (t % 4) + 1),
-                  static_cast<unsigned long>(t / 48 + 2226));
-  return out;
+  CivEventDates dates;
+  return dates.Of(week);
 }
 
 const char* CCivManagerEventWnd::IconOfKind(LONG kind) {
@@ -188,17 +248,31 @@ void CCivManagerEventWnd::UpdateFields() {
   // Rows made from another game's empire, or from more records than the
   // queue holds, belong to a game that is gone: start again.
   if (local != m_filledFrom || n < m_eventsAdded) m_eventsAdded = 0;
-  if (m_eventsAdded == 0) m_list->ClearEntries();
   m_filledFrom = local;
+  // Made again: the list is cleared as a list made anew is, but its rows
+  // are kept out of it to show the records again.
+  SpareEventRows spare;
+  if (m_eventsAdded == 0) {
+    for (auto it = m_list->rows.rbegin(); it != m_list->rows.rend(); ++it)
+      spare.Add(static_cast<CCivManagerEventEntryWnd*>(*it));
+    const DWORD owns = m_list->ownsRows;
+    m_list->ownsRows = 0;
+    m_list->ClearEntries();
+    m_list->ownsRows = owns;
+  }
+  CivEventDates dates;
   for (DWORD i = m_eventsAdded; i < n; ++i) {
     const ONNMessage* record = local->GetQueuedMessage(i);
     if (record == nullptr) continue;
-    auto* row = new CCivManagerEventEntryWnd(m_list, &m_rowCache);
-    row->SetEvent(*record);
+    CCivManagerEventEntryWnd* row = spare.Take(IconOfKind(record->m_Kind));
+    if (row == nullptr) row = new CCivManagerEventEntryWnd(m_list, &m_rowCache);
+    row->SetEvent(*record, dates);
     // One layout after the loop: laying the list out per row would make a
     // long log's first fill quadratic.
     m_list->AddEntryAtFront(row, 0, false);
   }
+  for (CCivManagerEventEntryWnd* row = spare.Take(nullptr); row != nullptr; row = spare.Take(nullptr))
+    MWin::DeleteWhenIdle(row);
   const size_t count = std::min<size_t>(n, m_list->rows.size());
   for (size_t k = 0; k < count; ++k) {
     CCustomListBoxEntry* entry = m_list->rows[k];

@@ -8,7 +8,9 @@
 // were made from. The list grows by the records queued since the last
 // fill, and is made again after the page's refresh, when the local empire
 // is another object than the one it was filled from, or when its queue
-// holds fewer records than the list.
+// holds fewer records than the list. Made again, the list keeps its row
+// windows: each shows the record of its place again, and formats nothing
+// when that is the record it shows.
 //
 // Filters change only the rows' groups (2 shown, 1 hidden); their flags
 // live as long as the page, through new games.
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/framework/custom_list_box.h"
@@ -36,18 +39,41 @@ struct CivEventRecord {
   LONG week = 0;
 };
 
+// The date texts of weeks for a fill of many rows: the month names are
+// looked up once and each week's date is formatted once.
+class CivEventDates {
+ public:
+  const std::string& Of(LONG week);
+
+ private:
+  static constexpr int kMonths = 12;
+  const char* m_months[kMonths] = {};
+  std::unordered_map<LONG, std::string> m_texts;
+};
+
 // An event row ("screens\CivEventEntryWnd.dxpack"); a disabled window.
 class CCivManagerEventEntryWnd : public CCustomListBoxEntry {
  public:
   CCivManagerEventEntryWnd(MWin* list, CivEventRowCache* cache);
   ~CCivManagerEventEntryWnd() override;
+  // Shows the record; a row that shows it already is left as it is.
   void SetEvent(const ONNMessage& record);
+  void SetEvent(const ONNMessage& record, CivEventDates& dates);
   const CivEventRecord& Event() const { return m_event; }
   MWin* Icon() const { return m_icon; }
+  // The icon picture the row shows (one of IconOfKind's), null before its
+  // first record.
+  const char* IconShown() const { return m_iconShown; }
 
  private:
   CivEventRecord m_event;
+  bool m_filled = false;
+  // The row's controls, found once.
+  MWin* m_date = nullptr;
+  MWin* m_headline = nullptr;
+  WORD m_iconField = 0;
   MWin* m_icon = nullptr;
+  const char* m_iconShown = nullptr;
 };
 
 class CCivManagerEventWnd : public classEditFieldWin {

@@ -98,29 +98,63 @@ std::string BuildingName(classPlanet& planet) {
 
 int ColonySign(long long difference) { return difference < 0 ? -1 : (difference > 0 ? 1 : 0); }
 
-// Sets a control's text and marks its column when the text changed.
-void SetColumnText(CCivManagerListEntryWnd& row, int column, const char* text, unsigned char* changed) {
-  const WORD field = g_colonyRowFields.columns[column];
-  const char* before = row.GetFieldText(field);
-  if (changed != nullptr && std::strcmp(before != nullptr ? before : "", text) != 0) changed[column] = 1;
-  row.SetFieldText(field, text);
+constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
+                                CCivManagerListWnd::COL_RESEARCH};
+
+// The population's unit texts: millions, thousands of millions, millions of
+// millions.
+struct PopulationUnits {
+  const char* units[3];
+};
+
+PopulationUnits LookUpPopulationUnits() {
+  return PopulationUnits{{ColonyListText("Common", "MillionAbbreviation"),
+                          ColonyListText("Common", "BillionAbbreviation"),
+                          ColonyListText("Common", "TrillionAbbreviation")}};
+}
+
+void FormatPopulationWith(ULONG millions, const PopulationUnits& units, std::string& out) {
+  // The product is taken in single precision, as the unit texts always
+  // were: 12345 shows 12.3.
+  float value = static_cast<float>(millions);
+  const char* unit = units.units[0];
+  if (millions >= 1000000u) {
+    value = static_cast<float>(millions) * 0.000001f;
+    unit = units.units[2];
+  } else if (millions >= 1000u) {
+    value = static_cast<float>(millions) * 0.001f;
+    unit = units.units[1];
+  }
+  FormatString(out, "%0.*f %s", 1, static_cast<double>(value), unit);
 }
 
 }  // namespace
 
+// Valid while the string table keeps its entries: for one fill.
+struct ColonyRowTexts {
+  ColonyRowTexts()
+      : population(LookUpPopulationUnits()),
+        bc(ColonyListText("Common", "bc")),
+        openTiles(ColonyListText("PlanetWnd", "OpenTiles")),
+        infinite(ColonyListText("PlanetWnd", "InfiniteBuildTime")),
+        timeUnit(ColonyListText("Units", "TimeUnit")),
+        nothing(ColonyListText("PlanetListEntry", "Nothing")),
+        noStarport(ColonyListText(kListTable, "NoStarport")),
+        starportFull(ColonyListText("QuickProjectWnd", "StarportFull")),
+        buildNothing(ColonyListText("QuickProjectWnd", "BuildNothing")) {}
+  PopulationUnits population;
+  const char* bc;
+  const char* openTiles;
+  const char* infinite;
+  const char* timeUnit;
+  const char* nothing;
+  const char* noStarport;
+  const char* starportFull;
+  const char* buildNothing;
+};
+
 void FormatPopulationMillions(ULONG millions, std::string& out) {
-  // The product is taken in single precision, as the unit texts always
-  // were: 12345 shows 12.3.
-  float value = static_cast<float>(millions);
-  const char* unit = "MillionAbbreviation";
-  if (millions >= 1000000u) {
-    value = static_cast<float>(millions) * 0.000001f;
-    unit = "TrillionAbbreviation";
-  } else if (millions >= 1000u) {
-    value = static_cast<float>(millions) * 0.001f;
-    unit = "BillionAbbreviation";
-  }
-  FormatString(out, "%0.*f %s", 1, static_cast<double>(value), ColonyListText("Common", unit));
+  FormatPopulationWith(millions, LookUpPopulationUnits(), out);
 }
 
 // ---- Row ----------------------------------------------------------------------------------
@@ -130,7 +164,12 @@ CCivManagerListEntryWnd::CCivManagerListEntryWnd(MWin* list, CivManagerRowCache*
   if (!LoadListRowPackage(*this, kRowPackage, cache, "CivManager_Details_Entry_Back")) return;
   g_colonyRowFields.picture = GetFieldId("CivManager_Planet_Image");
   g_colonyRowFields.shield = GetFieldId("CivManager_Planet_Deffence_Shield");
-  for (int column = 0; column < kColumnCount; ++column) g_colonyRowFields.columns[column] = GetFieldId(kColumnControls[column]);
+  for (int column = 0; column < kColumnCount; ++column) {
+    g_colonyRowFields.columns[column] = GetFieldId(kColumnControls[column]);
+    m_columns[column] = GetFieldWindow(g_colonyRowFields.columns[column]);
+  }
+  for (int focus = 0; focus < 3; ++focus)
+    m_focusButtons[focus] = dynamic_cast<PushButton*>(m_columns[kFocusColumn[focus]]);
   if (const classCivilization* local = ListLocalCiv()) SetColourARGB(local->m_InterfaceColor);
   // The building text takes clicks (0x8036).
   if (MWin* building = GetFieldWindow(g_colonyRowFields.columns[CCivManagerListWnd::COL_BUILDING])) {
@@ -147,19 +186,27 @@ classPlanet* CCivManagerListEntryWnd::GetPlanet() const {
 }
 
 MWin* CCivManagerListEntryWnd::ColumnControl(int column) const {
-  return column >= 0 && column < kColumnCount ? GetFieldWindow(g_colonyRowFields.columns[column]) : nullptr;
+  return column >= 0 && column < kColumnCount ? m_columns[column] : nullptr;
 }
 
 const char* CCivManagerListEntryWnd::ColumnText(int column) const {
-  if (column < 0 || column >= kColumnCount) return "";
-  const char* text = GetFieldText(g_colonyRowFields.columns[column]);
+  MWin* control = ColumnControl(column);
+  const char* text = control != nullptr ? control->GetText() : nullptr;
   return text != nullptr ? text : "";
 }
 
 bool CCivManagerListEntryWnd::IsFocusChecked(int focus) const {
-  static constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
-                                         CCivManagerListWnd::COL_RESEARCH};
-  return focus >= 1 && focus <= 3 && IsFieldChecked(g_colonyRowFields.columns[kFocusColumn[focus - 1]]);
+  return focus >= 1 && focus <= 3 && m_focusButtons[focus - 1] != nullptr &&
+         m_focusButtons[focus - 1]->IsChecked() != 0;
+}
+
+// Sets a control's text and marks its column when the text changed.
+void CCivManagerListEntryWnd::SetColumnText(int column, const char* text, unsigned char* changed) {
+  MWin* control = m_columns[column];
+  if (control == nullptr) return;
+  const char* before = control->GetText();
+  if (changed != nullptr && std::strcmp(before != nullptr ? before : "", text) != 0) changed[column] = 1;
+  control->SetText(text);
 }
 
 bool CCivManagerListEntryWnd::IsShieldShown() const {
@@ -167,100 +214,149 @@ bool CCivManagerListEntryWnd::IsShieldShown() const {
   return shield != nullptr && !shield->IsHidden();
 }
 
+namespace {
+
+CCivManagerListEntryWnd::Figures ReadColonyFigures(classPlanet& planet) {
+  CCivManagerListEntryWnd::Figures f;
+  f.name = planet.GetName();
+  classColony* colony = planet.GetColony();
+  if (colony == nullptr || ListLocalCiv() == nullptr) return f;
+  f.colony = true;
+  // The open tiles of a surface that exists: counting through the planet
+  // would generate a surface never made yet, and a list changes nothing.
+  IPlanetSurface* surface = planet.GetSurfaceObject();
+  f.surface = surface != nullptr;
+  f.openTiles = surface != nullptr ? surface->CountFreeUsableTiles() : 0;
+  f.planetClass = planet.GetEffectivePlanetClass();
+  f.militaryBuilding = colony->m_lMilitaryProduction != 0;
+  f.socialBuilding = colony->m_lSocialProduction != 0;
+  f.military = MilitaryShown(*colony);
+  f.social = SocialShown(*colony);
+  f.research = ResearchShown(*colony);
+  f.population = colony->m_lPopulation;
+  f.net = NetIncome(planet);
+  // The approval the colony stored at its last computation.
+  f.approval = colony->m_lMorale;
+  if (surface != nullptr) {
+    if (IPlanetImprovement* head = QueueHead(planet, nullptr)) {
+      f.queued = true;
+      f.improvement = head->GetNameText();
+      f.improvementTurns = colony->PeekTurnsToBuildImprovement(head, head->GetProgress());
+    }
+  }
+  f.starport = planet.HasStarport();
+  if (f.starport) {
+    if (const classShipTypes* design = g_pGalaxy->FindShipTypeByName(colony->GetMilitaryProject(), false)) {
+      f.design = design;
+      f.designName = design->GetDisplayName();
+      f.shipTurns = colony->PeekTurnsToBuildShip(design, colony->m_lMilitaryProgress);
+    } else {
+      f.slotsFull = planet.AreOrbitSlotsFull();
+    }
+  }
+  f.thumbnail = planet.m_ThumbnailName;
+  f.defended = planet.IsDefended();
+  return f;
+}
+
+}  // namespace
+
 void CCivManagerListEntryWnd::SetColony(classPlanet* planet, unsigned char* changed) {
+  SetColony(planet, changed, ColonyRowTexts());
+}
+
+void CCivManagerListEntryWnd::SetColony(classPlanet* planet, unsigned char* changed,
+                                        const ColonyRowTexts& texts) {
   if (planet == nullptr) return;
-  for (int column : {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL, CCivManagerListWnd::COL_RESEARCH})
-    SetFieldChecked(g_colonyRowFields.columns[column], false);
-  SetColumnText(*this, CCivManagerListWnd::COL_NAME, planet->GetName(), changed);
-  classColony* colony = planet->GetColony();
-  if (colony == nullptr || ListLocalCiv() == nullptr) return;
+  const Figures figures = ReadColonyFigures(*planet);
+  if (!m_filled || !(figures == m_figures)) {
+    ShowFigures(figures, changed, texts);
+    m_figures = figures;
+  } else if (m_pictureMissing && figures.colony) {
+    m_pictureMissing = !ShowPlanetThumbnail(*this, g_colonyRowFields.picture, figures.thumbnail);
+  }
+  // The focus buttons are set every time (a press may have checked one the
+  // colony's focus does not name): the colony's focus checked, the others
+  // not; a button already as it should be is left alone.
+  const LONG focus = figures.colony ? planet->GetColony()->m_lFocus : 0;
+  for (int k = 0; k < 3; ++k) {
+    PushButton* button = m_focusButtons[k];
+    const bool checked = focus == k + 1;
+    if (button == nullptr || (m_filled && (button->IsChecked() != 0) == checked)) continue;
+    button->SetHoverHighlight(0);
+    button->SetChecked(checked ? 1 : 0);
+  }
+  m_filled = true;
+}
+
+void CCivManagerListEntryWnd::ShowFigures(const Figures& f, unsigned char* changed,
+                                          const ColonyRowTexts& texts) {
+  SetColumnText(CCivManagerListWnd::COL_NAME, f.name.c_str(), changed);
+  if (!f.colony) return;
   std::string text;
 
   // Class, with the tiles still open.
-  // The open tiles of a surface that exists: counting through the planet
-  // would generate a surface never made yet, and a list changes nothing.
-  IPlanetSurface* surface = planet->GetSurfaceObject();
-  const LONG open = surface != nullptr ? surface->CountFreeUsableTiles() : 0;
-  const LONG planetClass = planet->GetEffectivePlanetClass();
-  if (open > 0) {
-    FormatString(text, "%lu (%ld)", ColonyUnsigned(planetClass), static_cast<long>(open));
+  if (f.openTiles > 0) {
+    FormatString(text, "%lu (%ld)", ColonyUnsigned(f.planetClass), static_cast<long>(f.openTiles));
     std::string tip;
-    FormatTableText(tip, ColonyListText("PlanetWnd", "OpenTiles"), "%ld", static_cast<long>(open));
+    FormatTableText(tip, texts.openTiles, "%ld", static_cast<long>(f.openTiles));
     SetFieldToolTip(g_colonyRowFields.columns[CCivManagerListWnd::COL_CLASS], tip.c_str());
   } else {
-    FormatString(text, "%lu", ColonyUnsigned(planetClass));
+    FormatString(text, "%lu", ColonyUnsigned(f.planetClass));
   }
-  SetColumnText(*this, CCivManagerListWnd::COL_CLASS, text.c_str(), changed);
+  SetColumnText(CCivManagerListWnd::COL_CLASS, text.c_str(), changed);
 
   // Production: parentheses mark production that nothing takes.
-  FormatString(text, colony->m_lMilitaryProduction != 0 ? "%lu" : "(%lu)", ColonyUnsigned(MilitaryShown(*colony)));
-  SetColumnText(*this, CCivManagerListWnd::COL_MILITARY, text.c_str(), changed);
-  FormatString(text, colony->m_lSocialProduction != 0 ? "%lu" : "(%lu)", ColonyUnsigned(SocialShown(*colony)));
-  SetColumnText(*this, CCivManagerListWnd::COL_SOCIAL, text.c_str(), changed);
-  FormatString(text, "%lu", ColonyUnsigned(ResearchShown(*colony)));
-  SetColumnText(*this, CCivManagerListWnd::COL_RESEARCH, text.c_str(), changed);
+  FormatString(text, f.militaryBuilding ? "%lu" : "(%lu)", ColonyUnsigned(f.military));
+  SetColumnText(CCivManagerListWnd::COL_MILITARY, text.c_str(), changed);
+  FormatString(text, f.socialBuilding ? "%lu" : "(%lu)", ColonyUnsigned(f.social));
+  SetColumnText(CCivManagerListWnd::COL_SOCIAL, text.c_str(), changed);
+  FormatString(text, "%lu", ColonyUnsigned(f.research));
+  SetColumnText(CCivManagerListWnd::COL_RESEARCH, text.c_str(), changed);
 
-  FormatPopulationMillions(static_cast<ULONG>(colony->m_lPopulation), text);
-  SetColumnText(*this, CCivManagerListWnd::COL_POPULATION, text.c_str(), changed);
+  FormatPopulationWith(static_cast<ULONG>(f.population), texts.population, text);
+  SetColumnText(CCivManagerListWnd::COL_POPULATION, text.c_str(), changed);
 
-  static constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
-                                         CCivManagerListWnd::COL_RESEARCH};
-  if (colony->m_lFocus >= 1 && colony->m_lFocus <= 3)
-    SetFieldChecked(g_colonyRowFields.columns[kFocusColumn[colony->m_lFocus - 1]], true);
+  FormatString(text, "%ld %s", static_cast<long>(f.net), texts.bc);
+  SetColumnText(CCivManagerListWnd::COL_INCOME, text.c_str(), changed);
+  if (MWin* income = m_columns[CCivManagerListWnd::COL_INCOME])
+    income->SetTextColour(f.net >= 0 ? 0xFFFFFFFFu : 0xFFFF0000u);
 
-  const LONG net = NetIncome(*planet);
-  FormatString(text, "%ld %s", static_cast<long>(net), ColonyListText("Common", "bc"));
-  SetColumnText(*this, CCivManagerListWnd::COL_INCOME, text.c_str(), changed);
-  if (net >= 0)
-    SetFieldTextColourRGBA(g_colonyRowFields.columns[CCivManagerListWnd::COL_INCOME], 255, 255, 255, 255);
-  else
-    SetFieldTextColourRGBA(g_colonyRowFields.columns[CCivManagerListWnd::COL_INCOME], 255, 0, 0, 255);
-
-  // The approval the colony stored at its last computation.
-  const LONG approval = colony->m_lMorale;
-  FormatString(text, "%lu%%", ColonyUnsigned(approval));
-  SetColumnText(*this, CCivManagerListWnd::COL_APPROVAL, text.c_str(), changed);
-  const WORD approvalField = g_colonyRowFields.columns[CCivManagerListWnd::COL_APPROVAL];
-  if (approval < kApprovalRedBelow)
-    SetFieldTextColourRGBA(approvalField, 255, 0, 0, 255);
-  else if (approval < kApprovalGreenFrom)
-    SetFieldTextColourRGBA(approvalField, 255, 255, 0, 255);
-  else
-    SetFieldTextColourRGBA(approvalField, 0, 255, 0, 255);
+  FormatString(text, "%lu%%", ColonyUnsigned(f.approval));
+  SetColumnText(CCivManagerListWnd::COL_APPROVAL, text.c_str(), changed);
+  if (MWin* approval = m_columns[CCivManagerListWnd::COL_APPROVAL])
+    approval->SetTextColour(f.approval < kApprovalRedBelow    ? 0xFFFF0000u
+                            : f.approval < kApprovalGreenFrom ? 0xFFFFFF00u
+                                                              : 0xFF00FF00u);
 
   // The improvement being built.
   text.clear();
-  if (surface != nullptr) {
-    if (IPlanetImprovement* head = QueueHead(*planet, nullptr)) {
-      const LONG turns = colony->PeekTurnsToBuildImprovement(head, head->GetProgress());
-      if (turns == -1)
-        FormatString(text, "%s (%s)", head->GetNameText().c_str(), ColonyListText("PlanetWnd", "InfiniteBuildTime"));
-      else
-        FormatString(text, "%s (%2d %s)", head->GetNameText().c_str(), static_cast<int>(turns),
-                     ColonyListText("Units", "TimeUnit"));
-    } else {
-      FormatString(text, "%s", ColonyListText("PlanetListEntry", "Nothing"));
-    }
+  if (f.surface) {
+    if (!f.queued)
+      FormatString(text, "%s", texts.nothing);
+    else if (f.improvementTurns == -1)
+      FormatString(text, "%s (%s)", f.improvement.c_str(), texts.infinite);
+    else
+      FormatString(text, "%s (%2d %s)", f.improvement.c_str(), static_cast<int>(f.improvementTurns),
+                   texts.timeUnit);
   }
-  SetColumnText(*this, CCivManagerListWnd::COL_BUILDING, text.c_str(), changed);
+  SetColumnText(CCivManagerListWnd::COL_BUILDING, text.c_str(), changed);
 
   // The starport.
-  const classShipTypes* design = nullptr;
-  if (!planet->HasStarport()) {
-    text = ColonyListText(kListTable, "NoStarport");
-  } else if ((design = g_pGalaxy->FindShipTypeByName(colony->GetMilitaryProject(), false)) != nullptr) {
-    const LONG turns = colony->PeekTurnsToBuildShip(design, colony->m_lMilitaryProgress);
-    if (turns < 0)
-      FormatString(text, "%s (%s)", design->GetDisplayName(), ColonyListText("PlanetWnd", "InfiniteBuildTime"));
+  if (!f.starport) {
+    text = texts.noStarport;
+  } else if (f.design != nullptr) {
+    if (f.shipTurns < 0)
+      FormatString(text, "%s (%s)", f.designName.c_str(), texts.infinite);
     else
-      FormatString(text, "%s (%lu %s)", design->GetDisplayName(), ColonyUnsigned(turns), ColonyListText("Units", "TimeUnit"));
+      FormatString(text, "%s (%lu %s)", f.designName.c_str(), ColonyUnsigned(f.shipTurns), texts.timeUnit);
   } else {
-    text = ColonyListText("QuickProjectWnd", planet->AreOrbitSlotsFull() ? "StarportFull" : "BuildNothing");
+    text = f.slotsFull ? texts.starportFull : texts.buildNothing;
   }
-  SetColumnText(*this, CCivManagerListWnd::COL_STARPORT, text.c_str(), changed);
+  SetColumnText(CCivManagerListWnd::COL_STARPORT, text.c_str(), changed);
 
-  ShowPlanetThumbnail(*this, g_colonyRowFields.picture, planet->m_ThumbnailName);
-  SetFieldHidden(g_colonyRowFields.shield, !planet->IsDefended(), false);
+  m_pictureMissing = !ShowPlanetThumbnail(*this, g_colonyRowFields.picture, f.thumbnail);
+  SetFieldHidden(g_colonyRowFields.shield, !f.defended, false);
 }
 
 LONG CCivManagerListEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -274,8 +370,6 @@ LONG CCivManagerListEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wpar
       if (planet->HasStarport()) UIShowQuickProject(planet, 1, 1);
       return 0;
     }
-    static constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
-                                           CCivManagerListWnd::COL_RESEARCH};
     for (LONG focus = 1; focus <= 3; ++focus) {
       if (field != g_colonyRowFields.columns[kFocusColumn[focus - 1]]) continue;
       LONG index = -1;
@@ -354,22 +448,53 @@ CCivManagerListEntryWnd* CCivManagerListWnd::RowOf(LONG planetIndex) const {
 void CCivManagerListWnd::UpdateFields() {
   if (!m_created) Create();
   if (m_list == nullptr) return;
-  m_list->ClearEntries();
   unsigned long rows = 0;
   {
     GameStateGuard state;
+    const classCivilization* local = ListLocalCiv();
+    if (local != m_filledFrom) m_list->ClearEntries();
+    m_filledFrom = local;
+    const ColonyRowTexts texts;
     const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetCount() : 0;
+    // The rows there are, by their planet's index; a row whose planet is no
+    // longer the empire's (or no longer in the table) is left here and goes.
+    std::vector<CCivManagerListEntryWnd*> kept(static_cast<std::size_t>(std::max<LONG>(count, 0)), nullptr);
+    std::vector<CCustomListBoxEntry*> gone;
+    for (CCustomListBoxEntry* entry : m_list->rows) {
+      auto* row = dynamic_cast<CCivManagerListEntryWnd*>(entry);
+      if (row != nullptr && row->key < kept.size() && kept[row->key] == nullptr)
+        kept[row->key] = row;
+      else
+        gone.push_back(entry);
+    }
     for (LONG i = 0; i < count; ++i) {
       classPlanet* planet = g_pGalaxy->GetPlanet(i);
-      if (planet == nullptr || planet->GetOwner() < 0 || static_cast<ULONG>(planet->GetOwner()) != g_ulLocalPlayerID)
+      CCivManagerListEntryWnd*& row = kept[static_cast<std::size_t>(i)];
+      if (planet == nullptr || planet->GetOwner() < 0 ||
+          static_cast<ULONG>(planet->GetOwner()) != g_ulLocalPlayerID) {
+        if (row != nullptr) gone.push_back(row);
+        row = nullptr;
         continue;
-      auto* row = new CCivManagerListEntryWnd(m_list, &m_rowCache);
-      row->key = static_cast<DWORD>(i);
-      row->SetColony(planet, nullptr);
-      m_list->AddEntry(row, 0, true);
+      }
+      if (row == nullptr) {
+        row = new CCivManagerListEntryWnd(m_list, &m_rowCache);
+        row->key = static_cast<DWORD>(i);
+        m_list->AddEntry(row, 0, false);
+      }
+      row->SetColony(planet, nullptr, texts);
       ++rows;
     }
+    for (CCustomListBoxEntry* row : gone) {
+      const int index = m_list->IndexOfEntry(row);
+      if (index >= 0) m_list->RemoveEntryAt(index);
+    }
   }
+  // As a list made anew: nothing selected or highlighted, the first row on
+  // top.
+  m_list->ClearSelection();
+  m_list->SetHighlightedEntry(nullptr);
+  m_list->SetFirstVisibleIndex(0);
+  m_list->Relayout();
   std::string caption;
   FormatString(caption, "%s (%lu)", m_captions[COL_NAME].c_str(), rows);
   SetFieldText(m_headers[COL_NAME], caption.c_str());
@@ -441,12 +566,14 @@ void CCivManagerListWnd::UpdateColonyRows(const std::vector<LONG>& planetIndices
   unsigned char changed[kColumnCount] = {};
   {
     GameStateGuard state;
+    const ColonyRowTexts texts;
     if (planetIndices.size() == m_list->rows.size()) {
       for (CCustomListBoxEntry* entry : m_list->rows)
-        if (auto* row = dynamic_cast<CCivManagerListEntryWnd*>(entry)) row->SetColony(row->GetPlanet(), changed);
+        if (auto* row = dynamic_cast<CCivManagerListEntryWnd*>(entry))
+          row->SetColony(row->GetPlanet(), changed, texts);
     } else {
       for (LONG index : planetIndices)
-        if (CCivManagerListEntryWnd* row = RowOf(index)) row->SetColony(row->GetPlanet(), changed);
+        if (CCivManagerListEntryWnd* row = RowOf(index)) row->SetColony(row->GetPlanet(), changed, texts);
     }
   }
   if (changed[m_sortColumn] != 0) SortByColumn(m_sortColumn);

@@ -29,7 +29,11 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 
+class PushButton;
+class classCivilization;
 class classPlanet;
+// The table texts the rows show, looked up once for a fill of many rows.
+struct ColonyRowTexts;
 
 using CivManagerRowCache = std::vector<EFDXObjectDef>;
 
@@ -42,8 +46,10 @@ class CCivManagerListEntryWnd : public CCustomListBoxEntry {
   ~CCivManagerListEntryWnd() override;
 
   // Fills the row from the planet; with changed (10 flags the caller
-  // cleared) marks every column whose text changed. Null does nothing.
+  // cleared) marks every column whose text changed. Null does nothing. A
+  // row whose figures are those it shows already formats nothing again.
   void SetColony(classPlanet* planet, unsigned char* changed);
+  void SetColony(classPlanet* planet, unsigned char* changed, const ColonyRowTexts& texts);
   // The planet of the row's key, null when the table has none.
   classPlanet* GetPlanet() const;
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
@@ -53,6 +59,40 @@ class CCivManagerListEntryWnd : public CCustomListBoxEntry {
   MWin* ColumnControl(int column) const;
   bool IsFocusChecked(int focus) const;
   bool IsShieldShown() const;
+
+  // Every value of the planet and its colony that the row's texts,
+  // colours, tooltip, picture and shield show.
+  struct Figures {
+    std::string name;
+    bool colony = false;  // a colony of an existing local empire: the rest is read
+    bool surface = false;
+    LONG openTiles = 0, planetClass = 0;
+    bool militaryBuilding = false, socialBuilding = false;
+    LONG military = 0, social = 0, research = 0, population = 0, net = 0, approval = 0;
+    bool queued = false;
+    std::string improvement;
+    LONG improvementTurns = 0;
+    bool starport = false, slotsFull = false;
+    const void* design = nullptr;  // compared, never read through
+    std::string designName;
+    LONG shipTurns = 0;
+    std::string thumbnail;
+    bool defended = false;
+    bool operator==(const Figures&) const = default;
+  };
+
+ private:
+  void ShowFigures(const Figures& figures, unsigned char* changed, const ColonyRowTexts& texts);
+  void SetColumnText(int column, const char* text, unsigned char* changed);
+
+  // The column controls and the three focus buttons, found once.
+  MWin* m_columns[kColumnCount] = {};
+  PushButton* m_focusButtons[3] = {};
+  Figures m_figures;
+  bool m_filled = false;
+  // The thumbnail was not in the texture cache when the row was filled: the
+  // next fill looks again.
+  bool m_pictureMissing = false;
 };
 
 class CCivManagerListWnd : public classEditFieldWin {
@@ -76,7 +116,11 @@ class CCivManagerListWnd : public classEditFieldWin {
 
   void Create() override;
   void Refresh() override;
-  // Every row rebuilt from the planet table, then sorted.
+  // A row for every planet of the local empire in the planet table, then
+  // sorted: rows of planets still listed are filled again (and format only
+  // what changed), rows of planets no longer the empire's go, new ones are
+  // made; all are made anew for another local empire. Like a list made
+  // anew, it is then scrolled to the top with no row selected.
   void UpdateFields() override;
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
 
@@ -107,6 +151,9 @@ class CCivManagerListWnd : public classEditFieldWin {
   std::string m_captions[kColumnCount];
   WORD m_logo = 0xFFFF;
   bool m_created = false;
+  // The local empire the rows were filled for; compared, never read
+  // through. Another one (a new game, a load) has its rows made anew.
+  const classCivilization* m_filledFrom = nullptr;
 };
 
 // The population text: one decimal of millions, thousands of millions or

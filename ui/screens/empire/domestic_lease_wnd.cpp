@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
+#include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
@@ -100,6 +103,9 @@ CDomesticMaintenanceEntry::CDomesticMaintenanceEntry(MWin* list, std::vector<EFD
   SetName("DomesticMaintenanceEntry");
   LoadListRowPackage(*this, "screens\\MaintenanceEntryWnd.dxpack", cache, "Lease_Maintence_Entry");
   SetColourARGB(GetInterfaceColor());
+  m_title = GetFieldWindow(GetFieldId("Lease_Maintence_Title"));
+  m_cost = GetFieldWindow(GetFieldId("Lease_Maintence_Cost_Title"));
+  m_icon = GetFieldId("Lease_Maintence_Icon");
 }
 
 LONG CDomesticMaintenanceEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -107,16 +113,34 @@ LONG CDomesticMaintenanceEntry::OnMessage(MWin* window, DWORD message, WPARAM wp
 }
 
 void CDomesticMaintenanceEntry::SetShip(classStarShip& ship, LONG upkeep) {
+  SetShip(ship, upkeep, domestic::Text(domesticlease::kEntryTable, "BCPerWeek"));
+}
+
+void CDomesticMaintenanceEntry::SetShip(classStarShip& ship, LONG upkeep, const char* costFormat) {
   m_shipId = ship.GetIndex();
   m_upkeep = upkeep;
-  SetFieldText(GetFieldId("Lease_Maintence_Title"), ship.GetName().c_str());
-  SetFieldText(GetFieldId("Lease_Maintence_Cost_Title"),
-               domestic::FormatNumber(domesticlease::kEntryTable, "BCPerWeek", upkeep).c_str());
   const classCivilization* local = domestic::LocalCiv();
+  Shown shown;
+  shown.shipId = m_shipId;
+  shown.name = ship.GetName();
+  shown.upkeep = upkeep;
+  shown.design = ship.GetDesign();
+  if (local != nullptr) {
+    shown.style = local->GetShipStyle();
+    shown.moduleStyle = local->m_ModuleStyle;
+    shown.player = local->m_PlayerID;
+  }
+  if (m_filled && shown == m_shown) return;
+  m_shown = shown;
+  m_filled = true;
+  if (m_title != nullptr) m_title->SetText(shown.name.c_str());
+  std::string cost;
+  FormatTableText(cost, costFormat, "%ld", static_cast<long>(upkeep));
+  if (m_cost != nullptr) m_cost->SetText(cost.c_str());
   if (local == nullptr || ship.GetDesign() == nullptr) return;
   std::string thumbnail;
   EnsureShipThumbnail(ship.GetDesign(), local->GetShipStylePrefix(), local->m_ModuleStyle, local->m_PlayerID, &thumbnail);
-  if (!thumbnail.empty()) SetPictureFrame(GetFieldId("Lease_Maintence_Icon"), thumbnail.c_str());
+  if (!thumbnail.empty()) SetPictureFrame(m_icon, thumbnail.c_str());
 }
 
 // ---------------------------------------------------------------- the page
@@ -197,22 +221,46 @@ void CDomesticLeaseAndMaintWnd::FillLeaseList() {
 
 void CDomesticLeaseAndMaintWnd::FillMaintenanceList() {
   if (m_maintenanceList == nullptr || g_pGalaxy == nullptr) return;
-  m_maintenanceList->ClearEntries();
   LONGLONG total = 0;
   {
     GameStateGuard state;
+    // The list is cleared as a list made anew is, but the rows of ships
+    // listed again are kept out of it (by the ship's index) and added back
+    // in the walk's order: they format nothing their ship has not changed.
+    // The rest are freed.
+    const classCivilization* localCiv = domestic::LocalCiv();
+    std::unordered_map<DWORD, CDomesticMaintenanceEntry*> kept;
+    if (localCiv == m_maintenanceFrom)
+      for (CCustomListBoxEntry* entry : m_maintenanceList->rows)
+        if (auto* row = dynamic_cast<CDomesticMaintenanceEntry*>(entry)) kept.emplace(row->key, row);
+    m_maintenanceFrom = localCiv;
+    std::vector<CCustomListBoxEntry*> rows(m_maintenanceList->rows.begin(), m_maintenanceList->rows.end());
+    const DWORD owns = m_maintenanceList->ownsRows;
+    m_maintenanceList->ownsRows = 0;
+    m_maintenanceList->ClearEntries();
+    m_maintenanceList->ownsRows = owns;
+    const char* costFormat = domestic::Text(domesticlease::kEntryTable, "BCPerWeek");
     const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
     for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext())) {
       if (ship->IsRemoved() || ship->IsFleet() || !PaysShipUpkeep(*ship, local)) continue;
       const LONG upkeep = ship->GetUpkeep();
       if (upkeep <= 0) continue;
-      auto* row = new CDomesticMaintenanceEntry(m_maintenanceList, &m_shipRowCache);
-      row->key = static_cast<DWORD>(ship->GetIndex());
-      row->SetShip(*ship, upkeep);
+      CDomesticMaintenanceEntry* row = nullptr;
+      const auto found = kept.find(static_cast<DWORD>(ship->GetIndex()));
+      if (found != kept.end() && found->second != nullptr) {
+        row = found->second;
+        found->second = nullptr;
+      } else {
+        row = new CDomesticMaintenanceEntry(m_maintenanceList, &m_shipRowCache);
+        row->key = static_cast<DWORD>(ship->GetIndex());
+      }
+      row->SetShip(*ship, upkeep, costFormat);
       m_maintenanceList->AddEntry(row, 0, false);
       total += upkeep;
     }
+    for (CCustomListBoxEntry* row : rows)
+      if (row->ownerList == nullptr) MWin::DeleteWhenIdle(row);
   }
   m_upkeepTotal = static_cast<LONG>(std::clamp<LONGLONG>(total, LONG_MIN, LONG_MAX));
   m_maintenanceList->Relayout();

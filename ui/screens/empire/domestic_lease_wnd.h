@@ -50,13 +50,36 @@ class CDomesticMaintenanceEntry : public CCustomListBoxEntry {
  public:
   CDomesticMaintenanceEntry(MWin* list, std::vector<EFDXObjectDef>* cache);
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
+  // Shows the ship's name, upkeep (through the table's "BCPerWeek" format,
+  // which a fill of many rows looks up once) and picture; a row that shows
+  // this ship with these figures already is left as it is.
   void SetShip(classStarShip& ship, LONG upkeep);
+  void SetShip(classStarShip& ship, LONG upkeep, const char* costFormat);
   LONG GetUpkeep() const { return m_upkeep; }
   LONG ShipId() const { return m_shipId; }
 
  private:
+  // What the row shows of its ship: name, upkeep, and what its picture is
+  // made from.
+  struct Shown {
+    LONG shipId = -1;
+    std::string name;
+    LONG upkeep = 0;
+    const void* design = nullptr;  // compared, never read through
+    const void* style = nullptr;   // the local empire's ship style, likewise
+    LONG moduleStyle = 0;
+    LONG player = -1;
+    bool operator==(const Shown&) const = default;
+  };
+
   LONG m_shipId = -1;
   LONG m_upkeep = 0;
+  Shown m_shown;
+  bool m_filled = false;
+  // The row's text controls and its picture's field, found once.
+  MWin* m_title = nullptr;
+  MWin* m_cost = nullptr;
+  WORD m_icon = 0xFFFF;
 };
 
 class CDomesticLeaseAndMaintWnd : public classEditFieldWin {
@@ -92,6 +115,9 @@ class CDomesticLeaseAndMaintWnd : public classEditFieldWin {
   CustomListBox* m_leaseList = nullptr;
   CustomListBox* m_maintenanceList = nullptr;
   WORD m_pay = 0, m_decommission = 0;
+  // The local empire the maintenance rows were filled for; compared, never
+  // read through. Another one (a new game, a load) has its rows made anew.
+  const classCivilization* m_maintenanceFrom = nullptr;
   LONG m_leaseTotal = 0;
   LONG m_upkeepTotal = 0;
   std::vector<EFDXObjectDef> m_leaseRowCache;

@@ -49,13 +49,15 @@ inline const char* ReportText(const char* table, const char* entry) {
 }
 
 // A planet's picture as the planet list shows it: its thumbnail from the
-// named-texture cache; an empty picture when the cache has none.
-inline void ShowPlanetThumbnail(classEditFieldWin& window, WORD field, const std::string& thumbnail) {
+// named-texture cache; an empty picture when the cache has none. True when
+// the thumbnail was found.
+inline bool ShowPlanetThumbnail(classEditFieldWin& window, WORD field, const std::string& thumbnail) {
   IDirect3DTexture9* texture = thumbnail.empty() ? nullptr : FindNamedTexture(thumbnail.c_str());
-  if (texture != nullptr) {
-    window.SetPictureFrameTexture(field, thumbnail.c_str(), texture, true, false);
-    texture->Release();
-  } else {
+  if (texture == nullptr) {
     window.SetPictureFrame(field, nullptr);
+    return false;
   }
+  window.SetPictureFrameTexture(field, thumbnail.c_str(), texture, true, false);
+  texture->Release();
+  return true;
 }

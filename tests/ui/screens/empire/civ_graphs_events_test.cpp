@@ -1,9 +1,10 @@
 // The civilization manager's graphs and events pages, each on its own with a
 // parent of its own: the timeline's spans and x ranges at week 0 and week
 // 30, a loaded game at an earlier week, new weeks reaching the page through
-// UIRefreshGraphs; the events' dates, filters, icons and tints, and rows
-// that outlive the empires they were made from. Showing either page leaves
-// the game state as it was.
+// UIRefreshGraphs; the events' dates, filters, icons and tints, rows that
+// outlive the empires they were made from, and a list made again that shows
+// what a list made anew shows. Showing either page leaves the game state as
+// it was.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,9 +15,11 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "tests/game/colony_world.h"
+#include "tests/support/local_player_scope.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/edit_fields.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/empire/civ_events_page.h"
 #include "ui/screens/empire/civ_graphs_page.h"
@@ -266,6 +269,54 @@ TEST_F(CivEventsPageTest, ALoadReplacingTheEmpiresLeavesNoRowOfTheOldRecords) {
   page->UpdateFields();
   ASSERT_EQ(page->List()->rows.size(), 1u);
   EXPECT_EQ(page->EventsAdded(), 1u);
+}
+
+// What an events page shows, row by row in list order: date, headline,
+// icon and its tint, group; then the rows displayed.
+std::vector<std::string> ShownEvents(const CCivManagerEventWnd& events) {
+  std::vector<std::string> shown;
+  for (const CCustomListBoxEntry* row : events.List()->rows) {
+    const auto* icon =
+        dynamic_cast<const PictureFrame*>(static_cast<const CCivManagerEventEntryWnd*>(row)->Icon());
+    shown.push_back(std::string(row->GetFieldText(row->GetFieldId("CivManager_Event_Date_Title"))) + "|" +
+                    row->GetFieldText(row->GetFieldId("CivManager_Event_Discription_Title")) + "|" +
+                    (icon != nullptr ? icon->pictureName + "#" + std::to_string(icon->colour) : "") + "|" +
+                    std::to_string(row->group));
+  }
+  shown.push_back(std::to_string(events.List()->shownRows));
+  return shown;
+}
+
+// Made again (after the page's refresh, for another empire, from fewer
+// records), the list keeps its row windows and shows what a list made anew
+// shows.
+TEST_F(CivEventsPageTest, AListMadeAgainShowsWhatAListMadeAnewShows) {
+  for (LONG n = 0; n < 30; ++n) Post(world.local, (n * 5) % 41, n / 3, n % 2 == 0 ? "ours" : "ours too");
+  // Theirs in part of the same kinds and weeks as ours: only the headline
+  // tells some rows apart.
+  for (LONG n = 0; n < 20; ++n)
+    Post(world.ai, n % 3 == 0 ? (n * 5) % 41 : (n * 11 + 3) % 41, n / 3, "theirs");
+  page->ToggleFilter(2);
+  page->UpdateFields();
+  auto madeAnew = [this] {
+    auto* anew = new CCivManagerEventWnd(harness.root());
+    anew->Create();
+    anew->ToggleFilter(2);
+    anew->UpdateFields();
+    std::vector<std::string> shown = ShownEvents(*anew);
+    MWin::DeleteWhenIdle(anew);  // with its rows
+    return shown;
+  };
+  const CCustomListBoxEntry* top = page->List()->rows.front();
+  page->Refresh();
+  page->UpdateFields();
+  EXPECT_EQ(ShownEvents(*page), madeAnew());
+  EXPECT_EQ(page->List()->rows.front(), top);
+  for (const ULONG slot : {1u, 0u}) {
+    qvtest::LocalPlayerScope viewing(slot);
+    page->UpdateFields();
+    EXPECT_EQ(ShownEvents(*page), madeAnew()) << slot;
+  }
 }
 
 TEST_F(CivEventsPageTest, ShowingTheEventsLeavesTheGameStateAsItWas) {

@@ -4,11 +4,10 @@
 // every column in both directions with the latched header, the focus
 // buttons, the clicks that open nothing, single-row refreshes, and that
 // showing the list changes no game state.
-#include "ui/screens/empire/civ_manager_list_wnd.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,12 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
+#include "tests/support/local_player_scope.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/push_button.h"
+#include "ui/screens/empire/civ_manager_list_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
 
@@ -294,6 +295,90 @@ TEST_F(ColonyListTest, AnEmpireWithoutPlanetsListsNothing) {
   EXPECT_TRUE(list->List()->rows.empty());
   EXPECT_EQ(std::string(list->GetFieldText(list->HeaderField(0))),
             ListTable("CivManagerListWnd", "CivManager_Button_Filter_0") + " (0)");
+}
+
+// What a page shows, row by row in list order: each row's planet, texts,
+// colours, focus buttons and shield.
+std::vector<std::string> Shown(const CCivManagerListWnd& page) {
+  std::vector<std::string> shown;
+  for (CCustomListBoxEntry* entry : page.List()->rows) {
+    const auto* row = static_cast<const CCivManagerListEntryWnd*>(entry);
+    std::string line = std::to_string(row->key);
+    for (int column = 0; column < CCivManagerListWnd::kColumnCount; ++column)
+      line += "|" + std::string(row->ColumnText(column)) + "#" +
+              std::to_string(row->ColumnControl(column)->textColour);
+    for (int focus = 1; focus <= 3; ++focus) line += row->IsFocusChecked(focus) ? "+" : "-";
+    line += row->IsShieldShown() ? "S" : "s";
+    shown.push_back(line);
+  }
+  return shown;
+}
+
+// Each figure changed alone, the list filled again shows what a list made
+// anew shows, and keeps the rows of the planets still listed.
+TEST_F(ColonyListTest, AFillAgainShowsWhatAListMadeAnewShows) {
+  CCivManagerListEntryWnd* kept[] = {Row(alpha), Row(beta), Row(delta)};
+  // A page made anew for every look, so that it has no rows to keep.
+  auto madeAnew = [this] {
+    auto* anew = new CCivManagerListWnd(harness.root());
+    anew->Create();
+    anew->SortByColumn(CCivManagerListWnd::COL_POPULATION);
+    anew->UpdateFields();
+    std::vector<std::string> shown = Shown(*anew);
+    MWin::DeleteWhenIdle(anew);  // with its rows
+    return shown;
+  };
+  classColony* epsilon = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"name", [&] { alpha->GetPlanet()->SetName("aleph"); }},
+      {"population", [&] { alpha->m_lPopulation = 1000; }},
+      {"approval band", [&] { alpha->m_lMorale = 70; }},
+      {"focus", [&] { alpha->m_lFocus = COLONY_FOCUS_RESEARCH; }},
+      {"research", [&] { alpha->m_lResearchPoints = 8; }},
+      {"income sign", [&] { beta->m_lIncome = 20; }},
+      {"military", [&] { beta->m_lMilitaryProduction = 2; }},
+      {"social idle", [&] { beta->m_lSocialProduction = 0; }},
+      {"a surface", [&] { world.AttachSurface(beta); }},
+      {"ship project",
+       [&] {
+         std::snprintf(beta->m_szMilitaryProject, sizeof beta->m_szMilitaryProject, "%s",
+                       world.warship->GetName());
+       }},
+      {"no focus", [&] { delta->m_lFocus = COLONY_FOCUS_NONE; }},
+      {"orbit full",
+       [&] {
+         for (classStarShip*& slot : delta->GetPlanet()->m_OrbitSlots)
+           slot = world.Ship(world.scout, 1, 1, 0);
+       }},
+      {"a planet lost", [&] { gamma->GetPlanet()->SetOwner(1); }},
+      {"a planet gained", [&] { epsilon = Colony("Epsilon", 50, 50, 3, 1); }},
+  };
+  list->List()->SelectEntry(Row(beta), false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    list->SortByColumn(CCivManagerListWnd::COL_POPULATION);
+    list->UpdateFields();
+    EXPECT_EQ(Shown(*list), madeAnew());
+    EXPECT_EQ(list->List()->GetSelectedEntry(), nullptr);
+  }
+  EXPECT_EQ(Row(alpha), kept[0]);
+  EXPECT_EQ(Row(beta), kept[1]);
+  EXPECT_EQ(Row(delta), kept[2]);
+  EXPECT_EQ(Row(gamma), nullptr);
+  EXPECT_NE(Row(epsilon), nullptr);
+
+  // Another local empire (a new game) and back.
+  for (const ULONG slot : {1u, 0u}) {
+    qvtest::LocalPlayerScope viewing(slot);
+    list->UpdateFields();
+    EXPECT_EQ(Shown(*list), madeAnew());
+    EXPECT_EQ(list->List()->rows.size(), slot == 1 ? 2u : 4u);
+  }
 }
 
 TEST_F(ColonyListTest, ShowingTheListChangesNoGameState) {

@@ -1,12 +1,13 @@
 // The lease and maintenance page: leases largest first with their total,
 // a zero lease left out, a lease's registered picture, the pay-off cost
 // and its refusal, the ships that cost upkeep (fleets and freighters on a
-// route never), and Decommission asking for the selected ships that are
-// not about to attack, whose yes scraps them and fills the list again.
-#include "ui/screens/empire/domestic_lease_wnd.h"
-
+// route never; a fill again shows what a list made anew shows), and
+// Decommission asking for the selected ships that are not about to attack,
+// whose yes scraps them and fills the list again.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/named_textures.h"
 #include "ui/framework/texture_painter.h"
+#include "ui/screens/empire/domestic_lease_wnd.h"
 #include "ui/screens/game/prompts.h"
 
 namespace leasepagetest {
@@ -158,6 +160,74 @@ TEST_F(LeasePageTest, ShipsThatCostUpkeepLargestFirstAndNeverFleetsOrFreeOnes) {
   EXPECT_EQ(g_pDomesticLeaseAndMaintWnd->UpkeepTotal(), local->CalcShipMaintenance())
       << "the list counts what the empire pays";
   (void)large;
+}
+
+// What a maintenance list shows, row by row in list order: the ship, its
+// texts, its picture and whether the row is selected; then the total.
+std::vector<std::string> ShownShips(const CDomesticLeaseAndMaintWnd& page) {
+  std::vector<std::string> shown;
+  for (const CCustomListBoxEntry* row : page.MaintenanceList()->rows) {
+    std::string line = std::to_string(row->key) + "|" +
+                       row->GetFieldText(row->GetFieldId("Lease_Maintence_Title")) + "|" +
+                       row->GetFieldText(row->GetFieldId("Lease_Maintence_Cost_Title"));
+    const MWin* icon = row->GetFieldWindow(row->GetFieldId("Lease_Maintence_Icon"));
+    if (icon != nullptr && icon->texturePainter != nullptr)
+      for (IDirect3DTexture9* texture : icon->texturePainter->StateTextures(1))
+        line += "|" + std::to_string(reinterpret_cast<std::uintptr_t>(texture));
+    line += row->selected != 0 ? "|selected" : "";
+    shown.push_back(line);
+  }
+  shown.push_back(page.GetFieldText(page.GetFieldId("Lease_Maintence_Value")));
+  return shown;
+}
+
+// Each change alone, the maintenance list filled again shows what a list
+// made anew shows (ties in the ships' order, the first row selected), and
+// keeps the rows of the ships still listed.
+TEST_F(LeasePageTest, AMaintenanceFillAgainShowsWhatAListMadeAnewShows) {
+  classStarShip* arrow = Ship("Arrow", 5, 3);
+  classStarShip* bolt = Ship("Bolt", 4, 5);
+  classStarShip* comet = Ship("Comet", 4, 7);
+  OpenLeases();
+  CDomesticLeaseAndMaintWnd* page = g_pDomesticLeaseAndMaintWnd;
+  CustomListBox* list = page->MaintenanceList();
+  auto rowOf = [list](classStarShip* ship) {
+    return list->FindEntryByKey(static_cast<DWORD>(ship->GetIndex()));
+  };
+  CCustomListBoxEntry* kept[] = {rowOf(arrow), rowOf(bolt)};
+  auto madeAnew = [this] {
+    auto* anew = new CDomesticLeaseAndMaintWnd(harness.root());
+    anew->Create();
+    anew->FillMaintenanceList();
+    std::vector<std::string> shown = ShownShips(*anew);
+    MWin::DeleteWhenIdle(anew);  // with its rows
+    return shown;
+  };
+  classStarShip* dart = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"an upkeep: a new order", [&] { bolt->m_lUpkeep = 9; }},
+      {"a tie", [&] { comet->m_lUpkeep = 9; }},
+      {"a name", [&] { arrow->SetName("Archer"); }},
+      {"a ship that no longer pays", [&] { comet->m_lPaysUpkeep = 0; }},
+      {"a ship added", [&] { dart = Ship("Dart", 7, 9); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->ClearSelection();
+    list->SelectEntry(list->rows.back(), false);
+    c.change();
+    page->FillMaintenanceList();
+    EXPECT_EQ(ShownShips(*page), madeAnew());
+  }
+  EXPECT_EQ(rowOf(arrow), kept[0]);
+  EXPECT_EQ(rowOf(bolt), kept[1]);
+  EXPECT_EQ(rowOf(comet), nullptr);
+  EXPECT_NE(rowOf(dart), nullptr);
 }
 
 TEST_F(LeasePageTest, DecommissionAsksForTheSelectedShipsNotAboutToAttackAndYesScrapsThem) {
