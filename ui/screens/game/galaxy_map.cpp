@@ -1378,11 +1378,10 @@ void CGalaxyMapWnd::RebuildOrbit(ISceneNode* planetNode, classPlanet* planet) {
       spread = kOrbitSpreadMin +
                (kOrbitSpreadMax - kOrbitSpreadMin) * static_cast<float>(plat::crt_rand()) / 32767.0f;
     }
-    auto* orbit = new COrbitingShipGraphic();
-    orbit->AddRef();
-    orbit->SetOrbit(model, planetRadius + spread, 0.5f);
-    planetNode->AddChild(orbit);
-    orbit->Release();
+    if (COrbitingShipGraphic* orbit = CreateOrbitingShipGraphic(model, planetRadius + spread, 0.5f)) {
+      planetNode->AddChild(orbit);
+      orbit->Release();
+    }
     model->Release();
   }
 }
