@@ -1569,6 +1569,7 @@ void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
       HideAutoPilotLine(object);
       if (g_pSectorMapper != nullptr) g_pSectorMapper->QueueTileRefresh(object->GetTileX(), object->GetTileY());
     }
+    UpdateRangeBorders();
     return;
   }
   if (!inGrid || m_pScene == nullptr) return;
@@ -1605,6 +1606,8 @@ void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
   // sector, just above the map plane.
   PlaceInSector(marker, object, sx, sy, 1.0f);
   m_markerOf[object] = index;
+  // The selected ship's movement range, at once.
+  UpdateRangeBorders();
 }
 
 // ---- Clicks and orders ----------------------------------------------------
