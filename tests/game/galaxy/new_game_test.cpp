@@ -307,10 +307,13 @@ TEST_F(NewGame, ARaceConfigurationDressesTheEmpire) {
   race.AddInt("LeaderGender", 3);
   race.AddInt("Ability2", 7);
   race.AddInt("WEAPONS", 4);
+  race.AddValue("RaceMusic", "Race05");
   StoreRaceConfig(race, true, -1);
   classCivilization* civ = g().CreateCivilization("Zealot", 0, 11, nullptr);
   ASSERT_NE(civ, nullptr);
   EXPECT_EQ(civ->m_DisplayName, "Zealot Host");
+  // The race's music is the cue its diplomats' messages play.
+  EXPECT_EQ(civ->GetSoundCue(), "Race05");
   EXPECT_EQ(civ->m_Alignment, 100);
   EXPECT_EQ(civ->m_LeaderGender, 1);  // 3 is not a gender: unchanged
   EXPECT_EQ(civ->GetAbilityAdjustment(ABILITY_DEFENSE), 7);
