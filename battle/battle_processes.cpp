@@ -522,6 +522,8 @@ CShipBreakupProcess::CShipBreakupProcess(classStarShip* ship, ISceneNode* node, 
 void CShipBreakupProcess::OnInitialize() {
   if (m_pShip != nullptr) {
     ClearBattleDamageEffects(m_pShip);
+    // The graphic is gone: its engines stop (a replay gives it new ones).
+    UIRemoveBattleShipEmitters(m_pNode);
     UIUpdateBattleShip(m_pShip->GetIndex(), m_bRefresh);
   }
   CBreakupBase::OnInitialize();

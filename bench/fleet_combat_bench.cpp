@@ -77,6 +77,7 @@ class SkippingController : public IFleetBattleController {
   void ApplyPendingDamage() override {}
   void ReleaseCamera() override {}
   void RestoreShipFrames() override {}
+  void RemoveShipEmitters(ISceneNode*) override {}
 
   static inline long gridUpdates = 0;
 

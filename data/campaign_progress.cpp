@@ -76,14 +76,13 @@ DWORD CCampaign::WriteProgress(MemBuffer& buffer, DWORD& checksum, bool withLeng
   }
   record.WriteString(m_Prologue);
   record.WriteString(m_Epilogue);
-  void* data = nullptr;
-  DWORD length = 0;
-  record.GetData(data, length);
-  checksum = MemBuffer::ChecksumBytes(static_cast<const unsigned char*>(data), length);
+  checksum = record.Checksum(1);
   record.WriteValue(checksum);
   record.WriteValue(m_Tampered);
   record.WriteString(m_Image);
   record.WriteValue(m_Won);
+  void* data = nullptr;
+  DWORD length = 0;
   record.GetData(data, length);
   if (withLength) buffer.WriteValue(length);
   buffer.Write(data, length);
@@ -124,7 +123,7 @@ int CCampaign::ReadProgress(const void* data, DWORD size, DWORD& consumed, DWORD
   }
   in.ReadString(prologue);
   in.ReadString(epilogue);
-  const DWORD computed = MemBuffer::ChecksumBytes(static_cast<const unsigned char*>(data), in.GetPosition());
+  const DWORD computed = in.Checksum(1);
   DWORD stored = 0;
   in.ReadValue(stored);
   in.ReadValue(tampered);

@@ -383,9 +383,10 @@ class classCivilization {
   SHORT GetTechsResearchedStat() const { return m_TechsResearchedStat; }
   void SetTechsResearchedStat(SHORT count) { m_TechsResearchedStat = count; }
 
-  // The sound cue this empire's diplomacy messages play; null empties it.
-  void SetSoundCue(const char* cue) { m_SoundCue = cue != nullptr ? cue : ""; }
-  const std::string& GetSoundCue() const { return m_SoundCue; }
+  // The sound cue this empire's diplomacy messages play: its race music
+  // (saved with the empire); null empties it.
+  void SetSoundCue(const char* cue) { m_RaceMusic = cue != nullptr ? cue : ""; }
+  const std::string& GetSoundCue() const { return m_RaceMusic; }
 
   LONG m_NumTechs = 0;
   // The research bonuses of the colonies, summed over the game.
@@ -1760,7 +1761,6 @@ class classCivilization {
   // Percent of the colonies building no improvement, as the last economy
   // rates saw it (working state, not saved; rebuilt after a load).
   LONG m_IdleColonyShare = 0;
-  std::string m_SoundCue;
 };
 
 // Writes one race file from an empire's settings (civilization_race.cpp).

@@ -124,7 +124,8 @@ LONG RivalScore(const classCivilization& civ) {
 // attacked, or the organizer). A yes makes the local player declare war on
 // the aggressor; a no to honouring an alliance breaks the alliance with the
 // victim. The answer looks the empires up again, since it may come turns
-// later.
+// later. The story keeps the answer to an ally's call, as it keeps the
+// computer empires' (which always join).
 void AskLocalToJoinWar(const char* key, LONG aggressor, LONG other, bool noBreaksAlliance) {
   PromptRequest request;
   request.section = "Dialog";
@@ -140,6 +141,11 @@ void AskLocalToJoinWar(const char* key, LONG aggressor, LONG other, bool noBreak
       civ->DeclareWar(static_cast<ULONG>(aggressor));
     else if (answer == 0 && noBreaksAlliance && other >= 0)
       civ->BreakAlliance(static_cast<ULONG>(other));
+    CStoryGenerator* story = noBreaksAlliance ? StoryRecorder() : nullptr;
+    if (story != nullptr && answer == 1)
+      story->RecordAlliedWarAccepted(CurrentTurn(), local, other, aggressor);
+    if (story != nullptr && answer == 0)
+      story->RecordAlliedWarRejected(CurrentTurn(), local, other, aggressor);
   };
   GetUiPort().Prompt(std::move(request));
 }

@@ -187,16 +187,6 @@ void CTradeRoute::Cancel() {
   Clear();
 }
 
-void CTradeRoute::Discard() {
-  // A freighter the galaxy's list no longer holds belongs to nobody else.
-  if (m_pFreighter != nullptr && g_pGalaxy != nullptr &&
-      g_pGalaxy->FindShipById(m_lFreighterId) != m_pFreighter)
-    delete m_pFreighter;
-  m_pFreighter = nullptr;
-  m_lFreighterId = -1;
-  Clear();
-}
-
 void CTradeRoute::Init() {
   m_pFreighter = nullptr;
   m_pSource = nullptr;

@@ -36,9 +36,6 @@ class CTradeRoute {
   void Clear();
   // Destroys a freighter not yet destroyed, forgets it and clears.
   void Cancel();
-  // For an empire that is destroyed: deletes a freighter the galaxy no
-  // longer knows by its id, then clears.
-  void Discard();
   // Every pointer empty and the route cleared (a new slot).
   void Init();
   // Twice the distance between the planets in map units (a round trip),

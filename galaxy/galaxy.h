@@ -648,7 +648,6 @@ class classGalaxy {
   // mapOwner (what a custom map or the set-up wrote), with 1000 people; a
   // kind it cannot settle becomes habitable. True when it gave any.
   bool ColonizeMapPlanets(classCivilization* civ, LONG mapOwner);
-  void CancelBlockedPlanetOrders(classPlanet* planet);
   // The colony record at the planet's index (made when there is none, a
   // record left from an earlier owner reused) for the slot, grown by the
   // population and marked as founded now; null when it cannot be made.

@@ -180,7 +180,7 @@ bool classGalaxy::ApplyRaceConfiguration(classCivilization* civ, const CProperty
       Clip(race->GetString("RobotMovie", "NewsRobot_Alien"), classCivilization::NUM_PATH_CHARS);
   civ->m_RobotImage =
       Clip(race->GetString("RobotImage", "gfx\\Message_Alien"), classCivilization::NUM_PATH_CHARS);
-  civ->m_RaceMusic = race->GetString("RaceMusic", "Race00");
+  civ->SetSoundCue(race->GetString("RaceMusic", "Race00"));
   civ->m_Logo = Clip(race->GetString("Logo", logo), classCivilization::NUM_PATH_CHARS);
   civ->m_Homeworld = Clip(race->GetString("Homeworld", civ->m_Homeworld.c_str()), kNameChars);
   civ->m_Homestar = Clip(race->GetString("Homestar", civ->m_Homestar.c_str()), kNameChars);

@@ -233,8 +233,6 @@ void classGalaxy::AbandonPlanet(LONG planetIndex) {
   planet->PostMapMessage(MAP_MSG_CHANGED);
 }
 
-void classGalaxy::CancelBlockedPlanetOrders(classPlanet* planet) { ClearOrdersToPlanet(planet); }
-
 void classGalaxy::ReassignMiningBaseBonus(classPlanet* planet, LONG oldOwner) {
   if (planet == nullptr) return;
   for (LONG i = 0; i < GetAsteroidFieldCount(); ++i) {

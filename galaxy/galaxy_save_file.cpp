@@ -481,10 +481,8 @@ bool classGalaxy::BuildSaveFile(MemBuffer& out) {
   SaveWorkStateSection(*this, out);
 
   WriteSaveTag(out, SaveSectionTag(SAVE_END));
-  void* data = nullptr;
-  DWORD length = 0;
-  out.GetData(data, length);
-  m_dwLastSaveChecksum = MemBuffer::ChecksumBytes(static_cast<const unsigned char*>(data), length);
+  // Everything written so far: the bytes up to the position.
+  m_dwLastSaveChecksum = out.Checksum(1);
   out.WriteValue(m_dwLastSaveChecksum);
   return out.GetError() == 0;
 }

@@ -203,29 +203,6 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
 
 namespace {
 
-// The option of an ability index, null when the table has none.
-const AbilityOption* OptionOf(const AbilityOptionList& options, int ability) {
-  for (const auto& option : options)
-    if (option && option->m_AbilityIndex == ability) return option.get();
-  return nullptr;
-}
-
-// Whether the level is one the ability offers, and its cost. Level 0 is
-// always allowed and free.
-bool AllowedLevel(const AbilityOptionList& options, int ability, LONG level, LONG& cost) {
-  cost = 0;
-  if (level == 0) return true;
-  const AbilityOption* option = OptionOf(options, ability);
-  if (option == nullptr) return false;
-  const int levels = std::min<int>(option->GetLevelCount(), option->m_LevelCount);
-  for (int i = 0; i < levels; ++i)
-    if (option->GetLevelBonus(i) == level) {
-      cost = option->GetLevelCost(i);
-      return true;
-    }
-  return false;
-}
-
 std::vector<LONG> NumberedLevels(const CPropertyBucket& race) {
   std::vector<LONG> levels;
   ReadNumberedAbilities(race, levels);
@@ -234,8 +211,7 @@ std::vector<LONG> NumberedLevels(const CPropertyBucket& race) {
 
 }  // namespace
 
-LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const AbilityOptionList& options,
-                                  const GameSetupRecord& setup) {
+LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const GameSetupRecord& setup) {
   const int raceId = race.GetInt("RaceID", RACE_ID_CUSTOM);
   const CPropertyBucket* base = GetGameRaceConfig(raceId);
   if (base == nullptr) base = GetRaceConfig(raceId);
@@ -248,14 +224,14 @@ LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const AbilityOpti
   for (int j = 0; j < NUM_ABILITIES; ++j) {
     const LONG level = levels[static_cast<size_t>(j)];
     if (level < 0) return 1;
-    LONG cost = 0;
+    // Level 0 is always allowed and free.
     if (level == baseLevels[static_cast<size_t>(j)]) {
-      if (AllowedLevel(options, j, level, cost)) total += cost;
+      if (IsValidAbilityBonus(j, level)) total += GetAbilityBonusCost(j, level);
       continue;
     }
     const LONG asked = j == ABILITY_SPEED ? level / 10 : level;
-    if (!AllowedLevel(options, j, asked, cost)) return 1;
-    total += cost;
+    if (!IsValidAbilityBonus(j, asked)) return 1;
+    total += GetAbilityBonusCost(j, asked);
   }
   if (total > base->GetInt("CustomizationPoints", DEFAULT_CUSTOMIZATION_POINTS)) return 1;
 
@@ -285,8 +261,7 @@ LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const AbilityOpti
   return cost > CUSTOM_TECH_POINTS ? 1 : 0;
 }
 
-LONG CheckRaceCustomizationPointsByName(const char* name, const AbilityOptionList& options,
-                                        const GameSetupRecord& setup) {
+LONG CheckRaceCustomizationPointsByName(const char* name, const GameSetupRecord& setup) {
   const RaceConfig* race = FindRaceConfig(name);
-  return race != nullptr ? CheckRaceCustomizationPoints(*race, options, setup) : 1;
+  return race != nullptr ? CheckRaceCustomizationPoints(*race, setup) : 1;
 }

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "core/core_unknown.h"
-#include "data/ability_options.h"
 #include "data/game_types.h"
 #include "platform/win_types.h"
 
@@ -120,10 +119,9 @@ constexpr LONG CUSTOM_TECH_POINTS = 200;
 // The race customisation check: 0 when the race configuration stays within
 // what a custom race may spend (abilities against its base race's points,
 // the ability values and starting technologies of its base race), 1 when
-// not. The setup's AbilityPointsLeft below 0 fails every custom race.
-// options: the ability option table (levels allowed and their costs).
-LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const AbilityOptionList& options,
-                                  const GameSetupRecord& setup = g_GameSetup);
+// not. The setup's AbilityPointsLeft below 0 fails every custom race. The
+// levels allowed and their costs are the loaded ability option table's
+// (LoadAbilityBonuses).
+LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const GameSetupRecord& setup = g_GameSetup);
 // The check of the race configuration of that name; 1 when none has it.
-LONG CheckRaceCustomizationPointsByName(const char* name, const AbilityOptionList& options,
-                                        const GameSetupRecord& setup = g_GameSetup);
+LONG CheckRaceCustomizationPointsByName(const char* name, const GameSetupRecord& setup = g_GameSetup);

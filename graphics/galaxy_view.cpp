@@ -788,7 +788,10 @@ void C3DWindow::PointLaunchIndicator(int px, int py) {
 // border runs just outside the last tile in reach.
 bool C3DWindow::LocalRange(float* range) const {
   classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->GetSelectedShip() : nullptr;
-  if (ship == nullptr || ship->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID)) return false;
+  // A ship being deselected is still the galaxy's while the map hears of it:
+  // its flag tells.
+  if (ship == nullptr || !ship->IsSelected() || ship->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID))
+    return false;
   *range = static_cast<float>(ship->GetRange()) + 10.0f;
   return true;
 }

@@ -353,7 +353,8 @@ class C3DWindow : public classEditFieldWin {
   // The look-at point kept on the map: 0 .. sectors × 1500 on both axes.
   void ClampCameraTarget();
   float MapExtent() const;
-  // The local player's range to show (the selected ship's); false when none.
+  // The local player's range to show (the selected ship's, while its
+  // selected flag holds); false when none.
   bool LocalRange(float* range) const;
   // Every fog node's range display (all three colour components at the
   // given value); with refresh (x0, y0, x1, y1) also its fog over those

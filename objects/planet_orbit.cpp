@@ -123,7 +123,7 @@ bool classPlanet::RemoveOrbitingShip(classStarShip* ship, LONG direction) {
     }
   }
   if (IsLocalSlot(m_lOwner)) UIRefreshPlanetWindows();
-  if (classColony* colony = GetColony()) colony->DockAttachedShip();
+  DockColonyShip();
   CalcOrbitalDefense();
   PostMapMessage(MAP_MSG_CHANGED);
   PostMapMessage(MAP_MSG_ORBIT_SLOTS);
@@ -263,7 +263,7 @@ OrbitalDefender classPlanet::GetOrbitalDefender(bool temporary) {
   }
   auto fleet = std::make_unique<CFleet>(true);  // a planet guard
   fleet->SetFleetID(id);
-  g_pGalaxy->PlanetsWithParkedFleets().insert(m_lIndex);
+  g_pGalaxy->AddPlanetWithFleet(this);
   std::string name;
   FormatString(name, "Fleet%lu", static_cast<unsigned long>(number));
   fleet->SetName(name.c_str());

@@ -283,7 +283,6 @@ class classStarShip : public QVObject {
   bool HasOrders() const;
   void ClearOrders(bool snap);
   void ClearAutoModes();
-  void ClearAutoModesAndRelease();
   bool HasAutoMode() const;
   QVObject* GetFirstTarget() const;
   bool IsTargetInReach(LONG player);

@@ -410,11 +410,6 @@ void classStarShip::ClearAutoModes() {
   m_lAsteroidsExhausted = 0;
 }
 
-void classStarShip::ClearAutoModesAndRelease() {
-  // The sector mapper keeps no bookkeeping of automatic modes to drop.
-  ClearAutoModes();
-}
-
 void classStarShip::UpdateSensorReveal(LONG mode) {
   if (mode == 0) {
     UIUpdateSensorReveal(m_lOwner, GetSensorRange(), GetTileX(), GetTileY(), m_lRevealTileX, m_lRevealTileY);

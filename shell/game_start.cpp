@@ -23,6 +23,7 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
 #include "galaxy/game_setup.h"
+#include "galaxy/story_log.h"
 #include "galaxy/text_loaders.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -596,6 +597,13 @@ void CLoadGameProcess::OnUpdate(LONG) {
                               : g_pSaveFileManager->LoadCampaignGame(m_Folder.c_str(), m_SaveName.c_str());
   if (loaded != 0 && !m_Folder.empty() && g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr)
     TakeLoadedCampaign(*g_pGalaxy, screens);
+  if (loaded != 0 && g_pGalaxy != nullptr && g_bStoryLogWanted) {
+    // The loaded game's story, never the last game's: a fresh story log,
+    // filled with the events saved beside the game (a campaign's saves keep
+    // none).
+    g_pGalaxy->SetStoryGenerator(std::make_unique<CStoryGenerator>());
+    if (m_Folder.empty()) g_pSaveFileManager->LoadStoryEvents(m_SaveName.c_str());
+  }
   if (loaded == 0) {
     // The player hears of it and is back at the title, not at a reset
     // screen with nothing on it.

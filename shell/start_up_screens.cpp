@@ -479,6 +479,14 @@ class ProgramShellScreens : public CScreensShellScreens {
     g_pOmnirankWnd->Open(refresh, !refresh);
     if (!refresh) g_pOmnirankWnd->SetPopup(1);
   }
+  // A game's start makes the designer's rows the player's empire will need
+  // (and its designs' pictures) at once, not on the designer's first visit.
+  void LoadShipDesignScreen(unsigned long localPlayer) override {
+    CScreensShellScreens::LoadShipDesignScreen(localPlayer);
+    classCivilization* civ =
+        g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(localPlayer)) : nullptr;
+    if (g_pShipDesignScreen != nullptr && civ != nullptr) g_pShipDesignScreen->PrebuildEntries(civ);
+  }
   // A game's start gives back the ship style screen's thumbnails.
   void ReleaseCustomStylePreview() override {
     CScreensShellScreens::ReleaseCustomStylePreview();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
 #include "galaxy/game_setup.h"
+#include "galaxy/story_log.h"
 #include "galaxy/turn_processes.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -493,6 +495,38 @@ TEST_F(GameStart, ADamagedSaveIsRefusedWithTheGameKeptAndAGoodOneEntersTheGame) 
     EXPECT_FALSE(screens.HasCall("UIShowTitleScreen"));
     EXPECT_TRUE(screens.HasCall("HideLoadingDialog"));
   }
+}
+
+// A game that keeps its story (-STORYLOG) is loaded with the story saved
+// beside it, never with the story of the game played before the load.
+TEST_F(GameStart, ALoadedGameKeepsTheStorySavedBesideIt) {
+  ASSERT_EQ(world.Galaxy().SetGalaxySize(3, true), 0);
+  world.AddEmpire(0);
+  world.AddStar(4, 4);
+  g_ulLocalPlayerID = 0;
+  struct StoryLogScope {
+    StoryLogScope() : wanted(g_bStoryLogWanted) { g_bStoryLogWanted = true; }
+    ~StoryLogScope() { g_bStoryLogWanted = wanted; }
+    bool wanted;
+  } storyLog;
+  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  world.Galaxy().GetStoryGenerator()->RecordPlayerEvent(125, 17, 5);
+  ASSERT_EQ(g_pSaveFileManager->SaveGame("told", nullptr), 1);
+  // Another game's story before the load.
+  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  world.Galaxy().GetStoryGenerator()->RecordPlayerEvent(125, 3, 9);
+  world.Galaxy().GetStoryGenerator()->RecordPlayerEvent(125, 4, 9);
+
+  auto* load = new CLoadGameProcess();
+  SmartPtr<CProcess> process(load);
+  load->SetLoadInfo(nullptr, "told");
+  processes->Attach(process);
+  RunFrames(2);
+  EXPECT_TRUE(process->IsDead());
+  const CStoryGenerator* story = world.Galaxy().GetStoryGenerator();
+  ASSERT_NE(story, nullptr);
+  ASSERT_EQ(story->EventCount(), 1u);
+  EXPECT_EQ(story->GetEvent(0)->GetPlayer(0), 5);
 }
 
 // The turn's autosave goes through the shell's process; the AI round is not

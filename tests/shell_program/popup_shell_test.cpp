@@ -38,6 +38,7 @@
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/research/research_wnd.h"
+#include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_design_window.h"
 #include "ui/screens/shell/campaign_wnd.h"
 #include "ui/screens/shell/loading_wnd.h"
@@ -392,6 +393,24 @@ TEST_F(PopupShellTest, TheShipViewsFindTheInstallsConfigurationsFromAnotherFolde
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(c.loads());
   }
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+}
+
+// A game's start makes the ship designer's rows for the player's empire
+// through the program's screens (the headless screens only note the call),
+// so the designer's first visit finds them made.
+TEST_F(PopupShellTest, AGamesStartMakesTheDesignersRowsForThePlayersEmpire) {
+  MakeProgramWindows();
+  if (HasFatalFailure()) return;
+  ASSERT_NE(g_pShipDesignScreen, nullptr);
+  ASSERT_NE(g_pGalaxy, nullptr);
+  {
+    GameStateGuard state;
+    ASSERT_NE(g_pGalaxy->CreateCivilization("Human", 0, 11, nullptr), nullptr);
+  }
+  ASSERT_EQ(g_pShipDesignScreen->CachedEntryCount(), 0u);
+  ShellScreens().LoadShipDesignScreen(0);
+  EXPECT_GT(g_pShipDesignScreen->CachedEntryCount(), 0u);
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
 }
 

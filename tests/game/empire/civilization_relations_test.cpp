@@ -338,6 +338,36 @@ TEST(CivilizationRelations, AWarAndEveryAllyItDrawsInAreToldToAStoryRecorder) {
   EXPECT_EQ(allies, declared);
 }
 
+// The local player's answer to an ally's call is a story as a computer
+// ally's joining is: yes (31) or no (32), with the player, the ally it was
+// asked to stand by and the aggressor; an unanswered call tells nothing.
+TEST(CivilizationRelations, TheLocalPlayersAnswerToAnAllysCallIsToldToAStoryRecorder) {
+  using F = AllianceChain;
+  const struct {
+    LONG answer;
+    long accepted, rejected;
+  } cases[] = {{1, 1, 0}, {0, 0, 1}, {PROMPT_NOT_ANSWERED, 0, 0}};
+  const std::vector<LONG> answered = {F::kVictimsAlly, F::kVictim, F::kAggressor};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    SmallGalaxy world;
+    world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+    NewsUi ui;
+    ui.answer = c.answer;
+    qvtest::UiPortScope uiScope(&ui);
+    LocalPlayerScope local(F::kVictimsAlly);
+    AllianceChain f(world);
+    f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+    auto byThePlayer = [&](LONG code) {
+      const auto events = StoryEvents(world.Galaxy(), code);
+      return std::count_if(events.begin(), events.end(),
+                           [&](const CStoryEvent* e) { return e->m_Players == answered; });
+    };
+    EXPECT_EQ(byThePlayer(STORY_ALLIED_WAR_ACCEPTED), c.accepted);
+    EXPECT_EQ(byThePlayer(STORY_ALLIED_WAR_REJECTED), c.rejected);
+  }
+}
+
 // Nobody plays at this machine: an empire meets another once its own
 // sensors reach one of the other's ships or planets (a planet sees 3
 // tiles, a ship without a design 1). Both sides then stand at 5, unless a

@@ -318,12 +318,52 @@ TEST(TradeRoutes, AFreighterWhoseRouteEndedLeavesTheShipListAtThePurge) {
   EXPECT_EQ(std::count(listed.begin(), listed.end(), knocked), 1);
 }
 
-TEST(TradeRoutes, ARouteRecordRebuildsItsFreighterAndADamagedOneClearsIt) {
+// Two empires with a planet each, the first owning routes between them.
+struct RouteWorld {
+  RouteWorld()
+      : owner(w.World().AddEmpire(0)),
+        partner(w.World().AddEmpire(1)),
+        source(w.World().AddPlanet(5, 5, 0)),
+        destination(w.World().AddPlanet(20, 5, 1)) {}
   ShipWorld w;
-  classCivilization* owner = w.World().AddEmpire(0);
-  w.World().AddEmpire(1);
-  classPlanet* source = w.World().AddPlanet(5, 5, 0);
-  classPlanet* destination = w.World().AddPlanet(20, 5, 1);
+  classCivilization* owner;
+  classCivilization* partner;
+  classPlanet* source;
+  classPlanet* destination;
+};
+
+// An empire that is destroyed ends its own routes: each freighter is
+// destroyed, the slot is empty, and the purge leaves none of them behind.
+TEST(TradeRoutes, ADestroyedEmpiresRoutesEndWithTheirFreighters) {
+  RouteWorld r;
+  classStarShip* first = r.w.Ship(r.w.freighter, 9, 5, 0, "First");
+  classStarShip* second = r.w.Ship(r.w.freighter, 12, 5, 0, "Second");
+  r.owner->m_Ability[ABILITY_TRADE_ROUTES] = 5;
+  ASSERT_GE(r.owner->GetMaxTradeRoutes(), 2);
+  CTradeRoute* routes[] = {Route(r.owner, 0, r.source, r.destination, first),
+                           Route(r.owner, 1, r.source, r.destination, second)};
+  r.owner->DestroyCivilization();
+  for (CTradeRoute* route : routes) {
+    EXPECT_FALSE(route->IsActive());
+    EXPECT_EQ(route->m_pFreighter, nullptr);
+    EXPECT_EQ(route->m_lFreighterId, -1);
+  }
+  EXPECT_TRUE(first->IsRemoved());
+  EXPECT_TRUE(second->IsRemoved());
+  r.w.Galaxy().PurgeRemovedObjects();
+  int left = 0;
+  for (const classStarShip* ship = r.w.Galaxy().GetFirstShip(); ship != nullptr;
+       ship = static_cast<const classStarShip*>(ship->GetNext()))
+    left += ship->GetOwner() == 0 ? 1 : 0;
+  EXPECT_EQ(left, 0);
+}
+
+TEST(TradeRoutes, ARouteRecordRebuildsItsFreighterAndADamagedOneClearsIt) {
+  RouteWorld r;
+  ShipWorld& w = r.w;
+  classCivilization* owner = r.owner;
+  classPlanet* source = r.source;
+  classPlanet* destination = r.destination;
   classStarShip* freighter = w.Ship(w.freighter, 9, 5, 0, "Freighter");
   CTradeRoute* route = Route(owner, 0, source, destination, freighter);
   route->m_lLastIncome = 17;

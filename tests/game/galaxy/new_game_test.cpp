@@ -307,10 +307,13 @@ TEST_F(NewGame, ARaceConfigurationDressesTheEmpire) {
   race.AddInt("LeaderGender", 3);
   race.AddInt("Ability2", 7);
   race.AddInt("WEAPONS", 4);
+  race.AddValue("RaceMusic", "Race05");
   StoreRaceConfig(race, true, -1);
   classCivilization* civ = g().CreateCivilization("Zealot", 0, 11, nullptr);
   ASSERT_NE(civ, nullptr);
   EXPECT_EQ(civ->m_DisplayName, "Zealot Host");
+  // The race's music is the cue its diplomats' messages play.
+  EXPECT_EQ(civ->GetSoundCue(), "Race05");
   EXPECT_EQ(civ->m_Alignment, 100);
   EXPECT_EQ(civ->m_LeaderGender, 1);  // 3 is not a gender: unchanged
   EXPECT_EQ(civ->GetAbilityAdjustment(ABILITY_DEFENSE), 7);
@@ -488,8 +491,7 @@ TEST_F(NewGame, ACustomRaceMaySpendTwoHundredPointsOnTechnologies) {
   g().GetOrCreateTech("Lasers")->m_Cost = 81;
   const RaceConfig* base = GetRaceConfig(RACE_ID_CUSTOM);
   ASSERT_NE(base, nullptr);
-  const AbilityOptionList options;
-  EXPECT_EQ(CheckRaceCustomizationPoints(*base, options), 0);  // the base race itself
+  EXPECT_EQ(CheckRaceCustomizationPoints(*base), 0);  // the base race itself
   const struct {
     const char* second;
     LONG result;
@@ -499,14 +501,51 @@ TEST_F(NewGame, ACustomRaceMaySpendTwoHundredPointsOnTechnologies) {
     custom.CopyFrom(*base);
     custom.AddValue("Tech", "Optics");
     custom.AddValue("Tech", c.second);
-    EXPECT_EQ(CheckRaceCustomizationPoints(custom, options), c.result) << c.second;
+    EXPECT_EQ(CheckRaceCustomizationPoints(custom), c.result) << c.second;
   }
-  EXPECT_EQ(CheckRaceCustomizationPointsByName("NoSuchRace", options), 1);
+  EXPECT_EQ(CheckRaceCustomizationPointsByName("NoSuchRace"), 1);
   GameSetupRecord cheater;
   cheater.AbilityPointsLeft = -1;
   RaceConfig custom;
   custom.CopyFrom(*base);
-  EXPECT_EQ(CheckRaceCustomizationPoints(custom, options, cheater), 1);
+  EXPECT_EQ(CheckRaceCustomizationPoints(custom, cheater), 1);
+}
+
+// The levels a custom race may take and what they cost come from the
+// loaded ability table; speed (ability 3) is asked for a tenth of its level.
+TEST_F(NewGame, ACustomRaceSpendsItsPointsOnTheLevelsTheAbilityTableOffers) {
+  m_folders.WriteFile(
+      "abilities/AbilityBonuses.xml",
+      "<AbilityBonuses>"
+      "<Ability Name='Weapons'><AbilityIndex>1</AbilityIndex><AvailableOptions>2</AvailableOptions>"
+      "<A1Text>Strong</A1Text><A1Bonus>10</A1Bonus><A1Cost>3</A1Cost>"
+      "<A2Text>Mighty</A2Text><A2Bonus>20</A2Bonus><A2Cost>11</A2Cost></Ability>"
+      "<Ability Name='Speed'><AbilityIndex>3</AbilityIndex><AvailableOptions>1</AvailableOptions>"
+      "<B1Text>Fast</B1Text><B1Bonus>10</B1Bonus><B1Cost>1</B1Cost></Ability>"
+      "</AbilityBonuses>");
+  const std::string folder = m_folders.Root() + "/abilities/";
+  std::string sum;
+  LoadAbilityBonuses(folder, folder, false, "", sum, false);
+  const RaceConfig* base = GetRaceConfig(RACE_ID_CUSTOM);
+  ASSERT_NE(base, nullptr);
+  const struct {
+    const char* key;
+    int level;
+    LONG result;
+  } cases[] = {
+      {"Ability1", 10, 0},   // offered, 3 of the 10 points
+      {"Ability1", 20, 1},   // offered, but 11 points
+      {"Ability1", 5, 1},    // not offered
+      {"Ability3", 100, 0},  // speed 100 is the table's 10
+      {"Ability3", 10, 1},   // speed 10 would be the table's 1
+  };
+  for (const auto& c : cases) {
+    RaceConfig custom;
+    custom.CopyFrom(*base);
+    custom.SetInt(c.key, c.level);
+    EXPECT_EQ(CheckRaceCustomizationPoints(custom), c.result) << c.key << " " << c.level;
+  }
+  FreeAbilityBonuses();
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class CFleetCombatController : public IFleetBattleController {
     m_combat.SaveShipFrameMatrices(m_combat.GetScene());
     m_combat.RebindTrailFrames();
   }
+  void RemoveShipEmitters(ISceneNode* shipNode) override { m_combat.RemoveShipEmitters(shipNode); }
 
  private:
   CFleetCombat m_combat;

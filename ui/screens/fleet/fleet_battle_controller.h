@@ -46,6 +46,9 @@ class IFleetBattleController {
   virtual void ApplyPendingDamage() = 0;
   virtual void ReleaseCamera() = 0;
   virtual void RestoreShipFrames() = 0;
+  // The engine emitters of a ship node of the battle's scene go (a ship
+  // that died in the playback).
+  virtual void RemoveShipEmitters(ISceneNode* shipNode) = 0;
 };
 
 // Makes the controller of a battle with its seed. Empty: the real one.

@@ -100,7 +100,9 @@ class CFleetCombatWnd::Hooks : public IBattleWindowHooks {
   // panel.
   void UpdateWindow() override { m_window.ComputeSideStats(); }
   void RedrawWindow() override { m_window.UpdateFields(); }
-  void RemoveShipEmitters(ISceneNode*) override {}
+  void RemoveShipEmitters(ISceneNode* shipNode) override {
+    if (IFleetBattleController* controller = m_window.Controller()) controller->RemoveShipEmitters(shipNode);
+  }
   void ShowReport(classStarShip*, classStarShip*, LONG flag) override {
     UIShowFleetReport(nullptr, nullptr, flag);
   }

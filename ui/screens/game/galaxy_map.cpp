@@ -1378,11 +1378,10 @@ void CGalaxyMapWnd::RebuildOrbit(ISceneNode* planetNode, classPlanet* planet) {
       spread = kOrbitSpreadMin +
                (kOrbitSpreadMax - kOrbitSpreadMin) * static_cast<float>(plat::crt_rand()) / 32767.0f;
     }
-    auto* orbit = new COrbitingShipGraphic();
-    orbit->AddRef();
-    orbit->SetOrbit(model, planetRadius + spread, 0.5f);
-    planetNode->AddChild(orbit);
-    orbit->Release();
+    if (COrbitingShipGraphic* orbit = CreateOrbitingShipGraphic(model, planetRadius + spread, 0.5f)) {
+      planetNode->AddChild(orbit);
+      orbit->Release();
+    }
     model->Release();
   }
 }
@@ -1570,6 +1569,7 @@ void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
       HideAutoPilotLine(object);
       if (g_pSectorMapper != nullptr) g_pSectorMapper->QueueTileRefresh(object->GetTileX(), object->GetTileY());
     }
+    UpdateRangeBorders();
     return;
   }
   if (!inGrid || m_pScene == nullptr) return;
@@ -1606,6 +1606,8 @@ void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
   // sector, just above the map plane.
   PlaceInSector(marker, object, sx, sy, 1.0f);
   m_markerOf[object] = index;
+  // The selected ship's movement range, at once.
+  UpdateRangeBorders();
 }
 
 // ---- Clicks and orders ----------------------------------------------------

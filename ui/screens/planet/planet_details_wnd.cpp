@@ -542,11 +542,11 @@ void CPlanetDetailsWnd::BuildScene() {
     if (ship == nullptr) continue;
     ISceneNode* shipNode = map->CreateShipGraphic(ship, true);
     if (shipNode == nullptr) continue;
-    auto* orbit = new COrbitingShipGraphic();
-    orbit->AddRef();
-    orbit->SetOrbit(shipNode, DetailsDisplayFloat(2.5f, 12.5f) + kSceneOrbitRadius, 0.375f);
-    node->AddChild(orbit);
-    orbit->Release();
+    const float radius = DetailsDisplayFloat(2.5f, 12.5f) + kSceneOrbitRadius;
+    if (COrbitingShipGraphic* orbit = CreateOrbitingShipGraphic(shipNode, radius, 0.375f)) {
+      node->AddChild(orbit);
+      orbit->Release();
+    }
     shipNode->Release();
   }
   if (CCoreRef<ILitNode> lit = CoreQueryInterface<ILitNode>(node, IID_ILitNode)) lit->SetLightDirection(&light);

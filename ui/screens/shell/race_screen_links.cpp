@@ -4,13 +4,11 @@
 #include <string>
 
 #include "core/sound_system.h"
-#include "data/ability_options.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "galaxy/game_setup.h"
 #include "shell/game_start.h"
 #include "shell/preferences.h"
-#include "shell/shell_folders.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -58,18 +56,7 @@ bool IsRankedGame() {
   return g_pGameSession != nullptr && g_pGameSession->GetGameMode() == GAME_MODE_ONLINE_RANKED;
 }
 
-bool RankedRaceFails(const char* raceName) {
-  // The ability options the ranked check measures a race against: the
-  // install's table, read once.
-  static AbilityOptionList options;
-  static bool read = false;
-  if (!read) {
-    read = true;
-    std::string checksum;
-    ReadAbilityBonuses(options, (GetEnglishDataDirectory() + "AbilityBonuses.xml").c_str(), checksum, false);
-  }
-  return CheckRaceCustomizationPointsByName(raceName, options) != 0;
-}
+bool RankedRaceFails(const char* raceName) { return CheckRaceCustomizationPointsByName(raceName) != 0; }
 
 void FadeOutEventMusic() {
   if (g_pSoundSystem != nullptr) g_pSoundSystem->FadeOutEventMusic(true);

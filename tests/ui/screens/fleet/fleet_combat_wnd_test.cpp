@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,16 @@
 #include "battle/battle_seams.h"
 #include "data/ship_types.h"
 #include "galaxy/galaxy.h"
+#include "graphics/particle_node.h"
+#include "graphics/ship_graphic.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "scene3d/scene.h"
 #include "shell/save_file_manager.h"
+#include "tests/battle/battle_test_support.h"
 #include "tests/game/test_ships.h"
+#include "tests/support/local_player_scope.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
@@ -27,6 +34,7 @@
 #include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/scene_view.h"
 
 namespace {
 
@@ -61,6 +69,7 @@ class RecordingController : public IFleetBattleController {
   void ApplyPendingDamage() override { m_calls->push_back("ApplyPendingDamage"); }
   void ReleaseCamera() override { m_calls->push_back("ReleaseCamera"); }
   void RestoreShipFrames() override { m_calls->push_back("RestoreShipFrames"); }
+  void RemoveShipEmitters(ISceneNode*) override { m_calls->push_back("RemoveShipEmitters"); }
 
  private:
   std::vector<std::string>* m_calls;
@@ -394,6 +403,80 @@ TEST_F(FleetCombatTest, ThePlaybackControls) {
   report->OnMessage(report, MWinMessage(MWIN_MSG_ACTIVATE, report->Field("FleetReport_Close_Button")), 0, 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"SkipToEnd", "ResetView 1", "ResetView 1"}));
   Send(MWIN_MSG_ACTIVATE, "FleetCombat_Done_Button");
+}
+
+// The ship graphics of the viewer's stage that still carry engine emitters.
+int ShipsWithEngines(ISceneNode* node) {
+  if (node == nullptr) return 0;
+  int count = 0;
+  bool engines = false;
+  for (int i = 0; i < node->GetChildCount(); ++i) {
+    ISceneNode* child = node->GetChild(i);
+    engines = engines || dynamic_cast<CParticleNode*>(child) != nullptr;
+    count += ShipsWithEngines(child);
+  }
+  return count + (engines && dynamic_cast<CShipGraphic*>(node) != nullptr ? 1 : 0);
+}
+
+// The real viewer plays a fought battle with explosions: a ship that breaks
+// up loses its engines (the viewer's own hooks take its emitters off), and
+// at the end only the survivors' engines burn.
+TEST(FleetCombatViewer, AShipThatBreaksUpLosesItsEngineEmitters) {
+  qvtest::ScreensInstall install;
+  qvtest::WindowHarness harness;
+  qvtest::InGame game;
+  // The viewer's popups, and the movement ban its battle leaves.
+  struct PopupsScope {
+    PopupsScope() { g_pPopupManager = &popups; }
+    ~PopupsScope() {
+      popups.Clear(0);
+      g_pPopupManager = nullptr;
+      g_bPreventMoveShip = false;
+    }
+    CPopupManager popups;
+  } popups;
+  qvtest::LocalPlayerScope local(kViewerLocal);
+  battletest::BattleOptionsScope options;
+  options->showExplosions = true;
+  options->backgroundStars = 0;
+  battletest::FormationFilesScope formations;
+  // The hulls, once the viewer's scene made the resource manager.
+  std::optional<battletest::ShipGraphicScope> ships;
+  qvtest::ShipWorld world{7};
+  world.Empire(kViewerLocal);
+  world.Empire(kViewerEnemy);
+  auto fleet = [&world](LONG col, LONG owner, int ships) {
+    CFleet* made = world.Fleet(col, 5, owner, owner, {});
+    for (int i = 0; i < ships; ++i) made->AddShip(world.Ship(world.warship, col, 5, owner), false, true);
+    made->RecalcStats();
+    return made;
+  };
+  CFleet* a = fleet(5, kViewerLocal, 6);
+  CFleet* d = fleet(6, kViewerEnemy, 7);
+  plat::crt_srand(5);
+  a->Fight(a, d);
+  BattleReport battle;
+  battle.attacker = a;
+  battle.defender = d;
+  int living = 0;
+  for (CFleet* fleet : {a, d})
+    for (classStarShip* ship : fleet->GetMembers()) living += ship->m_lHitPoints >= 1 ? 1 : 0;
+  ASSERT_LT(living, 13) << "the battle kills a ship";
+
+  CreateFleetReportWindow(harness.root());
+  CFleetCombatWnd* viewer = CreateFleetCombatWindow(harness.root());
+  ships.emplace();
+  ships->SetScene(viewer->SceneView()->GetScene());
+  viewer->SetParticipants(battle);
+  viewer->Show();
+  viewer->UpdateFields();
+  ASSERT_TRUE(viewer->IsBuilt());
+  ISceneNode* stage = viewer->SceneView()->GetScene()->GetRoot();
+  EXPECT_EQ(ShipsWithEngines(stage), 13);
+  // It starts by itself; frames until only the survivors' engines burn.
+  for (int frame = 0; frame < 20000 && ShipsWithEngines(stage) > living; ++frame) MWin::DispatchTicks(0.02f);
+  EXPECT_EQ(ShipsWithEngines(stage), living);
+  viewer->OnMessage(viewer, MWinMessage(MWIN_MSG_ACTIVATE, viewer->Field("FleetCombat_Done_Button")), 0, 0);
 }
 
 }  // namespace

@@ -1683,6 +1683,31 @@ TEST_F(GalaxyMapTest, TheScenariosRangeRuleLeavesTheFogWithoutABorder) {
   world_.Galaxy().SetSelectedShip(nullptr);
 }
 
+// Choosing the player's ship shows its movement range on the fog at once,
+// and choosing no ship takes it away, without waiting for a fog refresh.
+TEST_F(GalaxyMapTest, ChoosingAShipSwitchesItsRangeOnTheFogAtOnce) {
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  qvtest::UiPortScope ui(&port);
+  classStarShip* scout = PlayersScoutInItsRange(10, 10, "Scout");
+  SeeAround(10, 10, 2);
+  LookAtWholeMap();
+  // How many of the sectors' fog nodes draw the range.
+  auto ranged = [this] {
+    int count = 0;
+    for (const auto& column : map_->m_fogGraphics)
+      for (const CFOWGraphic* fog : column) count += fog != nullptr && fog->DrawsBorders();
+    return count;
+  };
+  const int sectors = kSectors * kSectors;
+  EXPECT_EQ(ranged(), 0);
+  EXPECT_EQ(Click(10, 10), 1);
+  ASSERT_EQ(world_.Galaxy().GetSelectedShip(), scout);
+  EXPECT_EQ(ranged(), sectors);
+  UIMapSelectShip(nullptr, true, true);
+  EXPECT_EQ(ranged(), 0);
+}
+
 TEST_F(GalaxyMapTest, TheDisplayKnowsWhetherAMapViewIsUp) {
   CScreensDisplay display;
   EXPECT_TRUE(display.HasMapViewAnyThread());
