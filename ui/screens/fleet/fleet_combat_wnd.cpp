@@ -135,7 +135,6 @@ CFleetCombatWnd::~CFleetCombatWnd() {
   SetBattlePauseHooks({});
   m_controller.reset();
   if (g_pFleetCombatWnd == this) g_pFleetCombatWnd = nullptr;
-  if (g_UiCommandWindows.fleetCombat == this) g_UiCommandWindows.fleetCombat = nullptr;
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
 }
 
@@ -730,7 +729,6 @@ CFleetCombatWnd* CreateFleetCombatWindow(MWin* parent) {
   g_pFleetCombatWnd = window;
   window->Create();
   window->Hide(0);
-  g_UiCommandWindows.fleetCombat = window;
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CFleetCombatWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CFleetCombatWnd* viewer = g_pFleetCombatWnd;

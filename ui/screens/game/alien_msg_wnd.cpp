@@ -6,7 +6,6 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
-#include "ports/audio_port.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -164,9 +163,10 @@ void CAlienMsgWnd::UpdateFields() {
   }
   SetFieldFormattedText(m_conversation, m_message->strText.c_str());
   const std::string& cue = m_message->strSound;
-  const auto& hasSound = g_UiCommandWindows.hasSound;
-  if (slot >= 0 && slot <= kLastMajorSpeaker && !cue.empty() && hasSound && hasSound(cue.c_str()))
-    GetAudioPort().Play(cue.c_str());
+  SoundSystem* sounds = g_pSoundSystem;
+  if (slot >= 0 && slot <= kLastMajorSpeaker && !cue.empty() && sounds != nullptr &&
+      sounds->HasSound(cue.c_str()))
+    sounds->Play(cue.c_str());
 }
 
 LONG CAlienMsgWnd::OnMessage(MWin* /*window*/, DWORD message, WPARAM /*wparam*/, LPARAM /*lparam*/) {

@@ -8,6 +8,7 @@
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
+#include "core/sound_system.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
@@ -19,12 +20,15 @@
 #include "galaxy/sector_mapper.h"
 #include "graphics/galaxy_view.h"
 #include "objects/asteroid_field.h"
+#include "objects/fleet.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/starship.h"
+#include "platform/app_window.h"
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
+#include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
 #include "ui/framework/screen_registry.h"
@@ -32,6 +36,8 @@
 #include "ui/screens/game/edge_scroll.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/galaxy_map_messages.h"
+#include "ui/screens/game/info_icons.h"
+#include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/minimap.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/property_page.h"
@@ -167,8 +173,6 @@ CGameScreen::~CGameScreen() {
   if (g_pMainMiniMap != nullptr && ContainsWindow(g_pMainMiniMap)) {
     // The screens go at shutdown: the player's layer choices are kept.
     g_pMainMiniMap->SaveSettings();
-    g_UiCommandWindows.miniMapRepaint = nullptr;
-    if (g_UiCommandWindows.miniMap == g_pMainMiniMap) g_UiCommandWindows.miniMap = nullptr;
     g_pMainMiniMap = nullptr;
   }
   if (g_pGameScreen == this) g_pGameScreen = nullptr;
@@ -289,12 +293,6 @@ void CGameScreen::SetupControls() {
     g_pMainMiniMap = mini;
     mini->LoadSettings();
     if (CGalaxyMapWnd* map = GetGalaxyMap()) map->SetMiniMap(mini);
-    g_UiCommandWindows.miniMap = mini;
-    g_UiCommandWindows.miniMapRepaint = [] {
-      if (g_pMainMiniMap == nullptr) return;
-      g_pMainMiniMap->SetDirty(true);
-      g_pMainMiniMap->UpdateCanvas();
-    };
   }
   ShowField(m_mainDisplay, true);
 
@@ -329,9 +327,8 @@ void CGameScreen::SetupEdgeScrolls() {
   CEdgeScroll** slots[] = {&m_edgeTop, &m_edgeBottom, &m_edgeLeft, &m_edgeRight};
   // Only a full screen scrolls by its edges: in a window the pointer leaves
   // over the edges on its way to the desktop.
-  int desktopWidth = 1024, desktopHeight = 768;
-  if (m_hooks.desktopSize) m_hooks.desktopSize(desktopWidth, desktopHeight);
-  const bool fullScreen = width == desktopWidth && height == desktopHeight;
+  const plat::DisplayMode desktop = plat::GetDesktopDisplayMode();
+  const bool fullScreen = width == desktop.width && height == desktop.height;
   m_edgeScrolls.clear();
   auto edgeOf = [this](const char* objId) {
     return dynamic_cast<CEdgeScroll*>(GetFieldWindow(GetFieldId(objId)));
@@ -385,7 +382,7 @@ void CGameScreen::SwitchScreen(int mode, bool toggle) {
   // 2. Leaving the current mode.
   if (mode != m_mode) {
     if (m_mode == 2) UpdateResearchText();
-    if (m_mode == 10 && m_hooks.fadeEventMusic) m_hooks.fadeEventMusic();
+    if (m_mode == 10 && g_pSoundSystem != nullptr) g_pSoundSystem->FadeOutEventMusic(true);
     if (m_subScreen != nullptr) m_subScreen->Hide(1);
     m_mode = mode;
   } else if (toggle && (m_subScreen == nullptr || !m_subScreen->IsHidden())) {
@@ -435,7 +432,45 @@ void CGameScreen::CloseHiddenSubScreen() {
 
 void CGameScreen::OpenPlanetScreen(classPlanet* planet) {
   SwitchScreen(9, false);
-  if (m_subScreen != nullptr && m_hooks.showPlanet) m_hooks.showPlanet(planet);
+  IPlanetScreenCommands* planetScreen = g_PlanetScreenCommands.Get();
+  if (m_subScreen != nullptr && planetScreen != nullptr) planetScreen->ShowPlanetOnScreen(planet);
+}
+
+// ---- What the galaxy map asks
+
+void CGameScreen::OpenFleetManager(CFleet* fleet) { UIOpenFleetManager(fleet); }
+
+void CGameScreen::OpenShipDetails(classStarShip* ship) { UIShowShipDetails(ship); }
+
+void CGameScreen::OpenShipReport(classStarShip* ship) { UIShowShipReport(ship, 0); }
+
+void CGameScreen::ShowEspionageTip(LONG level) { UIShowEspionageTip(static_cast<ULONG>(level)); }
+
+bool CGameScreen::IsPlanetScreenHidden() {
+  const MWin* planetScreen = SubScreen(9);
+  return planetScreen == nullptr || planetScreen->IsHidden();
+}
+
+void CGameScreen::OpenPlanetScreenFromMap(classPlanet* planet) {
+  SetPlanetScreenReturnMode(0);
+  OpenPlanetScreen(planet);
+}
+
+void CGameScreen::NotifyViewChanged(C3DWindow* view, const D3DXVECTOR2 corners[4]) {
+  float points[8];
+  for (int i = 0; i < 4; ++i) {
+    points[i * 2] = corners[i].x;
+    points[i * 2 + 1] = corners[i].y;
+  }
+  const WORD from = view != nullptr ? view->id : 0;
+  OnMessage(this, MWinMessage(MAP_MSG_VIEW_CORNERS, from), from, reinterpret_cast<LPARAM>(points));
+}
+
+void CGameScreen::SetVisibleMapArea(LONG minX, LONG maxY, LONG maxX, LONG minY) {
+  m_visibleArea[0] = minX;
+  m_visibleArea[1] = maxY;
+  m_visibleArea[2] = maxX;
+  m_visibleArea[3] = minY;
 }
 
 void CGameScreen::HideMapView() {
@@ -790,9 +825,9 @@ void CGameScreen::UpdateMiniMapButtons() {
 }
 
 void CGameScreen::UpdateIconDropdown() {
-  const int icons = m_hooks.iconCount ? m_hooks.iconCount() : 0;
+  const int icons = g_pInfoIconBar != nullptr ? g_pInfoIconBar->GetIconCount() : 0;
   if (icons > 0) {
-    ShowField(m_dropLaunch, m_hooks.iconHasAlternate && m_hooks.iconHasAlternate());
+    ShowField(m_dropLaunch, g_pInfoIconBar->HasAlternateActions());
     ShowField(m_dropClear, true);
     ShowField(m_dropBack, true);
   } else {
@@ -850,7 +885,7 @@ void CGameScreen::InstallKeys() {
   keys->SetMapTarget(keymaps::kGameScreenName, this, m_gameKeys);
   keys->Activate(keymaps::kGameScreenName, 1);
   if (auto* window = dynamic_cast<classEditFieldWin*>(FirstVisibleKeyWindow())) window->PushKeyMap();
-  if (m_hooks.cheatMode && m_hooks.cheatMode()) {
+  if (g_ShellSettings.cheat != 0) {
     if (keys->FindMap(keymaps::kCheatName) == nullptr)
       keys->CreateMap(keymaps::kCheatName, m_cheatKeys, this, keymaps::kCheat, keymaps::kCheatId);
     keys->SetMapTarget(keymaps::kCheatName, this, m_cheatKeys);
@@ -910,7 +945,7 @@ void CGameScreen::HandleActivate(WORD field) {
     UISelectNextUnit();
   } else if (field == m_turnBtn) {
     PlayClick(2);
-    if (m_hooks.endTurn) m_hooks.endTurn();
+    UIEndTurn();
   } else if (field == m_skipBtn) {
     PlayClick(2);
     {
@@ -921,7 +956,7 @@ void CGameScreen::HandleActivate(WORD field) {
     RefreshContextPanel(false);
   } else if (field == m_menuBtn) {
     PlayClick(2);
-    if (m_hooks.showOptions) m_hooks.showOptions();
+    UIShowOptions();
   } else if (field == m_graphsBtn) {
     PlayClick(1);
     ShowContextFor(nullptr);
@@ -984,10 +1019,10 @@ void CGameScreen::HandleActivate(WORD field) {
     }
     ShowRallyPoint(nullptr);
   } else if (field == m_dropClear) {
-    if (m_hooks.clearIcons) m_hooks.clearIcons();
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->RemoveAllIcons();
     UpdateIconDropdown();
   } else if (field == m_dropLaunch) {
-    if (m_hooks.launchIcons) m_hooks.launchIcons();
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->LaunchAlternates();
     UpdateIconDropdown();
   } else if (HandleLayerButton(field)) {
     PlayClick(2);

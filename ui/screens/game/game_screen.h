@@ -27,6 +27,7 @@
 #include <functional>
 #include <vector>
 
+#include "graphics/galaxy_view.h"
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
 
@@ -38,32 +39,6 @@ class classPlanet;
 class classRallyPoint;
 class classStarShip;
 struct WorldPoint;
-
-// What the screen asks of parts built elsewhere; every member may be empty.
-// The map's pointer modes, its selection and the message builders are this
-// library's own and are called directly.
-struct GameScreenHooks {
-  // The event music faded out (leaving the planet details).
-  std::function<void()> fadeEventMusic;
-  // The planet screen shows a planet (mode 9).
-  std::function<void(classPlanet*)> showPlanet;
-  // The turn button: asks the galaxy for the next turn.
-  std::function<void()> endTurn;
-  // The menu button: the options screen queued.
-  std::function<void()> showOptions;
-  // The info-icon bar: whether it holds icons, whether one offers its
-  // alternate action, remove them all, run the alternate actions.
-  std::function<int()> iconCount;
-  std::function<bool()> iconHasAlternate;
-  std::function<void()> clearIcons;
-  std::function<void()> launchIcons;
-  // The cheat flag (the "CheatKeys" map is installed while it is on).
-  std::function<bool()> cheatMode;
-  // The desktop's size as the system reports it; the edges scroll only
-  // when the screen has that size (full screen). Empty: the 1024 x 768
-  // desktop of a headless run.
-  std::function<void(int& width, int& height)> desktopSize;
-};
 
 // A side panel: its window, and what the screen asks of it.
 struct GameScreenPanel {
@@ -93,7 +68,8 @@ struct GameScreenPanel {
   std::function<void()> scrapSelected;
 };
 
-class CGameScreen : public classEditFieldWin {
+// The screen owns what the galaxy map asks of it (IGalaxyViewCommands).
+class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
  public:
   static constexpr int kModeCount = 12;
   enum PanelKind : int {
@@ -124,8 +100,6 @@ class CGameScreen : public classEditFieldWin {
   void Refresh() override;
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
 
-  void SetHooks(GameScreenHooks hooks) { m_hooks = std::move(hooks); }
-  GameScreenHooks& Hooks() { return m_hooks; }
   // The key handlers InstallKeys gives "GameScr", "CheatKeys" and "Ship01"
   // (the shell's two, and GameScreenShipKeys for the ship keys; null leaves
   // a map without a handler).
@@ -162,6 +136,21 @@ class CGameScreen : public classEditFieldWin {
   // The panel now in front, -1 for none.
   int CurrentPage() const { return m_page; }
   LONG ShownRallyId() const { return m_rallyShown != 0 ? m_rallyId : -1; }
+
+  // ---- What the galaxy map asks (IGalaxyViewCommands): the windows its
+  // double click opens through the interface commands, the planet screen
+  // opened with no screen to return to; the view's corners go on to the
+  // main mini-map, its visible rectangle is kept.
+  void OpenFleetManager(CFleet* fleet) override;
+  void OpenShipDetails(classStarShip* ship) override;
+  void OpenShipReport(classStarShip* ship) override;
+  void ShowEspionageTip(LONG level) override;
+  bool IsPlanetScreenHidden() override;
+  void OpenPlanetScreenFromMap(classPlanet* planet) override;
+  void NotifyViewChanged(C3DWindow* view, const D3DXVECTOR2 corners[4]) override;
+  void SetVisibleMapArea(LONG minX, LONG maxY, LONG maxX, LONG minY) override;
+  // The map rectangle last shown (lower x, upper y, upper x, lower y).
+  const LONG* VisibleMapArea() const { return m_visibleArea; }
 
   // ---- Console
   void CollapseConsole();
@@ -215,7 +204,6 @@ class CGameScreen : public classEditFieldWin {
   const char* LayerHint(WORD field) const;
   MWin* FirstVisibleKeyWindow() const;
 
-  GameScreenHooks m_hooks;
   KeyMapHandler m_gameKeys = nullptr;
   KeyMapHandler m_cheatKeys = nullptr;
   KeyMapHandler m_shipKeys = nullptr;
@@ -244,6 +232,7 @@ class CGameScreen : public classEditFieldWin {
   CEdgeScroll* m_edgeRight = nullptr;
   std::function<void(const float*)> m_scrollTarget;
   float m_glowClock = 0;
+  LONG m_visibleArea[4] = {};
   // The main mini-map's zoom percent (100 without one).
   int MiniMapZoomPercent() const;
 

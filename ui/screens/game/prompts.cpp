@@ -210,7 +210,7 @@ void CLeaveRovereZavozuz::OnResult(const char*, int button) {
   if (button != 1) return;
   GameStateGuard lock;
   if (classCivilization* local = PromptLocalCiv()) local->LeaveRovereZavozuz();
-  if (g_UiCommandWindows.foreignRovereZavozuzLeft) g_UiCommandWindows.foreignRovereZavozuzLeft();
+  if (IForeignScreenCommands* foreign = g_ForeignScreenCommands.Get()) foreign->RovereZavozuzLeft();
 }
 
 void CAreYouSureYouWantToQuitPrompt::OnResult(const char*, int button) {
@@ -586,7 +586,7 @@ void CDeleteCustomShipStylePrompt::OnResult(const char*, int button) {
 
 void CConfirmDestroyColonyPrompt::OnResult(const char*, int button) {
   if (button != 1 || pPlanet == nullptr || g_pGalaxy == nullptr) return;
-  if (g_UiCommandWindows.planetDetails == nullptr) return;
+  if (g_PlanetDetailsCommands.Get() == nullptr) return;
   GameStateGuard lock;
   classPlanet* capital = nullptr;
   const LONG owner = pPlanet->GetOwner();

@@ -122,7 +122,7 @@ void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (g_pPopupManager != nullptr) g_pPopupManager->ForgetObject(object);
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ForgetObject(object);
   if (g_pRallyPointWnd != nullptr) g_pRallyPointWnd->ForgetObject(object);
-  if (g_UiCommandWindows.listForgetObject) g_UiCommandWindows.listForgetObject(object);
+  if (IPlanetShipListCommands* list = g_PlanetShipListCommands.Get()) list->ForgetObject(object);
   if (g_pAchievementWnd != nullptr) g_pAchievementWnd->ForgetPlanet(dynamic_cast<const classPlanet*>(object));
   // Every side panel lets the object go; when one showed it the screen
   // shows no object rather than a panel of what is gone.
@@ -137,7 +137,7 @@ void CScreensDisplay::ForgetObject(const QVObject* object) {
 }
 
 void CScreensDisplay::ForgetDesign(classShipTypes* design) {
-  if (g_UiCommandWindows.shipDesignRemoved) g_UiCommandWindows.shipDesignRemoved(design);
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get()) designer->ForgetDesign(design);
 }
 
 bool CScreensDisplay::HasMapViewAnyThread() { return GalaxyMapViewExists(); }

@@ -108,7 +108,7 @@ void CScreensShellScreens::UpdateAgentButton() {
 void CScreensShellScreens::OpenAgentPlacementWindow(classPlanet* planet) {
   HeadlessShellScreens::OpenAgentPlacementWindow(planet);
   // Without the window there is nothing to open, and no refusal to show.
-  if (g_UiCommandWindows.placeAgent != nullptr) UIOpenAgentPlacement(planet);
+  if (g_PlaceAgentCommands.Get() != nullptr) UIOpenAgentPlacement(planet);
 }
 
 void CScreensShellScreens::ResetScreensForNewGame() {
@@ -118,16 +118,16 @@ void CScreensShellScreens::ResetScreensForNewGame() {
   // The old game's nodes go before its objects do.
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ClearMap();
   // The designer's parts list shows no row of the old game.
-  if (g_UiCommandWindows.shipDesignPartsCleared) g_UiCommandWindows.shipDesignPartsCleared();
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get()) designer->ReleasePartsList();
   // Nor does the shipyard's design list.
-  if (g_UiCommandWindows.shipYardListCleared) g_UiCommandWindows.shipYardListCleared();
+  if (IShipYardCommands* shipYard = g_ShipYardCommands.Get()) shipYard->ReleaseDesignRows();
 }
 
 void CScreensShellScreens::ReleaseShipDesign(const classShipTypes* design) {
   HeadlessShellScreens::ReleaseShipDesign(design);
   // The reset deletes the design right after: its definition goes with it.
-  if (design != nullptr && g_UiCommandWindows.shipDesignRemoved)
-    g_UiCommandWindows.shipDesignRemoved(const_cast<classShipTypes*>(design));
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get(); designer != nullptr && design != nullptr)
+    designer->ForgetDesign(const_cast<classShipTypes*>(design));
 }
 
 void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {
@@ -137,7 +137,7 @@ void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {
     map->ClearMap();
     map->PopulateMap(g_pGalaxy);
   }
-  if (g_UiCommandWindows.researchGameBegins) g_UiCommandWindows.researchGameBegins();
+  if (IResearchScreenCommands* research = g_ResearchScreenCommands.Get()) research->BeginGame();
 }
 
 bool CScreensShellScreens::HasGalaxyMap() { return GetGalaxyMap() != nullptr; }

@@ -321,7 +321,6 @@ CPlanetContextWnd::~CPlanetContextWnd() {
   if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_PLANET).window == this)
     g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_PLANET, GameScreenPanel{});
   if (g_pPlanetContextWnd == this) g_pPlanetContextWnd = nullptr;
-  if (g_UiCommandWindows.planetContext == this) g_UiCommandWindows.planetContext = nullptr;
 }
 
 std::function<void(classShipTypes*, classColony*)>& CPlanetContextWnd::PurchaseOpener() {
@@ -741,7 +740,7 @@ void CPlanetContextWnd::OnButton(WORD field) {
     PanelClick();
     if (m_isOwn)
       UIShowQuickProject(m_planet, 1, 1);
-    else if (g_UiCommandWindows.placeAgent != nullptr)
+    else if (g_PlaceAgentCommands.Get() != nullptr)
       UIOpenAgentPlacement(m_planet);
   } else if (field == Field("Planet_Launch_Button")) {
     PanelClick();
@@ -834,7 +833,6 @@ CPlanetContextWnd* RegisterPlanetContextPanel(CGameScreen& screen) {
   // panel's rows and buttons take it now.
   area->UpdateHitTestFlags();
   g_pPlanetContextWnd = panel;
-  g_UiCommandWindows.planetContext = panel;
   GameScreenPanel page;
   page.window = panel;
   page.setObject = [panel](QVObject* object) {

@@ -397,6 +397,10 @@ void NotifyDesignScreenDesignRemoved(classShipTypes* design) {
     g_pShipDesignScreen->OnDesignRemoved(design);
 }
 
+void CShipDesignScreen::ForgetDesign(classShipTypes* design) {
+  if (IsCreated()) OnDesignRemoved(design);
+}
+
 void NotifyDesignScreenDefsCleared() {
   if (g_pShipDesignScreen != nullptr && g_pShipDesignScreen->IsCreated())
     g_pShipDesignScreen->ForgetEntries();
@@ -412,9 +416,5 @@ void InstallShipDesignSaveHooks() {
   };
   prompts.answerOverwriteDesign = [](classShipTypes* oldDesign, classShipTypes* oldTemplate, int button) {
     if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->AnswerOverwrite(oldDesign, oldTemplate, button);
-  };
-  g_UiCommandWindows.shipDesignRemoved = &NotifyDesignScreenDesignRemoved;
-  g_UiCommandWindows.shipDesignPartsCleared = [] {
-    if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->ClearPartsList();
   };
 }

@@ -24,6 +24,7 @@
 #include "data/component_def.h"
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CComponentEntryWnd;
@@ -36,7 +37,8 @@ class MWinEditFields;
 class classCivilization;
 class classShipTypes;
 
-class CShipDesignScreen : public classEditFieldWin {
+// It owns what the commands ask of the ship designer (IShipDesignCommands).
+class CShipDesignScreen : public classEditFieldWin, public IShipDesignCommands {
  public:
   static constexpr int kPopupKind = 23;
   static constexpr int kGameScreenMode = 6;
@@ -78,6 +80,17 @@ class CShipDesignScreen : public classEditFieldWin {
   void SetPlayer(LONG slot);
   // design null: a new design.
   void OpenDesign(classShipTypes* design);
+  // The player's slot, then the design.
+  void OpenDesignFor(LONG slot, classShipTypes* design) override {
+    SetPlayer(slot);
+    OpenDesign(design);
+  }
+  // A granted technology: the parts list's category marker back to none,
+  // so the next category shown lists what became available.
+  void ResetComponentMarker() override { m_currentCategory = -1; }
+  // A design the galaxy is about to delete (once the screen is made).
+  void ForgetDesign(classShipTypes* design) override;
+  void ReleasePartsList() override { ClearPartsList(); }
   void SelectEntry(CComponentEntryWnd* entry);
   void StartFromHull(CComponentEntryWnd* hullEntry);
   void ResetDesign();

@@ -129,7 +129,6 @@ CTutorialWnd::CTutorialWnd(MWin* parent) : classEditFieldWin(parent) {
 CTutorialWnd::~CTutorialWnd() {
   if (g_pTutorialWnd != this) return;
   g_pTutorialWnd = nullptr;
-  if (g_UiCommandWindows.tutorial == this) g_UiCommandWindows.tutorial = nullptr;
   SetTutorialCountSource(nullptr);
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
 }
@@ -286,7 +285,6 @@ CTutorialWnd* CreateTutorialWindow(MWin* parent) {
   auto* window = new CTutorialWnd(parent);
   g_pTutorialWnd = window;
   window->Hide(0);
-  g_UiCommandWindows.tutorial = window;
   SetTutorialCountSource(&TutorialCount);
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CTutorialWnd::kPopupKind, [](PopupRequest&) -> MWin* {

@@ -36,6 +36,7 @@ class FleetReportTest : public ::testing::Test {
     world.Empire(kLocal);
     world.Empire(kEnemy);
     report = CreateFleetReportWindow(harness.root());
+    g_FleetReportCommands.Install(report);  // as the program's composition does
   }
   void TearDown() override {
     SetBattlePauseHooks({});

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sound_system.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
@@ -53,14 +54,14 @@ class GameScreenTest : public ::testing::Test {
   void SetUp() override {
     screen = new CGameScreen(harness.root());
     g_pGameScreen = screen;
-    GameScreenHooks hooks;
-    hooks.fadeEventMusic = [this] { ++fades; };
-    hooks.endTurn = [this] { ++endTurns; };
-    screen->SetHooks(hooks);
+    g_pSoundSystem = &sound;
     screen->Create();
     screen->Show();
   }
-  void TearDown() override { g_pGameScreen = nullptr; }
+  void TearDown() override {
+    g_pGameScreen = nullptr;
+    g_pSoundSystem = nullptr;
+  }
 
   // A stand-in sub-screen (the real ones come with their screens).
   MWin* SubScreen(int mode) {
@@ -88,9 +89,8 @@ class GameScreenTest : public ::testing::Test {
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;
+  SoundSystem sound;
   CGameScreen* screen = nullptr;
-  int fades = 0;
-  int endTurns = 0;
 };
 
 TEST_F(GameScreenTest, TheShippedPackageGivesEveryControlTheScreenNames) {
@@ -143,9 +143,9 @@ TEST_F(GameScreenTest, SwitchScreenTable) {
   screen->SwitchScreen(10, false);
   EXPECT_FALSE(details->IsHidden());
   EXPECT_TRUE(research->IsHidden());
-  EXPECT_EQ(fades, 0);
+  EXPECT_FALSE(sound.IsEventMusicFading());
   screen->SwitchScreen(0, false);
-  EXPECT_EQ(fades, 1);
+  EXPECT_TRUE(sound.IsEventMusicFading());
   EXPECT_TRUE(details->IsHidden());
   EXPECT_TRUE(Shown("MainDisplay"));
 
@@ -416,14 +416,10 @@ TEST_F(GameScreenTest, TheEdgesScrollTheMapInFullScreenOnly) {
   ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 300"));
   EXPECT_FALSE(screen->ScrollByEdges(500));
 
-  // A window smaller than the desktop: no edge controls, no scrolling.
+  // A screen smaller than the desktop (a window): no edge controls, no
+  // scrolling.
   auto* windowed = new CGameScreen(harness.root());
-  GameScreenHooks hooks;
-  hooks.desktopSize = [](int& w, int& h) {
-    w = 1280;
-    h = 1024;
-  };
-  windowed->SetHooks(hooks);
+  windowed->SetSize(800, 600);
   windowed->Create();
   EXPECT_TRUE(windowed->EdgeScrolls().empty());
   EXPECT_TRUE(windowed->GetFieldWindow(windowed->Field("EdgeScrollTop"))->IsHidden());
@@ -514,8 +510,14 @@ TEST_F(GameScreenTest, TheConsoleAndTheShipKeysReachTheGalaxyMap) {
 }
 
 TEST_F(GameScreenTest, TheTurnButtonEndsTheTurnAndTheTurnControlsHideAndShow) {
+  // The button asks the galaxy for the next turn (UIEndTurn) and puts the
+  // glow out.
+  world.Galaxy().SetTurnPhase(0);
+  screen->SetTurnGlow(1);
+  ASSERT_TRUE(Shown("Main_Turn_Button_Glow"));
   Press("MainTurnBtn");
-  EXPECT_EQ(endTurns, 1);
+  EXPECT_TRUE(world.Galaxy().GetTurnPhase() != 0 || world.Galaxy().m_lEndTurnRequested != 0);
+  EXPECT_FALSE(Shown("Main_Turn_Button_Glow"));
   screen->SetSkipButtonHidden(false);
   EXPECT_TRUE(Shown("MainSkipBtn"));
   screen->SetTurnGlow(1);
@@ -607,7 +609,6 @@ TEST(GameScreenTurn, AClickOnTheTurnButtonEndsThePlayersTurn) {
     qvtest::WindowHarness harness;
     auto* screen = new CGameScreen(harness.root());
     g_pGameScreen = screen;
-    screen->Hooks().endTurn = [] { UIEndTurn(); };
     screen->Create();
     screen->Show();
     MWin* box = new MWin(harness.root());

@@ -53,7 +53,6 @@ class PromptsTest : public ::testing::Test {
   ~PromptsTest() override {
     manager.Clear(0);
     g_pPopupManager = nullptr;
-    g_UiCommandWindows = UiCommandWindows();
     GetPromptHooks() = PromptHooks();
   }
 
@@ -252,8 +251,11 @@ TEST_F(PromptsTest, DeletingADesignWithoutShipsRemovesItAndWithShipsAsksAgain) {
 }
 
 TEST(Prompts, DestroyingACapitalMovesTheCapitalWhenThereIsAnotherColony) {
-  qvtest::BareRoot root;
-  g_UiCommandWindows.planetDetails = root.window;
+  // The prompt acts while the planet details exist.
+  struct PlanetDetailsStandIn : IPlanetDetailsCommands {
+    void RemakeWordOnStreet() override {}
+  } details;
+  SeamScope<IPlanetDetailsCommands> door(g_PlanetDetailsCommands, &details);
   for (bool another : {true, false}) {
     ColonyWorld w;
     classPlanet* capital = w.AddColony(20, 20, kLocalSlot, 100)->GetPlanet();
@@ -272,7 +274,6 @@ TEST(Prompts, DestroyingACapitalMovesTheCapitalWhenThereIsAnotherColony) {
       EXPECT_TRUE(second->IsCapital());
     }
   }
-  g_UiCommandWindows = UiCommandWindows();
 }
 
 TEST_F(PromptsTest, RetiringWithoutAnEmpireLogs) {

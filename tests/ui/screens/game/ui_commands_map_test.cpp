@@ -20,6 +20,7 @@
 #include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/minimap.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -131,9 +132,14 @@ TEST(MapSelection, ClearingTheShipSelectionAndSelectingAStar) {
     log.push_back(o == nullptr ? "panel: none" : "panel: " + o->GetName());
   };
   screen->RegisterContextPanel(CGameScreen::PANEL_SHIP, panel);
-  g_UiCommandWindows = UiCommandWindows();
-  g_UiCommandWindows.miniMap = new MWin(harness.root());
-  g_UiCommandWindows.miniMapRepaint = [&log] { log.push_back("mini-map"); };
+  // The main mini-map, drawing into the log.
+  struct LoggedMiniMap : CMiniMap {
+    LoggedMiniMap(MWin* owner, std::vector<std::string>& log) : CMiniMap(owner), m_log(log) {}
+    void UpdateCanvas() override { m_log.push_back("mini-map"); }
+    std::vector<std::string>& m_log;
+  };
+  CMiniMap* const previousMiniMap = g_pMainMiniMap;
+  g_pMainMiniMap = new LoggedMiniMap(harness.root(), log);
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
 
@@ -180,7 +186,7 @@ TEST(MapSelection, ClearingTheShipSelectionAndSelectingAStar) {
   EXPECT_FALSE(planet->IsSelected());
   EXPECT_FALSE(marked->IsSelected());
 
-  g_UiCommandWindows = UiCommandWindows();
+  g_pMainMiniMap = previousMiniMap;
   g_pGameScreen = previous;
 }
 

@@ -104,6 +104,7 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
     });
     InstallShipDesignSaveHooks();
     CShipYardWnd* yard = CreateShipYardWindow(harness.root());
+    g_ShipYardCommands.Install(yard);  // as the program's composition does
     gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
     ASSERT_FALSE(designer->IsHidden());
     harness.SetOwnerUnderTest(designer);
@@ -155,8 +156,6 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
     hooks.designBeingSaved = nullptr;
     hooks.saveCheckedDesign = nullptr;
     hooks.answerOverwriteDesign = nullptr;
-    g_UiCommandWindows.shipDesignRemoved = nullptr;
-    g_UiCommandWindows.shipDesignPartsCleared = nullptr;
     designer->ResetDesign();
     yard->Hide(0);
     designer->ReleaseEntryCache();

@@ -48,6 +48,7 @@ class SaveItemWndTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     dialog = CreateSaveItemWindow(harness.root());
+    g_SaveItemCommands.Install(dialog);  // as the program's composition does
   }
   void TearDown() override {
     popups.Clear(0);

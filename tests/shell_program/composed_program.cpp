@@ -1,0 +1,39 @@
+#include "composed_program.h"
+
+#include <cstdlib>
+
+#include "platform/app_window.h"
+#include "shell/frame_loop.h"
+#include "shell/main_window.h"
+#include "shell/preferences.h"
+#include "shell/shell_links.h"
+#include "shell/shell_utilities.h"
+#include "ui/framework/app_hooks.h"
+
+void ComposedProgramTest::SetUp() {
+  ShellFixture::SetUp();
+  // The root window's own dispatch and hook, as the program has them.
+  GetRootWindowLink() = RootWindowLink{};
+  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
+  g_ShellSettings.playIntro = 0;
+}
+
+void ComposedProgramTest::TearDown() {
+  CloseProgram();
+  ShellFixture::TearDown();
+}
+
+bool ComposedProgramTest::StartProgram() {
+  SetAppHooks(&hooks_);
+  if (MakeWindow() != 0) {
+    ADD_FAILURE() << "the main window was not made";
+    return false;
+  }
+  for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
+  if (!AreGameWindowsCreated()) ADD_FAILURE() << "the main windows were not made in 10 frames";
+  return AreGameWindowsCreated();
+}
+
+void ComposedProgramTest::CloseProgram() {
+  if (GetMainWindow() != nullptr) SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+}

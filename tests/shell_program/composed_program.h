@@ -1,0 +1,25 @@
+// The program as both programs compose it, headless on the recording
+// device: the real main window, frame loop, start-up and composition root
+// (shell/composition_root.h), with the install's packages and no intro.
+// Nothing of the wiring is replaced by the test: the root window takes the
+// pointer and the keys as the main window hands them on.
+//
+// One program at a time, on the main thread; the fixture closes it.
+#pragma once
+
+#include "shell/plumvex_app_hooks.h"
+#include "shell_fixture.h"
+
+class ComposedProgramTest : public ShellFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The main window, then frames until the main windows exist; false (with
+  // a test failure) when they never come.
+  bool StartProgram();
+  void CloseProgram();
+
+ private:
+  CPlumvexAppHooks hooks_;
+};
