@@ -298,6 +298,8 @@ void MarkStartUpScreensForRefresh() {
 // movie window and the refresh marks of a game's start.
 class ProgramShellScreens : public CScreensShellScreens {
  public:
+  // The popup queue's title screen is the one start-up made.
+  MWin* TitleScreen() override { return U().title; }
   bool IsMovieWindowHidden() override { return g_pMovieWnd == nullptr || g_pMovieWnd->IsHidden(); }
   bool IsMoviePlaying() override { return g_pMovieWnd != nullptr && g_pMovieWnd->IsMovieOpen(); }
   void HideMovieWindow() override {
@@ -502,7 +504,6 @@ ProgramShellScreens& ProgramScreens() {
 // The popup manager made by the screens: the frame runs its step, and it
 // knows the title screen and, once it exists, the game screen (whose key
 // maps come back and whose hidden sub-screen closes after the last popup).
-// SetScreenHooks replaces the whole set, so every hook is given here.
 void ConnectPopupManager() {
   // The galaxy map's frame step, once the game screen has made the map.
   GetShellGameLink().updateMap = [](float seconds) {
@@ -512,22 +513,8 @@ void ConnectPopupManager() {
   GetShellGameLink().updatePopups = [] {
     if (g_pPopupManager != nullptr) g_pPopupManager->Update();
   };
-  PopupScreenHooks hooks;
-  hooks.titleScreen = [] { return U().title; };
-  hooks.gameScreen = []() -> MWin* { return g_pGameScreen; };
-  hooks.installGameKeys = [] {
-    if (g_pGameScreen != nullptr) g_pGameScreen->InstallKeys();
-  };
-  hooks.closeHiddenSubScreen = [] {
-    if (g_pGameScreen != nullptr) g_pGameScreen->CloseHiddenSubScreen();
-  };
-  // A popup ends the map's click modes; agent placement stays on.
-  hooks.clearPointerModes = [] {
-    UISetTargetMode(false, -1);
-    UISetMoveAsteroidMode(false, -1);
-    UISetLaunchPointMode(false, nullptr);
-  };
-  g_pPopupManager->SetScreenHooks(std::move(hooks));
+  // The queue opens its popups over the program's screens.
+  g_PopupScreens.Install(&ProgramScreens());
 }
 
 // The game screen: one window for the run, kept in g_pGameScreen. It gets
@@ -596,12 +583,25 @@ void InstallMovieControl() {
   };
 }
 
-// The message box, the alert, the game screen and the planet screen: single windows kept in
-// their globals for the run (the window tree deletes them). A factory a
-// test set stays.
-// The title screen, the galaxy setup screen and the scenario picker, and
-// what they reach of the shell: a screen counts as existing only when its
-// class has a factory (a stand-in window leads nowhere).
+// The program's shell as the screens ask of it: a screen counts as existing
+// only when its class has a factory (a stand-in window leads nowhere).
+class StartUpShell : public IProgramShell {
+ public:
+  void PostClose() override { PostCloseMessage(); }
+  MWin* FindScreen(const std::string& className) override {
+    return U().factories.count(className) != 0 ? FindMainScreen(className) : nullptr;
+  }
+  bool GameWindowsCreated() override { return AreGameWindowsCreated(); }
+  const char* VersionText() override { return GetVersionText(); }
+  bool IsGalaxyCreationRunning() override { return IsGalaxyCreationThreadRunning(); }
+};
+
+StartUpShell& ProgramShell() {
+  static StartUpShell shell;
+  return shell;
+}
+
+// The title screen, the galaxy setup screen and the scenario picker.
 void SetShellSetupFactories() {
   if (U().factories.count("CTitleWnd") == 0)
     U().factories["CTitleWnd"] = [](MWin* parent) -> MWin* { return CreateTitleWindow(parent); };
@@ -609,21 +609,13 @@ void SetShellSetupFactories() {
     U().factories["CGalaxyWnd"] = [](MWin* parent) -> MWin* { return CreateGalaxyWindow(parent); };
   if (U().factories.count("CScenarioWnd") == 0)
     U().factories["CScenarioWnd"] = [](MWin* parent) -> MWin* { return CreateScenarioWindow(parent); };
-  ShellWindowLinks& links = GetShellWindowLinks();
-  links.findScreen = [](const std::string& className) -> MWin* {
-    return U().factories.count(className) != 0 ? FindMainScreen(className) : nullptr;
-  };
-  links.gameWindowsCreated = [] { return AreGameWindowsCreated(); };
-  links.postClose = [] { PostCloseMessage(); };
-  // The quit question's yes, and the title bar's close button: in a game
-  // it asks first, as the game's own quit does.
-  GetPromptHooks().postClose = [] { PostCloseMessage(); };
+  // The title bar's close button: in a game it asks first, as the game's
+  // own quit does.
   SetCloseButtonHandler([] {
     if (!AreGameWindowsCreated() || g_pGameSession == nullptr || !g_pGameSession->IsInGame()) return false;
     UIPromptQuit();
     return true;
   });
-  links.versionText = [] { return GetVersionText(); };
 }
 
 void SetMessageWindowFactories() {
@@ -671,9 +663,6 @@ void SetMessageWindowFactories() {
   // overwrite question).
   if (U().factories.count("CUpgradeShipWnd") == 0)
     U().factories["CUpgradeShipWnd"] = [](MWin* parent) -> MWin* { return CreateUpgradeShipWindow(parent); };
-  // The prompts, the galaxy and the game reset reach the designer's save
-  // and its row cache through these.
-  InstallShipDesignSaveHooks();
   // The shipyard: the game screen's mode 7 and popup kind 24.
   if (U().factories.count("CShipYardWnd") == 0)
     U().factories["CShipYardWnd"] = [](MWin* parent) -> MWin* { return CreateShipYardWindow(parent); };
@@ -892,15 +881,8 @@ MWin* OpenTitlePopup(PopupRequest&) {
   return nullptr;
 }
 
-// Kinds 10 and 11 open the two message windows; the alert's Done lets the
-// galaxy post the map updates it held back.
+// Kinds 10 and 11 open the two message windows.
 void RegisterShellMessageWindows() {
-  g_AlertDoneHook = [] {
-    GameStateGuard state;
-    if (g_pGalaxy == nullptr) return;
-    g_pGalaxy->FlushMapUpdates();
-    g_pGalaxy->FlushPlanetUpdates();
-  };
   // With "AutoFocus" a message about a map position brings it into view
   // (world units; only when it lies off screen).
   const auto centreMap = [](int x, int y) {
@@ -928,13 +910,18 @@ void InstallDoors() {
   g_ShipYardCommands.Install(g_pShipYardWnd);
   g_ForeignScreenCommands.Install(g_pForeignWnd);
   g_GovernorDialog.Install(g_pGovernorWnd);
+  g_DomesticScreenCommands.Install(g_pDomesticWnd);
+  g_RaceFileCommands.Install(g_pCustomRaceWnd);
+  g_CampaignScreenCommands.Install(g_pCampaignWnd);
   // The ship report and the agent placement are the expansion's windows.
   if (IsBaseEdition()) {
     g_ShipReportCommands.MarkAbsent("the base game has no ship report");
     g_PlaceAgentCommands.MarkAbsent("the base game has no agent placement");
+    g_ShipStyleFileCommands.MarkAbsent("the base game has no custom ship styles");
   } else {
     g_ShipReportCommands.Install(g_pShipReportWnd);
     g_PlaceAgentCommands.Install(g_pPlaceAgentWnd);
+    g_ShipStyleFileCommands.Install(g_pSaveCustomShipStyleWnd);
   }
 }
 
@@ -1007,6 +994,8 @@ int CreateInitialWindows() {
       DestroyGameObjects();
     };
   InstallShellAutosave();
+  // The screens reach the shell from the title screen on.
+  g_ProgramShell.Install(&ProgramShell());
   if (g_pRootWindow != nullptr) {
     // The title's movie control is made with it, before the other screens.
     InstallMovieControl();
@@ -1107,7 +1096,6 @@ void ResetStartUpScreens() {
   g_pMessageBoxWnd = nullptr;
   g_pAlertWnd = nullptr;
   g_pMiniMapWnd = nullptr;
-  g_AlertDoneHook = nullptr;
   g_pGameScreen = nullptr;
   g_pPlanetWnd = nullptr;
   g_pPurchaseWnd = nullptr;

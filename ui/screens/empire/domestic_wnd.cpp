@@ -72,7 +72,13 @@ CDomesticWnd::CDomesticWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterPropertyPageType(*controlGroup);
 }
 
+void CDomesticWnd::ShipsScrapped() {
+  if (g_pDomesticLeaseAndMaintWnd != nullptr && !g_pDomesticLeaseAndMaintWnd->IsHidden())
+    g_pDomesticLeaseAndMaintWnd->FillMaintenanceList();
+}
+
 CDomesticWnd::~CDomesticWnd() {
+  if (g_DomesticScreenCommands.Get() == this) g_DomesticScreenCommands.Uninstall();
   if (g_pDomesticWnd != this) return;
   g_pDomesticWnd = nullptr;
   if (g_pGameScreen != nullptr) {
@@ -226,9 +232,5 @@ CDomesticWnd* CreateDomesticWindow(MWin* parent) {
       if (g_pDomesticWnd != nullptr) g_pDomesticWnd->SelectPage(DOMESTIC_PAGE_ESPIONAGE);
     });
   }
-  GetPromptHooks().shipsScrapped = [] {
-    if (g_pDomesticLeaseAndMaintWnd != nullptr && !g_pDomesticLeaseAndMaintWnd->IsHidden())
-      g_pDomesticLeaseAndMaintWnd->FillMaintenanceList();
-  };
   return screen;
 }

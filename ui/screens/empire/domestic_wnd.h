@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/prompts.h"
 
 class CPropertyPageWnd;
 
@@ -35,7 +36,8 @@ enum DomesticPage : int {
 // The civilization manager's tabs the base edition's domestic screen opens.
 enum class CivManagerTab : int { Government, Governor, Stats, Graphs };
 
-class CDomesticWnd : public classEditFieldWin {
+// It owns what the scrapping question's yes asks (IDomesticScreenCommands).
+class CDomesticWnd : public classEditFieldWin, public IDomesticScreenCommands {
  public:
   static constexpr int kGameScreenMode = 3;
   static constexpr int kEspionageMode = 11;
@@ -47,6 +49,8 @@ class CDomesticWnd : public classEditFieldWin {
 
   explicit CDomesticWnd(MWin* parent);
   ~CDomesticWnd() override;
+  // Ships were scrapped: the maintenance list, while shown, is filled again.
+  void ShipsScrapped() override;
   CDomesticWnd(const CDomesticWnd&) = delete;
   CDomesticWnd& operator=(const CDomesticWnd&) = delete;
 

@@ -125,14 +125,10 @@ CFleetCombatWnd::CFleetCombatWnd(MWin* parent) : classEditFieldWin(parent), m_ho
   RegisterSceneViewType(*controlGroup);
   SetName("FleetCombatWnd");
   StartTicks();
-  // The report stops the replay while it is shown and gives the player's
-  // own pause back when it closes.
-  SetBattlePauseHooks({[this] { SetScenePaused(true); }, [this] { SetScenePaused(m_paused); }});
 }
 
 CFleetCombatWnd::~CFleetCombatWnd() {
   SetHooksInstalled(false);
-  SetBattlePauseHooks({});
   m_controller.reset();
   if (g_pFleetCombatWnd == this) g_pFleetCombatWnd = nullptr;
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);

@@ -19,6 +19,7 @@
 #include "platform/safeguards.h"
 
 bool g_bSuppressMapNotify = false;
+Seam<IProgramShell> g_ProgramShell("IProgramShell");
 
 bool VectorsDiffer(const float a[3], const float b[3]) {
   for (int i = 0; i < 3; ++i)

@@ -16,10 +16,29 @@
 #include <string>
 
 #include "platform/win_types.h"
+#include "ui/framework/seam.h"
+
+class MWin;
 
 // While set, every map notification is dropped. The shell sets it while the
 // program closes.
 extern bool g_bSuppressMapNotify;
+
+// ---- The program's shell, as the screens ask of it (the shell's start-up
+// owns it): the close of the program (after the frame), the screen the
+// start-up made for a class (a class whose screen is not built counts as
+// none), whether the game's main windows exist, the version text, and
+// whether a galaxy is being created in the background.
+class IProgramShell {
+ public:
+  virtual ~IProgramShell() = default;
+  virtual void PostClose() = 0;
+  virtual MWin* FindScreen(const std::string& className) = 0;
+  virtual bool GameWindowsCreated() = 0;
+  virtual const char* VersionText() = 0;
+  virtual bool IsGalaxyCreationRunning() = 0;
+};
+extern Seam<IProgramShell> g_ProgramShell;
 
 // ---- Values and formatting
 

@@ -241,17 +241,15 @@ void QueueCampaignFollowers(classGalaxy& galaxy, CCampaign& campaign, LONG code,
   } else if (!won) {
     UIShowCampaignScreen();
   } else {
-    if (CampaignMissionStarter()) CampaignMissionStarter()(&campaign);
+    if (ICampaignScreenCommands* campaigns = g_CampaignScreenCommands.Get())
+      campaigns->PrepareNextMission(&campaign);
     UIShowMissionScreen();
   }
 }
 
 }  // namespace
 
-std::function<bool(CCampaign*)>& CampaignMissionStarter() {
-  static std::function<bool(CCampaign*)> starter;
-  return starter;
-}
+Seam<ICampaignScreenCommands> g_CampaignScreenCommands("ICampaignScreenCommands");
 
 void CScreensDisplay::ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {
   if (movie != nullptr && *movie != '\0') {

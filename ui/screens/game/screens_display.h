@@ -12,17 +12,21 @@
 // Main thread, but IsPopupShowingAnyThread and HasMapViewAnyThread.
 #pragma once
 
-#include <functional>
-
+#include "ui/framework/seam.h"
 #include "ui/screens/game/screens_ui_port.h"
 
 class CCampaign;
 
-// The shell screens' part in the end of a game: a won campaign mission
-// prepares the campaign's next mission for its briefing (the summary sets
-// it when it is built; empty, the briefing opens on what the setup holds).
-// False when the mission cannot be prepared. Main thread.
-std::function<bool(CCampaign*)>& CampaignMissionStarter();
+// What the end of a game asks of the campaign screen (CCampaignWnd owns
+// it): a won campaign mission prepares the campaign's next mission for its
+// briefing; false when it cannot be prepared. Without an owner the briefing
+// opens on what the setup holds. Main thread.
+class ICampaignScreenCommands {
+ public:
+  virtual ~ICampaignScreenCommands() = default;
+  virtual bool PrepareNextMission(CCampaign* campaign) = 0;
+};
+extern Seam<ICampaignScreenCommands> g_CampaignScreenCommands;
 
 class CScreensDisplay : public ScreensDisplay {
  public:

@@ -18,9 +18,26 @@
 #include "ui/screens/game/minimap.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
-#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/game/rally_point_wnd.h"
+#include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
+
+MWin* CScreensShellScreens::GameScreen() { return g_pGameScreen; }
+
+void CScreensShellScreens::InstallGameKeys() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->InstallKeys();
+}
+
+void CScreensShellScreens::CloseHiddenSubScreen() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->CloseHiddenSubScreen();
+}
+
+void CScreensShellScreens::ClearPointerModes() {
+  ::UISetTargetMode(false, -1);
+  ::UISetMoveAsteroidMode(false, -1);
+  ::UISetLaunchPointMode(false, nullptr);
+}
 
 void CScreensShellScreens::CreatePopupManager() {
   HeadlessShellScreens::CreatePopupManager();

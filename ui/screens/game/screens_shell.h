@@ -12,9 +12,20 @@
 #pragma once
 
 #include "shell/shell_screens.h"
+#include "ui/screens/game/popup_manager.h"
 
-class CScreensShellScreens : public HeadlessShellScreens {
+class CScreensShellScreens : public HeadlessShellScreens, public IPopupScreens {
  public:
+  // What the popup queue asks of the screens (IPopupScreens): the game
+  // screen and its keys and sub-screens; the program's screens give the
+  // title screen, which these screens do not make (none here).
+  MWin* GameScreen() override;
+  MWin* TitleScreen() override { return nullptr; }
+  void InstallGameKeys() override;
+  void CloseHiddenSubScreen() override;
+  // A popup ends the map's click modes; agent placement stays on.
+  void ClearPointerModes() override;
+
   // Makes g_pPopupManager once; it stays for the run (DestroyPopupManager).
   void CreatePopupManager() override;
   // Kind 1 at the back, unless there is no popup manager or galaxy, or a

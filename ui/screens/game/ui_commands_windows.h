@@ -17,6 +17,7 @@
 // through the shell's port-call queue.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -129,7 +130,11 @@ extern Seam<ITroopLoadingCommands> g_TroopLoadingCommands;
 // The ship designer (CShipDesignScreen): a design opened for the player's
 // slot; its component list's marker back to none (a technology granted);
 // a design about to be deleted by the galaxy forgotten; the parts list let
-// go before a game is reset.
+// go before a game is reset. Its questions' answers: the changes lost (it
+// stays open, or leaves for the shipyard); the design being described
+// (null before one is), the name checks and save that follow the
+// description, and the overwrite question's answer (button 1 overwrite, 2
+// keep designing).
 class IShipDesignCommands {
  public:
   virtual ~IShipDesignCommands() = default;
@@ -137,16 +142,23 @@ class IShipDesignCommands {
   virtual void ResetComponentMarker() = 0;
   virtual void ForgetDesign(classShipTypes* design) = 0;
   virtual void ReleasePartsList() = 0;
+  virtual void LoseChanges(bool stayInDesigner) = 0;
+  virtual classShipTypes* DesignBeingSaved() = 0;
+  virtual void SaveCheckedDesign(bool asTemplate) = 0;
+  virtual void AnswerOverwrite(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button) = 0;
 };
 extern Seam<IShipDesignCommands> g_ShipDesignCommands;
 
 // The research screen (CResearchWnd): its list made again when it next
-// shows (a technology granted); a game begins (its tree and target anew).
+// shows (a technology granted); a game begins (its tree and target anew);
+// its technology tree zoomed by the step, keeping the point at the view's
+// centre there (its zoom keys).
 class IResearchScreenCommands {
  public:
   virtual ~IResearchScreenCommands() = default;
   virtual void FlagTreeForRebuild() = 0;
   virtual void BeginGame() = 0;
+  virtual void ZoomTree(float step) = 0;
 };
 extern Seam<IResearchScreenCommands> g_ResearchScreenCommands;
 
@@ -168,12 +180,15 @@ class ICivManagerCommands {
 extern Seam<ICivManagerCommands> g_CivManagerCommands;
 
 // The save-item dialog (CSaveItemWnd): its title, text and mode; a prompt
-// it takes to answer (it owns the record from then on).
+// it takes to answer (it owns the record from then on); its fields as the
+// player left them (the name, the description and the template box), which
+// its requests' answers read when the dialog answers without a text.
 class ISaveItemCommands {
  public:
   virtual ~ISaveItemCommands() = default;
   virtual void SetUpItem(const char* title, const char* text, LONG mode) = 0;
   virtual void TakePrompt(CMessageData* prompt) = 0;
+  virtual void ReadFields(std::string& name, std::string& details, bool& asTemplate) = 0;
 };
 extern Seam<ISaveItemCommands> g_SaveItemCommands;
 
@@ -186,11 +201,12 @@ class IUpgradeShipCommands {
 extern Seam<IUpgradeShipCommands> g_UpgradeShipCommands;
 
 // The shipyard (CShipYardWnd) gives back the rows of its design list (a new
-// or loaded game).
+// or loaded game), and drops a design the player deleted.
 class IShipYardCommands {
  public:
   virtual ~IShipYardCommands() = default;
   virtual void ReleaseDesignRows() = 0;
+  virtual void RemoveDesign(classShipTypes* design) = 0;
 };
 extern Seam<IShipYardCommands> g_ShipYardCommands;
 

@@ -323,11 +323,6 @@ CPlanetContextWnd::~CPlanetContextWnd() {
   if (g_pPlanetContextWnd == this) g_pPlanetContextWnd = nullptr;
 }
 
-std::function<void(classShipTypes*, classColony*)>& CPlanetContextWnd::PurchaseOpener() {
-  static std::function<void(classShipTypes*, classColony*)> opener;
-  return opener;
-}
-
 WORD CPlanetContextWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
   return found != objIdMap.end() ? found->second : 0xFFFF;
@@ -631,7 +626,6 @@ void CPlanetContextWnd::UpdateShipyard(classColony* colony, bool ownPlanet) {
   }
 }
 
-
 void CPlanetContextWnd::UpdateOrbitSlots(classColony* colony) {
   if (m_orbitList == nullptr) return;
   if (colony == nullptr) {
@@ -768,9 +762,7 @@ void CPlanetContextWnd::OnButton(WORD field) {
     PanelClick();
     classShipTypes* design = colony != nullptr ? colony->GetProjectDesign() : nullptr;
     if (design == nullptr) return;
-    if (PurchaseOpener())
-      PurchaseOpener()(design, colony);
-    else if (g_pPurchaseWnd != nullptr)
+    if (g_pPurchaseWnd != nullptr)
       g_pPurchaseWnd->OpenForShip(design, colony);
     else
       DebugMessage("%s: no purchase window for %s", name, design->GetDisplayName());

@@ -122,10 +122,6 @@ class CPlanetContextWnd : public classEditFieldWin {
   void ShowShipView();
   int SelectedSlot() const { return m_selectedSlot; }
 
-  // Buy's opener for the colony's ship project when one is set (tests);
-  // otherwise Buy opens the purchase window, and without one logs.
-  static std::function<void(classShipTypes*, classColony*)>& PurchaseOpener();
-
   // ---- What the panel shows, for tests
   WORD Field(const char* objId) const;
   std::string FieldText(const char* objId) const;

@@ -768,10 +768,14 @@ LONG CResearchWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 // ---- Registration --------------------------------------------------------------------
 
+// The key map's actions are the keys (1 for +, 2 for -); the screen's key
+// callback takes its commands (0 zooms in, 1 out).
 void ResearchKeyHandler(MWin*, DWORD action, std::uintptr_t value) {
-  if (value != 1 || g_pResearchWnd == nullptr || g_pResearchWnd->TreeView() == nullptr) return;
-  if (action == 1) g_pResearchWnd->TreeView()->ZoomIn();
-  if (action == 2) g_pResearchWnd->TreeView()->ZoomOut();
+  if (action == 1 || action == 2) ResearchKeyCallback(action - 1, static_cast<DWORD>(value));
+}
+
+void CResearchWnd::ZoomTree(float step) {
+  if (CTechTreeViewWindow* view = TreeView()) view->ZoomKeepingPlace(step);
 }
 
 void AddTechToResearchTree(LONG techId) {

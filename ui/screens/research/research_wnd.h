@@ -101,6 +101,8 @@ class CResearchWnd : public classEditFieldWin, public IResearchScreenCommands {
   void FlagTreeForRebuild() override;
   // A game begins: the tree of its data, and the empire's target shown.
   void BeginGame() override;
+  // The tree view zoomed by the step, keeping its place ("ResearchKeyCallback").
+  void ZoomTree(float step) override;
   // Places a technology enabled during the game in the tree.
   void AddTechToTree(LONG techId);
 

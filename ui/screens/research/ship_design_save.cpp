@@ -405,16 +405,3 @@ void NotifyDesignScreenDefsCleared() {
   if (g_pShipDesignScreen != nullptr && g_pShipDesignScreen->IsCreated())
     g_pShipDesignScreen->ForgetEntries();
 }
-
-void InstallShipDesignSaveHooks() {
-  PromptHooks& prompts = GetPromptHooks();
-  prompts.designBeingSaved = []() -> classShipTypes* {
-    return g_pShipDesignScreen != nullptr ? g_pShipDesignScreen->Design() : nullptr;
-  };
-  prompts.saveCheckedDesign = [](bool asTemplate) {
-    if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->SaveChecked(asTemplate);
-  };
-  prompts.answerOverwriteDesign = [](classShipTypes* oldDesign, classShipTypes* oldTemplate, int button) {
-    if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->AnswerOverwrite(oldDesign, oldTemplate, button);
-  };
-}

@@ -138,7 +138,6 @@ CShipDesignScreen::~CShipDesignScreen() {
   if (g_pShipDesignScreen == this) {
     g_pShipDesignScreen = nullptr;
     if (g_ShipDesignCommands.Get() == this) g_ShipDesignCommands.Uninstall();
-    GetPromptHooks().loseDesignChanges = nullptr;
     if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
       g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
@@ -774,9 +773,6 @@ CShipDesignScreen* CreateShipDesignScreen(MWin* parent) {
   // The cached rows point into the component registry: clearing or replacing
   // it makes the designer forget them first.
   SetShipDesignPartCacheClearer(&NotifyDesignScreenDefsCleared);
-  GetPromptHooks().loseDesignChanges = [](bool stayInDesigner) {
-    if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->OnLoseChangesConfirmed(!stayInDesigner);
-  };
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CShipDesignScreen::kGameScreenMode, screen);
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CShipDesignScreen::kPopupKind, [](PopupRequest& request) -> MWin* {

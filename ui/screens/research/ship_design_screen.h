@@ -91,6 +91,11 @@ class CShipDesignScreen : public classEditFieldWin, public IShipDesignCommands {
   // A design the galaxy is about to delete (once the screen is made).
   void ForgetDesign(classShipTypes* design) override;
   void ReleasePartsList() override { ClearPartsList(); }
+  // The lose-changes question's yes: it stays open, or leaves for the
+  // shipyard.
+  void LoseChanges(bool stayInDesigner) override { OnLoseChangesConfirmed(!stayInDesigner); }
+  classShipTypes* DesignBeingSaved() override { return Design(); }
+  void SaveCheckedDesign(bool asTemplate) override { SaveChecked(asTemplate); }
   void SelectEntry(CComponentEntryWnd* entry);
   void StartFromHull(CComponentEntryWnd* hullEntry);
   void ResetDesign();
@@ -210,7 +215,7 @@ class CShipDesignScreen : public classEditFieldWin, public IShipDesignCommands {
   void MakeTemplate(LONG replaceId);
   // The overwrite question's answer: button 1 replaces the old design (and
   // template), makes a template and saves; 2 keeps designing.
-  void AnswerOverwrite(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button);
+  void AnswerOverwrite(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button) override;
   void OnDesignDeleted(classShipTypes* design);
   void OnDesignRemoved(classShipTypes* design);
   void ForgetEntries();
@@ -312,7 +317,3 @@ int RegisterShipDesignControlTypes(MWinEditFields& group);
 void NotifyDesignScreenDesignRemoved(classShipTypes* design);
 // Calls ForgetEntries when the designer exists and is created.
 void NotifyDesignScreenDefsCleared();
-// The prompts' hooks of a save (the design being described, the name checks
-// and the overwrite question's answer), the galaxy's design removal and the
-// game reset's clearing of the parts list, all reaching g_pShipDesignScreen.
-void InstallShipDesignSaveHooks();

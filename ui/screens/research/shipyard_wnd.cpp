@@ -129,7 +129,6 @@ CShipYardWnd::~CShipYardWnd() {
   if (g_pShipYardWnd == this) {
     g_pShipYardWnd = nullptr;
     if (g_ShipYardCommands.Get() == this) g_ShipYardCommands.Uninstall();
-    GetPromptHooks().removeFromShipyard = nullptr;
     if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
       g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
@@ -524,10 +523,6 @@ CShipYardWnd* CreateShipYardWindow(MWin* parent) {
   auto* screen = new CShipYardWnd(parent);
   screen->Hide(0);
   g_pShipYardWnd = screen;
-  // The delete and decommission questions' "Yes".
-  GetPromptHooks().removeFromShipyard = [](classShipTypes* design) {
-    if (g_pShipYardWnd != nullptr) g_pShipYardWnd->DeleteDesign(design);
-  };
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CShipYardWnd::kGameScreenMode, screen);
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CShipYardWnd::kPopupKind, [](PopupRequest& request) -> MWin* {

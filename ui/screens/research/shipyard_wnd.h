@@ -72,6 +72,8 @@ class CShipYardWnd : public classEditFieldWin, public IShipYardCommands {
   void ClearDesignList();
   // A new or loaded game: no row of the game left behind stays listed.
   void ReleaseDesignRows() override { ClearDesignList(); }
+  // The delete and decommission questions' yes.
+  void RemoveDesign(classShipTypes* design) override { DeleteDesign(design); }
   // One of the three filter buttons (any other id: index 0) pressed for the
   // current tab; its index is stored in the galaxy.
   void SetDesignFilter(WORD buttonId);

@@ -102,7 +102,7 @@ OptionsEffects DefaultEffects() {
   fx.promptQuit = [] { UIPromptQuit(); };
   fx.promptRetire = [] { UIPromptRetire(); };
   fx.postClose = [] {
-    if (GetShellWindowLinks().postClose) GetShellWindowLinks().postClose();
+    if (IProgramShell* shell = g_ProgramShell.Get()) shell->PostClose();
   };
   fx.quickSave = [] { StartQuickSave(); };
   fx.showSaveLoad = [] { UIShowSaveWindow(); };

@@ -33,7 +33,6 @@ CSaveItemWnd::~CSaveItemWnd() {
   if (g_pSaveItemWnd == this) {
     g_pSaveItemWnd = nullptr;
     if (g_SaveItemCommands.Get() == this) g_SaveItemCommands.Uninstall();
-    GetPromptHooks().readSaveItem = nullptr;
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
   }
 }
@@ -160,17 +159,16 @@ void CSaveItemWnd::SetUpItem(const char* title, const char* text, LONG mode) {
   SetTemplateOptionHidden(mode != 0);
 }
 
+void CSaveItemWnd::ReadFields(std::string& name, std::string& details, bool& asTemplate) {
+  name = GetItemName();
+  details = GetDetails();
+  asTemplate = IsTemplateChecked();
+}
+
 CSaveItemWnd* CreateSaveItemWindow(MWin* parent) {
   auto* dialog = new CSaveItemWnd(parent);
   g_pSaveItemWnd = dialog;
   dialog->Hide(0);
-  GetPromptHooks().readSaveItem = [](std::string& itemName, std::string& details, bool& asTemplate) {
-    if (g_pSaveItemWnd == nullptr) return false;
-    itemName = g_pSaveItemWnd->GetItemName();
-    details = g_pSaveItemWnd->GetDetails();
-    asTemplate = g_pSaveItemWnd->IsTemplateChecked();
-    return true;
-  };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CSaveItemWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CSaveItemWnd* window = g_pSaveItemWnd;

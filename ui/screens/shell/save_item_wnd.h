@@ -55,6 +55,8 @@ class CSaveItemWnd : public classEditFieldWin, public ISaveItemCommands {
   // Its title (the item's name), text and mode (0 shows the template box).
   void SetUpItem(const char* title, const char* text, LONG mode) override;
   void TakePrompt(CMessageData* prompt) override { SetRequest(prompt); }
+  // The name, the description and the template box as the player left them.
+  void ReadFields(std::string& name, std::string& details, bool& asTemplate) override;
 
   WORD Field(const char* objId) const;
 

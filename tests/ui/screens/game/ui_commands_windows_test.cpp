@@ -117,6 +117,7 @@ class SaveItemStandIn : public classEditFieldWin, public ISaveItemCommands {
     setups.push_back(std::string(title) + "|" + text + "|" + std::to_string(mode));
   }
   void TakePrompt(CMessageData* prompt) override { taken.emplace_back(prompt); }
+  void ReadFields(std::string&, std::string&, bool&) override {}
   std::vector<std::string> setups;
   std::vector<std::unique_ptr<CMessageData>> taken;
 };

@@ -233,13 +233,8 @@ TEST_F(PlanetContextTest, BuyWaitsForAProjectMoneyAndNoPurchaseThisTurn) {
     EXPECT_EQ(panel->FieldText("PlanetContext_Build_Title"), world.warship->GetDisplayName());
     EXPECT_EQ(panel->IsFieldDisabled("PlanetContext_Buy_Button"), c.disabled);
   }
-  // Buy hands the design and the colony to the purchase window.
-  classShipTypes* bought = nullptr;
-  CPlanetContextWnd::PurchaseOpener() = [&](classShipTypes* design, classColony*) { bought = design; };
-  Press("PlanetContext_Buy_Button");
-  CPlanetContextWnd::PurchaseOpener() = nullptr;
-  EXPECT_EQ(bought, world.warship);
-  // In the game that is the purchase window, opened with the ship's offers.
+  // Buy hands the design and the colony to the purchase window, opened with
+  // the ship's offers.
   CPurchaseWnd* purchase = CreatePurchaseWindow(harness.root());
   ASSERT_EQ(g_pPurchaseWnd, purchase);
   Press("PlanetContext_Buy_Button");

@@ -102,7 +102,6 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
       request.pMessage = nullptr;
       return nullptr;
     });
-    InstallShipDesignSaveHooks();
     CShipYardWnd* yard = CreateShipYardWindow(harness.root());
     g_ShipYardCommands.Install(yard);  // as the program's composition does
     gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
@@ -152,10 +151,6 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
     EXPECT_STREQ(designer->Design()->GetDisplayName(), "Heavy Cruiser");
     EXPECT_EQ(designer->Design()->GetComponents().size(), 2u);
 
-    PromptHooks& hooks = GetPromptHooks();
-    hooks.designBeingSaved = nullptr;
-    hooks.saveCheckedDesign = nullptr;
-    hooks.answerOverwriteDesign = nullptr;
     designer->ResetDesign();
     yard->Hide(0);
     designer->ReleaseEntryCache();

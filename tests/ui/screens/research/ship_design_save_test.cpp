@@ -103,14 +103,9 @@ class ShipDesignSaveTest : public ::testing::Test {
     screen = qvtest::OpenDesignerOnGameScreen(harness.root(), popups, asked, gameScreen);
     upgrade = CreateUpgradeShipWindow(harness.root());
     g_UpgradeShipCommands.Install(upgrade);  // as the program's composition does
-    InstallShipDesignSaveHooks();
     gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
   }
   void TearDown() override {
-    PromptHooks& hooks = GetPromptHooks();
-    hooks.designBeingSaved = nullptr;
-    hooks.saveCheckedDesign = nullptr;
-    hooks.answerOverwriteDesign = nullptr;
     popups.Clear(0);
     g_pPopupManager = nullptr;
     g_pGameScreen = nullptr;

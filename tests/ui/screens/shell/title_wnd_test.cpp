@@ -17,6 +17,7 @@
 #include "shell/preferences.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/popup_manager.h"
@@ -44,15 +45,10 @@ class TitleWndTest : public ::testing::Test {
       return 0;
     };
     movies.close = [](MWin* control) { control->flags &= ~MovieControlType::kMovieOpenFlag; };
-    ShellWindowLinks& links = GetShellWindowLinks();
-    links.gameWindowsCreated = [this] { return windowsCreated; };
-    links.findScreen = [this](const std::string& name) -> MWin* {
+    shell.find = [this](const std::string& name) -> MWin* {
       const auto found = targets.find(name);
       return found != targets.end() ? found->second : nullptr;
     };
-    links.postClose = [this] { ++closeRequests; };
-    links.galaxyCreationRunning = [this] { return creationRunning; };
-    links.versionText = [] { return "v1.80g Umbrath"; };
     g_pGameSession = &session;
     g_pPopupManager = &popups;
     title = CreateTitleWindow(harness.root());
@@ -61,7 +57,6 @@ class TitleWndTest : public ::testing::Test {
     g_ShellSettings.modsEnabled = 0;
     g_pPopupManager = nullptr;
     g_pGameSession = nullptr;
-    GetShellWindowLinks() = ShellWindowLinks();
     GetMovieControlType() = MovieControlType{};
   }
 
@@ -87,9 +82,10 @@ class TitleWndTest : public ::testing::Test {
   CPopupManager popups;
   CTitleWnd* title = nullptr;
   std::map<std::string, MWin*> targets;
-  bool windowsCreated = false;
-  bool creationRunning = false;
-  int closeRequests = 0;
+  qvtest::ProgramShellStandIn shell;
+  bool& windowsCreated = shell.gameWindowsCreated;
+  bool& creationRunning = shell.creationRunning;
+  int& closeRequests = shell.closeRequests;
 };
 
 TEST_F(TitleWndTest, BeforeTheGameWindowsExistTheMaskShowsAndClicksDoNothing) {
