@@ -110,7 +110,7 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_EQ(g_pGameScreen->SubScreen(5), FindMainScreen("CCivManagerWnd"));
   EXPECT_EQ(g_pGameScreen->SubScreen(9), FindMainScreen("CPlanetWnd"));
   for (int kind = 0; kind < CGameScreen::PANEL_COUNT; ++kind)
-    EXPECT_NE(g_pGameScreen->Panel(kind).window, nullptr) << "panel " << kind;
+    EXPECT_NE(g_pGameScreen->PanelWindow(kind), nullptr) << "panel " << kind;
 
   // The screens' movie controls ("Bink" in their packages) are the
   // program's movie windows: the title's, the galaxy setup's size preview

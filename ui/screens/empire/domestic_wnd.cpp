@@ -84,8 +84,11 @@ CDomesticWnd::~CDomesticWnd() {
   if (g_pGameScreen != nullptr) {
     for (const int mode : {kGameScreenMode, kEspionageMode})
       if (g_pGameScreen->SubScreen(mode) == this) g_pGameScreen->RegisterSubScreen(mode, nullptr);
-    g_pGameScreen->SetSubScreenShownHook(kEspionageMode, nullptr);
   }
+}
+
+void CDomesticWnd::OnShownForMode(int mode) {
+  if (mode == kEspionageMode) SelectPage(DOMESTIC_PAGE_ESPIONAGE);
 }
 
 classEditFieldWin* CDomesticWnd::Page(int page) const {
@@ -228,9 +231,6 @@ CDomesticWnd* CreateDomesticWindow(MWin* parent) {
   if (g_pGameScreen != nullptr) {
     g_pGameScreen->RegisterSubScreen(CDomesticWnd::kGameScreenMode, screen);
     g_pGameScreen->RegisterSubScreen(CDomesticWnd::kEspionageMode, screen);
-    g_pGameScreen->SetSubScreenShownHook(CDomesticWnd::kEspionageMode, [] {
-      if (g_pDomesticWnd != nullptr) g_pDomesticWnd->SelectPage(DOMESTIC_PAGE_ESPIONAGE);
-    });
   }
   return screen;
 }

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompts.h"
 
 class CPropertyPageWnd;
@@ -36,8 +37,9 @@ enum DomesticPage : int {
 // The civilization manager's tabs the base edition's domestic screen opens.
 enum class CivManagerTab : int { Government, Governor, Stats, Graphs };
 
-// It owns what the scrapping question's yes asks (IDomesticScreenCommands).
-class CDomesticWnd : public classEditFieldWin, public IDomesticScreenCommands {
+// It owns what the scrapping question's yes asks (IDomesticScreenCommands),
+// and opens its espionage page when the game screen shows it for that mode.
+class CDomesticWnd : public classEditFieldWin, public IDomesticScreenCommands, public IGameSubScreen {
  public:
   static constexpr int kGameScreenMode = 3;
   static constexpr int kEspionageMode = 11;
@@ -51,6 +53,7 @@ class CDomesticWnd : public classEditFieldWin, public IDomesticScreenCommands {
   ~CDomesticWnd() override;
   // Ships were scrapped: the maintenance list, while shown, is filled again.
   void ShipsScrapped() override;
+  void OnShownForMode(int mode) override;
   CDomesticWnd(const CDomesticWnd&) = delete;
   CDomesticWnd& operator=(const CDomesticWnd&) = delete;
 

@@ -413,17 +413,13 @@ void CGameScreen::SwitchScreen(int mode, bool toggle) {
     } else {
       window->Show();
     }
-    if (m_subScreenShown[m_mode]) m_subScreenShown[m_mode]();
+    if (auto* shown = dynamic_cast<IGameSubScreen*>(window)) shown->OnShownForMode(m_mode);
   }
   // 5. Every other sub-screen goes.
   for (int other = 2; other < kModeCount; ++other) {
     MWin* candidate = m_subScreens[other];
     if (candidate != nullptr && candidate != m_subScreen && !candidate->IsHidden()) candidate->Hide(1);
   }
-}
-
-void CGameScreen::SetSubScreenShownHook(int mode, std::function<void()> hook) {
-  if (mode >= 0 && mode < kModeCount) m_subScreenShown[mode] = std::move(hook);
 }
 
 void CGameScreen::CloseHiddenSubScreen() {
@@ -488,26 +484,20 @@ void CGameScreen::ShowMapView() {
 
 // ---- Side panel
 
-void CGameScreen::RegisterContextPanel(int kind, GameScreenPanel panel) {
+void CGameScreen::RegisterContextPanel(int kind, IContextPanel* panel) {
   if (kind < 0 || kind >= PANEL_COUNT) return;
-  if (panel.window != nullptr) panel.window->Hide(1);
-  m_panels[kind] = std::move(panel);
-}
-
-const GameScreenPanel& CGameScreen::Panel(int kind) const {
-  static const GameScreenPanel none;
-  return kind >= 0 && kind < PANEL_COUNT ? m_panels[kind] : none;
+  if (panel != nullptr && panel->PanelWindow() != nullptr) panel->PanelWindow()->Hide(1);
+  m_panels[kind] = panel;
 }
 
 void CGameScreen::SetPage(int kind, QVObject* object) {
-  if (m_page >= 0 && m_page != kind && m_panels[m_page].window != nullptr) m_panels[m_page].window->Hide(1);
+  if (MWin* shown = m_page != kind ? PanelWindow(m_page) : nullptr) shown->Hide(1);
   m_page = -1;
-  if (kind < 0 || kind >= PANEL_COUNT) return;
-  GameScreenPanel& panel = m_panels[kind];
-  if (panel.window == nullptr) return;
+  IContextPanel* panel = Panel(kind);
+  if (panel == nullptr || panel->PanelWindow() == nullptr) return;
   m_page = kind;
-  if (panel.setObject) panel.setObject(object);
-  panel.window->Show();
+  panel->ShowInPanel(object);
+  panel->PanelWindow()->Show();
 }
 
 void CGameScreen::ClearRally() {
@@ -533,8 +523,8 @@ bool CGameScreen::ShowContextFor(QVObject* object) {
   if (g_pSectorMapper != nullptr && object->GetKind() != OBJECT_KIND_RALLY_POINT) {
     if (classRallyPoint* point = g_pSectorMapper->GetRallyPointAt(at, -1)) ShowRallyPoint(point);
   }
-  GameScreenPanel& stacked = m_panels[PANEL_STACKED_SHIPS];
-  if (stacked.window != nullptr && stacked.collectShips && stacked.collectShips(at) >= 2) {
+  IContextPanel* stacked = Panel(PANEL_STACKED_SHIPS);
+  if (stacked != nullptr && stacked->PanelWindow() != nullptr && stacked->CollectShipsAt(at) >= 2) {
     SetPage(PANEL_STACKED_SHIPS, object);
     m_panelKind = PANEL_STACKED_SHIPS;
     return true;
@@ -589,27 +579,26 @@ bool CGameScreen::ShowContextFor(QVObject* object) {
 
 void CGameScreen::RefreshContextPanel(bool reselect) {
   if (m_page >= 0) {
-    GameScreenPanel& panel = m_panels[m_page];
+    IContextPanel& panel = *m_panels[m_page];
     if (m_page == PANEL_STACKED_SHIPS) {
-      QVObject* object = panel.object ? panel.object() : nullptr;
-      const int count =
-          panel.collectShips && object != nullptr ? panel.collectShips(object->GetPosition()) : 0;
+      QVObject* object = panel.ObjectInPanel();
+      const int count = object != nullptr ? panel.CollectShipsAt(object->GetPosition()) : 0;
       if (count > 1) {
-        if (panel.refresh) panel.refresh();
+        panel.RefreshPanel();
       } else {
-        ShowContextFor(panel.firstShip ? panel.firstShip() : nullptr);
+        ShowContextFor(panel.FirstShipInPanel());
       }
     } else if (m_page == PANEL_SHIP || m_page == PANEL_FLEET) {
-      QVObject* object = panel.object ? panel.object() : nullptr;
+      QVObject* object = panel.ObjectInPanel();
       if (object == nullptr || object->IsRemoved()) {
-        if (panel.setObject) panel.setObject(nullptr);
+        panel.ShowInPanel(nullptr);
         ShowContextFor(nullptr);
       } else {
-        if (reselect && m_page == PANEL_SHIP && panel.setObject) panel.setObject(object);
-        if (panel.refresh) panel.refresh();
+        if (reselect && m_page == PANEL_SHIP) panel.ShowInPanel(object);
+        panel.RefreshPanel();
       }
-    } else if (panel.refresh) {
-      panel.refresh();
+    } else {
+      panel.RefreshPanel();
     }
   }
   if (m_rallyShown != 0) {
@@ -1041,9 +1030,7 @@ bool CGameScreen::ScrollByEdges(float elapsedMs) {
   const float scale = elapsedMs * 0.001f;
   for (float& value : sum) value *= scale;
   if (sum[0] == 0 && sum[1] == 0) return false;
-  if (m_scrollTarget) {
-    m_scrollTarget(sum);
-  } else if (g_pMainMap != nullptr && g_pMainMap == map) {
+  if (g_pMainMap != nullptr && g_pMainMap == map) {
     g_pMainMap->OnMessage(g_pMainMap, MWinMessage(MAP_MSG_SCROLL, g_pMainMap->id), 3,
                           reinterpret_cast<LPARAM>(sum));
   }

@@ -24,7 +24,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "graphics/galaxy_view.h"
@@ -40,32 +39,45 @@ class classRallyPoint;
 class classStarShip;
 struct WorldPoint;
 
-// A side panel: its window, and what the screen asks of it.
-struct GameScreenPanel {
-  MWin* window = nullptr;
+// A side panel of the game screen: each panel window owns its own and
+// registers for its kind with the screen; the screen and the interface
+// commands ask it what follows. A panel answers only what it has: the
+// defaults are a panel that shows nothing of it.
+class IContextPanel {
+ public:
+  virtual ~IContextPanel() = default;
+  virtual MWin* PanelWindow() = 0;
   // Shows the object (null: none).
-  std::function<void(QVObject*)> setObject;
-  // The object it shows (the ship or fleet panel's), null when none.
-  std::function<QVObject*()> object;
-  std::function<void()> refresh;
+  virtual void ShowInPanel(QVObject* object) {}
+  // The object it shows (the ship, fleet and stacked-ships panels'), null
+  // when none.
+  virtual QVObject* ObjectInPanel() { return nullptr; }
+  virtual void RefreshPanel() {}
   // The ship panel: the selected ship moved, so only its hit points,
-  // information text and destination are shown again. Empty: refresh.
-  std::function<void()> refreshMovement;
+  // information text and destination are shown again.
+  virtual void RefreshPanelMovement() { RefreshPanel(); }
   // The stacked-ships panel: collects the ships at a point and answers how
-  // many; its first ship.
-  std::function<int(const WorldPoint&)> collectShips;
-  std::function<classStarShip*()> firstShip;
-  // The stacked-ships panel: refreshes its list for the unit (a ship or a
-  // fleet at the position it shows).
-  std::function<void(classStarShip*)> refreshFor;
+  // many; its first ship; its list refreshed for the unit (a ship or a fleet
+  // at the position it shows).
+  virtual int CollectShipsAt(const WorldPoint& at) { return 0; }
+  virtual classStarShip* FirstShipInPanel() { return nullptr; }
+  virtual void RefreshPanelFor(classStarShip* unit) {}
   // The game model removes the object: the panel lets it go; true when the
   // panel showed it (the screen then shows no object).
-  std::function<bool(const QVObject*)> forget;
+  virtual bool ForgetInPanel(const QVObject* object) { return false; }
   // The stacked-ships panel: the game keys' create-fleet, disband and
   // scrap commands on its selection.
-  std::function<void()> formFleet;
-  std::function<void()> disbandFleets;
-  std::function<void()> scrapSelected;
+  virtual void FormFleetFromPanel() {}
+  virtual void DisbandPanelFleets() {}
+  virtual void ScrapPanelSelection() {}
+};
+
+// A sub-screen that does something of its own when the game screen shows it
+// for a mode (the domestic screen opens its espionage page for mode 11).
+class IGameSubScreen {
+ public:
+  virtual ~IGameSubScreen() = default;
+  virtual void OnShownForMode(int mode) = 0;
 };
 
 // The screen owns what the galaxy map asks of it (IGalaxyViewCommands).
@@ -109,9 +121,6 @@ class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
   // The window shown for a mode 1..11 (null takes it back).
   void RegisterSubScreen(int mode, MWin* window);
   MWin* SubScreen(int mode) const;
-  // Runs after the mode's window was shown by SwitchScreen (mode 11 opens
-  // the domestic screen on its espionage page); empty: nothing.
-  void SetSubScreenShownHook(int mode, std::function<void()> hook);
   void SwitchScreen(int mode, bool toggle);
   void CloseHiddenSubScreen();
   void OpenPlanetScreen(classPlanet* planet);
@@ -121,18 +130,25 @@ class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
   void ShowMapView();
 
   // ---- Side panel
-  void RegisterContextPanel(int kind, GameScreenPanel panel);
+  // The panel for its kind (null takes it back); its window starts hidden.
+  void RegisterContextPanel(int kind, IContextPanel* panel);
   bool ShowContextFor(QVObject* object);
   void RefreshContextPanel(bool reselect);
   void ShowRallyPoint(classRallyPoint* point);
   int PanelKindShown() const { return m_panelKind; }
   // The object the panel of that kind holds; null for none or no panel.
   QVObject* PanelObject(int kind) const {
-    return kind >= 0 && kind < PANEL_COUNT && m_panels[kind].object ? m_panels[kind].object() : nullptr;
+    IContextPanel* panel = Panel(kind);
+    return panel != nullptr ? panel->ObjectInPanel() : nullptr;
   }
-  // The panel registered for a kind (an empty one for none or a kind out
-  // of range): the interface glue's refresh requests reach it.
-  const GameScreenPanel& Panel(int kind) const;
+  // The panel registered for a kind, null for none or a kind out of range:
+  // the interface commands' refresh requests reach it.
+  IContextPanel* Panel(int kind) const { return kind >= 0 && kind < PANEL_COUNT ? m_panels[kind] : nullptr; }
+  // Its window, null for none.
+  MWin* PanelWindow(int kind) const {
+    IContextPanel* panel = Panel(kind);
+    return panel != nullptr ? panel->PanelWindow() : nullptr;
+  }
   // The panel now in front, -1 for none.
   int CurrentPage() const { return m_page; }
   LONG ShownRallyId() const { return m_rallyShown != 0 ? m_rallyId : -1; }
@@ -182,10 +198,6 @@ class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
   // The summed edge velocity times the elapsed time, sent to the map (map
   // message 1060, wparam 3); false when nothing was sent.
   bool ScrollByEdges(float elapsedMs);
-  // Where the scroll goes (the galaxy map, or a test's recorder).
-  void SetScrollTarget(std::function<void(const float* vector)> target) {
-    m_scrollTarget = std::move(target);
-  }
 
   // A field by OBJID (0 when the package lacks it), for tests.
   WORD Field(const char* objId) const { return GetFieldIdQuiet(objId); }
@@ -213,8 +225,7 @@ class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
   int m_mode = 0;
   MWin* m_subScreen = nullptr;
   MWin* m_subScreens[kModeCount] = {};
-  std::function<void()> m_subScreenShown[kModeCount];
-  GameScreenPanel m_panels[PANEL_COUNT];
+  IContextPanel* m_panels[PANEL_COUNT] = {};
   int m_page = -1;
   int m_panelKind = PANEL_GRAPHS;
   LONG m_rallyShown = 0;
@@ -230,7 +241,6 @@ class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
   CEdgeScroll* m_edgeBottom = nullptr;
   CEdgeScroll* m_edgeLeft = nullptr;
   CEdgeScroll* m_edgeRight = nullptr;
-  std::function<void(const float*)> m_scrollTarget;
   float m_glowClock = 0;
   LONG m_visibleArea[4] = {};
   // The main mini-map's zoom percent (100 without one).

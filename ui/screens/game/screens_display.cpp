@@ -129,8 +129,8 @@ void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (g_pGameScreen != nullptr) {
     bool shown = false;
     for (int kind = 0; kind < CGameScreen::PANEL_COUNT; ++kind) {
-      const GameScreenPanel& panel = g_pGameScreen->Panel(kind);
-      if (panel.forget && panel.forget(object)) shown = true;
+      IContextPanel* panel = g_pGameScreen->Panel(kind);
+      if (panel != nullptr && panel->ForgetInPanel(object)) shown = true;
     }
     if (shown) g_pGameScreen->ShowContextFor(nullptr);
   }

@@ -67,10 +67,11 @@ void CScreensShellScreens::UIShowCampaignScreen() {
 namespace {
 
 // The stacked-ships panel while it is the side panel shown.
-const GameScreenPanel* ShownStackedPanel() {
+IContextPanel* ShownStackedPanel() {
   if (g_pGameScreen == nullptr || g_pGameScreen->CurrentPage() != CGameScreen::PANEL_STACKED_SHIPS) return nullptr;
-  const GameScreenPanel& panel = g_pGameScreen->Panel(CGameScreen::PANEL_STACKED_SHIPS);
-  return panel.window != nullptr && !panel.window->IsHidden() ? &panel : nullptr;
+  IContextPanel* panel = g_pGameScreen->Panel(CGameScreen::PANEL_STACKED_SHIPS);
+  return panel != nullptr && panel->PanelWindow() != nullptr && !panel->PanelWindow()->IsHidden() ? panel
+                                                                                                  : nullptr;
 }
 
 }  // namespace
@@ -79,19 +80,17 @@ bool CScreensShellScreens::IsStackedShipsPanelShown() { return ShownStackedPanel
 
 void CScreensShellScreens::StackedShipsFormFleet() {
   HeadlessShellScreens::StackedShipsFormFleet();
-  if (const GameScreenPanel* panel = ShownStackedPanel(); panel != nullptr && panel->formFleet) panel->formFleet();
+  if (IContextPanel* panel = ShownStackedPanel()) panel->FormFleetFromPanel();
 }
 
 void CScreensShellScreens::StackedShipsDisbandFleets() {
   HeadlessShellScreens::StackedShipsDisbandFleets();
-  if (const GameScreenPanel* panel = ShownStackedPanel(); panel != nullptr && panel->disbandFleets)
-    panel->disbandFleets();
+  if (IContextPanel* panel = ShownStackedPanel()) panel->DisbandPanelFleets();
 }
 
 void CScreensShellScreens::StackedShipsScrap() {
   HeadlessShellScreens::StackedShipsScrap();
-  if (const GameScreenPanel* panel = ShownStackedPanel(); panel != nullptr && panel->scrapSelected)
-    panel->scrapSelected();
+  if (IContextPanel* panel = ShownStackedPanel()) panel->ScrapPanelSelection();
 }
 
 void CScreensShellScreens::EnterGameScreen(unsigned long localPlayer) {

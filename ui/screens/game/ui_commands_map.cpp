@@ -593,6 +593,5 @@ void UIMapClearShipSelection(classStarShip* ship) {
   UIRepaintMiniMap();
   if (g_pGameScreen == nullptr) return;
   g_pGameScreen->InstallKeys();
-  const GameScreenPanel& panel = g_pGameScreen->Panel(CGameScreen::PANEL_SHIP);
-  if (panel.setObject) panel.setObject(nullptr);
+  if (IContextPanel* panel = g_pGameScreen->Panel(CGameScreen::PANEL_SHIP)) panel->ShowInPanel(nullptr);
 }

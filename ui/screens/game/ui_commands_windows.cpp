@@ -102,7 +102,7 @@ bool WindowVisible(const MWin* window) { return window != nullptr && !window->Is
 // The planet side panel (the game screen's), when it shows.
 void UpdatePlanetPanelIfVisible() {
   if (g_pGameScreen == nullptr) return;
-  if (auto* panel = dynamic_cast<classEditFieldWin*>(g_pGameScreen->Panel(CGameScreen::PANEL_PLANET).window);
+  if (auto* panel = dynamic_cast<classEditFieldWin*>(g_pGameScreen->PanelWindow(CGameScreen::PANEL_PLANET));
       WindowVisible(panel))
     panel->UpdateFields();
 }
@@ -606,13 +606,10 @@ void UIUpdatePowerBar() {
 
 namespace {
 
-// A side panel of the game screen; an empty one without the screen.
-const GameScreenPanel& SidePanel(int kind) {
-  static const GameScreenPanel none;
-  return g_pGameScreen != nullptr ? g_pGameScreen->Panel(kind) : none;
-}
+// A side panel of the game screen; null without the screen or the panel.
+IContextPanel* SidePanel(int kind) { return g_pGameScreen != nullptr ? g_pGameScreen->Panel(kind) : nullptr; }
 
-bool PanelVisible(const GameScreenPanel& panel) { return WindowVisible(panel.window); }
+bool PanelVisible(IContextPanel* panel) { return panel != nullptr && WindowVisible(panel->PanelWindow()); }
 
 void UpdateFieldsIfVisible(MWin* window) {
   if (auto* screen = dynamic_cast<classEditFieldWin*>(window); WindowVisible(screen)) screen->UpdateFields();
@@ -669,39 +666,34 @@ void UIUpdateAgentButton() {
 }
 
 void UIRefreshShipPanel(classStarShip* ship) {
-  const GameScreenPanel& panel = SidePanel(CGameScreen::PANEL_SHIP);
-  if (!PanelVisible(panel) || !panel.refresh) return;
+  IContextPanel* panel = SidePanel(CGameScreen::PANEL_SHIP);
+  if (!PanelVisible(panel)) return;
   GameStateGuard guard;
-  if (IsSelectedShip(ship)) panel.refresh();
+  if (IsSelectedShip(ship)) panel->RefreshPanel();
 }
 
 void UIRefreshUnitPanels(classStarShip* unit) {
   if (g_pGameScreen == nullptr) return;
   GameStateGuard guard;
   if (!IsSelectedShip(unit)) return;
-  const GameScreenPanel& stacked = SidePanel(CGameScreen::PANEL_STACKED_SHIPS);
+  IContextPanel* stacked = SidePanel(CGameScreen::PANEL_STACKED_SHIPS);
   if (PanelVisible(stacked)) {
     // The panel lists what stands at one point: a unit that left it needs
     // the side panel picked again.
-    QVObject* shown = stacked.object ? stacked.object() : nullptr;
+    QVObject* shown = stacked->ObjectInPanel();
     if (shown == nullptr || !SamePosition(*unit, *shown))
       g_pGameScreen->ShowContextFor(unit);
-    else if (stacked.refreshFor)
-      stacked.refreshFor(unit);
+    else
+      stacked->RefreshPanelFor(unit);
     return;
   }
-  const GameScreenPanel& panel =
-      SidePanel(unit->IsFleet() ? CGameScreen::PANEL_FLEET : CGameScreen::PANEL_SHIP);
-  if (!PanelVisible(panel)) return;
-  if (panel.refreshMovement)
-    panel.refreshMovement();
-  else if (panel.refresh)
-    panel.refresh();
+  IContextPanel* panel = SidePanel(unit->IsFleet() ? CGameScreen::PANEL_FLEET : CGameScreen::PANEL_SHIP);
+  if (PanelVisible(panel)) panel->RefreshPanelMovement();
 }
 
 void UICheckShipPanel() {
-  const GameScreenPanel& panel = SidePanel(CGameScreen::PANEL_SHIP);
-  if (!PanelVisible(panel) || (panel.object && panel.object() != nullptr)) return;
+  IContextPanel* panel = SidePanel(CGameScreen::PANEL_SHIP);
+  if (!PanelVisible(panel) || panel->ObjectInPanel() != nullptr) return;
   g_pGameScreen->RefreshContextPanel(false);
 }
 
@@ -736,8 +728,9 @@ void UIPlanetTileChanged(classPlanet* planet, LONG row, LONG column) {
 }
 
 void UIRefreshGraphs() {
-  const GameScreenPanel& graphs = SidePanel(CGameScreen::PANEL_GRAPHS);
-  if (graphs.window != nullptr && graphs.refresh) graphs.refresh();
+  if (IContextPanel* graphs = SidePanel(CGameScreen::PANEL_GRAPHS);
+      graphs != nullptr && graphs->PanelWindow() != nullptr)
+    graphs->RefreshPanel();
   if (ICivManagerCommands* manager = g_CivManagerCommands.Get()) manager->RefreshGraphsPage();
 }
 

@@ -318,8 +318,8 @@ CPlanetContextWnd::CPlanetContextWnd(MWin* parent) : classEditFieldWin(parent) {
 
 CPlanetContextWnd::~CPlanetContextWnd() {
   ReleasePicture();
-  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_PLANET).window == this)
-    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_PLANET, GameScreenPanel{});
+  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_PLANET) == this)
+    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_PLANET, nullptr);
   if (g_pPlanetContextWnd == this) g_pPlanetContextWnd = nullptr;
 }
 
@@ -815,6 +815,10 @@ LONG CPlanetContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
 
 // ---- Registration --------------------------------------------------------------------
 
+void CPlanetContextWnd::ShowInPanel(QVObject* object) { SetPlanet(dynamic_cast<classPlanet*>(object)); }
+
+QVObject* CPlanetContextWnd::ObjectInPanel() { return GetPlanet(); }
+
 CPlanetContextWnd* RegisterPlanetContextPanel(CGameScreen& screen) {
   MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
   if (area == nullptr) return nullptr;
@@ -825,13 +829,6 @@ CPlanetContextWnd* RegisterPlanetContextPanel(CGameScreen& screen) {
   // panel's rows and buttons take it now.
   area->UpdateHitTestFlags();
   g_pPlanetContextWnd = panel;
-  GameScreenPanel page;
-  page.window = panel;
-  page.setObject = [panel](QVObject* object) {
-    panel->SetPlanet(dynamic_cast<classPlanet*>(object));
-  };
-  page.object = [panel]() -> QVObject* { return panel->GetPlanet(); };
-  page.refresh = [panel] { panel->UpdateFields(); };
-  screen.RegisterContextPanel(CGameScreen::PANEL_PLANET, std::move(page));
+  screen.RegisterContextPanel(CGameScreen::PANEL_PLANET, panel);
   return panel;
 }

@@ -126,12 +126,16 @@ TEST(MapSelection, ClearingTheShipSelectionAndSelectingAStar) {
   auto* screen = new CGameScreen(harness.root());
   g_pGameScreen = screen;
   std::vector<std::string> log;
-  GameScreenPanel panel;
-  panel.window = new MWin(harness.root());
-  panel.setObject = [&log](QVObject* o) {
-    log.push_back(o == nullptr ? "panel: none" : "panel: " + o->GetName());
+  // The ship panel, logging what it is told to show.
+  struct LoggedPanel : MWin, IContextPanel {
+    LoggedPanel(MWin* owner, std::vector<std::string>& log) : MWin(owner), m_log(log) {}
+    MWin* PanelWindow() override { return this; }
+    void ShowInPanel(QVObject* o) override {
+      m_log.push_back(o == nullptr ? "panel: none" : "panel: " + o->GetName());
+    }
+    std::vector<std::string>& m_log;
   };
-  screen->RegisterContextPanel(CGameScreen::PANEL_SHIP, panel);
+  screen->RegisterContextPanel(CGameScreen::PANEL_SHIP, new LoggedPanel(harness.root(), log));
   // The main mini-map, drawing into the log.
   struct LoggedMiniMap : CMiniMap {
     LoggedMiniMap(MWin* owner, std::vector<std::string>& log) : CMiniMap(owner), m_log(log) {}

@@ -573,7 +573,7 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
     if (window != nullptr && !shown) window->Hide(0);
   };
   const auto sideWindow = [](int kind) -> MWin* {
-    return g_pGameScreen != nullptr ? g_pGameScreen->Panel(kind).window : nullptr;
+    return g_pGameScreen != nullptr ? g_pGameScreen->PanelWindow(kind) : nullptr;
   };
   // Three stories of a kind the news lists.
   std::vector<TurnNewsEntry> threeStories(3);
@@ -736,29 +736,42 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
   qvtest::WindowHarness harness;
   auto* screen = new CGameScreen(harness.root());
   g_pGameScreen = screen;
+  // A side panel logging what it is asked; the object it shows is the
+  // case's to change.
+  struct LoggedPanel : MWin, IContextPanel {
+    LoggedPanel(MWin* owner, const char* label, std::shared_ptr<QVObject*> object,
+                std::vector<std::string>& log, std::function<std::string(const QVObject*)> name)
+        : MWin(owner), m_label(label), m_object(std::move(object)), m_log(log), m_name(std::move(name)) {}
+    MWin* PanelWindow() override { return this; }
+    QVObject* ObjectInPanel() override { return *m_object; }
+    void ShowInPanel(QVObject* o) override {
+      *m_object = o;
+      m_log.push_back(m_label + " shows " + m_name(o));
+    }
+    void RefreshPanel() override { m_log.push_back(m_label); }
+    void RefreshPanelFor(classStarShip* unit) override {
+      m_log.push_back(m_label + " list for " + m_name(unit));
+    }
+    int CollectShipsAt(const WorldPoint&) override { return 1; }
+    std::string m_label;
+    std::shared_ptr<QVObject*> m_object;
+    std::vector<std::string>& m_log;
+    std::function<std::string(const QVObject*)> m_name;
+  };
   const auto sidePanel = [&](int kind, const char* label, std::shared_ptr<QVObject*> object) {
-    GameScreenPanel panel;
-    panel.window = new MWin(harness.root());
-    panel.object = [object] { return *object; };
-    panel.setObject = [&log, &name, object, label](QVObject* o) {
-      *object = o;
-      log.push_back(std::string(label) + " shows " + name(o));
-    };
-    panel.refresh = [&log, label] { log.push_back(label); };
-    panel.refreshFor = [&log, &name, label](classStarShip* unit) {
-      log.push_back(std::string(label) + " list for " + name(unit));
-    };
-    panel.collectShips = [](const WorldPoint&) { return 1; };
-    screen->RegisterContextPanel(kind, panel);
+    screen->RegisterContextPanel(kind, new LoggedPanel(harness.root(), label, std::move(object), log, name));
   };
   sidePanel(CGameScreen::PANEL_SHIP, "ship panel", shipShown);
   sidePanel(CGameScreen::PANEL_FLEET, "fleet panel", std::make_shared<QVObject*>(fleet));
   sidePanel(CGameScreen::PANEL_STACKED_SHIPS, "stacked ships", std::make_shared<QVObject*>(neighbour));
   sidePanel(CGameScreen::PANEL_GRAPHS, "graph panel", std::make_shared<QVObject*>(nullptr));
   // The planet side panel refreshes by its fields.
-  GameScreenPanel planetPanel;
-  planetPanel.window = new LoggedWindow(harness.root(), "planet panel", log);
-  screen->RegisterContextPanel(CGameScreen::PANEL_PLANET, planetPanel);
+  struct PlanetPanel : LoggedWindow, IContextPanel {
+    using LoggedWindow::LoggedWindow;
+    MWin* PanelWindow() override { return this; }
+  };
+  screen->RegisterContextPanel(CGameScreen::PANEL_PLANET,
+                               new PlanetPanel(harness.root(), "planet panel", log));
   // The windows of the screens above, behind their doors.
   auto* planetScreen = new PlanetScreenStandIn(harness.root(), "planet screen", log);
   planetScreen->shown = planet;
@@ -789,12 +802,12 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
     // but the stacked ships and the upgrade window.
     screen->ShowContextFor(ship);
     for (MWin* window :
-         {planetPanel.window, static_cast<MWin*>(planetScreen), static_cast<MWin*>(shipList),
-          static_cast<MWin*>(details), static_cast<MWin*>(civManager),
-          screen->Panel(CGameScreen::PANEL_SHIP).window, screen->Panel(CGameScreen::PANEL_FLEET).window,
-          screen->Panel(CGameScreen::PANEL_GRAPHS).window})
+         {screen->PanelWindow(CGameScreen::PANEL_PLANET), static_cast<MWin*>(planetScreen),
+          static_cast<MWin*>(shipList), static_cast<MWin*>(details), static_cast<MWin*>(civManager),
+          screen->PanelWindow(CGameScreen::PANEL_SHIP), screen->PanelWindow(CGameScreen::PANEL_FLEET),
+          screen->PanelWindow(CGameScreen::PANEL_GRAPHS)})
       window->Show();
-    screen->Panel(CGameScreen::PANEL_STACKED_SHIPS).window->Hide(0);
+    screen->PanelWindow(CGameScreen::PANEL_STACKED_SHIPS)->Hide(0);
     upgrade->Hide(0);
     log.clear();
     c.call();

@@ -98,7 +98,7 @@ class PlanetContextTest : public ::testing::Test {
 TEST_F(PlanetContextTest, APlanetWithAColonyShowsInThePanelWithItsFigures) {
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(g_pPlanetContextWnd, panel);
-  ASSERT_EQ(gameScreen->Panel(CGameScreen::PANEL_PLANET).window, panel);
+  ASSERT_EQ(gameScreen->PanelWindow(CGameScreen::PANEL_PLANET), panel);
   classColony* colony = Colony(0, 2);
   Show(colony->GetPlanet());
   EXPECT_EQ(gameScreen->PanelKindShown(), CGameScreen::PANEL_PLANET);
