@@ -557,30 +557,9 @@ MWin* MakeGameScreen(MWin* parent) {
   return screen;
 }
 
-// The screens' movie control ("Bink"): a movie window of the control's id.
-MWin* MakeMovieControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
-  return CreateBinkWin(parent, windowId);
-}
-
-static_assert(MovieControlType::kMovieOpenFlag == kBinkWinMovieOpenFlag,
-              "screens read the movie window's flag");
-
-void InstallMovieControl() {
-  MovieControlType& type = GetMovieControlType();
-  type.factory = &MakeMovieControl;
-  type.open = [](MWin* control, const char* path, int framesPerSecond, int loop, int sound) {
-    auto* movie = dynamic_cast<BinkWin*>(control);
-    return movie != nullptr ? movie->OpenMovie(path, framesPerSecond, loop, sound) : 1;
-  };
-  type.close = [](MWin* control) {
-    if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->CloseMovie();
-  };
-  type.notifyOwner = [](MWin* control) {
-    if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->SetNotifyOwner(true);
-  };
-  type.closeFullScreen = [] {
-    if (g_pMovieWnd != nullptr) g_pMovieWnd->CloseMovie();
-  };
+BinkMoviePlayer& MoviePlayer() {
+  static BinkMoviePlayer player;
+  return player;
 }
 
 // The program's shell as the screens ask of it: a screen counts as existing
@@ -998,7 +977,7 @@ int CreateInitialWindows() {
   g_ProgramShell.Install(&ProgramShell());
   if (g_pRootWindow != nullptr) {
     // The title's movie control is made with it, before the other screens.
-    InstallMovieControl();
+    g_MoviePlayer.Install(&MoviePlayer());
     SetShellSetupFactories();
     U().title = MakeScreen("CTitleWnd");
     if (U().title != nullptr) U().title->Hide(0);
@@ -1048,7 +1027,7 @@ int CreateMainWindows() {
   for (int i = 0; i < kAbilityKeywords; ++i)
     if (GetRaceAbilityKey(i) == nullptr) DebugError("No keyword for ability %d", i);
   SetMessageWindowFactories();
-  InstallMovieControl();
+  g_MoviePlayer.Install(&MoviePlayer());
   for (const std::string& name : kScreenClasses) U().screens[name] = MakeScreen(name);
   for (const char* name : kHiddenScreens)
     if (MWin* window = FindMainScreen(name)) window->Hide(0);
@@ -1111,7 +1090,6 @@ void ResetStartUpScreens() {
   g_pQuarterlyWnd = nullptr;
   g_pMainGraphWnd = nullptr;
   g_pGraphContextWnd = nullptr;
-  GetMovieControlType() = MovieControlType{};
   g_pEthicsWnd = nullptr;
   g_pBrowseWnd = nullptr;
   g_pAchievementWnd = nullptr;

@@ -176,7 +176,6 @@ const std::set<std::string> kPendingHeaders = {
     "ui/screens/empire/civ_manager_wnd.h",
     "ui/screens/empire/domestic_wnd.h",
     "ui/screens/fleet/fleet_battle_controller.h",
-    "ui/screens/game/headline_wnd.h",
     "ui/screens/game/ui_commands_map.h",
     "ui/screens/shell/custom_race_wnd.h",
     "ui/screens/shell/omnirank_login_wnd.h",

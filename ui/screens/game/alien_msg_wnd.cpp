@@ -59,15 +59,11 @@ Speaker ReadSpeaker(LONG slot) {
 }
 
 bool OpenPortraitMovie(MWin* control, const std::string& path) {
-  const MovieControlType& movies = GetMovieControlType();
-  return control != nullptr && !path.empty() && movies.open &&
-         movies.open(control, path.c_str(), kAlienMovieRate, 0, 1) == 0;
+  return control != nullptr && !path.empty() &&
+         OpenMovieIn(control, path.c_str(), kAlienMovieRate, 0, 1) == 0;
 }
 
-void ClosePortraitMovie(MWin* control) {
-  const MovieControlType& movies = GetMovieControlType();
-  if (control != nullptr && movies.close) movies.close(control);
-}
+void ClosePortraitMovie(MWin* control) { CloseMovieIn(control); }
 
 }  // namespace
 

@@ -546,12 +546,11 @@ void CResearchWnd::UpdateCurrentResearch() {
 
 void CResearchWnd::PlayMovie(const std::string& model) {
   MWin* movie = GetFieldWindow(Field("Research_Selected_Bink"));
-  const MovieControlType& movies = GetMovieControlType();
   if (movie == nullptr) return;
-  if (movies.close) movies.close(movie);
+  CloseMovieIn(movie);
   // A technology without a movie shows nothing.
-  if (movies.open)
-    movies.open(movie, PlanetFormat("Movies\\techs\\%s.bik", model.c_str()).c_str(), kMovieFramesPerSecond, 1, 1);
+  OpenMovieIn(movie, PlanetFormat("Movies\\techs\\%s.bik", model.c_str()).c_str(), kMovieFramesPerSecond, 1,
+              1);
 }
 
 void CResearchWnd::ShowTechDetails(const classTech& tech) {

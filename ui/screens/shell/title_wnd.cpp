@@ -122,11 +122,10 @@ bool CTitleWnd::IsMaskShown() const {
 
 void CTitleWnd::OpenMovie(const char* path, int framesPerSecond) {
   MWin* movie = MovieWindow();
-  const MovieControlType& movies = GetMovieControlType();
   if (movie == nullptr) return;
-  if (movies.close) movies.close(movie);
+  CloseMovieIn(movie);
   // A movie that cannot open leaves the window empty.
-  if (movies.open) movies.open(movie, path, framesPerSecond, 1, 1);
+  OpenMovieIn(movie, path, framesPerSecond, 1, 1);
 }
 
 void CTitleWnd::ShowBusyAnimation() {
@@ -158,8 +157,7 @@ void CTitleWnd::UpdateFields() {
 }
 
 void CTitleWnd::CloseAndHide() {
-  const MovieControlType& movies = GetMovieControlType();
-  if (MWin* movie = MovieWindow(); movie != nullptr && movies.close) movies.close(movie);
+  CloseMovieIn(MovieWindow());
   Hide(0);
 }
 

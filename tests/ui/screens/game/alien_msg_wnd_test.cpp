@@ -45,8 +45,6 @@ class AlienMessageTest : public ::testing::Test {
   AlienMessageTest() {
     g_opened.clear();
     g_playable.clear();
-    MovieControlType& movies = GetMovieControlType();
-    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin*, const char* path, int, int, int) {
       g_opened.emplace_back(path);
       for (const std::string& name : g_playable)
@@ -76,7 +74,6 @@ class AlienMessageTest : public ::testing::Test {
     g_pSoundSystem = nullptr;
     sound.Shutdown();
     g_pPopupManager = nullptr;
-    GetMovieControlType() = MovieControlType{};
   }
 
   // A message of the slot through the interface command and the queue.
@@ -90,6 +87,7 @@ class AlienMessageTest : public ::testing::Test {
     return harness.ClickMiddle(alien->GetFieldWindow(alien->Field(objId))) << " (" << objId << ")";
   }
 
+  qvtest::StandInMoviePlayer movies;
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;

@@ -11,6 +11,7 @@
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/texture_painter.h"
 #include "ui/screens/game/headline_wnd.h"
@@ -54,7 +55,7 @@ TEST(TitleWndGl, TheReadyMenu) {
     ASSERT_EQ(InitializeGlobalResourceManager(), S_OK);
     ResourceManagerSetBaseDirectory("gfx");
     ResourceManagerRegisterFiles("gfx", "*.png");
-    MovieControlType& movies = GetMovieControlType();
+    qvtest::StandInMoviePlayer movies;
     movies.factory = &MakeStillMovie;
     movies.open = &OpenStill;
     qvtest::ProgramShellStandIn shell;
@@ -67,7 +68,6 @@ TEST(TitleWndGl, TheReadyMenu) {
     windowsCreated = true;
     harness.SetOwnerUnderTest(title);
     EXPECT_TRUE(harness.RunScript(script));
-    GetMovieControlType() = MovieControlType{};
   }
   g_pGameSession = nullptr;
 }

@@ -19,6 +19,7 @@
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/shell/shell_window_links.h"
@@ -37,7 +38,6 @@ class TitleWndTest : public ::testing::Test {
  protected:
   TitleWndTest() {
     g_openedMovies.clear();
-    MovieControlType& movies = GetMovieControlType();
     movies.factory = &MakeFakeMovie;
     movies.open = [](MWin* control, const char* path, int rate, int, int) {
       g_openedMovies.push_back(std::string(path) + " " + std::to_string(rate));
@@ -57,7 +57,6 @@ class TitleWndTest : public ::testing::Test {
     g_ShellSettings.modsEnabled = 0;
     g_pPopupManager = nullptr;
     g_pGameSession = nullptr;
-    GetMovieControlType() = MovieControlType{};
   }
 
   MWin* Control(const char* objId) const { return title->GetFieldWindow(title->Field(objId)); }
@@ -76,6 +75,7 @@ class TitleWndTest : public ::testing::Test {
     return window;
   }
 
+  qvtest::StandInMoviePlayer movies;
   qvtest::ScreensInstall install;
   qvtest::WindowHarness harness;
   CGameSession session;
