@@ -262,25 +262,6 @@ MWin* MakeScreen(const std::string& className) {
   return window;
 }
 
-// What the options screen reaches of the display: the device's modes and
-// multisampling, the gamma ramp and the software cursor.
-void InstallProgramOptionsEffects() {
-  OptionsEffects& fx = GetOptionsEffects();
-  fx.displayModes = [] { return GetFullscreenResolutions(); };
-  fx.maxMultisample = [] {
-    const DeviceSettings& settings = GetDeviceSettings();
-    LONG best = 0;
-    if (settings.valid)
-      for (D3DMULTISAMPLE_TYPE type : settings.combination.multisampleTypes)
-        if (type >= D3DMULTISAMPLE_2_SAMPLES) best = std::max<LONG>(best, static_cast<LONG>(type));
-    return best;
-  };
-  fx.setDisplayGamma = [](float brightness, float contrast, float calibrate) {
-    ApplyGammaRamp(brightness, contrast, calibrate != 0.0f);
-  };
-  fx.setSoftwareCursor = [](bool software) { SetSoftwareCursor(software); };
-}
-
 bool MovieWindowExists() { return g_pMovieWnd != nullptr; }
 
 // Every screen start-up made, the title included, refreshes when it is
@@ -787,10 +768,7 @@ void SetMessageWindowFactories() {
     };
   // The options screen (popup kind 19).
   if (U().factories.count("COptionsWnd") == 0)
-    U().factories["COptionsWnd"] = [](MWin* parent) -> MWin* {
-      InstallProgramOptionsEffects();
-      return CreateOptionsWindow(parent);
-    };
+    U().factories["COptionsWnd"] = [](MWin* parent) -> MWin* { return CreateOptionsWindow(parent); };
   // The mission briefing (popup kind 42).
   if (U().factories.count("CMissionWnd") == 0)
     U().factories["CMissionWnd"] = [](MWin* parent) -> MWin* { return CreateMissionWindow(parent); };
@@ -892,6 +870,7 @@ void InstallDoors() {
   g_DomesticScreenCommands.Install(g_pDomesticWnd);
   g_RaceFileCommands.Install(g_pCustomRaceWnd);
   g_CampaignScreenCommands.Install(g_pCampaignWnd);
+  g_OptionsDisplay.Install(&ProgramDisplayOptions());
   // The ship report and the agent placement are the expansion's windows.
   if (IsBaseEdition()) {
     g_ShipReportCommands.MarkAbsent("the base game has no ship report");

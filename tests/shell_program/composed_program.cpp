@@ -1,7 +1,11 @@
 #include "composed_program.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
 #include "platform/app_window.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
@@ -32,6 +36,21 @@ bool ComposedProgramTest::StartProgram() {
   for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
   if (!AreGameWindowsCreated()) ADD_FAILURE() << "the main windows were not made in 10 frames";
   return AreGameWindowsCreated();
+}
+
+bool ComposedProgramTest::StartGame() {
+  g_ShellSettings.quickStart = 1;
+  if (!StartProgram()) return false;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!(g_pGameSession != nullptr && g_pGameSession->IsInGame() && g_pGalaxy != nullptr) &&
+         std::chrono::steady_clock::now() < limit) {
+    RunFrame();
+    // The galaxy is made on its own thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const bool inGame = g_pGameSession != nullptr && g_pGameSession->IsInGame();
+  if (!inGame) ADD_FAILURE() << "the quick start's game was not entered within a minute";
+  return inGame;
 }
 
 void ComposedProgramTest::CloseProgram() {

@@ -18,6 +18,12 @@ class ComposedProgramTest : public ShellFixture {
   // The main window, then frames until the main windows exist; false (with
   // a test failure) when they never come.
   bool StartProgram();
+  // The program started with its quick start (the "QuickStart" setting):
+  // the remembered setup's game (a small galaxy, no opponents, unless the
+  // test's settings file says otherwise) created and entered as the
+  // program does it. False (with a test failure) when the game is not
+  // entered within a minute.
+  bool StartGame();
   void CloseProgram();
 
  private:

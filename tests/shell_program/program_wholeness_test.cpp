@@ -179,7 +179,6 @@ const std::set<std::string> kPendingHeaders = {
     "ui/screens/game/ui_commands_map.h",
     "ui/screens/shell/custom_race_wnd.h",
     "ui/screens/shell/omnirank_login_wnd.h",
-    "ui/screens/shell/options_wnd.h",
 };
 
 TEST_F(ProgramWholenessTest, EveryStdFunctionOfTheScreensAndShellHeadersIsKnownAndSet) {
