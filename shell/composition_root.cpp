@@ -871,6 +871,7 @@ void InstallDoors() {
   g_RaceFileCommands.Install(g_pCustomRaceWnd);
   g_CampaignScreenCommands.Install(g_pCampaignWnd);
   g_OptionsDisplay.Install(&ProgramDisplayOptions());
+  g_MapPointer.Install(&ProgramMapPointer());
   // The ship report and the agent placement are the expansion's windows.
   if (IsBaseEdition()) {
     g_ShipReportCommands.MarkAbsent("the base game has no ship report");

@@ -82,7 +82,7 @@ void OnAppActivation(bool active) {
 void LoseDeviceObjects() {
   if (g_deviceObjectsLost) return;
   g_deviceObjectsLost = true;
-  if (HasCursorObject() && GetCursorObjectLink().lostDevice) GetCursorObjectLink().lostDevice();
+  CursorObjectLostDevice();
   if (GetRootWindowLink().lostDevice) GetRootWindowLink().lostDevice();
   LoseFrameDeviceObjects();
   // The ship nodes have let go of their shared trees and merged buffers.
@@ -94,7 +94,7 @@ void LoseDeviceObjects() {
 void RestoreDeviceObjects() {
   if (GetRootWindowLink().resetDevice) GetRootWindowLink().resetDevice();
   RestoreFrameDeviceObjects();
-  if (HasCursorObject() && GetCursorObjectLink().resetDevice) GetCursorObjectLink().resetDevice();
+  CursorObjectResetDevice();
   if (FontManager* fonts = InstalledFontManager()) fonts->OnResetDevice();
   if (g_pD3DDevice != nullptr) RestoreGlobalResourceManager(g_pD3DDevice);
   // The battle's ships rebind the mesh frames the reset rebuilt.

@@ -171,12 +171,10 @@ std::vector<KnownFunction> KnownFunctions() {
 // Headers whose hooks are still to become doors; their declarations are
 // not checked yet.
 const std::set<std::string> kPendingHeaders = {
-    "shell/mouse_cursor.h",
     "shell/shell_links.h",
     "ui/screens/empire/civ_manager_wnd.h",
     "ui/screens/empire/domestic_wnd.h",
     "ui/screens/fleet/fleet_battle_controller.h",
-    "ui/screens/game/ui_commands_map.h",
     "ui/screens/shell/custom_race_wnd.h",
     "ui/screens/shell/omnirank_login_wnd.h",
 };

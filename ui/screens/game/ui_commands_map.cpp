@@ -43,12 +43,7 @@ PointerModes& Modes() {
 }
 
 void UseMapCursor(const char* ownImage, int systemId) {
-  PointerCursorHooks& hooks = GetPointerCursorHooks();
-  if (hooks.ownCursor && hooks.ownCursor()) {
-    if (hooks.setImage) hooks.setImage(ownImage);
-  } else if (hooks.setSystemCursor) {
-    hooks.setSystemCursor(systemId);
-  }
+  if (IMapPointer* pointer = g_MapPointer.Get()) pointer->ShowMapPointer(ownImage, systemId);
 }
 
 void NormalCursor() { UseMapCursor("Arrow.png", kNormalCursor); }
@@ -80,10 +75,7 @@ void SendFloats(DWORD message, WPARAM wparam, const float* values) {
 
 }  // namespace
 
-PointerCursorHooks& GetPointerCursorHooks() {
-  static PointerCursorHooks hooks;
-  return hooks;
-}
+Seam<IMapPointer> g_MapPointer("IMapPointer");
 
 // ---- Pointer modes --------------------------------------------------------
 
