@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "flow/game_session.h"
@@ -51,6 +52,17 @@ bool ComposedProgramTest::StartGame() {
   const bool inGame = g_pGameSession != nullptr && g_pGameSession->IsInGame();
   if (!inGame) ADD_FAILURE() << "the quick start's game was not entered within a minute";
   return inGame;
+}
+
+void ComposedProgramTest::WritePreferences(const std::string& text) {
+  std::ofstream(folders_.User() + "/Prefs.ini") << text;
+}
+
+void ComposedProgramTest::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) {
+    RunFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void ComposedProgramTest::CloseProgram() {

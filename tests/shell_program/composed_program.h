@@ -7,6 +7,8 @@
 // One program at a time, on the main thread; the fixture closes it.
 #pragma once
 
+#include <string>
+
 #include "shell/plumvex_app_hooks.h"
 #include "shell_fixture.h"
 
@@ -25,6 +27,11 @@ class ComposedProgramTest : public ShellFixture {
   // entered within a minute.
   bool StartGame();
   void CloseProgram();
+  // The settings file the program reads at start-up (before StartProgram).
+  void WritePreferences(const std::string& text);
+  // Frames of the program, each after a short sleep (the game's threads run
+  // beside them).
+  void RunFrames(int count);
 
  private:
   CPlumvexAppHooks hooks_;

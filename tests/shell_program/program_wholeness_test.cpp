@@ -196,7 +196,9 @@ TEST_F(ProgramWholenessTest, EveryStdFunctionOfTheScreensAndShellHeadersIsKnownA
                        "with how the program sets it";
       continue;
     }
-    if (it->second->isSet) EXPECT_TRUE(it->second->isSet()) << "not set in the composed program";
+    if (it->second->isSet) {
+      EXPECT_TRUE(it->second->isSet()) << "not set in the composed program";
+    }
   }
   // Every entry of the table still exists.
   for (const KnownFunction& k : table) {

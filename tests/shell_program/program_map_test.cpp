@@ -1,0 +1,134 @@
+// The galaxy map of a running game in the program as both programs compose
+// it (the real start-up, its quick start's game, headless on the recording
+// device): the player's clicks on the map reach the windows that own what
+// they open.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "composed_program.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/visibility_grid.h"
+#include "objects/starship.h"
+#include "platform/app_window.h"
+#include "shell/main_window.h"
+#include "ui/screens/fleet/fleet_manager_wnd.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/galaxy_map_messages.h"
+#include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/planet/planet_wnd.h"
+
+namespace {
+
+// The popup kind of a message window (a tip among them).
+constexpr int kMessageKind = 10;
+
+// A small galaxy with one opponent.
+constexpr const char* kOneOpponent =
+    "[Initialization]\nSkipIntro=1\n"
+    "[GalaxySetup]\nGalaxySize=0\n"
+    "[OpponentSetup]\nNumOpponents=1\nRace0Name=Terran Concord\n";
+
+class ProgramMapTest : public ComposedProgramTest {
+ protected:
+  // The camera centred on the object, then a left double click at its place
+  // on the screen, through the main window as the player's mouse gives it.
+  void DoubleClickOn(const QVObject* object) {
+    float at[3] = {object->GetPosition().x, object->GetPosition().y, 0.0f};
+    UISendMapMessage(MAP_MSG_CENTRE, 0, reinterpret_cast<LPARAM>(at));
+    RunFrames(60);
+    const D3DXVECTOR2 point = g_pMainMap->WorldToScreen(at[0], at[1]);
+    const LPARAM where = static_cast<LPARAM>((static_cast<DWORD>(static_cast<WORD>(point.y)) << 16) |
+                                             static_cast<WORD>(point.x));
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+      SendMessageA(GetMainWindow(), message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, where);
+    RunFrames(3);
+  }
+  // The popup kind shown now, -1 for none.
+  static int Shown() {
+    if (g_pPopupManager == nullptr || !g_pPopupManager->IsShowing()) return -1;
+    return g_pPopupManager->CurrentKind();
+  }
+};
+
+// A double click on the map, by what lies under it: an own planet opens the
+// planet screen; a foreign planet opens it only from intelligence level 3
+// on (below, a message tip names the level needed); an own fleet opens the
+// fleet manager.
+TEST_F(ProgramMapTest, ADoubleClickOpensWhatTheObjectUnderItShows) {
+  WritePreferences(kOneOpponent);
+  ASSERT_TRUE(StartGame());
+  classGalaxy& galaxy = *g_pGalaxy;
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  classPlanet* own = nullptr;
+  classPlanet* foreign = nullptr;
+  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy.GetPlanet(i);
+    if (planet == nullptr || planet->GetColony() == nullptr) continue;
+    if (planet->GetOwner() == local && own == nullptr) own = planet;
+    if (planet->GetOwner() != local && planet->GetOwner() >= 0 && planet->GetOwner() <= 12 && foreign == nullptr)
+      foreign = planet;
+  }
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(foreign, nullptr);
+  const LONG opponent = foreign->GetOwner();
+  // The opponent's home lies in sight.
+  g_pSectorMapper->GetVisibilityGrid().SetCell(foreign->GetTileX(), foreign->GetTileY(), local, true);
+  // An own fleet of two ships, formed on an empty tile beside the home
+  // planet (in sight; nothing else there to be clicked first).
+  std::vector<classStarShip*> ships;
+  for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr && ships.size() < 2;
+       ship = static_cast<classStarShip*>(ship->GetNext()))
+    if (ship->GetOwner() == local && !ship->IsFleet() && !ship->IsStarbase()) ships.push_back(ship);
+  ASSERT_EQ(ships.size(), 2u);
+  LONG col = -1, row = -1;
+  for (LONG dx = -2; dx <= 2 && col < 0; ++dx)
+    for (LONG dy = -2; dy <= 2 && col < 0; ++dy) {
+      LONG nth = 1;
+      if (g_pSectorMapper->GetObjectOnTile(own->GetTileX() + dx, own->GetTileY() + dy, nth, false) == nullptr) {
+        col = own->GetTileX() + dx;
+        row = own->GetTileY() + dy;
+      }
+    }
+  ASSERT_GE(col, 0);
+  CFleet* fleet = galaxy.FormFleetFromShips(col, row, ships, local);
+  ASSERT_NE(fleet, nullptr);
+  ASSERT_EQ(fleet->GetMemberCount(), 2);
+
+  const struct {
+    const char* what;
+    QVObject* object;
+    LONG intelligence;
+    bool planetScreen;
+    int popup;
+  } cases[] = {{"own planet", own, 0, true, -1},
+               {"foreign planet, intelligence 2", foreign, 2, false, kMessageKind},
+               {"foreign planet, intelligence 3", foreign, 3, true, -1},
+               {"own fleet", fleet, 0, false, CFleetManagerWnd::kPopupKind}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Whatever the turn opened (the research choice at the start) closed.
+    g_pPopupManager->Clear(1);
+    RunFrames(2);
+    galaxy.GetCivilization(local)->m_EspionageLevel[opponent] = c.intelligence;
+    DoubleClickOn(c.object);
+    const MWin* planetScreen = g_pGameScreen->SubScreen(9);
+    ASSERT_NE(planetScreen, nullptr);
+    EXPECT_EQ(!planetScreen->IsHidden(), c.planetScreen);
+    if (c.planetScreen) {
+      EXPECT_EQ(g_pPlanetWnd->GetPlanet(), c.object);
+    }
+    EXPECT_EQ(Shown(), c.popup);
+    // Back to the map for the next case.
+    g_pGameScreen->SwitchScreen(0, false);
+  }
+}
+
+}  // namespace
