@@ -11,7 +11,9 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/asteroid_field.h"
 #include "objects/fleet.h"
+#include "objects/rally_point.h"
 #include "objects/planet.h"
 #include "objects/visibility_grid.h"
 #include "objects/starship.h"
@@ -19,10 +21,12 @@
 #include "shell/main_window.h"
 #include "ui/screens/fleet/fleet_manager_wnd.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/galaxy_map_messages.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/planet/planet_wnd.h"
 
 namespace {
@@ -129,6 +133,66 @@ TEST_F(ProgramMapTest, ADoubleClickOpensWhatTheObjectUnderItShows) {
     // Back to the map for the next case.
     g_pGameScreen->SwitchScreen(0, false);
   }
+}
+
+// What leaves the map leaves the galaxy map, and a mining base that stays
+// has its bonus line drawn again: a rally point placed and disbanded, a
+// mining base built, seen again, then demolished.
+TEST_F(ProgramMapTest, TheMapFollowsRallyPointsAndMiningBasesLeavingIt) {
+  ASSERT_TRUE(StartGame());
+  classGalaxy& galaxy = *g_pGalaxy;
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  ASSERT_NE(map, nullptr);
+  // Whether the map has a graphic of that internal name, shown or hidden
+  // (the object itself may be gone: a probe of the name, on no sector's
+  // list, has it looked up in the whole scene).
+  const auto onMap = [map](const std::string& name, bool shownOnly) {
+    classRallyPoint probe;
+    probe.SetSectorMapper(g_pSectorMapper);
+    probe.SetInternalName(name.c_str());
+    ISceneNode* node = nullptr;
+    return map->FindObjectGraphic(&probe, &node, nullptr) && node != nullptr && (!shownOnly || !node->IsHidden());
+  };
+
+  classPlanet* home = nullptr;
+  for (LONG i = 0; i < galaxy.GetPlanetCount() && home == nullptr; ++i)
+    if (galaxy.GetPlanet(i) != nullptr && galaxy.GetPlanet(i)->GetOwner() == local) home = galaxy.GetPlanet(i);
+  ASSERT_NE(home, nullptr);
+  const D3DXVECTOR3 at(home->GetPosition().x + 100.0f, home->GetPosition().y, 0.0f);
+  classRallyPoint* point = UIPlaceRallyPoint(at, local, 0);
+  ASSERT_NE(point, nullptr);
+  const std::string pointName = point->GetInternalName();
+  CAsteroidField* field = nullptr;
+  for (LONG i = 0; i < galaxy.GetAsteroidFieldCount() && field == nullptr; ++i)
+    if (galaxy.GetAsteroidField(i) != nullptr && galaxy.GetAsteroidField(i)->GetMiningBaseID() < 0)
+      field = galaxy.GetAsteroidField(i);
+  ASSERT_NE(field, nullptr) << "the quick start's galaxy has no asteroid field";
+  g_pSectorMapper->GetVisibilityGrid().SetCell(field->GetTileX(), field->GetTileY(), local, true);
+  field->SetMiningBaseType(4);
+  CAsteroidFieldMiningBase* base = field->BuildMiningBase(local);
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(base->GetBonusPlanet(), nullptr);
+  const std::string baseName = base->GetInternalName();
+  RunFrames(3);
+  EXPECT_TRUE(onMap(pointName, true)) << "a placed rally point is drawn";
+  EXPECT_TRUE(onMap(baseName, true));
+
+  // The base's sector seen again: the base stays, its bonus line is drawn.
+  g_pSectorMapper->RefreshVisibilityInSectors(base->GetSectorX(), base->GetSectorY(), base->GetSectorX(),
+                                              base->GetSectorY());
+  RunFrames(2);
+  EXPECT_TRUE(onMap(baseName, true));
+  EXPECT_GE(map->BonusLineOf(base), 0);
+  // Demolished: its graphic and its line go.
+  base->Demolish();
+  RunFrames(3);
+  EXPECT_FALSE(onMap(baseName, false));
+  EXPECT_EQ(map->BonusLineOf(base), -1);
+  // The rally point disbanded.
+  galaxy.RemoveRallyPoint(point);
+  RunFrames(3);
+  EXPECT_FALSE(onMap(pointName, false));
 }
 
 }  // namespace

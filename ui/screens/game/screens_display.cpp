@@ -7,6 +7,7 @@
 #include "data/campaign.h"
 #include "data/game_types.h"
 #include "galaxy/galaxy.h"
+#include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
 #include "shell/preferences.h"
@@ -34,6 +35,22 @@ void CScreensDisplay::UpdateObjectOnMap(DWORD message, QVObject* object) {
     return;
   }
   UISendMapMessage(message, static_cast<WPARAM>(object->GetIndex()), static_cast<LPARAM>(object->GetKind()));
+}
+
+void CScreensDisplay::RemoveObjectFromMap(QVObject* object) {
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  if (object == nullptr || map == nullptr) return;
+  // A mining base that stays (its bonus went to another of its owner's
+  // planets, or the sectors around it were seen again) keeps its graphic:
+  // only its bonus line is drawn again.
+  if (object->GetKind() == OBJECT_KIND_MINING_BASE && object->IsActive()) {
+    map->UpdateBonusLines(static_cast<CAsteroidFieldMiningBase*>(object));
+    return;
+  }
+  // Anything else has left the map: its graphic goes, and with it the
+  // marker and lines the map keeps for it.
+  map->OnObjectNotification(MAP_MSG_DESTROYED, object);
+  map->ForgetObject(object);
 }
 
 void CScreensDisplay::RemoveDeletedObjectGraphic(const char* internalName) {

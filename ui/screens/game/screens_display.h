@@ -31,6 +31,9 @@ extern Seam<ICampaignScreenCommands> g_CampaignScreenCommands;
 class CScreensDisplay : public ScreensDisplay {
  public:
   void UpdateObjectOnMap(DWORD message, QVObject* object) override;
+  // A rally point or a demolished mining base: its graphic goes; a mining
+  // base still standing: its bonus line is drawn again.
+  void RemoveObjectFromMap(QVObject* object) override;
   void RemoveDeletedObjectGraphic(const char* internalName) override;
   void SelectShip(classStarShip* ship, bool playSound, bool force) override;
   void SelectStar(classStar* star) override;

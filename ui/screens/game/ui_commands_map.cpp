@@ -198,6 +198,8 @@ classRallyPoint* UIPlaceRallyPoint(const D3DXVECTOR3& point, LONG owner, LONG va
   if (made == nullptr) return nullptr;
   made->SetPosition(at);
   made->m_lMode = value;
+  // The map draws a new point at once, as it draws a loaded game's points.
+  made->PostMapMessage(MAP_MSG_REBUILD);
   NormalCursor();
   UIShowRallyPoints(made, nullptr, nullptr, 1);
   return made;
