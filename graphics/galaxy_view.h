@@ -291,6 +291,9 @@ class C3DWindow : public classEditFieldWin {
   // The map point under the pixel as (x, y, 0); false (out untouched) when
   // the pick line misses the map plane or there is no scene.
   bool ScreenToMap(D3DXVECTOR3* out, int x, int y);
+  // The view's scene (null before InitScene); its resource context holds
+  // the battle textures.
+  IScene* Scene() const { return m_pScene; }
   bool GetScreenCentreOnMap(D3DXVECTOR3* out);
   // The pointer drag under way: 0 none, 1 pan, 2 orbit, 3 box.
   int DragMode() const { return m_drag; }

@@ -281,6 +281,8 @@ class ProgramShellScreens : public CScreensShellScreens {
  public:
   // The popup queue's title screen is the one start-up made.
   MWin* TitleScreen() override { return U().title; }
+  // The screens' steps go to the debug log; the run keeps no list of them.
+  void RecordScreenAction(const std::string& action) override { DebugMessage("Screens: %s", action.c_str()); }
   bool IsMovieWindowHidden() override { return g_pMovieWnd == nullptr || g_pMovieWnd->IsHidden(); }
   bool IsMoviePlaying() override { return g_pMovieWnd != nullptr && g_pMovieWnd->IsMovieOpen(); }
   void HideMovieWindow() override {

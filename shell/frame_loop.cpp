@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/battle_textures.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
@@ -404,6 +405,9 @@ void GameUninitialize() {
   // and joined before the galaxy goes, never killed.
   if (GetShellGameLink().destroyGameObjects) GetShellGameLink().destroyGameObjects();
   DestroyLoopObjects();
+  // The battles' textures are let go before the scenes and the resource
+  // manager that made them.
+  ClearBattleTextures();
   // The workers are gone: the ports go back to their defaults before the
   // screens and the resource manager they work on.
   RemoveShellAudioPort();

@@ -26,6 +26,14 @@ void ComposedProgramTest::SetUp() {
 void ComposedProgramTest::TearDown() {
   CloseProgram();
   ShellFixture::TearDown();
+  UnloadPreferences();
+}
+
+void ComposedProgramTest::LoadSettings() {
+  LoadPreferences();
+  g_ShellSettings.playIntro = 0;
+  g_ShellSettings.gfxThrottleFrameRate = 0;
+  g_ShellSettings.fullscreen = 0;
 }
 
 bool ComposedProgramTest::StartProgram() {

@@ -29,6 +29,12 @@ class ComposedProgramTest : public ShellFixture {
   void CloseProgram();
   // The settings file the program reads at start-up (before StartProgram).
   void WritePreferences(const std::string& text);
+  // The settings file read as the program's entry reads it, before the
+  // window (made with its defaults when missing), the preferences then in
+  // force (g_pPreferences); the test keeps the intro off, the frames
+  // unthrottled and the window windowed. Without it the preferences answer
+  // their callers' defaults.
+  void LoadSettings();
   // Frames of the program, each after a short sleep (the game's threads run
   // beside them).
   void RunFrames(int count);

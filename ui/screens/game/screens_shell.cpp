@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/battle_seams.h"
+#include "battle/battle_textures.h"
 #include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
 #include "objects/object_types.h"
@@ -131,12 +132,30 @@ void CScreensShellScreens::ResetScreensForNewGame() {
   HeadlessShellScreens::ResetScreensForNewGame();
   // A battle still shown ends before its galaxy goes.
   UIEndFleetBattle();
+  m_journal.clear();
   // The old game's nodes go before its objects do.
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ClearMap();
   // The designer's parts list shows no row of the old game.
   if (IShipDesignCommands* designer = g_ShipDesignCommands.Get()) designer->ReleasePartsList();
   // Nor does the shipyard's design list.
   if (IShipYardCommands* shipYard = g_ShipYardCommands.Get()) shipYard->ReleaseDesignRows();
+}
+
+void CScreensShellScreens::LoadShipDesignScreen(unsigned long localPlayer) {
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get())
+    designer->LoadPlayer(static_cast<LONG>(localPlayer));
+}
+
+void CScreensShellScreens::PreloadBattleTextures(const std::vector<std::string>& paths) {
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  if (map == nullptr) return;
+  for (const std::string& path : paths) AddBattleTexture(path.c_str(), map->Scene());
+}
+
+void CScreensShellScreens::AddJournalEntry(long kind, const char* title, const char* body,
+                                           const char* picture) {
+  const auto text = [](const char* s) { return std::string(s != nullptr ? s : ""); };
+  m_journal.push_back({kind, text(title), text(body), text(picture)});
 }
 
 void CScreensShellScreens::ReleaseShipDesign(const classShipTypes* design) {

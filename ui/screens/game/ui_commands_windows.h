@@ -127,7 +127,8 @@ class ITroopLoadingCommands {
 };
 extern Seam<ITroopLoadingCommands> g_TroopLoadingCommands;
 
-// The ship designer (CShipDesignScreen): a design opened for the player's
+// The ship designer (CShipDesignScreen): the local player's style and
+// colours taken for a game that begins; a design opened for the player's
 // slot; its component list's marker back to none (a technology granted);
 // a design about to be deleted by the galaxy forgotten; the parts list let
 // go before a game is reset. Its questions' answers: the changes lost (it
@@ -138,6 +139,7 @@ extern Seam<ITroopLoadingCommands> g_TroopLoadingCommands;
 class IShipDesignCommands {
  public:
   virtual ~IShipDesignCommands() = default;
+  virtual void LoadPlayer(LONG slot) = 0;
   virtual void OpenDesignFor(LONG slot, classShipTypes* design) = 0;
   virtual void ResetComponentMarker() = 0;
   virtual void ForgetDesign(classShipTypes* design) = 0;

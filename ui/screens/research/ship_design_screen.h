@@ -80,6 +80,7 @@ class CShipDesignScreen : public classEditFieldWin, public IShipDesignCommands {
   void SetPlayer(LONG slot);
   // design null: a new design.
   void OpenDesign(classShipTypes* design);
+  void LoadPlayer(LONG slot) override { SetPlayer(slot); }
   // The player's slot, then the design.
   void OpenDesignFor(LONG slot, classShipTypes* design) override {
     SetPlayer(slot);

@@ -160,7 +160,9 @@ TEST_F(AlienMessageTest, OnlyTheMajorEmpiresSlotsPlayTheCue) {
     const std::uint64_t before = media::QuickPlaysStarted();
     Send(c.slot);
     EXPECT_EQ(media::QuickPlaysStarted() - before, c.plays ? 1u : 0u);
-    if (c.plays) EXPECT_NE(media::QuickLastPlayedPath().find("QV2_RemFromShip.wav"), std::string::npos);
+    if (c.plays) {
+      EXPECT_NE(media::QuickLastPlayedPath().find("QV2_RemFromShip.wav"), std::string::npos);
+    }
     alien->Hide(0);
     manager.Update();
   }

@@ -621,6 +621,7 @@ TEST_F(BuildersTest, ADesignTakesItsNameWithoutSpacesAsFileNameAndANameNoFileCan
   // The prompt describes the design the designer is saving.
   struct DesignerStandIn : IShipDesignCommands {
     classShipTypes* described = nullptr;
+    void LoadPlayer(LONG) override {}
     void OpenDesignFor(LONG, classShipTypes*) override {}
     void ResetComponentMarker() override {}
     void ForgetDesign(classShipTypes*) override {}

@@ -363,7 +363,9 @@ TEST_F(OptionsWndTest, EachOptionTakesEffectAndIsListedForARestartAsItsTableSays
       prefs.SetInt(c.section, c.key, c.stored);
       screen->ApplyOption(c.id, user);
       const std::string what = plat::Format("id %u user %u", c.id, user);
-      if (user == 1) EXPECT_EQ(Changes(), c.effects) << what;
+      if (user == 1) {
+        EXPECT_EQ(Changes(), c.effects) << what;
+      }
       const bool listed = !screen->GetRestartList().empty() && screen->GetRestartList().front() == c.id;
       EXPECT_EQ(listed, user == 1 ? c.restartWhenUser : c.restartWhenProgram) << what;
       EXPECT_EQ(screen->IsRestartFlagSet(), listed) << what;
