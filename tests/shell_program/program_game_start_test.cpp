@@ -3,14 +3,18 @@
 // screens do the game start's steps themselves.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "battle/battle_textures.h"
 #include "composed_program.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "media/quick_sound.h"
+#include "ports/ui_port.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_utilities.h"
+#include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/research/ship_design_screen.h"
 
@@ -57,6 +61,56 @@ TEST_F(ProgramGameStartTest, TheScreensTakeTheGameStartsStepsBeforeTheFirstBattl
 
   CloseProgram();
   EXPECT_TRUE(GetBattleTextures().empty());
+}
+
+
+// A game under way in the program.
+class ProgramInGameTest : public ComposedProgramTest {};
+
+// A technology granted to the player: the designer's parts list lists the
+// category it shows next anew (its marker back to none).
+TEST_F(ProgramInGameTest, ATechnologyGrantedResetsTheDesignersCategoryMarker) {
+  ASSERT_TRUE(StartGame());
+  classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
+  ASSERT_NE(civ, nullptr);
+  ASSERT_NE(g_pShipDesignScreen, nullptr);
+  g_pShipDesignScreen->OpenDesignFor(static_cast<LONG>(g_ulLocalPlayerID), nullptr);
+  g_pShipDesignScreen->SelectCategory(g_pShipDesignScreen->Field("SDesign_Weapons_Button"));
+  ASSERT_EQ(g_pShipDesignScreen->CurrentCategory(), 1);
+  LONG unknown = -1;
+  for (LONG id = 0; id < g_pGalaxy->GetTechCount() && unknown < 0; ++id)
+    if (!civ->HasTech(id)) unknown = id;
+  ASSERT_GE(unknown, 0);
+  civ->GiveTech(unknown, false, false, false);
+  EXPECT_EQ(g_pShipDesignScreen->CurrentCategory(), -1);
+}
+
+// An empire's message with a sound the sound system knows plays it once
+// its window shows (counted on the null sound device); one with a sound
+// nobody made plays none.
+TEST_F(ProgramInGameTest, AnAlienMessagePlaysItsSound) {
+  WritePreferences(
+      "[Initialization]\nSkipIntro=1\n[GalaxySetup]\nGalaxySize=0\n"
+      "[OpponentSetup]\nNumOpponents=1\nRace0Name=Terran Concord\n");
+  ASSERT_TRUE(StartGame());
+  LONG opponent = -1;
+  for (ULONG slot = 0; slot < 13 && opponent < 0; ++slot)
+    if (slot != g_ulLocalPlayerID && g_pGalaxy->GetCivilization(slot) != nullptr) opponent = static_cast<LONG>(slot);
+  ASSERT_GE(opponent, 0);
+  const struct {
+    const char* cue;
+    std::uint64_t plays;
+  } cases[] = {{"QV2_RemFromShip", 1}, {"NoSuchCue", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cue);
+    g_pPopupManager->Clear(1);
+    RunFrames(2);
+    const std::uint64_t before = media::QuickPlaysStarted();
+    GetUiPort().ShowDiplomaticMessage(nullptr, "Greetings.", c.cue, opponent, -1, -1);
+    RunFrames(3);
+    EXPECT_EQ(g_pPopupManager->CurrentKind(), 33);
+    EXPECT_EQ(media::QuickPlaysStarted() - before, c.plays);
+  }
 }
 
 }  // namespace

@@ -97,9 +97,12 @@ void CScreensDisplay::RequestGameScreenRefresh(bool) {
 }
 
 // A technology gained or made researchable: the research screen's list is
-// made again when it next shows, and the game screen's text now.
+// made again when it next shows, the designer's parts list lists the
+// category it shows next anew (it may hold new parts), and the game
+// screen's text changes now.
 void CScreensDisplay::RefreshResearchDisplay() {
   UIFlagResearchScreen();
+  UIResetShipDesignMarker();
   UIUpdateResearchText();
 }
 

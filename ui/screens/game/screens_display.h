@@ -47,7 +47,8 @@ class CScreensDisplay : public ScreensDisplay {
   void RefreshContextPanel(bool reselect) override;
   void RequestTreasuryUpdate() override;
   void RequestGameScreenRefresh(bool rankChanged) override;
-  // The game screen's research text, while it shows.
+  // The research screen's list flagged, the designer's category marker
+  // reset and the game screen's research text, while it shows.
   void RefreshResearchDisplay() override;
   // The game screen's end-turn button (UISetTurnButtonHidden).
   void SetTurnButtonHidden(bool hidden) override;
