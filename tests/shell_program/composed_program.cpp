@@ -31,6 +31,7 @@ void ComposedProgramTest::TearDown() {
 
 void ComposedProgramTest::LoadSettings() {
   LoadPreferences();
+  ApplyCommandLine("");
   g_ShellSettings.playIntro = 0;
   g_ShellSettings.gfxThrottleFrameRate = 0;
   g_ShellSettings.fullscreen = 0;

@@ -30,7 +30,8 @@ class ComposedProgramTest : public ShellFixture {
   // The settings file the program reads at start-up (before StartProgram).
   void WritePreferences(const std::string& text);
   // The settings file read as the program's entry reads it, before the
-  // window (made with its defaults when missing), the preferences then in
+  // window (made with its defaults when missing) and with an empty command
+  // line, the preferences then in
   // force (g_pPreferences); the test keeps the intro off, the frames
   // unthrottled and the window windowed. Without it the preferences answer
   // their callers' defaults.

@@ -13,7 +13,10 @@
 #include "media/quick_sound.h"
 #include "ports/ui_port.h"
 #include "shell/shell_screens.h"
+#include "shell/mouse_cursor.h"
 #include "shell/shell_utilities.h"
+#include "ui/framework/animated_cursor.h"
+#include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/research/ship_design_screen.h"
@@ -111,6 +114,38 @@ TEST_F(ProgramInGameTest, AnAlienMessagePlaysItsSound) {
     EXPECT_EQ(g_pPopupManager->CurrentKind(), 33);
     EXPECT_EQ(media::QuickPlaysStarted() - before, c.plays);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The map's pointer modes change the pointer the player sees: the
+// program's own animated pointer by default, the system pointer when the
+// "HardwareMouseCursor" setting asks for it.
+TEST_F(ProgramInGameTest, PointerModesChangeTheAnimatedPointer) {
+  ASSERT_TRUE(StartGame());
+  ASSERT_TRUE(IsSoftwareCursorShown());
+  ASSERT_TRUE(HasCursorObject());
+  UISetTargetMode(true, -1);
+  RunFrames(1);
+  EXPECT_EQ(GetCursorObject()->CursorName(), "Cross.png");
+  UISetTargetMode(false, -1);
+  RunFrames(1);
+  EXPECT_EQ(GetCursorObject()->CursorName(), "Arrow.png");
+}
+
+TEST_F(ProgramInGameTest, TheHardwarePointerSettingShowsTheSystemPointer) {
+  WritePreferences("[Video]\nHardwareMouseCursor=1\n");
+  LoadSettings();
+  ASSERT_TRUE(StartGame());
+  EXPECT_FALSE(IsSoftwareCursorShown());
+  const HCURSOR before = SetAppCursor(nullptr);
+  SetAppCursor(before);
+  UISetTargetMode(true, -1);
+  const HCURSOR during = SetAppCursor(before);
+  EXPECT_NE(during, before) << "the mode's system pointer";
+  UISetTargetMode(false, -1);
 }
 
 }  // namespace
