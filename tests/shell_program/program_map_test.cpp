@@ -4,20 +4,26 @@
 // they open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "composed_program.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "graphics/marker_graphics.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
 #include "objects/rally_point.h"
+#include "objects/anomaly.h"
 #include "objects/planet.h"
 #include "objects/visibility_grid.h"
 #include "objects/starship.h"
 #include "platform/app_window.h"
+#include "scene3d/billboard.h"
+#include "scene3d/camera.h"
 #include "shell/main_window.h"
 #include "ui/screens/fleet/fleet_manager_wnd.h"
 #include "ui/screens/game/game_screen.h"
@@ -193,6 +199,67 @@ TEST_F(ProgramMapTest, TheMapFollowsRallyPointsAndMiningBasesLeavingIt) {
   galaxy.RemoveRallyPoint(point);
   RunFrames(3);
   EXPECT_FALSE(onMap(pointName, false));
+}
+
+}  // namespace
+
+namespace {
+
+// The starburst's width across: the billboard quad's vertices. The scene
+// library exports no type information, which the sanitizer build's type
+// checks of this downcast need: there the width is not read.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_NO_SCENE_TYPE_INFO 1
+#endif
+#endif
+
+// A space resource's glow follows the map camera's zoom: fully in, 17.6
+// across; fully out, 257.6.
+TEST_F(ProgramMapTest, AResourceGlowFollowsTheZoom) {
+  ASSERT_TRUE(StartGame());
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  ASSERT_NE(map, nullptr);
+  // The map shows (the research choice of the first turn closed).
+  g_pPopupManager->Clear(1);
+  RunFrames(2);
+  g_pGameScreen->SwitchScreen(0, false);
+  // Every space resource in sight, so the map draws it.
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  for (LONG i = 0; i < g_pGalaxy->GetResourceCount(); ++i)
+    if (classResource* resource = g_pGalaxy->GetResource(i)) {
+      g_pSectorMapper->GetVisibilityGrid().SetCell(resource->GetTileX(), resource->GetTileY(), local, true);
+      g_pSectorMapper->RefreshVisibilityInSectors(resource->GetSectorX(), resource->GetSectorY(),
+                                                  resource->GetSectorX(), resource->GetSectorY());
+    }
+  RunFrames(2);
+  ISceneNode* billboard = nullptr;
+  for (LONG i = 0; i < g_pGalaxy->GetResourceCount() && billboard == nullptr; ++i) {
+    ISceneNode* node = nullptr;
+    CResourceGraphic* glow = nullptr;
+    if (g_pGalaxy->GetResource(i) == nullptr || !map->FindObjectGraphic(g_pGalaxy->GetResource(i), &node, nullptr) ||
+        !node->QueryInterface(IID_IResourceGraphic, reinterpret_cast<void**>(&glow)) || glow == nullptr)
+      continue;
+    billboard = glow->Billboard();
+    glow->Release();
+  }
+  ASSERT_NE(billboard, nullptr) << g_pGalaxy->GetResourceCount() << " space resources, none drawn";
+  ASSERT_FALSE(map->IsHidden());
+  ICamera* camera = map->m_pCamera;
+  camera->SetSmoothing(false, 0.1f);
+  for (const auto& [distance, across] : {std::pair{camera->GetMinDistance(), 17.6f},
+                                         std::pair{camera->GetMaxDistance(), 257.6f}}) {
+    camera->SetDistance(distance, true);
+    RunFrames(2);
+#ifndef QV_NO_SCENE_TYPE_INFO
+    float lo = 1e9f, hi = -1e9f;
+    for (const LITVERTEX& v : static_cast<CBillboardQuad*>(billboard)->Vertices()) {
+      lo = std::min(lo, v.x);
+      hi = std::max(hi, v.x);
+    }
+    EXPECT_NEAR(hi - lo, across, 0.01f) << distance;
+#endif
+  }
 }
 
 }  // namespace
