@@ -14,6 +14,7 @@
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/named_textures.h"
 
 void ComposedProgramTest::SetUp() {
   ShellFixture::SetUp();
@@ -27,6 +28,9 @@ void ComposedProgramTest::TearDown() {
   CloseProgram();
   ShellFixture::TearDown();
   UnloadPreferences();
+  // The window images the game's painters named stay in the shared table
+  // past the program's close; the next test starts without them.
+  ReleaseAllNamedTextures();
 }
 
 void ComposedProgramTest::LoadSettings() {
