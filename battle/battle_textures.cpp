@@ -1,18 +1,12 @@
 #include "battle/battle_textures.h"
 
-#include <cstdio>
-
 #include "core/debug_log.h"
-#include "data/component_def.h"
 #include "render9/d3dx9tex.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "platform/safeguards.h"
 
 namespace {
-
-constexpr LONG kBattleTextureWeaponClass = 1;
-constexpr int kExplosionPictures = 13;
 
 std::vector<BattleTextureEntry>& TextureList() {
   static std::vector<BattleTextureEntry> list;
@@ -45,22 +39,6 @@ void AddBattleTexture(const char* path, IScene* scene) {
   entry.path = path;
   entry.texture = BattleTextureFor(scene, entry.path);  // its reference stays with the entry
   TextureList().push_back(entry);
-}
-
-void PreloadBattleTextures(IScene* scene) {
-  char path[64];
-  for (int n = 1; n <= kExplosionPictures; ++n) {
-    std::snprintf(path, sizeof path, "./gfx/explosions/Exp_%02d.png", n);
-    AddBattleTexture(path, scene);
-  }
-  AddBattleTexture("./gfx/explosions/shockwave.png", scene);
-  std::vector<CComponentDef*> weapons;
-  CollectComponentDefsOfClass(kBattleTextureWeaponClass, weapons);
-  for (const CComponentDef* weapon : weapons) {
-    if (weapon == nullptr || weapon->HasValue("Explosion") == 0) continue;
-    const std::string name = weapon->GetString("Explosion", "");
-    if (!name.empty()) AddBattleTexture(("./gfx/explosions/" + name).c_str(), scene);
-  }
 }
 
 void ReleaseBattleTextures() {

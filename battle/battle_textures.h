@@ -1,5 +1,6 @@
 // The battle texture list: the textures the battles keep loaded (filled by
-// the explosion preload of a game's start), released when the 3D device is
+// the explosion preload of a game's start, whose paths the shell's game
+// start names, into the galaxy map's scene), released when the 3D device is
 // lost, fetched again by their paths when it is restored, and emptied at
 // shutdown.
 //
@@ -25,10 +26,6 @@ const std::vector<BattleTextureEntry>& GetBattleTextures();
 // scene the path alone. A path listed already is left as it is; a file
 // whose image cannot be read is left out with a log line.
 void AddBattleTexture(const char* path, IScene* scene);
-// The explosion pictures a game's battles use: "Exp_01.png" to "Exp_13.png",
-// "shockwave.png" and every weapon's "Explosion" picture, of
-// "./gfx/explosions/".
-void PreloadBattleTextures(IScene* scene);
 // Releases every texture and empties the list.
 void ClearBattleTextures();
 // Releases every texture; the paths stay.

@@ -29,6 +29,7 @@
 #include "platform/safeguards.h"
 
 C3DWindow* g_pMainMap = nullptr;
+Seam<IGalaxyViewCommands> g_GalaxyViewCommands("IGalaxyViewCommands");
 
 namespace {
 
@@ -686,9 +687,9 @@ void C3DWindow::UpdateVisibleMapArea() {
   }
   const LONG l = ToMapCoordinate(minX), t = ToMapCoordinate(maxY);
   const LONG r = ToMapCoordinate(maxX), b = ToMapCoordinate(minY);
-  if (m_pCommands != nullptr) {
-    m_pCommands->NotifyViewChanged(this, m_cornerPoints);
-    m_pCommands->SetVisibleMapArea(l, t, r, b);
+  if (IGalaxyViewCommands* commands = g_GalaxyViewCommands.Get()) {
+    commands->NotifyViewChanged(this, m_cornerPoints);
+    commands->SetVisibleMapArea(l, t, r, b);
   }
   if (g_pSectorMapper != nullptr) g_pSectorMapper->SetViewRect(l, t, r, b);
 }
@@ -731,7 +732,7 @@ LONG C3DWindow::OpenObjectAtPoint(int px, int py) {
   QVObject* object = g_pSectorMapper->GetObjectAtPoint(point, nth, false);
   // What the local player cannot see is not there for the click.
   if (object == nullptr || HiddenFromLocalPlayer(object)) return 0;
-  IGalaxyViewCommands* commands = m_pCommands;
+  IGalaxyViewCommands* commands = g_GalaxyViewCommands.Get();
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
   const LONG owner = object->GetOwner();
   if (object->GetKind() == OBJECT_KIND_SHIP) {
@@ -759,7 +760,7 @@ LONG C3DWindow::OpenObjectAtPoint(int px, int py) {
       if (!known)
         commands->ShowEspionageTip(3);
       else if (commands->IsPlanetScreenHidden())
-        commands->OpenPlanetScreen(planet);
+        commands->OpenPlanetScreenFromMap(planet);
     }
   }
   return 1;

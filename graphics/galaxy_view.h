@@ -17,8 +17,9 @@
 // view's operations.
 //
 // Game-screen commands (the windows a double click opens, the view-changed
-// notification, the visible map rectangle) go through IGalaxyViewCommands,
-// which the game screen installs; without one nothing is opened or sent.
+// notification, the visible map rectangle) go through the door
+// g_GalaxyViewCommands, which the game screen owns and the program's
+// composition root installs; before it does nothing is opened or sent.
 //
 // Ownership: the window owns its scene, its line drawer and one reference of
 // every node in its state; the galaxy, the sector mapper and the map objects
@@ -35,6 +36,7 @@
 #include "render9/d3d9.h"
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/framework/seam.h"
 
 class CAsteroidField;
 class CFOWGraphic;
@@ -64,7 +66,7 @@ constexpr DWORD MAP_MSG_VIEW_CHANGED = 0x0422;
 // The map message that applies a camera preset (wparam).
 constexpr DWORD MAP_MSG_CAMERA_PRESET = 1059;
 
-// What the galaxy view asks of the game screen.
+// What the galaxy view asks of the game screen (CGameScreen owns it).
 class IGalaxyViewCommands {
  public:
   virtual ~IGalaxyViewCommands() = default;
@@ -76,13 +78,14 @@ class IGalaxyViewCommands {
   virtual void ShowEspionageTip(LONG level) = 0;
   virtual bool IsPlanetScreenHidden() = 0;
   // Opened without a screen to return to.
-  virtual void OpenPlanetScreen(classPlanet* planet) = 0;
+  virtual void OpenPlanetScreenFromMap(classPlanet* planet) = 0;
   // Notification MAP_MSG_VIEW_CHANGED to the view's owner: the map points
   // under the top-left, top-right, bottom-left and bottom-right corners.
   virtual void NotifyViewChanged(C3DWindow* view, const D3DXVECTOR2 corners[4]) = 0;
   // The box around those points, for the screen's zoom-dependent overlays.
   virtual void SetVisibleMapArea(LONG minX, LONG maxY, LONG maxX, LONG minY) = 0;
 };
+extern Seam<IGalaxyViewCommands> g_GalaxyViewCommands;
 
 class CPlanetSurface;
 class IPlanetSurface;
@@ -266,9 +269,6 @@ class C3DWindow : public classEditFieldWin {
   // class texture in the planets folder, else the class's stand-in.
   static std::string PlanetTexturePath(const classPlanet* planet);
 
-  void SetCommands(IGalaxyViewCommands* commands) { m_pCommands = commands; }
-  IGalaxyViewCommands* GetCommands() const { return m_pCommands; }
-
   // ---- Scene and camera
   void InitScene();
   void RecreateStarbox();
@@ -293,6 +293,9 @@ class C3DWindow : public classEditFieldWin {
   // The map point under the pixel as (x, y, 0); false (out untouched) when
   // the pick line misses the map plane or there is no scene.
   bool ScreenToMap(D3DXVECTOR3* out, int x, int y);
+  // The view's scene (null before InitScene); its resource context holds
+  // the battle textures.
+  IScene* Scene() const { return m_pScene; }
   bool GetScreenCentreOnMap(D3DXVECTOR3* out);
   // The pointer drag under way: 0 none, 1 pan, 2 orbit, 3 box.
   int DragMode() const { return m_drag; }
@@ -361,7 +364,6 @@ class C3DWindow : public classEditFieldWin {
   // tiles.
   void SetFogRanges(bool draw, float component, float range, const int* refresh);
 
-  IGalaxyViewCommands* m_pCommands = nullptr;
   // The sector node of (row, column) when the tile lies inside it; null
   // otherwise.
   ISceneNode* CellNode(LONG row, LONG column, LONG tileX, LONG tileY) const;

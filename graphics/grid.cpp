@@ -196,6 +196,9 @@ void CGrid::SetLineMode(bool allLines, bool border) {
   g_grid.border = border;
 }
 
+bool CGrid::DrawsAllLines() { return g_grid.allLines; }
+bool CGrid::DrawsBorder() { return g_grid.border; }
+
 int CGrid::VertexCount() { return g_grid.vertexCount; }
 int CGrid::LineCount() { return g_grid.lineCount; }
 bool CGrid::BuffersBuilt() { return g_grid.vertices != nullptr && g_grid.indices != nullptr; }

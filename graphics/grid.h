@@ -42,6 +42,8 @@ class CGrid : public CSceneNode {
   HRESULT CreateBuffers(IScene* scene);
 
   static void SetLineMode(bool allLines, bool border);
+  static bool DrawsAllLines();
+  static bool DrawsBorder();
   // One node per sector, translated to its place and added to the scene;
   // cells[i][k] keeps the creation reference of sector (i, k).
   static void BuildGridCells(IScene* scene, int sectorsX, int sectorsZ, int tilesPerSector, int tileSize,

@@ -8,6 +8,7 @@
 #include "graphics/marker_graphics.h"
 #include "graphics/model_graphics.h"
 #include "graphics/orbiting_graphic.h"
+#include "graphics/overlay_wrapper.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/ring_graphic.h"
 #include "graphics/ship_graphic.h"
@@ -63,6 +64,8 @@ void SetGlobalAmbient(const D3DXCOLOR* colour) {
   g_globalAmbientOn = true;
 }
 
+D3DXCOLOR GetGlobalAmbient() { return g_globalAmbient; }
+
 bool IsGlobalAmbientOn() { return g_globalAmbientOn; }
 
 void SetGlobalAmbientOn(bool on) { g_globalAmbientOn = on; }
@@ -98,6 +101,8 @@ void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context) {
     s->SetForceNoTexture(noTexPlanets);
   }
   CPlanetoidGraphic::SetForceNoCityLights(read(context, "Video", "GfxForceNoCityLights", 0) == 1);
+  // The map's zoom above which its overlays take the outline look.
+  COverlayWrapper::SetOverlayZoomOption(read(context, "Display", "TacticalMapZoom", 25));
   CStarGraphic::SetForceTnL(tnl);
   CStarGraphic::SetForceNoTextures(read(context, "Video", "GfxForceNoTexStars", 0) == 1);
   CShockwaveGraphic::Switches().SetForceTnL(tnl);

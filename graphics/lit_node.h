@@ -63,6 +63,7 @@ class CLitNode : public ILitNode {
 // The program-wide ambient override: SetGlobalAmbient copies the colour and
 // turns it on; SetGlobalAmbientOn switches it without touching the colour.
 void SetGlobalAmbient(const D3DXCOLOR* colour);
+D3DXCOLOR GetGlobalAmbient();
 bool IsGlobalAmbientOn();
 void SetGlobalAmbientOn(bool on);
 

@@ -111,6 +111,7 @@ void SetAsteroidNoTextures(bool on) { Settings().asteroid.SetForceNoTexture(on);
 bool GetAsteroidNoTextures() { return Settings().asteroid.forceNoTexture; }
 void SetAsteroidNoNormalMaps(bool on) { Settings().noNormalMaps = on; }
 void SetAsteroidSpecularIntensity(int percent) { Settings().specular = static_cast<float>(percent) * 0.01f; }
+float GetAsteroidSpecularIntensity() { return Settings().specular; }
 void SetLevelOfDetailZoomLevel(int level) { Settings().levelOfDetail = level; }
 float GetLevelOfDetailDistance() { return static_cast<float>(Settings().levelOfDetail) * 248.0f + 200.0f; }
 

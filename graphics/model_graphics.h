@@ -26,6 +26,7 @@ bool GetAsteroidNoTextures();
 void SetAsteroidNoNormalMaps(bool on);
 // "SpecularIntensity" (0..100): "Ks" is the value × 0.01.
 void SetAsteroidSpecularIntensity(int percent);
+float GetAsteroidSpecularIntensity();
 // "LevelOfDetailZoomLevel": rocks bob while the camera is at most
 // level × 248 + 200 away (1192 at the default 4).
 void SetLevelOfDetailZoomLevel(int level);

@@ -57,7 +57,8 @@ struct IconAtlas {
 
 struct Shared {
   float zoom = 0.0f;
-  float threshold = 0.72f;
+  // The "TacticalMapZoom" default, 25, until the preferences are applied.
+  float threshold = 0.75f;
   ID3DXSprite* sprite = nullptr;
   ID3DXLine* line = nullptr;
   int users = 0;
@@ -586,7 +587,9 @@ void COverlayWrapper::SetOverlayZoom(float zoom) {
 }
 
 void COverlayWrapper::SetOverlayZoomOption(int value) {
-  Overlay().threshold = static_cast<float>(100 - value) * 0.01f;
+  SetOverlayZoomThreshold(static_cast<float>(100 - value) * 0.01f);
 }
+
+void COverlayWrapper::SetOverlayZoomThreshold(float threshold) { Overlay().threshold = threshold; }
 
 float COverlayWrapper::OverlayZoomThreshold() { return Overlay().threshold; }

@@ -76,8 +76,10 @@ class COverlayWrapper : public CSceneNode, public IOverlayWrapper {
 
   // The map's zoom; crossing the threshold starts a fade process.
   static void SetOverlayZoom(float zoom);
-  // The "TacticalMapZoom" option (0..100): threshold (100 - value) × 0.01.
+  // The "TacticalMapZoom" option (0..100): threshold (100 - value) × 0.01;
+  // or the threshold itself, as the options screen holds it in force.
   static void SetOverlayZoomOption(int value);
+  static void SetOverlayZoomThreshold(float threshold);
   static float OverlayZoomThreshold();
 
   // For the tests.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,17 @@ OutputKind g_nextKind = OutputKind::Device;
 Output g_output;
 std::string g_redistDirectory;
 std::string g_startError;  // failures before a mixer exists
+// The plays started since the output started, and the game path of each
+// loaded sound, so a test of the null output counts what was played.
+std::uint64_t g_playsStarted = 0;
+std::string g_lastPlayed;
+std::map<SoundHandle, std::string> g_loadedPaths;
+
+void NotePlay(SoundHandle handle) {
+  ++g_playsStarted;
+  const auto found = g_loadedPaths.find(handle);
+  g_lastPlayed = found != g_loadedPaths.end() ? found->second : std::string();
+}
 
 void SDLCALL DeviceCallback(void* user, Uint8* stream, int bytes) {
   auto* mixer = static_cast<Mixer*>(user);
@@ -84,27 +96,34 @@ void QuickShutdown() {
   }
   g_output.mixer.reset();
   g_output.driverOpen = false;
+  // The handles went with the mixer; the count of plays stays for the run.
+  g_loadedPaths.clear();
 }
 
 bool QuickIsStarted() { return Running() != nullptr; }
 
 SoundHandle QuickLoad(const char* gamePath) {
   Mixer* mixer = Running();
-  return mixer ? mixer->Load(gamePath) : kNoSound;
+  const SoundHandle handle = mixer ? mixer->Load(gamePath) : kNoSound;
+  if (handle != kNoSound) g_loadedPaths[handle] = gamePath != nullptr ? gamePath : "";
+  return handle;
 }
 
 SoundHandle QuickLoadAndPlay(const char* gamePath, int loopCount) {
-  Mixer* mixer = Running();
-  if (mixer == nullptr) return kNoSound;
-  SoundHandle handle = mixer->Load(gamePath);
-  if (handle != kNoSound) mixer->Play(handle, loopCount);
+  const SoundHandle handle = QuickLoad(gamePath);
+  if (handle != kNoSound && Running()->Play(handle, loopCount)) NotePlay(handle);
   return handle;
 }
 
 int QuickPlay(SoundHandle handle, int loopCount) {
   Mixer* mixer = Running();
-  return mixer && mixer->Play(handle, loopCount) ? 1 : 0;
+  if (mixer == nullptr || !mixer->Play(handle, loopCount)) return 0;
+  NotePlay(handle);
+  return 1;
 }
+
+std::uint64_t QuickPlaysStarted() { return g_playsStarted; }
+std::string QuickLastPlayedPath() { return g_lastPlayed; }
 
 void QuickHalt(SoundHandle handle) {
   if (Mixer* mixer = Running()) mixer->Halt(handle);
@@ -112,6 +131,7 @@ void QuickHalt(SoundHandle handle) {
 
 void QuickUnload(SoundHandle handle) {
   if (Mixer* mixer = Running()) mixer->Unload(handle);
+  g_loadedPaths.erase(handle);
 }
 
 int QuickStatus(SoundHandle handle) {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "media/mixer.h"
 #include "platform/win_types.h"
@@ -46,6 +47,11 @@ void QuickSetVolume(SoundHandle handle, float volume, float pan);
 LONG QuickMsPosition(SoundHandle handle);
 void QuickSetMsPosition(SoundHandle handle, LONG ms);
 LONG QuickMsLength(SoundHandle handle);
+// The plays started on the output since the program began (any sound, any
+// output) and the game path of the last one: what a test counts on the
+// null output.
+std::uint64_t QuickPlaysStarted();
+std::string QuickLastPlayedPath();
 // Text of the last failure; valid until the next call on this thread.
 const char* QuickLastError();
 

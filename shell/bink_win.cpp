@@ -149,6 +149,26 @@ BinkWin* CreateBinkWin(MWin* parent, WORD id) {
   return window;
 }
 
+static_assert(MovieControlType::kMovieOpenFlag == kBinkWinMovieOpenFlag,
+              "screens read the movie window's flag");
+
+int BinkMoviePlayer::OpenMovie(MWin* control, const char* path, int framesPerSecond, int loop, int sound) {
+  auto* movie = dynamic_cast<BinkWin*>(control);
+  return movie != nullptr ? movie->OpenMovie(path, framesPerSecond, loop, sound) : 1;
+}
+
+void BinkMoviePlayer::CloseMovie(MWin* control) {
+  if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->CloseMovie();
+}
+
+void BinkMoviePlayer::NotifyOwnerAtEnd(MWin* control) {
+  if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->SetNotifyOwner(true);
+}
+
+void BinkMoviePlayer::CloseFullScreenMovie() {
+  if (g_pMovieWnd != nullptr) g_pMovieWnd->CloseMovie();
+}
+
 UINT BinkWin::CurrentFrame() const {
   if (m_pMovie == nullptr) return 0;
   media::MovieSummary summary;

@@ -30,6 +30,7 @@
 #include "core/file_registry.h"
 #include "ui/framework/layered_canvas.h"
 #include "ui/framework/mwin.h"
+#include "ui/screens/game/headline_wnd.h"
 
 namespace media {
 struct Movie;
@@ -140,6 +141,17 @@ class BinkWin : public MWin {
 // A child movie window of parent with the id: black background, 30 frames
 // per second, closed, no counted repeats.
 BinkWin* CreateBinkWin(MWin* parent, WORD id);
+
+// The screens' movie player (IMoviePlayer): their "Bink" controls are movie
+// windows, and the full-screen movie is g_pMovieWnd's.
+class BinkMoviePlayer : public IMoviePlayer {
+ public:
+  MWin* MakeMovieControl(MWin* parent, WORD windowId) override { return CreateBinkWin(parent, windowId); }
+  int OpenMovie(MWin* control, const char* path, int framesPerSecond, int loop, int sound) override;
+  void CloseMovie(MWin* control) override;
+  void NotifyOwnerAtEnd(MWin* control) override;
+  void CloseFullScreenMovie() override;
+};
 
 // The full-screen movie window of the run (made by CreateInitialWindows),
 // null before.

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "battle/battle_textures.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
@@ -28,6 +29,7 @@
 #include "scene3d/resource_manager.h"
 #include "shell/audio_port_impl.h"
 #include "shell/bink_win.h"
+#include "shell/composition_root.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
@@ -48,7 +50,6 @@
 #include "shell/shell_screens.h"
 #include "shell/shell_sound.h"
 #include "shell/shell_utilities.h"
-#include "shell/start_up_screens.h"
 #include "shell/turn_steps.h"
 #include "ui/framework/font_manager.h"
 #include "ui/framework/named_textures.h"
@@ -465,6 +466,9 @@ void GameUninitialize() {
   // and joined before the galaxy goes, never killed.
   if (GetShellGameLink().destroyGameObjects) GetShellGameLink().destroyGameObjects();
   DestroyLoopObjects();
+  // The battles' textures are let go before the scenes and the resource
+  // manager that made them.
+  ClearBattleTextures();
   // The workers are gone: the ports go back to their defaults before the
   // screens and the resource manager they work on.
   RemoveShellAudioPort();

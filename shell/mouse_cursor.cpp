@@ -1,5 +1,7 @@
 #include "shell/mouse_cursor.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "shell/preferences.h"
 #include "shell/render_device.h"
 #include "shell/shell_folders.h"
+#include "ui/framework/animated_cursor.h"
+#include "ui/screens/game/ui_commands_map.h"
 #include "platform/safeguards.h"
 
 bool g_bSoftwareCursor = true;
@@ -17,17 +21,39 @@ bool g_bSoftwareCursor = true;
 namespace {
 HCURSOR g_current = nullptr;
 HCURSOR g_arrow = nullptr;
-bool g_objectExists = false;
+std::unique_ptr<AnimatedCursor> g_object;
+// The program's pointer images by id, loaded once.
+std::map<int, HCURSOR> g_loaded;
 
 HCURSOR Current() { return g_current != nullptr ? g_current : g_arrow; }
-}  // namespace
 
-CursorObjectLink& GetCursorObjectLink() {
-  static CursorObjectLink link;
-  return link;
+HCURSOR AppCursor(int resourceId) {
+  auto found = g_loaded.find(resourceId);
+  if (found == g_loaded.end()) found = g_loaded.emplace(resourceId, LoadAppCursor(resourceId)).first;
+  return found->second;
 }
 
-bool HasCursorObject() { return g_objectExists; }
+class MapPointer : public IMapPointer {
+ public:
+  void ShowMapPointer(const char* image, int systemCursor) override {
+    if (IsSoftwareCursorShown()) {
+      g_object->SetCursor(image);
+    } else if (HCURSOR cursor = AppCursor(systemCursor)) {
+      SetAppCursor(cursor);
+    }
+  }
+};
+
+}  // namespace
+
+bool HasCursorObject() { return g_object != nullptr; }
+
+AnimatedCursor* GetCursorObject() { return g_object.get(); }
+
+IMapPointer& ProgramMapPointer() {
+  static MapPointer pointer;
+  return pointer;
+}
 
 HCURSOR LoadAppCursor(int resourceId) {
   const std::string folder = GetInstallPath() + "/gfx/Shell/";
@@ -74,7 +100,7 @@ void SetSoftwareCursor(bool on) {
 
 // Without a cursor object (the window system has not made one) the software
 // cursor would leave the pointer invisible, so the system cursor shows.
-bool IsSoftwareCursorShown() { return g_bSoftwareCursor && g_objectExists; }
+bool IsSoftwareCursorShown() { return g_bSoftwareCursor && g_object != nullptr; }
 
 void UpdateMouseCursor() {
   if (IsSoftwareCursorShown()) {
@@ -83,7 +109,7 @@ void UpdateMouseCursor() {
     if (g_pD3DDevice != nullptr) g_pD3DDevice->ShowCursor(1);
     short x = 0, y = 0;
     GetMousePosition(x, y);
-    if (GetCursorObjectLink().update) GetCursorObjectLink().update(x, y, g_bFullscreen, GetMainWindow());
+    g_object->SetPosition(x, y, g_bFullscreen, GetMainWindow());
   } else {
     SetCursor(Current());
   }
@@ -104,20 +130,33 @@ void RememberArrowCursor() {
 
 void CreateCursorObject() {
   DeleteCursorObject();
-  if (GetCursorObjectLink().create) g_objectExists = GetCursorObjectLink().create();
+  if (g_pD3DDevice == nullptr) return;
+  // In a window the device cursor takes screen points.
+  AnimatedCursor::SetClientToScreen(&ClientToScreen);
+  const std::string folder = GetInstallPath() + "/gfx/Cursors/Default";
+  g_object = std::make_unique<AnimatedCursor>(g_pD3DDevice, folder.c_str(), "Arrow.png");
+  if (g_object->CursorName().empty()) {
+    DebugMessage("The cursor %s/Arrow.png could not be made: the system cursor shows.", folder.c_str());
+    g_object.reset();
+  }
 }
 
-void DeleteCursorObject() {
-  if (g_objectExists && GetCursorObjectLink().destroy) GetCursorObjectLink().destroy();
-  g_objectExists = false;
+void DeleteCursorObject() { g_object.reset(); }
+
+void CursorObjectLostDevice() {
+  if (g_object != nullptr) g_object->OnLostDevice();
+}
+
+void CursorObjectResetDevice() {
+  if (g_object != nullptr) g_object->OnResetDevice(g_pD3DDevice);
 }
 
 void CursorObjectButton(UINT message, LPARAM point) {
-  if (IsSoftwareCursorShown() && GetCursorObjectLink().button) GetCursorObjectLink().button(message, point);
+  if (IsSoftwareCursorShown()) g_object->OnMessage(nullptr, message, 0, point);
 }
 
 void AdvanceCursorObject(float seconds) {
-  if (IsSoftwareCursorShown() && GetCursorObjectLink().animate) GetCursorObjectLink().animate(seconds);
+  if (IsSoftwareCursorShown()) g_object->Animate(seconds);
 }
 
 void ResetCursorState() {
@@ -125,4 +164,5 @@ void ResetCursorState() {
   g_bSoftwareCursor = true;
   g_current = nullptr;
   g_arrow = nullptr;
+  g_loaded.clear();
 }

@@ -1,13 +1,16 @@
-// The pointer: the software cursor (the window system's animated cursor
-// object, drawn by the device) or the system cursor (the program's images
-// 104 and 113, and the system arrow as fall-back).
+// The pointer: the software cursor (an animated cursor object of the
+// window system, drawn by the device from "gfx/Cursors/Default") or the
+// system cursor (the program's images 104 and 113, and the system arrow as
+// fall-back). It owns what the galaxy map's pointer modes ask of the
+// pointer (IMapPointer).
 //
 // Main thread only.
 #pragma once
 
-#include <functional>
-
 #include "platform/app_window.h"
+
+class AnimatedCursor;
+class IMapPointer;
 
 extern bool g_bSoftwareCursor;
 
@@ -23,8 +26,16 @@ bool IsSoftwareCursorShown();
 void UpdateMouseCursor();
 void OnSetCursorMessage();
 void RememberArrowCursor();
+// Made on the device with "Arrow.png"; none (the system cursor then shows)
+// when the image cannot be read.
 void CreateCursorObject();
 void DeleteCursorObject();
+// The cursor object, null while there is none.
+AnimatedCursor* GetCursorObject();
+// The device was lost or reset: the object lets go of its surfaces or makes
+// them again.
+void CursorObjectLostDevice();
+void CursorObjectResetDevice();
 // Forgets the cursors and the software-cursor choice (the window backend
 // owns the handles): a second start in one process and tests.
 void ResetCursorState();
@@ -33,17 +44,7 @@ void CursorObjectButton(UINT message, LPARAM point);
 // Advances the cursor object's animation (software cursor only).
 void AdvanceCursorObject(float seconds);
 
-// The window system's cursor object, while it exists: created per device,
-// it takes the pointer position, button messages, elapsed time and device
-// loss. Empty until the window system installs its factory.
-struct CursorObjectLink {
-  std::function<bool()> create;  // true when an object was made
-  std::function<void()> destroy;
-  std::function<void(short x, short y, bool fullscreen, HWND window)> update;
-  std::function<void(UINT message, LPARAM point)> button;
-  std::function<void(float seconds)> animate;
-  std::function<void()> lostDevice;
-  std::function<void()> resetDevice;
-};
-CursorObjectLink& GetCursorObjectLink();
 bool HasCursorObject();
+// The map's pointer modes: the software cursor shows the image, else the
+// system cursor of that id.
+IMapPointer& ProgramMapPointer();

@@ -2,11 +2,11 @@
 #include "platform/app_window.h"
 #include "platform/debug_output.h"
 #include "render9/null_device.h"
+#include "shell/composition_root.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
-#include "shell/start_up_screens.h"
 #include "platform/safeguards.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "shell/mouse_cursor.h"
 #include "shell/preferences.h"
 #include "shell/shell_utilities.h"
+#include "ui/screens/shell/options_wnd.h"
 #include "platform/safeguards.h"
 
 IDirect3D9* g_pD3D = nullptr;
@@ -128,6 +129,33 @@ void LogDeviceDescription(const DeviceSettings& s) {
 }  // namespace
 
 void SetDirect3DFactory(Direct3DFactory factory) { D().factory = factory != nullptr ? factory : DefaultFactory; }
+
+namespace {
+
+class DisplayOptions : public IOptionsDisplay {
+ public:
+  std::vector<std::pair<int, int>> DisplayModes() override { return GetFullscreenResolutions(); }
+  LONG MaxMultisample() override {
+    const DeviceSettings& settings = GetDeviceSettings();
+    LONG best = 0;
+    if (settings.valid)
+      for (D3DMULTISAMPLE_TYPE type : settings.combination.multisampleTypes)
+        if (type >= D3DMULTISAMPLE_2_SAMPLES) best = std::max<LONG>(best, static_cast<LONG>(type));
+    return best;
+  }
+  bool IsFullscreen() override { return g_ShellSettings.fullscreen != 0; }
+  void SetDisplayGamma(float brightness, float contrast, float calibrate) override {
+    ApplyGammaRamp(brightness, contrast, calibrate != 0.0f);
+  }
+  void SetSoftwareCursor(bool software) override { ::SetSoftwareCursor(software); }
+};
+
+}  // namespace
+
+IOptionsDisplay& ProgramDisplayOptions() {
+  static DisplayOptions display;
+  return display;
+}
 
 const DeviceSettings& GetDeviceSettings() { return InForce(); }
 const std::vector<std::pair<int, int>>& GetFullscreenResolutions() { return D().fullscreenResolutions; }

@@ -13,6 +13,8 @@
 #include "render9/d3d9.h"
 #include "shell/display_enumerator.h"
 
+class IOptionsDisplay;
+
 extern IDirect3D9* g_pD3D;
 extern IDirect3DDevice9* g_pD3DDevice;
 
@@ -72,6 +74,11 @@ DWORD GetBehaviourFlags();
 // The back buffer's pixel format handed to the colour-mask set-up; false
 // without a back buffer.
 bool AnalyzeBackBufferFormat();
+
+// What the options screen reads and sets of the display (IOptionsDisplay):
+// the device's full-screen modes and multisampling, the gamma ramp and the
+// software pointer.
+IOptionsDisplay& ProgramDisplayOptions();
 
 // The settings in force, and the resolution lists (sorted, closed by 0,0).
 const DeviceSettings& GetDeviceSettings();

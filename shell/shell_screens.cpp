@@ -22,7 +22,7 @@ constexpr long kResearchPopup = 16;
 
 }  // namespace
 
-void HeadlessShellScreens::Record(std::string line) { m_Calls.push_back(std::move(line)); }
+void HeadlessShellScreens::Record(std::string line) { RecordScreenAction(line); }
 
 bool HeadlessShellScreens::HasCall(const std::string& line) const {
   return std::find(m_Calls.begin(), m_Calls.end(), line) != m_Calls.end();

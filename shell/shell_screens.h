@@ -236,7 +236,8 @@ class HeadlessShellScreens : public IShellScreens {
                            unsigned long localPlayer, const char* thumbnailName) override;
   void PreloadBattleTextures(const std::vector<std::string>& paths) override;
   void RefreshScreensForGame() override;
-  void RecordScreenAction(const std::string& action) override { Record(action); }
+  // Every call is noted here (Record) unless a subclass keeps it elsewhere.
+  void RecordScreenAction(const std::string& action) override { m_Calls.push_back(action); }
   // Tests: a movie window in the given state (HideMovieWindow hides it).
   void SetMovieWindow(bool hidden, bool playing) {
     m_bMovieHidden = hidden;

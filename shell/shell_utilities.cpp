@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "battle/battle_textures.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/resource_pack.h"
 #include "core/sound_system.h"
 #include "core/string_table.h"
 #include "core/tick_counter.h"
+#include "graphics/galaxy_view.h"
 #include "graphics/ship_model_cache.h"
 #include "platform/clock.h"
 #include "scene3d/resource_manager.h"
@@ -82,7 +84,8 @@ void OnAppActivation(bool active) {
 void LoseDeviceObjects() {
   if (g_deviceObjectsLost) return;
   g_deviceObjectsLost = true;
-  if (HasCursorObject() && GetCursorObjectLink().lostDevice) GetCursorObjectLink().lostDevice();
+  CursorObjectLostDevice();
+  ReleaseBattleTextures();
   if (GetRootWindowLink().lostDevice) GetRootWindowLink().lostDevice();
   LoseFrameDeviceObjects();
   // The ship nodes have let go of their shared trees and merged buffers.
@@ -94,7 +97,9 @@ void LoseDeviceObjects() {
 void RestoreDeviceObjects() {
   if (GetRootWindowLink().resetDevice) GetRootWindowLink().resetDevice();
   RestoreFrameDeviceObjects();
-  if (HasCursorObject() && GetCursorObjectLink().resetDevice) GetCursorObjectLink().resetDevice();
+  CursorObjectResetDevice();
+  // The battles' textures come back into the galaxy map's scene.
+  ReloadBattleTextures(g_pMainMap != nullptr ? g_pMainMap->Scene() : nullptr);
   if (FontManager* fonts = InstalledFontManager()) fonts->OnResetDevice();
   if (g_pD3DDevice != nullptr) RestoreGlobalResourceManager(g_pD3DDevice);
   // The battle's ships rebind the mesh frames the reset rebuilt.

@@ -1,5 +1,5 @@
-// The battle texture list on the recording device: the game start's
-// explosion pictures are listed once each with their textures, released
+// The battle texture list on the recording device: explosion pictures are
+// listed once each with their textures, released
 // and fetched again around a device reset, and emptied at shutdown; a file
 // that is no readable image is left out.
 #include "battle/battle_textures.h"
@@ -25,8 +25,12 @@ class BattleTexturesTest : public ::testing::Test {
 };
 
 TEST_F(BattleTexturesTest, TheExplosionPicturesAreKeptAcrossADeviceResetAndClearedAtShutdown) {
-  PreloadBattleTextures(window_.GetScene());
-  // "Exp_01.png" to "Exp_13.png" and "shockwave.png"; no weapons are loaded.
+  // What a game's start lists: "Exp_01.png" to "Exp_13.png" and
+  // "shockwave.png" (no weapons are loaded).
+  for (int n = 1; n <= 13; ++n)
+    AddBattleTexture(("./gfx/explosions/Exp_" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".png").c_str(),
+                     window_.GetScene());
+  AddBattleTexture("./gfx/explosions/shockwave.png", window_.GetScene());
   ASSERT_EQ(GetBattleTextures().size(), 14u);
   EXPECT_EQ(GetBattleTextures().front().path, "./gfx/explosions/Exp_01.png");
   EXPECT_EQ(GetBattleTextures().back().path, "./gfx/explosions/shockwave.png");

@@ -68,7 +68,7 @@ class RecordingCommands : public IGalaxyViewCommands {
   void OpenShipReport(classStarShip* ship) override { Add("ship report", ship); }
   void ShowEspionageTip(LONG level) override { calls.push_back("espionage tip " + std::to_string(level)); }
   bool IsPlanetScreenHidden() override { return planetScreenHidden; }
-  void OpenPlanetScreen(classPlanet* planet) override { Add("planet screen", planet); }
+  void OpenPlanetScreenFromMap(classPlanet* planet) override { Add("planet screen", planet); }
   void NotifyViewChanged(C3DWindow*, const D3DXVECTOR2 corners[4]) override {
     ++viewChanges;
     for (int i = 0; i < 4; ++i) lastCorners[i] = corners[i];
@@ -127,7 +127,6 @@ class GalaxyViewTest : public ::testing::Test {
     g_DisplayRandom.Seed(99);
     view_ = new C3DWindow(nullptr);
     ASSERT_NE(view_->m_pScene, nullptr);
-    view_->SetCommands(&commands_);
     LayOut(view_, partition_);
     camera_ = view_->m_pCamera;
   }
@@ -204,6 +203,7 @@ class GalaxyViewTest : public ::testing::Test {
   CQuadTreeNode* partition_ = nullptr;
   ICamera* camera_ = nullptr;
   RecordingCommands commands_;
+  SeamScope<IGalaxyViewCommands> commandsScope_{g_GalaxyViewCommands, &commands_};
 };
 
 TEST_F(GalaxyViewTest, CameraPresetsEndAtTheirAnglesAndDistances) {

@@ -426,6 +426,9 @@ TEST_F(CheatBuilds, ShipsGoToTheTileUnderThePointer) {
 // painters share are listed by name in the user data folder.
 TEST_F(CheatKeys, TheResourceReportListsThePaintersTextures) {
   qvtest::TempFolders folders;
+  // Only this test's images: the windows of earlier program tests may have
+  // named theirs.
+  ReleaseAllNamedTextures();
   r9::NullDevice* device = nullptr;
   ASSERT_EQ(r9::CreateNullDevice(64, 64, &device), S_OK);
   IDirect3DTexture9* texture = nullptr;

@@ -11,6 +11,7 @@
 #include "core/ini_file.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "graphics/grid.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/format.h"
@@ -111,23 +112,16 @@ TEST_F(GameKeys, CtrlGTwiceRestoresTheGridPreference) {
 // setting, the screen's row, the value in force and the grid follow.
 class GameKeysWithOptions : public GameKeys {
  protected:
-  GameKeysWithOptions() {
-    OptionsEffects& fx = GetOptionsEffects();
-    fx.setLitNodeAmbient = [](float, float, float, float) {};
-    fx.setShipSpecularIntensity = [](float) {};
-    fx.setAsteroidSpecularIntensity = [](float) {};
-    fx.setGridLineMode = [this](bool all, bool border) { grid.push_back(plat::Format("%d %d", all, border)); };
-  }
   ~GameKeysWithOptions() override {
     harness.root()->DeleteChildren();
-    ResetOptionsEffects();
     g_OptionsInForce = OptionsInForce{};
   }
+  // The grid's line mode as "all border".
+  static std::string Grid() { return plat::Format("%d %d", CGrid::DrawsAllLines(), CGrid::DrawsBorder()); }
 
   qvtest::ScreensInstall install;
   qvtest::PreferencesScope prefs{"[Display]\nDrawGrid=1\n"};
   qvtest::WindowHarness harness;
-  std::vector<std::string> grid;
 };
 
 TEST_F(GameKeysWithOptions, CtrlGGoesThroughTheOptionsScreen) {
@@ -136,14 +130,13 @@ TEST_F(GameKeysWithOptions, CtrlGGoesThroughTheOptionsScreen) {
   auto* row = dynamic_cast<CCheckboxOptionsEntryWnd*>(options->FindRow("Display", "DrawGrid"));
   ASSERT_NE(row, nullptr);
   ASSERT_TRUE(row->IsChecked());
-  grid.clear();
   for (const int on : {0, 1}) {
     Press(36);
     EXPECT_EQ(GetPreferenceInt("Display", "DrawGrid", -1), on);
     EXPECT_EQ(row->IsChecked(), on == 1);
     EXPECT_EQ(g_OptionsInForce.drawGrid, on == 1);
+    EXPECT_EQ(Grid(), on == 1 ? "1 1" : "0 1");
   }
-  EXPECT_EQ(grid, (std::vector<std::string>{"0 1", "1 1"}));
 }
 
 // Screen-only keys reach the screens as their named calls.

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "ports/ui_port.h"
 #include "shell/bink_win.h"
+#include "shell/composition_root.h"
 #include "shell/frame_loop.h"
 #include "shell/game_keys.h"
 #include "shell/main_window.h"
@@ -25,7 +26,6 @@
 #include "shell/shell_links.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_utilities.h"
-#include "shell/start_up_screens.h"
 #include "shell_fixture.h"
 #include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/game/game_screen.h"
@@ -86,8 +86,7 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
     EXPECT_NE(g_pGameScreen->GetFieldWindow(g_pGameScreen->Field(objId)), nullptr) << objId;
   EXPECT_NE(g_pMainMap, nullptr);
   EXPECT_EQ(g_pGameScreen->GetFieldWindow(g_pGameScreen->Field("MainMapDisplay")), g_pMainMap);
-  EXPECT_TRUE(GetInterfaceGlueHooks().setTurnButtonHidden);
-  EXPECT_TRUE(GetInterfaceGlueHooks().setTurnGlow);
+  EXPECT_EQ(g_GalaxyViewCommands.Get(), g_pGameScreen);
   EXPECT_TRUE(GetShellGameLink().gameScreenUpdates);
   // Every sub-screen the screen switches to and every side panel it shows
   // was made with the main windows and registered (mode 5 is the
@@ -97,7 +96,7 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_EQ(g_pGameScreen->SubScreen(5), FindMainScreen("CCivManagerWnd"));
   EXPECT_EQ(g_pGameScreen->SubScreen(9), FindMainScreen("CPlanetWnd"));
   for (int kind = 0; kind < CGameScreen::PANEL_COUNT; ++kind)
-    EXPECT_NE(g_pGameScreen->Panel(kind).window, nullptr) << "panel " << kind;
+    EXPECT_NE(g_pGameScreen->PanelWindow(kind), nullptr) << "panel " << kind;
 
   // The screens' movie controls ("Bink" in their packages) are the
   // program's movie windows: the title's, the galaxy setup's size preview
@@ -144,7 +143,7 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_EQ(g_pPopupManager, nullptr);
   EXPECT_EQ(g_pMessageBoxWnd, nullptr);
   EXPECT_EQ(g_pGameScreen, nullptr);
-  EXPECT_FALSE(GetInterfaceGlueHooks().setTurnButtonHidden);
+  EXPECT_EQ(g_GalaxyViewCommands.Get(), nullptr);
   EXPECT_FALSE(GetShellGameLink().gameScreenUpdates);
 }
 

@@ -20,7 +20,7 @@
 #include "shell/cheat_keys.h"
 #include "shell/game_start.h"
 #include "shell/preferences.h"
-#include "shell/start_up_screens.h"
+#include "shell/composition_root.h"
 #include "shell_fixture.h"
 #include "ui/framework/combo_box.h"
 #include "ui/screens/game/message_data.h"

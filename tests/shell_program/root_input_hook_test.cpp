@@ -9,10 +9,10 @@
 
 #include "platform/files.h"
 #include "render9/d3dx9tex.h"
+#include "shell/composition_root.h"
 #include "shell/game_start.h"
 #include "shell/render_device.h"
 #include "shell/shell_screens.h"
-#include "shell/start_up_screens.h"
 #include "shell_fixture.h"
 #include "support/window_harness.h"
 #include "ui/framework/key_maps.h"

@@ -115,13 +115,9 @@ void CForeignRZEntryWnd::SetCivilization(LONG slot) {
 
 CForeignRovereZavozuzWnd::CForeignRovereZavozuzWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("ForeignRovereZavozuzWnd");
-  g_UiCommandWindows.foreignRovereZavozuzLeft = [this] {
-    if (!IsHidden()) UpdateFields();
-  };
 }
 
 CForeignRovereZavozuzWnd::~CForeignRovereZavozuzWnd() {
-  g_UiCommandWindows.foreignRovereZavozuzLeft = nullptr;
   if (g_pForeignRovereZavozuzWnd == this) g_pForeignRovereZavozuzWnd = nullptr;
 }
 

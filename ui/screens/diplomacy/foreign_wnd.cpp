@@ -50,6 +50,7 @@ CForeignWnd::CForeignWnd(MWin* parent) : classEditFieldWin(parent) {
 CForeignWnd::~CForeignWnd() {
   if (g_pForeignWnd == this) {
     g_pForeignWnd = nullptr;
+    if (g_ForeignScreenCommands.Get() == this) g_ForeignScreenCommands.Uninstall();
     if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
       g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
   }
@@ -66,6 +67,11 @@ classEditFieldWin* CForeignWnd::Page(ForeignPage page) const {
 void CForeignWnd::Create() {
   classEditFieldWin::Create();
   CreateControls();
+}
+
+void CForeignWnd::RovereZavozuzLeft() {
+  if (g_pForeignRovereZavozuzWnd != nullptr && !g_pForeignRovereZavozuzWnd->IsHidden())
+    g_pForeignRovereZavozuzWnd->UpdateFields();
 }
 
 void CForeignWnd::CreateControls() {

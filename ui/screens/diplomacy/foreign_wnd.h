@@ -19,6 +19,7 @@
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/diplomacy/foreign_common.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 class CPropertyPageWnd;
 
@@ -32,7 +33,8 @@ enum ForeignPage : int {
   FOREIGN_PAGE_COUNT = 6,
 };
 
-class CForeignWnd : public classEditFieldWin {
+// It owns what the prompts ask of its pages (IForeignScreenCommands).
+class CForeignWnd : public classEditFieldWin, public IForeignScreenCommands {
  public:
   static constexpr int kGameScreenMode = 4;
   static constexpr DWORD kDoneSound = 4;
@@ -51,6 +53,8 @@ class CForeignWnd : public classEditFieldWin {
 
   // Loads the package and builds the pages, once.
   void CreateControls();
+  // The senate page, while it shows, reads the membership again.
+  void RovereZavozuzLeft() override;
   // Latches the page's tab and shows the page.
   void SelectPage(ForeignPage page);
   ForeignPage CurrentPage() const { return m_page; }

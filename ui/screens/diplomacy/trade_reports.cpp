@@ -53,10 +53,9 @@ std::string ShortName(const std::string& name) {
 }
 
 bool OpenMedia(MWin* control, const std::string& name) {
-  const MovieControlType& movies = GetMovieControlType();
   const std::string shortName = ShortName(name);
-  return control != nullptr && movies.open && !shortName.empty() &&
-         movies.open(control, shortName.c_str(), kMovieFramesPerSecond, kMovieLoops, kMovieSound) == 0;
+  return control != nullptr && !shortName.empty() &&
+         OpenMovieIn(control, shortName.c_str(), kMovieFramesPerSecond, kMovieLoops, kMovieSound) == 0;
 }
 
 // Percent of the gross income, in whole numbers; nothing of an income at
@@ -149,8 +148,7 @@ void CTradeWnd::PlayPartnerVideo() {
   const WORD picture = Field("Trade_Video_Picture");
   MWin* video = GetFieldWindow(picture);
   SetFieldHidden(picture, false, false);
-  const MovieControlType& movies = GetMovieControlType();
-  if (video != nullptr && movies.close) movies.close(video);
+  CloseMovieIn(video);
   GameStateGuard state;
   const classCivilization* P = tradereports::CivAt(m_deal.partnerSlot);
   if (P == nullptr) return;

@@ -949,8 +949,7 @@ void CTradeWnd::Close() {
   Unlock();
   if (m_amountPopup != nullptr) m_amountPopup->Hide(0);
   if (m_treatyPopup != nullptr) m_treatyPopup->Hide(0);
-  if (MWin* video = GetFieldWindow(Field("Trade_Video_Picture")); video != nullptr && GetMovieControlType().close)
-    GetMovieControlType().close(video);
+  CloseMovieIn(GetFieldWindow(Field("Trade_Video_Picture")));
   if (g_pSoundSystem != nullptr) {
     if (m_mutedMusic) g_pSoundSystem->SetMuted(false);
     g_pSoundSystem->FadeOutEventMusic(true);

@@ -42,13 +42,14 @@ CCivManagerGraphsWnd::CCivManagerGraphsWnd(MWin* parent) : classEditFieldWin(par
 }
 
 CCivManagerGraphsWnd::~CCivManagerGraphsWnd() {
-  if (g_GraphsPageForNewWeeks == this) {
-    g_GraphsPageForNewWeeks = nullptr;
-    UISetCivManagerGraphsRefresh(nullptr);
-  }
+  if (g_GraphsPageForNewWeeks == this) g_GraphsPageForNewWeeks = nullptr;
 }
 
 classEditFieldWin* MakeCivGraphsPage(MWin* container) { return new CCivManagerGraphsWnd(container); }
+
+void RefreshCivGraphsPageForNewWeek() {
+  if (g_GraphsPageForNewWeeks != nullptr) g_GraphsPageForNewWeeks->OnNewWeek();
+}
 
 WORD CCivManagerGraphsWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
@@ -60,9 +61,6 @@ void CCivManagerGraphsWnd::Create() {
   m_created = true;
   // From now on the game model's new weeks reach this page.
   g_GraphsPageForNewWeeks = this;
-  UISetCivManagerGraphsRefresh([] {
-    if (g_GraphsPageForNewWeeks != nullptr) g_GraphsPageForNewWeeks->OnNewWeek();
-  });
   if (!LoadReportPackage(*this, kGraphsPagePackage)) return;
   if (MWin* back = GetFieldWindow(Field("Graphs_Screen_Background"))) {
     SetSize(back->width, back->height);

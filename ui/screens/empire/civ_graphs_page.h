@@ -72,3 +72,6 @@ class CCivManagerGraphsWnd : public classEditFieldWin {
 
 // The graphs page for the civilization manager's page container.
 classEditFieldWin* MakeCivGraphsPage(MWin* container);
+// The game model's new week reaches the graphs page once it is made
+// (nothing before).
+void RefreshCivGraphsPageForNewWeek();

@@ -404,7 +404,6 @@ CCivManagerListWnd::CCivManagerListWnd(MWin* parent) : classEditFieldWin(parent)
 
 CCivManagerListWnd::~CCivManagerListWnd() {
   if (g_pCivManagerListWnd == this) g_pCivManagerListWnd = nullptr;
-  if (g_UiCommandWindows.colonyList == this) g_UiCommandWindows.colonyList = nullptr;
 }
 
 void CCivManagerListWnd::Create() {

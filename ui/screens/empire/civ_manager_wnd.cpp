@@ -10,6 +10,7 @@
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "ui/framework/push_button.h"
+#include "ui/screens/empire/civ_graphs_page.h"
 #include "ui/screens/empire/civ_manager_governor_wnd.h"
 #include "ui/screens/empire/civ_manager_list_wnd.h"
 #include "ui/screens/empire/civ_manager_victory_wnd.h"
@@ -124,13 +125,7 @@ CCivManagerWnd::~CCivManagerWnd() {
   g_pCivManagerGraphsWnd = nullptr;
   g_pCivManagerStatsWnd = nullptr;
   g_pCivManagerEventWnd = nullptr;
-  if (g_UiCommandWindows.civManager == this) {
-    g_UiCommandWindows.civManager = nullptr;
-    g_UiCommandWindows.colonyList = nullptr;
-    g_UiCommandWindows.updateColonyRow = nullptr;
-    g_UiCommandWindows.civManagerPage = nullptr;
-    g_UiCommandWindows.setCivManagerKeepPage = nullptr;
-  }
+  if (g_CivManagerCommands.Get() == this) g_CivManagerCommands.Uninstall();
   if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
     g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
 }
@@ -176,7 +171,6 @@ void CCivManagerWnd::MakePages() {
     m_pageContainer->AddPage(page);
     page->Create();
   }
-  g_UiCommandWindows.colonyList = g_pCivManagerListWnd;
   auto* campaign = new CCampaignVictoryWnd(m_pageContainer);
   g_pCampaignVictoryWnd = campaign;
   campaign->Hide(0);
@@ -295,18 +289,24 @@ void CivManagerKeyHandler(MWin*, DWORD action, std::uintptr_t value) {
   CivManagerKeyCallback(nullptr, action, static_cast<DWORD>(value));
 }
 
+bool CCivManagerWnd::IsColonyListShown() {
+  return g_pCivManagerListWnd != nullptr && !g_pCivManagerListWnd->IsHidden();
+}
+
+void CCivManagerWnd::UpdateColonyRow(LONG planetIndex) {
+  if (g_pCivManagerListWnd != nullptr) g_pCivManagerListWnd->UpdateColonyRow(planetIndex);
+}
+
+void CCivManagerWnd::UpdateColonyRows(const std::vector<LONG>& planetIndices) {
+  if (g_pCivManagerListWnd != nullptr) g_pCivManagerListWnd->UpdateColonyRows(planetIndices);
+}
+
+void CCivManagerWnd::RefreshGraphsPage() { RefreshCivGraphsPageForNewWeek(); }
+
 CCivManagerWnd* CreateCivManagerWindow(MWin* parent) {
   auto* frame = new CCivManagerWnd(parent);
   g_pCivManagerWnd = frame;
   frame->Hide(0);
-  g_UiCommandWindows.civManager = frame;
-  g_UiCommandWindows.civManagerPage = [] { return g_pCivManagerWnd != nullptr ? g_pCivManagerWnd->CurrentTab() : -1; };
-  g_UiCommandWindows.setCivManagerKeepPage = [](bool keep) {
-    if (g_pCivManagerWnd != nullptr) g_pCivManagerWnd->SetKeepPage(keep);
-  };
-  g_UiCommandWindows.updateColonyRow = [](LONG planetIndex) {
-    if (g_pCivManagerListWnd != nullptr) g_pCivManagerListWnd->UpdateColonyRow(planetIndex);
-  };
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CCivManagerWnd::kGameScreenMode, frame);
   return frame;
 }

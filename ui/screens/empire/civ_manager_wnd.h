@@ -25,12 +25,15 @@
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 class CPropertyPageWnd;
 class PushButton;
 class classCivilization;
 
-class CCivManagerWnd : public classEditFieldWin {
+// It owns what the commands ask of the manager and its pages
+// (ICivManagerCommands).
+class CCivManagerWnd : public classEditFieldWin, public ICivManagerCommands {
  public:
   static constexpr int kGameScreenMode = 5;
   static constexpr int kTabCount = 7;
@@ -56,7 +59,14 @@ class CCivManagerWnd : public classEditFieldWin {
   // Latches the tab's button, shows its page (hidden and shown again, so it
   // is filled afresh) and makes it current. A tab outside 0..6 does nothing.
   void SelectTab(int tab);
-  void SetKeepPage(bool keep) { m_keepPage = keep ? 1 : 0; }
+  void SetKeepPage(bool keep) override { m_keepPage = keep ? 1 : 0; }
+  LONG CurrentPage() override { return m_currentTab; }
+  // The colony list page (made with the pages) shows.
+  bool IsColonyListShown() override;
+  void UpdateColonyRow(LONG planetIndex) override;
+  void UpdateColonyRows(const std::vector<LONG>& planetIndices) override;
+  // The graphs page's new-week step, once the page is made.
+  void RefreshGraphsPage() override;
   bool KeepPage() const { return m_keepPage != 0; }
   int CurrentTab() const { return m_currentTab; }
   CPropertyPageWnd* PageContainer() const { return m_pageContainer; }

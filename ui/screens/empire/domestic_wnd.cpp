@@ -72,14 +72,23 @@ CDomesticWnd::CDomesticWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterPropertyPageType(*controlGroup);
 }
 
+void CDomesticWnd::ShipsScrapped() {
+  if (g_pDomesticLeaseAndMaintWnd != nullptr && !g_pDomesticLeaseAndMaintWnd->IsHidden())
+    g_pDomesticLeaseAndMaintWnd->FillMaintenanceList();
+}
+
 CDomesticWnd::~CDomesticWnd() {
+  if (g_DomesticScreenCommands.Get() == this) g_DomesticScreenCommands.Uninstall();
   if (g_pDomesticWnd != this) return;
   g_pDomesticWnd = nullptr;
   if (g_pGameScreen != nullptr) {
     for (const int mode : {kGameScreenMode, kEspionageMode})
       if (g_pGameScreen->SubScreen(mode) == this) g_pGameScreen->RegisterSubScreen(mode, nullptr);
-    g_pGameScreen->SetSubScreenShownHook(kEspionageMode, nullptr);
   }
+}
+
+void CDomesticWnd::OnShownForMode(int mode) {
+  if (mode == kEspionageMode) SelectPage(DOMESTIC_PAGE_ESPIONAGE);
 }
 
 classEditFieldWin* CDomesticWnd::Page(int page) const {
@@ -222,13 +231,6 @@ CDomesticWnd* CreateDomesticWindow(MWin* parent) {
   if (g_pGameScreen != nullptr) {
     g_pGameScreen->RegisterSubScreen(CDomesticWnd::kGameScreenMode, screen);
     g_pGameScreen->RegisterSubScreen(CDomesticWnd::kEspionageMode, screen);
-    g_pGameScreen->SetSubScreenShownHook(CDomesticWnd::kEspionageMode, [] {
-      if (g_pDomesticWnd != nullptr) g_pDomesticWnd->SelectPage(DOMESTIC_PAGE_ESPIONAGE);
-    });
   }
-  GetPromptHooks().shipsScrapped = [] {
-    if (g_pDomesticLeaseAndMaintWnd != nullptr && !g_pDomesticLeaseAndMaintWnd->IsHidden())
-      g_pDomesticLeaseAndMaintWnd->FillMaintenanceList();
-  };
   return screen;
 }

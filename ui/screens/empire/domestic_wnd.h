@@ -21,6 +21,8 @@
 #include <functional>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/prompts.h"
 
 class CPropertyPageWnd;
 
@@ -35,7 +37,9 @@ enum DomesticPage : int {
 // The civilization manager's tabs the base edition's domestic screen opens.
 enum class CivManagerTab : int { Government, Governor, Stats, Graphs };
 
-class CDomesticWnd : public classEditFieldWin {
+// It owns what the scrapping question's yes asks (IDomesticScreenCommands),
+// and opens its espionage page when the game screen shows it for that mode.
+class CDomesticWnd : public classEditFieldWin, public IDomesticScreenCommands, public IGameSubScreen {
  public:
   static constexpr int kGameScreenMode = 3;
   static constexpr int kEspionageMode = 11;
@@ -47,6 +51,9 @@ class CDomesticWnd : public classEditFieldWin {
 
   explicit CDomesticWnd(MWin* parent);
   ~CDomesticWnd() override;
+  // Ships were scrapped: the maintenance list, while shown, is filled again.
+  void ShipsScrapped() override;
+  void OnShownForMode(int mode) override;
   CDomesticWnd(const CDomesticWnd&) = delete;
   CDomesticWnd& operator=(const CDomesticWnd&) = delete;
 

@@ -26,7 +26,13 @@ CGovernorWnd::CGovernorWnd(MWin* parent) : classEditFieldWin(parent) { SetName("
 CGovernorWnd::~CGovernorWnd() {
   if (g_pGovernorWnd != this) return;
   g_pGovernorWnd = nullptr;
-  g_UiCommandWindows.showGovernor = nullptr;
+  if (g_GovernorDialog.Get() == this) g_GovernorDialog.Uninstall();
+}
+
+void CGovernorWnd::ShowForPlanet(classPlanet* planet) {
+  SetPlanet(planet);
+  Show();
+  UpdateFields();
 }
 
 void CGovernorWnd::SetPlanet(classPlanet* planet) {
@@ -121,11 +127,5 @@ CGovernorWnd* CreateGovernorWindow(MWin* parent) {
   auto* dialog = new CGovernorWnd(parent);
   g_pGovernorWnd = dialog;
   dialog->Hide(0);
-  g_UiCommandWindows.showGovernor = [](classPlanet* planet) {
-    if (g_pGovernorWnd == nullptr) return;
-    g_pGovernorWnd->SetPlanet(planet);
-    g_pGovernorWnd->Show();
-    g_pGovernorWnd->UpdateFields();
-  };
   return dialog;
 }

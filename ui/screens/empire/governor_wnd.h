@@ -14,17 +14,21 @@
 #pragma once
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/planet/planet_details_wnd.h"
 
 class classColony;
 class classPlanet;
 
-class CGovernorWnd : public classEditFieldWin {
+// It owns what the planet details' governor button asks (IGovernorDialog).
+class CGovernorWnd : public classEditFieldWin, public IGovernorDialog {
  public:
   explicit CGovernorWnd(MWin* parent);
   ~CGovernorWnd() override;
 
   // Stores the planet (null: none).
   void SetPlanet(classPlanet* planet);
+  // Set to the planet and shown.
+  void ShowForPlanet(classPlanet* planet) override;
   classPlanet* GetPlanet() const;
   void Create() override;
   void UpdateFields() override;

@@ -48,15 +48,11 @@ constexpr int kPortraitRate = 30;
 constexpr int kLoop = 1;
 
 bool OpenMovie(MWin* control, const std::string& path, int sound) {
-  const MovieControlType& movies = GetMovieControlType();
-  return control != nullptr && !path.empty() && movies.open &&
-         movies.open(control, path.c_str(), kPortraitRate, kLoop, sound) == 0;
+  return control != nullptr && !path.empty() &&
+         OpenMovieIn(control, path.c_str(), kPortraitRate, kLoop, sound) == 0;
 }
 
-void CloseMovie(MWin* control) {
-  const MovieControlType& movies = GetMovieControlType();
-  if (control != nullptr && movies.close) movies.close(control);
-}
+void CloseMovie(MWin* control) { CloseMovieIn(control); }
 
 }  // namespace
 

@@ -1,24 +1,12 @@
 #include "ui/screens/fleet/battle_pause.h"
 
-#include <utility>
-
+#include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "platform/safeguards.h"
 
-namespace {
-
-BattlePauseHooks& Hooks() {
-  static BattlePauseHooks hooks;
-  return hooks;
-}
-
-}  // namespace
-
-BattlePauseHooks SetBattlePauseHooks(BattlePauseHooks hooks) { return std::exchange(Hooks(), std::move(hooks)); }
-
 void UIPauseBattle() {
-  if (Hooks().pause) Hooks().pause();
+  if (g_pFleetCombatWnd != nullptr) g_pFleetCombatWnd->PauseForReport();
 }
 
 void UIRestoreBattlePause() {
-  if (Hooks().restore) Hooks().restore();
+  if (g_pFleetCombatWnd != nullptr) g_pFleetCombatWnd->RestorePlayersPause();
 }

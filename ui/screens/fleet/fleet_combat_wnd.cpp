@@ -127,17 +127,12 @@ CFleetCombatWnd::CFleetCombatWnd(MWin* parent) : classEditFieldWin(parent), m_ho
   RegisterSceneViewType(*controlGroup);
   SetName("FleetCombatWnd");
   StartTicks();
-  // The report stops the replay while it is shown and gives the player's
-  // own pause back when it closes.
-  SetBattlePauseHooks({[this] { SetScenePaused(true); }, [this] { SetScenePaused(m_paused); }});
 }
 
 CFleetCombatWnd::~CFleetCombatWnd() {
   SetHooksInstalled(false);
-  SetBattlePauseHooks({});
   m_controller.reset();
   if (g_pFleetCombatWnd == this) g_pFleetCombatWnd = nullptr;
-  if (g_UiCommandWindows.fleetCombat == this) g_UiCommandWindows.fleetCombat = nullptr;
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
 }
 
@@ -732,7 +727,6 @@ CFleetCombatWnd* CreateFleetCombatWindow(MWin* parent) {
   g_pFleetCombatWnd = window;
   window->Create();
   window->Hide(0);
-  g_UiCommandWindows.fleetCombat = window;
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CFleetCombatWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CFleetCombatWnd* viewer = g_pFleetCombatWnd;

@@ -137,6 +137,10 @@ class CFleetCombatWnd : public classEditFieldWin {
   bool IsBattleSet() const { return m_battleSet; }
   bool IsBuilt() const { return m_built; }
   bool IsPaused() const { return m_paused; }
+  // The battle report stops the replay while it is shown and gives the
+  // player's own pause back when it closes (battle_pause.h).
+  void PauseForReport() { SetScenePaused(true); }
+  void RestorePlayersPause() { SetScenePaused(m_paused); }
   bool IsAutoStarted() const { return m_autoStarted; }
   bool AreDetailsShown() const { return m_detailsShown; }
   int GetSpeedIndex() const { return m_speedIndex; }

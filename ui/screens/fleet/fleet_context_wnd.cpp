@@ -86,8 +86,8 @@ CFleetContextWnd::~CFleetContextWnd() {
   // may be gone already; while it lives it must let go of the rows first.
   if (m_list != nullptr && MWin::FindBySerial(m_listSerial) == m_list) m_list->ClearEntries();
   for (CFleetContextEntryWnd* row : m_pool) delete row;
-  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_FLEET).window == this)
-    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_FLEET, GameScreenPanel{});
+  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_FLEET) == this)
+    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_FLEET, nullptr);
   if (g_pFleetContextWnd == this) g_pFleetContextWnd = nullptr;
 }
 
@@ -311,6 +311,14 @@ LONG CFleetContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
 
 // ---- Registration ----------------------------------------------------------------
 
+void CFleetContextWnd::ShowInPanel(QVObject* object) {
+  auto* ship = dynamic_cast<classStarShip*>(object);
+  SetFleet(ship != nullptr && ship->IsFleet() ? static_cast<CFleet*>(ship) : nullptr);
+  if (!IsHidden()) UpdateFields();
+}
+
+QVObject* CFleetContextWnd::ObjectInPanel() { return GetFleet(); }
+
 CFleetContextWnd* RegisterFleetContextPanel(CGameScreen& screen) {
   MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
   if (area == nullptr) return nullptr;
@@ -319,16 +327,6 @@ CFleetContextWnd* RegisterFleetContextPanel(CGameScreen& screen) {
   panel->Hide(1);
   area->UpdateHitTestFlags();
   g_pFleetContextWnd = panel;
-  GameScreenPanel page;
-  page.window = panel;
-  page.setObject = [panel](QVObject* object) {
-    auto* ship = dynamic_cast<classStarShip*>(object);
-    panel->SetFleet(ship != nullptr && ship->IsFleet() ? static_cast<CFleet*>(ship) : nullptr);
-    if (!panel->IsHidden()) panel->UpdateFields();
-  };
-  page.object = [panel]() -> QVObject* { return panel->GetFleet(); };
-  page.refresh = [panel] { panel->UpdateFields(); };
-  page.forget = [panel](const QVObject* object) { return panel->ForgetFleet(object); };
-  screen.RegisterContextPanel(CGameScreen::PANEL_FLEET, std::move(page));
+  screen.RegisterContextPanel(CGameScreen::PANEL_FLEET, panel);
   return panel;
 }

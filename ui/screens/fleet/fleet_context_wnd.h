@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CFleet;
@@ -46,8 +47,14 @@ class CFleetContextEntryWnd : public CCustomListBoxEntry {
   LONG m_fleetId = -1;
 };
 
-class CFleetContextWnd : public classEditFieldWin {
+// It is the game screen's fleet side panel (IContextPanel).
+class CFleetContextWnd : public classEditFieldWin, public IContextPanel {
  public:
+  MWin* PanelWindow() override { return this; }
+  void ShowInPanel(QVObject* object) override;
+  QVObject* ObjectInPanel() override;
+  void RefreshPanel() override { UpdateFields(); }
+  bool ForgetInPanel(const QVObject* object) override { return ForgetFleet(object); }
   // The member checkbox's notice (wparam the row's id, lparam the ship's).
   static constexpr DWORD kMemberUnticked = 0x042E;
 

@@ -11,6 +11,7 @@
 #include "ports/interface_color.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/battle_pause.h"
+#include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/local_colour.h"
@@ -89,11 +90,12 @@ CFleetReportWnd::CFleetReportWnd(MWin* parent) : classEditFieldWin(parent) {
 
 CFleetReportWnd::~CFleetReportWnd() {
   if (g_pFleetReportWnd == this) g_pFleetReportWnd = nullptr;
-  if (g_UiCommandWindows.fleetReport == this) {
-    g_UiCommandWindows.fleetReport = nullptr;
-    g_UiCommandWindows.fleetReportSetup = nullptr;
-  }
+  if (g_FleetReportCommands.Get() == this) g_FleetReportCommands.Uninstall();
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
+}
+
+bool CFleetReportWnd::IsBattleWindowShown() {
+  return g_pFleetCombatWnd != nullptr && !g_pFleetCombatWnd->IsHidden();
 }
 
 void CFleetReportWnd::Create() {
@@ -312,10 +314,6 @@ CFleetReportWnd* CreateFleetReportWindow(MWin* parent) {
   g_pFleetReportWnd = window;
   window->Create();
   window->Hide(0);
-  g_UiCommandWindows.fleetReport = window;
-  g_UiCommandWindows.fleetReportSetup = [](classStarShip* side1, classStarShip* side2) {
-    if (g_pFleetReportWnd != nullptr) g_pFleetReportWnd->Fill(side1, side2);
-  };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CFleetReportWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CFleetReportWnd* report = g_pFleetReportWnd;

@@ -21,6 +21,7 @@
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class classStarShip;
@@ -50,7 +51,8 @@ class CFleetReportShipsEntryWnd : public CCustomListBoxEntry {
   std::string m_image;
 };
 
-class CFleetReportWnd : public classEditFieldWin {
+// It owns what the commands ask of the battle report (IFleetReportCommands).
+class CFleetReportWnd : public classEditFieldWin, public IFleetReportCommands {
  public:
   static constexpr int kPopupKind = 31;
   static constexpr int kClickSound = 2;
@@ -96,6 +98,9 @@ class CFleetReportWnd : public classEditFieldWin {
   // with both sides given, takes them again from the sides and the battle
   // log, filling the lost-ships grids.
   void Fill(classStarShip* side1, classStarShip* side2);
+  void FillSides(classStarShip* ship, classStarShip* other) override { Fill(ship, other); }
+  // The fleet battle window (g_pFleetCombatWnd) shows.
+  bool IsBattleWindowShown() override;
 
   // ---- What the window shows (tests and the viewer)
   const SideFigures& Figures(int side) const { return side == 1 ? m_side1Figures : m_side2Figures; }

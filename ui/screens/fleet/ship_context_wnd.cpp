@@ -88,8 +88,8 @@ CShipContextWnd::CShipContextWnd(MWin* parent) : classEditFieldWin(parent) {
 
 CShipContextWnd::~CShipContextWnd() {
   if (m_iconTexture != nullptr) m_iconTexture->Release();
-  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_SHIP).window == this)
-    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_SHIP, GameScreenPanel{});
+  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_SHIP) == this)
+    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_SHIP, nullptr);
   if (g_pShipContextWnd == this) g_pShipContextWnd = nullptr;
 }
 
@@ -420,6 +420,10 @@ bool CShipContextWnd::IsFieldShown(const char* objId) const { return ShipWindowS
 
 // ---- Registration
 
+void CShipContextWnd::ShowInPanel(QVObject* object) { SetShip(dynamic_cast<classStarShip*>(object)); }
+
+QVObject* CShipContextWnd::ObjectInPanel() { return GetShip(); }
+
 CShipContextWnd* RegisterShipContextPanel(CGameScreen& screen) {
   MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
   if (area == nullptr) return nullptr;
@@ -430,12 +434,6 @@ CShipContextWnd* RegisterShipContextPanel(CGameScreen& screen) {
   // panel's buttons take it now.
   area->UpdateHitTestFlags();
   g_pShipContextWnd = panel;
-  GameScreenPanel page;
-  page.window = panel;
-  page.setObject = [panel](QVObject* object) { panel->SetShip(dynamic_cast<classStarShip*>(object)); };
-  page.object = [panel]() -> QVObject* { return panel->GetShip(); };
-  page.refresh = [panel] { panel->UpdateFields(); };
-  page.refreshMovement = [panel] { panel->RefreshMovementInfo(); };
-  screen.RegisterContextPanel(CGameScreen::PANEL_SHIP, std::move(page));
+  screen.RegisterContextPanel(CGameScreen::PANEL_SHIP, panel);
   return panel;
 }

@@ -22,14 +22,21 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/game_screen.h"
 
 class CGameScreen;
 class CModelViewWindow;
 class classStarShip;
 struct IDirect3DTexture9;
 
-class CShipContextWnd : public classEditFieldWin {
+// It is the game screen's ship side panel (IContextPanel).
+class CShipContextWnd : public classEditFieldWin, public IContextPanel {
  public:
+  MWin* PanelWindow() override { return this; }
+  void ShowInPanel(QVObject* object) override;
+  QVObject* ObjectInPanel() override;
+  void RefreshPanel() override { UpdateFields(); }
+  void RefreshPanelMovement() override { RefreshMovementInfo(); }
   // The icon's size and the name its texture is shown under.
   static constexpr int kIconSize = 128;
   static constexpr const char* kIconName = "ShipContext_HighResIcon";

@@ -152,10 +152,7 @@ CShipReportWnd::~CShipReportWnd() {
   m_linkNodes.clear();
   if (g_pShipReportWnd == this) {
     g_pShipReportWnd = nullptr;
-    if (g_UiCommandWindows.shipReport == this) {
-      g_UiCommandWindows.shipReport = nullptr;
-      g_UiCommandWindows.shipReportShow = nullptr;
-    }
+    if (g_ShipReportCommands.Get() == this) g_ShipReportCommands.Uninstall();
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
   }
 }
@@ -466,10 +463,6 @@ CShipReportWnd* CreateShipReportWindow(MWin* parent) {
   g_pShipReportWnd = window;
   window->Create();
   window->Hide(0);
-  g_UiCommandWindows.shipReport = window;
-  g_UiCommandWindows.shipReportShow = [](classStarShip* ship) {
-    if (g_pShipReportWnd != nullptr) g_pShipReportWnd->SetObject(ship);
-  };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CShipReportWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CShipReportWnd* report = g_pShipReportWnd;

@@ -32,6 +32,7 @@
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 class CComponentDef;
 class CFleet;
@@ -41,7 +42,8 @@ class ISceneNode;
 class classStarShip;
 class classStarbaseModule;
 
-class CShipReportWnd : public classEditFieldWin {
+// It owns the report the commands show at once (IShipReportCommands).
+class CShipReportWnd : public classEditFieldWin, public IShipReportCommands {
  public:
   static constexpr int kPopupKind = 47;
   static constexpr int kCameraControlType = 12349;
@@ -70,6 +72,7 @@ class CShipReportWnd : public classEditFieldWin {
   // The ship, fleet or starbase to report on (null: none); the page is
   // built again when the report shows.
   void SetObject(classStarShip* ship);
+  void ReportOn(classStarShip* ship) override { SetObject(ship); }
   classStarShip* GetObject() const { return m_object.FindShip(); }
 
   // ---- The pages (called by UpdateFields under the game-state lock)

@@ -132,8 +132,8 @@ CStackedShipsWnd::~CStackedShipsWnd() {
   // of the rows before they go.
   if (m_list != nullptr && MWin::FindBySerial(m_listSerial) == m_list) m_list->ClearEntries();
   for (CStackedEntryWnd* row : m_pool) delete row;
-  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_STACKED_SHIPS).window == this)
-    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_STACKED_SHIPS, GameScreenPanel{});
+  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_STACKED_SHIPS) == this)
+    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_STACKED_SHIPS, nullptr);
   if (g_pStackedShipsWnd == this) g_pStackedShipsWnd = nullptr;
 }
 
@@ -510,6 +510,31 @@ LONG CStackedShipsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
 
 // ---- Registration ----------------------------------------------------------------
 
+void CStackedShipsWnd::ShowInPanel(QVObject*) {
+  if (!IsHidden()) UpdateFields();
+}
+
+void CStackedShipsWnd::RefreshPanel() {
+  RefreshObjects();
+  UpdateFields();
+}
+
+int CStackedShipsWnd::CollectShipsAt(const WorldPoint& at) {
+  SetTile(at);
+  return GetObjectCount();
+}
+
+classStarShip* CStackedShipsWnd::FirstShipInPanel() {
+  for (int i = 0; i < GetObjectCount(); ++i)
+    if (QVObject* object = GetObject(i); object->GetKind() == OBJECT_KIND_SHIP)
+      return static_cast<classStarShip*>(object);
+  return nullptr;
+}
+
+void CStackedShipsWnd::RefreshPanelFor(classStarShip* unit) {
+  if (!RefreshMovesAndHitPoints(unit)) RefreshPanel();
+}
+
 CStackedShipsWnd* RegisterStackedShipsPanel(CGameScreen& screen) {
   MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
   if (area == nullptr) return nullptr;
@@ -518,38 +543,6 @@ CStackedShipsWnd* RegisterStackedShipsPanel(CGameScreen& screen) {
   panel->Hide(1);
   area->UpdateHitTestFlags();
   g_pStackedShipsWnd = panel;
-  GameScreenPanel page;
-  page.window = panel;
-  // The screen collects first (collectShips) and shows the panel when two
-  // or more objects share the tile.
-  page.setObject = [panel](QVObject*) {
-    if (!panel->IsHidden()) panel->UpdateFields();
-  };
-  page.object = [panel]() -> QVObject* { return panel->GetObject(0); };
-  page.refresh = [panel] {
-    panel->RefreshObjects();
-    panel->UpdateFields();
-  };
-  page.collectShips = [panel](const WorldPoint& at) {
-    panel->SetTile(at);
-    return panel->GetObjectCount();
-  };
-  page.firstShip = [panel]() -> classStarShip* {
-    for (int i = 0; i < panel->GetObjectCount(); ++i)
-      if (QVObject* object = panel->GetObject(i); object->GetKind() == OBJECT_KIND_SHIP)
-        return static_cast<classStarShip*>(object);
-    return nullptr;
-  };
-  page.refreshFor = [panel](classStarShip* unit) {
-    if (!panel->RefreshMovesAndHitPoints(unit)) {
-      panel->RefreshObjects();
-      panel->UpdateFields();
-    }
-  };
-  page.forget = [panel](const QVObject* object) { return panel->ForgetObject(object); };
-  page.formFleet = [panel] { panel->CreateFleet(); };
-  page.disbandFleets = [panel] { panel->DisbandSelectedFleets(); };
-  page.scrapSelected = [panel] { panel->ScrapSelected(); };
-  screen.RegisterContextPanel(CGameScreen::PANEL_STACKED_SHIPS, std::move(page));
+  screen.RegisterContextPanel(CGameScreen::PANEL_STACKED_SHIPS, panel);
   return panel;
 }

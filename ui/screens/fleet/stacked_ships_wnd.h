@@ -27,6 +27,7 @@
 
 #include "objects/object_types.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CGameScreen;
@@ -55,8 +56,22 @@ class CStackedEntryWnd : public CCustomListBoxEntry {
   classStarShip* m_ship = nullptr;
 };
 
-class CStackedShipsWnd : public classEditFieldWin {
+// It is the game screen's stacked-ships side panel (IContextPanel).
+class CStackedShipsWnd : public classEditFieldWin, public IContextPanel {
  public:
+  // The screen collects first (CollectShipsAt) and shows the panel when
+  // two or more objects share the tile.
+  MWin* PanelWindow() override { return this; }
+  void ShowInPanel(QVObject* object) override;
+  QVObject* ObjectInPanel() override { return GetObject(0); }
+  void RefreshPanel() override;
+  int CollectShipsAt(const WorldPoint& at) override;
+  classStarShip* FirstShipInPanel() override;
+  void RefreshPanelFor(classStarShip* unit) override;
+  bool ForgetInPanel(const QVObject* object) override { return ForgetObject(object); }
+  void FormFleetFromPanel() override { CreateFleet(); }
+  void DisbandPanelFleets() override { DisbandSelectedFleets(); }
+  void ScrapPanelSelection() override { ScrapSelected(); }
   // A row's click (wparam the row's key, lparam the ship's index).
   static constexpr DWORD kRowClicked = 0x042C;
   // Rows kept at least when the pool is trimmed, and the turns a largest

@@ -110,7 +110,6 @@ CStarportWnd::~CStarportWnd() {
   if (m_pModelView != nullptr) SetShipDesignKeyView(1, nullptr);
   if (g_pStarportWnd == this) {
     g_pStarportWnd = nullptr;
-    if (g_UiCommandWindows.starport == this) g_UiCommandWindows.starport = nullptr;
     if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
       g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
@@ -712,7 +711,6 @@ CStarportWnd* CreateStarportWindow(MWin* parent) {
   auto* screen = new CStarportWnd(parent);
   screen->Hide(0);
   g_pStarportWnd = screen;
-  g_UiCommandWindows.starport = screen;
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CStarportWnd::kGameScreenMode, screen);
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CStarportWnd::kPopupKind, [](PopupRequest& request) -> MWin* {

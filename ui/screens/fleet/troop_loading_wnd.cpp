@@ -46,10 +46,7 @@ CTroopLoadingWnd::CTroopLoadingWnd(MWin* parent) : classEditFieldWin(parent) {
 CTroopLoadingWnd::~CTroopLoadingWnd() {
   if (g_pTroopLoadingWnd == this) {
     g_pTroopLoadingWnd = nullptr;
-    if (g_UiCommandWindows.troopLoading == this) {
-      g_UiCommandWindows.troopLoading = nullptr;
-      g_UiCommandWindows.troopLoadingSetup = nullptr;
-    }
+    if (g_TroopLoadingCommands.Get() == this) g_TroopLoadingCommands.Uninstall();
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
   }
 }
@@ -182,10 +179,6 @@ CTroopLoadingWnd* CreateTroopLoadingWindow(MWin* parent) {
   g_pTroopLoadingWnd = window;
   window->Create();
   window->Hide(0);
-  g_UiCommandWindows.troopLoading = window;
-  g_UiCommandWindows.troopLoadingSetup = [](classPlanet* planet, classStarShip* ship) {
-    if (g_pTroopLoadingWnd != nullptr) g_pTroopLoadingWnd->SetUp(planet, ship);
-  };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CTroopLoadingWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CTroopLoadingWnd* loading = g_pTroopLoadingWnd;

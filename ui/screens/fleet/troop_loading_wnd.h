@@ -18,12 +18,14 @@
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 class Slider;
 class classPlanet;
 class classStarShip;
 
-class CTroopLoadingWnd : public classEditFieldWin {
+// It owns what the commands ask of troop loading (ITroopLoadingCommands).
+class CTroopLoadingWnd : public classEditFieldWin, public ITroopLoadingCommands {
  public:
   static constexpr int kPopupKind = 26;
   // The main-window message on which the starport refreshes its orbit
@@ -43,6 +45,7 @@ class CTroopLoadingWnd : public classEditFieldWin {
   // ship has left, at most the planet's people), the starting amount, the
   // slider. The caller brings the window to the front and shows it.
   void SetUp(classPlanet* planet, classStarShip* ship);
+  void SetUpLoading(classPlanet* planet, classStarShip* ship) override { SetUp(planet, ship); }
 
   // The most that can go aboard and the amount to start at, for a ship
   // with room left over a planet of population.

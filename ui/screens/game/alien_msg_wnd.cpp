@@ -6,7 +6,6 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
-#include "ports/audio_port.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -60,15 +59,11 @@ Speaker ReadSpeaker(LONG slot) {
 }
 
 bool OpenPortraitMovie(MWin* control, const std::string& path) {
-  const MovieControlType& movies = GetMovieControlType();
-  return control != nullptr && !path.empty() && movies.open &&
-         movies.open(control, path.c_str(), kAlienMovieRate, 0, 1) == 0;
+  return control != nullptr && !path.empty() &&
+         OpenMovieIn(control, path.c_str(), kAlienMovieRate, 0, 1) == 0;
 }
 
-void ClosePortraitMovie(MWin* control) {
-  const MovieControlType& movies = GetMovieControlType();
-  if (control != nullptr && movies.close) movies.close(control);
-}
+void ClosePortraitMovie(MWin* control) { CloseMovieIn(control); }
 
 }  // namespace
 
@@ -164,9 +159,10 @@ void CAlienMsgWnd::UpdateFields() {
   }
   SetFieldFormattedText(m_conversation, m_message->strText.c_str());
   const std::string& cue = m_message->strSound;
-  const auto& hasSound = g_UiCommandWindows.hasSound;
-  if (slot >= 0 && slot <= kLastMajorSpeaker && !cue.empty() && hasSound && hasSound(cue.c_str()))
-    GetAudioPort().Play(cue.c_str());
+  SoundSystem* sounds = g_pSoundSystem;
+  if (slot >= 0 && slot <= kLastMajorSpeaker && !cue.empty() && sounds != nullptr &&
+      sounds->HasSound(cue.c_str()))
+    sounds->Play(cue.c_str());
 }
 
 LONG CAlienMsgWnd::OnMessage(MWin* /*window*/, DWORD message, WPARAM /*wparam*/, LPARAM /*lparam*/) {

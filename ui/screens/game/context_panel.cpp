@@ -260,22 +260,21 @@ LONG CContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
   return classEditFieldWin::OnMessage(window, message, wparam, lparam);
 }
 
+void CContextWnd::ShowInPanel(QVObject* object) {
+  GameStateGuard lock;
+  SetObject(object);
+}
+
+void CContextWnd::RefreshPanel() {
+  GameStateGuard lock;
+  UpdateFields();
+}
+
 CContextWnd* RegisterObjectContextPanel(CGameScreen& screen) {
   MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
   if (area == nullptr) return nullptr;
   auto* panel = new CContextWnd(area);
   panel->Create();
-  GameScreenPanel page;
-  page.window = panel;
-  page.setObject = [panel](QVObject* object) {
-    GameStateGuard lock;
-    panel->SetObject(object);
-  };
-  page.object = [panel] { return panel->GetObject(); };
-  page.refresh = [panel] {
-    GameStateGuard lock;
-    panel->UpdateFields();
-  };
-  screen.RegisterContextPanel(CGameScreen::PANEL_OBJECT, std::move(page));
+  screen.RegisterContextPanel(CGameScreen::PANEL_OBJECT, panel);
   return panel;
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/game_screen.h"
 
 class CAsteroidField;
 class CGameScreen;
@@ -25,8 +26,14 @@ class classPlanet;
 class classResource;
 class classStar;
 
-class CContextWnd : public classEditFieldWin {
+// It is the game screen's object side panel (IContextPanel).
+class CContextWnd : public classEditFieldWin, public IContextPanel {
  public:
+  MWin* PanelWindow() override { return this; }
+  // Shown and refreshed under the game-state lock.
+  void ShowInPanel(QVObject* object) override;
+  QVObject* ObjectInPanel() override { return GetObject(); }
+  void RefreshPanel() override;
   explicit CContextWnd(MWin* parent);
   ~CContextWnd() override;
 

@@ -1,4 +1,5 @@
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/galaxy_map_thumbnails.h"
 
 #include <algorithm>
 #include <atomic>
@@ -203,6 +204,8 @@ CGalaxyMapWnd::~CGalaxyMapWnd() {
 
 void CGalaxyMapWnd::ClearMap() {
   RenderLockGuard lock;
+  // The next map's glows are sized at its first frame.
+  m_glowZoom = -1.0f;
   // The pictures of this map's models go with them.
   ReleaseThumbnails();
   // Last frame's removals go now: their parents are about to go.
@@ -373,6 +376,11 @@ void CGalaxyMapWnd::UpdateMap(float elapsedSeconds) {
     SettleCamera();
   }
   C3DWindow::UpdateMap(elapsedSeconds);
+  // The resource glows follow the camera's zoom.
+  if (m_pCamera != nullptr && m_pCamera->GetZoomFraction() != m_glowZoom) {
+    m_glowZoom = m_pCamera->GetZoomFraction();
+    UpdateResourceGlows();
+  }
   // The owner hears of the view's corners once a frame when they moved; it
   // hands them to the main mini-map (its outline of the view).
   if (std::memcmp(m_sentCorners, m_cornerPoints, sizeof m_sentCorners) != 0) {

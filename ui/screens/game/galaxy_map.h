@@ -334,6 +334,8 @@ class CGalaxyMapWnd : public C3DWindow {
   IMapMiniMap* m_pMiniMap = nullptr;
   // The corners last sent to the owner (x, y pairs).
   D3DXVECTOR2 m_sentCorners[4]{};
+  // The camera's zoom the resource glows were last sized for.
+  float m_glowZoom = -1.0f;
   DWORD m_hoverTimer = 0;
   bool m_hoverPending = false;
   bool m_hoverComposed = false;

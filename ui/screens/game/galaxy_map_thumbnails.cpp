@@ -17,6 +17,7 @@
 #include "empire/civilization.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
+#include "graphics/damage_indicator.h"
 #include "graphics/image_gen.h"
 #include "graphics/map_object_factory.h"
 #include "graphics/marker_graphics.h"
@@ -26,9 +27,11 @@
 #include "graphics/ship_graphic.h"
 #include "graphics/ship_model_cache.h"
 #include "objects/anomaly.h"
+#include "objects/object_types.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "platform/files.h"
+#include "ports/ui_port.h"
 #include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
@@ -321,7 +324,6 @@ void UpdateResourceGlows() {
 }
 
 void UIApplyOverlayThreshold() {
-  COverlayWrapper::SetOverlayZoomOption(GetPreferenceInt("Display", "TacticalMapZoom", 25));
   CGalaxyMapWnd* map = GetGalaxyMap();
   if (map == nullptr || map->m_pCamera == nullptr || g_pProcessManager == nullptr) return;
   const float zoom = map->m_pCamera->GetZoomFraction();
@@ -330,6 +332,33 @@ void UIApplyOverlayThreshold() {
     g_pProcessManager->Attach(SmartPtr<CProcess>(new COverlayFadeProcess(kFadeMs, 0)));
   else if (zoom < threshold && g_fOverlayFade < kFadeMiddle)
     g_pProcessManager->Attach(SmartPtr<CProcess>(new COverlayFadeProcess(kFadeMs, 1)));
+}
+
+void UIRefreshShipDamageEffects() {
+  if (g_pGalaxy == nullptr) return;
+  const bool show = GetDamageEffectSettings().showShipDamage;
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  std::vector<classStarShip*> fleets;
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext())) {
+    if (!ship->IsActive() || ship->m_lHitPoints <= 0 || !ship->m_pDamageIndicator) continue;
+    if (ship->IsFleet()) {
+      // A fleet's graphic is rebuilt with or without its members' effects.
+      fleets.push_back(ship);
+      continue;
+    }
+    // Only the program's graphics port makes indicators with nodes.
+    auto* indicator = dynamic_cast<CShipDamageIndicator*>(ship->m_pDamageIndicator.get());
+    if (indicator == nullptr) continue;
+    if (!show) {
+      indicator->ClearEffects(false);
+      continue;
+    }
+    ISceneNode* node = nullptr;
+    ISceneNode* container = nullptr;
+    if (map != nullptr && map->FindObjectGraphic(ship, &node, &container)) indicator->AttachEffects(node);
+  }
+  for (classStarShip* fleet : fleets) UIUpdateObjectOnMap(MAP_MSG_REBUILD, fleet);
 }
 
 void UIClearShipGraphicCaches() { ClearShipModelCaches(); }

@@ -43,10 +43,16 @@ void EnsureComponentThumbnail(const CComponentDef* component, const char* prefix
 // fraction z (1 fully in): size 100 × a with a = 2.576 − 2.4 z, pulsing
 // from b = a − 0.2 (0 below 0.00001) to a. Nothing without the map.
 void UpdateResourceGlows();
-// The "TacticalMapZoom" option as the overlay threshold; then a 250 ms
-// fade towards the 3D look when the map's zoom is at or past it and the
-// icons show (fade above 0.2), towards the icons when it is short of it
-// and the 3D look shows (fade below 0.2); else nothing.
+// After the overlay threshold changed (the options screen set the one in
+// force): a 250 ms fade towards the 3D look when the map's zoom is at or
+// past it and the icons show (fade above 0.2), towards the icons when it is
+// short of it and the 3D look shows (fade below 0.2); else nothing.
 void UIApplyOverlayThreshold();
+// After "ShowShipDamage" changed (the damage effects' setting holds the
+// value in force): every ship on the map with hit points and an indicator
+// gets its effects back on its map graphic, or loses them; every such fleet
+// is rebuilt (notification 1031), which follows the setting for its
+// members. Map notifications are skipped while suppressed.
+void UIRefreshShipDamageEffects();
 // Every ship model cache (graphics/ship_model_cache.h) emptied.
 void UIClearShipGraphicCaches();

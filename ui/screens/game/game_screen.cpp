@@ -8,6 +8,7 @@
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
+#include "core/sound_system.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
@@ -19,12 +20,15 @@
 #include "galaxy/sector_mapper.h"
 #include "graphics/galaxy_view.h"
 #include "objects/asteroid_field.h"
+#include "objects/fleet.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/starship.h"
+#include "platform/app_window.h"
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
+#include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
 #include "ui/framework/screen_registry.h"
@@ -32,6 +36,8 @@
 #include "ui/screens/game/edge_scroll.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/galaxy_map_messages.h"
+#include "ui/screens/game/info_icons.h"
+#include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/minimap.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/property_page.h"
@@ -167,8 +173,6 @@ CGameScreen::~CGameScreen() {
   if (g_pMainMiniMap != nullptr && ContainsWindow(g_pMainMiniMap)) {
     // The screens go at shutdown: the player's layer choices are kept.
     g_pMainMiniMap->SaveSettings();
-    g_UiCommandWindows.miniMapRepaint = nullptr;
-    if (g_UiCommandWindows.miniMap == g_pMainMiniMap) g_UiCommandWindows.miniMap = nullptr;
     g_pMainMiniMap = nullptr;
   }
   if (g_pGameScreen == this) g_pGameScreen = nullptr;
@@ -289,12 +293,6 @@ void CGameScreen::SetupControls() {
     g_pMainMiniMap = mini;
     mini->LoadSettings();
     if (CGalaxyMapWnd* map = GetGalaxyMap()) map->SetMiniMap(mini);
-    g_UiCommandWindows.miniMap = mini;
-    g_UiCommandWindows.miniMapRepaint = [] {
-      if (g_pMainMiniMap == nullptr) return;
-      g_pMainMiniMap->SetDirty(true);
-      g_pMainMiniMap->UpdateCanvas();
-    };
   }
   ShowField(m_mainDisplay, true);
 
@@ -329,9 +327,8 @@ void CGameScreen::SetupEdgeScrolls() {
   CEdgeScroll** slots[] = {&m_edgeTop, &m_edgeBottom, &m_edgeLeft, &m_edgeRight};
   // Only a full screen scrolls by its edges: in a window the pointer leaves
   // over the edges on its way to the desktop.
-  int desktopWidth = 1024, desktopHeight = 768;
-  if (m_hooks.desktopSize) m_hooks.desktopSize(desktopWidth, desktopHeight);
-  const bool fullScreen = width == desktopWidth && height == desktopHeight;
+  const plat::DisplayMode desktop = plat::GetDesktopDisplayMode();
+  const bool fullScreen = width == desktop.width && height == desktop.height;
   m_edgeScrolls.clear();
   auto edgeOf = [this](const char* objId) {
     return dynamic_cast<CEdgeScroll*>(GetFieldWindow(GetFieldId(objId)));
@@ -385,7 +382,7 @@ void CGameScreen::SwitchScreen(int mode, bool toggle) {
   // 2. Leaving the current mode.
   if (mode != m_mode) {
     if (m_mode == 2) UpdateResearchText();
-    if (m_mode == 10 && m_hooks.fadeEventMusic) m_hooks.fadeEventMusic();
+    if (m_mode == 10 && g_pSoundSystem != nullptr) g_pSoundSystem->FadeOutEventMusic(true);
     if (m_subScreen != nullptr) m_subScreen->Hide(1);
     m_mode = mode;
   } else if (toggle && (m_subScreen == nullptr || !m_subScreen->IsHidden())) {
@@ -416,7 +413,7 @@ void CGameScreen::SwitchScreen(int mode, bool toggle) {
     } else {
       window->Show();
     }
-    if (m_subScreenShown[m_mode]) m_subScreenShown[m_mode]();
+    if (auto* shown = dynamic_cast<IGameSubScreen*>(window)) shown->OnShownForMode(m_mode);
   }
   // 5. Every other sub-screen goes.
   for (int other = 2; other < kModeCount; ++other) {
@@ -425,17 +422,51 @@ void CGameScreen::SwitchScreen(int mode, bool toggle) {
   }
 }
 
-void CGameScreen::SetSubScreenShownHook(int mode, std::function<void()> hook) {
-  if (mode >= 0 && mode < kModeCount) m_subScreenShown[mode] = std::move(hook);
-}
-
 void CGameScreen::CloseHiddenSubScreen() {
   if (m_subScreen != nullptr && m_subScreen->IsHidden()) SwitchScreen(0, false);
 }
 
 void CGameScreen::OpenPlanetScreen(classPlanet* planet) {
   SwitchScreen(9, false);
-  if (m_subScreen != nullptr && m_hooks.showPlanet) m_hooks.showPlanet(planet);
+  IPlanetScreenCommands* planetScreen = g_PlanetScreenCommands.Get();
+  if (m_subScreen != nullptr && planetScreen != nullptr) planetScreen->ShowPlanetOnScreen(planet);
+}
+
+// ---- What the galaxy map asks
+
+void CGameScreen::OpenFleetManager(CFleet* fleet) { UIOpenFleetManager(fleet); }
+
+void CGameScreen::OpenShipDetails(classStarShip* ship) { UIShowShipDetails(ship); }
+
+void CGameScreen::OpenShipReport(classStarShip* ship) { UIShowShipReport(ship, 0); }
+
+void CGameScreen::ShowEspionageTip(LONG level) { UIShowEspionageTip(static_cast<ULONG>(level)); }
+
+bool CGameScreen::IsPlanetScreenHidden() {
+  const MWin* planetScreen = SubScreen(9);
+  return planetScreen == nullptr || planetScreen->IsHidden();
+}
+
+void CGameScreen::OpenPlanetScreenFromMap(classPlanet* planet) {
+  SetPlanetScreenReturnMode(0);
+  OpenPlanetScreen(planet);
+}
+
+void CGameScreen::NotifyViewChanged(C3DWindow* view, const D3DXVECTOR2 corners[4]) {
+  float points[8];
+  for (int i = 0; i < 4; ++i) {
+    points[i * 2] = corners[i].x;
+    points[i * 2 + 1] = corners[i].y;
+  }
+  const WORD from = view != nullptr ? view->id : 0;
+  OnMessage(this, MWinMessage(MAP_MSG_VIEW_CORNERS, from), from, reinterpret_cast<LPARAM>(points));
+}
+
+void CGameScreen::SetVisibleMapArea(LONG minX, LONG maxY, LONG maxX, LONG minY) {
+  m_visibleArea[0] = minX;
+  m_visibleArea[1] = maxY;
+  m_visibleArea[2] = maxX;
+  m_visibleArea[3] = minY;
 }
 
 void CGameScreen::HideMapView() {
@@ -453,26 +484,20 @@ void CGameScreen::ShowMapView() {
 
 // ---- Side panel
 
-void CGameScreen::RegisterContextPanel(int kind, GameScreenPanel panel) {
+void CGameScreen::RegisterContextPanel(int kind, IContextPanel* panel) {
   if (kind < 0 || kind >= PANEL_COUNT) return;
-  if (panel.window != nullptr) panel.window->Hide(1);
-  m_panels[kind] = std::move(panel);
-}
-
-const GameScreenPanel& CGameScreen::Panel(int kind) const {
-  static const GameScreenPanel none;
-  return kind >= 0 && kind < PANEL_COUNT ? m_panels[kind] : none;
+  if (panel != nullptr && panel->PanelWindow() != nullptr) panel->PanelWindow()->Hide(1);
+  m_panels[kind] = panel;
 }
 
 void CGameScreen::SetPage(int kind, QVObject* object) {
-  if (m_page >= 0 && m_page != kind && m_panels[m_page].window != nullptr) m_panels[m_page].window->Hide(1);
+  if (MWin* shown = m_page != kind ? PanelWindow(m_page) : nullptr) shown->Hide(1);
   m_page = -1;
-  if (kind < 0 || kind >= PANEL_COUNT) return;
-  GameScreenPanel& panel = m_panels[kind];
-  if (panel.window == nullptr) return;
+  IContextPanel* panel = Panel(kind);
+  if (panel == nullptr || panel->PanelWindow() == nullptr) return;
   m_page = kind;
-  if (panel.setObject) panel.setObject(object);
-  panel.window->Show();
+  panel->ShowInPanel(object);
+  panel->PanelWindow()->Show();
 }
 
 void CGameScreen::ClearRally() {
@@ -498,8 +523,8 @@ bool CGameScreen::ShowContextFor(QVObject* object) {
   if (g_pSectorMapper != nullptr && object->GetKind() != OBJECT_KIND_RALLY_POINT) {
     if (classRallyPoint* point = g_pSectorMapper->GetRallyPointAt(at, -1)) ShowRallyPoint(point);
   }
-  GameScreenPanel& stacked = m_panels[PANEL_STACKED_SHIPS];
-  if (stacked.window != nullptr && stacked.collectShips && stacked.collectShips(at) >= 2) {
+  IContextPanel* stacked = Panel(PANEL_STACKED_SHIPS);
+  if (stacked != nullptr && stacked->PanelWindow() != nullptr && stacked->CollectShipsAt(at) >= 2) {
     SetPage(PANEL_STACKED_SHIPS, object);
     m_panelKind = PANEL_STACKED_SHIPS;
     return true;
@@ -554,27 +579,26 @@ bool CGameScreen::ShowContextFor(QVObject* object) {
 
 void CGameScreen::RefreshContextPanel(bool reselect) {
   if (m_page >= 0) {
-    GameScreenPanel& panel = m_panels[m_page];
+    IContextPanel& panel = *m_panels[m_page];
     if (m_page == PANEL_STACKED_SHIPS) {
-      QVObject* object = panel.object ? panel.object() : nullptr;
-      const int count =
-          panel.collectShips && object != nullptr ? panel.collectShips(object->GetPosition()) : 0;
+      QVObject* object = panel.ObjectInPanel();
+      const int count = object != nullptr ? panel.CollectShipsAt(object->GetPosition()) : 0;
       if (count > 1) {
-        if (panel.refresh) panel.refresh();
+        panel.RefreshPanel();
       } else {
-        ShowContextFor(panel.firstShip ? panel.firstShip() : nullptr);
+        ShowContextFor(panel.FirstShipInPanel());
       }
     } else if (m_page == PANEL_SHIP || m_page == PANEL_FLEET) {
-      QVObject* object = panel.object ? panel.object() : nullptr;
+      QVObject* object = panel.ObjectInPanel();
       if (object == nullptr || object->IsRemoved()) {
-        if (panel.setObject) panel.setObject(nullptr);
+        panel.ShowInPanel(nullptr);
         ShowContextFor(nullptr);
       } else {
-        if (reselect && m_page == PANEL_SHIP && panel.setObject) panel.setObject(object);
-        if (panel.refresh) panel.refresh();
+        if (reselect && m_page == PANEL_SHIP) panel.ShowInPanel(object);
+        panel.RefreshPanel();
       }
-    } else if (panel.refresh) {
-      panel.refresh();
+    } else {
+      panel.RefreshPanel();
     }
   }
   if (m_rallyShown != 0) {
@@ -790,9 +814,9 @@ void CGameScreen::UpdateMiniMapButtons() {
 }
 
 void CGameScreen::UpdateIconDropdown() {
-  const int icons = m_hooks.iconCount ? m_hooks.iconCount() : 0;
+  const int icons = g_pInfoIconBar != nullptr ? g_pInfoIconBar->GetIconCount() : 0;
   if (icons > 0) {
-    ShowField(m_dropLaunch, m_hooks.iconHasAlternate && m_hooks.iconHasAlternate());
+    ShowField(m_dropLaunch, g_pInfoIconBar->HasAlternateActions());
     ShowField(m_dropClear, true);
     ShowField(m_dropBack, true);
   } else {
@@ -850,7 +874,7 @@ void CGameScreen::InstallKeys() {
   keys->SetMapTarget(keymaps::kGameScreenName, this, m_gameKeys);
   keys->Activate(keymaps::kGameScreenName, 1);
   if (auto* window = dynamic_cast<classEditFieldWin*>(FirstVisibleKeyWindow())) window->PushKeyMap();
-  if (m_hooks.cheatMode && m_hooks.cheatMode()) {
+  if (g_ShellSettings.cheat != 0) {
     if (keys->FindMap(keymaps::kCheatName) == nullptr)
       keys->CreateMap(keymaps::kCheatName, m_cheatKeys, this, keymaps::kCheat, keymaps::kCheatId);
     keys->SetMapTarget(keymaps::kCheatName, this, m_cheatKeys);
@@ -910,7 +934,7 @@ void CGameScreen::HandleActivate(WORD field) {
     UISelectNextUnit();
   } else if (field == m_turnBtn) {
     PlayClick(2);
-    if (m_hooks.endTurn) m_hooks.endTurn();
+    UIEndTurn();
   } else if (field == m_skipBtn) {
     PlayClick(2);
     {
@@ -921,7 +945,7 @@ void CGameScreen::HandleActivate(WORD field) {
     RefreshContextPanel(false);
   } else if (field == m_menuBtn) {
     PlayClick(2);
-    if (m_hooks.showOptions) m_hooks.showOptions();
+    UIShowOptions();
   } else if (field == m_graphsBtn) {
     PlayClick(1);
     ShowContextFor(nullptr);
@@ -984,10 +1008,10 @@ void CGameScreen::HandleActivate(WORD field) {
     }
     ShowRallyPoint(nullptr);
   } else if (field == m_dropClear) {
-    if (m_hooks.clearIcons) m_hooks.clearIcons();
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->RemoveAllIcons();
     UpdateIconDropdown();
   } else if (field == m_dropLaunch) {
-    if (m_hooks.launchIcons) m_hooks.launchIcons();
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->LaunchAlternates();
     UpdateIconDropdown();
   } else if (HandleLayerButton(field)) {
     PlayClick(2);
@@ -1006,9 +1030,7 @@ bool CGameScreen::ScrollByEdges(float elapsedMs) {
   const float scale = elapsedMs * 0.001f;
   for (float& value : sum) value *= scale;
   if (sum[0] == 0 && sum[1] == 0) return false;
-  if (m_scrollTarget) {
-    m_scrollTarget(sum);
-  } else if (g_pMainMap != nullptr && g_pMainMap == map) {
+  if (g_pMainMap != nullptr && g_pMainMap == map) {
     g_pMainMap->OnMessage(g_pMainMap, MWinMessage(MAP_MSG_SCROLL, g_pMainMap->id), 3,
                           reinterpret_cast<LPARAM>(sum));
   }

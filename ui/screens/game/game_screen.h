@@ -22,9 +22,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
+#include "graphics/galaxy_view.h"
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
 
@@ -37,61 +37,49 @@ class classRallyPoint;
 class classStarShip;
 struct WorldPoint;
 
-// What the screen asks of parts built elsewhere; every member may be empty.
-// The map's pointer modes, its selection and the message builders are this
-// library's own and are called directly.
-struct GameScreenHooks {
-  // The event music faded out (leaving the planet details).
-  std::function<void()> fadeEventMusic;
-  // The planet screen shows a planet (mode 9).
-  std::function<void(classPlanet*)> showPlanet;
-  // The turn button: asks the galaxy for the next turn.
-  std::function<void()> endTurn;
-  // The menu button: the options screen queued.
-  std::function<void()> showOptions;
-  // The info-icon bar: whether it holds icons, whether one offers its
-  // alternate action, remove them all, run the alternate actions.
-  std::function<int()> iconCount;
-  std::function<bool()> iconHasAlternate;
-  std::function<void()> clearIcons;
-  std::function<void()> launchIcons;
-  // The cheat flag (the "CheatKeys" map is installed while it is on).
-  std::function<bool()> cheatMode;
-  // The desktop's size as the system reports it; the edges scroll only
-  // when the screen has that size (full screen). Empty: the 1024 x 768
-  // desktop of a headless run.
-  std::function<void(int& width, int& height)> desktopSize;
-};
-
-// A side panel: its window, and what the screen asks of it.
-struct GameScreenPanel {
-  MWin* window = nullptr;
+// A side panel of the game screen: each panel window owns its own and
+// registers for its kind with the screen; the screen and the interface
+// commands ask it what follows. A panel answers only what it has: the
+// defaults are a panel that shows nothing of it.
+class IContextPanel {
+ public:
+  virtual ~IContextPanel() = default;
+  virtual MWin* PanelWindow() = 0;
   // Shows the object (null: none).
-  std::function<void(QVObject*)> setObject;
-  // The object it shows (the ship or fleet panel's), null when none.
-  std::function<QVObject*()> object;
-  std::function<void()> refresh;
+  virtual void ShowInPanel(QVObject* object) {}
+  // The object it shows (the ship, fleet and stacked-ships panels'), null
+  // when none.
+  virtual QVObject* ObjectInPanel() { return nullptr; }
+  virtual void RefreshPanel() {}
   // The ship panel: the selected ship moved, so only its hit points,
-  // information text and destination are shown again. Empty: refresh.
-  std::function<void()> refreshMovement;
+  // information text and destination are shown again.
+  virtual void RefreshPanelMovement() { RefreshPanel(); }
   // The stacked-ships panel: collects the ships at a point and answers how
-  // many; its first ship.
-  std::function<int(const WorldPoint&)> collectShips;
-  std::function<classStarShip*()> firstShip;
-  // The stacked-ships panel: refreshes its list for the unit (a ship or a
-  // fleet at the position it shows).
-  std::function<void(classStarShip*)> refreshFor;
+  // many; its first ship; its list refreshed for the unit (a ship or a fleet
+  // at the position it shows).
+  virtual int CollectShipsAt(const WorldPoint& at) { return 0; }
+  virtual classStarShip* FirstShipInPanel() { return nullptr; }
+  virtual void RefreshPanelFor(classStarShip* unit) {}
   // The game model removes the object: the panel lets it go; true when the
   // panel showed it (the screen then shows no object).
-  std::function<bool(const QVObject*)> forget;
+  virtual bool ForgetInPanel(const QVObject* object) { return false; }
   // The stacked-ships panel: the game keys' create-fleet, disband and
   // scrap commands on its selection.
-  std::function<void()> formFleet;
-  std::function<void()> disbandFleets;
-  std::function<void()> scrapSelected;
+  virtual void FormFleetFromPanel() {}
+  virtual void DisbandPanelFleets() {}
+  virtual void ScrapPanelSelection() {}
 };
 
-class CGameScreen : public classEditFieldWin {
+// A sub-screen that does something of its own when the game screen shows it
+// for a mode (the domestic screen opens its espionage page for mode 11).
+class IGameSubScreen {
+ public:
+  virtual ~IGameSubScreen() = default;
+  virtual void OnShownForMode(int mode) = 0;
+};
+
+// The screen owns what the galaxy map asks of it (IGalaxyViewCommands).
+class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
  public:
   static constexpr int kModeCount = 12;
   enum PanelKind : int {
@@ -122,8 +110,6 @@ class CGameScreen : public classEditFieldWin {
   void Refresh() override;
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
 
-  void SetHooks(GameScreenHooks hooks) { m_hooks = std::move(hooks); }
-  GameScreenHooks& Hooks() { return m_hooks; }
   // The key handlers InstallKeys gives "GameScr", "CheatKeys" and "Ship01"
   // (the shell's two, and GameScreenShipKeys for the ship keys; null leaves
   // a map without a handler).
@@ -133,9 +119,6 @@ class CGameScreen : public classEditFieldWin {
   // The window shown for a mode 1..11 (null takes it back).
   void RegisterSubScreen(int mode, MWin* window);
   MWin* SubScreen(int mode) const;
-  // Runs after the mode's window was shown by SwitchScreen (mode 11 opens
-  // the domestic screen on its espionage page); empty: nothing.
-  void SetSubScreenShownHook(int mode, std::function<void()> hook);
   void SwitchScreen(int mode, bool toggle);
   void CloseHiddenSubScreen();
   void OpenPlanetScreen(classPlanet* planet);
@@ -145,21 +128,43 @@ class CGameScreen : public classEditFieldWin {
   void ShowMapView();
 
   // ---- Side panel
-  void RegisterContextPanel(int kind, GameScreenPanel panel);
+  // The panel for its kind (null takes it back); its window starts hidden.
+  void RegisterContextPanel(int kind, IContextPanel* panel);
   bool ShowContextFor(QVObject* object);
   void RefreshContextPanel(bool reselect);
   void ShowRallyPoint(classRallyPoint* point);
   int PanelKindShown() const { return m_panelKind; }
   // The object the panel of that kind holds; null for none or no panel.
   QVObject* PanelObject(int kind) const {
-    return kind >= 0 && kind < PANEL_COUNT && m_panels[kind].object ? m_panels[kind].object() : nullptr;
+    IContextPanel* panel = Panel(kind);
+    return panel != nullptr ? panel->ObjectInPanel() : nullptr;
   }
-  // The panel registered for a kind (an empty one for none or a kind out
-  // of range): the interface glue's refresh requests reach it.
-  const GameScreenPanel& Panel(int kind) const;
+  // The panel registered for a kind, null for none or a kind out of range:
+  // the interface commands' refresh requests reach it.
+  IContextPanel* Panel(int kind) const { return kind >= 0 && kind < PANEL_COUNT ? m_panels[kind] : nullptr; }
+  // Its window, null for none.
+  MWin* PanelWindow(int kind) const {
+    IContextPanel* panel = Panel(kind);
+    return panel != nullptr ? panel->PanelWindow() : nullptr;
+  }
   // The panel now in front, -1 for none.
   int CurrentPage() const { return m_page; }
   LONG ShownRallyId() const { return m_rallyShown != 0 ? m_rallyId : -1; }
+
+  // ---- What the galaxy map asks (IGalaxyViewCommands): the windows its
+  // double click opens through the interface commands, the planet screen
+  // opened with no screen to return to; the view's corners go on to the
+  // main mini-map, its visible rectangle is kept.
+  void OpenFleetManager(CFleet* fleet) override;
+  void OpenShipDetails(classStarShip* ship) override;
+  void OpenShipReport(classStarShip* ship) override;
+  void ShowEspionageTip(LONG level) override;
+  bool IsPlanetScreenHidden() override;
+  void OpenPlanetScreenFromMap(classPlanet* planet) override;
+  void NotifyViewChanged(C3DWindow* view, const D3DXVECTOR2 corners[4]) override;
+  void SetVisibleMapArea(LONG minX, LONG maxY, LONG maxX, LONG minY) override;
+  // The map rectangle last shown (lower x, upper y, upper x, lower y).
+  const LONG* VisibleMapArea() const { return m_visibleArea; }
 
   // ---- Console
   void CollapseConsole();
@@ -191,10 +196,6 @@ class CGameScreen : public classEditFieldWin {
   // The summed edge velocity times the elapsed time, sent to the map (map
   // message 1060, wparam 3); false when nothing was sent.
   bool ScrollByEdges(float elapsedMs);
-  // Where the scroll goes (the galaxy map, or a test's recorder).
-  void SetScrollTarget(std::function<void(const float* vector)> target) {
-    m_scrollTarget = std::move(target);
-  }
 
   // A field by OBJID (0 when the package lacks it), for tests.
   WORD Field(const char* objId) const { return GetFieldIdQuiet(objId); }
@@ -213,7 +214,6 @@ class CGameScreen : public classEditFieldWin {
   const char* LayerHint(WORD field) const;
   MWin* FirstVisibleKeyWindow() const;
 
-  GameScreenHooks m_hooks;
   KeyMapHandler m_gameKeys = nullptr;
   KeyMapHandler m_cheatKeys = nullptr;
   KeyMapHandler m_shipKeys = nullptr;
@@ -223,8 +223,7 @@ class CGameScreen : public classEditFieldWin {
   int m_mode = 0;
   MWin* m_subScreen = nullptr;
   MWin* m_subScreens[kModeCount] = {};
-  std::function<void()> m_subScreenShown[kModeCount];
-  GameScreenPanel m_panels[PANEL_COUNT];
+  IContextPanel* m_panels[PANEL_COUNT] = {};
   int m_page = -1;
   int m_panelKind = PANEL_GRAPHS;
   LONG m_rallyShown = 0;
@@ -240,8 +239,8 @@ class CGameScreen : public classEditFieldWin {
   CEdgeScroll* m_edgeBottom = nullptr;
   CEdgeScroll* m_edgeLeft = nullptr;
   CEdgeScroll* m_edgeRight = nullptr;
-  std::function<void(const float*)> m_scrollTarget;
   float m_glowClock = 0;
+  LONG m_visibleArea[4] = {};
   // The main mini-map's zoom percent (100 without one).
   int MiniMapZoomPercent() const;
 

@@ -397,10 +397,7 @@ CGraphContextWnd* RegisterGraphContextPanel(CGameScreen& screen) {
   auto* panel = new CGraphContextWnd(area);
   g_pGraphContextWnd = panel;
   panel->Create();
-  GameScreenPanel page;
-  page.window = panel;
-  page.refresh = [panel] { panel->UpdateFields(); };
-  screen.RegisterContextPanel(CGameScreen::PANEL_GRAPHS, std::move(page));
+  screen.RegisterContextPanel(CGameScreen::PANEL_GRAPHS, panel);
   return panel;
 }
 

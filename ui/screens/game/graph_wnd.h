@@ -19,6 +19,7 @@
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/layered_canvas.h"
+#include "ui/screens/game/game_screen.h"
 
 class MWinEditFields;
 class classCivilization;
@@ -85,8 +86,11 @@ class CGraphWnd : public classEditFieldWin {
 // Registers "GraphWnd" (12350) in a screen's control group.
 int RegisterGraphWndType(MWinEditFields& group);
 
-class CGraphContextWnd : public classEditFieldWin {
+// It is the game screen's graphs side panel (IContextPanel).
+class CGraphContextWnd : public classEditFieldWin, public IContextPanel {
  public:
+  MWin* PanelWindow() override { return this; }
+  void RefreshPanel() override { UpdateFields(); }
   static constexpr int kStatCount = 6;
 
   explicit CGraphContextWnd(MWin* parent);

@@ -50,18 +50,31 @@ void AddSection(std::string& out, const char* header, const std::string& lines) 
   out += lines;
 }
 
-}  // namespace
-
-MovieControlType& GetMovieControlType() {
-  static MovieControlType type;
-  return type;
+MWin* MakeMovieControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
+  IMoviePlayer* player = g_MoviePlayer.Get();
+  return player != nullptr ? player->MakeMovieControl(parent, windowId) : nullptr;
 }
 
+}  // namespace
+
+Seam<IMoviePlayer> g_MoviePlayer("IMoviePlayer");
+
 int RegisterMovieControlType(MWinEditFields& group) {
-  const MovieControlType& type = GetMovieControlType();
-  if (type.factory == nullptr) return 1;
-  return group.RegisterCustomType(MovieControlType::kCode, type.factory, nullptr, nullptr,
+  if (!g_MoviePlayer.IsInstalled()) return 1;
+  return group.RegisterCustomType(MovieControlType::kCode, &MakeMovieControl, nullptr, nullptr,
                                   MovieControlType::kTag);
+}
+
+int OpenMovieIn(MWin* control, const char* path, int framesPerSecond, int loop, int sound) {
+  IMoviePlayer* player = g_MoviePlayer.Get();
+  return control != nullptr && player != nullptr
+             ? player->OpenMovie(control, path, framesPerSecond, loop, sound)
+             : 1;
+}
+
+void CloseMovieIn(MWin* control) {
+  if (IMoviePlayer* player = g_MoviePlayer.Get(); control != nullptr && player != nullptr)
+    player->CloseMovie(control);
 }
 
 CHeadlineWnd::CHeadlineWnd(MWin* parent) : classEditFieldWin(parent) {
@@ -179,7 +192,6 @@ void CHeadlineWnd::UpdateFields() {
   if (g_pSoundSystem != nullptr) g_pSoundSystem->SetMuted(true);
   GetAudioPort().Play("DISC");
   SetPictureFrame(m_screenBack, kBackdrop);
-  const MovieControlType& movies = GetMovieControlType();
   std::string aligned, plain, techMovie, unlocks, description, techName;
   {
     GameStateGuard state;
@@ -200,18 +212,17 @@ void CHeadlineWnd::UpdateFields() {
   if (MWin* robot = RobotMovieWindow()) {
     robot->Show();
     const auto opens = [&](const std::string& path) {
-      return !path.empty() && movies.open &&
-             movies.open(robot, path.c_str(), kMovieFramesPerSecond, 0, 1) == 0;
+      return !path.empty() && OpenMovieIn(robot, path.c_str(), kMovieFramesPerSecond, 0, 1) == 0;
     };
     if (!opens(aligned) && !opens(plain)) robot->Hide(0);
   }
   std::string mainTitle;
   if (m_tech != nullptr) {
     if (MWin* movie = TechMovie()) {
-      if (movies.close) movies.close(movie);
+      CloseMovieIn(movie);
       std::string path;
       FormatString(path, "Movies\\techs\\%s.bik", techMovie.c_str());
-      if (movies.open) movies.open(movie, path.c_str(), kMovieFramesPerSecond, 0, 1);
+      OpenMovieIn(movie, path.c_str(), kMovieFramesPerSecond, 0, 1);
     }
     SetFieldFormattedText(m_improvements, unlocks.c_str());
     SetFieldFormattedText(m_description, description.c_str());

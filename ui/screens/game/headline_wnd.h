@@ -5,9 +5,8 @@
 // enables and the technologies it leads to. Popup kind 22.
 //
 // The movie controls ("Bink" in the package) are the program's media
-// player, whose factory the shell gives (MovieControl); without one the
-// controls are not made and the window shows no movie. A missing movie
-// leaves its control empty.
+// player's (IMoviePlayer); without one the controls are not made and the
+// window shows no movie. A missing movie leaves its control empty.
 //
 // One window for the run, g_pHeadlineWnd, made by CreateMainWindows.
 //
@@ -15,37 +14,48 @@
 // lock.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/framework/seam.h"
 
 class classCivilization;
 class classGalaxy;
 class classTech;
 
 // The program's movie control, "Bink" in screen packages (code
-// 0x80000001): the shell gives its factory and how a movie opens (0 when it
-// or its picture shows) and closes in it. Without a factory the screens
-// make no movie control.
+// 0x80000001).
 struct MovieControlType {
   static constexpr int kCode = static_cast<int>(0x80000001u);
   static constexpr const char* kTag = "Bink";
   // The control's window flag while it plays a movie (not a still picture).
   static constexpr DWORD kMovieOpenFlag = 0x80;
-  EFCustomFactory factory = nullptr;
-  std::function<int(MWin* control, const char* path, int framesPerSecond, int loop, int sound)> open;
-  std::function<void(MWin* control)> close;
-  // Sends the control's natural end to its owner screen (0x0400) instead of
-  // the main window; closes the full-screen movie window's movie.
-  std::function<void(MWin* control)> notifyOwner;
-  std::function<void()> closeFullScreen;
 };
-MovieControlType& GetMovieControlType();
-// Registers "Bink" in a screen's control group when the shell gave a
-// factory; 1 when not registered.
+
+// What the screens ask of the program's movie player (the shell's movie
+// window owns it): the "Bink" control made for a screen package, a movie
+// opened in one (0 when it or its picture shows, 1 when neither could) and
+// closed; the control's natural end sent to its owner screen (0x0400)
+// instead of the main window; the full-screen movie window's movie closed.
+class IMoviePlayer {
+ public:
+  virtual ~IMoviePlayer() = default;
+  virtual MWin* MakeMovieControl(MWin* parent, WORD windowId) = 0;
+  virtual int OpenMovie(MWin* control, const char* path, int framesPerSecond, int loop, int sound) = 0;
+  virtual void CloseMovie(MWin* control) = 0;
+  virtual void NotifyOwnerAtEnd(MWin* control) = 0;
+  virtual void CloseFullScreenMovie() = 0;
+};
+extern Seam<IMoviePlayer> g_MoviePlayer;
+
+// Registers "Bink" in a screen's control group when the player is there;
+// 1 when not registered (the screen then makes no movie control).
 int RegisterMovieControlType(MWinEditFields& group);
+// A movie opened in a control (0 when it or its picture shows; 1 without a
+// control or a player), and closed.
+int OpenMovieIn(MWin* control, const char* path, int framesPerSecond, int loop, int sound);
+void CloseMovieIn(MWin* control);
 
 class CHeadlineWnd : public classEditFieldWin {
  public:

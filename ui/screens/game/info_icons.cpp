@@ -155,7 +155,7 @@ bool CPlanetIcon::OnClick() {
     planet = IconPlanetAt(m_planet);
   }
   if (planet == nullptr || g_pGameScreen == nullptr) return true;
-  if (g_UiCommandWindows.setPlanetReturnMode) g_UiCommandWindows.setPlanetReturnMode(0);
+  SetPlanetScreenReturnMode(0);
   g_pGameScreen->OpenPlanetScreen(planet);
   return true;
 }
@@ -265,7 +265,7 @@ CInfoIcon::Colour CAgentDetectedIcon::GetColour() const { return IconRgb(255, 24
 const char* CAgentDetectedIcon::GetImage() const { return kAgentPicture; }
 
 bool CAgentDetectedIcon::OnClick() {
-  if (m_planet < 0 || m_planet >= kAgentPlanetLimit || g_UiCommandWindows.placeAgent == nullptr) return true;
+  if (m_planet < 0 || m_planet >= kAgentPlanetLimit || g_PlaceAgentCommands.Get() == nullptr) return true;
   classPlanet* planet = nullptr;
   {
     GameStateGuard state;

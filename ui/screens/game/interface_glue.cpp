@@ -14,9 +14,12 @@
 #include "ports/ui_port.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/mwin.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/info_icons.h"
 #include "platform/safeguards.h"
 
 bool g_bSuppressMapNotify = false;
+Seam<IProgramShell> g_ProgramShell("IProgramShell");
 
 bool VectorsDiffer(const float a[3], const float b[3]) {
   for (int i = 0; i < 3; ++i)
@@ -60,21 +63,12 @@ void UIMoveSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol
   GetUiPort().UpdateSensorReveal(player, range, col, row, oldCol, oldRow);
 }
 
-InterfaceGlueHooks& GetInterfaceGlueHooks() {
-  static InterfaceGlueHooks hooks;
-  return hooks;
-}
-
 void UISetTurnButtonHidden(int hidden) {
-  if (GetInterfaceGlueHooks().setTurnButtonHidden) GetInterfaceGlueHooks().setTurnButtonHidden(hidden == 1);
+  if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnButtonHidden(hidden == 1);
 }
 
 void UISetTurnGlow(bool on) {
-  if (GetInterfaceGlueHooks().setTurnGlow) GetInterfaceGlueHooks().setTurnGlow(on);
-}
-
-void UISetSkipButtonHidden(bool hidden) {
-  if (GetInterfaceGlueHooks().setSkipButtonHidden) GetInterfaceGlueHooks().setSkipButtonHidden(hidden);
+  if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnGlow(on ? 1 : 0);
 }
 
 void UIEndTurn() {
@@ -84,5 +78,5 @@ void UIEndTurn() {
     if (g_pGalaxy == nullptr || g_pGalaxy->GetTurnPhase() != 0 || g_pGalaxy->m_lEndTurnRequested != 0) return;
     g_pGalaxy->RequestNextTurn();
   }
-  if (GetInterfaceGlueHooks().fadeInfoIcons) GetInterfaceGlueHooks().fadeInfoIcons();
+  if (g_pInfoIconBar != nullptr) g_pInfoIconBar->FadeIcons();
 }

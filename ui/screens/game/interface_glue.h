@@ -13,14 +13,32 @@
 // ScreensUiPort).
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/win_types.h"
+#include "ui/framework/seam.h"
+
+class MWin;
 
 // While set, every map notification is dropped. The shell sets it while the
 // program closes.
 extern bool g_bSuppressMapNotify;
+
+// ---- The program's shell, as the screens ask of it (the shell's start-up
+// owns it): the close of the program (after the frame), the screen the
+// start-up made for a class (a class whose screen is not built counts as
+// none), whether the game's main windows exist, the version text, and
+// whether a galaxy is being created in the background.
+class IProgramShell {
+ public:
+  virtual ~IProgramShell() = default;
+  virtual void PostClose() = 0;
+  virtual MWin* FindScreen(const std::string& className) = 0;
+  virtual bool GameWindowsCreated() = 0;
+  virtual const char* VersionText() = 0;
+  virtual bool IsGalaxyCreationRunning() = 0;
+};
+extern Seam<IProgramShell> g_ProgramShell;
 
 // ---- Values and formatting
 
@@ -51,24 +69,13 @@ LONG UISendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam);
 // port's work (ScreensUiPort::UpdateSensorReveal).
 void UIMoveSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol, LONG oldRow);
 
-// ---- Turn controls
-
-// The game screen's turn controls and the info icon bar, set by them when
-// they are built (the game screen, the turn reports); an empty member
-// means the window does not exist yet.
-struct InterfaceGlueHooks {
-  std::function<void(bool on)> setTurnGlow;
-  std::function<void(bool hidden)> setTurnButtonHidden;
-  std::function<void(bool hidden)> setSkipButtonHidden;
-  std::function<void()> fadeInfoIcons;
-};
-InterfaceGlueHooks& GetInterfaceGlueHooks();
+// ---- Turn controls (the game screen's, g_pGameScreen; nothing before it
+// exists)
 
 // 1 hides the end-turn button while a turn is processed; any other value
 // shows it (and hides the skip button).
 void UISetTurnButtonHidden(int hidden);
 void UISetTurnGlow(bool on);
-void UISetSkipButtonHidden(bool hidden);
 // The end-turn button and its key: the glow goes off; in the player's turn
 // with no end already requested the galaxy is asked for the next turn
 // (refused while a popup shows, except in AI-test mode); the info icons

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "core/debug_log.h"
+#include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
+#include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
@@ -15,7 +17,6 @@
 
 CMessageBoxWnd* g_pMessageBoxWnd = nullptr;
 CAlertWnd* g_pAlertWnd = nullptr;
-std::function<void()> g_AlertDoneHook;
 
 namespace {
 
@@ -219,7 +220,14 @@ void CAlertWnd::Finish() {
 
 LONG CAlertWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   if (IsActivationOf(message, m_done)) {
-    if (g_AlertDoneHook) g_AlertDoneHook();
+    // The galaxy posts the map updates it held back while the alert showed.
+    {
+      GameStateGuard state;
+      if (g_pGalaxy != nullptr) {
+        g_pGalaxy->FlushMapUpdates();
+        g_pGalaxy->FlushPlanetUpdates();
+      }
+    }
     Hide(1);
     return 1;
   }

@@ -71,10 +71,6 @@ class CAlertWnd : public classEditFieldWin {
 extern CMessageBoxWnd* g_pMessageBoxWnd;
 extern CAlertWnd* g_pAlertWnd;
 
-// What the alert's Done does before the alert hides: the galaxy posts its
-// pending map-object updates. Set by the shell; empty in tests.
-extern std::function<void()> g_AlertDoneHook;
-
 // The openers of kinds 10 (message box) and 11 (alert) in the queue, over
 // the two windows. `centreMap` is called with a record's map position when
 // "AutoFocus" is on and both coordinates are 0 or above (the map issue's

@@ -35,11 +35,14 @@ bool EmptyQueueOn() { return GetPreferenceInt("GameOptions", "EmptyQueue", 0) !=
 
 bool IsWindowShown(const MWin* window) { return window != nullptr && !window->IsHidden(); }
 
-// The screens the news must not cover: it waits while one shows.
+// The screens the news must not cover, the game screen's ship design (6),
+// shipyard (7), starport (8), planet (9) and planet details (10): it waits
+// while one shows.
 bool NewsMustWait() {
-  const UiCommandWindows& w = g_UiCommandWindows;
-  return IsWindowShown(w.starport) || IsWindowShown(w.planetScreen) || IsWindowShown(w.planetDetails) ||
-         IsWindowShown(w.shipYard) || IsWindowShown(w.shipDesign);
+  if (g_pGameScreen == nullptr) return false;
+  for (int mode = 6; mode <= 10; ++mode)
+    if (IsWindowShown(g_pGameScreen->SubScreen(mode))) return true;
+  return false;
 }
 
 }  // namespace
@@ -72,10 +75,6 @@ CONNWnd::CONNWnd(MWin* parent) : classEditFieldWin(parent) { SetName("ONNWnd"); 
 
 CONNWnd::~CONNWnd() {
   if (g_pONNWnd == this) g_pONNWnd = nullptr;
-  if (g_UiCommandWindows.news == this) {
-    g_UiCommandWindows.news = nullptr;
-    g_UiCommandWindows.newsCountEntries = nullptr;
-  }
 }
 
 WORD CONNWnd::Field(const char* objId) const { return ReportField(*this, objId); }
@@ -171,7 +170,7 @@ void CONNWnd::GoTo() {
       UIShowStarport(planet, nullptr, 0, 0);
       UIShowONN();
     } else if (kind == 22) {
-      if (g_UiCommandWindows.placeAgent != nullptr) UIOpenAgentPlacement(planet);
+      if (g_PlaceAgentCommands.Get() != nullptr) UIOpenAgentPlacement(planet);
     } else {
       UIOpenPlanetFront(planet, 0);
       UIShowONN();
@@ -202,7 +201,7 @@ void CONNWnd::GoTo() {
     case 22:
     case 23:
       Hide(0);
-      if (g_UiCommandWindows.placeAgent != nullptr) UIOpenAgentPlacement(planet);
+      if (g_PlaceAgentCommands.Get() != nullptr) UIOpenAgentPlacement(planet);
       break;
     default:
       break;
@@ -312,8 +311,6 @@ CONNWnd* CreateONNWindow(MWin* parent) {
   auto* window = new CONNWnd(parent);
   g_pONNWnd = window;
   window->Hide(0);
-  g_UiCommandWindows.news = window;
-  g_UiCommandWindows.newsCountEntries = [] { return g_pONNWnd != nullptr ? g_pONNWnd->CountEntries() : 0; };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CONNWnd::kPopupKind, [](PopupRequest&) -> MWin* {
       CONNWnd* news = g_pONNWnd;

@@ -97,6 +97,8 @@ void HideTopLevelWindows() {
     if (MWin* child = g_pRootWindow->GetChildAt(i)) child->Hide(1);
 }
 
+Seam<IPopupScreens> g_PopupScreens("IPopupScreens");
+
 CPopupManager::CPopupManager() {
   // Kinds that open nothing: their requests leave at once.
   for (int kind : {4, 14, 15, 40}) m_openers[kind] = [](PopupRequest&) -> MWin* { return nullptr; };
@@ -114,8 +116,6 @@ void CPopupManager::RegisterKind(int kind, PopupOpener opener) {
 bool CPopupManager::IsKindRegistered(int kind) const {
   return !PopupKindRefused(kind) && static_cast<bool>(m_openers[kind]);
 }
-
-void CPopupManager::SetScreenHooks(PopupScreenHooks hooks) { m_hooks = std::move(hooks); }
 
 void CPopupManager::InsertAt(size_t index, int kind, const PopupRequest& request) {
   m_kinds.insert(m_kinds.begin() + static_cast<std::ptrdiff_t>(index), kind);
@@ -278,10 +278,11 @@ void CPopupManager::Update() {
     if (m_current->IsHidden()) {
       RemoveAt(0);
       m_current = nullptr;
-      MWin* game = m_hooks.gameScreen ? m_hooks.gameScreen() : nullptr;
+      IPopupScreens* screens = g_PopupScreens.Get();
+      MWin* game = screens != nullptr ? screens->GameScreen() : nullptr;
       if (m_kinds.empty() && game != nullptr && !game->IsHidden()) {
-        if (m_hooks.installGameKeys) m_hooks.installGameKeys();
-        if (m_hooks.closeHiddenSubScreen) m_hooks.closeHiddenSubScreen();
+        screens->InstallGameKeys();
+        screens->CloseHiddenSubScreen();
       }
       m_currentKind = -1;
     }
@@ -289,8 +290,9 @@ void CPopupManager::Update() {
     return;
   }
 
-  MWin* game = m_hooks.gameScreen ? m_hooks.gameScreen() : nullptr;
-  MWin* title = m_hooks.titleScreen ? m_hooks.titleScreen() : nullptr;
+  IPopupScreens* screens = g_PopupScreens.Get();
+  MWin* game = screens != nullptr ? screens->GameScreen() : nullptr;
+  MWin* title = screens != nullptr ? screens->TitleScreen() : nullptr;
   if (game != nullptr && game->IsHidden() && IsGameInProgress() && title != nullptr && title->IsHidden() &&
       g_pPopupScreen != nullptr && g_pPopupScreen->IsHidden()) {
     game->Show();
@@ -307,7 +309,7 @@ void CPopupManager::Update() {
 void CPopupManager::OpenFront() {
   const int kind = m_kinds.front();
   PopupRequest request = m_requests.front();
-  if (m_hooks.clearPointerModes) m_hooks.clearPointerModes();
+  if (IPopupScreens* screens = g_PopupScreens.Get()) screens->ClearPointerModes();
   MWin* window = Open(kind, request);
   if (window == PopupWaits()) {
     NoteShowing();

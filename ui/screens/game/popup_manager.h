@@ -21,6 +21,7 @@
 
 #include "platform/win_types.h"
 #include "ports/battle_port.h"
+#include "ui/framework/seam.h"
 
 class CMessageData;
 class MWin;
@@ -83,19 +84,22 @@ MWin* PopupWaits();
 using DroppedPopupHook = std::function<void(int kind, PopupRequest& request)>;
 DroppedPopupHook SetDroppedPopupHook(DroppedPopupHook hook);
 
-// The game screen's part in the queue, filled by the game screen when it
-// exists; every member may be empty.
-struct PopupScreenHooks {
-  std::function<MWin*()> gameScreen;
-  std::function<MWin*()> titleScreen;
-  // The game screen's key maps back, and its hidden sub-screen closed,
-  // once the last popup is gone.
-  std::function<void()> installGameKeys;
-  std::function<void()> closeHiddenSubScreen;
-  // Switches the map's target, move-asteroid and launch-point pointer modes
-  // off before a popup opens.
-  std::function<void()> clearPointerModes;
+// What the queue asks of the screens it opens over (the program's screens
+// own it, CScreensShellScreens): the game screen and the title screen (null
+// before they exist); the game screen's key maps back, and its hidden
+// sub-screen closed, once the last popup is gone; the map's target,
+// move-asteroid and launch-point pointer modes off before a popup opens.
+// Without an owner the queue opens its popups over nothing else.
+class IPopupScreens {
+ public:
+  virtual ~IPopupScreens() = default;
+  virtual MWin* GameScreen() = 0;
+  virtual MWin* TitleScreen() = 0;
+  virtual void InstallGameKeys() = 0;
+  virtual void CloseHiddenSubScreen() = 0;
+  virtual void ClearPointerModes() = 0;
 };
+extern Seam<IPopupScreens> g_PopupScreens;
 
 class CPopupManager {
  public:
@@ -114,7 +118,6 @@ class CPopupManager {
   // Whether a window registered the kind (a command that would wait for a
   // window no one opens declines instead).
   bool IsKindRegistered(int kind) const;
-  void SetScreenHooks(PopupScreenHooks hooks);
 
   // Kinds above 47 (compared unsigned, so a negative kind too) are refused:
   // nothing is queued and the request's record is deleted.
@@ -173,7 +176,6 @@ class CPopupManager {
   MWin* m_current = nullptr;
   int m_currentKind = -1;
   PopupOpener m_openers[MAX_KIND + 1];
-  PopupScreenHooks m_hooks;
   std::atomic<bool> m_showing{false};
 };
 

@@ -21,6 +21,7 @@
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -118,9 +119,10 @@ void GetStarbaseThumbnail(LONG type, LONG level, char* out, size_t size) {
 }
 
 void ResearchKeyCallback(DWORD command, DWORD state) {
-  if (state != 1 || (command != 0 && command != 1)) return;
-  const auto& zoom = GetPromptHooks().zoomResearchTree;
-  if (zoom) zoom(command == 1 ? 20.0f : -20.0f);
+  // The base game's research screen has no zoom keys.
+  if (IsBaseEdition() || state != 1 || (command != 0 && command != 1)) return;
+  if (IResearchScreenCommands* research = g_ResearchScreenCommands.Get())
+    research->ZoomTree(command == 1 ? 20.0f : -20.0f);
 }
 
 // ---- Naming and searching

@@ -144,10 +144,11 @@ void UIPromptPostGameOutcome();
 void UIPromptPostGameOutcomeError(ULONG errorType);
 void UIPromptCreateOmnirankCharacter();
 
-// The research window's key callback ("ResearchKeyCallback"): a press
-// (state 1) of command 1 zooms the technology tree in by 20, of command 0
-// out by 20, through the research window's hook; nothing while that window
-// does not exist.
+// The research window's key callback ("ResearchKeyCallback", the
+// expansion's only): a press (state 1) of command 1 changes the technology
+// tree view's zoom by +20 (out), of command 0 by -20 (in), keeping its
+// place, through the research screen's door; nothing before that door has
+// its owner.
 void ResearchKeyCallback(DWORD command, DWORD state);
 
 // A message with the given picture (a texture's name when textureName is

@@ -13,6 +13,7 @@
 #include "data/empire_records.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -23,10 +24,12 @@
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
+#include "shell/game_start.h"
 #include "shell/preferences.h"
 #include "shell/save_file_manager.h"
 #include "ui/screens/game/custom_file_prompts.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -80,10 +83,9 @@ classStarShip* ScrappableShip(const PromptObject& ref) {
 
 }  // namespace
 
-PromptHooks& GetPromptHooks() {
-  static PromptHooks hooks;
-  return hooks;
-}
+Seam<IDomesticScreenCommands> g_DomesticScreenCommands("IDomesticScreenCommands");
+Seam<IShipStyleFileCommands> g_ShipStyleFileCommands("IShipStyleFileCommands");
+Seam<IRaceFileCommands> g_RaceFileCommands("IRaceFileCommands");
 
 // ---- Objects by identifier
 
@@ -210,12 +212,12 @@ void CLeaveRovereZavozuz::OnResult(const char*, int button) {
   if (button != 1) return;
   GameStateGuard lock;
   if (classCivilization* local = PromptLocalCiv()) local->LeaveRovereZavozuz();
-  if (g_UiCommandWindows.foreignRovereZavozuzLeft) g_UiCommandWindows.foreignRovereZavozuzLeft();
+  if (IForeignScreenCommands* foreign = g_ForeignScreenCommands.Get()) foreign->RovereZavozuzLeft();
 }
 
 void CAreYouSureYouWantToQuitPrompt::OnResult(const char*, int button) {
   if (button != 1) return;
-  if (GetPromptHooks().postClose) GetPromptHooks().postClose();
+  if (IProgramShell* shell = g_ProgramShell.Get()) shell->PostClose();
 }
 
 void CAreYouSureYouWantToRetirePrompt::OnResult(const char*, int button) {
@@ -308,7 +310,7 @@ void CDecommissionShip::OnResult(const char*, int button) {
   }
   UIRequestTreasuryUpdate();
   RefreshSidePanel(false);
-  if (GetPromptHooks().shipsScrapped) GetPromptHooks().shipsScrapped();
+  if (IDomesticScreenCommands* domestic = g_DomesticScreenCommands.Get()) domestic->ShipsScrapped();
 }
 
 void CDeleteDesignPrompt::OnResult(const char*, int button) {
@@ -318,7 +320,7 @@ void CDeleteDesignPrompt::OnResult(const char*, int button) {
   if (design == nullptr || g_pGalaxy == nullptr) return;
   const LONG count = g_pGalaxy->CountShipsOfType(design, static_cast<LONG>(g_ulLocalPlayerID), false);
   if (count <= 0) {
-    if (GetPromptHooks().removeFromShipyard) GetPromptHooks().removeFromShipyard(design);
+    if (IShipYardCommands* shipYard = g_ShipYardCommands.Get()) shipYard->RemoveDesign(design);
     return;
   }
   auto* next = new CDecommisionDeletedDesignPrompt(design, count, 1);
@@ -364,15 +366,15 @@ void CDecommisionDeletedDesignPrompt::OnResult(const char*, int button) {
     UIRequestTreasuryUpdate();
   }
   if (bRemoveFromShipyard != 0) {
-    if (GetPromptHooks().removeFromShipyard) GetPromptHooks().removeFromShipyard(design);
+    if (IShipYardCommands* shipYard = g_ShipYardCommands.Get()) shipYard->RemoveDesign(design);
   } else {
     design->SetObsolete(1);
   }
 }
 
 void COverwriteShipDesignPrompt::OnResult(const char*, int button) {
-  const PromptHooks& hooks = GetPromptHooks();
-  if (!hooks.answerOverwriteDesign) {
+  IShipDesignCommands* designer = g_ShipDesignCommands.Get();
+  if (designer == nullptr) {
     LogMissingWindow("COverwriteShipDesignPrompt", "ship designer");
     return;
   }
@@ -385,14 +387,14 @@ void COverwriteShipDesignPrompt::OnResult(const char*, int button) {
     oldDesign = pOldDesign.Find();
     oldTemplate = pOldTemplate.Find();
   }
-  hooks.answerOverwriteDesign(oldDesign, oldTemplate, button);
+  designer->AnswerOverwrite(oldDesign, oldTemplate, button);
 }
 
 void CShipDescriptionPrompt::OnResult(const char* text, int button) {
   if (button != 2) return;  // Cancel leaves the design as it was
-  const PromptHooks& hooks = GetPromptHooks();
+  IShipDesignCommands* designer = g_ShipDesignCommands.Get();
   // The design being described is the designer's, not yet the galaxy's.
-  classShipTypes* design = hooks.designBeingSaved ? hooks.designBeingSaved() : nullptr;
+  classShipTypes* design = designer != nullptr ? designer->DesignBeingSaved() : nullptr;
   if (design == nullptr) {
     LogMissingWindow("CShipDescriptionPrompt", "ship designer, which saves the design,");
     return;
@@ -401,13 +403,12 @@ void CShipDescriptionPrompt::OnResult(const char* text, int button) {
   // with the description and the template box; the record holds what the
   // dialog was filled with.
   std::string name = text != nullptr ? text : strEntryText;
-  if (text == nullptr && hooks.readSaveItem) {
+  if (ISaveItemCommands* saveItem = g_SaveItemCommands.Get(); text == nullptr && saveItem != nullptr) {
     std::string details;
     bool asTemplate = false;
-    if (hooks.readSaveItem(name, details, asTemplate)) {
-      strText = details;
-      bSaveAsTemplate = asTemplate ? 1 : 0;
-    }
+    saveItem->ReadFields(name, details, asTemplate);
+    strText = details;
+    bSaveAsTemplate = asTemplate ? 1 : 0;
   }
   // The design's files are named after it, without its spaces.
   std::string file = name;
@@ -416,7 +417,7 @@ void CShipDescriptionPrompt::OnResult(const char* text, int button) {
     design->SetDisplayName(name.c_str());
     design->SetName(file.c_str());
     design->SetDescription(strText.c_str());
-    if (hooks.saveCheckedDesign) hooks.saveCheckedDesign(bSaveAsTemplate != 0);
+    designer->SaveCheckedDesign(bSaveAsTemplate != 0);
     return;
   }
   design->SetDisplayName("");
@@ -439,11 +440,12 @@ void CSaveCustomMapPrompt::OnResult(const char*, int button) {
   std::string title;
   std::string description;
   bool asTemplate = false;
-  const PromptHooks& hooks = GetPromptHooks();
-  if (!hooks.readSaveItem || !hooks.readSaveItem(title, description, asTemplate)) {
+  ISaveItemCommands* saveItem = g_SaveItemCommands.Get();
+  if (saveItem == nullptr) {
     LogMissingWindow("CSaveCustomMapPrompt", "save-item dialog");
     return;
   }
+  saveItem->ReadFields(title, description, asTemplate);
   if (g_pGalaxy == nullptr) return;
   GameStateGuard lock;
   const HRESULT saved = g_pGalaxy->SaveCustomMap(title.c_str(), description.c_str());
@@ -456,11 +458,12 @@ void CSaveCustomMapPrompt::OnResult(const char*, int button) {
 void CLoseShipDesignChangesPrompt::OnResult(const char*, int button) {
   // The second button keeps the design as it is.
   if (button != 1) return;
-  if (!GetPromptHooks().loseDesignChanges) {
+  IShipDesignCommands* designer = g_ShipDesignCommands.Get();
+  if (designer == nullptr) {
     LogMissingWindow("CLoseShipDesignChangesPrompt", "ship designer");
     return;
   }
-  GetPromptHooks().loseDesignChanges(bStayInDesigner != 0);
+  designer->LoseChanges(bStayInDesigner != 0);
 }
 
 // ---- The online ranking service
@@ -509,8 +512,8 @@ CRaceDescriptionPrompt::CRaceDescriptionPrompt(classCivilization* race, int save
 void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
   // Only the dialog's save button keeps what was typed.
   if (button != 2) return;
-  CustomFilePromptHooks& hooks = GetCustomFilePromptHooks();
-  classCivilization* race = hooks.describedRace ? hooks.describedRace(pRace) : nullptr;
+  IRaceFileCommands* races = g_RaceFileCommands.Get();
+  classCivilization* race = races != nullptr ? races->DescribedRace(pRace) : nullptr;
   if (race == nullptr) {
     LogMissingWindow("CRaceDescriptionPrompt", "custom race editor");
     return;
@@ -521,10 +524,12 @@ void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
   std::string description = race->m_Description;
   if (text == nullptr) {
     bool asTemplate = false;
-    if (!GetPromptHooks().readSaveItem || !GetPromptHooks().readSaveItem(name, description, asTemplate)) {
+    ISaveItemCommands* saveItem = g_SaveItemCommands.Get();
+    if (saveItem == nullptr) {
       LogMissingWindow("CRaceDescriptionPrompt", "save-item dialog");
       return;
     }
+    saveItem->ReadFields(name, description, asTemplate);
   }
   if (name.size() > MAX_NAME) name.resize(MAX_NAME);
   race->m_DisplayName = name;
@@ -533,7 +538,7 @@ void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
   // page may write over.
   if (description != strOriginalDescription) race->m_GeneratedDescription = 0;
   if (bSaveToFile == 0) {
-    if (hooks.raceDescribed) hooks.raceDescribed();
+    races->RaceDescribed();
     return;
   }
   // The race file is named after the empire.
@@ -542,12 +547,12 @@ void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
     UIShowMessageBox(robot.c_str(), PromptTableText("ErrorMsgs", "InvalidCivFileName"), nullptr, nullptr);
     return;
   }
-  if (hooks.raceListed && hooks.raceListed(name.c_str())) {
+  if (races->IsRaceListed(name.c_str())) {
     UIPromptOverwriteCustomRace(name.c_str());
     return;
   }
   UIShowMessageBox(robot.c_str(), PromptTableText("Dialog", "RaceSaved"), nullptr, nullptr);
-  if (hooks.saveRace) hooks.saveRace();
+  races->SaveWorkingRace();
 }
 
 CDeleteSaveGamePrompt::CDeleteSaveGamePrompt(const char* fileName, const char* campaign)
@@ -560,33 +565,34 @@ void CDeleteSaveGamePrompt::OnResult(const char*, int button) {
     else
       g_pSaveFileManager->DeleteCampaignSave(strCampaign.c_str(), strFileName.c_str());
   }
-  if (GetPromptHooks().showSaveGameWindow) GetPromptHooks().showSaveGameWindow();
+  // The save and load dialog comes back with its list read again.
+  UIShowSaveWindow();
 }
 
 COverwriteSaveGamePrompt::COverwriteSaveGamePrompt(const char* fileName, const char* campaign)
     : strFileName(fileName != nullptr ? fileName : ""), strCampaign(campaign != nullptr ? campaign : "") {}
 
 void COverwriteSaveGamePrompt::OnResult(const char*, int button) {
-  if (button != 1) return;
-  if (GetPromptHooks().saveGame) GetPromptHooks().saveGame(strFileName.c_str(), strCampaign.c_str());
-}
-
-CustomFilePromptHooks& GetCustomFilePromptHooks() {
-  static CustomFilePromptHooks hooks;
-  return hooks;
+  if (button != 1 || g_pProcessManager == nullptr) return;
+  auto* process = new CSaveGameProcess();
+  process->SetSaveInfo(strCampaign.empty() ? nullptr : strCampaign.c_str(), strFileName.c_str(), 0);
+  g_pProcessManager->Attach(SmartPtr<CProcess>(process));
 }
 
 namespace {
 
-// Yes (the first button) runs the hook; no leaves everything as it was.
-void AnswerCustomFile(const std::function<void(const char*)>& hook, int button, const std::string& name,
-                      const char* prompt, const char* window) {
+// Yes (the first button) reaches the door's owner; no leaves everything as
+// it was.
+template <class I>
+void AnswerCustomFile(const Seam<I>& door, void (I::*answer)(const char*), int button,
+                      const std::string& name, const char* prompt, const char* window) {
   if (button != 1) return;
-  if (!hook) {
+  I* owner = door.Get();
+  if (owner == nullptr) {
     LogMissingWindow(prompt, window);
     return;
   }
-  hook(name.c_str());
+  (owner->*answer)(name.c_str());
 }
 
 }  // namespace
@@ -594,28 +600,28 @@ void AnswerCustomFile(const std::function<void(const char*)>& hook, int button, 
 CDeleteCustomRacePrompt::CDeleteCustomRacePrompt(const char* name)
     : strRaceName(name != nullptr ? name : "") {}
 void CDeleteCustomRacePrompt::OnResult(const char*, int button) {
-  AnswerCustomFile(GetCustomFilePromptHooks().deleteRace, button, strRaceName, "CDeleteCustomRacePrompt",
-                   "custom-race window");
+  AnswerCustomFile(g_RaceFileCommands, &IRaceFileCommands::DeleteRace, button, strRaceName,
+                   "CDeleteCustomRacePrompt", "custom-race window");
 }
 
 COverwriteCustomRacePrompt::COverwriteCustomRacePrompt(const char* name)
     : strRaceName(name != nullptr ? name : "") {}
 void COverwriteCustomRacePrompt::OnResult(const char*, int button) {
-  AnswerCustomFile(GetCustomFilePromptHooks().overwriteRace, button, strRaceName, "COverwriteCustomRacePrompt",
-                   "custom-race window");
+  AnswerCustomFile(g_RaceFileCommands, &IRaceFileCommands::OverwriteRace, button, strRaceName,
+                   "COverwriteCustomRacePrompt", "custom-race window");
 }
 
 COverwriteCustomShipStylePrompt::COverwriteCustomShipStylePrompt(const char* name)
     : strStyleName(name != nullptr ? name : "") {}
 void COverwriteCustomShipStylePrompt::OnResult(const char*, int button) {
-  AnswerCustomFile(GetCustomFilePromptHooks().overwriteShipStyle, button, strStyleName,
+  AnswerCustomFile(g_ShipStyleFileCommands, &IShipStyleFileCommands::OverwriteShipStyle, button, strStyleName,
                    "COverwriteCustomShipStylePrompt", "ship-style editor");
 }
 
 CDeleteCustomShipStylePrompt::CDeleteCustomShipStylePrompt(const char* name)
     : strStyleName(name != nullptr ? name : "") {}
 void CDeleteCustomShipStylePrompt::OnResult(const char*, int button) {
-  AnswerCustomFile(GetCustomFilePromptHooks().deleteShipStyle, button, strStyleName,
+  AnswerCustomFile(g_ShipStyleFileCommands, &IShipStyleFileCommands::DeleteShipStyle, button, strStyleName,
                    "CDeleteCustomShipStylePrompt", "ship-style editor");
 }
 
@@ -623,7 +629,7 @@ void CDeleteCustomShipStylePrompt::OnResult(const char*, int button) {
 
 void CConfirmDestroyColonyPrompt::OnResult(const char*, int button) {
   if (button != 1 || pPlanet == nullptr || g_pGalaxy == nullptr) return;
-  if (g_UiCommandWindows.planetDetails == nullptr) return;
+  if (g_PlanetDetailsCommands.Get() == nullptr) return;
   GameStateGuard lock;
   classPlanet* capital = nullptr;
   const LONG owner = pPlanet->GetOwner();

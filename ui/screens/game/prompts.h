@@ -12,10 +12,12 @@
 // galaxy's tables keep them for the whole game.
 //
 // Threads: OnResult runs on the main thread and takes the game-state lock
-// (re-entrant) around what it changes. An answer that drives a window the
-// program has not made (the ship designer, the custom-race and ship-style
-// editors, the save-item dialog's readers, the ranking screens) logs and
-// does nothing.
+// (re-entrant) around what it changes. Answers that drive the windows of
+// the screens above this library (the ship designer, the shipyard, the
+// research screen, the custom-race and ship-style editors, the save-item
+// dialog) reach them through their doors (ui_commands_windows.h,
+// custom_file_prompts.h); before the composition installed one the answer
+// logs and does nothing.
 #pragma once
 
 #include <functional>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "platform/win_types.h"
+#include "ui/framework/seam.h"
 #include "ui/screens/game/message_data.h"
 
 class QVObject;
@@ -252,35 +255,12 @@ class CDeleteCustomShipStylePrompt : public CMessageData {
   std::string strStyleName;
 };
 
-// What the answers reach outside the game model, set by the program (and
-// by tests): every member may be empty, and then that step does nothing.
-struct PromptHooks {
-  // The shipyard drops a deleted design from its list.
-  std::function<void(classShipTypes*)> removeFromShipyard;
-  // The save-game window shows again after a delete prompt.
-  std::function<void()> showSaveGameWindow;
-  // Starts the saving of the game under the name (the save process).
-  std::function<void(const char* name, const char* campaign)> saveGame;
-  // Quit the program (the main window's close).
-  std::function<void()> postClose;
-  // The research window, while it exists, zooms its technology tree by the
-  // step, keeping the point at the view's centre there.
-  std::function<void(float step)> zoomResearchTree;
-  // The ship designer loses its changes (the question's first button):
-  // it stays open, or leaves for the shipyard.
-  std::function<void(bool stayInDesigner)> loseDesignChanges;
-  // The ship designer's save: the design being described (null without a
-  // designer), the name checks and save that follow the description, and
-  // the overwrite question's answer (button 1 overwrite, 2 keep designing).
-  std::function<classShipTypes*()> designBeingSaved;
-  std::function<void(bool asTemplate)> saveCheckedDesign;
-  std::function<void(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button)> answerOverwriteDesign;
-  // The save-item dialog's fields as the player left them: the name, the
-  // description and the template box; false without the dialog. Its
-  // requests' handlers read them when the dialog answers without a text.
-  std::function<bool(std::string& name, std::string& details, bool& asTemplate)> readSaveItem;
-  // Ships were scrapped on the player's yes: the domestic maintenance list,
-  // while shown, is filled again.
-  std::function<void()> shipsScrapped;
+// What the scrapping question's yes asks of the domestic screen
+// (CDomesticWnd owns it): its maintenance list, while shown, is filled
+// again.
+class IDomesticScreenCommands {
+ public:
+  virtual ~IDomesticScreenCommands() = default;
+  virtual void ShipsScrapped() = 0;
 };
-PromptHooks& GetPromptHooks();
+extern Seam<IDomesticScreenCommands> g_DomesticScreenCommands;

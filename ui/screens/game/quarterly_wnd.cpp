@@ -48,7 +48,6 @@ CQuarterlyWnd::CQuarterlyWnd(MWin* parent) : classEditFieldWin(parent) { SetName
 
 CQuarterlyWnd::~CQuarterlyWnd() {
   if (g_pQuarterlyWnd == this) g_pQuarterlyWnd = nullptr;
-  if (g_UiCommandWindows.quarterly == this) g_UiCommandWindows.quarterly = nullptr;
 }
 
 WORD CQuarterlyWnd::Field(const char* objId) const { return ReportField(*this, objId); }
@@ -204,7 +203,6 @@ CQuarterlyWnd* CreateQuarterlyWindow(MWin* parent) {
   auto* window = new CQuarterlyWnd(parent);
   g_pQuarterlyWnd = window;
   window->Hide(0);
-  g_UiCommandWindows.quarterly = window;
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CQuarterlyWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CQuarterlyWnd* report = g_pQuarterlyWnd;

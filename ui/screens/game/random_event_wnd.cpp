@@ -226,8 +226,7 @@ void CRandomEventWnd::UpdateFields() {
     SetFieldFormattedText(m_moreDetails, "");
     if (MWin* picture = PictureControl()) {
       picture->Show();
-      const MovieControlType& movies = GetMovieControlType();
-      if (movies.open) movies.open(picture, m_event->m_Image.c_str(), kEventMovieFramesPerSecond, 0, 1);
+      OpenMovieIn(picture, m_event->m_Image.c_str(), kEventMovieFramesPerSecond, 0, 1);
     }
     SetFieldFormattedText(m_detailsText, Replaced(m_event->m_Description, table).c_str());
     const std::string* options[kChoices] = {&m_event->m_GoodOption, &m_event->m_NeutralOption,
@@ -244,10 +243,8 @@ void CRandomEventWnd::UpdateFields() {
     SetFieldHidden(m_displayBack, true, false);
     if (MWin* picture = PictureControl()) {
       picture->Show();
-      const MovieControlType& movies = GetMovieControlType();
-      if (movies.open &&
-          movies.open(picture, m_message->szPicture, kEventMovieFramesPerSecond, 0, 1) != 0)
-        movies.open(picture, kMessageFallbackMovie, kEventMovieFramesPerSecond, 0, 1);
+      if (OpenMovieIn(picture, m_message->szPicture, kEventMovieFramesPerSecond, 0, 1) != 0)
+        OpenMovieIn(picture, kMessageFallbackMovie, kEventMovieFramesPerSecond, 0, 1);
       if (PlaysMovie(picture)) SuspendMusic(true);
     }
     SetFieldText(m_detailsTitle, m_message->strTitle.c_str());
@@ -258,8 +255,7 @@ void CRandomEventWnd::UpdateFields() {
 void CRandomEventWnd::Close(bool resumeMusic) {
   MWin* picture = PictureControl();
   if (resumeMusic && PlaysMovie(picture)) SuspendMusic(false);
-  const MovieControlType& movies = GetMovieControlType();
-  if (picture != nullptr && movies.close) movies.close(picture);
+  CloseMovieIn(picture);
   Hide(1);
 }
 

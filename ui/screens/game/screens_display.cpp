@@ -7,6 +7,7 @@
 #include "data/campaign.h"
 #include "data/game_types.h"
 #include "galaxy/galaxy.h"
+#include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
 #include "shell/preferences.h"
@@ -34,6 +35,22 @@ void CScreensDisplay::UpdateObjectOnMap(DWORD message, QVObject* object) {
     return;
   }
   UISendMapMessage(message, static_cast<WPARAM>(object->GetIndex()), static_cast<LPARAM>(object->GetKind()));
+}
+
+void CScreensDisplay::RemoveObjectFromMap(QVObject* object) {
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  if (object == nullptr || map == nullptr) return;
+  // A mining base that stays (its bonus went to another of its owner's
+  // planets, or the sectors around it were seen again) keeps its graphic:
+  // only its bonus line is drawn again.
+  if (object->GetKind() == OBJECT_KIND_MINING_BASE && object->IsActive()) {
+    map->UpdateBonusLines(static_cast<CAsteroidFieldMiningBase*>(object));
+    return;
+  }
+  // Anything else has left the map: its graphic goes, and with it the
+  // marker and lines the map keeps for it.
+  map->OnObjectNotification(MAP_MSG_DESTROYED, object);
+  map->ForgetObject(object);
 }
 
 void CScreensDisplay::RemoveDeletedObjectGraphic(const char* internalName) {
@@ -80,9 +97,12 @@ void CScreensDisplay::RequestGameScreenRefresh(bool) {
 }
 
 // A technology gained or made researchable: the research screen's list is
-// made again when it next shows, and the game screen's text now.
+// made again when it next shows, the designer's parts list lists the
+// category it shows next anew (it may hold new parts), and the game
+// screen's text changes now.
 void CScreensDisplay::RefreshResearchDisplay() {
   UIFlagResearchScreen();
+  UIResetShipDesignMarker();
   UIUpdateResearchText();
 }
 
@@ -122,22 +142,22 @@ void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (g_pPopupManager != nullptr) g_pPopupManager->ForgetObject(object);
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ForgetObject(object);
   if (g_pRallyPointWnd != nullptr) g_pRallyPointWnd->ForgetObject(object);
-  if (g_UiCommandWindows.listForgetObject) g_UiCommandWindows.listForgetObject(object);
+  if (IPlanetShipListCommands* list = g_PlanetShipListCommands.Get()) list->ForgetObject(object);
   if (g_pAchievementWnd != nullptr) g_pAchievementWnd->ForgetPlanet(dynamic_cast<const classPlanet*>(object));
   // Every side panel lets the object go; when one showed it the screen
   // shows no object rather than a panel of what is gone.
   if (g_pGameScreen != nullptr) {
     bool shown = false;
     for (int kind = 0; kind < CGameScreen::PANEL_COUNT; ++kind) {
-      const GameScreenPanel& panel = g_pGameScreen->Panel(kind);
-      if (panel.forget && panel.forget(object)) shown = true;
+      IContextPanel* panel = g_pGameScreen->Panel(kind);
+      if (panel != nullptr && panel->ForgetInPanel(object)) shown = true;
     }
     if (shown) g_pGameScreen->ShowContextFor(nullptr);
   }
 }
 
 void CScreensDisplay::ForgetDesign(classShipTypes* design) {
-  if (g_UiCommandWindows.shipDesignRemoved) g_UiCommandWindows.shipDesignRemoved(design);
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get()) designer->ForgetDesign(design);
 }
 
 bool CScreensDisplay::HasMapViewAnyThread() { return GalaxyMapViewExists(); }
@@ -240,17 +260,15 @@ void QueueCampaignFollowers(classGalaxy& galaxy, CCampaign& campaign, LONG code,
   } else if (!won) {
     UIShowCampaignScreen();
   } else {
-    if (CampaignMissionStarter()) CampaignMissionStarter()(&campaign);
+    if (ICampaignScreenCommands* campaigns = g_CampaignScreenCommands.Get())
+      campaigns->PrepareNextMission(&campaign);
     UIShowMissionScreen();
   }
 }
 
 }  // namespace
 
-std::function<bool(CCampaign*)>& CampaignMissionStarter() {
-  static std::function<bool(CCampaign*)> starter;
-  return starter;
-}
+Seam<ICampaignScreenCommands> g_CampaignScreenCommands("ICampaignScreenCommands");
 
 void CScreensDisplay::ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {
   if (movie != nullptr && *movie != '\0') {

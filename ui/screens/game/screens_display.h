@@ -12,21 +12,28 @@
 // Main thread, but IsPopupShowingAnyThread and HasMapViewAnyThread.
 #pragma once
 
-#include <functional>
-
+#include "ui/framework/seam.h"
 #include "ui/screens/game/screens_ui_port.h"
 
 class CCampaign;
 
-// The shell screens' part in the end of a game: a won campaign mission
-// prepares the campaign's next mission for its briefing (the summary sets
-// it when it is built; empty, the briefing opens on what the setup holds).
-// False when the mission cannot be prepared. Main thread.
-std::function<bool(CCampaign*)>& CampaignMissionStarter();
+// What the end of a game asks of the campaign screen (CCampaignWnd owns
+// it): a won campaign mission prepares the campaign's next mission for its
+// briefing; false when it cannot be prepared. Without an owner the briefing
+// opens on what the setup holds. Main thread.
+class ICampaignScreenCommands {
+ public:
+  virtual ~ICampaignScreenCommands() = default;
+  virtual bool PrepareNextMission(CCampaign* campaign) = 0;
+};
+extern Seam<ICampaignScreenCommands> g_CampaignScreenCommands;
 
 class CScreensDisplay : public ScreensDisplay {
  public:
   void UpdateObjectOnMap(DWORD message, QVObject* object) override;
+  // A rally point or a demolished mining base: its graphic goes; a mining
+  // base still standing: its bonus line is drawn again.
+  void RemoveObjectFromMap(QVObject* object) override;
   void RemoveDeletedObjectGraphic(const char* internalName) override;
   void SelectShip(classStarShip* ship, bool playSound, bool force) override;
   void SelectStar(classStar* star) override;
@@ -40,7 +47,8 @@ class CScreensDisplay : public ScreensDisplay {
   void RefreshContextPanel(bool reselect) override;
   void RequestTreasuryUpdate() override;
   void RequestGameScreenRefresh(bool rankChanged) override;
-  // The game screen's research text, while it shows.
+  // The research screen's list flagged, the designer's category marker
+  // reset and the game screen's research text, while it shows.
   void RefreshResearchDisplay() override;
   // The game screen's end-turn button (UISetTurnButtonHidden).
   void SetTurnButtonHidden(bool hidden) override;

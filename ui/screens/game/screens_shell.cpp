@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/battle_seams.h"
+#include "battle/battle_textures.h"
 #include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
 #include "objects/object_types.h"
@@ -18,9 +19,26 @@
 #include "ui/screens/game/minimap.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
-#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/game/rally_point_wnd.h"
+#include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
+
+MWin* CScreensShellScreens::GameScreen() { return g_pGameScreen; }
+
+void CScreensShellScreens::InstallGameKeys() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->InstallKeys();
+}
+
+void CScreensShellScreens::CloseHiddenSubScreen() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->CloseHiddenSubScreen();
+}
+
+void CScreensShellScreens::ClearPointerModes() {
+  ::UISetTargetMode(false, -1);
+  ::UISetMoveAsteroidMode(false, -1);
+  ::UISetLaunchPointMode(false, nullptr);
+}
 
 void CScreensShellScreens::CreatePopupManager() {
   HeadlessShellScreens::CreatePopupManager();
@@ -50,10 +68,11 @@ void CScreensShellScreens::UIShowCampaignScreen() {
 namespace {
 
 // The stacked-ships panel while it is the side panel shown.
-const GameScreenPanel* ShownStackedPanel() {
+IContextPanel* ShownStackedPanel() {
   if (g_pGameScreen == nullptr || g_pGameScreen->CurrentPage() != CGameScreen::PANEL_STACKED_SHIPS) return nullptr;
-  const GameScreenPanel& panel = g_pGameScreen->Panel(CGameScreen::PANEL_STACKED_SHIPS);
-  return panel.window != nullptr && !panel.window->IsHidden() ? &panel : nullptr;
+  IContextPanel* panel = g_pGameScreen->Panel(CGameScreen::PANEL_STACKED_SHIPS);
+  return panel != nullptr && panel->PanelWindow() != nullptr && !panel->PanelWindow()->IsHidden() ? panel
+                                                                                                  : nullptr;
 }
 
 }  // namespace
@@ -62,19 +81,17 @@ bool CScreensShellScreens::IsStackedShipsPanelShown() { return ShownStackedPanel
 
 void CScreensShellScreens::StackedShipsFormFleet() {
   HeadlessShellScreens::StackedShipsFormFleet();
-  if (const GameScreenPanel* panel = ShownStackedPanel(); panel != nullptr && panel->formFleet) panel->formFleet();
+  if (IContextPanel* panel = ShownStackedPanel()) panel->FormFleetFromPanel();
 }
 
 void CScreensShellScreens::StackedShipsDisbandFleets() {
   HeadlessShellScreens::StackedShipsDisbandFleets();
-  if (const GameScreenPanel* panel = ShownStackedPanel(); panel != nullptr && panel->disbandFleets)
-    panel->disbandFleets();
+  if (IContextPanel* panel = ShownStackedPanel()) panel->DisbandPanelFleets();
 }
 
 void CScreensShellScreens::StackedShipsScrap() {
   HeadlessShellScreens::StackedShipsScrap();
-  if (const GameScreenPanel* panel = ShownStackedPanel(); panel != nullptr && panel->scrapSelected)
-    panel->scrapSelected();
+  if (IContextPanel* panel = ShownStackedPanel()) panel->ScrapPanelSelection();
 }
 
 void CScreensShellScreens::EnterGameScreen(unsigned long localPlayer) {
@@ -108,26 +125,44 @@ void CScreensShellScreens::UpdateAgentButton() {
 void CScreensShellScreens::OpenAgentPlacementWindow(classPlanet* planet) {
   HeadlessShellScreens::OpenAgentPlacementWindow(planet);
   // Without the window there is nothing to open, and no refusal to show.
-  if (g_UiCommandWindows.placeAgent != nullptr) UIOpenAgentPlacement(planet);
+  if (g_PlaceAgentCommands.Get() != nullptr) UIOpenAgentPlacement(planet);
 }
 
 void CScreensShellScreens::ResetScreensForNewGame() {
   HeadlessShellScreens::ResetScreensForNewGame();
   // A battle still shown ends before its galaxy goes.
   UIEndFleetBattle();
+  m_journal.clear();
   // The old game's nodes go before its objects do.
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ClearMap();
   // The designer's parts list shows no row of the old game.
-  if (g_UiCommandWindows.shipDesignPartsCleared) g_UiCommandWindows.shipDesignPartsCleared();
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get()) designer->ReleasePartsList();
   // Nor does the shipyard's design list.
-  if (g_UiCommandWindows.shipYardListCleared) g_UiCommandWindows.shipYardListCleared();
+  if (IShipYardCommands* shipYard = g_ShipYardCommands.Get()) shipYard->ReleaseDesignRows();
+}
+
+void CScreensShellScreens::LoadShipDesignScreen(unsigned long localPlayer) {
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get())
+    designer->LoadPlayer(static_cast<LONG>(localPlayer));
+}
+
+void CScreensShellScreens::PreloadBattleTextures(const std::vector<std::string>& paths) {
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  if (map == nullptr) return;
+  for (const std::string& path : paths) AddBattleTexture(path.c_str(), map->Scene());
+}
+
+void CScreensShellScreens::AddJournalEntry(long kind, const char* title, const char* body,
+                                           const char* picture) {
+  const auto text = [](const char* s) { return std::string(s != nullptr ? s : ""); };
+  m_journal.push_back({kind, text(title), text(body), text(picture)});
 }
 
 void CScreensShellScreens::ReleaseShipDesign(const classShipTypes* design) {
   HeadlessShellScreens::ReleaseShipDesign(design);
   // The reset deletes the design right after: its definition goes with it.
-  if (design != nullptr && g_UiCommandWindows.shipDesignRemoved)
-    g_UiCommandWindows.shipDesignRemoved(const_cast<classShipTypes*>(design));
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get(); designer != nullptr && design != nullptr)
+    designer->ForgetDesign(const_cast<classShipTypes*>(design));
 }
 
 void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {
@@ -137,7 +172,7 @@ void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {
     map->ClearMap();
     map->PopulateMap(g_pGalaxy);
   }
-  if (g_UiCommandWindows.researchGameBegins) g_UiCommandWindows.researchGameBegins();
+  if (IResearchScreenCommands* research = g_ResearchScreenCommands.Get()) research->BeginGame();
 }
 
 bool CScreensShellScreens::HasGalaxyMap() { return GetGalaxyMap() != nullptr; }

@@ -12,10 +12,24 @@
 // Main thread.
 #pragma once
 
-#include "shell/shell_screens.h"
+#include <string>
+#include <vector>
 
-class CScreensShellScreens : public HeadlessShellScreens {
+#include "shell/shell_screens.h"
+#include "ui/screens/game/popup_manager.h"
+
+class CScreensShellScreens : public HeadlessShellScreens, public IPopupScreens {
  public:
+  // What the popup queue asks of the screens (IPopupScreens): the game
+  // screen and its keys and sub-screens; the program's screens give the
+  // title screen, which these screens do not make (none here).
+  MWin* GameScreen() override;
+  MWin* TitleScreen() override { return nullptr; }
+  void InstallGameKeys() override;
+  void CloseHiddenSubScreen() override;
+  // A popup ends the map's click modes; agent placement stays on.
+  void ClearPointerModes() override;
+
   // Makes g_pPopupManager once; it stays for the run (DestroyPopupManager).
   void CreatePopupManager() override;
   // Kind 1 at the back, unless there is no popup manager or galaxy, or a
@@ -60,6 +74,21 @@ class CScreensShellScreens : public HeadlessShellScreens {
   // The galaxy map is cleared before a load or a new game and populated
   // when the game begins (after the headless steps).
   void ResetScreensForNewGame() override;
+  // The designer takes the local player's ship style and colours.
+  void LoadShipDesignScreen(unsigned long localPlayer) override;
+  // The explosion pictures listed in the battle texture list with the
+  // galaxy map's scene (before the game's first battle can draw).
+  void PreloadBattleTextures(const std::vector<std::string>& paths) override;
+  // The entry is kept in the player's journal, emptied when the screens
+  // are reset for another game (no window shows the journal).
+  void AddJournalEntry(long kind, const char* title, const char* body, const char* picture) override;
+  struct JournalEntry {
+    long kind;
+    std::string title;
+    std::string body;
+    std::string picture;
+  };
+  const std::vector<JournalEntry>& Journal() const { return m_journal; }
   void BeginGameScreens(unsigned long localPlayer) override;
   bool HasGalaxyMap() override;
   // The galaxy map exists and is not hidden.
@@ -88,6 +117,9 @@ class CScreensShellScreens : public HeadlessShellScreens {
   // A design the reset takes out of the galaxy: the ship designer lets go
   // of its definition and of the rows it cached for it first.
   void ReleaseShipDesign(const classShipTypes* design) override;
+
+ private:
+  std::vector<JournalEntry> m_journal;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)

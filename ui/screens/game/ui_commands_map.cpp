@@ -43,12 +43,7 @@ PointerModes& Modes() {
 }
 
 void UseMapCursor(const char* ownImage, int systemId) {
-  PointerCursorHooks& hooks = GetPointerCursorHooks();
-  if (hooks.ownCursor && hooks.ownCursor()) {
-    if (hooks.setImage) hooks.setImage(ownImage);
-  } else if (hooks.setSystemCursor) {
-    hooks.setSystemCursor(systemId);
-  }
+  if (IMapPointer* pointer = g_MapPointer.Get()) pointer->ShowMapPointer(ownImage, systemId);
 }
 
 void NormalCursor() { UseMapCursor("Arrow.png", kNormalCursor); }
@@ -80,10 +75,7 @@ void SendFloats(DWORD message, WPARAM wparam, const float* values) {
 
 }  // namespace
 
-PointerCursorHooks& GetPointerCursorHooks() {
-  static PointerCursorHooks hooks;
-  return hooks;
-}
+Seam<IMapPointer> g_MapPointer("IMapPointer");
 
 // ---- Pointer modes --------------------------------------------------------
 
@@ -206,6 +198,8 @@ classRallyPoint* UIPlaceRallyPoint(const D3DXVECTOR3& point, LONG owner, LONG va
   if (made == nullptr) return nullptr;
   made->SetPosition(at);
   made->m_lMode = value;
+  // The map draws a new point at once, as it draws a loaded game's points.
+  made->PostMapMessage(MAP_MSG_REBUILD);
   NormalCursor();
   UIShowRallyPoints(made, nullptr, nullptr, 1);
   return made;
@@ -593,6 +587,5 @@ void UIMapClearShipSelection(classStarShip* ship) {
   UIRepaintMiniMap();
   if (g_pGameScreen == nullptr) return;
   g_pGameScreen->InstallKeys();
-  const GameScreenPanel& panel = g_pGameScreen->Panel(CGameScreen::PANEL_SHIP);
-  if (panel.setObject) panel.setObject(nullptr);
+  if (IContextPanel* panel = g_pGameScreen->Panel(CGameScreen::PANEL_SHIP)) panel->ShowInPanel(nullptr);
 }

@@ -13,11 +13,11 @@
 // game-state lock (taken here, re-entrant).
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "platform/win_types.h"
 #include "render9/d3dx9math.h"
+#include "ui/framework/seam.h"
 
 class CAsteroidField;
 class ICoreUnknown;
@@ -46,15 +46,16 @@ void UISetMoveAsteroidMode(bool on, LONG miningBaseId);
 // Every mode off, the state as at start (a new game, tests).
 void UIResetPointerModes();
 
-// The cursors: with the program's own cursor the image by file name, else
-// the system cursor 104 (normal) or 113 (a mode on). The shell installs
-// both; without them the choice is only remembered.
-struct PointerCursorHooks {
-  std::function<bool()> ownCursor;
-  std::function<void(const char* image)> setImage;
-  std::function<void(int resourceId)> setSystemCursor;
+// The pointer as the modes set it; the shell's mouse cursor owns it: with
+// the program's own animated cursor the image by file name ("Arrow.png",
+// "Place_Agent.png", ...), else the system cursor 104 (normal) or 113 (a
+// mode on).
+class IMapPointer {
+ public:
+  virtual ~IMapPointer() = default;
+  virtual void ShowMapPointer(const char* image, int systemCursor) = 0;
 };
-PointerCursorHooks& GetPointerCursorHooks();
+extern Seam<IMapPointer> g_MapPointer;
 
 // ---- The clicks of the modes
 // The launch direction toward a neighbouring tile; launch-point mode ends.

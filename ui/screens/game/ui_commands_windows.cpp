@@ -7,6 +7,7 @@
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
+#include "core/sound_system.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -20,16 +21,38 @@
 #include "objects/starship.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/mwin.h"
+#include "ui/screens/game/achievement_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
-#include "ui/screens/game/achievement_wnd.h"
+#include "ui/screens/game/minimap.h"
+#include "ui/screens/game/minimap_wnd.h"
+#include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/quarterly_wnd.h"
 #include "platform/safeguards.h"
 
-UiCommandWindows g_UiCommandWindows;
+Seam<IPlanetScreenCommands> g_PlanetScreenCommands("IPlanetScreenCommands");
+Seam<IPlanetDetailsCommands> g_PlanetDetailsCommands("IPlanetDetailsCommands");
+Seam<IQuickProjectCommands> g_QuickProjectCommands("IQuickProjectCommands");
+Seam<IPlanetShipListCommands> g_PlanetShipListCommands("IPlanetShipListCommands");
+Seam<IPlaceAgentCommands> g_PlaceAgentCommands("IPlaceAgentCommands");
+Seam<IShipReportCommands> g_ShipReportCommands("IShipReportCommands");
+Seam<IFleetReportCommands> g_FleetReportCommands("IFleetReportCommands");
+Seam<ITroopLoadingCommands> g_TroopLoadingCommands("ITroopLoadingCommands");
+Seam<IShipDesignCommands> g_ShipDesignCommands("IShipDesignCommands");
+Seam<IResearchScreenCommands> g_ResearchScreenCommands("IResearchScreenCommands");
+Seam<ICivManagerCommands> g_CivManagerCommands("ICivManagerCommands");
+Seam<ISaveItemCommands> g_SaveItemCommands("ISaveItemCommands");
+Seam<IUpgradeShipCommands> g_UpgradeShipCommands("IUpgradeShipCommands");
+Seam<IShipYardCommands> g_ShipYardCommands("IShipYardCommands");
+Seam<IForeignScreenCommands> g_ForeignScreenCommands("IForeignScreenCommands");
+
+void SetPlanetScreenReturnMode(LONG mode) {
+  if (IPlanetScreenCommands* planetScreen = g_PlanetScreenCommands.Get()) planetScreen->SetReturnScreen(mode);
+}
 
 namespace {
 
@@ -76,6 +99,14 @@ PopupRequest MessageAtRequest(const char* picture, const char* text, const char*
 
 bool WindowVisible(const MWin* window) { return window != nullptr && !window->IsHidden(); }
 
+// The planet side panel (the game screen's), when it shows.
+void UpdatePlanetPanelIfVisible() {
+  if (g_pGameScreen == nullptr) return;
+  if (auto* panel = dynamic_cast<classEditFieldWin*>(g_pGameScreen->PanelWindow(CGameScreen::PANEL_PLANET));
+      WindowVisible(panel))
+    panel->UpdateFields();
+}
+
 void ShowAsPopup(MWin* window) {
   if (auto* screen = dynamic_cast<classEditFieldWin*>(window)) screen->SetPopup(1);
   window->Show();
@@ -83,10 +114,6 @@ void ShowAsPopup(MWin* window) {
 
 bool IsLocalPlayers(const classPlanet* planet) {
   return planet != nullptr && static_cast<ULONG>(planet->GetOwner()) == g_ulLocalPlayerID;
-}
-
-void StorePlanetReturnMode(LONG mode) {
-  if (g_UiCommandWindows.setPlanetReturnMode) g_UiCommandWindows.setPlanetReturnMode(mode);
 }
 
 }  // namespace
@@ -180,14 +207,14 @@ void UIOpenPlanet(classPlanet* planet, LONG onlyIfNotQueued, LONG returnMode) {
   PopupRequest request;
   request.pTarget = planet;
   QueuePopupKind(13, request);
-  StorePlanetReturnMode(returnMode);
+  SetPlanetScreenReturnMode(returnMode);
 }
 
 void UIOpenPlanetFront(classPlanet* planet, LONG returnMode) {
   PopupRequest request;
   request.pTarget = planet;
   QueuePopupKind(13, request, QueueAt::Front);
-  StorePlanetReturnMode(returnMode);
+  SetPlanetScreenReturnMode(returnMode);
 }
 
 void UIShowResearch(LONG fullSize) {
@@ -228,7 +255,7 @@ void UIShowOptions() {
 }
 
 void UIShowQuarterlyReport(LONG poll, const char* title, const char* text, const char* picture) {
-  if (g_UiCommandWindows.quarterly == nullptr) return;
+  if (g_pQuarterlyWnd == nullptr) return;
   PopupRequest request;
   request.nParam = poll;
   request.pMessage = NewMessageRecord(picture, text, title, nullptr);
@@ -238,9 +265,10 @@ void UIShowQuarterlyReport(LONG poll, const char* title, const char* text, const
 void UIShowQuickProject(classPlanet* planet, LONG mode, LONG updateInPlace) {
   if (!IsLocalPlayers(planet) || planet->GetColony() == nullptr) return;
   if (updateInPlace != 0 && g_pPopupManager != nullptr && g_pPopupManager->IsQueuedOrShowing(21)) {
-    if (g_UiCommandWindows.quickProjectShow) g_UiCommandWindows.quickProjectShow(planet, mode);
-    if (auto* window = dynamic_cast<classEditFieldWin*>(g_UiCommandWindows.quickProject))
-      window->UpdateFields();
+    if (IQuickProjectCommands* dialog = g_QuickProjectCommands.Get()) {
+      dialog->ShowProjectsFor(planet, mode);
+      WindowOf(g_QuickProjectCommands)->UpdateFields();
+    }
     return;
   }
   PopupRequest request;
@@ -280,11 +308,11 @@ void UIShowStarport(classPlanet* planet, classShipTypes* design, LONG inFront, L
 }
 
 void UIPromptRaceDescription(classCivilization* race, LONG saveToFile) {
-  MWin* dialog = g_UiCommandWindows.saveItem;
-  if (IsBaseEdition() || dialog == nullptr) return;
-  if (g_UiCommandWindows.saveItemSetup)
-    g_UiCommandWindows.saveItemSetup(race != nullptr ? race->m_DisplayName.c_str() : "",
-                                     race != nullptr ? race->m_Description.c_str() : "", 1);
+  ISaveItemCommands* saveItem = g_SaveItemCommands.Get();
+  MWin* dialog = WindowOf(g_SaveItemCommands);
+  if (IsBaseEdition() || saveItem == nullptr) return;
+  saveItem->SetUpItem(race != nullptr ? race->m_DisplayName.c_str() : "",
+                      race != nullptr ? race->m_Description.c_str() : "", 1);
   auto* prompt = new CRaceDescriptionPrompt(race, saveToFile);
   if (!dialog->IsHidden()) {
     PopupRequest request;
@@ -292,11 +320,7 @@ void UIPromptRaceDescription(classCivilization* race, LONG saveToFile) {
     QueuePopupKind(25, request, QueueAt::Front);
     return;
   }
-  if (!g_UiCommandWindows.saveItemTakePrompt) {
-    delete prompt;
-    return;
-  }
-  g_UiCommandWindows.saveItemTakePrompt(prompt);
+  saveItem->TakePrompt(prompt);
   ShowAsPopup(dialog);
 }
 
@@ -335,9 +359,10 @@ void UIShowGovernmentVote(LONG government) {
 }
 
 void UIShowFleetReport(classStarShip* ship, classStarShip* other, LONG hideAfter) {
-  MWin* report = g_UiCommandWindows.fleetReport;
-  if (report == nullptr) return;
-  if (!WindowVisible(g_UiCommandWindows.fleetCombat)) {
+  IFleetReportCommands* fleetReport = g_FleetReportCommands.Get();
+  MWin* report = WindowOf(g_FleetReportCommands);
+  if (fleetReport == nullptr) return;
+  if (!fleetReport->IsBattleWindowShown()) {
     PopupRequest request;
     request.pObject = ship;
     request.pObject2 = other;
@@ -346,8 +371,7 @@ void UIShowFleetReport(classStarShip* ship, classStarShip* other, LONG hideAfter
   }
   // The report belongs to the running battle: shown at once.
   if (auto* screen = dynamic_cast<classEditFieldWin*>(report)) screen->SetPopup(1);
-  if (ship != nullptr && other != nullptr && g_UiCommandWindows.fleetReportSetup)
-    g_UiCommandWindows.fleetReportSetup(ship, other);
+  if (ship != nullptr && other != nullptr) fleetReport->FillSides(ship, other);
   report->Show();
   if (auto* screen = dynamic_cast<classEditFieldWin*>(report)) screen->UpdateFields();
   if (hideAfter != 0) report->Hide(1);
@@ -378,12 +402,13 @@ void UIShowAlienMessage(const char* picture, const char* text, const char* sound
   if (text == nullptr) return;
   PopupRequest request;
   request.pMessage = NewMessageRecord(picture, text, nullptr, nullptr);
-  const auto& hasSound = g_UiCommandWindows.hasSound;
-  if (sound != nullptr && hasSound && hasSound(sound)) {
+  // The speaker's own cue when the sound system knows it, else the race's.
+  SoundSystem* sounds = g_pSoundSystem;
+  if (sound != nullptr && sounds != nullptr && sounds->HasSound(sound)) {
     request.pMessage->SetSound(sound);
-  } else if (hasSound) {
+  } else if (sounds != nullptr) {
     const std::string raceCue = "Race" + std::to_string(static_cast<unsigned long>(slot));
-    if (hasSound(raceCue.c_str())) request.pMessage->SetSound(raceCue.c_str());
+    if (sounds->HasSound(raceCue.c_str())) request.pMessage->SetSound(raceCue.c_str());
   }
   request.pMessage->nMapX = x;
   request.pMessage->nMapY = y;
@@ -416,7 +441,8 @@ void UIShowMissionScreen() {
 }
 
 void UIShowTutorial() {
-  if (g_UiCommandWindows.tutorial == nullptr || g_pPopupManager == nullptr || g_pGalaxy == nullptr) return;
+  // The tutorial window exists when it opens its kind.
+  if (g_pPopupManager == nullptr || !g_pPopupManager->IsKindRegistered(43) || g_pGalaxy == nullptr) return;
   if (g_pPopupManager->IsQueuedOrShowing(43)) return;
   QueuePopupKind(43, PopupRequest());
 }
@@ -438,10 +464,11 @@ void UIOpenFleetManager(classStarShip* shipOrFleet) {
 void UIShowShipReport(classStarShip* ship, LONG atOnce) {
   if (ship == nullptr) return;
   if (atOnce != 0) {
-    MWin* report = g_UiCommandWindows.shipReport;
-    if (report == nullptr) return;
-    if (g_UiCommandWindows.shipReportShow) g_UiCommandWindows.shipReportShow(ship);
-    if (auto* screen = dynamic_cast<classEditFieldWin*>(report)) screen->SetPopup(1);
+    IShipReportCommands* shipReport = g_ShipReportCommands.Get();
+    if (shipReport == nullptr) return;
+    shipReport->ReportOn(ship);
+    classEditFieldWin* report = WindowOf(g_ShipReportCommands);
+    report->SetPopup(1);
     if (report->IsHidden()) report->Show();
     return;
   }
@@ -453,8 +480,8 @@ void UIShowShipReport(classStarShip* ship, LONG atOnce) {
 // ---- Direct window commands
 
 void UIOpenShipDesign(classShipTypes* design) {
-  if (g_UiCommandWindows.shipDesignOpen)
-    g_UiCommandWindows.shipDesignOpen(static_cast<LONG>(g_ulLocalPlayerID), design);
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get())
+    designer->OpenDesignFor(static_cast<LONG>(g_ulLocalPlayerID), design);
   if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(6, false);
 }
 
@@ -463,14 +490,14 @@ void UIOpenShipYard() {
 }
 
 void UIShowTroopLoading(classPlanet* planet, classStarShip* ship) {
-  MWin* window = g_UiCommandWindows.troopLoading;
-  if (window == nullptr) return;
-  if (g_UiCommandWindows.troopLoadingSetup) g_UiCommandWindows.troopLoadingSetup(planet, ship);
-  ShowAsPopup(window);
+  ITroopLoadingCommands* loading = g_TroopLoadingCommands.Get();
+  if (loading == nullptr) return;
+  loading->SetUpLoading(planet, ship);
+  ShowAsPopup(WindowOf(g_TroopLoadingCommands));
 }
 
 void UIRefreshQuickProject() {
-  if (auto* window = dynamic_cast<classEditFieldWin*>(g_UiCommandWindows.quickProject); WindowVisible(window))
+  if (classEditFieldWin* window = WindowOf(g_QuickProjectCommands); WindowVisible(window))
     window->UpdateFields();
 }
 
@@ -504,10 +531,10 @@ void UIOpenAgentPlacement(classPlanet* planet) {
     UIShowNoAgents();
     return;
   }
-  MWin* window = g_UiCommandWindows.placeAgent;
-  if (window == nullptr) return;
-  if (g_UiCommandWindows.placeAgentSetup) g_UiCommandWindows.placeAgentSetup(planet);
-  ShowAsPopup(window);
+  IPlaceAgentCommands* placement = g_PlaceAgentCommands.Get();
+  if (placement == nullptr) return;
+  placement->SetUpForPlanet(planet);
+  ShowAsPopup(WindowOf(g_PlaceAgentCommands));
 }
 
 void UIEnterGameScreen() {
@@ -533,38 +560,34 @@ void UIEnterGameScreen() {
 }
 
 void UIFlagResearchScreen() {
-  if (g_UiCommandWindows.flagResearchScreen) g_UiCommandWindows.flagResearchScreen();
+  if (IResearchScreenCommands* research = g_ResearchScreenCommands.Get()) research->FlagTreeForRebuild();
 }
 
 void UIResetShipDesignMarker() {
-  if (g_UiCommandWindows.resetShipDesignMarker) g_UiCommandWindows.resetShipDesignMarker();
+  if (IShipDesignCommands* designer = g_ShipDesignCommands.Get()) designer->ResetComponentMarker();
 }
 
 void UIUpdateColonyListEntry(LONG planetIndex) {
-  if (WindowVisible(g_UiCommandWindows.colonyList) && g_UiCommandWindows.updateColonyRow)
-    g_UiCommandWindows.updateColonyRow(planetIndex);
+  ICivManagerCommands* manager = g_CivManagerCommands.Get();
+  if (manager != nullptr && manager->IsColonyListShown()) manager->UpdateColonyRow(planetIndex);
 }
 
-void UIUpdateColonyList(LONG value) {
-  if (WindowVisible(g_UiCommandWindows.colonyList) && g_UiCommandWindows.updateColonyList)
-    g_UiCommandWindows.updateColonyList(value);
+void UIUpdateColonyList(const std::vector<LONG>& planetIndices) {
+  ICivManagerCommands* manager = g_CivManagerCommands.Get();
+  if (manager != nullptr && manager->IsColonyListShown()) manager->UpdateColonyRows(planetIndices);
 }
 
 void UIRefreshCivManagerColonies() {
-  auto* manager = dynamic_cast<classEditFieldWin*>(g_UiCommandWindows.civManager);
-  if (!WindowVisible(manager) || !g_UiCommandWindows.civManagerPage ||
-      g_UiCommandWindows.civManagerPage() != 4)
-    return;
-  manager->UpdateFields();
+  ICivManagerCommands* manager = g_CivManagerCommands.Get();
+  classEditFieldWin* window = WindowOf(g_CivManagerCommands);
+  if (!WindowVisible(window) || manager->CurrentPage() != 4) return;
+  window->UpdateFields();
 }
 
-void UIRefreshPlanetContext() {
-  if (auto* panel = dynamic_cast<classEditFieldWin*>(g_UiCommandWindows.planetContext); WindowVisible(panel))
-    panel->UpdateFields();
-}
+void UIRefreshPlanetContext() { UpdatePlanetPanelIfVisible(); }
 
 void UISetCivManagerKeepPage(LONG flag) {
-  if (g_UiCommandWindows.setCivManagerKeepPage) g_UiCommandWindows.setCivManagerKeepPage(flag == 1);
+  if (ICivManagerCommands* manager = g_CivManagerCommands.Get()) manager->SetKeepPage(flag == 1);
 }
 
 void UIRefreshSectorTitle() {
@@ -572,7 +595,7 @@ void UIRefreshSectorTitle() {
 }
 
 void UIShowMiniMap() {
-  if (g_UiCommandWindows.miniMapDialog != nullptr) g_UiCommandWindows.miniMapDialog->Show();
+  if (g_pMiniMapWnd != nullptr) g_pMiniMapWnd->Show();
 }
 
 void UIUpdatePowerBar() {
@@ -583,13 +606,10 @@ void UIUpdatePowerBar() {
 
 namespace {
 
-// A side panel of the game screen; an empty one without the screen.
-const GameScreenPanel& SidePanel(int kind) {
-  static const GameScreenPanel none;
-  return g_pGameScreen != nullptr ? g_pGameScreen->Panel(kind) : none;
-}
+// A side panel of the game screen; null without the screen or the panel.
+IContextPanel* SidePanel(int kind) { return g_pGameScreen != nullptr ? g_pGameScreen->Panel(kind) : nullptr; }
 
-bool PanelVisible(const GameScreenPanel& panel) { return WindowVisible(panel.window); }
+bool PanelVisible(IContextPanel* panel) { return panel != nullptr && WindowVisible(panel->PanelWindow()); }
 
 void UpdateFieldsIfVisible(MWin* window) {
   if (auto* screen = dynamic_cast<classEditFieldWin*>(window); WindowVisible(screen)) screen->UpdateFields();
@@ -610,19 +630,19 @@ bool SamePosition(const QVObject& a, const QVObject& b) {
 // The five planet windows; for a planet (forPlanet) the planet screen
 // refreshes its panels and the list only that planet's row.
 void RefreshPlanetWindows(bool forPlanet, classPlanet* planet, bool keep, bool skipManager) {
-  const UiCommandWindows& w = g_UiCommandWindows;
-  UpdateFieldsIfVisible(w.planetContext);
-  if (forPlanet && WindowVisible(w.planetScreen) && w.planetScreenUpdatePanels)
-    w.planetScreenUpdatePanels(keep);
+  UpdatePlanetPanelIfVisible();
+  IPlanetScreenCommands* planetScreen = g_PlanetScreenCommands.Get();
+  if (forPlanet && planetScreen != nullptr && WindowVisible(PlanetScreenWindow()))
+    planetScreen->UpdatePanels(keep);
   else if (!forPlanet)
-    UpdateFieldsIfVisible(w.planetScreen);
+    UpdateFieldsIfVisible(PlanetScreenWindow());
   if (forPlanet && planet != nullptr)
     UIListPlanetRow(planet, 0);
   else
-    UpdateFieldsIfVisible(w.planetShipList);
-  if (WindowVisible(w.planetDetails) && w.planetDetailsWordOnStreet) w.planetDetailsWordOnStreet();
-  UpdateFieldsIfVisible(w.planetDetails);
-  if (!skipManager) UpdateFieldsIfVisible(w.civManager);
+    UpdateFieldsIfVisible(WindowOf(g_PlanetShipListCommands));
+  if (WindowVisible(WindowOf(g_PlanetDetailsCommands))) g_PlanetDetailsCommands.Get()->RemakeWordOnStreet();
+  UpdateFieldsIfVisible(WindowOf(g_PlanetDetailsCommands));
+  if (!skipManager) UpdateFieldsIfVisible(WindowOf(g_CivManagerCommands));
 }
 
 // Names are kept to the empire record's 32-byte fields.
@@ -646,57 +666,51 @@ void UIUpdateAgentButton() {
 }
 
 void UIRefreshShipPanel(classStarShip* ship) {
-  const GameScreenPanel& panel = SidePanel(CGameScreen::PANEL_SHIP);
-  if (!PanelVisible(panel) || !panel.refresh) return;
+  IContextPanel* panel = SidePanel(CGameScreen::PANEL_SHIP);
+  if (!PanelVisible(panel)) return;
   GameStateGuard guard;
-  if (IsSelectedShip(ship)) panel.refresh();
+  if (IsSelectedShip(ship)) panel->RefreshPanel();
 }
 
 void UIRefreshUnitPanels(classStarShip* unit) {
   if (g_pGameScreen == nullptr) return;
   GameStateGuard guard;
   if (!IsSelectedShip(unit)) return;
-  const GameScreenPanel& stacked = SidePanel(CGameScreen::PANEL_STACKED_SHIPS);
+  IContextPanel* stacked = SidePanel(CGameScreen::PANEL_STACKED_SHIPS);
   if (PanelVisible(stacked)) {
     // The panel lists what stands at one point: a unit that left it needs
     // the side panel picked again.
-    QVObject* shown = stacked.object ? stacked.object() : nullptr;
+    QVObject* shown = stacked->ObjectInPanel();
     if (shown == nullptr || !SamePosition(*unit, *shown))
       g_pGameScreen->ShowContextFor(unit);
-    else if (stacked.refreshFor)
-      stacked.refreshFor(unit);
+    else
+      stacked->RefreshPanelFor(unit);
     return;
   }
-  const GameScreenPanel& panel =
-      SidePanel(unit->IsFleet() ? CGameScreen::PANEL_FLEET : CGameScreen::PANEL_SHIP);
-  if (!PanelVisible(panel)) return;
-  if (panel.refreshMovement)
-    panel.refreshMovement();
-  else if (panel.refresh)
-    panel.refresh();
+  IContextPanel* panel = SidePanel(unit->IsFleet() ? CGameScreen::PANEL_FLEET : CGameScreen::PANEL_SHIP);
+  if (PanelVisible(panel)) panel->RefreshPanelMovement();
 }
 
 void UICheckShipPanel() {
-  const GameScreenPanel& panel = SidePanel(CGameScreen::PANEL_SHIP);
-  if (!PanelVisible(panel) || (panel.object && panel.object() != nullptr)) return;
+  IContextPanel* panel = SidePanel(CGameScreen::PANEL_SHIP);
+  if (!PanelVisible(panel) || panel->ObjectInPanel() != nullptr) return;
   g_pGameScreen->RefreshContextPanel(false);
 }
 
 void UIListShipRow(classStarShip* ship, LONG mode) {
-  if (WindowVisible(g_UiCommandWindows.planetShipList) && g_UiCommandWindows.listUpdateShipRow)
-    g_UiCommandWindows.listUpdateShipRow(ship, mode);
+  if (WindowVisible(WindowOf(g_PlanetShipListCommands)))
+    g_PlanetShipListCommands.Get()->RefreshShipRow(ship, mode == 1);
 }
 
 void UIListPlanetRow(classPlanet* planet, LONG mode) {
-  if (WindowVisible(g_UiCommandWindows.planetShipList) && g_UiCommandWindows.listUpdatePlanetRow)
-    g_UiCommandWindows.listUpdatePlanetRow(planet, mode);
+  if (WindowVisible(WindowOf(g_PlanetShipListCommands)))
+    g_PlanetShipListCommands.Get()->RefreshPlanetRow(planet, mode == 1);
 }
 
 void UIRemoveShipFromList(classStarShip* ship) {
   // Hidden or not: a row kept for a ship that is gone would be read when
   // the list shows again.
-  if (g_UiCommandWindows.planetShipList != nullptr && g_UiCommandWindows.listRemoveShipRow)
-    g_UiCommandWindows.listRemoveShipRow(ship);
+  if (IPlanetShipListCommands* list = g_PlanetShipListCommands.Get()) list->RemoveShipRow(ship);
 }
 
 void UIRefreshPlanetWindowsExceptManager(bool skipManager) {
@@ -708,38 +722,34 @@ void UIRefreshPlanetWindowsFor(classPlanet* planet, bool keep) {
 }
 
 void UIPlanetTileChanged(classPlanet* planet, LONG row, LONG column) {
-  const UiCommandWindows& w = g_UiCommandWindows;
-  if (planet == nullptr || w.planetScreen == nullptr || !w.planetScreenPlanet || !w.planetScreenRefreshTile ||
-      w.planetScreenPlanet() != planet)
-    return;
-  w.planetScreenRefreshTile(row, column);
+  IPlanetScreenCommands* planetScreen = g_PlanetScreenCommands.Get();
+  if (planet == nullptr || planetScreen == nullptr || planetScreen->ShownPlanet() != planet) return;
+  planetScreen->RefreshTile(row, column);
 }
 
 void UIRefreshGraphs() {
-  const GameScreenPanel& graphs = SidePanel(CGameScreen::PANEL_GRAPHS);
-  if (graphs.window != nullptr && graphs.refresh) graphs.refresh();
-  if (g_UiCommandWindows.civManagerGraphsRefresh) g_UiCommandWindows.civManagerGraphsRefresh();
-}
-
-void UISetCivManagerGraphsRefresh(std::function<void()> refresh) {
-  g_UiCommandWindows.civManagerGraphsRefresh = std::move(refresh);
+  if (IContextPanel* graphs = SidePanel(CGameScreen::PANEL_GRAPHS);
+      graphs != nullptr && graphs->PanelWindow() != nullptr)
+    graphs->RefreshPanel();
+  if (ICivManagerCommands* manager = g_CivManagerCommands.Get()) manager->RefreshGraphsPage();
 }
 
 void UIRepaintMiniMap() {
-  if (g_UiCommandWindows.miniMap != nullptr && g_UiCommandWindows.miniMapRepaint)
-    g_UiCommandWindows.miniMapRepaint();
+  if (g_pMainMiniMap == nullptr) return;
+  g_pMainMiniMap->SetDirty(true);
+  g_pMainMiniMap->UpdateCanvas();
 }
 
 void UIShowUpgradeShip(classStarShip* ship) {
-  MWin* window = g_UiCommandWindows.upgradeShip;
-  if (ship == nullptr || window == nullptr) return;
-  if (g_UiCommandWindows.upgradeShipSet) g_UiCommandWindows.upgradeShipSet(ship);
-  window->Show();
+  IUpgradeShipCommands* upgrade = g_UpgradeShipCommands.Get();
+  if (ship == nullptr || upgrade == nullptr) return;
+  upgrade->SetShipToUpgrade(ship);
+  WindowOf(g_UpgradeShipCommands)->Show();
 }
 
 void UIShowONN() {
-  if (g_UiCommandWindows.news == nullptr || !g_UiCommandWindows.newsCountEntries) return;
-  const LONG count = g_UiCommandWindows.newsCountEntries();
+  if (g_pONNWnd == nullptr) return;
+  const LONG count = g_pONNWnd->CountEntries();
   if (count <= 0 || GetPreferenceInt("GameOptions", "ONN", 1) == 0) return;
   PopupRequest request;
   request.nFlag = count;

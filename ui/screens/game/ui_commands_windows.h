@@ -4,11 +4,10 @@
 // popup kind, so the window opens in its turn; a few reach a window at once.
 // A command that cannot act does nothing and reports nothing.
 //
-// The windows a command reaches at once register themselves in
-// g_UiCommandWindows when the start-up makes them (with the operations the
-// commands use). Without its window a command that needs one does nothing,
-// and the popup commands still queue their kinds (the queue removes a kind
-// nobody opens, with a log line).
+// The windows a command reaches at once are this library's own (the game
+// screen, the mini-map, the news) or reach it through the doors below. The
+// popup commands queue their kinds whether or not a window opens them (the
+// queue removes a kind nobody opens, with a log line).
 //
 // The game model's own "show an event screen" call (UIShowEventScreen in
 // ports/ui_port.h) reaches kind 12 through the screens' port; the screens
@@ -18,9 +17,12 @@
 // through the shell's port-call queue.
 #pragma once
 
-#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/win_types.h"
+#include "ui/framework/edit_field_win.h"
+#include "ui/framework/seam.h"
 
 class MWin;
 class QVObject;
@@ -35,98 +37,199 @@ class classTech;
 class CAsteroidFieldMiningBase;
 class CMessageData;
 
-// The single windows the commands reach, and what they ask of them. Every
-// member may be empty.
-struct UiCommandWindows {
-  MWin* quarterly = nullptr;
-  MWin* tutorial = nullptr;
-  MWin* fleetReport = nullptr;
-  MWin* fleetCombat = nullptr;
-  MWin* shipReport = nullptr;
-  MWin* saveItem = nullptr;
-  MWin* quickProject = nullptr;
-  MWin* troopLoading = nullptr;
-  MWin* placeAgent = nullptr;
-  MWin* civManager = nullptr;
-  MWin* colonyList = nullptr;
-  MWin* planetContext = nullptr;
-  MWin* miniMap = nullptr;
-  // The enlarged mini-map dialog (UIShowMiniMap).
-  MWin* miniMapDialog = nullptr;
-  MWin* planetScreen = nullptr;
-  MWin* planetDetails = nullptr;
-  MWin* shipDesign = nullptr;
+// ---- The windows of the screens built above this library, as the commands
+// (and the game screen, the prompts and the display) reach them: one door
+// each, which the window owns and the program's composition root installs
+// (ui/framework/seam.h). Before it is installed (or after the windows went)
+// a command that needs the window does nothing, as the Part's "when the
+// window exists" says. A door's window is the owner itself
+// (WindowOf(door)): its visibility and field updates are the window's own.
 
-  // The planet screen and planet details store the mode to go back to.
-  std::function<void(LONG mode)> setPlanetReturnMode;
-  std::function<void(classPlanet*, LONG mode)> quickProjectShow;
-  std::function<void(classStarShip*)> shipReportShow;
-  std::function<void(classStarShip*, classStarShip*)> fleetReportSetup;
-  std::function<void(classPlanet*, classStarShip*)> troopLoadingSetup;
-  std::function<void(classPlanet*)> placeAgentSetup;
-  // The ship-design screen: the player's slot and the design.
-  std::function<void(LONG slot, classShipTypes*)> shipDesignOpen;
-  std::function<void()> flagResearchScreen;
-  // A game begins: the research screen's tree and chosen technology anew.
-  std::function<void()> researchGameBegins;
-  std::function<void()> resetShipDesignMarker;
-  std::function<void(LONG planetIndex)> updateColonyRow;
-  std::function<void(LONG value)> updateColonyList;
-  std::function<LONG()> civManagerPage;
-  std::function<void(bool keep)> setCivManagerKeepPage;
-  // The sound system knows a cue (alien messages' sounds).
-  std::function<bool(const char*)> hasSound;
-  // The save-item dialog: its title, text and mode; and a prompt it takes
-  // to answer (it owns the record from then on).
-  std::function<void(const char* title, const char* text, LONG mode)> saveItemSetup;
-  std::function<void(CMessageData* prompt)> saveItemTakePrompt;
-
-  // ---- What the refresh requests reach (the side panels of ships, fleets,
-  // stacked ships and graphs are the game screen's, GameScreenPanel).
-  // The planet and ship list: a ship's row (mode 1 the whole list), a
-  // ship's row removed, a planet's row (mode 1 the whole list).
-  MWin* planetShipList = nullptr;
-  std::function<void(classStarShip*, LONG mode)> listUpdateShipRow;
-  std::function<void(classStarShip*)> listRemoveShipRow;
-  // An object about to be deleted: a ship row that names it goes (the
-  // address is compared, never read).
-  std::function<void(const QVObject*)> listForgetObject;
-  std::function<void(classPlanet*, LONG mode)> listUpdatePlanetRow;
-  // The planet screen: its panels again (keep: the selection stays), the
-  // planet it shows, and one tile of its tile map redrawn.
-  std::function<void(bool keep)> planetScreenUpdatePanels;
-  std::function<classPlanet*()> planetScreenPlanet;
-  std::function<void(LONG row, LONG column)> planetScreenRefreshTile;
-  // The planet details make their colony's word-on-the-street text again.
-  std::function<void()> planetDetailsWordOnStreet;
-  // The civilization manager's graph page, set once the page exists.
-  std::function<void()> civManagerGraphsRefresh;
-  // The main mini-map draws itself again (miniMap is its window).
-  std::function<void()> miniMapRepaint;
-  // The ship-upgrade window and the ship it refits.
-  MWin* upgradeShip = nullptr;
-  std::function<void(classStarShip*)> upgradeShipSet;
-  // The ship designer: a design about to be deleted by the galaxy, and the
-  // parts list let go before a game is reset.
-  std::function<void(classShipTypes*)> shipDesignRemoved;
-  std::function<void()> shipDesignPartsCleared;
-  // The news window and the number of the turn's messages it would list.
-  // It waits while one of the starport, the shipyard or the windows above
-  // (planet screen, planet details, ship design) is visible.
-  MWin* news = nullptr;
-  MWin* starport = nullptr;
-  MWin* shipYard = nullptr;
-  std::function<LONG()> newsCountEntries;
-  // The shipyard gives back the rows of its design list (the game reset).
-  std::function<void()> shipYardListCleared;
-  // The foreign-relations screen's senate page shows the local empire's
-  // membership again after it left the Rovere Zavozuz.
-  std::function<void()> foreignRovereZavozuzLeft;
-  // The governor dialog set to the planet and shown (the planet details'
-  // governor button).
-  std::function<void(classPlanet*)> showGovernor;
+// The planet screen (CPlanetWnd).
+class IPlanetScreenCommands {
+ public:
+  virtual ~IPlanetScreenCommands() = default;
+  // Shows the planet (null: none); with no tile selected yet, the colony's
+  // default tile.
+  virtual void ShowPlanetOnScreen(classPlanet* planet) = 0;
+  // The game-screen mode to go back to when the screen closes.
+  virtual void SetReturnScreen(LONG mode) = 0;
+  // Its panels again (keepSelection: the selected tile stays).
+  virtual void UpdatePanels(bool keepSelection) = 0;
+  virtual classPlanet* ShownPlanet() = 0;
+  // One tile of its tile map drawn again.
+  virtual void RefreshTile(LONG row, LONG column) = 0;
 };
-extern UiCommandWindows g_UiCommandWindows;
+extern Seam<IPlanetScreenCommands> g_PlanetScreenCommands;
+
+// The planet details (CPlanetDetailsWnd): its colony's word on the street
+// made again.
+class IPlanetDetailsCommands {
+ public:
+  virtual ~IPlanetDetailsCommands() = default;
+  virtual void RemakeWordOnStreet() = 0;
+};
+extern Seam<IPlanetDetailsCommands> g_PlanetDetailsCommands;
+
+// The quick project dialog (CQuickProjectWnd): UIShowQuickProject's update
+// in place (the command updates the fields itself).
+class IQuickProjectCommands {
+ public:
+  virtual ~IQuickProjectCommands() = default;
+  virtual void ShowProjectsFor(classPlanet* planet, LONG mode) = 0;
+};
+extern Seam<IQuickProjectCommands> g_QuickProjectCommands;
+
+// The planet and ship list (CPlanetShipListWnd): a ship's or a planet's row
+// (wholeList: every row), a ship's row removed, and an object about to be
+// deleted (a row that names it goes; the address is compared, never read).
+class IPlanetShipListCommands {
+ public:
+  virtual ~IPlanetShipListCommands() = default;
+  virtual void RefreshShipRow(classStarShip* ship, bool wholeList) = 0;
+  virtual void RefreshPlanetRow(classPlanet* planet, bool wholeList) = 0;
+  virtual void RemoveShipRow(classStarShip* ship) = 0;
+  virtual void ForgetObject(const QVObject* object) = 0;
+};
+extern Seam<IPlanetShipListCommands> g_PlanetShipListCommands;
+
+// The agent placement window (CPlaceAgentWnd; the expansion's only).
+class IPlaceAgentCommands {
+ public:
+  virtual ~IPlaceAgentCommands() = default;
+  virtual void SetUpForPlanet(classPlanet* planet) = 0;
+};
+extern Seam<IPlaceAgentCommands> g_PlaceAgentCommands;
+
+// The ship report (CShipReportWnd; the expansion's only), shown at once.
+class IShipReportCommands {
+ public:
+  virtual ~IShipReportCommands() = default;
+  virtual void ReportOn(classStarShip* ship) = 0;
+};
+extern Seam<IShipReportCommands> g_ShipReportCommands;
+
+// The fleet battle report (CFleetReportWnd): filled for the two sides; and
+// whether the battle window it belongs to shows (then it opens at once).
+class IFleetReportCommands {
+ public:
+  virtual ~IFleetReportCommands() = default;
+  virtual void FillSides(classStarShip* ship, classStarShip* other) = 0;
+  virtual bool IsBattleWindowShown() = 0;
+};
+extern Seam<IFleetReportCommands> g_FleetReportCommands;
+
+// The troop loading popup (CTroopLoadingWnd).
+class ITroopLoadingCommands {
+ public:
+  virtual ~ITroopLoadingCommands() = default;
+  virtual void SetUpLoading(classPlanet* planet, classStarShip* ship) = 0;
+};
+extern Seam<ITroopLoadingCommands> g_TroopLoadingCommands;
+
+// The ship designer (CShipDesignScreen): the local player's style and
+// colours taken for a game that begins; a design opened for the player's
+// slot; its component list's marker back to none (a technology granted);
+// a design about to be deleted by the galaxy forgotten; the parts list let
+// go before a game is reset. Its questions' answers: the changes lost (it
+// stays open, or leaves for the shipyard); the design being described
+// (null before one is), the name checks and save that follow the
+// description, and the overwrite question's answer (button 1 overwrite, 2
+// keep designing).
+class IShipDesignCommands {
+ public:
+  virtual ~IShipDesignCommands() = default;
+  virtual void LoadPlayer(LONG slot) = 0;
+  virtual void OpenDesignFor(LONG slot, classShipTypes* design) = 0;
+  virtual void ResetComponentMarker() = 0;
+  virtual void ForgetDesign(classShipTypes* design) = 0;
+  virtual void ReleasePartsList() = 0;
+  virtual void LoseChanges(bool stayInDesigner) = 0;
+  virtual classShipTypes* DesignBeingSaved() = 0;
+  virtual void SaveCheckedDesign(bool asTemplate) = 0;
+  virtual void AnswerOverwrite(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button) = 0;
+};
+extern Seam<IShipDesignCommands> g_ShipDesignCommands;
+
+// The research screen (CResearchWnd): its list made again when it next
+// shows (a technology granted); a game begins (its tree and target anew);
+// its technology tree zoomed by the step, keeping the point at the view's
+// centre there (its zoom keys).
+class IResearchScreenCommands {
+ public:
+  virtual ~IResearchScreenCommands() = default;
+  virtual void FlagTreeForRebuild() = 0;
+  virtual void BeginGame() = 0;
+  virtual void ZoomTree(float step) = 0;
+};
+extern Seam<IResearchScreenCommands> g_ResearchScreenCommands;
+
+// The civilization manager (CCivManagerWnd) and its pages: the page in
+// front; the keep-page flag (its next refresh keeps the page); the colony
+// list's row of a planet (its index in the galaxy's table) and its list
+// refresh, while the list page shows; the graphs page's new-week step,
+// once the page exists.
+class ICivManagerCommands {
+ public:
+  virtual ~ICivManagerCommands() = default;
+  virtual LONG CurrentPage() = 0;
+  virtual void SetKeepPage(bool keep) = 0;
+  virtual bool IsColonyListShown() = 0;
+  virtual void UpdateColonyRow(LONG planetIndex) = 0;
+  virtual void UpdateColonyRows(const std::vector<LONG>& planetIndices) = 0;
+  virtual void RefreshGraphsPage() = 0;
+};
+extern Seam<ICivManagerCommands> g_CivManagerCommands;
+
+// The save-item dialog (CSaveItemWnd): its title, text and mode; a prompt
+// it takes to answer (it owns the record from then on); its fields as the
+// player left them (the name, the description and the template box), which
+// its requests' answers read when the dialog answers without a text.
+class ISaveItemCommands {
+ public:
+  virtual ~ISaveItemCommands() = default;
+  virtual void SetUpItem(const char* title, const char* text, LONG mode) = 0;
+  virtual void TakePrompt(CMessageData* prompt) = 0;
+  virtual void ReadFields(std::string& name, std::string& details, bool& asTemplate) = 0;
+};
+extern Seam<ISaveItemCommands> g_SaveItemCommands;
+
+// The ship-upgrade window (CUpgradeShipWnd) and the ship it refits.
+class IUpgradeShipCommands {
+ public:
+  virtual ~IUpgradeShipCommands() = default;
+  virtual void SetShipToUpgrade(classStarShip* ship) = 0;
+};
+extern Seam<IUpgradeShipCommands> g_UpgradeShipCommands;
+
+// The shipyard (CShipYardWnd) gives back the rows of its design list (a new
+// or loaded game), and drops a design the player deleted.
+class IShipYardCommands {
+ public:
+  virtual ~IShipYardCommands() = default;
+  virtual void ReleaseDesignRows() = 0;
+  virtual void RemoveDesign(classShipTypes* design) = 0;
+};
+extern Seam<IShipYardCommands> g_ShipYardCommands;
+
+// The foreign-relations screen (CForeignWnd): its senate page shows the
+// local empire's membership again after it left the Rovere Zavozuz.
+class IForeignScreenCommands {
+ public:
+  virtual ~IForeignScreenCommands() = default;
+  virtual void RovereZavozuzLeft() = 0;
+};
+extern Seam<IForeignScreenCommands> g_ForeignScreenCommands;
+
+// A door's window (the owner is a window), null when not installed.
+template <class I>
+classEditFieldWin* WindowOf(const Seam<I>& door) {
+  return dynamic_cast<classEditFieldWin*>(door.Get());
+}
+// The planet screen's window, null before the composition installed it.
+inline classEditFieldWin* PlanetScreenWindow() { return WindowOf(g_PlanetScreenCommands); }
+// The planet screen's return mode (nothing before it exists).
+void SetPlanetScreenReturnMode(LONG mode);
 
 // ---- Popup commands (kind, queue position in the comments)
 void UIPlayMovie(const char* movie);                                                             // 0, back
@@ -194,7 +297,9 @@ void UIEnterGameScreen();
 void UIFlagResearchScreen();
 void UIResetShipDesignMarker();
 void UIUpdateColonyListEntry(LONG planetIndex);
-void UIUpdateColonyList(LONG value);
+// The colony list's rows of the planets (indices in the galaxy's table),
+// while the list shows.
+void UIUpdateColonyList(const std::vector<LONG>& planetIndices);
 void UIRefreshCivManagerColonies();
 void UIRefreshPlanetContext();
 void UISetCivManagerKeepPage(LONG flag);
@@ -243,9 +348,6 @@ void UIPlanetTileChanged(classPlanet* planet, LONG row, LONG column);
 // The graph side panel and the civilization manager's graph page, each once
 // it has been created (shown or not).
 void UIRefreshGraphs();
-// The civilization manager's graph page registers its new-week step here
-// when it is created (null: none), with or without the manager's frame.
-void UISetCivManagerGraphsRefresh(std::function<void()> refresh);
 // The main mini-map, once its window has been created.
 void UIRepaintMiniMap();
 // The ship-upgrade window set to the ship and shown; nothing for null.

@@ -187,8 +187,8 @@ CMiningBaseContextWnd::CMiningBaseContextWnd(MWin* parent) : classEditFieldWin(p
 }
 
 CMiningBaseContextWnd::~CMiningBaseContextWnd() {
-  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_MINING_BASE).window == this)
-    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_MINING_BASE, GameScreenPanel{});
+  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_MINING_BASE) == this)
+    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_MINING_BASE, nullptr);
   if (g_pMiningBaseContextWnd == this) g_pMiningBaseContextWnd = nullptr;
 }
 
@@ -732,6 +732,16 @@ CMiningBaseWnd* CreateMiningBaseWindow(MWin* parent) {
   return window;
 }
 
+void CMiningBaseContextWnd::ShowInPanel(QVObject* object) {
+  if (auto* base = dynamic_cast<CAsteroidFieldMiningBase*>(object)) {
+    SetMiningBase(base);
+  } else if (auto* field = dynamic_cast<CAsteroidField*>(object)) {
+    // The game screen shows a field here for the ship building on it.
+    SetAsteroidField(field,
+                     g_pGalaxy != nullptr ? g_pGalaxy->GetShipAtAsteroidField(field->GetIndex()) : nullptr);
+  }
+}
+
 CMiningBaseContextWnd* RegisterMiningBaseContextPanel(CGameScreen& screen) {
   MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
   if (area == nullptr) return nullptr;
@@ -742,19 +752,6 @@ CMiningBaseContextWnd* RegisterMiningBaseContextPanel(CGameScreen& screen) {
   // panel's buttons take it now.
   area->UpdateHitTestFlags();
   g_pMiningBaseContextWnd = panel;
-  GameScreenPanel page;
-  page.window = panel;
-  page.setObject = [panel](QVObject* object) {
-    if (auto* base = dynamic_cast<CAsteroidFieldMiningBase*>(object)) {
-      panel->SetMiningBase(base);
-    } else if (auto* field = dynamic_cast<CAsteroidField*>(object)) {
-      // The game screen shows a field here for the ship building on it.
-      panel->SetAsteroidField(
-          field, g_pGalaxy != nullptr ? g_pGalaxy->GetShipAtAsteroidField(field->GetIndex()) : nullptr);
-    }
-  };
-  page.object = [panel]() -> QVObject* { return panel->GetShownObject(); };
-  page.refresh = [panel] { panel->UpdateFields(); };
-  screen.RegisterContextPanel(CGameScreen::PANEL_MINING_BASE, std::move(page));
+  screen.RegisterContextPanel(CGameScreen::PANEL_MINING_BASE, panel);
   return panel;
 }

@@ -33,6 +33,7 @@
 #include "render9/d3dx9math.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/game_screen.h"
 
 class CAsteroidField;
 class CAsteroidFieldMiningBase;
@@ -73,8 +74,14 @@ class CMiningBaseEntryWnd : public CCustomListBoxEntry {
   std::string FieldText(const char* objId) const;
 };
 
-class CMiningBaseContextWnd : public classEditFieldWin {
+// It is the game screen's mining-base side panel (IContextPanel).
+class CMiningBaseContextWnd : public classEditFieldWin, public IContextPanel {
  public:
+  MWin* PanelWindow() override { return this; }
+  // A base, or a field for the ship building on it.
+  void ShowInPanel(QVObject* object) override;
+  QVObject* ObjectInPanel() override { return GetShownObject(); }
+  void RefreshPanel() override { UpdateFields(); }
   // Registers "ModelViewWindow" (12348) for its package; names the window
   // "MiningBaseContextWnd".
   explicit CMiningBaseContextWnd(MWin* parent);

@@ -77,10 +77,7 @@ CPlaceAgentWnd::CPlaceAgentWnd(MWin* parent) : classEditFieldWin(parent) {
 
 CPlaceAgentWnd::~CPlaceAgentWnd() {
   if (g_pPlaceAgentWnd == this) g_pPlaceAgentWnd = nullptr;
-  if (g_UiCommandWindows.placeAgent == this) {
-    g_UiCommandWindows.placeAgent = nullptr;
-    g_UiCommandWindows.placeAgentSetup = nullptr;
-  }
+  if (g_PlaceAgentCommands.Get() == this) g_PlaceAgentCommands.Uninstall();
 }
 
 void CPlaceAgentWnd::Create() {
@@ -509,9 +506,5 @@ CPlaceAgentWnd* CreatePlaceAgentWindow(MWin* parent) {
   g_pPlaceAgentWnd = window;
   window->Create();
   window->Hide(0);
-  g_UiCommandWindows.placeAgent = window;
-  g_UiCommandWindows.placeAgentSetup = [](classPlanet* planet) {
-    if (g_pPlaceAgentWnd != nullptr) g_pPlaceAgentWnd->SetPlanet(planet);
-  };
   return window;
 }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CPlanet3DWindow;
@@ -30,7 +31,8 @@ class IPlanetSurface;
 class classCivilization;
 class classPlanet;
 
-class CPlaceAgentWnd : public classEditFieldWin {
+// It owns what the commands ask of agent placement (IPlaceAgentCommands).
+class CPlaceAgentWnd : public classEditFieldWin, public IPlaceAgentCommands {
  public:
   // What the action button does.
   static constexpr int kModePlace = 0;
@@ -59,6 +61,7 @@ class CPlaceAgentWnd : public classEditFieldWin {
   // Shows the planet (updating the fields when it changes) and switches its
   // surface's agent highlight on.
   void SetPlanet(classPlanet* planet);
+  void SetUpForPlanet(classPlanet* planet) override { SetPlanet(planet); }
   classPlanet* GetPlanet() const { return m_planet; }
   void SelectTile(int row, int column);
   int GetMode() const { return m_mode; }

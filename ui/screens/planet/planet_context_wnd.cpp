@@ -318,15 +318,9 @@ CPlanetContextWnd::CPlanetContextWnd(MWin* parent) : classEditFieldWin(parent) {
 
 CPlanetContextWnd::~CPlanetContextWnd() {
   ReleasePicture();
-  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_PLANET).window == this)
-    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_PLANET, GameScreenPanel{});
+  if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_PLANET) == this)
+    g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_PLANET, nullptr);
   if (g_pPlanetContextWnd == this) g_pPlanetContextWnd = nullptr;
-  if (g_UiCommandWindows.planetContext == this) g_UiCommandWindows.planetContext = nullptr;
-}
-
-std::function<void(classShipTypes*, classColony*)>& CPlanetContextWnd::PurchaseOpener() {
-  static std::function<void(classShipTypes*, classColony*)> opener;
-  return opener;
 }
 
 WORD CPlanetContextWnd::Field(const char* objId) const {
@@ -632,7 +626,6 @@ void CPlanetContextWnd::UpdateShipyard(classColony* colony, bool ownPlanet) {
   }
 }
 
-
 void CPlanetContextWnd::UpdateOrbitSlots(classColony* colony) {
   if (m_orbitList == nullptr) return;
   if (colony == nullptr) {
@@ -741,7 +734,7 @@ void CPlanetContextWnd::OnButton(WORD field) {
     PanelClick();
     if (m_isOwn)
       UIShowQuickProject(m_planet, 1, 1);
-    else if (g_UiCommandWindows.placeAgent != nullptr)
+    else if (g_PlaceAgentCommands.Get() != nullptr)
       UIOpenAgentPlacement(m_planet);
   } else if (field == Field("Planet_Launch_Button")) {
     PanelClick();
@@ -769,9 +762,7 @@ void CPlanetContextWnd::OnButton(WORD field) {
     PanelClick();
     classShipTypes* design = colony != nullptr ? colony->GetProjectDesign() : nullptr;
     if (design == nullptr) return;
-    if (PurchaseOpener())
-      PurchaseOpener()(design, colony);
-    else if (g_pPurchaseWnd != nullptr)
+    if (g_pPurchaseWnd != nullptr)
       g_pPurchaseWnd->OpenForShip(design, colony);
     else
       DebugMessage("%s: no purchase window for %s", name, design->GetDisplayName());
@@ -824,6 +815,10 @@ LONG CPlanetContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
 
 // ---- Registration --------------------------------------------------------------------
 
+void CPlanetContextWnd::ShowInPanel(QVObject* object) { SetPlanet(dynamic_cast<classPlanet*>(object)); }
+
+QVObject* CPlanetContextWnd::ObjectInPanel() { return GetPlanet(); }
+
 CPlanetContextWnd* RegisterPlanetContextPanel(CGameScreen& screen) {
   MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
   if (area == nullptr) return nullptr;
@@ -834,14 +829,6 @@ CPlanetContextWnd* RegisterPlanetContextPanel(CGameScreen& screen) {
   // panel's rows and buttons take it now.
   area->UpdateHitTestFlags();
   g_pPlanetContextWnd = panel;
-  g_UiCommandWindows.planetContext = panel;
-  GameScreenPanel page;
-  page.window = panel;
-  page.setObject = [panel](QVObject* object) {
-    panel->SetPlanet(dynamic_cast<classPlanet*>(object));
-  };
-  page.object = [panel]() -> QVObject* { return panel->GetPlanet(); };
-  page.refresh = [panel] { panel->UpdateFields(); };
-  screen.RegisterContextPanel(CGameScreen::PANEL_PLANET, std::move(page));
+  screen.RegisterContextPanel(CGameScreen::PANEL_PLANET, panel);
   return panel;
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CGameScreen;
@@ -89,8 +90,13 @@ CPlanetContextEntryWnd* FindOrbitSlotRow(const CustomListBox* list, int slot, in
 // last update stored them) as the tool-tip.
 void ShowOrbitSlotShip(CPlanetContextEntryWnd& row, int slot, classStarShip& ship);
 
-class CPlanetContextWnd : public classEditFieldWin {
+// It is the game screen's planet side panel (IContextPanel).
+class CPlanetContextWnd : public classEditFieldWin, public IContextPanel {
  public:
+  MWin* PanelWindow() override { return this; }
+  void ShowInPanel(QVObject* object) override;
+  QVObject* ObjectInPanel() override;
+  void RefreshPanel() override { UpdateFields(); }
   static constexpr int kSlots = 10;
   // The empire whose planets nobody talks to or spies on.
   static constexpr LONG kMenaceSlot = 23;
@@ -121,10 +127,6 @@ class CPlanetContextWnd : public classEditFieldWin {
   // The ship view of the chosen slot (no ship: nothing).
   void ShowShipView();
   int SelectedSlot() const { return m_selectedSlot; }
-
-  // Buy's opener for the colony's ship project when one is set (tests);
-  // otherwise Buy opens the purchase window, and without one logs.
-  static std::function<void(classShipTypes*, classColony*)>& PurchaseOpener();
 
   // ---- What the panel shows, for tests
   WORD Field(const char* objId) const;

@@ -39,6 +39,7 @@
 #include "platform/safeguards.h"
 
 CPlanetDetailsWnd* g_pPlanetDetailsWnd = nullptr;
+Seam<IGovernorDialog> g_GovernorDialog("IGovernorDialog");
 
 namespace {
 
@@ -156,10 +157,7 @@ CPlanetDetailsWnd::CPlanetDetailsWnd(MWin* parent) : classEditFieldWin(parent) {
 
 CPlanetDetailsWnd::~CPlanetDetailsWnd() {
   if (g_pPlanetDetailsWnd == this) g_pPlanetDetailsWnd = nullptr;
-  if (g_UiCommandWindows.planetDetails == this) {
-    g_UiCommandWindows.planetDetails = nullptr;
-    g_UiCommandWindows.planetDetailsWordOnStreet = nullptr;
-  }
+  if (g_PlanetDetailsCommands.Get() == this) g_PlanetDetailsCommands.Uninstall();
 }
 
 WORD CPlanetDetailsWnd::Field(const char* objId) const {
@@ -595,7 +593,8 @@ void CPlanetDetailsWnd::OnButton(WORD field) {
   if (field == Field("Planet_Details_Done_Button")) {
     DetailsClick();
     if (g_pGameScreen != nullptr) {
-      if (m_returnMode == kReturnToCivManager && m_planet != nullptr && g_UiCommandWindows.civManager != nullptr) {
+      if (m_returnMode == kReturnToCivManager && m_planet != nullptr &&
+          g_CivManagerCommands.Get() != nullptr) {
         UISetCivManagerKeepPage(1);
         g_pGameScreen->SwitchScreen(kReturnToCivManager, false);
         UIRefreshPlanetWindowsExceptManager(true);
@@ -635,8 +634,8 @@ void CPlanetDetailsWnd::OnButton(WORD field) {
   } else if (field == Field("Planet_Details_Gov_Button")) {
     // The governor dialog belongs to the empire screens; without it the
     // button does nothing.
-    if (g_UiCommandWindows.showGovernor)
-      g_UiCommandWindows.showGovernor(m_planet);
+    if (IGovernorDialog* governor = g_GovernorDialog.Get())
+      governor->ShowForPlanet(m_planet);
     else
       DebugMessage("%s: no governor window", name);
   }
@@ -667,10 +666,6 @@ CPlanetDetailsWnd* CreatePlanetDetailsScreen(MWin* parent) {
   auto* page = new CPlanetDetailsWnd(parent);
   page->Hide(0);
   g_pPlanetDetailsWnd = page;
-  g_UiCommandWindows.planetDetails = page;
-  g_UiCommandWindows.planetDetailsWordOnStreet = [] {
-    if (g_pPlanetDetailsWnd != nullptr) g_pPlanetDetailsWnd->RefreshWordOnStreet(nullptr, true);
-  };
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CPlanetDetailsWnd::kGameScreenMode, page);
   return page;
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CGameScreen;
@@ -46,7 +47,17 @@ class CPlanetDetailsStatsEntryWnd : public CCustomListBoxEntry {
   std::string galaxyRankText;
 };
 
-class CPlanetDetailsWnd : public classEditFieldWin {
+// What the governor button asks of the governor dialog (CGovernorWnd, of
+// the empire screens, owns it): the dialog set to the planet and shown.
+class IGovernorDialog {
+ public:
+  virtual ~IGovernorDialog() = default;
+  virtual void ShowForPlanet(classPlanet* planet) = 0;
+};
+extern Seam<IGovernorDialog> g_GovernorDialog;
+
+// It owns the refresh the commands ask of it (IPlanetDetailsCommands).
+class CPlanetDetailsWnd : public classEditFieldWin, public IPlanetDetailsCommands {
  public:
   static constexpr int kGameScreenMode = 10;
   static constexpr LONG kReturnToCivManager = 5;
@@ -77,6 +88,8 @@ class CPlanetDetailsWnd : public classEditFieldWin {
   // The colony's word on the street (null: the planet shown's colony);
   // regenerate makes a new text first.
   void RefreshWordOnStreet(classColony* colony, bool regenerate);
+  // Its own colony's text made again.
+  void RemakeWordOnStreet() override { RefreshWordOnStreet(nullptr, true); }
 
   // The rank texts' ordinal abbreviation of n.
   static std::string OrdinalSuffix(unsigned long n);

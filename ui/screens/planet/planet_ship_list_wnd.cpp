@@ -288,13 +288,7 @@ CPlanetShipListWnd::~CPlanetShipListWnd() {
   for (auto& entry : m_shipRows) delete entry.second;
   m_shipRows.clear();
   if (g_pPlanetShipListWnd == this) g_pPlanetShipListWnd = nullptr;
-  if (g_UiCommandWindows.planetShipList == this) {
-    g_UiCommandWindows.planetShipList = nullptr;
-    g_UiCommandWindows.listUpdatePlanetRow = nullptr;
-    g_UiCommandWindows.listUpdateShipRow = nullptr;
-    g_UiCommandWindows.listRemoveShipRow = nullptr;
-    g_UiCommandWindows.listForgetObject = nullptr;
-  }
+  if (g_PlanetShipListCommands.Get() == this) g_PlanetShipListCommands.Uninstall();
 }
 
 const char* CPlanetShipListWnd::PlanetSortLabel(int key) {
@@ -836,19 +830,6 @@ CPlanetShipListWnd* CreatePlanetShipListScreen(MWin* parent) {
   auto* screen = new CPlanetShipListWnd(parent);
   screen->Hide(0);
   g_pPlanetShipListWnd = screen;
-  g_UiCommandWindows.planetShipList = screen;
-  g_UiCommandWindows.listUpdatePlanetRow = [](classPlanet* planet, LONG mode) {
-    if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->UpdatePlanetRow(planet, mode == 1);
-  };
-  g_UiCommandWindows.listUpdateShipRow = [](classStarShip* ship, LONG mode) {
-    if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->UpdateShipRow(ship, mode == 1);
-  };
-  g_UiCommandWindows.listRemoveShipRow = [](classStarShip* ship) {
-    if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->RemoveShipRow(ship);
-  };
-  g_UiCommandWindows.listForgetObject = [](const QVObject* object) {
-    if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->ForgetObject(object);
-  };
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CPlanetShipListWnd::kGameScreenMode, screen);
   return screen;
 }

@@ -34,6 +34,7 @@
 #include <string>
 
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CGameScreen;
@@ -89,7 +90,8 @@ class CPlanetListEntry : public CCustomListBoxEntry {
   PlanetListValues m_values;
 };
 
-class CPlanetShipListWnd : public classEditFieldWin {
+// It owns the rows the commands refresh (IPlanetShipListCommands).
+class CPlanetShipListWnd : public classEditFieldWin, public IPlanetShipListCommands {
  public:
   static constexpr int kGameScreenMode = 1;
   static constexpr LONG kPlanetTableSize = 5000;
@@ -116,9 +118,11 @@ class CPlanetShipListWnd : public classEditFieldWin {
   void UpdateShipRow(classStarShip* ship, bool full);
   // The ship's row goes (null: nothing). The ship is compared, never read:
   // it may be on its way to deletion.
-  void RemoveShipRow(classStarShip* ship);
+  void RemoveShipRow(classStarShip* ship) override;
   // Drops the row of a ship about to be deleted (address only).
-  void ForgetObject(const QVObject* object);
+  void ForgetObject(const QVObject* object) override;
+  void RefreshShipRow(classStarShip* ship, bool wholeList) override { UpdateShipRow(ship, wholeList); }
+  void RefreshPlanetRow(classPlanet* planet, bool wholeList) override { UpdatePlanetRow(planet, wholeList); }
   // 0 planets, 1 ships.
   void SetMode(int mode, bool update);
   int Mode() const { return m_mode; }

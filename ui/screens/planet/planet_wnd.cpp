@@ -151,13 +151,16 @@ CPlanetWnd::CPlanetWnd(MWin* parent) : classEditFieldWin(parent) {
 CPlanetWnd::~CPlanetWnd() {
   ReleaseProjectPool();
   if (g_pPlanetWnd == this) g_pPlanetWnd = nullptr;
-  if (g_UiCommandWindows.planetScreen == this) {
-    g_UiCommandWindows.planetScreen = nullptr;
-    g_UiCommandWindows.setPlanetReturnMode = nullptr;
-    g_UiCommandWindows.planetScreenUpdatePanels = nullptr;
-    g_UiCommandWindows.planetScreenPlanet = nullptr;
-    g_UiCommandWindows.planetScreenRefreshTile = nullptr;
-  }
+  if (g_PlanetScreenCommands.Get() == this) g_PlanetScreenCommands.Uninstall();
+}
+
+void CPlanetWnd::ShowPlanetOnScreen(classPlanet* planet) {
+  SetPlanet(planet);
+  if (SelectedRow() < 0) SelectDefaultTile();
+}
+
+void CPlanetWnd::RefreshTile(LONG row, LONG column) {
+  if (m_tileMap != nullptr) m_tileMap->RefreshTile(static_cast<int>(row), static_cast<int>(column));
 }
 
 void CPlanetWnd::Create() {
@@ -670,10 +673,13 @@ void CPlanetWnd::Hide(int mode) {
   if (m_returnMode == kReturnToCivManager && m_planet != nullptr) {
     UISetCivManagerKeepPage(1);
     screen->SwitchScreen(kReturnToCivManager, false);
-    for (LONG index : m_planetsVisited) UIUpdateColonyListEntry(index);
+    UIRefreshPlanetWindowsExceptManager(true);
+    // The colony list shows the rows of every planet this visit touched.
+    UIUpdateColonyList(m_planetsVisited);
     UISetCivManagerKeepPage(0);
   } else {
     screen->SwitchScreen(static_cast<int>(m_returnMode), false);
+    UIRefreshPlanetWindowsExceptManager(false);
   }
 }
 
@@ -767,10 +773,8 @@ void CPlanetWnd::OnButton(WORD field) {
       g_pPlanetDetailsWnd->SetReturnMode(m_returnMode);
       g_pPlanetDetailsWnd->SetPlanet(m_planet, true);
     }
-    if (g_UiCommandWindows.planetDetails != nullptr && g_pGameScreen != nullptr) {
-      if (g_UiCommandWindows.setPlanetReturnMode) g_UiCommandWindows.setPlanetReturnMode(m_returnMode);
+    if (g_pPlanetDetailsWnd != nullptr && g_pGameScreen != nullptr)
       g_pGameScreen->SwitchScreen(kDetailsMode, false);
-    }
   } else if (field == Field("Planet_Governor_Button")) {
     OpenImprovementSummary(m_planet);
   } else {
@@ -841,29 +845,7 @@ CPlanetWnd* CreatePlanetScreen(MWin* parent) {
   g_pPlanetWnd = screen;
   // The galaxy map's planets wrap their surfaces' pictures from now on.
   SetPlanetSurfaceTextureMaker(&CreatePlanetSurfaceTexture);
-  g_UiCommandWindows.planetScreen = screen;
-  g_UiCommandWindows.setPlanetReturnMode = [](LONG mode) {
-    if (g_pPlanetWnd != nullptr) g_pPlanetWnd->SetReturnScreen(mode);
-  };
-  // The game's refresh requests for the planet shown.
-  g_UiCommandWindows.planetScreenUpdatePanels = [](bool keep) {
-    if (g_pPlanetWnd != nullptr) g_pPlanetWnd->UpdatePanels(keep);
-  };
-  g_UiCommandWindows.planetScreenPlanet = []() -> classPlanet* {
-    return g_pPlanetWnd != nullptr ? g_pPlanetWnd->GetPlanet() : nullptr;
-  };
-  g_UiCommandWindows.planetScreenRefreshTile = [](LONG row, LONG column) {
-    if (g_pPlanetWnd != nullptr && g_pPlanetWnd->GetTileMap() != nullptr)
-      g_pPlanetWnd->GetTileMap()->RefreshTile(static_cast<int>(row), static_cast<int>(column));
-  };
-  if (g_pGameScreen != nullptr) {
-    g_pGameScreen->RegisterSubScreen(CPlanetWnd::kGameScreenMode, screen);
-    g_pGameScreen->Hooks().showPlanet = [](classPlanet* planet) {
-      if (g_pPlanetWnd == nullptr) return;
-      g_pPlanetWnd->SetPlanet(planet);
-      if (g_pPlanetWnd->SelectedRow() < 0) g_pPlanetWnd->SelectDefaultTile();
-    };
-  }
+  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CPlanetWnd::kGameScreenMode, screen);
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CPlanetWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       if (g_pPlanetWnd == nullptr || g_pGameScreen == nullptr) return nullptr;

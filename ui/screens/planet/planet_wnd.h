@@ -29,6 +29,7 @@
 #include "core/stopwatch.h"
 #include "data/game_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CPlanet3DWindow;
@@ -42,7 +43,9 @@ class PictoGraph;
 class classColony;
 class classPlanet;
 
-class CPlanetWnd : public classEditFieldWin {
+// It owns what the interface commands and the game screen ask of the
+// planet screen (IPlanetScreenCommands).
+class CPlanetWnd : public classEditFieldWin, public IPlanetScreenCommands {
  public:
   // The game screen's sub-screen mode and the popup kind that show it.
   static constexpr int kGameScreenMode = 9;
@@ -82,12 +85,17 @@ class CPlanetWnd : public classEditFieldWin {
   void SetPlanet(classPlanet* planet);
   classPlanet* GetPlanet() const { return m_planet; }
   IPlanetSurface* GetSurface() const { return m_surface; }
-  void SetReturnScreen(LONG mode) { m_returnMode = mode; }
+  void SetReturnScreen(LONG mode) override { m_returnMode = mode; }
   LONG GetReturnScreen() const { return m_returnMode; }
   void ShowNextPlanet();
   void ShowPreviousPlanet();
 
-  void UpdatePanels(bool keepSelection);
+  void UpdatePanels(bool keepSelection) override;
+  // The game screen's planet (sub-screen 9): the planet, and the colony's
+  // default tile when none is selected.
+  void ShowPlanetOnScreen(classPlanet* planet) override;
+  classPlanet* ShownPlanet() override { return m_planet; }
+  void RefreshTile(LONG row, LONG column) override;
   void RefreshPlanetDisplay(bool keepSelection, bool rebuildModel, bool rebuildMap, bool keepLists);
   void UpdateProductionReadouts(classColony& colony);
   void UpdateShipyardPanel();

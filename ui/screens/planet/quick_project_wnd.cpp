@@ -79,10 +79,7 @@ CQuickProjectWnd::CQuickProjectWnd(MWin* parent) : classEditFieldWin(parent) {
 CQuickProjectWnd::~CQuickProjectWnd() {
   ReleasePicture();
   if (g_pQuickProjectWnd == this) g_pQuickProjectWnd = nullptr;
-  if (g_UiCommandWindows.quickProject == this) {
-    g_UiCommandWindows.quickProject = nullptr;
-    g_UiCommandWindows.quickProjectShow = nullptr;
-  }
+  if (g_QuickProjectCommands.Get() == this) g_QuickProjectCommands.Uninstall();
 }
 
 void CQuickProjectWnd::Create() {
@@ -466,14 +463,6 @@ CQuickProjectWnd* CreateQuickProjectWindow(MWin* parent) {
   auto* window = new CQuickProjectWnd(parent);
   g_pQuickProjectWnd = window;
   window->Hide(0);
-  g_UiCommandWindows.quickProject = window;
-  // UIShowQuickProject's update in place: the new mode and planet; the
-  // command updates the fields itself.
-  g_UiCommandWindows.quickProjectShow = [](classPlanet* planet, LONG mode) {
-    if (g_pQuickProjectWnd == nullptr) return;
-    g_pQuickProjectWnd->SetMode(mode);
-    g_pQuickProjectWnd->SetPlanet(planet);
-  };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CQuickProjectWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CQuickProjectWnd* dialog = g_pQuickProjectWnd;

@@ -21,13 +21,15 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 struct IDirect3DTexture9;
 class ListBox;
 class classPlanet;
 class classShipTypes;
 
-class CQuickProjectWnd : public classEditFieldWin {
+// It owns UIShowQuickProject's update in place (IQuickProjectCommands).
+class CQuickProjectWnd : public classEditFieldWin, public IQuickProjectCommands {
  public:
   static constexpr int kPopupKind = 21;
   // The modes; the third shows the window with buying disabled.
@@ -57,6 +59,11 @@ class CQuickProjectWnd : public classEditFieldWin {
   void SetMode(LONG mode) { m_mode = mode; }
   LONG GetMode() const { return m_mode; }
   void SetPlanet(classPlanet* planet) { m_planet = planet; }
+  // The new mode and planet (the command updates the fields).
+  void ShowProjectsFor(classPlanet* planet, LONG mode) override {
+    SetMode(mode);
+    SetPlanet(planet);
+  }
   classPlanet* GetPlanet() const { return m_planet; }
   LONG GetFilter() const { return m_filter; }
   void SetFilter(LONG filter, bool rebuild);

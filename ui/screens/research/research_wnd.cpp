@@ -137,8 +137,7 @@ CResearchWnd::~CResearchWnd() {
   if (m_background != nullptr) m_background->Release();
   if (g_pResearchWnd == this) {
     g_pResearchWnd = nullptr;
-    g_UiCommandWindows.flagResearchScreen = nullptr;
-    g_UiCommandWindows.researchGameBegins = nullptr;
+    if (g_ResearchScreenCommands.Get() == this) g_ResearchScreenCommands.Uninstall();
     if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
       g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
@@ -547,12 +546,11 @@ void CResearchWnd::UpdateCurrentResearch() {
 
 void CResearchWnd::PlayMovie(const std::string& model) {
   MWin* movie = GetFieldWindow(Field("Research_Selected_Bink"));
-  const MovieControlType& movies = GetMovieControlType();
   if (movie == nullptr) return;
-  if (movies.close) movies.close(movie);
+  CloseMovieIn(movie);
   // A technology without a movie shows nothing.
-  if (movies.open)
-    movies.open(movie, PlanetFormat("Movies\\techs\\%s.bik", model.c_str()).c_str(), kMovieFramesPerSecond, 1, 1);
+  OpenMovieIn(movie, PlanetFormat("Movies\\techs\\%s.bik", model.c_str()).c_str(), kMovieFramesPerSecond, 1,
+              1);
 }
 
 void CResearchWnd::ShowTechDetails(const classTech& tech) {
@@ -769,39 +767,40 @@ LONG CResearchWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 // ---- Registration --------------------------------------------------------------------
 
+// The key map's actions are the keys (1 for +, 2 for -); the screen's key
+// callback takes its commands (0 zooms in, 1 out).
 void ResearchKeyHandler(MWin*, DWORD action, std::uintptr_t value) {
-  if (value != 1 || g_pResearchWnd == nullptr || g_pResearchWnd->TreeView() == nullptr) return;
-  if (action == 1) g_pResearchWnd->TreeView()->ZoomIn();
-  if (action == 2) g_pResearchWnd->TreeView()->ZoomOut();
+  if (action == 1 || action == 2) ResearchKeyCallback(action - 1, static_cast<DWORD>(value));
+}
+
+void CResearchWnd::ZoomTree(float step) {
+  if (CTechTreeViewWindow* view = TreeView()) view->ZoomKeepingPlace(step);
 }
 
 void AddTechToResearchTree(LONG techId) {
   if (g_pResearchWnd != nullptr) g_pResearchWnd->AddTechToTree(techId);
 }
 
+void CResearchWnd::FlagTreeForRebuild() {
+  FlagListForRebuild();
+  const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
+  for (LONG id = 0; id < count; ++id) AddTechToResearchTree(id);
+}
+
+void CResearchWnd::BeginGame() {
+  Refresh();
+  LONG target = -1;
+  {
+    GameStateGuard state;
+    if (classCivilization* local = TechTreeLocalEmpire()) target = local->m_ResearchTarget;
+  }
+  if (target != -1) SelectTech(target);
+}
+
 CResearchWnd* CreateResearchWindow(MWin* parent) {
   auto* screen = new CResearchWnd(parent);
   screen->Hide(0);
   g_pResearchWnd = screen;
-  // A granted technology: the list again at the next showing, and any
-  // technology an event made researchable placed in the tree.
-  g_UiCommandWindows.flagResearchScreen = [] {
-    if (g_pResearchWnd == nullptr) return;
-    g_pResearchWnd->FlagListForRebuild();
-    const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
-    for (LONG id = 0; id < count; ++id) AddTechToResearchTree(id);
-  };
-  // A game begins: the tree of its data, and the empire's target shown.
-  g_UiCommandWindows.researchGameBegins = [] {
-    if (g_pResearchWnd == nullptr) return;
-    g_pResearchWnd->Refresh();
-    LONG target = -1;
-    {
-      GameStateGuard state;
-      if (classCivilization* local = TechTreeLocalEmpire()) target = local->m_ResearchTarget;
-    }
-    if (target != -1) g_pResearchWnd->SelectTech(target);
-  };
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CResearchWnd::kGameScreenMode, screen);
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CResearchWnd::kPopupKind, [](PopupRequest& request) -> MWin* {

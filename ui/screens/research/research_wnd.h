@@ -26,6 +26,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 #include "ui/screens/research/tech_tree_builder.h"
 
@@ -61,7 +62,9 @@ class CResearchBonusEntry : public CCustomListBoxEntry {
   std::string m_title;
 };
 
-class CResearchWnd : public classEditFieldWin {
+// It owns what the commands ask of the research screen
+// (IResearchScreenCommands).
+class CResearchWnd : public classEditFieldWin, public IResearchScreenCommands {
  public:
   static constexpr int kPopupKind = 16;
   static constexpr int kGameScreenMode = 2;
@@ -93,6 +96,13 @@ class CResearchWnd : public classEditFieldWin {
   void FitToScreen(bool fitted);
   void UpdateCurrentResearch();
   void FlagListForRebuild() { m_rebuildList = true; }
+  // A granted technology: the list again at the next showing, and any
+  // technology an event made researchable placed in the tree.
+  void FlagTreeForRebuild() override;
+  // A game begins: the tree of its data, and the empire's target shown.
+  void BeginGame() override;
+  // The tree view zoomed by the step, keeping its place ("ResearchKeyCallback").
+  void ZoomTree(float step) override;
   // Places a technology enabled during the game in the tree.
   void AddTechToTree(LONG techId);
 

@@ -397,24 +397,11 @@ void NotifyDesignScreenDesignRemoved(classShipTypes* design) {
     g_pShipDesignScreen->OnDesignRemoved(design);
 }
 
+void CShipDesignScreen::ForgetDesign(classShipTypes* design) {
+  if (IsCreated()) OnDesignRemoved(design);
+}
+
 void NotifyDesignScreenDefsCleared() {
   if (g_pShipDesignScreen != nullptr && g_pShipDesignScreen->IsCreated())
     g_pShipDesignScreen->ForgetEntries();
-}
-
-void InstallShipDesignSaveHooks() {
-  PromptHooks& prompts = GetPromptHooks();
-  prompts.designBeingSaved = []() -> classShipTypes* {
-    return g_pShipDesignScreen != nullptr ? g_pShipDesignScreen->Design() : nullptr;
-  };
-  prompts.saveCheckedDesign = [](bool asTemplate) {
-    if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->SaveChecked(asTemplate);
-  };
-  prompts.answerOverwriteDesign = [](classShipTypes* oldDesign, classShipTypes* oldTemplate, int button) {
-    if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->AnswerOverwrite(oldDesign, oldTemplate, button);
-  };
-  g_UiCommandWindows.shipDesignRemoved = &NotifyDesignScreenDesignRemoved;
-  g_UiCommandWindows.shipDesignPartsCleared = [] {
-    if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->ClearPartsList();
-  };
 }

@@ -137,9 +137,7 @@ CShipDesignScreen::~CShipDesignScreen() {
   m_pDesign = nullptr;
   if (g_pShipDesignScreen == this) {
     g_pShipDesignScreen = nullptr;
-    g_UiCommandWindows.shipDesign = nullptr;
-    g_UiCommandWindows.shipDesignOpen = nullptr;
-    GetPromptHooks().loseDesignChanges = nullptr;
+    if (g_ShipDesignCommands.Get() == this) g_ShipDesignCommands.Uninstall();
     if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
       g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
@@ -775,15 +773,6 @@ CShipDesignScreen* CreateShipDesignScreen(MWin* parent) {
   // The cached rows point into the component registry: clearing or replacing
   // it makes the designer forget them first.
   SetShipDesignPartCacheClearer(&NotifyDesignScreenDefsCleared);
-  g_UiCommandWindows.shipDesign = screen;
-  g_UiCommandWindows.shipDesignOpen = [](LONG slot, classShipTypes* design) {
-    if (g_pShipDesignScreen == nullptr) return;
-    g_pShipDesignScreen->SetPlayer(slot);
-    g_pShipDesignScreen->OpenDesign(design);
-  };
-  GetPromptHooks().loseDesignChanges = [](bool stayInDesigner) {
-    if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->OnLoseChangesConfirmed(!stayInDesigner);
-  };
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CShipDesignScreen::kGameScreenMode, screen);
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CShipDesignScreen::kPopupKind, [](PopupRequest& request) -> MWin* {

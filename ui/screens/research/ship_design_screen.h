@@ -24,6 +24,7 @@
 #include "data/component_def.h"
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CComponentEntryWnd;
@@ -36,7 +37,8 @@ class MWinEditFields;
 class classCivilization;
 class classShipTypes;
 
-class CShipDesignScreen : public classEditFieldWin {
+// It owns what the commands ask of the ship designer (IShipDesignCommands).
+class CShipDesignScreen : public classEditFieldWin, public IShipDesignCommands {
  public:
   static constexpr int kPopupKind = 23;
   static constexpr int kGameScreenMode = 6;
@@ -78,6 +80,23 @@ class CShipDesignScreen : public classEditFieldWin {
   void SetPlayer(LONG slot);
   // design null: a new design.
   void OpenDesign(classShipTypes* design);
+  void LoadPlayer(LONG slot) override { SetPlayer(slot); }
+  // The player's slot, then the design.
+  void OpenDesignFor(LONG slot, classShipTypes* design) override {
+    SetPlayer(slot);
+    OpenDesign(design);
+  }
+  // A granted technology: the parts list's category marker back to none,
+  // so the next category shown lists what became available.
+  void ResetComponentMarker() override { m_currentCategory = -1; }
+  // A design the galaxy is about to delete (once the screen is made).
+  void ForgetDesign(classShipTypes* design) override;
+  void ReleasePartsList() override { ClearPartsList(); }
+  // The lose-changes question's yes: it stays open, or leaves for the
+  // shipyard.
+  void LoseChanges(bool stayInDesigner) override { OnLoseChangesConfirmed(!stayInDesigner); }
+  classShipTypes* DesignBeingSaved() override { return Design(); }
+  void SaveCheckedDesign(bool asTemplate) override { SaveChecked(asTemplate); }
   void SelectEntry(CComponentEntryWnd* entry);
   void StartFromHull(CComponentEntryWnd* hullEntry);
   void ResetDesign();
@@ -197,7 +216,7 @@ class CShipDesignScreen : public classEditFieldWin {
   void MakeTemplate(LONG replaceId);
   // The overwrite question's answer: button 1 replaces the old design (and
   // template), makes a template and saves; 2 keeps designing.
-  void AnswerOverwrite(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button);
+  void AnswerOverwrite(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button) override;
   void OnDesignDeleted(classShipTypes* design);
   void OnDesignRemoved(classShipTypes* design);
   void ForgetEntries();
@@ -299,7 +318,3 @@ int RegisterShipDesignControlTypes(MWinEditFields& group);
 void NotifyDesignScreenDesignRemoved(classShipTypes* design);
 // Calls ForgetEntries when the designer exists and is created.
 void NotifyDesignScreenDefsCleared();
-// The prompts' hooks of a save (the design being described, the name checks
-// and the overwrite question's answer), the galaxy's design removal and the
-// game reset's clearing of the parts list, all reaching g_pShipDesignScreen.
-void InstallShipDesignSaveHooks();

@@ -170,8 +170,7 @@ CUpgradeShipWnd::CUpgradeShipWnd(MWin* parent) : classEditFieldWin(parent) {
 CUpgradeShipWnd::~CUpgradeShipWnd() {
   if (g_pUpgradeShipWnd == this) {
     g_pUpgradeShipWnd = nullptr;
-    g_UiCommandWindows.upgradeShip = nullptr;
-    g_UiCommandWindows.upgradeShipSet = nullptr;
+    if (g_UpgradeShipCommands.Get() == this) g_UpgradeShipCommands.Uninstall();
   }
 }
 
@@ -635,9 +634,5 @@ CUpgradeShipWnd* CreateUpgradeShipWindow(MWin* parent) {
   auto* window = new CUpgradeShipWnd(parent);
   g_pUpgradeShipWnd = window;
   window->Hide(0);
-  g_UiCommandWindows.upgradeShip = window;
-  g_UiCommandWindows.upgradeShipSet = [](classStarShip* ship) {
-    if (g_pUpgradeShipWnd != nullptr) g_pUpgradeShipWnd->SetUpgradeShip(ship);
-  };
   return window;
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class ListBox;
@@ -56,7 +57,8 @@ class CUpgradeShipEntryWnd : public CCustomListBoxEntry {
   classShipTypes* m_current = nullptr;
 };
 
-class CUpgradeShipWnd : public classEditFieldWin {
+// It owns what the commands ask of the upgrade window (IUpgradeShipCommands).
+class CUpgradeShipWnd : public classEditFieldWin, public IUpgradeShipCommands {
  public:
   static constexpr int kPlanCount = 4;
 
@@ -75,6 +77,7 @@ class CUpgradeShipWnd : public classEditFieldWin {
 
   // One ship (class mode off). Null does nothing.
   void SetUpgradeShip(classStarShip* ship);
+  void SetShipToUpgrade(classStarShip* ship) override { SetUpgradeShip(ship); }
   // Every ship of the design (class mode on). Null does nothing.
   void SetUpgradeClass(classShipTypes* design);
   // The design of that type id becomes the target; nothing for an unknown

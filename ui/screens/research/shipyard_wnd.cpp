@@ -128,9 +128,7 @@ CShipYardWnd::~CShipYardWnd() {
   if (m_pModelView != nullptr) SetShipDesignKeyView(0, nullptr);
   if (g_pShipYardWnd == this) {
     g_pShipYardWnd = nullptr;
-    g_UiCommandWindows.shipYard = nullptr;
-    g_UiCommandWindows.shipYardListCleared = nullptr;
-    GetPromptHooks().removeFromShipyard = nullptr;
+    if (g_ShipYardCommands.Get() == this) g_ShipYardCommands.Uninstall();
     if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
       g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
@@ -525,15 +523,6 @@ CShipYardWnd* CreateShipYardWindow(MWin* parent) {
   auto* screen = new CShipYardWnd(parent);
   screen->Hide(0);
   g_pShipYardWnd = screen;
-  g_UiCommandWindows.shipYard = screen;
-  // A new or loaded game: no row of the game left behind stays listed.
-  g_UiCommandWindows.shipYardListCleared = [] {
-    if (g_pShipYardWnd != nullptr) g_pShipYardWnd->ClearDesignList();
-  };
-  // The delete and decommission questions' "Yes".
-  GetPromptHooks().removeFromShipyard = [](classShipTypes* design) {
-    if (g_pShipYardWnd != nullptr) g_pShipYardWnd->DeleteDesign(design);
-  };
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CShipYardWnd::kGameScreenMode, screen);
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CShipYardWnd::kPopupKind, [](PopupRequest& request) -> MWin* {

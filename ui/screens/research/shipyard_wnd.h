@@ -27,6 +27,7 @@
 
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CComponentDef;
@@ -36,7 +37,8 @@ class CShipStyle;
 class CustomListBox;
 class classShipTypes;
 
-class CShipYardWnd : public classEditFieldWin {
+// It owns what a game's reset asks of the shipyard (IShipYardCommands).
+class CShipYardWnd : public classEditFieldWin, public IShipYardCommands {
  public:
   static constexpr int kPopupKind = 24;
   static constexpr int kGameScreenMode = 7;
@@ -68,6 +70,10 @@ class CShipYardWnd : public classEditFieldWin {
   void FillDesignList();
   // Empties the list and gives the shown rows back (when created).
   void ClearDesignList();
+  // A new or loaded game: no row of the game left behind stays listed.
+  void ReleaseDesignRows() override { ClearDesignList(); }
+  // The delete and decommission questions' yes.
+  void RemoveDesign(classShipTypes* design) override { DeleteDesign(design); }
   // One of the three filter buttons (any other id: index 0) pressed for the
   // current tab; its index is stored in the galaxy.
   void SetDesignFilter(WORD buttonId);

@@ -84,6 +84,9 @@ class CTechTreeViewWindow : public CModelViewWindow {
   void RecentreOnSelected();
   void ZoomIn();
   void ZoomOut();
+  // The camera's zoom changed by the amount, the view kept on the same part
+  // of the tree (ZoomIn is -20, ZoomOut +20).
+  void ZoomKeepingPlace(float delta) { ZoomBy(delta); }
 
   // ---- Layout queries (and tests)
   // The first visible node whose last box holds the screen point, in the

@@ -220,6 +220,7 @@ CCampaignWnd::CCampaignWnd(MWin* parent)
 }
 
 CCampaignWnd::~CCampaignWnd() {
+  if (g_CampaignScreenCommands.Get() == this) g_CampaignScreenCommands.Uninstall();
   if (g_pCampaignWnd != this) return;
   g_pCampaignWnd = nullptr;
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);

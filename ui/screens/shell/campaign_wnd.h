@@ -22,6 +22,7 @@
 #include "core/core_unknown.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/screens/game/screens_display.h"
 #include "ui/screens/shell/save_game_wnd.h"
 
 class CCampaign;
@@ -80,8 +81,10 @@ class CCampaignListEntryWnd : public CCustomListBoxEntry {
   LONG m_collapsed = 1;
 };
 
-class CCampaignWnd : public classEditFieldWin {
+// It owns the preparing of a won mission's successor (ICampaignScreenCommands).
+class CCampaignWnd : public classEditFieldWin, public ICampaignScreenCommands {
  public:
+  bool PrepareNextMission(CCampaign* campaign) override { return StartCampaignMission(campaign); }
   static constexpr int kPopupKind = 35;
   // What a row tells the screen when it opened, closed or was clicked.
   static constexpr DWORD kRowMessage = 0x0442;

@@ -165,7 +165,6 @@ CCustomRaceWnd::CCustomRaceWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterPropertyPageType(*controlGroup);
   SetName("CustomRaceWnd");
   g_pCustomRaceWnd = this;
-  InstallDescriptionHooks();
   delete g_pCustomRaceCiv;
   g_pCustomRaceCiv = new classCivilization(RACE_ID_CUSTOM);
   classCivilization* civ = g_pCustomRaceCiv;
@@ -182,36 +181,39 @@ CCustomRaceWnd::CCustomRaceWnd(MWin* parent) : classEditFieldWin(parent) {
 CCustomRaceWnd::~CCustomRaceWnd() {
   if (g_pCustomRaceWnd == this) {
     g_pCustomRaceWnd = nullptr;
-    CustomFilePromptHooks& hooks = GetCustomFilePromptHooks();
-    hooks.describedRace = nullptr;
-    hooks.raceDescribed = nullptr;
-    hooks.raceListed = nullptr;
-    hooks.saveRace = nullptr;
+    if (g_RaceFileCommands.Get() == this) g_RaceFileCommands.Uninstall();
   }
   delete g_pCustomRaceCiv;
   g_pCustomRaceCiv = nullptr;
 }
 
-void CCustomRaceWnd::InstallDescriptionHooks() {
-  // The description dialog's answer reaches the working race and this
-  // editor through these; the slot tells the race it was opened for.
-  CustomFilePromptHooks& hooks = GetCustomFilePromptHooks();
-  hooks.describedRace = [](LONG slot) -> classCivilization* {
-    classCivilization* civ = g_pCustomRaceCiv;
-    return civ != nullptr && static_cast<LONG>(civ->m_PlayerID) == slot ? civ : nullptr;
-  };
-  hooks.raceDescribed = [] {
-    if (g_pCustomRaceOverviewWnd != nullptr) g_pCustomRaceOverviewWnd->UpdateFields();
-    if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->UpdateFields();
-  };
-  hooks.raceListed = [](const char* name) {
-    if (g_pSaveRaceWnd == nullptr) return false;
-    g_pSaveRaceWnd->UpdateFields();
-    return g_pSaveRaceWnd->NameExists(name);
-  };
-  hooks.saveRace = [] {
-    if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->SaveRace();
-  };
+void CCustomRaceWnd::OverwriteRace(const char* name) {
+  // The race takes the name it was asked about and replaces that file.
+  SaveRaceAs(name);
+  if (g_pSaveRaceWnd != nullptr) g_pSaveRaceWnd->Hide(0);
+}
+
+void CCustomRaceWnd::DeleteRace(const char* name) {
+  DeleteCustomRace(name);
+  if (g_pSaveRaceWnd != nullptr) g_pSaveRaceWnd->UpdateFields();
+}
+
+// The description dialog's answer reaches the working race it was opened
+// for: the slot tells it.
+classCivilization* CCustomRaceWnd::DescribedRace(LONG slot) {
+  classCivilization* civ = g_pCustomRaceCiv;
+  return civ != nullptr && static_cast<LONG>(civ->m_PlayerID) == slot ? civ : nullptr;
+}
+
+void CCustomRaceWnd::RaceDescribed() {
+  if (g_pCustomRaceOverviewWnd != nullptr) g_pCustomRaceOverviewWnd->UpdateFields();
+  UpdateFields();
+}
+
+bool CCustomRaceWnd::IsRaceListed(const char* name) {
+  if (g_pSaveRaceWnd == nullptr) return false;
+  g_pSaveRaceWnd->UpdateFields();
+  return g_pSaveRaceWnd->NameExists(name);
 }
 
 WORD CCustomRaceWnd::Field(const char* objId) const {

@@ -25,12 +25,15 @@
 
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/custom_file_prompts.h"
 
 class classCivilization;
 class CPropertyPageWnd;
 class ImageSelectWnd;
 
-class CCustomRaceWnd : public classEditFieldWin {
+// It owns what the custom race questions' answers ask of the editor and
+// its save dialog (IRaceFileCommands).
+class CCustomRaceWnd : public classEditFieldWin, public IRaceFileCommands {
  public:
   static constexpr int kPageCount = 6;
   enum Page : int {
@@ -76,6 +79,16 @@ class CCustomRaceWnd : public classEditFieldWin {
   // not be written; "LastRace" is then left as it was.
   bool SaveRace();
   void DeleteCustomRace(const char* name);
+  // The race is written under its empire name, whatever row was chosen;
+  // the save dialog then hides.
+  void OverwriteRace(const char* name) override;
+  // Deleted, and the save dialog's list read again.
+  void DeleteRace(const char* name) override;
+  // The working race when the dialog was opened for its slot.
+  classCivilization* DescribedRace(LONG slot) override;
+  void RaceDescribed() override;
+  bool IsRaceListed(const char* name) override;
+  void SaveWorkingRace() override { SaveRace(); }
   void WriteToSetup();
   void OnPictureChosen();
   // The Save button (after Validate): a custom race without a description
@@ -113,8 +126,6 @@ class CCustomRaceWnd : public classEditFieldWin {
   static void SetPageCommit(int page, PageCommit commit);
 
  private:
-  // The race description dialog's answer (CustomFilePromptHooks).
-  static void InstallDescriptionHooks();
   void Init();
   void FillGalleries();
   void MakePages();

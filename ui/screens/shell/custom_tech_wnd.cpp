@@ -208,13 +208,12 @@ void CSetupTechnologiesWnd::ShowTechnology(LONG index) {
   SetFieldText(Field("CustomTech_Name_Title"), tech->m_DisplayName.c_str());
   SetFieldFormattedText(Field("CustomTech_Discription_FText"), text.c_str());
   MWin* movie = GetFieldWindow(Field("CustomTech_Current_Bink"));
-  const MovieControlType& movies = GetMovieControlType();
   // Without the movie control nothing can play.
   if (movie == nullptr) return;
-  if (movies.close) movies.close(movie);
+  CloseMovieIn(movie);
   std::string path;
   FormatString(path, "Movies/Techs/%s.bik", tech->m_Model.c_str());
-  if (movies.open) movies.open(movie, path.c_str(), kMovieFramesPerSecond, 1, 1);
+  OpenMovieIn(movie, path.c_str(), kMovieFramesPerSecond, 1, 1);
 }
 
 void CSetupTechnologiesWnd::CommitToRace() {

@@ -371,11 +371,10 @@ void CGalaxyWnd::UpdateVictoryText() {
 
 void CGalaxyWnd::PlayPreviewMovie(int position) {
   MWin* preview = GetFieldWindow(Field("Size_PictureFrame"));
-  const MovieControlType& movies = GetMovieControlType();
   if (preview == nullptr) return;
-  if (movies.close) movies.close(preview);
+  CloseMovieIn(preview);
   const std::string path = plat::Format("Movies\\galaxy_map_%lu.bik", static_cast<unsigned long>(position));
-  if (movies.open) movies.open(preview, path.c_str(), kPreviewFramesPerSecond, 1, 1);
+  OpenMovieIn(preview, path.c_str(), kPreviewFramesPerSecond, 1, 1);
 }
 
 bool CGalaxyWnd::GetSpinnerChoice(int kind, LONG& position) {

@@ -294,16 +294,15 @@ void CMissionWnd::FillTeams() {
 
 void CMissionWnd::ShowGalaxySize() {
   MWin* movie = GetFieldWindow(Field("Campaign_Size_PictureFrame"));
-  const MovieControlType& movies = GetMovieControlType();
   LONG sectors = -1, sizeIndex = -1;
   std::string sizeText;
   if (GetCustomMapSize(g_GameSetup.CustomMap.c_str(), sectors, sizeIndex)) {
-    if (movie != nullptr && movies.close) movies.close(movie);
-    if (movie != nullptr && movies.open && sizeIndex >= 0) {
+    CloseMovieIn(movie);
+    if (sizeIndex >= 0) {
       std::string moviePath;
       FormatTableText(moviePath, "Movies\\galaxy_map_%lu.bik", "%lu",
                       static_cast<unsigned long>(static_cast<ULONG>(sizeIndex)));
-      movies.open(movie, moviePath.c_str(), 30, 1, 1);
+      OpenMovieIn(movie, moviePath.c_str(), 30, 1, 1);
     }
     const char* entry =
         sizeIndex >= 0 ? MissionOptionalText("Common", ("GalaxySizeTxt" + std::to_string(sizeIndex)).c_str())
@@ -314,8 +313,8 @@ void CMissionWnd::ShowGalaxySize() {
     else
       FormatTableText(sizeText, "%lu x %lu", "%lu %lu", static_cast<unsigned long>(sectors),
                       static_cast<unsigned long>(sectors));
-  } else if (movie != nullptr && movies.close) {
-    movies.close(movie);
+  } else {
+    CloseMovieIn(movie);
   }
   SetFieldText(Field("Campaign_Dificulty_Value2"), sizeText.c_str());
 }

@@ -82,7 +82,6 @@ COmnirankWnd::~COmnirankWnd() {
   if (g_pOmnirankWnd != this) return;
   g_pOmnirankWnd = nullptr;
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kReLoginPopupKind, nullptr);
-  GetShellWindowLinks().openOmnirankLogin = nullptr;
 }
 
 ComboBox* COmnirankWnd::Chooser() const {
@@ -374,9 +373,6 @@ LONG COmnirankWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 COmnirankWnd* CreateOmnirankWindow(MWin* parent) {
   auto* window = new COmnirankWnd(parent);
   g_pOmnirankWnd = window;
-  GetShellWindowLinks().openOmnirankLogin = [] {
-    if (g_pOmnirankWnd != nullptr) g_pOmnirankWnd->Open(false, true);
-  };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(COmnirankWnd::kReLoginPopupKind, [](PopupRequest&) -> MWin* {
       if (g_pOmnirankWnd == nullptr) return nullptr;

@@ -11,9 +11,12 @@
 #include "data/game_types.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "graphics/damage_indicator.h"
 #include "graphics/grid.h"
 #include "graphics/lit_node.h"
 #include "graphics/model_graphics.h"
+#include "graphics/overlay_wrapper.h"
+#include "graphics/planetoid_graphic.h"
 #include "graphics/ship_graphic.h"
 #include "objects/planet.h"
 #include "platform/format.h"
@@ -21,6 +24,7 @@
 #include "shell/game_start.h"
 #include "shell/preferences.h"
 #include "ui/framework/spinner.h"
+#include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -42,74 +46,19 @@ constexpr const char* kTitleTheme = "UM_MainTheme";
 
 const char* ApplyLabel(const char* entry) { return ShellScreenText(kApplyTable, entry); }
 
-OptionsEffects DefaultEffects() {
-  OptionsEffects fx;
-  // The display's own parts (its modes, multisampling, gamma and cursor)
-  // are the program's: it installs them with the screen
-  // (InstallProgramOptionsEffects); without them there is no display.
-  fx.displayModes = [] { return std::vector<std::pair<int, int>>{}; };
-  fx.maxMultisample = [] { return LONG{0}; };
-  fx.fullscreen = [] { return g_ShellSettings.fullscreen != 0; };
-  fx.setDisplayGamma = [](float, float, float) {};
-  fx.setSoftwareCursor = [](bool) {};
-  fx.setLitNodeAmbient = [](float r, float g, float b, float a) {
-    const D3DXCOLOR colour(r, g, b, a);
-    SetGlobalAmbient(&colour);
-  };
-  fx.setShipSpecularIntensity = [](float intensity) { SetShipSpecularIntensity(intensity); };
-  fx.setAsteroidSpecularIntensity = [](float intensity) {
-    SetAsteroidSpecularIntensity(static_cast<int>(intensity * 100.0f + 0.5f));
-  };
-  fx.setGridLineMode = [](bool allLines, bool border) { CGrid::SetLineMode(allLines, border); };
-  // The city lights follow the video switch at the next start; the value
-  // in force is what the planets read until then.
-  fx.setNoCityLights = [](bool) {};
-  fx.setVolume = [](DWORD type, float volume) {
-    if (g_pSoundSystem == nullptr) return;
-    if (type == SoundSystem::kTypeSfx) g_pSoundSystem->SetSfxVolume(volume);
-    if (type == SoundSystem::kTypeMusic) g_pSoundSystem->SetMusicVolume(volume);
-    if (type == SoundSystem::kTypeEventMusic) g_pSoundSystem->SetEventMusicVolume(volume);
-  };
-  fx.setChannelOff = [](DWORD type, bool off) {
-    if (g_pSoundSystem == nullptr) return;
-    if (type == SoundSystem::kTypeSfx) g_pSoundSystem->m_bSfxOff = off;
-    if (type == SoundSystem::kTypeMusic) g_pSoundSystem->m_bMusicOff = off;
-    if (type == SoundSystem::kTypeEventMusic) g_pSoundSystem->m_bEventMusicOff = off;
-  };
-  fx.isSfxPlaying = [] { return g_pSoundSystem != nullptr && g_pSoundSystem->IsSfxPlaying(); };
-  fx.play = [](const char* name) {
-    if (g_pSoundSystem != nullptr) g_pSoundSystem->Play(name);
-  };
-  fx.stop = [](DWORD type) {
-    if (g_pSoundSystem != nullptr) g_pSoundSystem->Stop(type);
-  };
-  fx.playGalaxyMusic = [] {
-    if (g_pGalaxy != nullptr) g_pGalaxy->PlayMusic(true, false);
-  };
-  fx.inGame = [] { return g_pGameSession != nullptr && g_pGameSession->IsInGame(); };
-  fx.setAutoSaveInterval = [](LONG turns) {
-    if (g_pGalaxy == nullptr) return;
-    GameStateGuard guard;
-    g_pGalaxy->SetAutosaveInterval(turns);
-  };
-  fx.refreshShipDamage = [] {};
-  fx.refreshTacticalView = [] {};
-  fx.sendMapMessage = [](DWORD message) { UISendMapMessage(message, 0, 0); };
-  fx.updateObjectOnMap = [](DWORD message, QVObject* object) { UIUpdateObjectOnMap(message, object); };
-  fx.showMessageBox = [](const char* picture, const char* text, const char* title) {
-    UIShowMessageBox(picture, text, title, nullptr);
-  };
-  fx.promptQuit = [] { UIPromptQuit(); };
-  fx.promptRetire = [] { UIPromptRetire(); };
-  fx.postClose = [] {
-    if (GetShellWindowLinks().postClose) GetShellWindowLinks().postClose();
-  };
-  fx.quickSave = [] { StartQuickSave(); };
-  fx.showSaveLoad = [] { UIShowSaveWindow(); };
-  fx.showTitle = [] { UIShowTitleScreen(); };
-  fx.hideTopLevelWindows = [] { HideTopLevelWindows(); };
-  fx.playClick = [](DWORD n) { UIPlayClickSound(n); };
-  return fx;
+void SetChannelOff(DWORD type, bool off) {
+  if (g_pSoundSystem == nullptr) return;
+  if (type == SoundSystem::kTypeSfx) g_pSoundSystem->m_bSfxOff = off;
+  if (type == SoundSystem::kTypeMusic) g_pSoundSystem->m_bMusicOff = off;
+  if (type == SoundSystem::kTypeEventMusic) g_pSoundSystem->m_bEventMusicOff = off;
+}
+
+void PlaySound(const char* name) {
+  if (g_pSoundSystem != nullptr) g_pSoundSystem->Play(name);
+}
+
+void StopSound(DWORD type) {
+  if (g_pSoundSystem != nullptr) g_pSoundSystem->Stop(type);
 }
 
 // The shell's start-up record holds these settings; it follows them.
@@ -211,12 +160,7 @@ bool ParseResolution(const char* text, LONG& width, LONG& height) {
 
 }  // namespace
 
-OptionsEffects& GetOptionsEffects() {
-  static OptionsEffects effects = DefaultEffects();
-  return effects;
-}
-
-void ResetOptionsEffects() { GetOptionsEffects() = DefaultEffects(); }
+Seam<IOptionsDisplay> g_OptionsDisplay("IOptionsDisplay");
 
 void COptionsWnd::StoreValueInForce(WORD id, LONG v) {
   if (id == 0 || id >= OptionsInForce::kIdCount) return;
@@ -287,7 +231,7 @@ void COptionsWnd::ApplyOption(DWORD optionId, DWORD userChange) {
   const auto id = static_cast<WORD>(optionId & 0xFFFF);
   const OptionRow* row = FindOptionRow(id);
   if (row == nullptr) return;
-  OptionsEffects& fx = GetOptionsEffects();
+  IOptionsDisplay* display = g_OptionsDisplay.Get();
   auto listForRestart = [&] {
     m_restartFlag = true;
     AddRestartOption(id);
@@ -306,7 +250,7 @@ void COptionsWnd::ApplyOption(DWORD optionId, DWORD userChange) {
 
   switch (id) {
     case 1: {
-      const LONG maximum = fx.maxMultisample ? fx.maxMultisample() : 0;
+      const LONG maximum = display != nullptr ? display->MaxMultisample() : 0;
       if (maximum < value) {
         value = maximum;
         if (g_pPreferences != nullptr) g_pPreferences->SetInt("Video", "Multisample", value);
@@ -346,7 +290,7 @@ void COptionsWnd::ApplyOption(DWORD optionId, DWORD userChange) {
       break;
     }
     case 5:
-      if (fx.setSoftwareCursor) fx.setSoftwareCursor(value == 0);
+      if (display != nullptr) display->SetSoftwareCursor(value == 0);
       break;
     case 6:
     case 7: {
@@ -354,53 +298,53 @@ void COptionsWnd::ApplyOption(DWORD optionId, DWORD userChange) {
       const LONG c = ReadOptionValue(*FindOptionRow(7), 0);
       StoreValueInForce(6, b);
       StoreValueInForce(7, c);
-      if (fx.setDisplayGamma)
-        fx.setDisplayGamma(g_OptionsInForce.brightness * 0.02f - 1.0f, static_cast<float>(c) * 0.02f - 1.0f,
-                           1.0f);
+      if (display != nullptr)
+        display->SetDisplayGamma(g_OptionsInForce.brightness * 0.02f - 1.0f,
+                                 static_cast<float>(c) * 0.02f - 1.0f, 1.0f);
       break;
     }
-    case 8:
-      if (fx.setLitNodeAmbient) {
-        const float a = static_cast<float>(value) * 0.01f;
-        fx.setLitNodeAmbient(a, a, a, 1.0f);
-      }
+    case 8: {
+      const float a = static_cast<float>(value) * 0.01f;
+      const D3DXCOLOR colour(a, a, a, 1.0f);
+      SetGlobalAmbient(&colour);
       break;
+    }
     case 9:
-      if (fx.setShipSpecularIntensity) fx.setShipSpecularIntensity(static_cast<float>(value) * 0.01f);
-      if (fx.setAsteroidSpecularIntensity) fx.setAsteroidSpecularIntensity(static_cast<float>(value) * 0.01f);
+      SetShipSpecularIntensity(static_cast<float>(value) * 0.01f);
+      SetAsteroidSpecularIntensity(static_cast<int>(static_cast<float>(value) + 0.5f));
       break;
     case 10:
-      if (fx.setVolume) fx.setVolume(SoundSystem::kTypeMusic, g_OptionsInForce.musicVolume);
+      if (g_pSoundSystem != nullptr) g_pSoundSystem->SetMusicVolume(g_OptionsInForce.musicVolume);
       break;
     case 11:
-      if (fx.setVolume) fx.setVolume(SoundSystem::kTypeEventMusic, g_OptionsInForce.eventMusicVolume);
+      if (g_pSoundSystem != nullptr) g_pSoundSystem->SetEventMusicVolume(g_OptionsInForce.eventMusicVolume);
       break;
     case 12:
-      if (fx.setVolume) fx.setVolume(SoundSystem::kTypeSfx, g_OptionsInForce.sfxVolume);
-      // A sample at the new level, unless an effect already plays.
-      if (fx.isSfxPlaying && !fx.isSfxPlaying() && fx.play) fx.play(kVolumeSample);
+      if (g_pSoundSystem != nullptr) {
+        g_pSoundSystem->SetSfxVolume(g_OptionsInForce.sfxVolume);
+        // A sample at the new level, unless an effect already plays.
+        if (!g_pSoundSystem->IsSfxPlaying()) g_pSoundSystem->Play(kVolumeSample);
+      }
       break;
     case 14:
-      if (fx.setChannelOff) fx.setChannelOff(SoundSystem::kTypeSfx, value == 0);
+      SetChannelOff(SoundSystem::kTypeSfx, value == 0);
       break;
     case 15:
-      if (fx.setChannelOff) fx.setChannelOff(SoundSystem::kTypeMusic, value == 0);
-      if (value == 0) {
-        if (fx.stop) fx.stop(SoundSystem::kTypeMusic);
-      } else if (fx.playGalaxyMusic) {
-        fx.playGalaxyMusic();
-      }
+      SetChannelOff(SoundSystem::kTypeMusic, value == 0);
+      if (value == 0)
+        StopSound(SoundSystem::kTypeMusic);
+      else if (g_pGalaxy != nullptr)
+        g_pGalaxy->PlayMusic(true, false);
       break;
     case 16:
-      if (fx.setChannelOff) fx.setChannelOff(SoundSystem::kTypeEventMusic, value == 0);
-      if (value == 0) {
-        if (fx.stop) fx.stop(SoundSystem::kTypeEventMusic);
-      } else if (!(fx.inGame && fx.inGame()) && fx.play) {
-        fx.play(kTitleTheme);
-      }
+      SetChannelOff(SoundSystem::kTypeEventMusic, value == 0);
+      if (value == 0)
+        StopSound(SoundSystem::kTypeEventMusic);
+      else if (!(g_pGameSession != nullptr && g_pGameSession->IsInGame()))
+        PlaySound(kTitleTheme);
       break;
     case 24:
-      if (fx.setGridLineMode) fx.setGridLineMode(on, true);
+      CGrid::SetLineMode(on, true);
       break;
     case 31:
     case 32:
@@ -412,7 +356,10 @@ void COptionsWnd::ApplyOption(DWORD optionId, DWORD userChange) {
       m_pending[kPendingShipDamage] = true;
       break;
     case 46:
-      if (fx.setAutoSaveInterval) fx.setAutoSaveInterval(value);
+      if (g_pGalaxy != nullptr) {
+        GameStateGuard guard;
+        g_pGalaxy->SetAutosaveInterval(value);
+      }
       break;
     case 59:
       m_pending[kPendingTacticalZoom] = true;
@@ -424,7 +371,9 @@ void COptionsWnd::ApplyOption(DWORD optionId, DWORD userChange) {
       m_pending[kPendingAutoPilot] = true;
       break;
     case 80:
-      if (fx.setNoCityLights) fx.setNoCityLights(on);
+      // At once for the planets drawn from now on; the restart notice
+      // lists it for what the planets made before keep.
+      CPlanetoidGraphic::SetForceNoCityLights(on);
       break;
     case 83:
       m_pending[kPendingAsteroidBonus] = true;
@@ -445,9 +394,9 @@ void COptionsWnd::ApplyOption(DWORD optionId, DWORD userChange) {
 }
 
 void COptionsWnd::ApplyVideoPreset() {
-  OptionsEffects& fx = GetOptionsEffects();
+  IOptionsDisplay* display = g_OptionsDisplay.Get();
   const LONG preset = g_OptionsInForce.value[88];
-  const LONG maximum = std::max<LONG>(fx.maxMultisample ? fx.maxMultisample() : 0, 0);
+  const LONG maximum = std::max<LONG>(display != nullptr ? display->MaxMultisample() : 0, 0);
   LONG range = maximum, level = maximum;
   if (preset <= 1) {
     range = 0;
@@ -485,18 +434,21 @@ void COptionsWnd::ApplyVideoPreset() {
 }
 
 void COptionsWnd::RunPendingRefreshes() {
-  OptionsEffects& fx = GetOptionsEffects();
   const OptionsInForce& f = g_OptionsInForce;
-  auto send = [&](bool on, DWORD whenOn, DWORD whenOff) {
-    if (fx.sendMapMessage) fx.sendMapMessage(on ? whenOn : whenOff);
-  };
-  if (m_pending[kPendingShipDamage] && fx.refreshShipDamage) fx.refreshShipDamage();
-  if (m_pending[kPendingTacticalZoom] && fx.refreshTacticalView) fx.refreshTacticalView();
+  auto send = [](bool on, DWORD whenOn, DWORD whenOff) { UISendMapMessage(on ? whenOn : whenOff, 0, 0); };
+  if (m_pending[kPendingShipDamage]) {
+    GetDamageEffectSettings().showShipDamage = f.value[38] != 0;
+    UIRefreshShipDamageEffects();
+  }
+  if (m_pending[kPendingTacticalZoom]) {
+    COverlayWrapper::SetOverlayZoomThreshold(f.tacticalZoomThreshold);
+    UIApplyOverlayThreshold();
+  }
   if (m_pending[kPendingTradeRoutes]) send(f.showTradeRouteLines, 1041, 1040);
   if (m_pending[kPendingAutoPilot]) send(f.showAutoPilotLines, 1043, 1042);
   if (m_pending[kPendingAsteroidBonus]) send(f.showAsteroidFieldBonusLines, 1045, 1044);
   if (m_pending[kPendingLaunchDir]) send(f.showPlanetLaunchDir, 1053, 1052);
-  if (m_pending[kPendingShipsInOrbit] && g_pGalaxy != nullptr && fx.updateObjectOnMap) {
+  if (m_pending[kPendingShipsInOrbit] && g_pGalaxy != nullptr) {
     const DWORD message = f.showShipsInOrbit ? 1049 : 1050;
     std::vector<classPlanet*> shown;
     {
@@ -506,7 +458,7 @@ void COptionsWnd::RunPendingRefreshes() {
         if (classPlanet* planet = g_pGalaxy->GetPlanet(i))
           if (!planet->UpdateHidden(static_cast<LONG>(g_ulLocalPlayerID))) shown.push_back(planet);
     }
-    for (classPlanet* planet : shown) fx.updateObjectOnMap(message, planet);
+    for (classPlanet* planet : shown) UIUpdateObjectOnMap(message, planet);
   }
   if (m_restartFlag) ShowRestartNotice();
 }
@@ -526,10 +478,8 @@ std::string COptionsWnd::RestartNoticeText() const {
 }
 
 void COptionsWnd::ShowRestartNotice() {
-  OptionsEffects& fx = GetOptionsEffects();
   const std::string text = RestartNoticeText();
-  if (fx.showMessageBox)
-    fx.showMessageBox(GetPlayerRobotImagePath().c_str(), text.c_str(), ApplyLabel("NeedsRestartTitle"));
+  UIShowMessageBox(GetPlayerRobotImagePath().c_str(), text.c_str(), ApplyLabel("NeedsRestartTitle"), nullptr);
   m_restartList.clear();
   m_restartFlag = false;
 }

@@ -5,15 +5,20 @@
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
+#include "flow/game_session.h"
 #include "platform/format.h"
+#include "shell/game_start.h"
 #include "shell/preferences.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/browse_wnd.h"
-#include "ui/screens/game/option_value_hook.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/option_value_hook.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/shell/options_in_force.h"
 #include "ui/screens/shell/options_table.h"
 #include "ui/screens/shell/save_game_wnd.h"
@@ -110,7 +115,7 @@ void COptionsWnd::BuildOptionsTable() {
 }
 
 void COptionsWnd::AddTableRow(const OptionRow& row) {
-  const OptionsEffects& fx = GetOptionsEffects();
+  IOptionsDisplay* display = g_OptionsDisplay.Get();
   switch (row.kind) {
     case OptionRowKind::kHeader:
       // The ship-movement rows follow a setting that has no row of its own.
@@ -128,7 +133,8 @@ void COptionsWnd::AddTableRow(const OptionRow& row) {
       break;
     case OptionRowKind::kCheckbox: {
       LONG def = row.defaultValue;
-      if (row.defaultKind == OptionDefault::kFullscreenMode) def = fx.fullscreen && fx.fullscreen() ? 1 : 0;
+      if (row.defaultKind == OptionDefault::kFullscreenMode)
+        def = display != nullptr && display->IsFullscreen() ? 1 : 0;
       StoreValueInForce(row.id, AddCheckbox(row.section, row.key, def, row.tab, row.id));
       break;
     }
@@ -147,7 +153,7 @@ void COptionsWnd::AddTableRow(const OptionRow& row) {
     case OptionRowKind::kSpinner: {
       // Multisampling: up to what the device offers in this mode; the
       // level in force when the key is missing.
-      const LONG maximum = fx.maxMultisample ? fx.maxMultisample() : 0;
+      const LONG maximum = display != nullptr ? display->MaxMultisample() : 0;
       const LONG value = AddSpinner(row.section, row.key, 0, std::max<LONG>(maximum, 0), 1,
                                     g_ShellSettings.multisample, row.tab, row.id);
       g_ShellSettings.multisample = value;
@@ -170,13 +176,13 @@ void COptionsWnd::AddTableRow(const OptionRow& row) {
 }
 
 void COptionsWnd::AddResolutionRow(const OptionRow& row) {
-  const OptionsEffects& fx = GetOptionsEffects();
+  IOptionsDisplay* display = g_OptionsDisplay.Get();
   const LONG width = g_pPreferences != nullptr ? g_pPreferences->GetInt("Video", "DisplayWidth", 1024) : 1024;
   const LONG height = g_pPreferences != nullptr ? g_pPreferences->GetInt("Video", "DisplayHeight", 768) : 768;
   std::vector<std::string> texts;
   std::string remembered;
   const std::vector<std::pair<int, int>> modes =
-      fx.displayModes ? fx.displayModes() : std::vector<std::pair<int, int>>{};
+      display != nullptr ? display->DisplayModes() : std::vector<std::pair<int, int>>{};
   for (const auto& [w, h] : modes) {
     if (w == 0 && h == 0) {
       texts.emplace_back(OptionsLabel("CustomResolution"));
@@ -329,8 +335,7 @@ void COptionsWnd::SelectTab(int index) {
 
 void COptionsWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
-  const OptionsEffects& fx = GetOptionsEffects();
-  const DWORD off = fx.inGame && fx.inGame() ? 0 : 1;
+  const DWORD off = g_pGameSession != nullptr && g_pGameSession->IsInGame() ? 0 : 1;
   SetFieldDisabled(m_done, off, 1);
   SetFieldDisabled(m_retire, off, 1);
   SetFieldDisabled(m_save, off, 1);
@@ -379,34 +384,33 @@ void COptionsWnd::Leave() {
 }
 
 void COptionsWnd::OnButton(WORD field) {
-  OptionsEffects& fx = GetOptionsEffects();
   if (field == m_done) {
     Leave();
   } else if (field == m_quit) {
     DebugMessage("OptionsWnd: Quit Btn");
-    if (fx.inGame && fx.inGame()) {
-      if (fx.promptQuit) fx.promptQuit();
-    } else if (fx.postClose) {
-      fx.postClose();
+    if (g_pGameSession != nullptr && g_pGameSession->IsInGame()) {
+      UIPromptQuit();
+    } else if (IProgramShell* shell = g_ProgramShell.Get()) {
+      shell->PostClose();
     }
     Leave();
   } else if (field == m_save) {
-    if (fx.quickSave) fx.quickSave();
+    StartQuickSave();
     Leave();
   } else if (field == m_load) {
-    if (fx.showSaveLoad) fx.showSaveLoad();
+    UIShowSaveWindow();
     Leave();
   } else if (field == m_retire) {
-    if (fx.promptRetire) fx.promptRetire();
+    UIPromptRetire();
     Leave();
   } else if (field == m_menu) {
     RunPendingRefreshes();
-    if (fx.hideTopLevelWindows) fx.hideTopLevelWindows();
-    if (fx.showTitle) fx.showTitle();
+    HideTopLevelWindows();
+    UIShowTitleScreen();
   } else {
     for (int t = 0; t < kTabs; ++t)
       if (field == m_tabButtons[t]) {
-        if (fx.playClick) fx.playClick(2);
+        UIPlayClickSound(2);
         SelectTab(t);
       }
   }

@@ -13,15 +13,14 @@
 // showing or when the first game begins (the game start sets the grid
 // option through SetOptionValue), whichever comes first.
 //
-// What the screen does to the rest of the program goes through
-// OptionsEffects, whose defaults reach the real systems; tests replace
-// them with recording stand-ins.
+// The display's own settings go to the shell through IOptionsDisplay; the
+// rest reaches the sound system, the graphics, the galaxy map and the
+// screens directly.
 //
 // Threads: main thread only. The galaxy's option fields are written under
 // the game-state lock (the AI worker reads them while it plans).
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -29,58 +28,28 @@
 
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/framework/seam.h"
 #include "ui/screens/shell/options_rows.h"
 
 class CustomListBox;
 class QVObject;
 struct OptionRow;
 
-// What applying an option does outside the screen.
-struct OptionsEffects {
-  // The display: its sizes (sorted, closed by a 0 x 0 entry) and the
-  // highest multisample level of the current mode.
-  std::function<std::vector<std::pair<int, int>>()> displayModes;
-  std::function<LONG()> maxMultisample;
-  std::function<bool()> fullscreen;
-  std::function<void(float brightness, float contrast, float calibrate)> setDisplayGamma;
-  std::function<void(bool software)> setSoftwareCursor;
-  // The map's graphics.
-  std::function<void(float r, float g, float b, float a)> setLitNodeAmbient;
-  std::function<void(float)> setShipSpecularIntensity;
-  std::function<void(float)> setAsteroidSpecularIntensity;
-  std::function<void(bool allLines, bool border)> setGridLineMode;
-  std::function<void(bool)> setNoCityLights;
-  // Sound. Channel types are SoundSystem's (1 effects, 2 music, 4 event
-  // music).
-  std::function<void(DWORD type, float volume)> setVolume;
-  std::function<void(DWORD type, bool off)> setChannelOff;
-  std::function<bool()> isSfxPlaying;
-  std::function<void(const char* name)> play;
-  std::function<void(DWORD type)> stop;
-  std::function<void()> playGalaxyMusic;
-  // The game.
-  std::function<bool()> inGame;
-  std::function<void(LONG turns)> setAutoSaveInterval;
-  // The deferred refreshes and the notice.
-  std::function<void()> refreshShipDamage;
-  std::function<void()> refreshTacticalView;
-  std::function<void(DWORD message)> sendMapMessage;
-  std::function<void(DWORD message, QVObject* object)> updateObjectOnMap;
-  std::function<void(const char* picture, const char* text, const char* title)> showMessageBox;
-  // The buttons.
-  std::function<void()> promptQuit;
-  std::function<void()> promptRetire;
-  std::function<void()> postClose;
-  std::function<void()> quickSave;
-  std::function<void()> showSaveLoad;
-  std::function<void()> showTitle;
-  std::function<void()> hideTopLevelWindows;
-  std::function<void(DWORD n)> playClick;
+// What the options screen reads and sets of the display, which the
+// program's shell owns: the sizes of the full-screen modes (sorted, closed
+// by a 0 x 0 entry), the highest multisample level of the current mode,
+// whether the program runs full screen, the gamma ramp and the software
+// pointer.
+class IOptionsDisplay {
+ public:
+  virtual ~IOptionsDisplay() = default;
+  virtual std::vector<std::pair<int, int>> DisplayModes() = 0;
+  virtual LONG MaxMultisample() = 0;
+  virtual bool IsFullscreen() = 0;
+  virtual void SetDisplayGamma(float brightness, float contrast, float calibrate) = 0;
+  virtual void SetSoftwareCursor(bool software) = 0;
 };
-// The effects in use (the defaults until a test replaces them).
-OptionsEffects& GetOptionsEffects();
-// Puts the defaults back.
-void ResetOptionsEffects();
+extern Seam<IOptionsDisplay> g_OptionsDisplay;
 
 class COptionsWnd : public classEditFieldWin {
  public:

@@ -198,8 +198,17 @@ CSaveCustomShipStyleWnd::CSaveCustomShipStyleWnd(MWin* parent) : CSaveCustomFile
 CSaveCustomShipStyleWnd::~CSaveCustomShipStyleWnd() {
   if (g_pSaveCustomShipStyleWnd != this) return;
   g_pSaveCustomShipStyleWnd = nullptr;
-  GetCustomFilePromptHooks().overwriteShipStyle = nullptr;
-  GetCustomFilePromptHooks().deleteShipStyle = nullptr;
+  if (g_ShipStyleFileCommands.Get() == this) g_ShipStyleFileCommands.Uninstall();
+}
+
+void CSaveCustomShipStyleWnd::OverwriteShipStyle(const char* name) {
+  if (g_pCustomShipStyleWnd != nullptr) g_pCustomShipStyleWnd->SaveStyleAs(name);
+  Hide(0);
+}
+
+void CSaveCustomShipStyleWnd::DeleteShipStyle(const char* name) {
+  if (g_pCustomShipStyleWnd != nullptr) g_pCustomShipStyleWnd->DeleteShipStyle(name);
+  UpdateFields();
 }
 
 void CSaveCustomShipStyleWnd::FinishCreate() { SetFieldHidden(m_load, true, false); }
@@ -249,8 +258,6 @@ CSaveRaceWnd::CSaveRaceWnd(MWin* parent) : CSaveCustomFileWnd(parent, kSaveFiles
 CSaveRaceWnd::~CSaveRaceWnd() {
   if (g_pSaveRaceWnd != this) return;
   g_pSaveRaceWnd = nullptr;
-  GetCustomFilePromptHooks().overwriteRace = nullptr;
-  GetCustomFilePromptHooks().deleteRace = nullptr;
 }
 
 std::string CSaveRaceWnd::ListMask() const {
@@ -318,15 +325,6 @@ CSaveCustomShipStyleWnd* CreateSaveCustomShipStyleWindow(MWin* parent) {
   auto* dialog = new CSaveCustomShipStyleWnd(parent);
   g_pSaveCustomShipStyleWnd = dialog;
   dialog->Hide(0);
-  CustomFilePromptHooks& hooks = GetCustomFilePromptHooks();
-  hooks.overwriteShipStyle = [](const char* styleName) {
-    if (g_pCustomShipStyleWnd != nullptr) g_pCustomShipStyleWnd->SaveStyleAs(styleName);
-    if (g_pSaveCustomShipStyleWnd != nullptr) g_pSaveCustomShipStyleWnd->Hide(0);
-  };
-  hooks.deleteShipStyle = [](const char* styleName) {
-    if (g_pCustomShipStyleWnd != nullptr) g_pCustomShipStyleWnd->DeleteShipStyle(styleName);
-    if (g_pSaveCustomShipStyleWnd != nullptr) g_pSaveCustomShipStyleWnd->UpdateFields();
-  };
   return dialog;
 }
 
@@ -334,15 +332,5 @@ CSaveRaceWnd* CreateSaveRaceWindow(MWin* parent) {
   auto* dialog = new CSaveRaceWnd(parent);
   g_pSaveRaceWnd = dialog;
   dialog->Hide(0);
-  CustomFilePromptHooks& hooks = GetCustomFilePromptHooks();
-  hooks.overwriteRace = [](const char* raceName) {
-    // The race takes the name it was asked about and replaces that file.
-    if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->SaveRaceAs(raceName);
-    if (g_pSaveRaceWnd != nullptr) g_pSaveRaceWnd->Hide(0);
-  };
-  hooks.deleteRace = [](const char* raceName) {
-    if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->DeleteCustomRace(raceName);
-    if (g_pSaveRaceWnd != nullptr) g_pSaveRaceWnd->UpdateFields();
-  };
   return dialog;
 }

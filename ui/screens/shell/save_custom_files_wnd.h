@@ -28,6 +28,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/screen_definition.h"
+#include "ui/screens/game/custom_file_prompts.h"
 
 // A row of either dialog: the file's name (as the folder lists it) and
 // time text, and for a race its portrait.
@@ -100,12 +101,18 @@ class CSaveCustomFileWnd : public classEditFieldWin {
   bool m_created = false;
 };
 
-class CSaveCustomShipStyleWnd : public CSaveCustomFileWnd {
+// It owns what the ship style questions' answers ask of the style screen
+// and this dialog (IShipStyleFileCommands).
+class CSaveCustomShipStyleWnd : public CSaveCustomFileWnd, public IShipStyleFileCommands {
  public:
   explicit CSaveCustomShipStyleWnd(MWin* parent);
   ~CSaveCustomShipStyleWnd() override;
 
   void AddStyleRow(const char* name, const char* path);
+  // The style screen saves the style under the name; the dialog hides.
+  void OverwriteShipStyle(const char* name) override;
+  // The style screen deletes it; the list is read again.
+  void DeleteShipStyle(const char* name) override;
 
  protected:
   std::string ListMask() const override;

@@ -134,8 +134,6 @@ CSaveGameWnd::CSaveGameWnd(MWin* parent) : classEditFieldWin(parent) { SetName("
 CSaveGameWnd::~CSaveGameWnd() {
   if (g_pSaveGameWnd != this) return;
   g_pSaveGameWnd = nullptr;
-  GetPromptHooks().showSaveGameWindow = nullptr;
-  GetPromptHooks().saveGame = nullptr;
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
 }
 
@@ -311,11 +309,6 @@ CSaveGameWnd* CreateSaveGameWindow(MWin* parent) {
   auto* dialog = new CSaveGameWnd(parent);
   g_pSaveGameWnd = dialog;
   dialog->Hide(0);
-  PromptHooks& hooks = GetPromptHooks();
-  // A delete question, answered either way, brings the dialog back with
-  // its list rebuilt.
-  hooks.showSaveGameWindow = [] { UIShowSaveWindow(); };
-  hooks.saveGame = [](const char* saveName, const char* campaign) { SaveListAttachSave(campaign, saveName); };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CSaveGameWnd::kPopupKind, [](PopupRequest&) -> MWin* {
       CSaveGameWnd* window = g_pSaveGameWnd;

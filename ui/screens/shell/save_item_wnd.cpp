@@ -32,12 +32,7 @@ CSaveItemWnd::CSaveItemWnd(MWin* parent) : classEditFieldWin(parent) { SetName("
 CSaveItemWnd::~CSaveItemWnd() {
   if (g_pSaveItemWnd == this) {
     g_pSaveItemWnd = nullptr;
-    if (g_UiCommandWindows.saveItem == this) {
-      g_UiCommandWindows.saveItem = nullptr;
-      g_UiCommandWindows.saveItemSetup = nullptr;
-      g_UiCommandWindows.saveItemTakePrompt = nullptr;
-    }
-    GetPromptHooks().readSaveItem = nullptr;
+    if (g_SaveItemCommands.Get() == this) g_SaveItemCommands.Uninstall();
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
   }
 }
@@ -158,31 +153,22 @@ LONG CSaveItemWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   }
 }
 
+void CSaveItemWnd::SetUpItem(const char* title, const char* text, LONG mode) {
+  SetItemName(title);
+  SetDetails(text);
+  SetTemplateOptionHidden(mode != 0);
+}
+
+void CSaveItemWnd::ReadFields(std::string& name, std::string& details, bool& asTemplate) {
+  name = GetItemName();
+  details = GetDetails();
+  asTemplate = IsTemplateChecked();
+}
+
 CSaveItemWnd* CreateSaveItemWindow(MWin* parent) {
   auto* dialog = new CSaveItemWnd(parent);
   g_pSaveItemWnd = dialog;
   dialog->Hide(0);
-  g_UiCommandWindows.saveItem = dialog;
-  g_UiCommandWindows.saveItemSetup = [](const char* title, const char* text, LONG mode) {
-    if (g_pSaveItemWnd == nullptr) return;
-    g_pSaveItemWnd->SetItemName(title);
-    g_pSaveItemWnd->SetDetails(text);
-    g_pSaveItemWnd->SetTemplateOptionHidden(mode != 0);
-  };
-  g_UiCommandWindows.saveItemTakePrompt = [](CMessageData* prompt) {
-    if (g_pSaveItemWnd == nullptr) {
-      delete prompt;
-      return;
-    }
-    g_pSaveItemWnd->SetRequest(prompt);
-  };
-  GetPromptHooks().readSaveItem = [](std::string& itemName, std::string& details, bool& asTemplate) {
-    if (g_pSaveItemWnd == nullptr) return false;
-    itemName = g_pSaveItemWnd->GetItemName();
-    details = g_pSaveItemWnd->GetDetails();
-    asTemplate = g_pSaveItemWnd->IsTemplateChecked();
-    return true;
-  };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CSaveItemWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CSaveItemWnd* window = g_pSaveItemWnd;

@@ -18,10 +18,12 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 class CMessageData;
 
-class CSaveItemWnd : public classEditFieldWin {
+// It owns what the commands ask of the dialog (ISaveItemCommands).
+class CSaveItemWnd : public classEditFieldWin, public ISaveItemCommands {
  public:
   static constexpr int kPopupKind = 25;
   // The room the description field gives, in characters.
@@ -50,6 +52,11 @@ class CSaveItemWnd : public classEditFieldWin {
   bool IsTemplateChecked() const;
   // The ship design's save shows the template box; maps and races hide it.
   void SetTemplateOptionHidden(bool hidden);
+  // Its title (the item's name), text and mode (0 shows the template box).
+  void SetUpItem(const char* title, const char* text, LONG mode) override;
+  void TakePrompt(CMessageData* prompt) override { SetRequest(prompt); }
+  // The name, the description and the template box as the player left them.
+  void ReadFields(std::string& name, std::string& details, bool& asTemplate) override;
 
   WORD Field(const char* objId) const;
 
@@ -71,6 +78,6 @@ class CSaveItemWnd : public classEditFieldWin {
 extern CSaveItemWnd* g_pSaveItemWnd;
 
 // The dialog, kept in g_pSaveItemWnd and hidden: the opener of kind 25 in
-// the installed popup queue, the save-item members of g_UiCommandWindows,
-// and the prompts' reader of what the player typed.
+// the installed popup queue, and the prompts' reader of what the player
+// typed.
 CSaveItemWnd* CreateSaveItemWindow(MWin* parent);

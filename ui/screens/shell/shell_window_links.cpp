@@ -1,27 +1,22 @@
 #include "ui/screens/shell/shell_window_links.h"
 
 #include "core/sound_system.h"
-#include "shell/game_start.h"
+#include "ui/screens/game/interface_glue.h"
 #include "platform/safeguards.h"
 
-ShellWindowLinks& GetShellWindowLinks() {
-  static ShellWindowLinks links;
-  return links;
-}
-
 MWin* FindShellWindow(const std::string& className) {
-  const ShellWindowLinks& links = GetShellWindowLinks();
-  return links.findScreen ? links.findScreen(className) : nullptr;
+  IProgramShell* shell = g_ProgramShell.Get();
+  return shell != nullptr ? shell->FindScreen(className) : nullptr;
 }
 
 bool ShellGameWindowsCreated() {
-  const ShellWindowLinks& links = GetShellWindowLinks();
-  return links.gameWindowsCreated && links.gameWindowsCreated();
+  IProgramShell* shell = g_ProgramShell.Get();
+  return shell != nullptr && shell->GameWindowsCreated();
 }
 
 bool ShellGalaxyCreationRunning() {
-  const ShellWindowLinks& links = GetShellWindowLinks();
-  return links.galaxyCreationRunning ? links.galaxyCreationRunning() : IsGalaxyCreationThreadRunning();
+  IProgramShell* shell = g_ProgramShell.Get();
+  return shell != nullptr && shell->IsGalaxyCreationRunning();
 }
 
 void PlayShellCue(const char* cue) {

@@ -168,8 +168,6 @@ CSummaryWnd* CreateSummaryWindow(MWin* parent) {
   auto* frame = new CSummaryWnd(parent);
   g_pSummaryWnd = frame;
   frame->Hide(0);
-  // A won campaign mission starts the next one from the end of the game.
-  CampaignMissionStarter() = [](CCampaign* campaign) { return StartCampaignMission(campaign); };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CSummaryWnd::kPopupKind, [](PopupRequest&) -> MWin* {
       CSummaryWnd* window = g_pSummaryWnd;

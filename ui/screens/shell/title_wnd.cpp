@@ -16,7 +16,9 @@
 #include "ui/screens/game/bitstrip_anim_win.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/headline_wnd.h"
+#include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/shell/omnirank_wnd.h"
 #include "ui/screens/shell/shell_window_links.h"
 #include "platform/safeguards.h"
 
@@ -97,7 +99,7 @@ CTitleWnd::CTitleWnd(MWin* parent) : classEditFieldWin(parent) {
   SetFieldHidden(m_busy, true, false);
   StartTicks();
   SetFieldText(Field("Title_Version_Title"),
-               GetShellWindowLinks().versionText ? GetShellWindowLinks().versionText() : "");
+               g_ProgramShell.Get() != nullptr ? g_ProgramShell.Get()->VersionText() : "");
   SetFieldText(Field("Title_Loading_Title"), TitleText("Loading").c_str());
 }
 
@@ -120,11 +122,10 @@ bool CTitleWnd::IsMaskShown() const {
 
 void CTitleWnd::OpenMovie(const char* path, int framesPerSecond) {
   MWin* movie = MovieWindow();
-  const MovieControlType& movies = GetMovieControlType();
   if (movie == nullptr) return;
-  if (movies.close) movies.close(movie);
+  CloseMovieIn(movie);
   // A movie that cannot open leaves the window empty.
-  if (movies.open) movies.open(movie, path, framesPerSecond, 1, 1);
+  OpenMovieIn(movie, path, framesPerSecond, 1, 1);
 }
 
 void CTitleWnd::ShowBusyAnimation() {
@@ -156,8 +157,7 @@ void CTitleWnd::UpdateFields() {
 }
 
 void CTitleWnd::CloseAndHide() {
-  const MovieControlType& movies = GetMovieControlType();
-  if (MWin* movie = MovieWindow(); movie != nullptr && movies.close) movies.close(movie);
+  CloseMovieIn(MovieWindow());
   Hide(0);
 }
 
@@ -211,7 +211,8 @@ void CTitleWnd::PressButton(WORD field) {
     MWin* ranking = FindShellWindow("COmnirankWnd");
     if (ranking == nullptr) return;
     SetSession(false, GAME_MODE_ONLINE_RANKED);
-    if (GetShellWindowLinks().openOmnirankLogin) GetShellWindowLinks().openOmnirankLogin();
+    // The ranking screen opens with a fresh login over the title.
+    if (g_pOmnirankWnd != nullptr) g_pOmnirankWnd->Open(false, true);
     ranking->BringToFront(1);
   } else if (is("Options_Btn")) {
     UIShowOptions();
@@ -230,7 +231,7 @@ void CTitleWnd::PressButton(WORD field) {
     }
   } else if (is("Quit_Btn")) {
     DebugMessage("TitleWnd: Quit Button.");
-    if (GetShellWindowLinks().postClose) GetShellWindowLinks().postClose();
+    if (IProgramShell* shell = g_ProgramShell.Get()) shell->PostClose();
   }
 }
 

@@ -129,7 +129,6 @@ CTutorialWnd::CTutorialWnd(MWin* parent) : classEditFieldWin(parent) {
 CTutorialWnd::~CTutorialWnd() {
   if (g_pTutorialWnd != this) return;
   g_pTutorialWnd = nullptr;
-  if (g_UiCommandWindows.tutorial == this) g_UiCommandWindows.tutorial = nullptr;
   SetTutorialCountSource(nullptr);
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
 }
@@ -145,7 +144,7 @@ void CTutorialWnd::Init() {
   SetFieldText(Field("Quarterly_Show_Title"), ShellScreenText(kTutorialTable, "FullScreen"));
   SetPictureFrame(Field("Totorial_Screen_Back"), "./gfx/UM_TitleBack.png");
   // A movie's end comes to this screen, which empties the transcript.
-  if (m_movie != nullptr && GetMovieControlType().notifyOwner) GetMovieControlType().notifyOwner(m_movie);
+  if (m_movie != nullptr && g_MoviePlayer.IsInstalled()) g_MoviePlayer.Get()->NotifyOwnerAtEnd(m_movie);
   SetFieldFormattedText(Field("Totorial_Text_Back"), "");
   SetColourARGB(ShellScreenColour());
   g_bTutorialFullScreen =
@@ -185,10 +184,7 @@ std::string CTutorialWnd::Transcript() {
   return text != nullptr ? text->text : "";
 }
 
-void CTutorialWnd::CloseMovies() {
-  const MovieControlType& movies = GetMovieControlType();
-  if (m_movie != nullptr && movies.close) movies.close(m_movie);
-}
+void CTutorialWnd::CloseMovies() { CloseMovieIn(m_movie); }
 
 void CTutorialWnd::StopMovie() {
   CloseMovies();
@@ -205,8 +201,7 @@ void CTutorialWnd::CloseAndHide() {
 }
 
 void CTutorialWnd::OpenInWindow(const std::string& movie) {
-  const MovieControlType& movies = GetMovieControlType();
-  if (m_movie != nullptr && movies.open) movies.open(m_movie, movie.c_str(), kMovieRate, 0, 1);
+  OpenMovieIn(m_movie, movie.c_str(), kMovieRate, 0, 1);
 }
 
 void CTutorialWnd::PlayOne(bool fromPlayButton) {
@@ -214,7 +209,7 @@ void CTutorialWnd::PlayOne(bool fromPlayButton) {
   if (m_movie == nullptr) return;
   SuspendMusic(true);
   CloseMovies();
-  if (GetMovieControlType().closeFullScreen) GetMovieControlType().closeFullScreen();
+  if (IMoviePlayer* player = g_MoviePlayer.Get()) player->CloseFullScreenMovie();
   if (row == nullptr) return;
   if (g_bTutorialFullScreen != 0) {
     // The queue opens the movie once this screen is no longer its current
@@ -286,7 +281,6 @@ CTutorialWnd* CreateTutorialWindow(MWin* parent) {
   auto* window = new CTutorialWnd(parent);
   g_pTutorialWnd = window;
   window->Hide(0);
-  g_UiCommandWindows.tutorial = window;
   SetTutorialCountSource(&TutorialCount);
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CTutorialWnd::kPopupKind, [](PopupRequest&) -> MWin* {

@@ -46,6 +46,7 @@ class ForeignScreenTest : public ::testing::Test {
     Meet(kLocal, 1, 5);
     Meet(kLocal, 2, 5);
     screen = CreateForeignWindow(harness.root());
+    g_ForeignScreenCommands.Install(screen);  // as the program's composition does
     screen->Create();
   }
   void Meet(LONG a, LONG b, DWORD level) {

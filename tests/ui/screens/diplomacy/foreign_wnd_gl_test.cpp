@@ -76,6 +76,7 @@ void RunScreenScript(const char* script) {
   ResourceManagerSetBaseDirectory("gfx");
   for (const char* pattern : {"*.png", "*.dds"}) ResourceManagerRegisterFiles("gfx", pattern);
   CForeignWnd* screen = CreateForeignWindow(harness.root());
+  g_ForeignScreenCommands.Install(screen);  // as the program's composition does
   screen->Create();
   screen->Show();
   harness.SetOwnerUnderTest(screen);

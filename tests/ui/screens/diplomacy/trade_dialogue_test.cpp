@@ -51,11 +51,11 @@ std::string DiplomacyText(const char* entry) { return g_pStringTable->GetString(
 
 class TradeDialogueTest : public qvtest::TradeWindowTest {
  protected:
+  qvtest::StandInMoviePlayer movies;
+
   TradeDialogueTest() {
     g_opened.clear();
     g_playable.clear();
-    MovieControlType& movies = GetMovieControlType();
-    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin*, const char* name, int, int, int) {
       g_opened.emplace_back(name);
       for (const std::string& playable : g_playable)
@@ -63,10 +63,7 @@ class TradeDialogueTest : public qvtest::TradeWindowTest {
       return 1;
     };
   }
-  ~TradeDialogueTest() override {
-    crt_rand_script_clear();
-    GetMovieControlType() = MovieControlType{};
-  }
+  ~TradeDialogueTest() override { crt_rand_script_clear(); }
   void SetUp() override {
     qvtest::TradeWindowTest::SetUp();
     world.local->m_RaceLeader = "Admiral Hale";

@@ -23,6 +23,7 @@
 #include "ui/framework/spinner.h"
 #include "ui/screens/empire/civ_events_page.h"
 #include "ui/screens/empire/civ_graphs_page.h"
+#include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/game/graph_wnd.h"
 #include "ui/screens/game/ui_commands_windows.h"
 
@@ -32,6 +33,18 @@ void MeetBothWays(classCivilization* a, classCivilization* b) {
   a->SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
   b->SetRelation(static_cast<ULONG>(a->m_PlayerID), 5);
 }
+
+// The manager's door as the manager answers it for its graphs page; the
+// page made alone.
+class ManagerOverGraphs : public ICivManagerCommands {
+ public:
+  LONG CurrentPage() override { return CCivManagerWnd::TAB_GRAPHS; }
+  void SetKeepPage(bool) override {}
+  bool IsColonyListShown() override { return false; }
+  void UpdateColonyRow(LONG) override {}
+  void UpdateColonyRows(const std::vector<LONG>&) override {}
+  void RefreshGraphsPage() override { RefreshCivGraphsPageForNewWeek(); }
+};
 
 class CivGraphsPageTest : public ::testing::Test {
  protected:
@@ -58,6 +71,8 @@ class CivGraphsPageTest : public ::testing::Test {
   }
 
   qvtest::ScreensInstall install;
+  ManagerOverGraphs manager;
+  SeamScope<ICivManagerCommands> managerDoor{g_CivManagerCommands, &manager};
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;
   qvtest::InGame game;

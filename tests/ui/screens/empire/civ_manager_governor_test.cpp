@@ -443,6 +443,7 @@ TEST(GovernorDialog, TheBoxesInvertTheColonysFlags) {
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;
   CGovernorWnd* dialog = CreateGovernorWindow(harness.root());
+  g_GovernorDialog.Install(dialog);  // as the program's composition does
   classColony* colony = world.AddColony(3, 3, 0, 100);
   classPlanet* bare = world.World().AddPlanet(7, 7, -1);
   auto press = [&](WORD field) { dialog->OnMessage(dialog, MWinMessage(MWIN_MSG_ACTIVATE, field), 0, 0); };

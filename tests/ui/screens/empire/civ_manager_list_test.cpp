@@ -26,6 +26,7 @@
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/push_button.h"
 #include "ui/screens/empire/civ_manager_list_wnd.h"
+#include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
 
@@ -35,6 +36,21 @@ std::string ListTable(const char* table, const char* entry) {
   const char* text = g_pStringTable->GetString(table, entry);
   return text != nullptr ? text : "";
 }
+
+// The manager's door over the list page alone, forwarding to it as the
+// manager does.
+class ManagerOverList : public ICivManagerCommands {
+ public:
+  CCivManagerListWnd* list = nullptr;
+  LONG CurrentPage() override { return CCivManagerWnd::TAB_DETAILS; }
+  void SetKeepPage(bool) override {}
+  bool IsColonyListShown() override { return list != nullptr && !list->IsHidden(); }
+  void UpdateColonyRow(LONG planetIndex) override { list->UpdateColonyRow(planetIndex); }
+  void UpdateColonyRows(const std::vector<LONG>& planetIndices) override {
+    list->UpdateColonyRows(planetIndices);
+  }
+  void RefreshGraphsPage() override {}
+};
 
 class ColonyListTest : public ::testing::Test {
  protected:
@@ -58,14 +74,13 @@ class ColonyListTest : public ::testing::Test {
     world.AddColony(9, 9, 1, 500);
     list = new CCivManagerListWnd(harness.root());
     list->Create();
-    g_UiCommandWindows.colonyList = list;
-    g_UiCommandWindows.updateColonyRow = [this](LONG index) { list->UpdateColonyRow(index); };
+    manager.list = list;
+    g_CivManagerCommands.Install(&manager);
     list->Show();
   }
   ~ColonyListTest() override {
     for (classStarShip*& slot : delta->GetPlanet()->m_OrbitSlots) slot = nullptr;
-    g_UiCommandWindows.colonyList = nullptr;
-    g_UiCommandWindows.updateColonyRow = nullptr;
+    g_CivManagerCommands.Uninstall();
     popups.Clear(0);
     g_pPopupManager = nullptr;
   }
@@ -100,6 +115,7 @@ class ColonyListTest : public ::testing::Test {
   classColony* gamma = nullptr;
   classColony* delta = nullptr;
   CCivManagerListWnd* list = nullptr;
+  ManagerOverList manager;
 };
 
 TEST_F(ColonyListTest, OneRowPerOwnedPlanetWithItsTexts) {

@@ -69,6 +69,7 @@ class CivManagerTest : public ::testing::Test {
         return page;
       });
     frame = CreateCivManagerWindow(harness.root());
+    g_CivManagerCommands.Install(frame);  // as the program's composition does
   }
   ~CivManagerTest() override {
     for (int tab = 0; tab < CCivManagerWnd::kTabCount; ++tab) CCivManagerWnd::SetPageFactory(tab, nullptr);

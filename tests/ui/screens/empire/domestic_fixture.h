@@ -29,6 +29,7 @@ class DomesticScreenTest : public ::testing::Test {
     world.ai->m_DisplayName = "Quorl Hegemony";
     gameScreen = MakeGameScreen(harness.root());
     screen = CreateDomesticWindow(harness.root());
+    g_DomesticScreenCommands.Install(screen);  // as the program's composition does
     screen->Create();
   }
   void TearDown() override { g_pGameScreen = nullptr; }

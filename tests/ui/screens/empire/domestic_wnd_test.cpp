@@ -9,6 +9,7 @@
 
 #include "core/edition.h"
 #include "tests/ui/screens/empire/domestic_fixture.h"
+#include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/empire/domestic_espionage_wnd.h"
 #include "ui/screens/empire/domestic_lease_wnd.h"
@@ -137,15 +138,16 @@ TEST_F(DomesticBaseEditionTest, SixTabsTwoPagesAndTheManagerTabsOpenTheManagerOn
     ASSERT_TRUE(harness.ClickMiddle(screen->GetFieldWindow(screen->GetFieldId(tab)))) << tab;
   };
   // No manager in the registry: nothing happens.
-  GetShellWindowLinks().findScreen = nullptr;
+  qvtest::ProgramShellStandIn shell;
   press("Domestic_Stats_Tab");
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(screen->CurrentPage(), DOMESTIC_PAGE_ECONOMY);
-  GetShellWindowLinks().findScreen = [&](const std::string& name) { return name == "CCivManagerWnd" ? &manager : nullptr; };
+  shell.find = [&](const std::string& name) -> MWin* {
+    return name == "CCivManagerWnd" ? &manager : nullptr;
+  };
   press("Domestic_Graphs_Tab");
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(openedOn, CivManagerTab::Graphs);
-  GetShellWindowLinks().findScreen = nullptr;
   CDomesticWnd::SetCivManagerOpener(nullptr);
   g_pGameScreen = nullptr;
 }

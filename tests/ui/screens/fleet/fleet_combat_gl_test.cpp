@@ -81,6 +81,7 @@ TEST(FleetCombatGl, AFleetBattlePlayedToItsEnd) {
     ResourceManagerSetBaseDirectory("gfx");
     for (const char* pattern : {"*.png", "*.dds"}) ResourceManagerRegisterFiles("gfx", pattern);
     CreateFleetReportWindow(harness.root());
+    g_FleetReportCommands.Install(g_pFleetReportWnd);  // as the program's composition does
     CFleetCombatWnd* viewer = CreateFleetCombatWindow(harness.root());
     viewer->SetParticipants(battle);
     viewer->Show();

@@ -85,6 +85,7 @@ class FleetCombatTest : public ::testing::Test {
     previousFactory = SetFleetBattleControllerFactory(
         [this](std::uint32_t) { return std::make_unique<RecordingController>(&calls); });
     report = CreateFleetReportWindow(harness.root());
+    g_FleetReportCommands.Install(report);  // as the program's composition does
     viewer = CreateFleetCombatWindow(harness.root());
   }
   void TearDown() override {

@@ -53,6 +53,7 @@ TEST(FleetReportGl, AVictoryOverARivalsFleet) {
     ResourceManagerSetBaseDirectory("gfx");
     for (const char* pattern : {"*.png", "*.dds"}) ResourceManagerRegisterFiles("gfx", pattern);
     CFleetReportWnd* report = CreateFleetReportWindow(harness.root());
+    g_FleetReportCommands.Install(report);  // as the program's composition does
     report->Fill(a, d);
     report->SetPopup(1);
     report->Show();

@@ -36,9 +36,9 @@ class FleetReportTest : public ::testing::Test {
     world.Empire(kLocal);
     world.Empire(kEnemy);
     report = CreateFleetReportWindow(harness.root());
+    g_FleetReportCommands.Install(report);  // as the program's composition does
   }
   void TearDown() override {
-    SetBattlePauseHooks({});
     popups.Clear(0);
     g_pPopupManager = nullptr;
     g_ulLocalPlayerID = previousLocal;
@@ -206,10 +206,9 @@ TEST_F(FleetReportTest, TheLogIsWalkedOverShipsThatHaveLeftTheGalaxy) {
   }
 }
 
-TEST_F(FleetReportTest, PopupKind31OpensTheReportAndCloseGivesThePauseBack) {
-  int pauses = 0;
-  int restores = 0;
-  SetBattlePauseHooks({[&pauses] { ++pauses; }, [&restores] { ++restores; }});
+// (The pause it asks of the battle viewer is shown with the viewer,
+// FleetCombatTest.ThePlaybackControls.)
+TEST_F(FleetReportTest, PopupKind31OpensTheReportAndCloseHidesIt) {
   classStarShip* mine = world.Ship(world.warship, 5, 5, kLocal, "Lancer");
   classStarShip* theirs = world.Ship(world.warship, 6, 5, kEnemy, "Warden");
   theirs->m_lHitPoints = 0;
@@ -222,12 +221,9 @@ TEST_F(FleetReportTest, PopupKind31OpensTheReportAndCloseGivesThePauseBack) {
   EXPECT_EQ(report->Side(1), mine);
   EXPECT_EQ(report->Side(2), theirs);
   EXPECT_EQ(Text(report, "FleetReport_Title"), "Victory");
-  EXPECT_EQ(pauses, 1);
-  EXPECT_EQ(restores, 0);
   EXPECT_EQ(report->OnMessage(report, MWinMessage(MWIN_MSG_ACTIVATE, report->Field("FleetReport_Close_Button")), 0, 0),
             1);
   EXPECT_TRUE(report->IsHidden());
-  EXPECT_EQ(restores, 1);
 }
 
 }  // namespace

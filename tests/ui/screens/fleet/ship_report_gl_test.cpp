@@ -68,6 +68,7 @@ TEST(ShipReportGl, ACruiserWithFourCallouts) {
     auto* map = new CGalaxyMapWnd(nullptr);
     g_pMainMap = map;
     CShipReportWnd* report = CreateShipReportWindow(harness.root());
+    g_ShipReportCommands.Install(report);  // as the program's composition does
     report->SetObject(ship);
     report->SetPopup(1);
     report->Show();

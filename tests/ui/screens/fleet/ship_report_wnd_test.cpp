@@ -58,6 +58,7 @@ class ShipReportTest : public ::testing::Test {
     SetShellScreens(&screens);
     gameScreen = qvtest::MakeGameScreen(harness.root());
     report = CreateShipReportWindow(harness.root());
+    g_ShipReportCommands.Install(report);  // as the program's composition does
     world.ai->m_DisplayName = "Vessari Combine";
   }
   void TearDown() override {

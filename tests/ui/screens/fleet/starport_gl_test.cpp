@@ -89,6 +89,7 @@ TEST(StarportWndGl, AColonyWithItsCruiserChosenAndTwoShipsInOrbit) {
     g_pMainMap = map;
     map->PopulateMap(&world.Galaxy());
     CShipDesignScreen* designer = CreateShipDesignScreen(harness.root());
+    g_ShipDesignCommands.Install(designer);  // as the program's composition does
     CStarportWnd* port = CreateStarportWindow(harness.root());
     port->SetOwner(0);
     port->SetPlanet(planet);

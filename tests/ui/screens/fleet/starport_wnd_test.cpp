@@ -62,8 +62,10 @@ class StarportTest : public ::testing::Test {
     savedMap = g_pMainMap;
     g_pMainMap = nullptr;
     designer = CreateShipDesignScreen(harness.root());
+    g_ShipDesignCommands.Install(designer);  // as the program's composition does
     designer->Refresh();
     loading = CreateTroopLoadingWindow(harness.root());
+    g_TroopLoadingCommands.Install(loading);  // as the program's composition does
     port = CreateStarportWindow(harness.root());
 
     colony = world.AddColony(4, 5, 0, 3000);
@@ -235,6 +237,7 @@ TEST_F(StarportTest, TheListShowsDesignsWithTheirWeeksAndTheFilterIsTheShipyards
   // ...where the shipyard finds it, also when it is made and shown for the
   // first time only now.
   CShipYardWnd* yard = CreateShipYardWindow(harness.root());
+  g_ShipYardCommands.Install(yard);  // as the program's composition does
   gameScreen->SwitchScreen(CShipYardWnd::kGameScreenMode, false);
   EXPECT_TRUE(port->IsHidden());
   auto* pressed = dynamic_cast<PushButton*>(yard->GetFieldWindow(yard->Field("SDesign_Button_Filter_3")));
@@ -294,9 +297,28 @@ TEST_F(StarportTest, LaunchingLoadsAColonyShipAndSendsAWarshipOnItsWay) {
 TEST_F(StarportTest, CancelDoneAndReturnGiveTheColonyItsOrderAndLeaveByTheReturnMode) {
   ASSERT_EQ(colony->BuildShip(world.warship, 0), 1);
   // The planet windows' return modes reach the civilization manager's keep
-  // flag through this hook.
-  std::vector<bool> keepPage;
-  g_UiCommandWindows.setCivManagerKeepPage = [&keepPage](bool keep) { keepPage.push_back(keep); };
+  // flag, and the planet screen's return mode, through their doors (stand-ins
+  // here that note what reaches them).
+  struct ManagerStandIn : ICivManagerCommands {
+    std::vector<bool> keepPage;
+    LONG CurrentPage() override { return 0; }
+    void SetKeepPage(bool keep) override { keepPage.push_back(keep); }
+    bool IsColonyListShown() override { return false; }
+    void UpdateColonyRow(LONG) override {}
+    void UpdateColonyRows(const std::vector<LONG>&) override {}
+    void RefreshGraphsPage() override {}
+  } manager;
+  struct PlanetScreenStandIn : IPlanetScreenCommands {
+    LONG returnMode = -1;
+    void ShowPlanetOnScreen(classPlanet*) override {}
+    void SetReturnScreen(LONG mode) override { returnMode = mode; }
+    void UpdatePanels(bool) override {}
+    classPlanet* ShownPlanet() override { return nullptr; }
+    void RefreshTile(LONG, LONG) override {}
+  } planetScreen;
+  SeamScope<ICivManagerCommands> managerDoor(g_CivManagerCommands, &manager);
+  SeamScope<IPlanetScreenCommands> planetDoor(g_PlanetScreenCommands, &planetScreen);
+  const std::vector<bool>& keepPage = manager.keepPage;
   Open(world.warship, CStarportWnd::kReturnToCivManager);
   EXPECT_EQ(port->SelectedDesign(), world.warship);
   EXPECT_EQ(port->ReturnMode(), CStarportWnd::kReturnToCivManager);
@@ -335,18 +357,14 @@ TEST_F(StarportTest, CancelDoneAndReturnGiveTheColonyItsOrderAndLeaveByTheReturn
     planetScreenFor = request.pTarget;
     return nullptr;
   });
-  LONG planetReturnMode = -1;
-  g_UiCommandWindows.setPlanetReturnMode = [&planetReturnMode](LONG mode) { planetReturnMode = mode; };
   Open(world.warship, 3);
   Press("StarPort_Button_Back");
   EXPECT_STREQ(colony->GetMilitaryProject(), world.warship->GetName());
   EXPECT_TRUE(port->IsHidden());
-  EXPECT_EQ(planetReturnMode, 3);
+  EXPECT_EQ(planetScreen.returnMode, 3);
   popups.Update();
   popups.Update();
   EXPECT_EQ(planetScreenFor, planet);
-  g_UiCommandWindows.setCivManagerKeepPage = nullptr;
-  g_UiCommandWindows.setPlanetReturnMode = nullptr;
 }
 
 TEST_F(StarportTest, OnePlanetCannotStepAndASecondIsReachedBothWays) {

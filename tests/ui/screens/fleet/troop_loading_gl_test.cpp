@@ -30,6 +30,7 @@ TEST(TroopLoadingGl, ATroopShipOverAColony) {
   qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 1024, 768);
   ASSERT_NE(harness.device(), nullptr);
   CTroopLoadingWnd* window = CreateTroopLoadingWindow(harness.root());
+  g_TroopLoadingCommands.Install(window);  // as the program's composition does
   window->SetUp(planet, ship);
   window->SetPopup(1);
   window->Show();

@@ -66,6 +66,7 @@ class TroopLoadingTest : public ::testing::Test {
     g_pPopupManager = &popups;
     // The harness deletes the window with its controls.
     loading = CreateTroopLoadingWindow(harness.root());
+    g_TroopLoadingCommands.Install(loading);  // as the program's composition does
     colony = world.AddColony(6, 5, kLoader, 1000);
     planet = colony->GetPlanet();
   }

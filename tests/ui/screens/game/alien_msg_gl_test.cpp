@@ -49,8 +49,7 @@ TEST(AlienMessageGl, AFriendlySpeaker) {
     ASSERT_EQ(InitializeGlobalResourceManager(), S_OK);
     ResourceManagerSetBaseDirectory("gfx");
     ResourceManagerRegisterFiles("gfx", "*.png");
-    MovieControlType& movies = GetMovieControlType();
-    movies.factory = &qvtest::MakeStandInMovie;
+    qvtest::StandInMoviePlayer movies;
     movies.open = &OpenPicture;
     classCivilization* speaker = world.ai;
     speaker->m_CivType = CIV_TYPE_MAJOR;
@@ -85,7 +84,6 @@ TEST(AlienMessageGl, AFriendlySpeaker) {
     for (std::size_t i = 0; i < shown.size(); ++i) changed += shown[i] != hidden[i] ? 1 : 0;
     const RECT face = portrait->GetScreenRect();
     EXPECT_GT(changed, static_cast<std::size_t>((face.right - face.left) * (face.bottom - face.top) / 2));
-    GetMovieControlType() = MovieControlType{};
     // The windows go before the textures they hold.
     harness.root()->DeleteChildren();
     DestroyGlobalResourceManager();

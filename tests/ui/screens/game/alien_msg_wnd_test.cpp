@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/sound_system.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
-#include "ports/audio_port.h"
+#include "media/quick_sound.h"
 #include "ports/ui_port.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
@@ -30,12 +31,6 @@ namespace alien_msg_test {
 std::vector<std::string> g_opened;
 std::vector<std::string> g_playable;  // the movie names that open
 
-class CueRecorder : public AudioPort {
- public:
-  void Play(const char* name) override { played.emplace_back(name); }
-  std::vector<std::string> played;
-};
-
 class DiplomacyRecorder : public UiPort {
  public:
   void OpenDiplomacy(LONG slot, LONG) override { slots.push_back(slot); }
@@ -50,8 +45,6 @@ class AlienMessageTest : public ::testing::Test {
   AlienMessageTest() {
     g_opened.clear();
     g_playable.clear();
-    MovieControlType& movies = GetMovieControlType();
-    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin*, const char* path, int, int, int) {
       g_opened.emplace_back(path);
       for (const std::string& name : g_playable)
@@ -59,9 +52,12 @@ class AlienMessageTest : public ::testing::Test {
       return 1;
     };
     g_pPopupManager = &manager;
-    g_UiCommandWindows = UiCommandWindows();
-    g_UiCommandWindows.hasSound = [](const char* cue) { return std::string(cue) == "Race1"; };
-    previousAudio = InstallAudioPort(&cues);
+    // The sound system on the null output knows one cue, "Race1".
+    media::SetOutputKind(media::OutputKind::Null);
+    EXPECT_NE(sound.Startup(), 0);
+    sound.GetSoundRegistry().AddFile("RACE1", qvtest::FixturePath("../../gamedata/Sfx/QV2_RemFromShip.wav"),
+                                     SoundSystem::kTypeSfx, 1);
+    g_pSoundSystem = &sound;
     speaker = world.ai;
     speaker->m_CivType = CIV_TYPE_MAJOR;
     speaker->m_DisplayName = "Veyl Compact";
@@ -75,10 +71,9 @@ class AlienMessageTest : public ::testing::Test {
     alien = CreateAlienMsgWindow(harness.root());
   }
   ~AlienMessageTest() override {
-    InstallAudioPort(previousAudio);
-    g_UiCommandWindows = UiCommandWindows();
+    g_pSoundSystem = nullptr;
+    sound.Shutdown();
     g_pPopupManager = nullptr;
-    GetMovieControlType() = MovieControlType{};
   }
 
   // A message of the slot through the interface command and the queue.
@@ -92,12 +87,12 @@ class AlienMessageTest : public ::testing::Test {
     return harness.ClickMiddle(alien->GetFieldWindow(alien->Field(objId))) << " (" << objId << ")";
   }
 
+  qvtest::StandInMoviePlayer movies;
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;
   CPopupManager manager;
-  CueRecorder cues;
-  AudioPort* previousAudio = nullptr;
+  SoundSystem sound;
   classCivilization* speaker = nullptr;
   CAlienMsgWnd* alien = nullptr;
 };
@@ -162,9 +157,12 @@ TEST_F(AlienMessageTest, OnlyTheMajorEmpiresSlotsPlayTheCue) {
   for (const Case c :
        {Case{1, true}, Case{0, true}, Case{12, true}, Case{13, false}, Case{14, false}, Case{-1, false}}) {
     SCOPED_TRACE(c.slot);
-    cues.played.clear();
+    const std::uint64_t before = media::QuickPlaysStarted();
     Send(c.slot);
-    EXPECT_EQ(cues.played, c.plays ? std::vector<std::string>{"Race1"} : std::vector<std::string>{});
+    EXPECT_EQ(media::QuickPlaysStarted() - before, c.plays ? 1u : 0u);
+    if (c.plays) {
+      EXPECT_NE(media::QuickLastPlayedPath().find("QV2_RemFromShip.wav"), std::string::npos);
+    }
     alien->Hide(0);
     manager.Update();
   }

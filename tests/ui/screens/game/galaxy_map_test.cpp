@@ -117,6 +117,18 @@ class RecordingAudio : public AudioPort {
   std::vector<std::string> played;
 };
 
+// The pointer as the shell owns it (IMapPointer): the images and system
+// cursors the modes ask for, listed.
+class PointerStandIn : public IMapPointer {
+ public:
+  void ShowMapPointer(const char* image, int systemCursor) override {
+    images.emplace_back(image);
+    system.push_back(systemCursor);
+  }
+  std::vector<std::string> images;
+  std::vector<int> system;
+};
+
 class GalaxyMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,9 +136,7 @@ class GalaxyMapTest : public ::testing::Test {
     hooks_.SetDevice(device_);
     g_DisplayRandom.Seed(7);
     UIResetPointerModes();
-    GetPointerCursorHooks() = PointerCursorHooks{};
-    GetPointerCursorHooks().ownCursor = [] { return true; };
-    GetPointerCursorHooks().setImage = [this](const char* image) { cursors_.emplace_back(image); };
+    previousPointer_ = g_MapPointer.Install(&pointer_);
     previousAudio_ = InstallAudioPort(&audio_);
     world_.Galaxy().SetGalaxySize(kSectors, true);
     map_ = new TestMap(nullptr);
@@ -142,7 +152,7 @@ class GalaxyMapTest : public ::testing::Test {
     for (COverlayWrapper* wrapper : wrappers_) wrapper->Release();
     delete map_;
     InstallAudioPort(previousAudio_);
-    GetPointerCursorHooks() = PointerCursorHooks{};
+    g_MapPointer.Install(previousPointer_);
     UIResetPointerModes();
     DestroyGlobalResourceManager();
     EXPECT_EQ(device_->Release(), 0u);
@@ -228,7 +238,9 @@ class GalaxyMapTest : public ::testing::Test {
   ICamera* camera_ = nullptr;
   RecordingAudio audio_;
   AudioPort* previousAudio_ = nullptr;
-  std::vector<std::string> cursors_;
+  PointerStandIn pointer_;
+  IMapPointer* previousPointer_ = nullptr;
+  std::vector<std::string>& cursors_ = pointer_.images;
   std::vector<COverlayWrapper*> wrappers_;
 };
 
@@ -546,14 +558,11 @@ TEST_F(GalaxyMapTest, PointerModesSwitchEachOtherOffThroughTheNormalCursor) {
   ASSERT_GE(cursors_.size(), 2u);
   EXPECT_NE(std::find(cursors_.begin(), cursors_.end() - 1, "Arrow.png"), cursors_.end() - 1);
   EXPECT_EQ(cursors_.back(), "Place_Agent.png");
-  // The system cursors when the program draws none of its own.
-  std::vector<int> system;
-  GetPointerCursorHooks().ownCursor = [] { return false; };
-  GetPointerCursorHooks().setSystemCursor = [&system](int id) { system.push_back(id); };
+  // The system cursors for a program that draws none of its own.
   UISetTargetMode(true, -1);
-  EXPECT_EQ(system.back(), 113);
+  EXPECT_EQ(pointer_.system.back(), 113);
   UISetTargetMode(false, -1);
-  EXPECT_EQ(system.back(), 104);
+  EXPECT_EQ(pointer_.system.back(), 104);
 }
 
 TEST_F(GalaxyMapTest, LaunchDirectionOnlyTowardANeighbourEndsTheModeEitherWay) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sound_system.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
@@ -30,6 +31,7 @@
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/context_panel_stand_in.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/edit_field_win.h"
@@ -53,14 +55,14 @@ class GameScreenTest : public ::testing::Test {
   void SetUp() override {
     screen = new CGameScreen(harness.root());
     g_pGameScreen = screen;
-    GameScreenHooks hooks;
-    hooks.fadeEventMusic = [this] { ++fades; };
-    hooks.endTurn = [this] { ++endTurns; };
-    screen->SetHooks(hooks);
+    g_pSoundSystem = &sound;
     screen->Create();
     screen->Show();
   }
-  void TearDown() override { g_pGameScreen = nullptr; }
+  void TearDown() override {
+    g_pGameScreen = nullptr;
+    g_pSoundSystem = nullptr;
+  }
 
   // A stand-in sub-screen (the real ones come with their screens).
   MWin* SubScreen(int mode) {
@@ -88,9 +90,8 @@ class GameScreenTest : public ::testing::Test {
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;
+  SoundSystem sound;
   CGameScreen* screen = nullptr;
-  int fades = 0;
-  int endTurns = 0;
 };
 
 TEST_F(GameScreenTest, TheShippedPackageGivesEveryControlTheScreenNames) {
@@ -143,9 +144,9 @@ TEST_F(GameScreenTest, SwitchScreenTable) {
   screen->SwitchScreen(10, false);
   EXPECT_FALSE(details->IsHidden());
   EXPECT_TRUE(research->IsHidden());
-  EXPECT_EQ(fades, 0);
+  EXPECT_FALSE(sound.IsEventMusicFading());
   screen->SwitchScreen(0, false);
-  EXPECT_EQ(fades, 1);
+  EXPECT_TRUE(sound.IsEventMusicFading());
   EXPECT_TRUE(details->IsHidden());
   EXPECT_TRUE(Shown("MainDisplay"));
 
@@ -225,18 +226,11 @@ TEST_F(GameScreenTest, TopBarTable) {
 }
 
 TEST_F(GameScreenTest, SidePanelTable) {
-  struct PanelSeen {
-    std::vector<QVObject*> objects;
-  };
-  PanelSeen shown[CGameScreen::PANEL_COUNT];
-  MWin* windows[CGameScreen::PANEL_COUNT] = {};
-  auto registerPanel = [&](int kind) {
-    GameScreenPanel panel;
-    panel.window = windows[kind] = new MWin(screen);
-    panel.setObject = [&shown, kind](QVObject* object) { shown[kind].objects.push_back(object); };
-    screen->RegisterContextPanel(kind, panel);
-  };
-  for (int kind : {0, 1, 2, 3, 4, 6}) registerPanel(kind);
+  qvtest::ContextPanelStandIn* panels[CGameScreen::PANEL_COUNT] = {};
+  for (int kind : {0, 1, 2, 3, 4, 6}) {
+    panels[kind] = new qvtest::ContextPanelStandIn(screen);
+    screen->RegisterContextPanel(kind, panels[kind]);
+  }
 
   classStarShip* ship = world.Ship(world.transport, 5, 5, 0);
   classStarShip* other = world.Ship(world.transport, 9, 9, 0);
@@ -264,9 +258,9 @@ TEST_F(GameScreenTest, SidePanelTable) {
     EXPECT_TRUE(screen->ShowContextFor(c.object)) << c.what;
     EXPECT_EQ(screen->PanelKindShown(), c.panel) << c.what;
     EXPECT_EQ(screen->CurrentPage(), c.panel) << c.what;
-    EXPECT_FALSE(windows[c.panel]->IsHidden()) << c.what;
-    ASSERT_FALSE(shown[c.panel].objects.empty()) << c.what;
-    EXPECT_EQ(shown[c.panel].objects.back(), c.object) << c.what;
+    EXPECT_FALSE(panels[c.panel]->IsHidden()) << c.what;
+    ASSERT_FALSE(panels[c.panel]->shown.empty()) << c.what;
+    EXPECT_EQ(panels[c.panel]->shown.back(), c.object) << c.what;
   }
   // A rally point: shown in the rally area, the graphs as the page, the
   // kind shown unchanged.
@@ -283,9 +277,8 @@ TEST_F(GameScreenTest, SidePanelTable) {
   world.Ship(world.transport, 5, 5, 0);
   screen->ShowContextFor(ship);
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
-  GameScreenPanel stacked;
-  stacked.window = new MWin(screen);
-  stacked.collectShips = [](const WorldPoint& at) {
+  auto* stacked = new qvtest::ContextPanelStandIn(screen);
+  stacked->collect = [](const WorldPoint& at) {
     std::vector<classStarShip*> ships;
     return static_cast<int>(g_pSectorMapper->GetShipsAtPoint(at, ships, -1, true));
   };
@@ -304,9 +297,7 @@ TEST_F(GameScreenTest, TheModelsSelectionShowsTheObjectsSidePanel) {
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
   for (int kind : {CGameScreen::PANEL_GRAPHS, CGameScreen::PANEL_PLANET, CGameScreen::PANEL_OBJECT}) {
-    GameScreenPanel panel;
-    panel.window = new MWin(screen);
-    screen->RegisterContextPanel(kind, panel);
+    screen->RegisterContextPanel(kind, new qvtest::ContextPanelStandIn(screen));
   }
   classPlanet* capital = world.AddColony(20, 20, 0, 100)->GetPlanet();
   classStar* star = world.World().AddStar(24, 24);
@@ -327,14 +318,11 @@ TEST_F(GameScreenTest, TheModelsSelectionShowsTheObjectsSidePanel) {
 }
 
 TEST_F(GameScreenTest, TheContextObjectIsWhatThePanelInFrontHolds) {
-  QVObject* held[CGameScreen::PANEL_COUNT] = {};
+  qvtest::ContextPanelStandIn* panels[CGameScreen::PANEL_COUNT] = {};
   for (int kind = 0; kind < CGameScreen::PANEL_COUNT; ++kind) {
     if (kind == CGameScreen::PANEL_STACKED_SHIPS) continue;
-    GameScreenPanel panel;
-    panel.window = new MWin(screen);
-    panel.setObject = [&held, kind](QVObject* object) { held[kind] = object; };
-    panel.object = [&held, kind] { return held[kind]; };
-    screen->RegisterContextPanel(kind, panel);
+    panels[kind] = new qvtest::ContextPanelStandIn(screen);
+    screen->RegisterContextPanel(kind, panels[kind]);
   }
   classStarShip* ship = world.Ship(world.transport, 5, 5, 0);
   CFleet* fleet = world.Fleet(12, 12, 0, 1, {world.Ship(world.transport, 12, 12, 0)});
@@ -363,7 +351,7 @@ TEST_F(GameScreenTest, TheContextObjectIsWhatThePanelInFrontHolds) {
   CAsteroidField field;
   field.m_lMiningBaseId = 0;
   screen->ShowContextFor(base);
-  held[CGameScreen::PANEL_MINING_BASE] = &field;
+  panels[CGameScreen::PANEL_MINING_BASE]->held = &field;
   EXPECT_EQ(UIGetContextObject(), base);
 
   // Closing for an object the ship panel does not hold changes nothing.
@@ -404,26 +392,25 @@ TEST(EdgeScroll, DirectionsFromTheShapeAndVelocities) {
 TEST_F(GameScreenTest, TheEdgesScrollTheMapInFullScreenOnly) {
   // The screen is the headless desktop's 1024 x 768: full screen.
   ASSERT_EQ(screen->EdgeScrolls().size(), 12u);
-  std::vector<std::vector<float>> sent;
-  screen->SetScrollTarget([&sent](const float* v) { sent.push_back({v[0], v[1], v[2]}); });
+  ICamera* camera = g_pMainMap->m_pCamera;
+  ASSERT_NE(camera, nullptr);
+  camera->SetSmoothing(false, 0.1f);  // the pan lands without the map's frames
+  const float x = camera->GetTargetX();
+  const float y = camera->GetTargetY();
   ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 300"));
   EXPECT_FALSE(screen->ScrollByEdges(20));  // the pointer rests on no edge
   // The pointer on the top strip, then off it.
   ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 2"));
   EXPECT_TRUE(screen->ScrollByEdges(500));
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], (std::vector<float>{0, 500, 0}));  // 1000 a second for half a second
+  // 1000 a second for half a second.
+  EXPECT_NEAR(std::hypot(camera->GetTargetX() - x, camera->GetTargetY() - y), 500.0f, 1.0f);
   ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 300"));
   EXPECT_FALSE(screen->ScrollByEdges(500));
 
-  // A window smaller than the desktop: no edge controls, no scrolling.
+  // A screen smaller than the desktop (a window): no edge controls, no
+  // scrolling.
   auto* windowed = new CGameScreen(harness.root());
-  GameScreenHooks hooks;
-  hooks.desktopSize = [](int& w, int& h) {
-    w = 1280;
-    h = 1024;
-  };
-  windowed->SetHooks(hooks);
+  windowed->SetSize(800, 600);
   windowed->Create();
   EXPECT_TRUE(windowed->EdgeScrolls().empty());
   EXPECT_TRUE(windowed->GetFieldWindow(windowed->Field("EdgeScrollTop"))->IsHidden());
@@ -514,8 +501,14 @@ TEST_F(GameScreenTest, TheConsoleAndTheShipKeysReachTheGalaxyMap) {
 }
 
 TEST_F(GameScreenTest, TheTurnButtonEndsTheTurnAndTheTurnControlsHideAndShow) {
+  // The button asks the galaxy for the next turn (UIEndTurn) and puts the
+  // glow out.
+  world.Galaxy().SetTurnPhase(0);
+  screen->SetTurnGlow(1);
+  ASSERT_TRUE(Shown("Main_Turn_Button_Glow"));
   Press("MainTurnBtn");
-  EXPECT_EQ(endTurns, 1);
+  EXPECT_TRUE(world.Galaxy().GetTurnPhase() != 0 || world.Galaxy().m_lEndTurnRequested != 0);
+  EXPECT_FALSE(Shown("Main_Turn_Button_Glow"));
   screen->SetSkipButtonHidden(false);
   EXPECT_TRUE(Shown("MainSkipBtn"));
   screen->SetTurnGlow(1);
@@ -607,7 +600,6 @@ TEST(GameScreenTurn, AClickOnTheTurnButtonEndsThePlayersTurn) {
     qvtest::WindowHarness harness;
     auto* screen = new CGameScreen(harness.root());
     g_pGameScreen = screen;
-    screen->Hooks().endTurn = [] { UIEndTurn(); };
     screen->Create();
     screen->Show();
     MWin* box = new MWin(harness.root());

@@ -31,22 +31,18 @@ class HeadlineTest : public ::testing::Test {
   HeadlineTest() {
     g_opened.clear();
     g_moviesExist = true;
-    MovieControlType& movies = GetMovieControlType();
-    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin*, const char* path, int, int, int) {
       g_opened.emplace_back(path);
       return g_moviesExist ? 0 : 1;
     };
     g_pPopupManager = &manager;
   }
-  ~HeadlineTest() override {
-    g_pPopupManager = nullptr;
-    GetMovieControlType() = MovieControlType{};
-  }
+  ~HeadlineTest() override { g_pPopupManager = nullptr; }
   static std::string Entry(const char* table, const char* entry) {
     return g_pStringTable->GetString(table, entry);
   }
 
+  qvtest::StandInMoviePlayer movies;
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;

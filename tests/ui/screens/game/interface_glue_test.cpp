@@ -170,15 +170,14 @@ TEST_F(GluePortTest, AnObjectNotificationNamesTheObjectByKindAndIdentifier) {
 
 }  // namespace
 
-// The end-turn command with the game screen's glow and the icon bar as
-// recording hooks, and a popup window the queue shows.
+// The end-turn command's galaxy steps, with a popup window the queue shows
+// (the glow and the icon fade are the game screen's, whose own test presses
+// its turn button).
 class GlueEndTurnTest : public GluePortTest {
  protected:
   void SetUp() override {
     GluePortTest::SetUp();
     popupWindow = new MWin(root);
-    GetInterfaceGlueHooks().setTurnGlow = [this](bool on) { glow.push_back(on); };
-    GetInterfaceGlueHooks().fadeInfoIcons = [this] { ++fades; };
     g_pPopupManager = &popups;
     popups.RegisterKind(11, [this](PopupRequest&) -> MWin* {
       popupWindow->Show();
@@ -187,23 +186,18 @@ class GlueEndTurnTest : public GluePortTest {
     popupWindow->Hide(0);
   }
   void TearDown() override {
-    GetInterfaceGlueHooks() = InterfaceGlueHooks{};
     g_pPopupManager = nullptr;
     GluePortTest::TearDown();
   }
-  std::vector<bool> glow;
-  int fades = 0;
   CPopupManager popups;
   MWin* popupWindow = nullptr;
 };
 
-TEST_F(GlueEndTurnTest, TheAIPhasesOnlySwitchTheGlowOff) {
+TEST_F(GlueEndTurnTest, TheAIPhasesAskForNoTurn) {
   galaxy.Galaxy().SetTurnPhase(2);
   UIEndTurn();
-  EXPECT_EQ(glow, std::vector<bool>{false});
   EXPECT_EQ(galaxy.Galaxy().GetTurnPhase(), 2);
   EXPECT_EQ(galaxy.Galaxy().m_lEndTurnRequested, 0);
-  EXPECT_EQ(fades, 0);
 }
 
 TEST_F(GlueEndTurnTest, APopupShowingRefusesTheTurnAndNoneLetsItEnd) {
@@ -219,6 +213,4 @@ TEST_F(GlueEndTurnTest, APopupShowingRefusesTheTurnAndNoneLetsItEnd) {
   ASSERT_FALSE(UIIsPopupShowing());
   UIEndTurn();
   EXPECT_EQ(galaxy.Galaxy().GetTurnPhase(), 1);
-  EXPECT_EQ(glow, (std::vector<bool>{false, false}));
-  EXPECT_EQ(fades, 2);
 }

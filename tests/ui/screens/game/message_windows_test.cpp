@@ -10,6 +10,9 @@
 #include <utility>
 
 #include "core/string_table.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "tests/game/colony_world.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "ui/framework/mwin.h"
@@ -166,8 +169,10 @@ TEST_F(MessageWindows, TheyOpenInTheMiddleOfTheScreen) {
 TEST_F(MessageWindows, AnswersGoToTheRecordOnce) {
   auto* box = new CMessageBoxWnd(harness.root());
   auto* alert = new CAlertWnd(harness.root());
-  int flushed = 0;
-  g_AlertDoneHook = [&flushed] { ++flushed; };
+  // A planet whose map update the galaxy held back while the alert showed.
+  qvtest::ColonyWorld world;
+  classPlanet* held = world.AddColony(5, 5, 0, 100)->GetPlanet();
+  held->m_lPendingChange = 1;
   Answers yes, done, alerted, replaced, second;
 
   auto* record = new AnsweredRecord(yes);
@@ -205,9 +210,8 @@ TEST_F(MessageWindows, AnswersGoToTheRecordOnce) {
   EXPECT_EQ(alerted.lastButton, 2);
   EXPECT_TRUE(alerted.textWasNull);
   EXPECT_EQ(alerted.destroyed, 1);
-  EXPECT_EQ(flushed, 1);
+  EXPECT_EQ(held->m_lPendingChange, 0);  // the alert's Done posted it
   EXPECT_TRUE(alert->IsFree());
-  g_AlertDoneHook = nullptr;
 }
 
 TEST_F(MessageWindows, TheQueueOpensThemForKindsTenAndEleven) {

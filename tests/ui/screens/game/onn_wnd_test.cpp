@@ -20,6 +20,7 @@
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/turn_start.h"
@@ -42,13 +43,9 @@ class NewsTest : public ::testing::Test {
  protected:
   NewsTest() {
     g_pPopupManager = &manager;
-    g_UiCommandWindows = UiCommandWindows();
     news = CreateONNWindow(harness.root());
   }
-  ~NewsTest() override {
-    g_pPopupManager = nullptr;
-    g_UiCommandWindows = UiCommandWindows();
-  }
+  ~NewsTest() override { g_pPopupManager = nullptr; }
 
   ONNMessage& Slot(int index, LONG kind, LONG planet = -1, LONG object = -1) {
     ONNMessage& record = *world.local->GetMessageSlot(index);
@@ -120,7 +117,10 @@ TEST_F(NewsTest, OnlyStoriesTheListNeverShowsOpenAnEmptyWindowOnceThePlanetScree
   ASSERT_EQ(manager.QueuedKinds(), std::vector<int>{CONNWnd::kPopupKind});
   // The planet screen in front: the news waits at the front of the queue.
   MWin* planetScreen = harness.CreateOwner("PlanetScreen", 0, 0, 100, 100);
-  g_UiCommandWindows.planetScreen = planetScreen;
+  auto* gameScreen = new CGameScreen(harness.root());
+  gameScreen->RegisterSubScreen(9, planetScreen);
+  CGameScreen* const previousScreen = g_pGameScreen;
+  g_pGameScreen = gameScreen;
   manager.Update();
   EXPECT_TRUE(news->IsHidden());
   EXPECT_EQ(manager.CurrentKind(), -1);
@@ -135,6 +135,7 @@ TEST_F(NewsTest, OnlyStoriesTheListNeverShowsOpenAnEmptyWindowOnceThePlanetScree
   EXPECT_TRUE(news->IsHidden());
   manager.Update();
   EXPECT_TRUE(manager.QueuedKinds().empty());
+  g_pGameScreen = previousScreen;
 }
 
 TEST_F(NewsTest, GoingToAReportMovesOnlyTheMapAndToAWarAsksForDiplomacyAndBringsTheNewsBack) {

@@ -167,12 +167,23 @@ TEST(PopupQueue, OneWindowAtATimeAndTheGameScreenComesBack) {
   title->Hide(1);
   MWin* box = new MWin(root.window);
   MWin* report = new MWin(root.window);
-  int keysInstalled = 0;
-  int subScreensClosed = 0;
-  int pointerModesOff = 0;
-  manager.SetScreenHooks({[game] { return game; }, [title] { return title; },
-                          [&keysInstalled] { ++keysInstalled; }, [&subScreensClosed] { ++subScreensClosed; },
-                          [&pointerModesOff] { ++pointerModesOff; }});
+  // The screens the queue opens over, counting what it asks of them.
+  struct Screens : IPopupScreens {
+    MWin* game = nullptr;
+    MWin* title = nullptr;
+    int keysInstalled = 0, subScreensClosed = 0, pointerModesOff = 0;
+    MWin* GameScreen() override { return game; }
+    MWin* TitleScreen() override { return title; }
+    void InstallGameKeys() override { ++keysInstalled; }
+    void CloseHiddenSubScreen() override { ++subScreensClosed; }
+    void ClearPointerModes() override { ++pointerModesOff; }
+  } screens;
+  screens.game = game;
+  screens.title = title;
+  SeamScope<IPopupScreens> door(g_PopupScreens, &screens);
+  const int& keysInstalled = screens.keysInstalled;
+  const int& subScreensClosed = screens.subScreensClosed;
+  const int& pointerModesOff = screens.pointerModesOff;
   manager.RegisterKind(10, [box](PopupRequest&) {
     box->Show();
     return box;

@@ -53,8 +53,6 @@ class PromptsTest : public ::testing::Test {
   ~PromptsTest() override {
     manager.Clear(0);
     g_pPopupManager = nullptr;
-    g_UiCommandWindows = UiCommandWindows();
-    GetPromptHooks() = PromptHooks();
   }
 
   // A design of the test hull (cost 50) and one part of the given cost.
@@ -210,8 +208,14 @@ TEST(Prompts, DecommissioningAMiningBaseRefundsHalfOfEachModuleBeforeTheNext) {
 }
 
 TEST_F(PromptsTest, DeletingADesignWithoutShipsRemovesItAndWithShipsAsksAgain) {
-  std::vector<classShipTypes*> removed;
-  GetPromptHooks().removeFromShipyard = [&removed](classShipTypes* d) { removed.push_back(d); };
+  // The shipyard's door, noting the designs it drops.
+  struct ShipYardStandIn : IShipYardCommands {
+    std::vector<classShipTypes*> removed;
+    void ReleaseDesignRows() override {}
+    void RemoveDesign(classShipTypes* design) override { removed.push_back(design); }
+  } shipYard;
+  SeamScope<IShipYardCommands> shipYardDoor(g_ShipYardCommands, &shipYard);
+  const std::vector<classShipTypes*>& removed = shipYard.removed;
   classShipTypes* idle = DesignCosting("Idle", 10);
   classShipTypes* flown = DesignCosting("Flown", 50);  // cost 100: a quarter is 25
   world.Ship(flown, 5, 5, kLocalSlot);
@@ -252,8 +256,11 @@ TEST_F(PromptsTest, DeletingADesignWithoutShipsRemovesItAndWithShipsAsksAgain) {
 }
 
 TEST(Prompts, DestroyingACapitalMovesTheCapitalWhenThereIsAnotherColony) {
-  qvtest::BareRoot root;
-  g_UiCommandWindows.planetDetails = root.window;
+  // The prompt acts while the planet details exist.
+  struct PlanetDetailsStandIn : IPlanetDetailsCommands {
+    void RemakeWordOnStreet() override {}
+  } details;
+  SeamScope<IPlanetDetailsCommands> door(g_PlanetDetailsCommands, &details);
   for (bool another : {true, false}) {
     ColonyWorld w;
     classPlanet* capital = w.AddColony(20, 20, kLocalSlot, 100)->GetPlanet();
@@ -272,7 +279,6 @@ TEST(Prompts, DestroyingACapitalMovesTheCapitalWhenThereIsAnotherColony) {
       EXPECT_TRUE(second->IsCapital());
     }
   }
-  g_UiCommandWindows = UiCommandWindows();
 }
 
 TEST_F(PromptsTest, RetiringWithoutAnEmpireLogs) {
@@ -613,13 +619,20 @@ TEST_F(BuildersTest, ADesignTakesItsNameWithoutSpacesAsFileNameAndANameNoFileCan
     const char* file;
   } cases[] = {{"Swift Lance", "Swift Lance", "SwiftLance"}, {"Lance/2", "", ""}, {"   ", "", ""}};
   // The prompt describes the design the designer is saving.
-  classShipTypes* described = nullptr;
-  struct DesignerHook {
-    explicit DesignerHook(classShipTypes*& design) {
-      GetPromptHooks().designBeingSaved = [&design] { return design; };
-    }
-    ~DesignerHook() { GetPromptHooks().designBeingSaved = nullptr; }
-  } hook(described);
+  struct DesignerStandIn : IShipDesignCommands {
+    classShipTypes* described = nullptr;
+    void LoadPlayer(LONG) override {}
+    void OpenDesignFor(LONG, classShipTypes*) override {}
+    void ResetComponentMarker() override {}
+    void ForgetDesign(classShipTypes*) override {}
+    void ReleasePartsList() override {}
+    void LoseChanges(bool) override {}
+    classShipTypes* DesignBeingSaved() override { return described; }
+    void SaveCheckedDesign(bool) override {}
+    void AnswerOverwrite(classShipTypes*, classShipTypes*, int) override {}
+  } designer;
+  SeamScope<IShipDesignCommands> designerDoor(g_ShipDesignCommands, &designer);
+  classShipTypes*& described = designer.described;
   int n = 0;
   for (const auto& c : cases) {
     classShipTypes* design = DesignCosting(("Draft" + std::to_string(n++)).c_str(), 10);
@@ -654,8 +667,14 @@ TEST_F(BuildersTest, ADesignTakesItsNameWithoutSpacesAsFileNameAndANameNoFileCan
 
 TEST_F(PromptsTest, TheResearchKeysZoomTheTreeOnlyOnAPressAndOnlyWhileItsWindowExists) {
   ResearchKeyCallback(1, 1);  // no research window: nothing to reach
-  std::vector<float> steps;
-  GetPromptHooks().zoomResearchTree = [&steps](float step) { steps.push_back(step); };
+  struct ResearchStandIn : IResearchScreenCommands {
+    std::vector<float> steps;
+    void FlagTreeForRebuild() override {}
+    void BeginGame() override {}
+    void ZoomTree(float step) override { steps.push_back(step); }
+  } research;
+  SeamScope<IResearchScreenCommands> researchDoor(g_ResearchScreenCommands, &research);
+  const std::vector<float>& steps = research.steps;
   const struct {
     DWORD command, state;
   } keys[] = {{1, 1}, {0, 1}, {1, 0}, {0, 2}, {2, 1}};

@@ -30,13 +30,9 @@ class QuarterlyTest : public ::testing::Test {
  protected:
   QuarterlyTest() {
     g_pPopupManager = &manager;
-    g_UiCommandWindows = UiCommandWindows();
     report = CreateQuarterlyWindow(harness.root());
   }
-  ~QuarterlyTest() override {
-    g_pPopupManager = nullptr;
-    g_UiCommandWindows = UiCommandWindows();
-  }
+  ~QuarterlyTest() override { g_pPopupManager = nullptr; }
   // A major empire the local player has met, with a military might.
   classCivilization* Met(LONG slot, LONG might) {
     classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(slot));

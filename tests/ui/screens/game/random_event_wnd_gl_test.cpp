@@ -101,8 +101,7 @@ TEST(RandomEventWndGl, AnEventAboutAPlanet) {
     ASSERT_EQ(InitializeGlobalResourceManager(), S_OK);
     ResourceManagerSetBaseDirectory("gfx");
     for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
-    MovieControlType& movies = GetMovieControlType();
-    movies.factory = &qvtest::MakeStandInMovie;
+    qvtest::StandInMoviePlayer movies;
     movies.open = [](MWin* control, const char* path, int, int, int) { return ShowStillPicture(control, path); };
     // The map makes the planet's model; it is not drawn itself.
     auto* map = new CGalaxyMapWnd(nullptr);
@@ -121,7 +120,6 @@ TEST(RandomEventWndGl, AnEventAboutAPlanet) {
     harness.root()->DeleteChildren();
     g_pMainMap = nullptr;
     delete map;
-    GetMovieControlType() = MovieControlType{};
     DestroyGlobalResourceManager();
   }
 }

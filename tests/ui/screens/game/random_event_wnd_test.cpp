@@ -47,8 +47,6 @@ class RandomEventWndTest : public ::testing::Test {
     g_closed = 0;
     g_movies = {"mini_meanwhile"};
     g_pictures = {"Gfx\\Events\\Flood.png"};
-    MovieControlType& movies = GetMovieControlType();
-    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin* control, const char* path, int, int, int) {
       g_played.emplace_back(path);
       control->flags &= ~MovieControlType::kMovieOpenFlag;
@@ -96,7 +94,6 @@ class RandomEventWndTest : public ::testing::Test {
     popups.Clear(0);
     g_pPopupManager = nullptr;
     g_pSoundSystem = nullptr;
-    GetMovieControlType() = MovieControlType{};
   }
   MWin* Control(const char* objId) { return dialog->GetFieldWindow(dialog->Field(objId)); }
   std::string TextOf(const char* objId) {
@@ -130,6 +127,7 @@ class RandomEventWndTest : public ::testing::Test {
     ASSERT_NE(Control("Event_Cancel_Button"), nullptr) << "the package did not load";
   }
 
+  qvtest::StandInMoviePlayer movies;
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;

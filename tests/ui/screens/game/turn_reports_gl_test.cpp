@@ -49,7 +49,6 @@ TEST(TurnReportsGl, TheNewsWindow) {
     news->SetPosition(0, 0);
     harness.SetOwnerUnderTest(news);
     EXPECT_TRUE(harness.RunScript(script));
-    g_UiCommandWindows = UiCommandWindows();
     // The windows go before the textures they hold.
     harness.root()->DeleteChildren();
     DestroyGlobalResourceManager();

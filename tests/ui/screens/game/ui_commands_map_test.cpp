@@ -20,6 +20,7 @@
 #include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/minimap.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -125,15 +126,24 @@ TEST(MapSelection, ClearingTheShipSelectionAndSelectingAStar) {
   auto* screen = new CGameScreen(harness.root());
   g_pGameScreen = screen;
   std::vector<std::string> log;
-  GameScreenPanel panel;
-  panel.window = new MWin(harness.root());
-  panel.setObject = [&log](QVObject* o) {
-    log.push_back(o == nullptr ? "panel: none" : "panel: " + o->GetName());
+  // The ship panel, logging what it is told to show.
+  struct LoggedPanel : MWin, IContextPanel {
+    LoggedPanel(MWin* owner, std::vector<std::string>& log) : MWin(owner), m_log(log) {}
+    MWin* PanelWindow() override { return this; }
+    void ShowInPanel(QVObject* o) override {
+      m_log.push_back(o == nullptr ? "panel: none" : "panel: " + o->GetName());
+    }
+    std::vector<std::string>& m_log;
   };
-  screen->RegisterContextPanel(CGameScreen::PANEL_SHIP, panel);
-  g_UiCommandWindows = UiCommandWindows();
-  g_UiCommandWindows.miniMap = new MWin(harness.root());
-  g_UiCommandWindows.miniMapRepaint = [&log] { log.push_back("mini-map"); };
+  screen->RegisterContextPanel(CGameScreen::PANEL_SHIP, new LoggedPanel(harness.root(), log));
+  // The main mini-map, drawing into the log.
+  struct LoggedMiniMap : CMiniMap {
+    LoggedMiniMap(MWin* owner, std::vector<std::string>& log) : CMiniMap(owner), m_log(log) {}
+    void UpdateCanvas() override { m_log.push_back("mini-map"); }
+    std::vector<std::string>& m_log;
+  };
+  CMiniMap* const previousMiniMap = g_pMainMiniMap;
+  g_pMainMiniMap = new LoggedMiniMap(harness.root(), log);
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
 
@@ -180,7 +190,7 @@ TEST(MapSelection, ClearingTheShipSelectionAndSelectingAStar) {
   EXPECT_FALSE(planet->IsSelected());
   EXPECT_FALSE(marked->IsSelected());
 
-  g_UiCommandWindows = UiCommandWindows();
+  g_pMainMiniMap = previousMiniMap;
   g_pGameScreen = previous;
 }
 

@@ -27,26 +27,114 @@
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
+#include "ui/screens/game/minimap.h"
+#include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/quarterly_wnd.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/screens_ui_port.h"
+#include "ui/screens/game/turn_start.h"
 
 namespace {
+
+// A window whose field updates go into a log under its name.
+class LoggedWindow : public classEditFieldWin {
+ public:
+  LoggedWindow(MWin* parent, std::string name, std::vector<std::string>& log)
+      : classEditFieldWin(parent), m_name(std::move(name)), m_log(log) {}
+  void UpdateFields() override { m_log.push_back(m_name); }
+
+ protected:
+  std::string m_name;
+  std::vector<std::string>& m_log;
+};
+
+std::string NameOf(const QVObject* object) { return object == nullptr ? "null" : object->GetName(); }
+
+// Stand-ins for the windows of the screens above this library, behind
+// their doors: each logs what reaches it (the windows' own tests show what
+// they do with it).
+class PlanetScreenStandIn : public LoggedWindow, public IPlanetScreenCommands {
+ public:
+  using LoggedWindow::LoggedWindow;
+  void ShowPlanetOnScreen(classPlanet* planet) override {
+    m_log.push_back("planet screen shows " + NameOf(planet));
+  }
+  void SetReturnScreen(LONG mode) override { returnMode = mode; }
+  void UpdatePanels(bool keep) override {
+    m_log.push_back("planet screen panels keep " + std::to_string(keep));
+  }
+  classPlanet* ShownPlanet() override { return shown; }
+  void RefreshTile(LONG row, LONG column) override {
+    m_log.push_back("tile " + std::to_string(row) + " " + std::to_string(column));
+  }
+  classPlanet* shown = nullptr;
+  LONG returnMode = -1;
+};
+
+class PlanetDetailsStandIn : public LoggedWindow, public IPlanetDetailsCommands {
+ public:
+  using LoggedWindow::LoggedWindow;
+  void RemakeWordOnStreet() override { m_log.push_back("word on the street"); }
+};
+
+class ShipListStandIn : public LoggedWindow, public IPlanetShipListCommands {
+ public:
+  using LoggedWindow::LoggedWindow;
+  void RefreshShipRow(classStarShip* ship, bool whole) override {
+    m_log.push_back("list ship " + NameOf(ship) + " " + std::to_string(whole ? 1 : 0));
+  }
+  void RefreshPlanetRow(classPlanet* planet, bool whole) override {
+    m_log.push_back("list planet " + NameOf(planet) + " " + std::to_string(whole ? 1 : 0));
+  }
+  void RemoveShipRow(classStarShip* ship) override { m_log.push_back("list remove " + NameOf(ship)); }
+  void ForgetObject(const QVObject*) override {}
+};
+
+class ManagerStandIn : public LoggedWindow, public ICivManagerCommands {
+ public:
+  using LoggedWindow::LoggedWindow;
+  LONG CurrentPage() override { return 0; }
+  void SetKeepPage(bool) override {}
+  bool IsColonyListShown() override { return false; }
+  void UpdateColonyRow(LONG) override {}
+  void UpdateColonyRows(const std::vector<LONG>&) override {}
+  void RefreshGraphsPage() override { m_log.push_back("manager graphs"); }
+};
+
+class UpgradeStandIn : public LoggedWindow, public IUpgradeShipCommands {
+ public:
+  using LoggedWindow::LoggedWindow;
+  void SetShipToUpgrade(classStarShip* ship) override { m_log.push_back("upgrade " + NameOf(ship)); }
+};
+
+class SaveItemStandIn : public classEditFieldWin, public ISaveItemCommands {
+ public:
+  explicit SaveItemStandIn(MWin* parent) : classEditFieldWin(parent) {}
+  void SetUpItem(const char* title, const char* text, LONG mode) override {
+    setups.push_back(std::string(title) + "|" + text + "|" + std::to_string(mode));
+  }
+  void TakePrompt(CMessageData* prompt) override { taken.emplace_back(prompt); }
+  void ReadFields(std::string&, std::string&, bool&) override {}
+  std::vector<std::string> setups;
+  std::vector<std::unique_ptr<CMessageData>> taken;
+};
+
+class PlaceAgentStandIn : public classEditFieldWin, public IPlaceAgentCommands {
+ public:
+  explicit PlaceAgentStandIn(MWin* parent) : classEditFieldWin(parent) {}
+  void SetUpForPlanet(classPlanet* planet) override { placed = planet; }
+  classPlanet* placed = nullptr;
+};
 
 // The requests a kind received, in the order they opened (recorded by the
 // openers), with the manager installed for the test.
 class CommandsTest : public ::testing::Test {
  protected:
-  CommandsTest() {
-    g_pPopupManager = &manager;
-    g_UiCommandWindows = UiCommandWindows();
-  }
-  ~CommandsTest() override {
-    g_pPopupManager = nullptr;
-    g_UiCommandWindows = UiCommandWindows();
-  }
+  CommandsTest() { g_pPopupManager = &manager; }
+  ~CommandsTest() override { g_pPopupManager = nullptr; }
   std::vector<int> Kinds() const { return manager.QueuedKinds(); }
   // Opens the front request with a recording opener and hides it again;
   // answers the request as queued.
@@ -173,14 +261,16 @@ TEST_F(CommandsTest, SkipConditions) {
   EXPECT_EQ(Kinds(), (std::vector<int>{44, 1, 1}));  // only the front request counts
   manager.Clear(0);
 
-  // The planet with and without "only if not queued".
-  LONG storedMode = -1;
-  g_UiCommandWindows.setPlanetReturnMode = [&storedMode](LONG mode) { storedMode = mode; };
+  // The planet with and without "only if not queued"; the planet screen
+  // keeps the return mode.
+  std::vector<std::string> unused;
+  PlanetScreenStandIn planetScreen(nullptr, "planet screen", unused);
+  SeamScope<IPlanetScreenCommands> planetDoor(g_PlanetScreenCommands, &planetScreen);
   UIOpenPlanet(planet, 0, 1);
   UIOpenPlanet(planet, 0, 1);
   UIOpenPlanet(planet, 1, 4);
   EXPECT_EQ(Kinds(), (std::vector<int>{13, 13}));
-  EXPECT_EQ(storedMode, 1);
+  EXPECT_EQ(planetScreen.returnMode, 1);
   manager.Clear(0);
 
   // Ship details during a battle, or for a ship about to attack: nothing.
@@ -247,17 +337,13 @@ TEST_F(CommandsTest, SkipConditions) {
 TEST_F(CommandsTest, TheRaceDescriptionGoesToTheSaveItemDialog) {
   world.local->m_DisplayName = "Free Worlds";
   world.local->m_Description = "Traders of the rim.";
-  std::vector<std::string> setups;
-  std::vector<std::unique_ptr<CMessageData>> taken;
-  g_UiCommandWindows.saveItemSetup = [&setups](const char* title, const char* text, LONG mode) {
-    setups.push_back(std::string(title) + "|" + text + "|" + std::to_string(mode));
-  };
-  g_UiCommandWindows.saveItemTakePrompt = [&taken](CMessageData* prompt) { taken.emplace_back(prompt); };
-
   UIPromptRaceDescription(world.local, 1);  // no dialog
-  EXPECT_TRUE(setups.empty());
+  EXPECT_TRUE(Kinds().empty());
   qvtest::WindowHarness harness;
-  MWin* dialog = g_UiCommandWindows.saveItem = new MWin(harness.root());
+  auto* dialog = new SaveItemStandIn(harness.root());
+  SeamScope<ISaveItemCommands> saveItemDoor(g_SaveItemCommands, dialog);
+  const std::vector<std::string>& setups = dialog->setups;
+  const std::vector<std::unique_ptr<CMessageData>>& taken = dialog->taken;
   {
     ScopedEdition base(Edition::Base);
     UIPromptRaceDescription(world.local, 1);
@@ -289,10 +375,10 @@ TEST_F(CommandsTest, TheRaceDescriptionGoesToTheSaveItemDialog) {
 // opened with the reason's text.
 TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
   qvtest::ScreensInstall strings;
-  classPlanet* placed = nullptr;
-  g_UiCommandWindows.placeAgentSetup = [&placed](classPlanet* planet) { placed = planet; };
   qvtest::WindowHarness harness;
-  g_UiCommandWindows.placeAgent = new MWin(harness.root());
+  auto* placement = new PlaceAgentStandIn(harness.root());
+  SeamScope<IPlaceAgentCommands> placementDoor(g_PlaceAgentCommands, placement);
+  const classPlanet* const& placed = placement->placed;
 
   classColony* own = world.AddColony(20, 20, 0, 100);
   classColony* theirs = world.AddColony(30, 30, 1, 100);
@@ -320,7 +406,7 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
   // An own planet with a colony opens the window with no agent available.
   UIOpenAgentPlacement(own->GetPlanet());
   EXPECT_EQ(placed, own->GetPlanet());
-  EXPECT_FALSE(g_UiCommandWindows.placeAgent->IsHidden());
+  EXPECT_FALSE(placement->IsHidden());
   EXPECT_TRUE(manager.QueuedKinds().empty());
 }
 
@@ -334,25 +420,23 @@ TEST_F(CommandsTest, TheAgentKeyOpensPlacementOnlyWithItsWindow) {
   classPlanet* own = world.AddColony(20, 20, 0, 100)->GetPlanet();
   classPlanet* theirs = world.AddColony(30, 30, 1, 100)->GetPlanet();
   world.local->m_AgentsAvailable = 0;
-  classPlanet* placed = nullptr;
-  g_UiCommandWindows.placeAgentSetup = [&placed](classPlanet* planet) { placed = planet; };
   // The refusal's message box opens at once: its text.
   const std::vector<std::string>& told = RecordMessageBoxTexts();
 
   screens.OpenAgentPlacementWindow(theirs);
   screens.OpenAgentPlacementWindow(own);
   EXPECT_TRUE(told.empty());
-  EXPECT_EQ(placed, nullptr);
 
   qvtest::WindowHarness harness;
-  g_UiCommandWindows.placeAgent = new MWin(harness.root());
-  g_UiCommandWindows.placeAgent->Hide(0);
+  auto* placement = new PlaceAgentStandIn(harness.root());
+  SeamScope<IPlaceAgentCommands> placementDoor(g_PlaceAgentCommands, placement);
+  placement->Hide(0);
   screens.OpenAgentPlacementWindow(theirs);
   EXPECT_EQ(told, std::vector<std::string>{g_pStringTable->GetString("PlaceAgentWnd", "NoAgents")});
-  EXPECT_EQ(placed, nullptr);
+  EXPECT_EQ(placement->placed, nullptr);
   screens.OpenAgentPlacementWindow(own);
-  EXPECT_EQ(placed, own);
-  EXPECT_FALSE(g_UiCommandWindows.placeAgent->IsHidden());
+  EXPECT_EQ(placement->placed, own);
+  EXPECT_FALSE(placement->IsHidden());
 }
 
 }  // namespace
@@ -365,7 +449,8 @@ TEST_F(CommandsTest, ThePortsWindowCallsQueueTheirCommands) {
   ScreensUiPort port(display, nullptr);
   classPlanet* planet = world.AddColony(20, 20, 0, 100)->GetPlanet();
   qvtest::WindowHarness harness;
-  g_UiCommandWindows.quarterly = new MWin(harness.root());
+  CQuarterlyWnd* const previousQuarterly = g_pQuarterlyWnd;
+  g_pQuarterlyWnd = new CQuarterlyWnd(harness.root());
 
   struct PortCase {
     const char* name;
@@ -445,23 +530,8 @@ TEST_F(CommandsTest, ThePortsWindowCallsQueueTheirCommands) {
     if (c.check) c.check(OpenFront());
     manager.Clear(0);
   }
+  g_pQuarterlyWnd = previousQuarterly;
 }
-
-namespace {
-
-// A window whose field updates go into a log under its name.
-class LoggedWindow : public classEditFieldWin {
- public:
-  LoggedWindow(MWin* parent, std::string name, std::vector<std::string>& log)
-      : classEditFieldWin(parent), m_name(std::move(name)), m_log(log) {}
-  void UpdateFields() override { m_log.push_back(m_name); }
-
- private:
-  std::string m_name;
-  std::vector<std::string>& m_log;
-};
-
-}  // namespace
 
 // The refresh requests of game logic and the screens, and the model's own
 // through the screens' port. Without their windows they do nothing, queue
@@ -503,8 +573,11 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
     if (window != nullptr && !shown) window->Hide(0);
   };
   const auto sideWindow = [](int kind) -> MWin* {
-    return g_pGameScreen != nullptr ? g_pGameScreen->Panel(kind).window : nullptr;
+    return g_pGameScreen != nullptr ? g_pGameScreen->PanelWindow(kind) : nullptr;
   };
+  // Three stories of a kind the news lists.
+  std::vector<TurnNewsEntry> threeStories(3);
+  for (TurnNewsEntry& entry : threeStories) entry.message.m_Kind = 2;
   // What the ship panel shows (its object hook reads it).
   auto shipShown = std::make_shared<QVObject*>(ship);
   const WorldPoint home = ship->GetPosition();
@@ -556,7 +629,7 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
       {"list: planet row", [&] { UIListPlanetRow(planet, 0); }, {"list planet " + planetName + " 0"}, {}},
       {"list: ship removed while hidden",
        [&] {
-         setShown(g_UiCommandWindows.planetShipList, false);
+         setShown(WindowOf(g_PlanetShipListCommands), false);
          UIListShipRow(ship, 0);
          UIRemoveShipFromList(ship);
        },
@@ -582,9 +655,10 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
        {}},
       {"planet windows, all hidden",
        [&] {
-         for (MWin* w : {g_UiCommandWindows.planetContext, g_UiCommandWindows.planetScreen,
-                         g_UiCommandWindows.planetShipList, g_UiCommandWindows.planetDetails,
-                         g_UiCommandWindows.civManager})
+         for (MWin* w : {sideWindow(CGameScreen::PANEL_PLANET), static_cast<MWin*>(PlanetScreenWindow()),
+                         static_cast<MWin*>(WindowOf(g_PlanetShipListCommands)),
+                         static_cast<MWin*>(WindowOf(g_PlanetDetailsCommands)),
+                         static_cast<MWin*>(WindowOf(g_CivManagerCommands))})
            setShown(w, false);
          UIRefreshPlanetWindowsFor(planet, true);
          UIRefreshPlanetWindowsExceptManager(false);
@@ -604,20 +678,20 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
       {"upgrade ship",
        [&] {
          UIShowUpgradeShip(ship);
-         if (g_UiCommandWindows.upgradeShip != nullptr && !g_UiCommandWindows.upgradeShip->IsHidden())
+         if (WindowOf(g_UpgradeShipCommands) != nullptr && !WindowOf(g_UpgradeShipCommands)->IsHidden())
            log.push_back("upgrade window shown");
        },
        {"upgrade Selected", "upgrade window shown"},
        {}},
       {"upgrade no ship", [&] { UIShowUpgradeShip(nullptr); }, {}, {}},
-      {"news", [&] { UIShowONN(); }, {"news counted"}, {34}},
+      {"news", [&] { UIShowONN(); }, {}, {34}},
       {"news switched off",
        [&] {
          g_pPreferences->SetInt("GameOptions", "ONN", 0);
          UIShowONN();
          g_pPreferences->SetInt("GameOptions", "ONN", 1);
        },
-       {"news counted"},
+       {},
        {}},
       // The model's requests through the screens' port.
       {"port: ship panels", [&] { port.RefreshShipPanels(ship); }, {"ship panel"}, {}},
@@ -642,10 +716,7 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
        },
        {"graph panel", "manager graphs", "mini-map"},
        {}},
-      {"port: the turn's messages open the news",
-       [&] { display.ShowTurnMessages({}); },
-       {"news counted"},
-       {34}},
+      {"port: the turn's messages open the news", [&] { display.ShowTurnMessages(threeStories); }, {}, {34}},
   };
 
   // Nothing exists: nothing happens, and the game state stays as it was.
@@ -665,68 +736,79 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
   qvtest::WindowHarness harness;
   auto* screen = new CGameScreen(harness.root());
   g_pGameScreen = screen;
+  // A side panel logging what it is asked; the object it shows is the
+  // case's to change.
+  struct LoggedPanel : MWin, IContextPanel {
+    LoggedPanel(MWin* owner, const char* label, std::shared_ptr<QVObject*> object,
+                std::vector<std::string>& log, std::function<std::string(const QVObject*)> name)
+        : MWin(owner), m_label(label), m_object(std::move(object)), m_log(log), m_name(std::move(name)) {}
+    MWin* PanelWindow() override { return this; }
+    QVObject* ObjectInPanel() override { return *m_object; }
+    void ShowInPanel(QVObject* o) override {
+      *m_object = o;
+      m_log.push_back(m_label + " shows " + m_name(o));
+    }
+    void RefreshPanel() override { m_log.push_back(m_label); }
+    void RefreshPanelFor(classStarShip* unit) override {
+      m_log.push_back(m_label + " list for " + m_name(unit));
+    }
+    int CollectShipsAt(const WorldPoint&) override { return 1; }
+    std::string m_label;
+    std::shared_ptr<QVObject*> m_object;
+    std::vector<std::string>& m_log;
+    std::function<std::string(const QVObject*)> m_name;
+  };
   const auto sidePanel = [&](int kind, const char* label, std::shared_ptr<QVObject*> object) {
-    GameScreenPanel panel;
-    panel.window = new MWin(harness.root());
-    panel.object = [object] { return *object; };
-    panel.setObject = [&log, &name, object, label](QVObject* o) {
-      *object = o;
-      log.push_back(std::string(label) + " shows " + name(o));
-    };
-    panel.refresh = [&log, label] { log.push_back(label); };
-    panel.refreshFor = [&log, &name, label](classStarShip* unit) {
-      log.push_back(std::string(label) + " list for " + name(unit));
-    };
-    panel.collectShips = [](const WorldPoint&) { return 1; };
-    screen->RegisterContextPanel(kind, panel);
+    screen->RegisterContextPanel(kind, new LoggedPanel(harness.root(), label, std::move(object), log, name));
   };
   sidePanel(CGameScreen::PANEL_SHIP, "ship panel", shipShown);
   sidePanel(CGameScreen::PANEL_FLEET, "fleet panel", std::make_shared<QVObject*>(fleet));
   sidePanel(CGameScreen::PANEL_STACKED_SHIPS, "stacked ships", std::make_shared<QVObject*>(neighbour));
   sidePanel(CGameScreen::PANEL_GRAPHS, "graph panel", std::make_shared<QVObject*>(nullptr));
-  UiCommandWindows& w = g_UiCommandWindows;
-  w.planetContext = new LoggedWindow(harness.root(), "planet panel", log);
-  w.planetScreen = new LoggedWindow(harness.root(), "planet screen", log);
-  w.planetShipList = new LoggedWindow(harness.root(), "list", log);
-  w.planetDetails = new LoggedWindow(harness.root(), "planet details", log);
-  w.civManager = new LoggedWindow(harness.root(), "civ manager", log);
-  w.miniMap = new MWin(harness.root());
-  w.upgradeShip = new MWin(harness.root());
-  w.news = new MWin(harness.root());
-  w.listUpdateShipRow = [&](classStarShip* s, LONG mode) {
-    log.push_back("list ship " + name(s) + " " + std::to_string(mode));
+  // The planet side panel refreshes by its fields.
+  struct PlanetPanel : LoggedWindow, IContextPanel {
+    using LoggedWindow::LoggedWindow;
+    MWin* PanelWindow() override { return this; }
   };
-  w.listUpdatePlanetRow = [&](classPlanet* p, LONG mode) {
-    log.push_back("list planet " + name(p) + " " + std::to_string(mode));
+  screen->RegisterContextPanel(CGameScreen::PANEL_PLANET,
+                               new PlanetPanel(harness.root(), "planet panel", log));
+  // The windows of the screens above, behind their doors.
+  auto* planetScreen = new PlanetScreenStandIn(harness.root(), "planet screen", log);
+  planetScreen->shown = planet;
+  auto* shipList = new ShipListStandIn(harness.root(), "list", log);
+  auto* details = new PlanetDetailsStandIn(harness.root(), "planet details", log);
+  auto* civManager = new ManagerStandIn(harness.root(), "civ manager", log);
+  auto* upgrade = new UpgradeStandIn(harness.root(), "upgrade", log);
+  SeamScope<IPlanetScreenCommands> planetScreenDoor(g_PlanetScreenCommands, planetScreen);
+  SeamScope<IPlanetShipListCommands> shipListDoor(g_PlanetShipListCommands, shipList);
+  SeamScope<IPlanetDetailsCommands> detailsDoor(g_PlanetDetailsCommands, details);
+  SeamScope<ICivManagerCommands> civManagerDoor(g_CivManagerCommands, civManager);
+  SeamScope<IUpgradeShipCommands> upgradeDoor(g_UpgradeShipCommands, upgrade);
+  // This library's own: the main mini-map drawing into the log, and the
+  // news window with three stories to count.
+  struct LoggedMiniMap : CMiniMap {
+    LoggedMiniMap(MWin* owner, std::vector<std::string>& log) : CMiniMap(owner), m_log(log) {}
+    void UpdateCanvas() override { m_log.push_back("mini-map"); }
+    std::vector<std::string>& m_log;
   };
-  w.listRemoveShipRow = [&](classStarShip* s) { log.push_back("list remove " + name(s)); };
-  w.planetScreenUpdatePanels = [&](bool keep) {
-    log.push_back("planet screen panels keep " + std::to_string(keep));
-  };
-  w.planetScreenPlanet = [planet] { return planet; };
-  w.planetScreenRefreshTile = [&](LONG row, LONG column) {
-    log.push_back("tile " + std::to_string(row) + " " + std::to_string(column));
-  };
-  w.planetDetailsWordOnStreet = [&] { log.push_back("word on the street"); };
-  w.civManagerGraphsRefresh = [&] { log.push_back("manager graphs"); };
-  w.miniMapRepaint = [&] { log.push_back("mini-map"); };
-  w.upgradeShipSet = [&](classStarShip* s) { log.push_back("upgrade " + name(s)); };
-  w.newsCountEntries = [&] {
-    log.push_back("news counted");
-    return LONG{3};
-  };
+  CMiniMap* const previousMiniMap = g_pMainMiniMap;
+  g_pMainMiniMap = new LoggedMiniMap(harness.root(), log);
+  CONNWnd* const previousNews = g_pONNWnd;
+  g_pONNWnd = new CONNWnd(harness.root());
+  for (const TurnNewsEntry& entry : threeStories) g_pONNWnd->AddMessage(entry.message, nullptr, false);
   for (const RefreshCase& c : cases) {
     SCOPED_TRACE(c.name);
     // Each case starts with the ship panel in front and every window shown
     // but the stacked ships and the upgrade window.
     screen->ShowContextFor(ship);
     for (MWin* window :
-         {w.planetContext, w.planetScreen, w.planetShipList, w.planetDetails, w.civManager,
-          screen->Panel(CGameScreen::PANEL_SHIP).window, screen->Panel(CGameScreen::PANEL_FLEET).window,
-          screen->Panel(CGameScreen::PANEL_GRAPHS).window})
+         {screen->PanelWindow(CGameScreen::PANEL_PLANET), static_cast<MWin*>(planetScreen),
+          static_cast<MWin*>(shipList), static_cast<MWin*>(details), static_cast<MWin*>(civManager),
+          screen->PanelWindow(CGameScreen::PANEL_SHIP), screen->PanelWindow(CGameScreen::PANEL_FLEET),
+          screen->PanelWindow(CGameScreen::PANEL_GRAPHS)})
       window->Show();
-    screen->Panel(CGameScreen::PANEL_STACKED_SHIPS).window->Hide(0);
-    w.upgradeShip->Hide(0);
+    screen->PanelWindow(CGameScreen::PANEL_STACKED_SHIPS)->Hide(0);
+    upgrade->Hide(0);
     log.clear();
     c.call();
     EXPECT_EQ(log, c.reached);
@@ -736,6 +818,8 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
     }
     manager.Clear(0);
   }
+  g_pMainMiniMap = previousMiniMap;
+  g_pONNWnd = previousNews;
   g_pGameScreen = previousScreen;
   g_pGameSession = previousSession;
 }

@@ -139,6 +139,7 @@ TEST_F(AgentSummaryGl, TheAgentWindowOnARivalsColony) {
   ASSERT_TRUE(surface->PlaceAgent(academy.row, academy.column, 0));
   Draw(900, 568, "place_agent.txt", [&](qvtest::WindowHarness& harness) {
     CPlaceAgentWnd* window = CreatePlaceAgentWindow(harness.root());
+    g_PlaceAgentCommands.Install(window);  // as the program's composition does
     UIOpenAgentPlacement(colony->GetPlanet());
     window->OnMessage(window, MWinMessage(PLANETMAP_MSG_TILE_CLICK, 0), static_cast<WPARAM>(academy.row),
                       static_cast<LPARAM>(academy.column));

@@ -329,6 +329,7 @@ TEST_F(ImprovementSummaryTest, TheGovernorButtonOpensThePlanetsSummaryAndDoneClo
   g_pPopupManager = &popups;
   qvtest::MakeGameScreen(harness.root(), false);
   CPlanetWnd* screen = CreatePlanetScreen(harness.root());
+  g_PlanetScreenCommands.Install(screen);    // as the program's composition does
   classColony* colony = Colony(1, 3000, 2);  // another empire's planet: Governor still acts
   Put("Archive", PlanetTile{1, 1});
   screen->SetPlanet(colony->GetPlanet());

@@ -54,6 +54,7 @@ class PlaceAgentTest : public ::testing::Test {
     ASSERT_TRUE(doc.load_string(kAgentImprovements));
     ASSERT_EQ(world.Galaxy().GetPlanetImpDatabase()->LoadFromXml(doc, true), 3);
     window = CreatePlaceAgentWindow(harness.root());
+    g_PlaceAgentCommands.Install(window);  // as the program's composition does
     world.local->m_AgentsAvailable = 2;
     world.ai->m_AgentsAvailable = 2;
   }

@@ -31,6 +31,18 @@
 
 namespace {
 
+// The troop-loading window stands in for every Launch: each ship here
+// carries troops, so the panel hands it over instead of flying it off.
+class TroopLoadingStandIn : public classEditFieldWin, public ITroopLoadingCommands {
+ public:
+  explicit TroopLoadingStandIn(std::vector<classStarShip*>& launched)
+      : classEditFieldWin(nullptr), m_launched(launched) {}
+  void SetUpLoading(classPlanet*, classStarShip* ship) override { m_launched.push_back(ship); }
+
+ private:
+  std::vector<classStarShip*>& m_launched;
+};
+
 class PlanetContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,14 +51,8 @@ class PlanetContextTest : public ::testing::Test {
     panel = RegisterPlanetContextPanel(*gameScreen);
     world.local->m_DisplayName = "Ardent Union";
     world.ai->m_DisplayName = "Quorl Hegemony";
-    // The troop-loading window stands in for every Launch: each ship here
-    // carries troops, so the panel hands it over instead of flying it off.
-    g_UiCommandWindows.troopLoading = &troopWindow;
-    g_UiCommandWindows.troopLoadingSetup = [this](classPlanet*, classStarShip* ship) { launched.push_back(ship); };
   }
   void TearDown() override {
-    g_UiCommandWindows.troopLoading = nullptr;
-    g_UiCommandWindows.troopLoadingSetup = nullptr;
     popups.Clear(0);
     g_pPopupManager = nullptr;
     g_pGameScreen = nullptr;
@@ -84,14 +90,15 @@ class PlanetContextTest : public ::testing::Test {
   CPopupManager popups;
   CGameScreen* gameScreen = nullptr;
   CPlanetContextWnd* panel = nullptr;
-  MWin troopWindow{nullptr};
   std::vector<classStarShip*> launched;
+  TroopLoadingStandIn troopWindow{launched};
+  SeamScope<ITroopLoadingCommands> troopDoor{g_TroopLoadingCommands, &troopWindow};
 };
 
 TEST_F(PlanetContextTest, APlanetWithAColonyShowsInThePanelWithItsFigures) {
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(g_pPlanetContextWnd, panel);
-  ASSERT_EQ(g_UiCommandWindows.planetContext, panel);
+  ASSERT_EQ(gameScreen->PanelWindow(CGameScreen::PANEL_PLANET), panel);
   classColony* colony = Colony(0, 2);
   Show(colony->GetPlanet());
   EXPECT_EQ(gameScreen->PanelKindShown(), CGameScreen::PANEL_PLANET);
@@ -226,13 +233,8 @@ TEST_F(PlanetContextTest, BuyWaitsForAProjectMoneyAndNoPurchaseThisTurn) {
     EXPECT_EQ(panel->FieldText("PlanetContext_Build_Title"), world.warship->GetDisplayName());
     EXPECT_EQ(panel->IsFieldDisabled("PlanetContext_Buy_Button"), c.disabled);
   }
-  // Buy hands the design and the colony to the purchase window.
-  classShipTypes* bought = nullptr;
-  CPlanetContextWnd::PurchaseOpener() = [&](classShipTypes* design, classColony*) { bought = design; };
-  Press("PlanetContext_Buy_Button");
-  CPlanetContextWnd::PurchaseOpener() = nullptr;
-  EXPECT_EQ(bought, world.warship);
-  // In the game that is the purchase window, opened with the ship's offers.
+  // Buy hands the design and the colony to the purchase window, opened with
+  // the ship's offers.
   CPurchaseWnd* purchase = CreatePurchaseWindow(harness.root());
   ASSERT_EQ(g_pPurchaseWnd, purchase);
   Press("PlanetContext_Buy_Button");

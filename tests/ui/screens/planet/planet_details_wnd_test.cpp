@@ -33,6 +33,7 @@ class PlanetDetailsTest : public ::testing::Test {
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root());
     page = CreatePlanetDetailsScreen(harness.root());
+    g_PlanetDetailsCommands.Install(page);  // as the program's composition does
     world.local->m_DisplayName = "Ardent Union";
     world.ai->m_DisplayName = "Quorl Hegemony";
   }
@@ -82,7 +83,6 @@ TEST_F(PlanetDetailsTest, TheOrdinalAbbreviationsFollowTheLastDigitButEleven) {
 TEST_F(PlanetDetailsTest, TheOnlyColonyRanksFirstOfOneAndHasNoBonuses) {
   ASSERT_EQ(g_pPlanetDetailsWnd, page);
   ASSERT_EQ(gameScreen->SubScreen(CPlanetDetailsWnd::kGameScreenMode), page);
-  ASSERT_EQ(g_UiCommandWindows.planetDetails, page);
   classColony* colony = Colony(0, 2, 3000);
   page->SetPlanet(colony->GetPlanet(), true);
   EXPECT_EQ(page->FieldText("Planet_Details_Screen_Title"), "World 2");

@@ -62,6 +62,7 @@ TEST(PlanetListGl, FourPlanetsOfThreeOwners) {
     ResourceManagerSetBaseDirectory("gfx");
     for (const char* pattern : {"*.png", "*.dds"}) ResourceManagerRegisterFiles("gfx", pattern);
     CPlanetShipListWnd* list = CreatePlanetShipListScreen(harness.root());
+    g_PlanetShipListCommands.Install(list);  // as the program's composition does
     list->Create();
     list->SetPosition(0, 0);
     list->Show();

@@ -46,6 +46,7 @@ class PlanetListTest : public ::testing::Test {
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root());
     list = CreatePlanetShipListScreen(harness.root());
+    g_PlanetShipListCommands.Install(list);  // as the program's composition does
   }
   void TearDown() override {
     popups.Clear(0);
@@ -110,7 +111,6 @@ class PlanetListTest : public ::testing::Test {
 TEST_F(PlanetListTest, TheFiltersShowTheirCategoriesAndAnUnseenPlanetIsLeftOut) {
   ASSERT_EQ(g_pPlanetShipListWnd, list);
   ASSERT_EQ(gameScreen->SubScreen(CPlanetShipListWnd::kGameScreenMode), list);
-  ASSERT_EQ(g_UiCommandWindows.planetShipList, list);
   Colony(0, 2, "Own");
   Colony(1, 5, "Theirs");
   Colony(-1, 8, "Free");

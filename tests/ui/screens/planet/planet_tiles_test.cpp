@@ -61,6 +61,7 @@ class PlanetTilesTest : public ::testing::Test {
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root(), false);
     screen = CreatePlanetScreen(harness.root());
+    g_PlanetScreenCommands.Install(screen);  // as the program's composition does
     screen->Hide(0);
   }
   void TearDown() override {

@@ -99,6 +99,7 @@ TEST(PlanetScreenGl, TheCapitalsScreen) {
     g_pMainMap = map;
     map->PopulateMap(&world.Galaxy());
     CPlanetWnd* screen = CreatePlanetScreen(harness.root());
+    g_PlanetScreenCommands.Install(screen);  // as the program's composition does
     screen->Show();
     screen->SetPlanet(planet);
     screen->SelectDefaultTile();

@@ -54,6 +54,7 @@ class PlanetScreenTest : public ::testing::Test {
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root());
     screen = CreatePlanetScreen(harness.root());
+    g_PlanetScreenCommands.Install(screen);  // as the program's composition does
     screen->Hide(0);
     world.local->m_Name = "Ardent";
     world.ai->m_Name = "Quorl";
@@ -169,6 +170,7 @@ TEST_F(PlanetScreenTest, DetailsHandsThePlanetToTheDetailsPage) {
   classColony* shown = Colony(0, 3000, 2);
   classColony* earlier = Colony(0, 2000, 5);
   CPlanetDetailsWnd* page = CreatePlanetDetailsScreen(harness.root());
+  g_PlanetDetailsCommands.Install(page);  // as the program's composition does
   page->SetPlanet(earlier->GetPlanet(), true);
   screen->SetReturnScreen(3);
   screen->Show();
@@ -442,9 +444,8 @@ TEST_F(PlanetScreenTest, TheGamesRefreshRequestsReachThePlanetShown) {
   ASSERT_EQ(screen->GetQueueList()->rows.size(), 1u);
 
   // The tile requests go to the map of the planet shown only.
-  ASSERT_TRUE(g_UiCommandWindows.planetScreenPlanet);
-  EXPECT_EQ(g_UiCommandWindows.planetScreenPlanet(), shown->GetPlanet());
-  ASSERT_TRUE(g_UiCommandWindows.planetScreenRefreshTile);
+  ASSERT_EQ(g_PlanetScreenCommands.Get(), screen);
+  EXPECT_EQ(g_PlanetScreenCommands.Get()->ShownPlanet(), shown->GetPlanet());
   UIPlanetTileChanged(other->GetPlanet(), 4, 1);
   UIPlanetTileChanged(shown->GetPlanet(), 4, 1);
 

@@ -111,6 +111,7 @@ TEST_F(PurchaseWindowsGl, TheQuickProjectDialogInShipMode) {
   Draw(560, 420, "quick_project.txt", [this](qvtest::WindowHarness& harness) {
     CreatePurchaseWindow(harness.root());
     CQuickProjectWnd* dialog = CreateQuickProjectWindow(harness.root());
+    g_QuickProjectCommands.Install(dialog);  // as the program's composition does
     UIShowQuickProject(colony->GetPlanet(), CQuickProjectWnd::kShipMode, 0);
     g_pPopupManager->Update();
     harness.SetOwnerUnderTest(dialog);

@@ -39,6 +39,7 @@ class PurchaseTest : public ::testing::Test {
     g_pPopupManager = &popups;
     window = CreatePurchaseWindow(harness.root());
     dialog = CreateQuickProjectWindow(harness.root());
+    g_QuickProjectCommands.Install(dialog);  // as the program's composition does
     world.Galaxy().m_lDifficulty = 1;
     colony = world.AddColony(4, 5, 0, 3000);
     colony->m_lStarport = 1;
@@ -212,6 +213,7 @@ TEST_F(PurchaseTest, ACancelledImprovementOfferKeepsNoReference) {
 TEST_F(PurchaseTest, BuyingTheQueueHeadFinishesItAtOnce) {
   // The planet screen places and finishes what is bought.
   CPlanetWnd* screen = CreatePlanetScreen(harness.root());
+  g_PlanetScreenCommands.Install(screen);  // as the program's composition does
   screen->Hide(0);
   qvtest::SurfaceProbe* surface = world.AttachSurface(colony);
   IPlanetImprovement* farm = world.Make("Farm");

@@ -41,6 +41,7 @@ class QuickProjectTest : public ::testing::Test {
     g_pPopupManager = &popups;
     purchase = CreatePurchaseWindow(harness.root());
     dialog = CreateQuickProjectWindow(harness.root());
+    g_QuickProjectCommands.Install(dialog);  // as the program's composition does
     colony = world.AddColony(4, 5, 0, 3000);
     colony->m_lStarport = 1;
     colony->m_lMilitaryProduction = 10;

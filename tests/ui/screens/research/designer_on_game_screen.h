@@ -29,6 +29,7 @@ inline CShipDesignScreen* OpenDesignerOnGameScreen(MWin* root, CPopupManager& po
   });
   gameScreen = MakeGameScreen(root);
   CShipDesignScreen* screen = CreateShipDesignScreen(root);
+  g_ShipDesignCommands.Install(screen);  // as the program's composition does
   screen->SetPlayer(0);
   screen->Refresh();
   return screen;

@@ -53,6 +53,7 @@ TEST(ResearchWndGl, OurTreeInBothLayouts) {
     ResourceManagerSetBaseDirectory("gfx");
     for (const char* pattern : {"*.png", "*.dds"}) ResourceManagerRegisterFiles("gfx", pattern);
     CResearchWnd* screen = CreateResearchWindow(harness.root());
+    g_ResearchScreenCommands.Install(screen);  // as the program's composition does
     screen->EnableKeyMap(1);
     screen->SetKeyMap("ResearchKeyCallback", kResearchKeys, &ResearchKeyHandler);
     screen->Refresh();

@@ -51,7 +51,9 @@ class ResearchWndTest : public ::testing::Test {
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root());
     planetScreen = CreatePlanetScreen(harness.root());
+    g_PlanetScreenCommands.Install(planetScreen);  // as the program's composition does
     screen = CreateResearchWindow(harness.root());
+    g_ResearchScreenCommands.Install(screen);  // as the program's composition does
   }
   void TearDown() override {
     popups.Clear(0);

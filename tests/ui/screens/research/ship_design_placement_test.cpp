@@ -97,6 +97,7 @@ class ShipDesignPlacementTest : public ::testing::Test {
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root());
     screen = CreateShipDesignScreen(harness.root());
+    g_ShipDesignCommands.Install(screen);  // as the program's composition does
     screen->SetPlayer(0);
     screen->Refresh();
     screen->Show();

@@ -102,8 +102,8 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
       request.pMessage = nullptr;
       return nullptr;
     });
-    InstallShipDesignSaveHooks();
     CShipYardWnd* yard = CreateShipYardWindow(harness.root());
+    g_ShipYardCommands.Install(yard);  // as the program's composition does
     gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
     ASSERT_FALSE(designer->IsHidden());
     harness.SetOwnerUnderTest(designer);
@@ -151,12 +151,6 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
     EXPECT_STREQ(designer->Design()->GetDisplayName(), "Heavy Cruiser");
     EXPECT_EQ(designer->Design()->GetComponents().size(), 2u);
 
-    PromptHooks& hooks = GetPromptHooks();
-    hooks.designBeingSaved = nullptr;
-    hooks.saveCheckedDesign = nullptr;
-    hooks.answerOverwriteDesign = nullptr;
-    g_UiCommandWindows.shipDesignRemoved = nullptr;
-    g_UiCommandWindows.shipDesignPartsCleared = nullptr;
     designer->ResetDesign();
     yard->Hide(0);
     designer->ReleaseEntryCache();

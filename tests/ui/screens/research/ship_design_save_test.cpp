@@ -102,16 +102,10 @@ class ShipDesignSaveTest : public ::testing::Test {
     qvtest::TestPart({{"Name", "Bracing"}, {"ComponentClass", "9"}, {"Model", "HullBracing"}});
     screen = qvtest::OpenDesignerOnGameScreen(harness.root(), popups, asked, gameScreen);
     upgrade = CreateUpgradeShipWindow(harness.root());
-    InstallShipDesignSaveHooks();
+    g_UpgradeShipCommands.Install(upgrade);  // as the program's composition does
     gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
   }
   void TearDown() override {
-    PromptHooks& hooks = GetPromptHooks();
-    hooks.designBeingSaved = nullptr;
-    hooks.saveCheckedDesign = nullptr;
-    hooks.answerOverwriteDesign = nullptr;
-    g_UiCommandWindows.shipDesignRemoved = nullptr;
-    g_UiCommandWindows.shipDesignPartsCleared = nullptr;
     popups.Clear(0);
     g_pPopupManager = nullptr;
     g_pGameScreen = nullptr;
@@ -275,6 +269,7 @@ TEST_F(ShipDesignSaveTest, TheSaveItemDialogOpensWithTheDesignAndItsOkSavesWhatW
   // The dialog of the shell screens, as the program builds it: kind 25 now
   // opens it, filled with the design's name and description.
   CSaveItemWnd* dialog = CreateSaveItemWindow(harness.root());
+  g_SaveItemCommands.Install(dialog);  // as the program's composition does
   const int templatesBefore = Count(true);
   Draft();
   screen->Design()->SetDescription("Built to last");

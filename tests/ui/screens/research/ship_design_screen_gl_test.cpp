@@ -37,6 +37,7 @@ CShipDesignScreen* ShowDesignerOnGl(qvtest::WindowHarness& harness) {
   ResourceManagerSetBaseDirectory("gfx");
   for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
   CShipDesignScreen* screen = CreateShipDesignScreen(harness.root());
+  g_ShipDesignCommands.Install(screen);  // as the program's composition does
   screen->SetPlayer(0);
   screen->Refresh();
   screen->Show();

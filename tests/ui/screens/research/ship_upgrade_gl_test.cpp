@@ -82,6 +82,7 @@ TEST(UpgradeShipWndGl, ACruiserRefittedToTheStriker) {
     g_pMainMap = map;
     map->PopulateMap(&world.Galaxy());
     CUpgradeShipWnd* window = CreateUpgradeShipWindow(harness.root());
+    g_UpgradeShipCommands.Install(window);  // as the program's composition does
     window->SetUpgradeShip(ship);
     window->Show();
     // The Striker's row chosen as a click chooses it.

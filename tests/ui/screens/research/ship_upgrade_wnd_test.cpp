@@ -46,6 +46,7 @@ class UpgradeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window = CreateUpgradeShipWindow(harness.root());
+    g_UpgradeShipCommands.Install(window);  // as the program's composition does
     colony = world.AddColony(4, 5, 0, 3000);
     colony->m_lStarport = 1;
     world.local->RecountColonies();

@@ -66,7 +66,9 @@ TEST(ShipYardWndGl, TheEmpiresDesignsWithItsCruiserChosen) {
     g_pMainMap = map;
     map->PopulateMap(&world.Galaxy());
     CShipDesignScreen* designer = CreateShipDesignScreen(harness.root());
+    g_ShipDesignCommands.Install(designer);  // as the program's composition does
     CShipYardWnd* yard = CreateShipYardWindow(harness.root());
+    g_ShipYardCommands.Install(yard);  // as the program's composition does
     yard->Show();
     // The cruiser's row chosen as a click chooses it.
     yard->DesignList()->SelectEntryByKey(static_cast<DWORD>(world.warship->GetIdentifier()), true);

@@ -79,8 +79,10 @@ class ShipYardTest : public ::testing::Test {
     savedMap = g_pMainMap;
     g_pMainMap = nullptr;
     designer = CreateShipDesignScreen(harness.root());
+    g_ShipDesignCommands.Install(designer);  // as the program's composition does
     designer->Refresh();
     yard = CreateShipYardWindow(harness.root());
+    g_ShipYardCommands.Install(yard);  // as the program's composition does
 
     colony = world.AddColony(4, 5, 0, 3000);
     colony->m_lStarport = 1;

@@ -21,6 +21,7 @@
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 namespace {
 
@@ -239,12 +240,22 @@ TEST_F(CustomRaceWndTest, TheDescriptionDialogsAnswerIsKeptInTheRaceAndSaved) {
   Race().m_GeneratedDescription = 1;
   std::string typedName = "Glass Choir";
   std::string typed = "Singers of the void.";
-  GetPromptHooks().readSaveItem = [&](std::string& name, std::string& details, bool& asTemplate) {
-    name = typedName;
-    details = typed;
-    asTemplate = false;
-    return true;
-  };
+  // The save-item dialog's fields as the player typed them; the editor
+  // answers for the race, as the program's composition installs it.
+  struct TypedDialog : ISaveItemCommands {
+    std::string& name;
+    std::string& details;
+    TypedDialog(std::string& n, std::string& d) : name(n), details(d) {}
+    void SetUpItem(const char*, const char*, LONG) override {}
+    void TakePrompt(CMessageData* prompt) override { delete prompt; }
+    void ReadFields(std::string& itemName, std::string& itemDetails, bool& asTemplate) override {
+      itemName = name;
+      itemDetails = details;
+      asTemplate = false;
+    }
+  } dialog(typedName, typed);
+  SeamScope<ISaveItemCommands> dialogDoor(g_SaveItemCommands, &dialog);
+  SeamScope<IRaceFileCommands> raceDoor(g_RaceFileCommands, editor);
   CRaceDescriptionPrompt(&Race(), 0).OnResult(nullptr, 1);
   EXPECT_EQ(Race().m_Description, "Old words.");
   CRaceDescriptionPrompt(&Race(), 0).OnResult(nullptr, 2);
@@ -258,7 +269,6 @@ TEST_F(CustomRaceWndTest, TheDescriptionDialogsAnswerIsKeptInTheRaceAndSaved) {
   typedName = "Glass Choir";
   typed = "Second words.";
   CRaceDescriptionPrompt(&Race(), 1).OnResult(nullptr, 2);
-  GetPromptHooks().readSaveItem = nullptr;
   ASSERT_TRUE(plat::FileExists(RaceFile("Glass Choir")));
   const std::vector<std::string> shown = world.Messages();
   ASSERT_EQ(shown.size(), 2u);

@@ -29,6 +29,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
@@ -68,7 +69,6 @@ class GalaxySetupTest : public ::testing::Test {
     crt_rand_script_clear();
     g_pPreferences = nullptr;
     g_pProcessManager = nullptr;
-    GetShellWindowLinks() = ShellWindowLinks();
     g_GameSetup.pScenario.Reset();
     g_GameSetup.pCampaign.Reset();
     g_GameSetup.Scenario.clear();
@@ -80,11 +80,10 @@ class GalaxySetupTest : public ::testing::Test {
     prefs = std::make_unique<IniFile>(
         folders.WriteFile("user/Prefs.ini", prefsText + rememberedSetup + remembered));
     g_pPreferences = prefs.get();
-    GetShellWindowLinks().findScreen = [this](const std::string& name) -> MWin* {
+    shell.find = [this](const std::string& name) -> MWin* {
       const auto found = targets.find(name);
       return found != targets.end() ? found->second : nullptr;
     };
-    GetShellWindowLinks().galaxyCreationRunning = [] { return false; };
     screen = CreateGalaxyWindow(harness.root());
     screen->Show();
   }
@@ -114,6 +113,7 @@ class GalaxySetupTest : public ::testing::Test {
   std::string rememberedSetup;
   std::unique_ptr<IniFile> prefs;
   std::map<std::string, MWin*> targets;
+  qvtest::ProgramShellStandIn shell;
   CGalaxyWnd* screen = nullptr;
 };
 

@@ -23,6 +23,7 @@
 #include "shell/game_start.h"
 #include "shell/shell_screens.h"
 #include "tests/game/generation_types.h"
+#include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/shell/custom_race_wnd.h"
@@ -126,9 +127,9 @@ TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMak
   CRaceWnd* race = CreateRaceWindow(root);
   CCustomRaceWnd* editor = CreateCustomRaceWindow(root);
   COpponentWnd* opponents = CreateOpponentWindow(root);
-  ShellWindowLinks& links = GetShellWindowLinks();
-  links.gameWindowsCreated = [] { return true; };
-  links.findScreen = [&](const std::string& name) -> MWin* {
+  qvtest::ProgramShellStandIn shell;
+  shell.gameWindowsCreated = true;
+  shell.find = [&](const std::string& name) -> MWin* {
     if (name == "CGalaxyWnd") return galaxy;
     if (name == "CRaceWnd") return race;
     return nullptr;
@@ -145,7 +146,6 @@ TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMak
       g_pProcessManager = manager;
       g_pGameSession = session;
       SetShellScreens(nullptr);
-      GetShellWindowLinks() = ShellWindowLinks();
     }
   } restore{before, sessionBefore};
 

@@ -24,6 +24,7 @@
 #include "tests/shell/omnirank_stand_in.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/entry_field.h"
@@ -69,7 +70,7 @@ class OmnirankWndTest : public ::testing::Test {
       return true;
     };
     title = CreateTitleWindow(harness.root());
-    GetShellWindowLinks().findScreen = [this](const std::string& name) -> MWin* {
+    shell.find = [this](const std::string& name) -> MWin* {
       return name == "CGalaxyWnd" ? &galaxySetup : nullptr;
     };
     galaxySetup.Hide(0);
@@ -86,7 +87,6 @@ class OmnirankWndTest : public ::testing::Test {
     g_pPreferences = nullptr;
     SetShellScreens(nullptr);
     GetOmnirankScreenLinks() = OmnirankScreenLinks();
-    GetShellWindowLinks() = ShellWindowLinks();
   }
 
   void InstallClient() {
@@ -165,6 +165,7 @@ class OmnirankWndTest : public ::testing::Test {
   std::vector<std::string> opened;
   int posts = 0;
   classEditFieldWin galaxySetup{harness.root()};
+  qvtest::ProgramShellStandIn shell;
   CTitleWnd* title = nullptr;
   COmnirankWnd* ranking = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/shell/options_display_stand_in.h"
 #include "ui/screens/shell/options_wnd.h"
 
 namespace options_wnd_gl_test {
@@ -26,13 +27,9 @@ void ShowTab(int tab, const char* scriptName) {
   // path that does not follow the temporary folder.
   prefs.SetString("GameOptions", "ModsDir", "Mods/Sample");
   // The picture must not follow the machine: fixed modes and no device.
-  OptionsEffects& fx = GetOptionsEffects();
-  fx.displayModes = [] { return std::vector<std::pair<int, int>>{{1024, 768}, {1280, 1024}, {0, 0}}; };
-  fx.maxMultisample = [] { return LONG{4}; };
-  fx.fullscreen = [] { return false; };
-  fx.inGame = [] { return false; };
-  fx.setDisplayGamma = [](float, float, float) {};
-  fx.setSoftwareCursor = [](bool) {};
+  qvtest::OptionsDisplayStandIn display;
+  display.modes = {{1024, 768}, {1280, 1024}, {0, 0}};
+  display.maxMultisample = 4;
   const std::string script = qvtest::WindowHarness::InputScript(scriptName);
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   {
@@ -51,7 +48,6 @@ void ShowTab(int tab, const char* scriptName) {
     harness.root()->DeleteChildren();
     DestroyGlobalResourceManager();
   }
-  ResetOptionsEffects();
   g_pPreferences = previous;
 }
 

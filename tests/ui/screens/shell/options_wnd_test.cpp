@@ -15,21 +15,40 @@
 #include <vector>
 
 #include "core/ini_file.h"
+#include "core/sound_system.h"
 #include "flow/game_session.h"
+#include "flow/process_manager.h"
+#include "flow/process_types.h"
 #include "galaxy/galaxy.h"
+#include "graphics/damage_indicator.h"
+#include "graphics/galaxy_view.h"
+#include "graphics/grid.h"
+#include "graphics/lit_node.h"
+#include "graphics/model_graphics.h"
+#include "graphics/overlay_wrapper.h"
+#include "graphics/planetoid_graphic.h"
+#include "graphics/ship_graphic.h"
+#include "media/quick_sound.h"
 #include "platform/format.h"
+#include "ports/ui_port.h"
 #include "shell/preferences.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/shell/options_display_stand_in.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/seam.h"
 #include "ui/framework/spinner.h"
+#include "ui/screens/game/message_data.h"
 #include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/quarterly_wnd.h"
+#include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/shell/options_in_force.h"
 #include "ui/screens/shell/options_rows.h"
 #include "ui/screens/shell/options_table.h"
@@ -38,9 +57,24 @@ namespace {
 
 using Modes = std::vector<std::pair<int, int>>;
 
-// A float as the recorders print it, without the last bits of float
-// arithmetic (50 x 0.02 - 1 is a few 1e-8 off 0).
-std::string F(float v) { return plat::Format("%.4g", std::round(static_cast<double>(v) * 1e6) / 1e6 + 0.0); }
+// The files the sound system plays for the volume sample and the title's
+// theme.
+const std::string kSample = "QV2_RemFromShip.wav";
+const std::string kTheme = "BATTLE_DEFAULT_DEFLECT.wav";
+
+std::string F(float v) { return qvtest::OptionsDisplayStandIn::Number(v); }
+
+// The galaxy map window as the map commands reach it: it lists the kinds of
+// the messages it gets.
+class LoggedMap : public C3DWindow {
+ public:
+  LoggedMap() : C3DWindow(nullptr) {}
+  LONG OnMessage(MWin*, DWORD message, WPARAM, LPARAM) override {
+    kinds.push_back(MWinKind(message));
+    return 1;
+  }
+  std::vector<DWORD> kinds;
+};
 
 class OptionsWndTest : public ::testing::Test {
  protected:
@@ -50,59 +84,109 @@ class OptionsWndTest : public ::testing::Test {
     g_pGameSession = &session;
     g_pPopupManager = &popups;
     g_OptionsInForce = OptionsInForce{};
-    OptionsEffects& fx = GetOptionsEffects();
-    fx.displayModes = [this] { return modes; };
-    fx.maxMultisample = [this] { return maxMultisample; };
-    fx.fullscreen = [] { return false; };
-    fx.setDisplayGamma = [this](float b, float c, float k) {
-      Call("gamma " + F(b) + " " + F(c) + " " + F(k));
-    };
-    fx.setSoftwareCursor = [this](bool on) { Call(std::string("cursor ") + (on ? "software" : "hardware")); };
-    fx.setLitNodeAmbient = [this](float r, float, float, float a) { Call("ambient " + F(r) + " " + F(a)); };
-    fx.setShipSpecularIntensity = [this](float v) { Call("ship specular " + F(v)); };
-    fx.setAsteroidSpecularIntensity = [this](float v) { Call("asteroid specular " + F(v)); };
-    fx.setGridLineMode = [this](bool all, bool border) { Call(plat::Format("grid %d %d", all, border)); };
-    fx.setNoCityLights = [this](bool on) { Call(plat::Format("no city lights %d", on)); };
-    fx.setVolume = [this](DWORD type, float v) { Call(plat::Format("volume %u ", type) + F(v)); };
-    fx.setChannelOff = [this](DWORD type, bool off) { Call(plat::Format("off %u %d", type, off)); };
-    fx.isSfxPlaying = [this] { return sfxPlaying; };
-    fx.play = [this](const char* name) { Call(std::string("play ") + name); };
-    fx.stop = [this](DWORD type) { Call(plat::Format("stop %u", type)); };
-    fx.playGalaxyMusic = [this] { Call("galaxy music"); };
-    fx.inGame = [this] { return inGame; };
-    fx.setAutoSaveInterval = [this](LONG turns) {
-      Call(plat::Format("autosave %d", static_cast<int>(turns)));
-    };
-    fx.refreshShipDamage = [this] { Call("refresh ship damage"); };
-    fx.refreshTacticalView = [this] { Call("refresh tactical view"); };
-    fx.sendMapMessage = [this](DWORD message) { Call(plat::Format("map %u", message)); };
-    fx.updateObjectOnMap = [this](DWORD message, QVObject*) { Call(plat::Format("object %u", message)); };
-    fx.showMessageBox = [this](const char*, const char* text, const char* title) {
-      notices.push_back(std::string(title) + "|" + text);
-    };
-    fx.promptQuit = [this] { Call("prompt quit"); };
-    fx.promptRetire = [this] { Call("prompt retire"); };
-    fx.postClose = [this] { Call("close"); };
-    fx.quickSave = [this] { Call("quick save"); };
-    fx.showSaveLoad = [this] { Call("save and load"); };
-    fx.showTitle = [this] { Call("title"); };
-    fx.hideTopLevelWindows = [this] { Call("hide all"); };
-    fx.playClick = [](DWORD) {};
+    // The sound system on the null output, with the volume sample and the
+    // title's theme.
+    media::SetOutputKind(media::OutputKind::Null);
+    EXPECT_NE(sound.Startup(), 0);
+    const std::string sfx = qvtest::FixturePath("../../gamedata/Sfx/");
+    sound.GetSoundRegistry().AddFile("BATTLE_MINI_ATTACK", sfx + kSample, SoundSystem::kTypeSfx, 1);
+    sound.GetSoundRegistry().AddFile("UM_MAINTHEME", sfx + kTheme, SoundSystem::kTypeMusic, 1);
+    g_pSoundSystem = &sound;
+    g_pMainMap = &map;
+    Changes();
   }
   ~OptionsWndTest() override {
-    ResetOptionsEffects();
+    g_pMainMap = nullptr;
+    g_pSoundSystem = nullptr;
+    sound.Shutdown();
     g_pPreferences = previousPrefs;
     g_pGameSession = nullptr;
     g_pPopupManager = nullptr;
     g_ShellSettings = savedSettings;
     g_OptionsInForce = OptionsInForce{};
+    // What the screen set of the graphics, back at the program's start.
+    CPlanetoidGraphic::SetForceNoCityLights(false);
+    COverlayWrapper::SetOverlayZoomOption(25);
+    GetDamageEffectSettings().showShipDamage = true;
   }
 
-  void Call(const std::string& what) { calls.push_back(what); }
+  // What applying options reached outside the screen since the last call:
+  // the display's settings in the order given, the map's messages, then
+  // each setting of the graphics and the sound system that changed, and
+  // the effects the sound system started.
+  std::vector<std::string> Changes() {
+    std::vector<std::string> changes;
+    for (std::size_t i = displaySeen; i < display.events.size(); ++i) changes.push_back(display.events[i]);
+    displaySeen = display.events.size();
+    for (std::size_t i = mapSeen; i < map.kinds.size(); ++i)
+      changes.push_back(plat::Format("map %u", map.kinds[i]));
+    mapSeen = map.kinds.size();
+    const D3DXCOLOR ambient = GetGlobalAmbient();
+    const std::vector<std::string> state = {
+        "ambient " + F(ambient.r) + " " + F(ambient.a),
+        "ship specular " + F(GetShipGraphicSwitches().specularIntensity),
+        "asteroid specular " + F(GetAsteroidSpecularIntensity()),
+        plat::Format("grid %d %d", CGrid::DrawsAllLines(), CGrid::DrawsBorder()),
+        plat::Format("no city lights %d", CPlanetoidGraphic::NoCityLights()),
+        "overlay threshold " + F(COverlayWrapper::OverlayZoomThreshold()),
+        plat::Format("ship damage %d", GetDamageEffectSettings().showShipDamage),
+        "volume 1 " + F(sound.GetSfxVolume()),
+        "volume 2 " + F(sound.GetMusicVolume()),
+        "volume 4 " + F(sound.GetEventMusicVolume()),
+        plat::Format("off 1 %d", sound.m_bSfxOff),
+        plat::Format("off 2 %d", sound.m_bMusicOff),
+        plat::Format("off 4 %d", sound.m_bEventMusicOff),
+        plat::Format("music %d", sound.GetMusicHandle() != media::kNoSound),
+        plat::Format("event music %d", sound.GetEventMusicHandle() != media::kNoSound),
+    };
+    for (std::size_t i = 0; i < state.size(); ++i)
+      if (i >= lastState.size() || state[i] != lastState[i]) changes.push_back(state[i]);
+    lastState = state;
+    const std::uint64_t plays = media::QuickPlaysStarted();
+    if (plays != lastPlays) changes.push_back("played " + SoundName(media::QuickLastPlayedPath()));
+    lastPlays = plays;
+    return changes;
+  }
+  static std::string SoundName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+  // What was queued for the player, taken off the queue: the notices and
+  // questions (kind 10) as "title|text", or every request as its kind
+  // followed by a message's text.
+  std::vector<std::string> Notices() { return TakeQueue(true); }
+  std::vector<std::string> Queued() { return TakeQueue(false); }
+  std::vector<std::string> TakeQueue(bool notices) {
+    std::vector<std::string> taken;
+    // Openers that read each request and open no window.
+    for (int kind = 0; kind < 48; ++kind)
+      popups.RegisterKind(kind, [&taken, notices, kind](PopupRequest& request) -> MWin* {
+        const CMessageData* message = request.pMessage;
+        if (notices && kind == 10 && message != nullptr)
+          taken.push_back(message->strTitle + "|" + message->strText);
+        if (!notices)
+          taken.push_back(std::to_string(kind) + (message != nullptr ? " " + message->strText : ""));
+        return nullptr;
+      });
+    for (int i = 0; i < 64 && popups.QueuedCount() > 0; ++i) popups.Update();
+    return taken;
+  }
+  // The settings the options reach put to values no case applies, so that a
+  // case's own show as changes; no sound effect playing.
+  void ResetEffects() {
+    const D3DXCOLOR none(0.0f, 0.0f, 0.0f, 0.0f);
+    SetGlobalAmbient(&none);
+    SetShipSpecularIntensity(0.0f);
+    SetAsteroidSpecularIntensity(0);
+    CGrid::SetLineMode(false, false);
+    CPlanetoidGraphic::SetForceNoCityLights(false);
+    for (auto set :
+         {&SoundSystem::SetSfxVolume, &SoundSystem::SetMusicVolume, &SoundSystem::SetEventMusicVolume})
+      (sound.*set)(0.125f);
+    sound.Stop(SoundSystem::kTypeSfx);
+    Changes();
+  }
   COptionsWnd& Build() {
     screen = CreateOptionsWindow(harness.root());
     screen->BuildOptionsTable();
-    calls.clear();
+    Changes();
     return *screen;
   }
   int Pref(const char* section, const char* key, int fallback = -999) {
@@ -134,8 +218,8 @@ class OptionsWndTest : public ::testing::Test {
   }
   void ForgetRestartList() {
     screen->ShowRestartNotice();
-    notices.clear();
-    calls.clear();
+    Notices();
+    Changes();
   }
   MWin* Button(const char* objId) { return screen->GetFieldWindow(screen->Field(objId)); }
 
@@ -147,13 +231,14 @@ class OptionsWndTest : public ::testing::Test {
   qvtest::WindowHarness harness;
   CGameSession session;
   CPopupManager popups;
+  SoundSystem sound;
+  qvtest::OptionsDisplayStandIn display;
+  LoggedMap map;
   COptionsWnd* screen = nullptr;
-  Modes modes = {{800, 600}, {1024, 768}, {1280, 1024}, {0, 0}};
-  LONG maxMultisample = 8;
-  bool sfxPlaying = false;
-  bool inGame = false;
-  std::vector<std::string> calls;
-  std::vector<std::string> notices;
+  std::size_t displaySeen = 0;
+  std::size_t mapSeen = 0;
+  std::vector<std::string> lastState;
+  std::uint64_t lastPlays = 0;
 };
 
 TEST_F(OptionsWndTest, ResolutionItemsStartAt1024x768AndTheStoredModeIsSelected) {
@@ -171,7 +256,7 @@ TEST_F(OptionsWndTest, ResolutionItemsStartAt1024x768AndTheStoredModeIsSelected)
 }
 
 TEST_F(OptionsWndTest, WithoutAModeOfAtLeast1024x768OnlyTheCustomEntryIsOffered) {
-  modes = {{640, 480}, {800, 600}, {1280, 700}, {0, 0}};
+  display.modes = {{640, 480}, {800, 600}, {1280, 700}, {0, 0}};
   prefs.SetInt("Video", "DisplayWidth", 800);
   prefs.SetInt("Video", "DisplayHeight", 600);
   Build();
@@ -228,7 +313,7 @@ struct ApplyCase {
   const char* section;
   const char* key;
   int stored;
-  std::vector<std::string> calls;
+  std::vector<std::string> effects;  // of the player's change
   bool restartWhenUser;
   bool restartWhenProgram;
 };
@@ -248,16 +333,18 @@ TEST_F(OptionsWndTest, EachOptionTakesEffectAndIsListedForARestartAsItsTableSays
       {9, "Video", "SpecularIntensity", 30, {"ship specular 0.3", "asteroid specular 0.3"}, false, false},
       {10, "Sound", "MusicVolume", 5000, {"volume 2 0.5"}, false, false},
       {11, "Sound", "EventMusicVolume", 2500, {"volume 4 0.25"}, false, false},
-      {12, "Sound", "SFXVolume", 10000, {"volume 1 1", "play battle_mini_attack"}, false, false},
+      {12, "Sound", "SFXVolume", 10000, {"volume 1 1", "played " + kSample}, false, false},
       {14, "Sound", "Sfx", 0, {"off 1 1"}, false, false},
-      {15, "Sound", "Music", 0, {"off 2 1", "stop 2"}, false, false},
-      {15, "Sound", "Music", 1, {"off 2 0", "galaxy music"}, false, false},
-      {16, "Sound", "EventMusic", 0, {"off 4 1", "stop 4"}, false, false},
-      {16, "Sound", "EventMusic", 1, {"off 4 0", "play UM_MainTheme"}, false, false},
+      // The music on again plays the galaxy's music (none outside a game);
+      // the event music on outside a game plays the title's theme.
+      {15, "Sound", "Music", 0, {"off 2 1"}, false, false},
+      {15, "Sound", "Music", 1, {"off 2 0"}, false, false},
+      {16, "Sound", "EventMusic", 0, {"off 4 1"}, false, false},
+      {16, "Sound", "EventMusic", 1, {"off 4 0", "music 1", "played " + kTheme}, false, false},
       {24, "Display", "DrawGrid", 1, {"grid 1 1"}, false, false},
       {26, "GameOptions", "EnableMods", 1, {}, true, true},
       {27, "GameOptions", "ModsDir", 0, {}, true, true},
-      {46, "GameOptions", "TurnsBeforeAutoSaving", 6, {"autosave 6"}, false, false},
+      {46, "GameOptions", "TurnsBeforeAutoSaving", 6, {}, false, false},  // the galaxy's: in game
       {50, "Display", "BackgroundStars", 100, {}, true, true},
       {51, "Display", "BackgroundNebulas", 10, {}, true, true},
       {60, "Video", "GfxForceTnL", 1, {}, true, true},
@@ -270,12 +357,15 @@ TEST_F(OptionsWndTest, EachOptionTakesEffectAndIsListedForARestartAsItsTableSays
       {92, "GameOptions", "ScreenShotFormat", 3, {}, false, false},
   };
   for (const ApplyCase& c : cases) {
-    for (DWORD user : {0u, 1u}) {
+    ResetEffects();
+    for (DWORD user : {1u, 0u}) {
       ForgetRestartList();
       prefs.SetInt(c.section, c.key, c.stored);
       screen->ApplyOption(c.id, user);
       const std::string what = plat::Format("id %u user %u", c.id, user);
-      EXPECT_EQ(calls, c.calls) << what;
+      if (user == 1) {
+        EXPECT_EQ(Changes(), c.effects) << what;
+      }
       const bool listed = !screen->GetRestartList().empty() && screen->GetRestartList().front() == c.id;
       EXPECT_EQ(listed, user == 1 ? c.restartWhenUser : c.restartWhenProgram) << what;
       EXPECT_EQ(screen->IsRestartFlagSet(), listed) << what;
@@ -286,8 +376,8 @@ TEST_F(OptionsWndTest, EachOptionTakesEffectAndIsListedForARestartAsItsTableSays
     ForgetRestartList();
     prefs.SetInt("Video", "HardwareMouseCursor", 0);
     screen->ApplyOption(id, 1);
-    EXPECT_EQ(calls, id == (0x10000u | 5u) ? std::vector<std::string>{"cursor software"}
-                                           : std::vector<std::string>{})
+    EXPECT_EQ(Changes(), id == (0x10000u | 5u) ? std::vector<std::string>{"cursor software"}
+                                               : std::vector<std::string>{})
         << id;
     EXPECT_TRUE(screen->GetRestartList().empty()) << id;
   }
@@ -318,22 +408,21 @@ TEST_F(OptionsWndTest, ValuesInForceAreScaledAndFlagsNeedExactlyOne) {
   EXPECT_TRUE(g_OptionsInForce.snapBack);
   // A missing volume reads as full.
   prefs.SetInt("Sound", "SFXVolume", 1);
-  calls.clear();
+  ResetEffects();
   IniFile fresh(folders.User() + "/Empty.ini");
   g_pPreferences = &fresh;
   screen->ApplyOption(12, 1);
   g_pPreferences = &prefs;
-  EXPECT_EQ(calls.front(), "volume 1 1");
-  // No sample over an effect that plays.
-  sfxPlaying = true;
-  calls.clear();
+  EXPECT_EQ(Changes(), (std::vector<std::string>{"volume 1 1", "played " + kSample}));
+  // No sample over an effect that plays (the null output has not moved on).
+  ASSERT_TRUE(sound.IsSfxPlaying());
   screen->ApplyOption(12, 1);
-  EXPECT_EQ(calls, std::vector<std::string>{"volume 1 0.0001"});
+  EXPECT_EQ(Changes(), std::vector<std::string>{"volume 1 0.0001"});
 }
 
 TEST_F(OptionsWndTest, TheMultisampleLevelIsHeldToTheDeviceAndNamedInItsTitle) {
   prefs.SetInt("Video", "Multisample", 12);
-  maxMultisample = 4;
+  display.maxMultisample = 4;
   Build();
   EXPECT_EQ(Pref("Video", "Multisample"), 4);
   EXPECT_EQ(g_ShellSettings.multisample, 4);
@@ -356,7 +445,7 @@ TEST_F(OptionsWndTest, TheResolutionIsWrittenOnlyFromAnEntryOfTwoPositiveNumbers
   EXPECT_EQ(Pref("Video", "DisplayHeight"), 1024);
   // An entry a string table changed into words is logged and writes nothing.
   qvtest::LogCapture log;
-  modes = {{1024, 768}, {0, 0}};
+  display.modes = {{1024, 768}, {0, 0}};
   resolution->ClearItems();
   resolution->AddItem("Big screen", false);
   resolution->AddItem("Custom", false);
@@ -408,34 +497,36 @@ TEST_F(OptionsWndTest, VideoPresetsSetMultisamplingTheSwitchesAndSurfaceVariety)
 
 TEST_F(OptionsWndTest, LeavingSendsTheMapMessagesInOrderAndTheNoticeOnce) {
   Build();
-  inGame = true;
+  session.SetInGame(true);
   screen->Show();
   prefs.SetInt("Display", "ShowPlanetLaunchDir", 1);
   screen->ApplyOption(90, 1);
   prefs.SetInt("Display", "ShowTradeRouteLines", 0);
   screen->ApplyOption(71, 1);
+  prefs.SetInt("Display", "TacticalMapZoom", 40);
   screen->ApplyOption(59, 1);
   prefs.SetInt("Display", "BackgroundStars", 200);
   screen->ApplyOption(50, 1);
   prefs.SetInt("Video", "Fullscreen", 1);
   screen->ApplyOption(2, 1);
   screen->ApplyOption(50, 1);
-  calls.clear();
+  // Nothing reaches the map before the screen is left.
+  EXPECT_EQ(Changes(), std::vector<std::string>{});
   ASSERT_TRUE(harness.ClickMiddle(Button("Options_Done_Button")));
   EXPECT_TRUE(screen->IsHidden());
-  EXPECT_EQ(calls, (std::vector<std::string>{"refresh tactical view", "map 1040", "map 1053"}));
+  // The tactical view's threshold in force first, then the lines.
+  EXPECT_EQ(Changes(), (std::vector<std::string>{"map 1040", "map 1053", "overlay threshold 0.6"}));
+  const std::vector<std::string> notices = Notices();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0],
             "Restart Needed|Some of the changes take effect when the game is started again.\n\n"
             "These settings wait for the next start:\n\nBackground stars\nFull screen");
   // Shown again and left without changes: only the launch direction's
   // message, and no notice.
-  calls.clear();
-  notices.clear();
   screen->Show();
   ASSERT_TRUE(harness.ClickMiddle(Button("Options_Done_Button")));
-  EXPECT_EQ(calls, std::vector<std::string>{"map 1053"});
-  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(Changes(), std::vector<std::string>{"map 1053"});
+  EXPECT_TRUE(Notices().empty());
 }
 
 TEST_F(OptionsWndTest, OutsideAGameDoneSaveAndRetireAreOffAndQuitCloses) {
@@ -444,28 +535,10 @@ TEST_F(OptionsWndTest, OutsideAGameDoneSaveAndRetireAreOffAndQuitCloses) {
   for (const char* off : {"Options_Done_Button", "Options_Button_Save", "Options_Button_Retire"})
     EXPECT_NE(Button(off)->disabled, 0u) << off;
   EXPECT_EQ(Button("Options_Button_Quit")->disabled, 0u);
+  qvtest::ProgramShellStandIn shell;
   ASSERT_TRUE(harness.ClickMiddle(Button("Options_Button_Quit")));
-  EXPECT_EQ(calls, std::vector<std::string>{"close"});
+  EXPECT_EQ(shell.closeRequests, 1);
   EXPECT_TRUE(screen->IsHidden());
-}
-
-TEST_F(OptionsWndTest, InAGameQuitAndRetireAskAndTheMainMenuHidesEverything) {
-  Build();
-  inGame = true;
-  const struct {
-    const char* button;
-    std::vector<std::string> calls;
-  } cases[] = {{"Options_Button_Quit", {"prompt quit"}},
-               {"Options_Button_Retire", {"prompt retire"}},
-               {"Options_Button_Save", {"quick save"}},
-               {"Options_Button_Load", {"save and load"}},
-               {"Options_Button_Menu", {"hide all", "title"}}};
-  for (const auto& c : cases) {
-    screen->Show();
-    calls.clear();
-    ASSERT_TRUE(harness.ClickMiddle(Button(c.button))) << c.button;
-    EXPECT_EQ(calls, c.calls) << c.button;
-  }
 }
 
 TEST_F(OptionsWndTest, ACheckBoxClickedTwiceWritesOneThenZeroAndAppliesTwice) {
@@ -480,13 +553,15 @@ TEST_F(OptionsWndTest, ACheckBoxClickedTwiceWritesOneThenZeroAndAppliesTwice) {
   // A click on the box, inside its row's back frame.
   auto* box = dynamic_cast<PushButton*>(row->GetControl());
   ASSERT_NE(box, nullptr);
+  ResetEffects();
   ASSERT_TRUE(harness.ClickMiddle(box));
   EXPECT_EQ(Pref("Display", "DrawGrid"), 1);
   EXPECT_NE(box->IsChecked(), 0u);
+  EXPECT_EQ(Changes(), std::vector<std::string>{"grid 1 1"});
   harness.Frame(16);
   ASSERT_TRUE(harness.ClickMiddle(box));
   EXPECT_EQ(Pref("Display", "DrawGrid"), 0);
-  EXPECT_EQ(calls, (std::vector<std::string>{"grid 1 1", "grid 0 1"}));
+  EXPECT_EQ(Changes(), std::vector<std::string>{"grid 0 1"});
   // Shown again, the screen opens on the tab it was left on.
   screen->Hide(0);
   screen->Show();
@@ -533,8 +608,8 @@ TEST_F(OptionsWndTest, AModsFolderChosenWhileTheRowIsShownIsListedForTheNextStar
   OnModsFolderChosen();
   EXPECT_EQ(screen->GetRestartList(), std::vector<WORD>{27});
   EXPECT_FALSE(g_pOptionsModsRow->GetFolder().empty());
-  calls.clear();
   ASSERT_TRUE(harness.ClickMiddle(Button("Options_Button_Quit")));
+  const std::vector<std::string> notices = Notices();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("\nMods folder"), std::string::npos) << notices[0];
 }
@@ -566,7 +641,7 @@ TEST_F(OptionsWndTest, StoredValuesOutsideTheirRowsAreHeldWithALogLine) {
   // Applying reads the same held value.
   prefs.SetInt("GameOptions", "TurnsBeforeAutoSaving", 99);
   screen->ApplyOption(46, 1);
-  EXPECT_EQ(calls.back(), "autosave 24");
+  EXPECT_EQ(g_OptionsInForce.value[46], 24);
 }
 
 TEST(OptionsTableTest, EveryOptionHasOneRowAndALabel) {
@@ -595,7 +670,7 @@ TEST_F(OptionsInGameTest, GameOptionsReachTheGalaxyAndALookChangesNoState) {
   ASSERT_EQ(g.SetGalaxySize(3, true), 0);
   world.AddEmpire(0);
   world.AddPlanet(5, 4, 0);
-  inGame = true;
+  session.SetInGame(true);
   const ULONGLONG before = g.ComputeStateHash();
   Build();
   screen->Show();
@@ -610,13 +685,23 @@ TEST_F(OptionsInGameTest, GameOptionsReachTheGalaxyAndALookChangesNoState) {
   screen->ApplyOption(89, 1);
   EXPECT_EQ(g.m_lAutoTurn, 1);
   EXPECT_EQ(g.m_lAIMaxCPU, 1);
-  // Ships in orbit: every planet in sight is told.
+  prefs.SetInt("GameOptions", "TurnsBeforeAutoSaving", 6);
+  screen->ApplyOption(46, 1);
+  EXPECT_EQ(g.GetAutosaveInterval(), 6);
+  // Ships in orbit: every planet in sight is told, through the screens'
+  // port, on the map.
+  CScreensDisplay screensDisplay;
+  ScreensUiPort port(screensDisplay, nullptr);
+  UiPort* const previousPort = InstallUiPort(&port);
   screen->Show();
   prefs.SetInt("Display", "ShowShipsInOrbit", 0);
   screen->ApplyOption(87, 1);
-  calls.clear();
+  Changes();
   ASSERT_TRUE(harness.ClickMiddle(Button("Options_Done_Button")));
-  for (const std::string& call : calls) EXPECT_EQ(call, "object 1050");
+  const std::vector<std::string> told = Changes();
+  EXPECT_FALSE(told.empty());
+  for (const std::string& message : told) EXPECT_EQ(message, "map 1050");
+  InstallUiPort(previousPort);
 }
 
 // The news window's and the yearly report's "show" boxes switch their
@@ -626,7 +711,7 @@ TEST_F(OptionsInGameTest, TheNewsAndYearlyReportBoxesGoThroughTheScreen) {
   classGalaxy& g = world.Galaxy();
   ASSERT_EQ(g.SetGalaxySize(3, true), 0);
   world.AddEmpire(0);
-  inGame = true;
+  session.SetInGame(true);
   Build();
   const ULONGLONG before = g.ComputeStateHash();
   classEditFieldWin* news = CreateONNWindow(harness.root());
@@ -656,6 +741,47 @@ TEST_F(OptionsInGameTest, TheNewsAndYearlyReportBoxesGoThroughTheScreen) {
   }
   EXPECT_EQ(g.ComputeStateHash(), before);
   EXPECT_TRUE(screen->GetRestartList().empty());
+}
+
+// In a game the buttons ask before they quit or retire, save at once, open
+// the save and load dialog, or go back to the title with every top window
+// hidden.
+TEST_F(OptionsInGameTest, QuitAndRetireAskSaveSavesAndTheMainMenuHidesEverything) {
+  classGalaxy& g = world.Galaxy();
+  ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+  world.AddEmpire(0);
+  session.SetInGame(true);
+  CProcessManager::Owner processes = CProcessManager::Create();
+  g_pProcessManager = processes.get();
+  MWin* const previousRoot = g_pRootWindow;
+  g_pRootWindow = harness.root();
+  Build();
+  const auto dialog = [](const char* entry) {
+    return std::string("10 ") + g_pStringTable->GetString("Dialog", entry);
+  };
+  const struct {
+    const char* button;
+    std::vector<std::string> queued;
+    int saves;
+  } cases[] = {{"Options_Button_Quit", {dialog("AreYouSureYouWantToQuit")}, 0},
+               {"Options_Button_Retire", {dialog("AreYouSureYouWantToRetire")}, 0},
+               {"Options_Button_Save", {}, 1},
+               {"Options_Button_Load", {"28"}, 0},
+               {"Options_Button_Menu", {"1"}, 0}};
+  for (const auto& c : cases) {
+    screen->Show();
+    ASSERT_TRUE(harness.ClickMiddle(Button(c.button))) << c.button;
+    EXPECT_EQ(Queued(), c.queued) << c.button;
+    std::vector<SmartPtr<CProcess>> saves;
+    processes->FindByType(PROCESS_SAVE_GAME, saves);
+    EXPECT_EQ(static_cast<int>(saves.size()), c.saves) << c.button;
+    processes->DetachAll();
+  }
+  // The main menu hid every top window, the options screen with them.
+  for (int i = 0; i < harness.root()->ChildCount(); ++i)
+    EXPECT_TRUE(harness.root()->GetChildAt(i)->IsHidden()) << i;
+  g_pRootWindow = previousRoot;
+  g_pProcessManager = nullptr;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ class SaveItemRequest : public CMessageData {
     EXPECT_EQ(text, nullptr) << "the dialog answers with no text";
     m_heard.buttons.push_back(button);
     // The handler reads the fields back from the dialog, as the game's do.
-    if (GetPromptHooks().readSaveItem)
-      GetPromptHooks().readSaveItem(m_heard.name, m_heard.details, m_heard.asTemplate);
+    if (ISaveItemCommands* dialog = g_SaveItemCommands.Get())
+      dialog->ReadFields(m_heard.name, m_heard.details, m_heard.asTemplate);
   }
 
  private:
@@ -48,6 +49,7 @@ class SaveItemWndTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     dialog = CreateSaveItemWindow(harness.root());
+    g_SaveItemCommands.Install(dialog);  // as the program's composition does
   }
   void TearDown() override {
     popups.Clear(0);

@@ -12,6 +12,7 @@
 #include "galaxy/game_setup.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/formatted_text_win.h"
@@ -33,16 +34,12 @@ class ScenarioWndTest : public ::testing::Test {
         "user/Prefs.ini",
         "[GalaxySetup]\nCulturalVictory=0\nTechVictory=1\nAlliedVictory=0\nAITechVictory=0\n"));
     g_pPreferences = prefs.get();
-    GetShellWindowLinks().galaxyCreationRunning = [] { return false; };
     for (LONG& flag : g_GameSetup.VictoryRules) flag = 1;
     setup = CreateGalaxyWindow(harness.root());
     setup->Create();
     picker = CreateScenarioWindow(harness.root());
   }
-  ~ScenarioWndTest() override {
-    g_pPreferences = nullptr;
-    GetShellWindowLinks() = ShellWindowLinks();
-  }
+  ~ScenarioWndTest() override { g_pPreferences = nullptr; }
 
   std::string Details() {
     auto* text = dynamic_cast<FormattedTextWin*>(

@@ -82,6 +82,9 @@ class StyleScreensWorld {
     picker = CreateColorPickerWindow(world.harness().root());
     styleDialog = CreateSaveCustomShipStyleWindow(world.harness().root());
     raceDialog = CreateSaveRaceWindow(world.harness().root());
+    // The answers' doors, as the program's composition installs them.
+    g_RaceFileCommands.Install(editor);
+    g_ShipStyleFileCommands.Install(styleDialog);
     editor->Create();
     SetRaceShipStyle(g_pCustomRaceCiv, Galaxy().FindShipStyle("Fixture"));
   }

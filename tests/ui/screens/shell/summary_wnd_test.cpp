@@ -481,7 +481,7 @@ class EndOfGameTest : public SummaryTest {
     Frame();
   }
   void TearDown() override {
-    CampaignMissionStarter() = nullptr;
+    g_CampaignScreenCommands.Uninstall();
     SummaryTest::TearDown();
   }
   std::vector<std::string> Records() {
@@ -533,9 +533,14 @@ TEST_F(EndOfGameTest, AConquestPlaysItsMovieShowsTheSummaryAndDoneLeadsToTheTitl
 // The bundled campaign's first mission, won or lost.
 TEST_F(EndOfGameTest, ACampaignMissionWonBriefsTheNextOneAndALostOneReturnsToTheCampaign) {
   setenv("QV2_INSTALL_DIR", qvtest::FixturePath("../../gamedata").c_str(), 1);
-  CampaignMissionStarter() = [](CCampaign* campaign) {
-    return campaign != nullptr && campaign->GetCurrentScenario() != nullptr;
-  };
+  // The campaign screen's part: the next mission is ready when the campaign
+  // has one.
+  struct CampaignStandIn : ICampaignScreenCommands {
+    bool PrepareNextMission(CCampaign* campaign) override {
+      return campaign != nullptr && campaign->GetCurrentScenario() != nullptr;
+    }
+  } campaignScreen;
+  g_CampaignScreenCommands.Install(&campaignScreen);
   const struct {
     const char* what;
     LONG code;

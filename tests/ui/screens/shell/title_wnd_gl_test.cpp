@@ -9,7 +9,9 @@
 #include "flow/game_session.h"
 #include "scene3d/resource_manager.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/texture_painter.h"
 #include "ui/screens/game/headline_wnd.h"
@@ -53,24 +55,19 @@ TEST(TitleWndGl, TheReadyMenu) {
     ASSERT_EQ(InitializeGlobalResourceManager(), S_OK);
     ResourceManagerSetBaseDirectory("gfx");
     ResourceManagerRegisterFiles("gfx", "*.png");
-    MovieControlType& movies = GetMovieControlType();
+    qvtest::StandInMoviePlayer movies;
     movies.factory = &MakeStillMovie;
     movies.open = &OpenStill;
-    ShellWindowLinks& links = GetShellWindowLinks();
+    qvtest::ProgramShellStandIn shell;
     // Shown first during start-up, as the program shows it; the script's
     // tick finds the windows made and opens the movie.
-    static bool windowsCreated = false;
+    bool& windowsCreated = shell.gameWindowsCreated;
     windowsCreated = false;
-    links.gameWindowsCreated = [] { return windowsCreated; };
-    links.galaxyCreationRunning = [] { return false; };
-    links.versionText = [] { return "v1.80g Umbrath"; };
     CTitleWnd* title = CreateTitleWindow(harness.root());
     title->Show();
     windowsCreated = true;
     harness.SetOwnerUnderTest(title);
     EXPECT_TRUE(harness.RunScript(script));
-    GetShellWindowLinks() = ShellWindowLinks();
-    GetMovieControlType() = MovieControlType{};
   }
   g_pGameSession = nullptr;
 }

@@ -17,7 +17,9 @@
 #include "shell/preferences.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/shell/shell_window_links.h"
@@ -36,7 +38,6 @@ class TitleWndTest : public ::testing::Test {
  protected:
   TitleWndTest() {
     g_openedMovies.clear();
-    MovieControlType& movies = GetMovieControlType();
     movies.factory = &MakeFakeMovie;
     movies.open = [](MWin* control, const char* path, int rate, int, int) {
       g_openedMovies.push_back(std::string(path) + " " + std::to_string(rate));
@@ -44,15 +45,10 @@ class TitleWndTest : public ::testing::Test {
       return 0;
     };
     movies.close = [](MWin* control) { control->flags &= ~MovieControlType::kMovieOpenFlag; };
-    ShellWindowLinks& links = GetShellWindowLinks();
-    links.gameWindowsCreated = [this] { return windowsCreated; };
-    links.findScreen = [this](const std::string& name) -> MWin* {
+    shell.find = [this](const std::string& name) -> MWin* {
       const auto found = targets.find(name);
       return found != targets.end() ? found->second : nullptr;
     };
-    links.postClose = [this] { ++closeRequests; };
-    links.galaxyCreationRunning = [this] { return creationRunning; };
-    links.versionText = [] { return "v1.80g Umbrath"; };
     g_pGameSession = &session;
     g_pPopupManager = &popups;
     title = CreateTitleWindow(harness.root());
@@ -61,8 +57,6 @@ class TitleWndTest : public ::testing::Test {
     g_ShellSettings.modsEnabled = 0;
     g_pPopupManager = nullptr;
     g_pGameSession = nullptr;
-    GetShellWindowLinks() = ShellWindowLinks();
-    GetMovieControlType() = MovieControlType{};
   }
 
   MWin* Control(const char* objId) const { return title->GetFieldWindow(title->Field(objId)); }
@@ -81,15 +75,17 @@ class TitleWndTest : public ::testing::Test {
     return window;
   }
 
+  qvtest::StandInMoviePlayer movies;
   qvtest::ScreensInstall install;
   qvtest::WindowHarness harness;
   CGameSession session;
   CPopupManager popups;
   CTitleWnd* title = nullptr;
   std::map<std::string, MWin*> targets;
-  bool windowsCreated = false;
-  bool creationRunning = false;
-  int closeRequests = 0;
+  qvtest::ProgramShellStandIn shell;
+  bool& windowsCreated = shell.gameWindowsCreated;
+  bool& creationRunning = shell.creationRunning;
+  int& closeRequests = shell.closeRequests;
 };
 
 TEST_F(TitleWndTest, BeforeTheGameWindowsExistTheMaskShowsAndClicksDoNothing) {

@@ -45,8 +45,6 @@ class TutorialWndTest : public ::testing::Test {
     g_closed = 0;
     g_Tutorials.clear();
     g_bTutorialFullScreen = 0;
-    MovieControlType& movies = GetMovieControlType();
-    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin*, const char* path, int, int, int) {
       g_opened.emplace_back(path);
       return 0;
@@ -73,7 +71,6 @@ class TutorialWndTest : public ::testing::Test {
     g_pSoundSystem = nullptr;
     g_pPreferences = nullptr;
     g_Tutorials.clear();
-    GetMovieControlType() = MovieControlType{};
   }
 
   void Open() {
@@ -101,6 +98,7 @@ class TutorialWndTest : public ::testing::Test {
     window->OnMessage(window, MWinMessage(MWIN_MSG_ACTIVATE, window->Field(objId)), 0, 0);
   }
 
+  qvtest::StandInMoviePlayer movies;
   qvtest::ScreensInstall install;
   qvtest::SmallGalaxy world;
   qvtest::WindowHarness harness;

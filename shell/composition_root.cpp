@@ -1,4 +1,4 @@
-#include "shell/start_up_screens.h"
+#include "shell/composition_root.h"
 
 #include <algorithm>
 #include <map>
@@ -37,15 +37,38 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/framework/seam.h"
+#include "ui/screens/diplomacy/foreign_wnd.h"
+#include "ui/screens/diplomacy/race_legend_wnd.h"
+#include "ui/screens/diplomacy/trade_wnd.h"
+#include "ui/screens/empire/civ_manager_pages.h"
+#include "ui/screens/empire/civ_manager_wnd.h"
+#include "ui/screens/empire/domestic_wnd.h"
+#include "ui/screens/empire/governor_wnd.h"
+#include "ui/screens/fleet/combat_wnd.h"
+#include "ui/screens/fleet/fleet_combat_wnd.h"
+#include "ui/screens/fleet/fleet_context_wnd.h"
+#include "ui/screens/fleet/fleet_manager_wnd.h"
+#include "ui/screens/fleet/fleet_report_wnd.h"
+#include "ui/screens/fleet/invasion_options_wnd.h"
+#include "ui/screens/fleet/invasion_wnd.h"
+#include "ui/screens/fleet/ship_context_wnd.h"
+#include "ui/screens/fleet/ship_details_wnd.h"
+#include "ui/screens/fleet/ship_report_wnd.h"
+#include "ui/screens/fleet/stacked_ships_wnd.h"
+#include "ui/screens/fleet/starbase_details_wnd.h"
+#include "ui/screens/fleet/starbase_wnd.h"
+#include "ui/screens/fleet/starport_wnd.h"
+#include "ui/screens/fleet/troop_loading_wnd.h"
+#include "ui/screens/game/achievement_wnd.h"
+#include "ui/screens/game/alien_msg_wnd.h"
 #include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/browse_wnd.h"
-#include "ui/screens/game/achievement_wnd.h"
 #include "ui/screens/game/context_panel.h"
 #include "ui/screens/game/election_wnd.h"
 #include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/graph_wnd.h"
-#include "ui/screens/game/alien_msg_wnd.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
@@ -62,65 +85,43 @@
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
-#include "ui/screens/fleet/combat_wnd.h"
-#include "ui/screens/fleet/fleet_combat_wnd.h"
-#include "ui/screens/fleet/fleet_report_wnd.h"
-#include "ui/screens/fleet/fleet_context_wnd.h"
-#include "ui/screens/fleet/stacked_ships_wnd.h"
-#include "ui/screens/fleet/fleet_manager_wnd.h"
+#include "ui/screens/planet/improvement_summary_wnd.h"
+#include "ui/screens/planet/mining_base_wnds.h"
+#include "ui/screens/planet/place_agent_wnd.h"
+#include "ui/screens/planet/planet_context_wnd.h"
+#include "ui/screens/planet/planet_details_wnd.h"
+#include "ui/screens/planet/planet_keys.h"
+#include "ui/screens/planet/planet_ship_list_wnd.h"
+#include "ui/screens/planet/planet_wnd.h"
+#include "ui/screens/planet/purchase_wnd.h"
+#include "ui/screens/planet/quick_project_wnd.h"
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/research/ship_design_keys.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_upgrade_wnd.h"
 #include "ui/screens/research/shipyard_wnd.h"
+#include "ui/screens/shell/campaign_wnd.h"
 #include "ui/screens/shell/custom_race_wnd.h"
-#include "ui/screens/shell/opponent_wnd.h"
-#include "ui/screens/shell/race_wnd.h"
-#include "ui/screens/fleet/invasion_options_wnd.h"
-#include "ui/screens/fleet/invasion_wnd.h"
-#include "ui/screens/fleet/ship_context_wnd.h"
-#include "ui/screens/fleet/ship_details_wnd.h"
-#include "ui/screens/fleet/ship_report_wnd.h"
-#include "ui/screens/fleet/starbase_details_wnd.h"
-#include "ui/screens/fleet/starbase_wnd.h"
-#include "ui/screens/fleet/starport_wnd.h"
-#include "ui/screens/fleet/troop_loading_wnd.h"
-#include "ui/screens/planet/improvement_summary_wnd.h"
-#include "ui/screens/planet/mining_base_wnds.h"
-#include "ui/screens/diplomacy/race_legend_wnd.h"
-#include "ui/screens/diplomacy/trade_wnd.h"
-#include "ui/screens/diplomacy/foreign_wnd.h"
-#include "ui/screens/empire/domestic_wnd.h"
-#include "ui/screens/planet/place_agent_wnd.h"
-#include "ui/screens/planet/planet_context_wnd.h"
-#include "ui/screens/planet/planet_details_wnd.h"
-#include "ui/screens/planet/planet_ship_list_wnd.h"
-#include "ui/screens/planet/planet_wnd.h"
-#include "ui/screens/planet/purchase_wnd.h"
-#include "ui/screens/planet/quick_project_wnd.h"
-#include "ui/screens/planet/planet_keys.h"
 #include "ui/screens/shell/galaxy_setup_wnd.h"
+#include "ui/screens/shell/loading_wnd.h"
+#include "ui/screens/shell/mission_wnd.h"
+#include "ui/screens/shell/opponent_wnd.h"
+#include "ui/screens/shell/options_wnd.h"
+#include "ui/screens/shell/race_wnd.h"
+#include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/scenario_wnd.h"
 #include "ui/screens/shell/shell_window_links.h"
 #include "ui/screens/shell/title_wnd.h"
-#include "ui/screens/shell/campaign_wnd.h"
-#include "ui/screens/shell/loading_wnd.h"
-#include "ui/screens/empire/civ_manager_pages.h"
-#include "ui/screens/empire/civ_manager_wnd.h"
-#include "ui/screens/empire/governor_wnd.h"
-#include "ui/screens/shell/mission_wnd.h"
-#include "ui/screens/shell/options_wnd.h"
-#include "ui/screens/shell/save_game_wnd.h"
 // The colour picker, the ship style screen and the race editor's dialogs.
 #include "ui/screens/shell/color_picker_wnd.h"
+#include "ui/screens/shell/credits_wnd.h"
 #include "ui/screens/shell/custom_ship_style_wnd.h"
+#include "ui/screens/shell/high_scores_wnd.h"
+#include "ui/screens/shell/omnirank_wnd.h"
 #include "ui/screens/shell/save_custom_files_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "ui/screens/shell/summary_wnd.h"
-#include "ui/screens/shell/credits_wnd.h"
-#include "ui/screens/shell/high_scores_wnd.h"
 #include "ui/screens/shell/tutorial_wnd.h"
-#include "ui/screens/shell/omnirank_wnd.h"
 // The government choice and the senate's vote.
 #include "ui/screens/empire/government_wnd.h"
 #include "ui/screens/empire/rovere_zavozuz_wnd.h"
@@ -261,25 +262,6 @@ MWin* MakeScreen(const std::string& className) {
   return window;
 }
 
-// What the options screen reaches of the display: the device's modes and
-// multisampling, the gamma ramp and the software cursor.
-void InstallProgramOptionsEffects() {
-  OptionsEffects& fx = GetOptionsEffects();
-  fx.displayModes = [] { return GetFullscreenResolutions(); };
-  fx.maxMultisample = [] {
-    const DeviceSettings& settings = GetDeviceSettings();
-    LONG best = 0;
-    if (settings.valid)
-      for (D3DMULTISAMPLE_TYPE type : settings.combination.multisampleTypes)
-        if (type >= D3DMULTISAMPLE_2_SAMPLES) best = std::max<LONG>(best, static_cast<LONG>(type));
-    return best;
-  };
-  fx.setDisplayGamma = [](float brightness, float contrast, float calibrate) {
-    ApplyGammaRamp(brightness, contrast, calibrate != 0.0f);
-  };
-  fx.setSoftwareCursor = [](bool software) { SetSoftwareCursor(software); };
-}
-
 bool MovieWindowExists() { return g_pMovieWnd != nullptr; }
 
 // Every screen start-up made, the title included, refreshes when it is
@@ -297,6 +279,10 @@ void MarkStartUpScreensForRefresh() {
 // movie window and the refresh marks of a game's start.
 class ProgramShellScreens : public CScreensShellScreens {
  public:
+  // The popup queue's title screen is the one start-up made.
+  MWin* TitleScreen() override { return U().title; }
+  // The screens' steps go to the debug log; the run keeps no list of them.
+  void RecordScreenAction(const std::string& action) override { DebugMessage("Screens: %s", action.c_str()); }
   bool IsMovieWindowHidden() override { return g_pMovieWnd == nullptr || g_pMovieWnd->IsHidden(); }
   bool IsMoviePlaying() override { return g_pMovieWnd != nullptr && g_pMovieWnd->IsMovieOpen(); }
   void HideMovieWindow() override {
@@ -408,7 +394,9 @@ class ProgramShellScreens : public CScreensShellScreens {
     if (g_pPlanetWnd != nullptr) g_pPlanetWnd->SetReturnScreen(0);
     g_pGameScreen->OpenPlanetScreen(planet);
   }
-  bool IsFleetManagerHidden() override { return g_pFleetManagerWnd == nullptr || g_pFleetManagerWnd->IsHidden(); }
+  bool IsFleetManagerHidden() override {
+    return g_pFleetManagerWnd == nullptr || g_pFleetManagerWnd->IsHidden();
+  }
   void UIOpenFleetManager(classStarShip* fleet) override {
     CScreensShellScreens::UIOpenFleetManager(fleet);
     ::UIOpenFleetManager(fleet);
@@ -417,7 +405,9 @@ class ProgramShellScreens : public CScreensShellScreens {
     CScreensShellScreens::HideFleetManager();
     if (g_pFleetManagerWnd != nullptr) g_pFleetManagerWnd->Hide(1);
   }
-  bool IsShipDetailsHidden() override { return g_pShipDetailsWnd == nullptr || g_pShipDetailsWnd->IsHidden(); }
+  bool IsShipDetailsHidden() override {
+    return g_pShipDetailsWnd == nullptr || g_pShipDetailsWnd->IsHidden();
+  }
   void UIShowShipDetails(classStarShip* ship) override {
     CScreensShellScreens::UIShowShipDetails(ship);
     ::UIShowShipDetails(ship);
@@ -505,7 +495,6 @@ ProgramShellScreens& ProgramScreens() {
 // The popup manager made by the screens: the frame runs its step, and it
 // knows the title screen and, once it exists, the game screen (whose key
 // maps come back and whose hidden sub-screen closes after the last popup).
-// SetScreenHooks replaces the whole set, so every hook is given here.
 void ConnectPopupManager() {
   // The galaxy map's frame step, once the game screen has made the map.
   GetShellGameLink().updateMap = [](float seconds) {
@@ -515,67 +504,17 @@ void ConnectPopupManager() {
   GetShellGameLink().updatePopups = [] {
     if (g_pPopupManager != nullptr) g_pPopupManager->Update();
   };
-  PopupScreenHooks hooks;
-  hooks.titleScreen = [] { return U().title; };
-  hooks.gameScreen = []() -> MWin* { return g_pGameScreen; };
-  hooks.installGameKeys = [] {
-    if (g_pGameScreen != nullptr) g_pGameScreen->InstallKeys();
-  };
-  hooks.closeHiddenSubScreen = [] {
-    if (g_pGameScreen != nullptr) g_pGameScreen->CloseHiddenSubScreen();
-  };
-  // A popup ends the map's click modes; agent placement stays on.
-  hooks.clearPointerModes = [] {
-    UISetTargetMode(false, -1);
-    UISetMoveAsteroidMode(false, -1);
-    UISetLaunchPointMode(false, nullptr);
-  };
-  g_pPopupManager->SetScreenHooks(std::move(hooks));
+  // The queue opens its popups over the program's screens.
+  g_PopupScreens.Install(&ProgramScreens());
 }
 
 // The game screen: one window for the run, kept in g_pGameScreen. It gets
-// the shell's key handlers, the cheat flag, the desktop's size (the edges
-// scroll only at full screen) and its buttons' commands; the interface
-// glue's turn controls and the frame's deferred updates reach it from now
+// the shell's key handlers; the frame's deferred updates reach it from now
 // on. The ship keys move the selected ship.
 MWin* MakeGameScreen(MWin* parent) {
   auto* screen = new CGameScreen(parent);
   g_pGameScreen = screen;
   screen->SetKeyHandlers(&HandleGameKey, &HandleCheatKey, &GameScreenShipKeys);
-  GameScreenHooks& hooks = screen->Hooks();
-  hooks.cheatMode = [] { return g_ShellSettings.cheat != 0; };
-  hooks.desktopSize = [](int& width, int& height) {
-    const plat::DisplayMode desktop = plat::GetDesktopDisplayMode();
-    width = desktop.width;
-    height = desktop.height;
-  };
-  hooks.endTurn = [] { ::UIEndTurn(); };
-  hooks.showOptions = [] { UIShowOptions(); };
-  // The drop-down of the info icon bar; the end of a turn fades its icons.
-  hooks.iconCount = [] { return g_pInfoIconBar != nullptr ? g_pInfoIconBar->GetIconCount() : 0; };
-  hooks.iconHasAlternate = [] { return g_pInfoIconBar != nullptr && g_pInfoIconBar->HasAlternateActions(); };
-  hooks.clearIcons = [] {
-    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->RemoveAllIcons();
-  };
-  hooks.launchIcons = [] {
-    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->LaunchAlternates();
-  };
-  hooks.fadeEventMusic = [] {
-    if (g_pSoundSystem != nullptr) g_pSoundSystem->FadeOutEventMusic(true);
-  };
-  InterfaceGlueHooks& glue = GetInterfaceGlueHooks();
-  glue.fadeInfoIcons = [] {
-    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->FadeIcons();
-  };
-  glue.setTurnGlow = [](bool on) {
-    if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnGlow(on ? 1 : 0);
-  };
-  glue.setTurnButtonHidden = [](bool hidden) {
-    if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnButtonHidden(hidden);
-  };
-  glue.setSkipButtonHidden = [](bool hidden) {
-    if (g_pGameScreen != nullptr) g_pGameScreen->SetSkipButtonHidden(hidden);
-  };
   GetShellGameLink().gameScreenUpdates = [] {
     if (g_pGameScreen != nullptr) g_pGameScreen->FrameUpdate();
   };
@@ -609,37 +548,30 @@ MWin* MakeGameScreen(MWin* parent) {
   return screen;
 }
 
-// The screens' movie control ("Bink"): a movie window of the control's id.
-MWin* MakeMovieControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
-  return CreateBinkWin(parent, windowId);
+BinkMoviePlayer& MoviePlayer() {
+  static BinkMoviePlayer player;
+  return player;
 }
 
-static_assert(MovieControlType::kMovieOpenFlag == kBinkWinMovieOpenFlag, "screens read the movie window's flag");
+// The program's shell as the screens ask of it: a screen counts as existing
+// only when its class has a factory (a stand-in window leads nowhere).
+class StartUpShell : public IProgramShell {
+ public:
+  void PostClose() override { PostCloseMessage(); }
+  MWin* FindScreen(const std::string& className) override {
+    return U().factories.count(className) != 0 ? FindMainScreen(className) : nullptr;
+  }
+  bool GameWindowsCreated() override { return AreGameWindowsCreated(); }
+  const char* VersionText() override { return GetVersionText(); }
+  bool IsGalaxyCreationRunning() override { return IsGalaxyCreationThreadRunning(); }
+};
 
-void InstallMovieControl() {
-  MovieControlType& type = GetMovieControlType();
-  type.factory = &MakeMovieControl;
-  type.open = [](MWin* control, const char* path, int framesPerSecond, int loop, int sound) {
-    auto* movie = dynamic_cast<BinkWin*>(control);
-    return movie != nullptr ? movie->OpenMovie(path, framesPerSecond, loop, sound) : 1;
-  };
-  type.close = [](MWin* control) {
-    if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->CloseMovie();
-  };
-  type.notifyOwner = [](MWin* control) {
-    if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->SetNotifyOwner(true);
-  };
-  type.closeFullScreen = [] {
-    if (g_pMovieWnd != nullptr) g_pMovieWnd->CloseMovie();
-  };
+StartUpShell& ProgramShell() {
+  static StartUpShell shell;
+  return shell;
 }
 
-// The message box, the alert, the game screen and the planet screen: single windows kept in
-// their globals for the run (the window tree deletes them). A factory a
-// test set stays.
-// The title screen, the galaxy setup screen and the scenario picker, and
-// what they reach of the shell: a screen counts as existing only when its
-// class has a factory (a stand-in window leads nowhere).
+// The title screen, the galaxy setup screen and the scenario picker.
 void SetShellSetupFactories() {
   if (U().factories.count("CTitleWnd") == 0)
     U().factories["CTitleWnd"] = [](MWin* parent) -> MWin* { return CreateTitleWindow(parent); };
@@ -647,21 +579,13 @@ void SetShellSetupFactories() {
     U().factories["CGalaxyWnd"] = [](MWin* parent) -> MWin* { return CreateGalaxyWindow(parent); };
   if (U().factories.count("CScenarioWnd") == 0)
     U().factories["CScenarioWnd"] = [](MWin* parent) -> MWin* { return CreateScenarioWindow(parent); };
-  ShellWindowLinks& links = GetShellWindowLinks();
-  links.findScreen = [](const std::string& className) -> MWin* {
-    return U().factories.count(className) != 0 ? FindMainScreen(className) : nullptr;
-  };
-  links.gameWindowsCreated = [] { return AreGameWindowsCreated(); };
-  links.postClose = [] { PostCloseMessage(); };
-  // The quit question's yes, and the title bar's close button: in a game
-  // it asks first, as the game's own quit does.
-  GetPromptHooks().postClose = [] { PostCloseMessage(); };
+  // The title bar's close button: in a game it asks first, as the game's
+  // own quit does.
   SetCloseButtonHandler([] {
     if (!AreGameWindowsCreated() || g_pGameSession == nullptr || !g_pGameSession->IsInGame()) return false;
     UIPromptQuit();
     return true;
   });
-  links.versionText = [] { return GetVersionText(); };
 }
 
 void SetMessageWindowFactories() {
@@ -678,7 +602,9 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CPurchaseWnd") == 0)
     U().factories["CPurchaseWnd"] = [](MWin* parent) -> MWin* { return CreatePurchaseWindow(parent); };
   if (U().factories.count("CQuickProjectWnd") == 0)
-    U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* { return CreateQuickProjectWindow(parent); };
+    U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* {
+      return CreateQuickProjectWindow(parent);
+    };
   // The planet screen's improvement summary.
   if (U().factories.count("CImprovementSummaryWnd") == 0)
     U().factories["CImprovementSummaryWnd"] = [](MWin* parent) -> MWin* {
@@ -694,7 +620,9 @@ void SetMessageWindowFactories() {
     U().factories["CCombatWnd"] = [](MWin* parent) -> MWin* { return CreateCombatWindow(parent); };
   // The fleet manager (popup kind 45).
   if (U().factories.count("CFleetManagerWnd") == 0)
-    U().factories["CFleetManagerWnd"] = [](MWin* parent) -> MWin* { return CreateFleetManagerWindow(parent); };
+    U().factories["CFleetManagerWnd"] = [](MWin* parent) -> MWin* {
+      return CreateFleetManagerWindow(parent);
+    };
   // The research screen: the game screen's mode 2 and popup kind 16.
   if (U().factories.count("CResearchWnd") == 0)
     U().factories["CResearchWnd"] = [](MWin* parent) -> MWin* { return CreateResearchWindow(parent); };
@@ -705,15 +633,14 @@ void SetMessageWindowFactories() {
   // overwrite question).
   if (U().factories.count("CUpgradeShipWnd") == 0)
     U().factories["CUpgradeShipWnd"] = [](MWin* parent) -> MWin* { return CreateUpgradeShipWindow(parent); };
-  // The prompts, the galaxy and the game reset reach the designer's save
-  // and its row cache through these.
-  InstallShipDesignSaveHooks();
   // The shipyard: the game screen's mode 7 and popup kind 24.
   if (U().factories.count("CShipYardWnd") == 0)
     U().factories["CShipYardWnd"] = [](MWin* parent) -> MWin* { return CreateShipYardWindow(parent); };
   // The invasion's tactic chooser (popup kind 6).
   if (U().factories.count("CInvasionOptionsWnd") == 0)
-    U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionOptionsWindow(parent); };
+    U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* {
+      return CreateInvasionOptionsWindow(parent);
+    };
   // The invasion view (popup kind 5).
   if (U().factories.count("CInvasionWnd") == 0)
     U().factories["CInvasionWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionWindow(parent); };
@@ -722,7 +649,9 @@ void SetMessageWindowFactories() {
     U().factories["CShipDetailsWnd"] = [](MWin* parent) -> MWin* { return CreateShipDetailsWindow(parent); };
   // The starbase details (popup kind 32 for a starbase).
   if (U().factories.count("CStarbaseDetailsWnd") == 0)
-    U().factories["CStarbaseDetailsWnd"] = [](MWin* parent) -> MWin* { return CreateStarbaseDetailsWindow(parent); };
+    U().factories["CStarbaseDetailsWnd"] = [](MWin* parent) -> MWin* {
+      return CreateStarbaseDetailsWindow(parent);
+    };
   // The starbase window (popup kinds 8 and 9).
   if (U().factories.count("CStarbaseWnd") == 0)
     U().factories["CStarbaseWnd"] = [](MWin* parent) -> MWin* { return CreateStarbaseWindow(parent); };
@@ -731,7 +660,9 @@ void SetMessageWindowFactories() {
     U().factories["CStarportWnd"] = [](MWin* parent) -> MWin* { return CreateStarportWindow(parent); };
   // The troop loading popup (popup kind 26 and the starport's orbit slots).
   if (U().factories.count("CTroopLoadingWnd") == 0)
-    U().factories["CTroopLoadingWnd"] = [](MWin* parent) -> MWin* { return CreateTroopLoadingWindow(parent); };
+    U().factories["CTroopLoadingWnd"] = [](MWin* parent) -> MWin* {
+      return CreateTroopLoadingWindow(parent);
+    };
   // The ship report (popup kind 47 and UIShowShipReport) belongs to the
   // expansion only.
   if (U().factories.count("CShipReportWnd") == 0)
@@ -750,10 +681,14 @@ void SetMessageWindowFactories() {
     };
   // The planet and ship list: the game screen's mode 1.
   if (U().factories.count("CPlanetShipListWnd") == 0)
-    U().factories["CPlanetShipListWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetShipListScreen(parent); };
+    U().factories["CPlanetShipListWnd"] = [](MWin* parent) -> MWin* {
+      return CreatePlanetShipListScreen(parent);
+    };
   // The planet details: the game screen's mode 10.
   if (U().factories.count("CPlanetDetailsWnd") == 0)
-    U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetDetailsScreen(parent); };
+    U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* {
+      return CreatePlanetDetailsScreen(parent);
+    };
   // The rally point window (popup kind 17).
   if (U().factories.count("CTradeWnd") == 0)
     U().factories["CTradeWnd"] = [](MWin* parent) -> MWin* { return CreateTradeWindow(parent); };
@@ -780,7 +715,6 @@ void SetMessageWindowFactories() {
       g_pMiniMapWnd = new CMiniMapWnd(parent);
       g_pMiniMapWnd->Create();
       g_pMiniMapWnd->Hide(0);
-      g_UiCommandWindows.miniMapDialog = g_pMiniMapWnd;
       return g_pMiniMapWnd;
     };
   // The turn reports: the news (34), the headline (22), the yearly report
@@ -844,10 +778,7 @@ void SetMessageWindowFactories() {
     };
   // The options screen (popup kind 19).
   if (U().factories.count("COptionsWnd") == 0)
-    U().factories["COptionsWnd"] = [](MWin* parent) -> MWin* {
-      InstallProgramOptionsEffects();
-      return CreateOptionsWindow(parent);
-    };
+    U().factories["COptionsWnd"] = [](MWin* parent) -> MWin* { return CreateOptionsWindow(parent); };
   // The mission briefing (popup kind 42).
   if (U().factories.count("CMissionWnd") == 0)
     U().factories["CMissionWnd"] = [](MWin* parent) -> MWin* { return CreateMissionWindow(parent); };
@@ -859,7 +790,9 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CSaveRaceWnd") == 0)
     U().factories["CSaveRaceWnd"] = [](MWin* parent) -> MWin* { return CreateSaveRaceWindow(parent); };
   if (!IsBaseEdition() && U().factories.count("CCustomShipStyleWnd") == 0)
-    U().factories["CCustomShipStyleWnd"] = [](MWin* parent) -> MWin* { return CreateCustomShipStyleWindow(parent); };
+    U().factories["CCustomShipStyleWnd"] = [](MWin* parent) -> MWin* {
+      return CreateCustomShipStyleWindow(parent);
+    };
   if (!IsBaseEdition() && U().factories.count("CSaveCustomShipStyleWnd") == 0)
     U().factories["CSaveCustomShipStyleWnd"] = [](MWin* parent) -> MWin* {
       return CreateSaveCustomShipStyleWindow(parent);
@@ -874,7 +807,9 @@ void SetMessageWindowFactories() {
       return CreateDomesticGovernmentWindow(parent);
     };
   if (U().factories.count("CRovereZavozuzWnd") == 0)
-    U().factories["CRovereZavozuzWnd"] = [](MWin* parent) -> MWin* { return CreateRovereZavozuzWindow(parent); };
+    U().factories["CRovereZavozuzWnd"] = [](MWin* parent) -> MWin* {
+      return CreateRovereZavozuzWindow(parent);
+    };
   // (end of the government and senate factories)
   // High scores (the expansion's only), credits (popup kind 44).
   if (!IsBaseEdition() && U().factories.count("CHighScoresWnd") == 0)
@@ -917,15 +852,8 @@ MWin* OpenTitlePopup(PopupRequest&) {
   return nullptr;
 }
 
-// Kinds 10 and 11 open the two message windows; the alert's Done lets the
-// galaxy post the map updates it held back.
+// Kinds 10 and 11 open the two message windows.
 void RegisterShellMessageWindows() {
-  g_AlertDoneHook = [] {
-    GameStateGuard state;
-    if (g_pGalaxy == nullptr) return;
-    g_pGalaxy->FlushMapUpdates();
-    g_pGalaxy->FlushPlanetUpdates();
-  };
   // With "AutoFocus" a message about a map position brings it into view
   // (world units; only when it lies off screen).
   const auto centreMap = [](int x, int y) {
@@ -935,7 +863,62 @@ void RegisterShellMessageWindows() {
     RegisterMessageWindows(*g_pPopupManager, g_pMessageBoxWnd, g_pAlertWnd, centreMap);
 }
 
+// Every door's owner, once the main screens exist. One line a door: the
+// interface the caller declared, the window (or shell part) that owns it.
+void InstallDoors() {
+  g_GalaxyViewCommands.Install(g_pGameScreen);
+  g_PlanetScreenCommands.Install(g_pPlanetWnd);
+  g_PlanetDetailsCommands.Install(g_pPlanetDetailsWnd);
+  g_QuickProjectCommands.Install(g_pQuickProjectWnd);
+  g_PlanetShipListCommands.Install(g_pPlanetShipListWnd);
+  g_FleetReportCommands.Install(g_pFleetReportWnd);
+  g_TroopLoadingCommands.Install(g_pTroopLoadingWnd);
+  g_ShipDesignCommands.Install(g_pShipDesignScreen);
+  g_ResearchScreenCommands.Install(g_pResearchWnd);
+  g_CivManagerCommands.Install(g_pCivManagerWnd);
+  g_SaveItemCommands.Install(g_pSaveItemWnd);
+  g_UpgradeShipCommands.Install(g_pUpgradeShipWnd);
+  g_ShipYardCommands.Install(g_pShipYardWnd);
+  g_ForeignScreenCommands.Install(g_pForeignWnd);
+  g_GovernorDialog.Install(g_pGovernorWnd);
+  g_DomesticScreenCommands.Install(g_pDomesticWnd);
+  g_RaceFileCommands.Install(g_pCustomRaceWnd);
+  g_CampaignScreenCommands.Install(g_pCampaignWnd);
+  g_OptionsDisplay.Install(&ProgramDisplayOptions());
+  g_MapPointer.Install(&ProgramMapPointer());
+  // The ship report and the agent placement are the expansion's windows.
+  if (IsBaseEdition()) {
+    g_ShipReportCommands.MarkAbsent("the base game has no ship report");
+    g_PlaceAgentCommands.MarkAbsent("the base game has no agent placement");
+    g_ShipStyleFileCommands.MarkAbsent("the base game has no custom ship styles");
+  } else {
+    g_ShipReportCommands.Install(g_pShipReportWnd);
+    g_PlaceAgentCommands.Install(g_pPlaceAgentWnd);
+    g_ShipStyleFileCommands.Install(g_pSaveCustomShipStyleWnd);
+  }
+}
+
+// The root's check, once every door should have its owner: each one left
+// without is named in the debug log, and so is each the root left absent
+// on purpose, with the reason.
+void CheckComposition() {
+  const std::vector<std::string> missing = UninstalledSeams();
+  for (const std::string& name : missing) DebugMessage("Composition: the door %s has no owner", name.c_str());
+  for (const SeamSlot* seam : SeamSlot::All())
+    if (seam->AbsentReason() != nullptr && !seam->IsInstalled())
+      DebugMessage("Composition: the door %s is absent: %s", seam->Name(), seam->AbsentReason());
+  if (missing.empty())
+    DebugMessage("Composition: every door has its owner (%zu doors)", SeamSlot::All().size());
+}
+
 }  // namespace
+
+std::vector<std::string> UninstalledSeams() {
+  std::vector<std::string> missing;
+  for (const SeamSlot* seam : SeamSlot::All())
+    if (!seam->IsInstalled() && seam->AbsentReason() == nullptr) missing.emplace_back(seam->Name());
+  return missing;
+}
 
 const std::vector<std::string>& MainScreenClassNames() { return kScreenClasses; }
 
@@ -984,9 +967,11 @@ int CreateInitialWindows() {
       DestroyGameObjects();
     };
   InstallShellAutosave();
+  // The screens reach the shell from the title screen on.
+  g_ProgramShell.Install(&ProgramShell());
   if (g_pRootWindow != nullptr) {
     // The title's movie control is made with it, before the other screens.
-    InstallMovieControl();
+    g_MoviePlayer.Install(&MoviePlayer());
     SetShellSetupFactories();
     U().title = MakeScreen("CTitleWnd");
     if (U().title != nullptr) U().title->Hide(0);
@@ -1036,7 +1021,7 @@ int CreateMainWindows() {
   for (int i = 0; i < kAbilityKeywords; ++i)
     if (GetRaceAbilityKey(i) == nullptr) DebugError("No keyword for ability %d", i);
   SetMessageWindowFactories();
-  InstallMovieControl();
+  g_MoviePlayer.Install(&MoviePlayer());
   for (const std::string& name : kScreenClasses) U().screens[name] = MakeScreen(name);
   for (const char* name : kHiddenScreens)
     if (MWin* window = FindMainScreen(name)) window->Hide(0);
@@ -1055,6 +1040,7 @@ int CreateMainWindows() {
       screen->SetKeyMap(entry.callback, entry.bindings, entry.handler);
     }
   RegisterShellMessageWindows();
+  InstallDoors();
   // The loading dialog the processes fill, show and hide, in front of the
   // screens.
   if (g_pLoadingDialog == nullptr) g_pLoadingDialog = new LoadingDialog();
@@ -1066,6 +1052,7 @@ int CreateMainWindows() {
   // screens' port keeps them.
   LoadHints();
   LoadTutorials();
+  CheckComposition();
   plat::OpenNamedEvent("QVGameWindowsCreated", true, false)->Set();
   SetGameWindowsCreated(true);
   return 0;
@@ -1082,8 +1069,6 @@ void ResetStartUpScreens() {
   g_pMessageBoxWnd = nullptr;
   g_pAlertWnd = nullptr;
   g_pMiniMapWnd = nullptr;
-  g_UiCommandWindows.miniMapDialog = nullptr;
-  g_AlertDoneHook = nullptr;
   g_pGameScreen = nullptr;
   g_pPlanetWnd = nullptr;
   g_pPurchaseWnd = nullptr;
@@ -1099,7 +1084,6 @@ void ResetStartUpScreens() {
   g_pQuarterlyWnd = nullptr;
   g_pMainGraphWnd = nullptr;
   g_pGraphContextWnd = nullptr;
-  GetMovieControlType() = MovieControlType{};
   g_pEthicsWnd = nullptr;
   g_pBrowseWnd = nullptr;
   g_pAchievementWnd = nullptr;
@@ -1114,13 +1098,17 @@ void ResetStartUpScreens() {
   delete g_pLoadingDialog;
   g_pLoadingDialog = nullptr;
   UninstallBattleCommands();
-  GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
   GetShellGameLink().gameScreenUpdates = nullptr;
   GetShellGameLink().updateMap = nullptr;
   GetShellGameLink().updateTurn = nullptr;
   GetShellGameLink().sectorMapperUpdates = nullptr;
   DestroyPopupManager();
+  // The owners went with the windows.
+  for (SeamSlot* seam : SeamSlot::All()) {
+    seam->Uninstall();
+    seam->MarkAbsent(nullptr);
+  }
   U().initialCreated = false;
   U().mainCreated = false;
   U().initializeStarted = false;

@@ -1,9 +1,21 @@
-// Start-up to the main menu: the initial windows (the popup manager through
-// the shell screens, the game objects, the title window), the intro or the
-// title or a quick start, and the one-time creation of the game's main
-// screens, each from a table of factories keyed by class name. A class
-// without a factory gets a plain classEditFieldWin named after the class,
-// which loads "screens\<name>.dxpack" when that package exists.
+// The program's composition root: the one place that makes the game's
+// screens and installs every door between them, and between them and the
+// shell (Seam, ui/framework/seam.h). Both programs reach it through the
+// start-up, in two steps: the initial windows (the popup manager through
+// the shell screens, the game objects, the title window) before the data is
+// read, so the intro and the title show at once; then, once, the game's
+// main screens, each from a table of factories keyed by class name, and
+// every door's owner. A class whose screen is not built gets a plain
+// classEditFieldWin named after the class, which loads
+// "screens\<name>.dxpack" when that package exists.
+//
+// The second step ends with the root's check: every door the program
+// declares must have its owner now (or be marked absent, with the reason,
+// for an edition without that window); the debug log names each one left
+// without ("Composition: ..."), and the program's wholeness test fails on
+// it. A new door is one line here: its owner installed in InstallDoors.
+//
+// Nothing else installs a door; the windows only implement them.
 //
 // Main thread.
 #pragma once
@@ -21,7 +33,7 @@ const std::vector<std::string>& MainScreenClassNames();
 // A screen's factory: the parent is the root window; null when it cannot be
 // made (logged; the screen's global stays null).
 using ScreenFactory = std::function<MWin*(MWin* parent)>;
-// Replaces the factory of a class (tests install their own).
+// Replaces the factory of a class (the screen issues install theirs).
 void SetScreenFactory(const std::string& className, ScreenFactory factory);
 // The screen made for a class, null before CreateMainWindows or when it
 // failed.
@@ -45,8 +57,12 @@ void StartGameInitializeProcess();
 // Whether the main menu is reached: the game windows exist and the title is
 // shown.
 bool IsAtMainMenu();
-// Forgets the start-up's objects and flags (after GameUninitialize; tests).
+// Forgets the start-up's objects and flags, every door's owner among them
+// (after GameUninitialize; tests).
 void ResetStartUpScreens();
+// The doors declared by the program that have no owner, by interface name
+// (those the root marked absent aside); empty once the main windows exist.
+std::vector<std::string> UninstalledSeams();
 
 // Waits for the initial windows, then creates the main windows (type 3).
 class CGameInitializeProcess : public CProcess {

@@ -1,0 +1,156 @@
+// A game begun by the program as both programs compose it (the real
+// start-up and its quick start, headless on the recording device): the
+// screens do the game start's steps themselves.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "battle/battle_textures.h"
+#include "composed_program.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "media/quick_sound.h"
+#include "ports/ui_port.h"
+#include "shell/shell_screens.h"
+#include "shell/mouse_cursor.h"
+#include "shell/shell_utilities.h"
+#include "ui/framework/animated_cursor.h"
+#include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/screens_shell.h"
+#include "ui/screens/research/ship_design_screen.h"
+
+namespace {
+
+class ProgramGameStartTest : public ComposedProgramTest {};
+
+// The designer takes the player's ship style and colours, the opening
+// journal entry is kept, and with "ShowExplosions" on the battles'
+// explosion pictures are loaded into the galaxy map's scene before any
+// battle: released and fetched again around a device reset, let go when
+// the program closes.
+TEST_F(ProgramGameStartTest, TheScreensTakeTheGameStartsStepsBeforeTheFirstBattle) {
+  WritePreferences("[GameOptions]\nShowExplosions=1\n");
+  LoadSettings();
+  ASSERT_TRUE(StartGame());
+  const classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
+  ASSERT_NE(civ, nullptr);
+
+  ASSERT_NE(g_pShipDesignScreen, nullptr);
+  EXPECT_EQ(g_pShipDesignScreen->StyleNumber(), civ->GetShipStyleID());
+  EXPECT_EQ(static_cast<D3DCOLOR>(g_pShipDesignScreen->Colour(0)) & 0xFFFFFFu, civ->m_BaseColor & 0xFFFFFFu);
+
+  const auto* screens = dynamic_cast<const CScreensShellScreens*>(&ShellScreens());
+  ASSERT_NE(screens, nullptr) << "the program's screens are installed";
+  // The game's entry is the last (the screens live for the whole run).
+  ASSERT_FALSE(screens->Journal().empty());
+  EXPECT_EQ(screens->Journal().back().kind, 5);
+  EXPECT_FALSE(screens->Journal().back().title.empty());
+  EXPECT_NE(screens->Journal().back().body.find(civ->m_RaceLeader), std::string::npos);
+
+  const auto loaded = [] {
+    int count = 0;
+    for (const BattleTextureEntry& entry : GetBattleTextures()) count += entry.texture != nullptr ? 1 : 0;
+    return count;
+  };
+  ASSERT_GE(GetBattleTextures().size(), 14u);
+  EXPECT_EQ(GetBattleTextures().front().path, "./gfx/explosions/Exp_01.png");
+  EXPECT_EQ(loaded(), static_cast<int>(GetBattleTextures().size()));
+  LoseDeviceObjects();
+  EXPECT_EQ(loaded(), 0);
+  RestoreDeviceObjects();
+  EXPECT_EQ(loaded(), static_cast<int>(GetBattleTextures().size()));
+
+  CloseProgram();
+  EXPECT_TRUE(GetBattleTextures().empty());
+}
+
+
+// A game under way in the program.
+class ProgramInGameTest : public ComposedProgramTest {};
+
+// A technology granted to the player: the designer's parts list lists the
+// category it shows next anew (its marker back to none).
+TEST_F(ProgramInGameTest, ATechnologyGrantedResetsTheDesignersCategoryMarker) {
+  ASSERT_TRUE(StartGame());
+  classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
+  ASSERT_NE(civ, nullptr);
+  ASSERT_NE(g_pShipDesignScreen, nullptr);
+  g_pShipDesignScreen->OpenDesignFor(static_cast<LONG>(g_ulLocalPlayerID), nullptr);
+  g_pShipDesignScreen->SelectCategory(g_pShipDesignScreen->Field("SDesign_Weapons_Button"));
+  ASSERT_EQ(g_pShipDesignScreen->CurrentCategory(), 1);
+  LONG unknown = -1;
+  for (LONG id = 0; id < g_pGalaxy->GetTechCount() && unknown < 0; ++id)
+    if (!civ->HasTech(id)) unknown = id;
+  ASSERT_GE(unknown, 0);
+  civ->GiveTech(unknown, false, false, false);
+  EXPECT_EQ(g_pShipDesignScreen->CurrentCategory(), -1);
+}
+
+// An empire's message with a sound the sound system knows plays it once
+// its window shows (counted on the null sound device); one with a sound
+// nobody made plays none.
+TEST_F(ProgramInGameTest, AnAlienMessagePlaysItsSound) {
+  WritePreferences(
+      "[Initialization]\nSkipIntro=1\n[GalaxySetup]\nGalaxySize=0\n"
+      "[OpponentSetup]\nNumOpponents=1\nRace0Name=Terran Concord\n");
+  ASSERT_TRUE(StartGame());
+  LONG opponent = -1;
+  for (ULONG slot = 0; slot < 13 && opponent < 0; ++slot)
+    if (slot != g_ulLocalPlayerID && g_pGalaxy->GetCivilization(slot) != nullptr) opponent = static_cast<LONG>(slot);
+  ASSERT_GE(opponent, 0);
+  const struct {
+    const char* cue;
+    std::uint64_t plays;
+  } cases[] = {{"QV2_RemFromShip", 1}, {"NoSuchCue", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cue);
+    // The game's own first news can still come in these frames: the
+    // message must be the one shown.
+    for (int i = 0; i < 10 && (i == 0 || g_pPopupManager->CurrentKind() != -1); ++i) {
+      g_pPopupManager->Clear(1);
+      RunFrames(2);
+    }
+    ASSERT_EQ(g_pPopupManager->CurrentKind(), -1);
+    const std::uint64_t before = media::QuickPlaysStarted();
+    GetUiPort().ShowDiplomaticMessage(nullptr, "Greetings.", c.cue, opponent, -1, -1);
+    RunFrames(3);
+    EXPECT_EQ(g_pPopupManager->CurrentKind(), 33);
+    EXPECT_EQ(media::QuickPlaysStarted() - before, c.plays);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The map's pointer modes change the pointer the player sees: the
+// program's own animated pointer by default, the system pointer when the
+// "HardwareMouseCursor" setting asks for it.
+TEST_F(ProgramInGameTest, PointerModesChangeTheAnimatedPointer) {
+  ASSERT_TRUE(StartGame());
+  ASSERT_TRUE(IsSoftwareCursorShown());
+  ASSERT_TRUE(HasCursorObject());
+  UISetTargetMode(true, -1);
+  RunFrames(1);
+  EXPECT_EQ(GetCursorObject()->CursorName(), "Cross.png");
+  UISetTargetMode(false, -1);
+  RunFrames(1);
+  EXPECT_EQ(GetCursorObject()->CursorName(), "Arrow.png");
+}
+
+TEST_F(ProgramInGameTest, TheHardwarePointerSettingShowsTheSystemPointer) {
+  WritePreferences("[Video]\nHardwareMouseCursor=1\n");
+  LoadSettings();
+  ASSERT_TRUE(StartGame());
+  EXPECT_FALSE(IsSoftwareCursorShown());
+  const HCURSOR before = SetAppCursor(nullptr);
+  SetAppCursor(before);
+  UISetTargetMode(true, -1);
+  const HCURSOR during = SetAppCursor(before);
+  EXPECT_NE(during, before) << "the mode's system pointer";
+  UISetTargetMode(false, -1);
+}
+
+}  // namespace
