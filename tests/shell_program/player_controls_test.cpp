@@ -1,0 +1,163 @@
+// Controls a player uses, pressed with the pointer on the program's own
+// windows: the program's start-up makes the screens and wires them, the
+// pointer goes in through the main window and the root window's own
+// dispatch, and the checks read what the windows then show.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/game_state_lock.h"
+#include "core/ini_file.h"
+#include "core/string_table.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
+#include "platform/app_window.h"
+#include "shell/bink_win.h"
+#include "shell/frame_loop.h"
+#include "shell/main_window.h"
+#include "shell/plumvex_app_hooks.h"
+#include "shell/preferences.h"
+#include "shell/shell_folders.h"
+#include "shell/shell_links.h"
+#include "shell/start_up_screens.h"
+#include "shell_fixture.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/push_button.h"
+#include "ui/framework/spinner.h"
+#include "ui/screens/diplomacy/foreign_relations_wnd.h"
+#include "ui/screens/game/alien_msg_wnd.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/shell/options_rows.h"
+#include "ui/screens/shell/options_wnd.h"
+#include "ui/screens/shell/save_game_wnd.h"
+#include "ui/screens/shell/tutorial_wnd.h"
+
+namespace {
+
+class PlayerControlsTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    // The program's own pointer dispatch and input hook, not the fixture's
+    // recorders.
+    GetRootWindowLink().dispatch = nullptr;
+    GetRootWindowLink().hook = nullptr;
+  }
+
+  // The program's main window and, within its first frames, its screens.
+  void StartProgram() {
+    ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
+    g_ShellSettings.playIntro = 0;
+    SetAppHooks(&hooks_);
+    ASSERT_EQ(MakeWindow(), 0);
+    for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
+    ASSERT_TRUE(AreGameWindowsCreated());
+    RunFrame();
+  }
+
+  // The window's middle in the main window's coordinates.
+  static POINT Centre(const MWin* window) {
+    POINT p{window->x + window->width / 2, window->y + window->height / 2};
+    for (const MWin* up = window->parent; up != nullptr; up = up->parent) {
+      p.x += up->x;
+      p.y += up->y;
+    }
+    return p;
+  }
+  void Press(const MWin* window, bool twice = false) {
+    ASSERT_NE(window, nullptr);
+    const POINT p = Centre(window);
+    const LPARAM at = static_cast<LPARAM>((p.y << 16) | (p.x & 0xFFFF));
+    plat::InjectMessage(GetMainWindow(), WM_MOUSEMOVE, 0, at);
+    plat::InjectMessage(GetMainWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    plat::InjectMessage(GetMainWindow(), WM_LBUTTONUP, 0, at);
+    if (twice) {
+      plat::InjectMessage(GetMainWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      plat::InjectMessage(GetMainWindow(), WM_LBUTTONUP, 0, at);
+    }
+    DrainQueue();
+    RunFrame();
+  }
+  void Open(int popupKind) {
+    ASSERT_NE(g_pPopupManager, nullptr);
+    g_pPopupManager->Push(popupKind, PopupRequest());
+    RunFrame();
+    RunFrame();
+  }
+
+ private:
+  CPlumvexAppHooks hooks_;
+};
+
+// The options' spinners step with their arrow buttons, as with the wheel:
+// a list row handed the pointer to the spinner itself, which has no click
+// of its own, and never to its arrows.
+TEST_F(PlayerControlsTest, TheOptionsSpinnersStepWithTheirArrows) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Open(19);
+  COptionsWnd* options = g_pOptionsWnd;
+  ASSERT_NE(options, nullptr);
+  ASSERT_FALSE(options->IsHidden());
+  Press(options->GetFieldWindow(options->Field("Options_Tab_4")));
+  ASSERT_EQ(options->GetCurrentTab(), 3);
+
+  auto* multisample = dynamic_cast<CSpinnerOptionsEntryWnd*>(options->FindRow("Video", "Multisample"));
+  ASSERT_NE(multisample, nullptr);
+  Spinner* spinner = multisample->SpinnerControl();
+  ASSERT_TRUE(spinner != nullptr && spinner->upButton != nullptr && spinner->downButton != nullptr);
+  // From off: up, then down again.
+  spinner->SetValue(0);
+  Press(spinner->upButton);
+  EXPECT_GT(spinner->GetValue(), 0);
+  Press(spinner->downButton);
+  EXPECT_EQ(spinner->GetValue(), 0);
+
+  // The resolution's texts step the same way.
+  auto* resolution = dynamic_cast<CTextSpinnerOptionsEntryWnd*>(options->FindRow("Video", "Resolution"));
+  ASSERT_NE(resolution, nullptr);
+  Spinner* texts = resolution->SpinnerControl();
+  ASSERT_TRUE(texts != nullptr && texts->upButton != nullptr);
+  if (texts->GetCount() > 1) {
+    const int before = texts->GetSelectedIndex();
+    Press(texts->upButton);
+    EXPECT_EQ(texts->GetSelectedIndex(), (before + 1) % texts->GetCount());
+  }
+}
+
+// A saved game on disk is listed the first time the save and load dialog
+// opens, its row shown with the date it was saved (before, a single row was
+// never laid out, and its date read the string table's missing-text notice).
+TEST_F(PlayerControlsTest, TheSaveDialogListsASingleSaveWithItsDate) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  const std::string save = folders_.User() + "/Quicksave.sav";
+  {
+    std::ofstream out(save, std::ios::binary);
+    out << std::string(4096, 'x');
+  }
+  Open(CSaveGameWnd::kPopupKind);
+  CSaveGameWnd* dialog = g_pSaveGameWnd;
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_FALSE(dialog->IsHidden());
+  CustomListBox* list = dialog->List();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->rows.size(), 1u);
+  auto* row = dynamic_cast<CSaveGameWndEntry*>(list->rows[0]);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->IsHidden());
+  EXPECT_STREQ(row->GetName(), "Quicksave");
+  const std::string date = row->GetFieldText(row->Field("TimeStampTitle"));
+  EXPECT_EQ(date.rfind("Saved: ", 0), 0u) << date;
+  // Drawn where the list shows it: inside the list.
+  EXPECT_GE(row->y, 0);
+  EXPECT_LE(row->y + row->height, list->height);
+}
+
+}  // namespace
