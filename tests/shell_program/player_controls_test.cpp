@@ -95,6 +95,68 @@ class PlayerControlsTest : public ShellFixture {
   CPlumvexAppHooks hooks_;
 };
 
+// The tutorials: Play with a tutorial chosen plays its movie in the movie
+// window with its transcript beside it, a double click on a row plays that
+// row's, Play All plays the last row's; each is logged. A movie lasts long
+// enough to read its transcript (before, the movies lasted a second, and the
+// transcript went with them: Play seemed to do nothing).
+TEST_F(PlayerControlsTest, TheTutorialsPlayTheirMoviesBesideTheirTranscripts) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  ASSERT_GE(g_Tutorials.size(), 2u);
+  Open(CTutorialWnd::kPopupKind);
+  CTutorialWnd* screen = g_pTutorialWnd;
+  ASSERT_NE(screen, nullptr);
+  ASSERT_FALSE(screen->IsHidden());
+  CustomListBox* list = screen->List();
+  auto* movie = dynamic_cast<BinkWin*>(screen->MovieWindow());
+  ASSERT_TRUE(list != nullptr && movie != nullptr);
+  ASSERT_GE(list->rows.size(), 2u);
+  MWin* play = screen->GetFieldWindow(screen->Field("Totorial_Play_Button"));
+  MWin* playAll = screen->GetFieldWindow(screen->Field("Totorial_All_Button"));
+
+  // Nothing chosen: Play says so in the log and plays nothing.
+  Press(play);
+  EXPECT_FALSE(movie->IsMovieOpen());
+  EXPECT_NE(Log().find("Tutorials: Play without a chosen tutorial"), std::string::npos);
+
+  const struct {
+    const char* what;
+    std::size_t row;
+    bool doubleClick;  // on the row, else the row chosen and Play pressed
+  } cases[] = {{"Play on the first row", 0, false}, {"a double click on the second row", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* row = dynamic_cast<CTutorialEntryWnd*>(list->rows[c.row]);
+    ASSERT_NE(row, nullptr);
+    const TutorialRecord& record = g_Tutorials[row->Index()];
+    if (c.doubleClick) {
+      Press(row, true);
+    } else {
+      Press(row);
+      EXPECT_EQ(list->GetSelectedEntry(), row);
+      Press(play);
+    }
+    ASSERT_TRUE(movie->IsMovieOpen());
+    EXPECT_EQ(screen->Transcript(), record.Transcript);
+    EXPECT_NE(Log().find("Tutorials: " + record.Movie + " plays in the window"), std::string::npos);
+    // At the window's 30 frames a second, at least ten seconds.
+    EXPECT_GE(movie->GetFrameCount(), 300u);
+    for (int i = 0; i < 10; ++i) RunFrame();
+    EXPECT_TRUE(movie->IsMovieOpen());
+    EXPECT_EQ(screen->Transcript(), record.Transcript);
+  }
+
+  // Play All: the last row's movie plays; the transcript stays as it was.
+  const std::string transcript = screen->Transcript();
+  Press(playAll);
+  EXPECT_TRUE(movie->IsMovieOpen());
+  EXPECT_EQ(screen->Transcript(), transcript);
+  const auto* last = dynamic_cast<CTutorialEntryWnd*>(list->rows.back());
+  ASSERT_NE(last, nullptr);
+  EXPECT_NE(Log().rfind("Tutorials: " + last->GetMovie() + " plays in the window"), std::string::npos);
+}
+
 // The options' spinners step with their arrow buttons, as with the wheel:
 // a list row handed the pointer to the spinner itself, which has no click
 // of its own, and never to its arrows.
