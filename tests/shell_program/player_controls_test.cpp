@@ -223,3 +223,89 @@ TEST_F(PlayerControlsTest, TheSaveDialogListsASingleSaveWithItsDate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quick start's game with another empire met: the greeting of a first
+// contact, and what Speak To answers before the translator is researched.
+class SpeakToTest : public PlayerControlsTest {
+ protected:
+  void StartGame() {
+    g_ShellSettings.quickStart = 1;
+    StartProgram();
+    if (HasFatalFailure()) return;
+    for (int i = 0; i < 3000 && (g_pGameSession == nullptr || !g_pGameSession->IsInGame()); ++i) RunFrame();
+    ASSERT_TRUE(g_pGameSession != nullptr && g_pGameSession->IsInGame());
+    ASSERT_NE(g_pGalaxy, nullptr);
+    local_ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
+    ASSERT_NE(local_, nullptr);
+    for (LONG slot = 0; slot < 13 && other_ < 0; ++slot)
+      if (static_cast<ULONG>(slot) != g_ulLocalPlayerID && g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)))
+        other_ = slot;
+    ASSERT_GE(other_, 0);
+    // What the opening queued (the research screen, news) is read: only the
+    // contact's windows come next.
+    g_pPopupManager->Clear(1);
+    RunFrame();
+  }
+  // Frames until the alien message window shows, at most five seconds'
+  // worth. What the computer players' turn queued meanwhile (news, their
+  // own messages) is closed as a player would close it.
+  bool AlienShown() {
+    for (int i = 0; i < 300; ++i) {
+      if (g_pAlienMsgWnd != nullptr && !g_pAlienMsgWnd->IsHidden() && g_pAlienMsgWnd->Message() != nullptr)
+        return true;
+      if (MWin* other = g_pPopupManager->CurrentWindow();
+          other != nullptr && other != g_pAlienMsgWnd && !other->IsHidden())
+        other->Hide(1);
+      RunFrame();
+    }
+    return false;
+  }
+  std::string AlienText() const { return g_pAlienMsgWnd->Message()->strText; }
+
+  classCivilization* local_ = nullptr;
+  LONG other_ = -1;
+};
+
+TEST_F(SpeakToTest, WithoutTheTranslatorSpeakToSaysWhatLetsThePlayerTalk) {
+  StartGame();
+  if (HasFatalFailure()) return;
+  const LONG translator = g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_UNIVERSAL_TRANSLATOR);
+  ASSERT_GE(translator, 0);
+  ASSERT_FALSE(local_->HasTech(translator));
+  const std::string cannotSpeak = g_pStringTable->GetString("Diplomacy", "CannotSpeak");
+  EXPECT_NE(cannotSpeak.find("Universal Translator"), std::string::npos) << cannotSpeak;
+  {
+    GameStateGuard state;
+    local_->MakeFirstContact(other_, 0, 0);
+  }
+  // The greeting: the first contact's message, with the other empire as
+  // speaker; its Speak To asks for talks, which the missing translator
+  // refuses with the message that names it.
+  ASSERT_TRUE(AlienShown());
+  EXPECT_EQ(g_pAlienMsgWnd->Message()->nSpeakerCivID, other_);
+  EXPECT_NE(AlienText().find("Universal Translator"), std::string::npos) << AlienText();
+  Press(g_pAlienMsgWnd->GetFieldWindow(g_pAlienMsgWnd->Field("AlienMsgWnd_SpeakToBtn")));
+  ASSERT_TRUE(AlienShown());
+  EXPECT_EQ(AlienText(), cannotSpeak);
+  Press(g_pAlienMsgWnd->GetFieldWindow(g_pAlienMsgWnd->Field("AlienMsgWnd_DoneBtn")));
+  RunFrame();
+  EXPECT_TRUE(g_pAlienMsgWnd->IsHidden());
+
+  // The foreign relations page shows the empire met; its Speak To answers
+  // the same.
+  ASSERT_NE(g_pGameScreen, nullptr);
+  g_pGameScreen->SwitchScreen(4, false);
+  RunFrame();
+  ASSERT_TRUE(g_pForeignRelationsWnd != nullptr && !g_pForeignRelationsWnd->IsHidden());
+  g_pForeignRelationsWnd->ShowCivilization(other_);
+  MWin* speak = g_pForeignRelationsWnd->GetFieldWindow(g_pForeignRelationsWnd->Field("Foreign_Relations_Speek_Button"));
+  ASSERT_NE(speak, nullptr);
+  EXPECT_EQ(speak->disabled, 0);
+  Press(speak);
+  ASSERT_TRUE(AlienShown());
+  EXPECT_EQ(AlienText(), cannotSpeak);
+}
+
+}  // namespace
