@@ -19,15 +19,13 @@ clips.py does.
 """
 
 import math
-import os
 import random
 import struct
 import sys
-import wave
 
 from PIL import Image, ImageDraw
 
-from setup_clips import AUDIO_RATE
+from setup_clips import AUDIO_RATE, write_clip, write_wave
 
 SIZE, RATE, SECONDS = (160, 120), 30, 20
 FRAMES = RATE * SECONDS
@@ -100,22 +98,7 @@ def write_chimes(path, frames, chimes):
     data = bytearray()
     for value in track:
         data += struct.pack("<h", int(round(max(-1.0, min(1.0, value)) * 32767)))
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(AUDIO_RATE)
-        out.writeframes(bytes(data))
-
-
-def write_tutorial(work, name, draw, chimes):
-    last = None
-    with open(os.path.join(work, name + ".rgb"), "wb") as out:
-        for index in range(FRAMES):
-            last = draw(index)
-            out.write(last.tobytes())
-    write_chimes(os.path.join(work, name + ".wav"), FRAMES, chimes)
-    last.save(os.path.join(work, name + ".png"), format="PNG", optimize=False)
-    print("\t".join([".", name, str(SIZE[0]), str(SIZE[1]), str(RATE)]))
+    write_wave(path, data)
 
 
 def main():
@@ -124,9 +107,11 @@ def main():
     work = sys.argv[1]
     field = stars(41, 220)
     turns = [(turn * TURN_FRAMES, 660) for turn in range(FRAMES // TURN_FRAMES)]
-    write_tutorial(work, "Tutorial_Map", lambda i: map_frame(i, field), turns)
+    write_clip(work, "Tutorial_Map", SIZE, RATE, FRAMES, lambda i: map_frame(i, field), 0,
+               lambda path: write_chimes(path, FRAMES, turns))
     buildings = [(FLIGHT_FRAMES + n * BUILDING_FRAMES, 880) for n in range(len(BUILDINGS))]
-    write_tutorial(work, "Tutorial_Colonies", lambda i: colony_frame(i, field), [(0, 520)] + buildings)
+    write_clip(work, "Tutorial_Colonies", SIZE, RATE, FRAMES, lambda i: colony_frame(i, field), 0,
+               lambda path: write_chimes(path, FRAMES, [(0, 520)] + buildings))
 
 
 if __name__ == "__main__":
