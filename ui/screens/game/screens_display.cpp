@@ -216,10 +216,6 @@ void CScreensDisplay::ShowTurnMessages(const std::vector<TurnNewsEntry>& entries
   }
   UIShowONN();
   UISetTurnGlow(false);
-  // The power bar shows the shares the turn just stored, as a game entered
-  // from a save shows them: a new game's bar would otherwise stay as empty
-  // as its first turn's shares.
-  UIUpdatePowerBar();
 }
 
 // ---- The end of a game

@@ -554,25 +554,6 @@ TEST_F(GameScreenTest, ShowingTheScreenChangesNoGameState) {
   EXPECT_EQ(bar->Segments().size(), 2u);
 }
 
-// The turn's messages bring the power bar up to the shares the turn stored,
-// as entering a game (a loaded one too) does: a game played on shows the
-// bar a loaded copy of it shows.
-TEST_F(GameScreenTest, TheTurnsMessagesRefreshThePowerBar) {
-  qvtest::InGame game;
-  world.AddColony(20, 20, 0, 300);
-  world.AddColony(30, 30, 1, 200);
-  world.local->m_TerritoryShare = 12;
-  world.ai->m_TerritoryShare = 7;
-  auto* bar = dynamic_cast<PieBar*>(screen->GetFieldWindow(screen->Field("Main_Powerbar_Graph")));
-  ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(bar->Segments().empty());
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
-  CScreensDisplay display;
-  display.ShowTurnMessages({});
-  EXPECT_EQ(bar->Segments().size(), 2u);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
-}
-
 // The port's refreshes reach the game screen: the side panel at once, the
 // top bar's deferred updates through the flags the frame reads while the
 // screen shows.
