@@ -213,10 +213,6 @@ class GlDevice final : public DeviceBase {
     for (int i = 0; i < 3; ++i) SDL_GL_SetAttribute(attributes[i], previous[i]);
     if (windowContext_ == nullptr) return D3DERR_NOTAVAILABLE;
     window_ = window;
-    // The window takes a ramp when SDL can set its own one back.
-    D3DGAMMARAMP ramp{};
-    takesGamma_ = SDL_GetWindowGammaRamp(window_, ramp.red, ramp.green, ramp.blue) == 0 &&
-                  SDL_SetWindowGammaRamp(window_, ramp.red, ramp.green, ramp.blue) == 0;
     return SDL_GL_MakeCurrent(window_, windowContext_) == 0 ? S_OK : D3DERR_NOTAVAILABLE;
   }
 
@@ -231,8 +227,9 @@ class GlDevice final : public DeviceBase {
     glGenFramebuffers(1, &writeFbo_);
     glGenFramebuffers(1, &resolveFbo_);
     glGenFramebuffers(1, &frontFbo_);
-    glGenRenderbuffers(4, renderbuffers_);
+    glGenRenderbuffers(3, renderbuffers_);
     glGenTextures(1, &uploadTexture_);
+    glGenTextures(1, &frontTexture_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
@@ -275,8 +272,12 @@ class GlDevice final : public DeviceBase {
     glDeleteBuffers(1, &vertexRing_);
     glDeleteBuffers(1, &indexRing_);
     glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteRenderbuffers(4, renderbuffers_);
+    glDeleteRenderbuffers(3, renderbuffers_);
     glDeleteTextures(1, &uploadTexture_);
+    glDeleteTextures(1, &frontTexture_);
+    glDeleteTextures(1, &rampTexture_);
+    glDeleteVertexArrays(1, &rampVertexArray_);
+    if (rampProgram_ != 0) glDeleteProgram(rampProgram_);
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteFramebuffers(1, &readFbo_);
     glDeleteFramebuffers(1, &writeFbo_);
@@ -473,11 +474,19 @@ class GlDevice final : public DeviceBase {
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[2]);
     // A window's front buffer: the image last shown, single-sampled, so it
-    // can be read back and blitted upside down to the window.
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[3]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, window_ != nullptr ? w : 1, window_ != nullptr ? h : 1);
+    // can be read back and blitted upside down to the window, or drawn to it
+    // through the gamma ramp (a texture, for that).
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glBindTexture(GL_TEXTURE_2D, frontTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, window_ != nullptr ? w : 1, window_ != nullptr ? h : 1, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
     glBindFramebuffer(GL_FRAMEBUFFER, frontFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[3]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frontTexture_, 0);
     shown_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return glGetError() == GL_NO_ERROR ? S_OK : D3DERR_NOTAVAILABLE;
@@ -551,8 +560,11 @@ class GlDevice final : public DeviceBase {
       glColorMask(mask[0], mask[1], mask[2], mask[3]);
     }
     const bool same = fit.right - fit.left == w && fit.bottom - fit.top == h;
-    glBlitFramebuffer(0, 0, w, h, fit.left, dh - fit.top, fit.right, dh - fit.bottom, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    if (rampIsIdentity_)
+      glBlitFramebuffer(0, 0, w, h, fit.left, dh - fit.top, fit.right, dh - fit.bottom, GL_COLOR_BUFFER_BIT,
+                        same ? GL_NEAREST : GL_LINEAR);
+    else
+      DrawThroughRamp(fit, dh, same);
     if (test::BeforeSwapHook hook = g_beforeSwap) hook();
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -570,16 +582,136 @@ class GlDevice final : public DeviceBase {
     return S_OK;
   }
 
-  bool TakesGamma() const override { return window_ == nullptr || takesGamma_; }
-
+  // The gamma ramp is the device's own: it maps the picture's colours as
+  // the present draws it to the window, in a window as at full screen. The
+  // window system's ramp is never asked: on X11 it is the whole screen's,
+  // which the desktop and every other program would share, and it would
+  // stay as the game left it after a crash.
   bool DoSetGamma(const D3DGAMMARAMP& ramp) override {
-    if (window_ == nullptr) return false;
-    D3DGAMMARAMP copy = ramp;  // SDL's parameters are not const
-    return SDL_SetWindowGammaRamp(window_, copy.red, copy.green, copy.blue) == 0;
+    rampIsIdentity_ = true;
+    for (int i = 0; i < 256 && rampIsIdentity_; ++i) {
+      const WORD identity = static_cast<WORD>(i * 257);
+      rampIsIdentity_ = ramp.red[i] == identity && ramp.green[i] == identity && ramp.blue[i] == identity;
+    }
+    if (rampIsIdentity_ || window_ == nullptr) return false;
+    // One texel per entry; 8 bits of the 16 reach a window of 8 bits a
+    // channel anyway.
+    std::vector<unsigned char> texels(256 * 4);
+    for (int i = 0; i < 256; ++i) {
+      texels[i * 4 + 0] = static_cast<unsigned char>(ramp.red[i] >> 8);
+      texels[i * 4 + 1] = static_cast<unsigned char>(ramp.green[i] >> 8);
+      texels[i * 4 + 2] = static_cast<unsigned char>(ramp.blue[i] >> 8);
+      texels[i * 4 + 3] = 255;
+    }
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    if (rampTexture_ == 0) glGenTextures(1, &rampTexture_);
+    glBindTexture(GL_TEXTURE_2D, rampTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    return false;
   }
 
-  bool DoGetGamma(D3DGAMMARAMP* ramp) override {
-    return window_ != nullptr && SDL_GetWindowGammaRamp(window_, ramp->red, ramp->green, ramp->blue) == 0;
+  // The front buffer drawn into the picture's rectangle of the window, each
+  // channel looked up in the ramp. Every GL state it touches is the game's
+  // and is put back: the device draws on from the state it knows.
+  void DrawThroughRamp(const RECT& fit, int windowHeight, bool same) {
+    if (rampProgram_ == 0 && !BuildRampProgram()) return;
+    GLint program = 0, vertexArray = 0, activeTexture = 0, viewport[4] = {}, textures[2] = {}, samplers[2] = {};
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLint polygonMode[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+    for (GLuint unit = 0; unit < 2; ++unit) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &textures[unit]);
+      glGetIntegerv(GL_SAMPLER_BINDING, &samplers[unit]);
+    }
+    const GLenum switches[] = {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_SCISSOR_TEST};
+    GLboolean enabled[5] = {};
+    for (int i = 0; i < 5; ++i) {
+      enabled[i] = glIsEnabled(switches[i]);
+      glDisable(switches[i]);
+    }
+
+    glUseProgram(rampProgram_);
+    glBindVertexArray(rampVertexArray_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frontTexture_);
+    glBindSampler(0, 0);
+    const GLint filter = same ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, rampTexture_);
+    glBindSampler(1, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glViewport(fit.left, windowHeight - fit.bottom, fit.right - fit.left, fit.bottom - fit.top);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    for (int i = 0; i < 5; ++i)
+      if (enabled[i] != GL_FALSE) glEnable(switches[i]);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(polygonMode[0]));
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    for (GLuint unit = 0; unit < 2; ++unit) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textures[unit]));
+      glBindSampler(unit, static_cast<GLuint>(samplers[unit]));
+    }
+    glActiveTexture(static_cast<GLenum>(activeTexture));
+    glBindVertexArray(static_cast<GLuint>(vertexArray));
+    glUseProgram(static_cast<GLuint>(program));
+  }
+
+  bool BuildRampProgram() {
+    // One triangle over the viewport, from the vertex number alone. The
+    // context's clip origin is the upper left (Direct3D's), so clip y = 1
+    // is the picture's bottom row, which is the texture's last row.
+    static const char* const kVertex =
+        "#version 330 core\n"
+        "out vec2 uv;\n"
+        "void main() {\n"
+        "  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+        "  uv = vec2((p.x + 1.0) * 0.5, (p.y + 1.0) * 0.5);\n"
+        "  gl_Position = vec4(p, 0.0, 1.0);\n"
+        "}\n";
+    static const char* const kFragment =
+        "#version 330 core\n"
+        "in vec2 uv;\n"
+        "uniform sampler2D picture;\n"
+        "uniform sampler2D ramp;\n"
+        "out vec4 colour;\n"
+        "void main() {\n"
+        "  vec3 c = texture(picture, uv).rgb * (255.0 / 256.0) + 0.5 / 256.0;\n"
+        "  colour = vec4(texture(ramp, vec2(c.r, 0.5)).r, texture(ramp, vec2(c.g, 0.5)).g,\n"
+        "                texture(ramp, vec2(c.b, 0.5)).b, 1.0);\n"
+        "}\n";
+    unsigned made = 0;
+    std::string log;
+    if (FAILED(BuildEffectProgram(kVertex, kFragment, &made, &log))) {
+      std::fprintf(stderr, "render9: the gamma ramp's program did not build: %s\n", log.c_str());
+      return false;
+    }
+    rampProgram_ = made;
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glUseProgram(rampProgram_);
+    glUniform1i(glGetUniformLocation(rampProgram_, "picture"), 0);
+    glUniform1i(glGetUniformLocation(rampProgram_, "ramp"), 1);
+    glUseProgram(static_cast<GLuint>(program));
+    if (rampVertexArray_ == 0) glGenVertexArrays(1, &rampVertexArray_);
+    return true;
   }
 
   // One SDL cursor per image and hot spot, made the first time the image is
@@ -1037,16 +1169,19 @@ class GlDevice final : public DeviceBase {
   SDL_Window* window_ = nullptr;  // the window's context instead of EGL's
   SDL_GLContext windowContext_ = nullptr;
   bool shown_ = false;  // the front buffer holds a presented image
-  bool takesGamma_ = false;
+  // The gamma ramp as the present applies it (Direct3D's default is the
+  // identity, which the present leaves out).
+  bool rampIsIdentity_ = true;
+  GLuint rampTexture_ = 0, rampProgram_ = 0, rampVertexArray_ = 0;
   struct WindowCursor {
     UINT hotSpotX, hotSpotY, width;  // the height follows from argb's size
     std::vector<DWORD> argb;
     SDL_Cursor* cursor;  // null: SDL refused the image
   };
   std::vector<WindowCursor> cursors_;
-  GLuint frontFbo_ = 0;
-  // Back buffer colour and depth, its resolve target, the window's front.
-  GLuint framebuffer_ = 0, renderbuffers_[4] = {}, vertexArray_ = 0, vertexRing_ = 0, indexRing_ = 0;
+  GLuint frontFbo_ = 0, frontTexture_ = 0;
+  // Back buffer colour and depth, and its resolve target.
+  GLuint framebuffer_ = 0, renderbuffers_[3] = {}, vertexArray_ = 0, vertexRing_ = 0, indexRing_ = 0;
   GLuint readFbo_ = 0, writeFbo_ = 0, resolveFbo_ = 0, uploadTexture_ = 0;
   GLsizei samples_ = 0;
   GlFacts facts_;

@@ -50,8 +50,8 @@ constexpr ShippedMovie kShippedMovies[] = {{"QV2UM_intro.webm", 640, 480, 90, 30
                                            {"Victory_Culture.webm", 320, 240, 30, 15},
                                            {"You_Lose.webm", 320, 240, 30, 15},
                                            // The two tutorials' movies.
-                                           {"Tutorial_Map.webm", 160, 120, 30, 15},
-                                           {"Tutorial_Colonies.webm", 160, 120, 30, 15}};
+                                           {"Tutorial_Map.webm", 160, 120, 600, 30},
+                                           {"Tutorial_Colonies.webm", 160, 120, 600, 30}};
 
 // Whether the movie has a row above (its own size), not the clips' size.
 bool IsListedMovie(const std::string& file) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,10 @@ class WindowTest : public ::testing::Test {
   // over the top half, presents.
   void DrawAndPresent(HWND window, D3DMULTISAMPLE_TYPE samples) {
     ASSERT_NO_FATAL_FAILURE(CreateOn(window, 0, 0, samples));
+    DrawAndPresentAgain();
+  }
+  // The same picture on the device made already.
+  void DrawAndPresentAgain() {
     struct Vertex {
       float x, y, z, rhw;
       D3DCOLOR colour;
@@ -196,10 +201,13 @@ TEST_F(WindowTest, AnUnknownHandleDrawsOffScreen) {
   EXPECT_EQ(front[0], kBlue);
 }
 
-// A ramp set on a window device reads back as set, whether the window took
-// it or (as on the off-screen driver) refused it; the caps say which.
-TEST_F(WindowTest, AGammaRampSetOnTheWindowReadsBack) {
+// A ramp set on a window device reads back as set, and the device takes it
+// itself (the caps say so): the window system's own ramp, the whole
+// screen's on X11, stays as it was.
+TEST_F(WindowTest, AGammaRampSetOnTheWindowReadsBackAndLeavesTheScreensRampAlone) {
   ASSERT_NO_FATAL_FAILURE(CreateOn(kShellWindow, 0, 0, D3DMULTISAMPLE_NONE));
+  D3DGAMMARAMP before{};
+  const bool windowHasRamp = SDL_GetWindowGammaRamp(g_window, before.red, before.green, before.blue) == 0;
   D3DGAMMARAMP ramp{};
   for (int i = 0; i < 256; ++i) {
     ramp.red[i] = static_cast<WORD>(i * 200);
@@ -210,13 +218,64 @@ TEST_F(WindowTest, AGammaRampSetOnTheWindowReadsBack) {
   D3DGAMMARAMP back{};
   device_->GetGammaRamp(0, &back);
   EXPECT_EQ(std::memcmp(&ramp, &back, sizeof ramp), 0);
-
-  D3DGAMMARAMP current{};
-  const bool windowTakes = SDL_GetWindowGammaRamp(g_window, current.red, current.green, current.blue) == 0 &&
-                           SDL_SetWindowGammaRamp(g_window, current.red, current.green, current.blue) == 0;
   D3DCAPS9 caps{};
   ASSERT_EQ(device_->GetDeviceCaps(&caps), S_OK);
-  EXPECT_EQ((caps.Caps2 & D3DCAPS2_FULLSCREENGAMMA) != 0, windowTakes);
+  EXPECT_NE(caps.Caps2 & D3DCAPS2_FULLSCREENGAMMA, 0u);
+  if (windowHasRamp) {
+    D3DGAMMARAMP after{};
+    ASSERT_EQ(SDL_GetWindowGammaRamp(g_window, after.red, after.green, after.blue), 0);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  }
+}
+
+// The ramp shows in the window: every channel of the picture goes through
+// it as the present draws it (here brighter red, no green, inverted blue),
+// upright and whole inside its rectangle, between black bars on a window of
+// another shape; the front buffer keeps the picture as drawn. With the
+// identity ramp again the picture shows as drawn.
+TEST_F(WindowTest, TheGammaRampMapsThePicturesColoursOnTheWindow) {
+  constexpr DWORD kBlack = 0xFF000000u;
+  D3DGAMMARAMP ramp{};
+  for (int i = 0; i < 256; ++i) {
+    ramp.red[i] = static_cast<WORD>(std::min(65535, i * 257 * 2));
+    ramp.green[i] = 0;
+    ramp.blue[i] = static_cast<WORD>((255 - i) * 257);
+  }
+  // Red (255, 0, 0) becomes (255, 0, 255), blue (0, 0, 255) becomes
+  // (0, 0, 0).
+  constexpr DWORD kRedThrough = 0xFFFF00FFu, kBlueThrough = 0xFF000000u;
+  const struct {
+    const char* name;
+    HWND window;
+    int width;
+    int left;  // where the picture's columns start
+  } cases[] = {{"the window of the picture's size", kShellWindow, kWidth, 0},
+               {"a wider window", kWideWindow, kWideWidth, 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(CreateOn(c.window, 0, 0, D3DMULTISAMPLE_NONE));
+    device_->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+    g_shown.clear();
+    ASSERT_NO_FATAL_FAILURE(DrawAndPresentAgain());
+    ASSERT_EQ(g_shownWidth, c.width);
+    ASSERT_EQ(g_shown.size(), static_cast<std::size_t>(c.width) * kHeight);
+    const int middle = c.left + kWidth / 2;
+    for (int y : {1, kHeight / 4, kHeight / 2 - 2}) EXPECT_EQ(g_shown[y * c.width + middle], kRedThrough) << y;
+    for (int y : {kHeight / 2 + 1, kHeight - 2}) EXPECT_EQ(g_shown[y * c.width + middle], kBlueThrough) << y;
+    if (c.left > 0) {
+      EXPECT_EQ(g_shown[kHeight / 4 * c.width + c.left / 2], kBlack);
+    }
+    ExpectUpright(FrontBuffer(), "front buffer");
+    // The identity ramp: the picture as drawn.
+    D3DGAMMARAMP identity{};
+    for (int i = 0; i < 256; ++i) identity.red[i] = identity.green[i] = identity.blue[i] = static_cast<WORD>(i * 257);
+    device_->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &identity);
+    g_shown.clear();
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(g_shown[kHeight / 4 * c.width + middle], kRed);
+    ASSERT_EQ(device_->Release(), 0u);
+    device_ = nullptr;
+  }
 }
 
 // One SDL cursor per image: setting an image again reuses it. The cursor's

@@ -100,6 +100,11 @@ def write_tone(path, frames, rate, pitch):
         envelope = min(1.0, seconds / 0.2) * min(1.0, (samples - i) / (AUDIO_RATE * 0.3))
         value = int(round(0.1 * envelope * math.sin(2 * math.pi * pitch * seconds) * 32767))
         data += struct.pack("<h", value)
+    write_wave(path, data)
+
+
+def write_wave(path, data):
+    """data: 16-bit mono samples at AUDIO_RATE, as bytes."""
     with wave.open(path, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
@@ -107,13 +112,19 @@ def write_tone(path, frames, rate, pitch):
         out.writeframes(bytes(data))
 
 
-def write_clip(work, name, size, rate, frames, draw, pitch):
+def write_clip(work, name, size, rate, frames, draw, pitch, sound=None):
+    """The clip's frames, its sound (a steady tone of the pitch, or what
+    sound(path) writes) and its last frame as the still picture."""
     last = None
     with open(os.path.join(work, name + ".rgb"), "wb") as out:
         for index in range(frames):
             last = draw(index)
             out.write(last.tobytes())
-    write_tone(os.path.join(work, name + ".wav"), frames, rate, pitch)
+    wav = os.path.join(work, name + ".wav")
+    if sound is None:
+        write_tone(wav, frames, rate, pitch)
+    else:
+        sound(wav)
     last.save(os.path.join(work, name + ".png"), format="PNG", optimize=False)
     print("\t".join([".", name, str(size[0]), str(size[1]), str(rate)]))
 

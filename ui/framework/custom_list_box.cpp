@@ -2,6 +2,7 @@
 #include "ui/framework/custom_list_box.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/edit_fields.h"
@@ -38,6 +39,35 @@ MWin* ChildAt(MWin* window, short px, short py, bool intoFrames, short* cx, shor
     return child;
   }
   return nullptr;
+}
+
+// A window under the point and the point in its coordinates.
+struct PointerHit {
+  MWin* window;
+  short x, y;
+};
+
+// The parts of a control under the point (control coordinates), outermost
+// first: each shown, not mouse-transparent descendant the window tree's own
+// hit test passes through on its way to the innermost one. False when no
+// part takes the point.
+bool AppendPartsAt(MWin* control, short px, short py, std::vector<PointerHit>& path) {
+  if ((control->flags & MWF_SUBTREE_TRANSPARENT) != 0) return false;
+  for (int i = control->ChildCount() - 1; i >= 0; --i) {
+    MWin* part = control->GetChildAt(i);
+    if (part == nullptr || (part->flags & (MWF_HIDDEN | MWF_SUBTREE_TRANSPARENT)) != 0) continue;
+    if (!Contains(part, px, py)) continue;
+    const auto lx = static_cast<short>(px - part->x), ly = static_cast<short>(py - part->y);
+    if ((part->flags & MWF_MOUSE_TRANSPARENT) != 0) {
+      // A frame takes nothing itself: what lies in it may.
+      if (AppendPartsAt(part, lx, ly, path)) return true;
+      continue;
+    }
+    path.push_back({part, lx, ly});
+    AppendPartsAt(part, lx, ly, path);
+    return true;
+  }
+  return false;
 }
 
 void ShowRow(MWin* row, bool show) {
@@ -103,15 +133,24 @@ LONG CustomListEntryProc(MWin* window, DWORD message, WPARAM wparam, LPARAM lpar
   DWORD kind = MWinKind(message);
   LONG childResult = 0;
   bool childAnswered = false;
-  // 1. The control under the point first.
+  // 1. The control under the point first: its innermost part (a spinner's
+  // arrow, a combo box's button), then outward to the row's control, as the
+  // window tree's own dispatch goes from the window under the point to its
+  // parents.
   if (IsPointerKind(kind) || kind == MWIN_MSG_HOVER) {
     const short px = MWinPointX(lparam), py = MWinPointY(lparam);
     short cx = 0, cy = 0;
-    if (MWin* child = ChildAt(entry, px, py, entry->pointerIntoFrames != 0, &cx, &cy);
-        child != nullptr && child->messageProc != nullptr) {
-      childResult = child->messageProc(child, MWinMessage(kind, child->id), wparam, MWinPoint(cx, cy));
-      childAnswered = true;
-      if (kind == MWIN_MSG_HOVER) return childResult;
+    if (MWin* child = ChildAt(entry, px, py, entry->pointerIntoFrames != 0, &cx, &cy)) {
+      std::vector<PointerHit> path{{child, cx, cy}};
+      AppendPartsAt(child, cx, cy, path);
+      for (auto hit = path.rbegin(); hit != path.rend(); ++hit) {
+        MWin* target = hit->window;
+        if (target->messageProc == nullptr) continue;
+        childResult = target->messageProc(target, MWinMessage(kind, target->id), wparam, MWinPoint(hit->x, hit->y));
+        childAnswered = true;
+        if (kind == MWIN_MSG_HOVER || childResult != 0) break;
+      }
+      if (kind == MWIN_MSG_HOVER && childAnswered) return childResult;
       if (childResult != 0) return 1;
     }
   }
@@ -565,7 +604,13 @@ void CustomListBox::OnWheel(DWORD message, WPARAM wparam, LPARAM lparam) {
 }
 
 void CustomListBox::SortEntries(const Compare& compare, bool ascending) {
-  if (!compare || rowCount < 2) return;
+  if (!compare) return;
+  // A single row has no order to change, but its callers add rows without
+  // laying them out and leave the layout to the sort: it is laid out too.
+  if (rowCount < 2) {
+    Relayout();
+    return;
+  }
   if (ascending)
     std::stable_sort(rows.begin(), rows.end(), compare);
   else

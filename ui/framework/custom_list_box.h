@@ -113,6 +113,7 @@ class CustomListBox : public MWin {
   void AttachScrollbar(Scrollbar* bar);
   void SetRowExtent(int extent);
   int SetGroupFilter(DWORD group, bool rebuild);
+  // Orders the rows and lays the list out again (also with one row or none).
   void SortEntries(const Compare& compare, bool ascending);
 
   // The rows in display order: the shown group in the order added, or the

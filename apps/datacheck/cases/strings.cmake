@@ -5,6 +5,9 @@
 # brackets paired: the parse error hides its "]" behind a comment.
 qv_datacheck_cases("string tables"
   "string_missing|Data/English/Common.str|[Fleet] Fleet|[Fleets] Fleet|Data/English|'Common'/'Fleet'|missing"
+  # The save lists' word before a file's date: without it every row read
+  # the table's missing-text notice.
+  "string_missing_save_time|Data/English/SaveScreens.str|[Time] Saved|[Times] Saved|Data/English|'SaveGame'/'Time'|missing"
   "string_wrong_conversion|Data/English/Menus.str|[GameLengthWeekPlural] %lu weeks|[GameLengthWeekPlural] %s weeks|Data/English/Menus.str|'HighScoresWnd'/'GameLengthWeekPlural'|%s"
   "string_extra_conversion|Data/English/RZLaws.str|[NoTrade] The|[NoTrade] %d The|Data/English/RZLaws.str|'RZLaws'/'NoTrade'|shown as written"
   "string_parse_error|Data/English/Treaties.str|[DeclareWar] Declaration|[DeclareWar // Declaration]|Data/English/Treaties.str|Missing closing bracket"

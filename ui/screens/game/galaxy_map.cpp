@@ -72,6 +72,18 @@ constexpr const char* kRemovedSuffix = "*r";
 // A destination cursor's node: its name's ending, and its turning strip.
 constexpr const char* kCursorSuffix = "_DC";
 constexpr float kCursorFramesPerSecond = 30.0f;
+// The seed of a game's sky (the star box and the galaxy's star field): its
+// stars' places, which a game keeps from its making and its saves bring
+// back, so a game shows the same sky each time it is entered, loaded in
+// another run as well.
+unsigned int SkySeed(classGalaxy& galaxy) {
+  unsigned int seed = static_cast<unsigned int>(galaxy.GetSectorsAcross());
+  for (LONG i = 0; i < galaxy.GetStarCount(); ++i)
+    if (const classStar* star = galaxy.GetStar(i))
+      seed = seed * 31u + static_cast<unsigned int>(star->GetTileX()) * 4099u +
+             static_cast<unsigned int>(star->GetTileY());
+  return seed;
+}
 // Named by its ship's index: display names repeat, and a namesake's cursor
 // must never be taken for another's.
 std::string DestinationCursorName(LONG shipIndex) {
@@ -314,9 +326,18 @@ void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
   // (the centring on the player's start among them) lands it at once.
   SetCameraPreset(1);
   m_settleCamera = true;
-  if (m_pStarbox == nullptr) RecreateStarbox();
-  CreateStarField(across);
+  {
+    // The game's own sky; the display stream then goes on as before.
+    const unsigned int running = g_DisplayRandom.state;
+    g_DisplayRandom.Seed(SkySeed(*galaxy));
+    RecreateStarbox();
+    CreateStarField(across);
+    g_DisplayRandom.state = running;
+  }
   BuildSectorPartition(across, across);
+  // The zones' borders as the galaxy holds them: a loaded game's come with
+  // the save, and no rebuild announces them until the next turn's.
+  if (g_pSectorMapper != nullptr) UpdateZoneBorders(&g_pSectorMapper->GetZOCMap());
   auto build = [this](QVObject* object) {
     if (object == nullptr || !object->IsActive() || HiddenFromLocalPlayer(object)) return;
     OnObjectNotification(MAP_MSG_REBUILD, object);

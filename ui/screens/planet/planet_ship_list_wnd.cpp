@@ -387,7 +387,11 @@ bool CPlanetShipListWnd::IsListed(classPlanet& planet) const {
   if (!planet.IsActive()) return false;
   // Without a local player (an observer's game) every planet on the map.
   if (g_ulLocalPlayerID == CIV_SLOT_NONE) return true;
-  return IsLocalSlot(planet.GetOwner()) || planet.IsSeenBy(static_cast<LONG>(g_ulLocalPlayerID));
+  // Every planet the map shows the player, owned or not: the hidden test of
+  // the map, as it last ran for the local player, as for the ships. (The
+  // "seen by" marks are the computer players' own notes: a planet the player
+  // reached was never listed unless the player owned it.)
+  return IsLocalSlot(planet.GetOwner()) || !planet.IsHidden();
 }
 
 CPlanetListEntry* CPlanetShipListWnd::MakePlanetRow(classPlanet* planet) {

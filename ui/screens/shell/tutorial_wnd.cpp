@@ -201,7 +201,10 @@ void CTutorialWnd::CloseAndHide() {
 }
 
 void CTutorialWnd::OpenInWindow(const std::string& movie) {
-  OpenMovieIn(m_movie, movie.c_str(), kMovieRate, 0, 1);
+  if (OpenMovieIn(m_movie, movie.c_str(), kMovieRate, 0, 1) == 0)
+    DebugMessage("Tutorials: %s plays in the window", movie.c_str());
+  else
+    DebugMessage("Tutorials: %s cannot be played", movie.c_str());
 }
 
 void CTutorialWnd::PlayOne(bool fromPlayButton) {
@@ -210,8 +213,12 @@ void CTutorialWnd::PlayOne(bool fromPlayButton) {
   SuspendMusic(true);
   CloseMovies();
   if (IMoviePlayer* player = g_MoviePlayer.Get()) player->CloseFullScreenMovie();
-  if (row == nullptr) return;
+  if (row == nullptr) {
+    DebugMessage("Tutorials: Play without a chosen tutorial");
+    return;
+  }
   if (g_bTutorialFullScreen != 0) {
+    DebugMessage("Tutorials: %s plays full screen", row->GetMovie().c_str());
     // The queue opens the movie once this screen is no longer its current
     // popup, so a double click hides it too (Play also resumes the music).
     if (fromPlayButton)

@@ -52,6 +52,7 @@
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
 #include "tests/game/preferences_scope.h"
+#include "tests/graphics/graphics_test_support.h"
 #include "tests/game/test_ships.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/app_hooks.h"
@@ -645,6 +646,37 @@ TEST_F(GalaxyMapTest, TheShellSeamClearsAndPopulatesTheMap) {
   EXPECT_TRUE(map_->IsPopulated());
   EXPECT_EQ(map_->m_sectorCells.size(), static_cast<std::size_t>(kSectors));
   EXPECT_NE(NodeOf(ship), nullptr);
+}
+
+// A game entered again (a loaded game) looks as it did: the same sky, its
+// nebulae and stars, whatever the display stream drew since, and the zones'
+// borders the galaxy holds, before any turn announces them.
+TEST_F(GalaxyMapTest, AGameEnteredAgainShowsItsOwnSkyAndItsZoneBorders) {
+  world_.Empire(0)->m_CivType = CIV_TYPE_MAJOR;
+  classPlanet* home = world_.World().AddPlanet(8, 8, 0);
+  home->SetActive(true);
+  Colonise(home, 0);
+  world_.World().Mapper().UpdateZOC(&world_.Galaxy());
+  auto sky = [this] {
+    std::vector<float> nebulae;
+    for (int i = 0; i < map_->m_pStarbox->NebulaCount(); ++i) nebulae.push_back(map_->m_pStarbox->NebulaSize(i));
+    return std::make_pair(graphics_test::StarBytes(map_->m_pStarbox), nebulae);
+  };
+  CScreensShellScreens screens;
+  screens.ResetScreensForNewGame();
+  screens.BeginGameScreens(0);
+  ASSERT_NE(map_->m_pStarbox, nullptr);
+  const auto first = sky();
+  ASSERT_FALSE(first.first.empty());
+  EXPECT_GT(map_->ZoneBorderCount(), 0u);
+  for (unsigned int seed : {11u, 12345u}) {
+    SCOPED_TRACE(seed);
+    g_DisplayRandom.Seed(seed);
+    screens.ResetScreensForNewGame();
+    screens.BeginGameScreens(0);
+    EXPECT_EQ(sky(), first);
+    EXPECT_GT(map_->ZoneBorderCount(), 0u);
+  }
 }
 
 TEST_F(GalaxyMapTest, AGameOpensAtRestAtTheStartingViewOverItsStart) {

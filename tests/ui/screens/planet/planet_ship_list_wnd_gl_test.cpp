@@ -9,8 +9,10 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/visibility_grid.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -42,11 +44,13 @@ TEST(PlanetListGl, FourPlanetsOfThreeOwners) {
   LONG column = 2;
   for (const Planet& p : planets) {
     classColony* colony = world.AddColony(column, 5, p.owner, p.population);
+    // On a tile the player's view has reached.
+    world.World().Mapper().GetVisibilityGrid().SetCell(column, 5, 1, true);
     column += 3;
     classPlanet* planet = colony->GetPlanet();
     planet->SetName(p.name);
     planet->SetActive(true);
-    planet->SetSeenBy(0, true);
+    planet->UpdateHidden(0);
     colony->m_lMorale = p.morale;
     if (p.building) {
       colony->m_lStarport = 1;

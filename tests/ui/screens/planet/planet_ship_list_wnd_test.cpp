@@ -53,13 +53,16 @@ class PlanetListTest : public ::testing::Test {
     g_pPopupManager = nullptr;
     g_pGameScreen = nullptr;
   }
-  // A colony on the map that the local player has seen.
-  classColony* Colony(LONG owner, LONG column, const char* name, LONG income = 0) {
+  // A colony on the map; seen: on a tile the local player's view reached,
+  // as the map's hidden test last found it (the way a player sees another
+  // empire's or nobody's planet: no computer player's "seen by" mark).
+  classColony* Colony(LONG owner, LONG column, const char* name, LONG income = 0, bool seen = true) {
     classColony* colony = world.AddColony(column, 5, owner, 2000);
     classPlanet* planet = colony->GetPlanet();
     planet->SetName(name);
     planet->SetActive(true);
-    planet->SetSeenBy(0, true);
+    if (seen) world.World().Mapper().GetVisibilityGrid().SetCell(column, 5, 1, true);
+    planet->UpdateHidden(0);
     colony->m_lIncome = income;
     return colony;
   }
@@ -108,14 +111,16 @@ class PlanetListTest : public ::testing::Test {
   CPlanetShipListWnd* list = nullptr;
 };
 
+// Unowned and other empires' planets are listed once the player's view has
+// reached them (before, only planets a computer player had marked as seen
+// were: the Unowned page stayed empty).
 TEST_F(PlanetListTest, TheFiltersShowTheirCategoriesAndAnUnseenPlanetIsLeftOut) {
   ASSERT_EQ(g_pPlanetShipListWnd, list);
   ASSERT_EQ(gameScreen->SubScreen(CPlanetShipListWnd::kGameScreenMode), list);
   Colony(0, 2, "Own");
   Colony(1, 5, "Theirs");
   Colony(-1, 8, "Free");
-  classColony* unseen = Colony(1, 11, "Unseen");
-  unseen->GetPlanet()->SetSeenBy(0, false);
+  classColony* unseen = Colony(1, 11, "Unseen", 0, false);
   Show();
   // A full update shows the player's own planets.
   EXPECT_EQ(list->PlanetFilter(), CPlanetShipListWnd::FILTER_OWN);

@@ -520,7 +520,7 @@ TEST_F(OptionsWndTest, LeavingSendsTheMapMessagesInOrderAndTheNoticeOnce) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0],
             "Restart Needed|Some of the changes take effect when the game is started again.\n\n"
-            "These settings wait for the next start:\n\nBackground stars\nFull screen");
+            "These settings wait for the next start:\n\nBackground stars\nStart in full screen");
   // Shown again and left without changes: only the launch direction's
   // message, and no notice.
   screen->Show();
