@@ -140,6 +140,13 @@ void ComboBox::Open(int state) {
   if (list != nullptr) {
     if (isOpen_ != 0) {
       list->Show();
+      // The list hangs below the box over whatever the window placed there:
+      // the box and the frames holding it go last among their siblings, so
+      // the open list is drawn over the window's other controls and takes
+      // their clicks. The window that hears the box (or, failing that, the
+      // top-level screen) keeps its place among the screens.
+      for (MWin* w = this; w != owner && w->parent != nullptr && w->parent->parent != nullptr; w = w->parent)
+        w->MWin::BringToFront(1);
       list->BringToFront(1);
     } else {
       list->Hide(1);

@@ -227,8 +227,20 @@ HRESULT FontManager::DrawTextFitted(const std::string& fontName, const std::stri
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   // The allowance is the font's height in pixels, whichever way it is given.
-  const bool fits = measured.right - measured.left <= width + static_cast<int>(desc.Width) &&
-                    measured.bottom - measured.top <= height + std::abs(desc.Height);
+  // It lets one line stand a little taller than its box; it is no room for
+  // a second line. A word-wrapped text that wraps in a box one line tall
+  // would pass it and spill its second line over whatever lies below (a
+  // button, the next row), so a text taller than its box fits only when
+  // wrapping added no line to the lines its own line breaks make.
+  const int measuredHeight = measured.bottom - measured.top;
+  bool fits = measured.right - measured.left <= width + static_cast<int>(desc.Width) &&
+              measuredHeight <= height + std::abs(desc.Height);
+  if (fits && measuredHeight > height && (format & DT_WORDBREAK) != 0) {
+    RECT unwrapped = rect;
+    if (FAILED(CalcTextRect(fontName, text, unwrapped, (format | DT_NOCLIP) & ~DT_WORDBREAK, false, nullptr)))
+      return S_OK;
+    fits = measuredHeight <= unwrapped.bottom - unwrapped.top;
+  }
   if (fits)
     return DrawText(fontName, text, rect, format | DT_NOCLIP, colour, sprite, effectDistance, outline,
                     effectColour, 0);

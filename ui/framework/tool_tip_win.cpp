@@ -68,6 +68,11 @@ int ToolTipWin::ShowText(const char* newText, int screenX, int screenY) {
   return 1;
 }
 
+namespace {
+// The widest single line a tip takes before it wraps, in pixels.
+constexpr int kOneLineTipWidth = 240;
+}  // namespace
+
 void ToolTipWin::Layout(const char* newText) {
   FontManager* fonts = Fonts(fontManager);
   if (fonts == nullptr || newText == nullptr) return;
@@ -80,7 +85,11 @@ void ToolTipWin::Layout(const char* newText) {
   if (word <= 0 || agHeight <= 0) return;
   int n = 1;
   while (word * n < total / 3) ++n;
-  const int textWidth = word * n;
+  // The box aims at three lines of the widest word's multiples, which for a
+  // short tip ("Show every part") is one word a line in a narrow column. A
+  // text that fits one line of moderate width keeps to that one line; a
+  // longer one wraps no narrower than that line.
+  const int textWidth = std::max(word * n, std::min(total, kOneLineTipWidth));
   RECT rect{at.left, at.top, at.left + 2 * textOffsetX + textWidth, at.top + 2 * textOffsetY + agHeight};
   // The measure may enlarge the box (a text taller than a line), never
   // shrink it below the word width.

@@ -160,6 +160,25 @@ TEST_F(FontManagerTest, AnOverflowingTextIsCutBeforeTheLastFittingCharacterAndEn
   EXPECT_EQ(fonts_.DrawText("Body", "x", rect, DT_CALCRECT, 0, nullptr, 0, false, 0, 0), E_INVALIDARG);
 }
 
+// A box a little taller than one line: the font height's allowance lets a
+// line overhang it, but a text that wraps there is cut to one line ending
+// in the ellipsis rather than spilling its second line below the box. Its
+// own line breaks are the text's: a box that holds them draws them whole.
+TEST_F(FontManagerTest, ATextThatWrapsInABoxOneLineTallIsCutNotSpilled) {
+  ID3DXFont* font = fonts_.FindFont("Body");
+  const INT line = Height(font);
+  const DWORD format = DT_WORDBREAK | DT_NOCLIP | DT_VCENTER;
+  const RECT oneLine{0, 0, Width("Fleet moves") + 2, line + 3};
+  EXPECT_EQ(fonts_.DrawTextFitted("Body", "Fleet moves north", oneLine, format, 0xFFFFFFFFu, nullptr, 0, false, 0),
+            line);
+  RECT wrapped = oneLine;
+  ASSERT_EQ(fonts_.CalcTextRect("Body", "Fleet moves north", wrapped, format, false, nullptr), S_OK);
+  ASSERT_GT(wrapped.bottom - wrapped.top, line) << "the text must wrap in the box";
+  const RECT twoLines{0, 0, Width("Fleet moves") + 2, 2 * line + 3};
+  EXPECT_EQ(fonts_.DrawTextFitted("Body", "Fleet moves north", twoLines, format, 0xFFFFFFFFu, nullptr, 0, false, 0),
+            2 * line);
+}
+
 // A sprite that keeps where and in which colour each glyph was drawn.
 class GlyphRecorder final : public ID3DXSprite {
  public:

@@ -118,4 +118,18 @@ TEST_F(TextTip, ATooltipAtTheTopOfTheScreenSitsToTheRight) {
   EXPECT_TRUE(tip->IsHidden());
 }
 
+// A short tip of a few words shows on one line, not one word a line.
+TEST_F(TextTip, AShortTipOfSeveralWordsKeepsToOneLine) {
+  auto* tip = new ToolTipWin(harness_.root(), ToolTipWin::kWindowId);
+  tip->SetFontName(qvtest::WindowHarness::kBodyFont);
+  tip->fontManager = &harness_.fonts();
+  ASSERT_EQ(tip->ShowText("Show every part", 300, 300), 1);
+  int total = 0;
+  harness_.fonts().MeasureWords(qvtest::WindowHarness::kBodyFont, "Show every part", total);
+  EXPECT_GE(tip->width, total + 2 * tip->textOffsetX);
+  const int line = harness_.fonts().MeasureTextHeight(qvtest::WindowHarness::kBodyFont, "Ag",
+                                                      RECT{0, 0, 400, 100}, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_LT(tip->height, 2 * line + 2 * tip->textOffsetY);
+}
+
 }  // namespace

@@ -302,4 +302,24 @@ TEST_F(ValueControls, ComboBoxTypeAheadAndEscape) {
   EXPECT_EQ(combo->GetSelectedIndex(), 0);
 }
 
+// An open list hangs over the controls laid out below the box: the box goes
+// last among them (drawn over them, first to take a click), and so does the
+// frame that holds it, up to the window that hears the box.
+TEST_F(ValueControls, AnOpenComboBoxListComesInFrontOfTheControlsBelowIt) {
+  auto* frame = new MWin(owner_);
+  frame->SetSize(200, 200);
+  ComboBox* combo = MakeCombo(frame, {"Alpha", "Beta"});
+  combo->SetOwner(owner_);  // as a screen's controls tell their screen
+  auto* below = new PushButton(frame, 43);
+  below->SetPosition(10, 40);
+  below->SetSize(80, 20);
+  auto* after = new MWin(owner_);
+  after->SetSize(10, 10);
+  ASSERT_EQ(frame->GetChildAt(frame->ChildCount() - 1), below);
+  combo->Open(1);
+  EXPECT_EQ(frame->GetChildAt(frame->ChildCount() - 1), combo);
+  EXPECT_EQ(owner_->GetChildAt(owner_->ChildCount() - 1), frame);
+  EXPECT_EQ(combo->GetChildAt(combo->ChildCount() - 1), combo->list);
+}
+
 }  // namespace

@@ -355,6 +355,7 @@ void COpponentWnd::RemoveOpponent(int slot) {
   }
   HideChoosePanel(false);
   m_selectedSlot = -1;
+  MarkChosenSlot();
   if (m_availableList != nullptr) m_availableList->SetHighlightedEntry(nullptr);
   RecomputeDifficulty();
 }

@@ -156,7 +156,9 @@ void COpponentWnd::Create() {
   m_created = true;
   Init();
   LoadFromPrefs();
-  HideChoosePanel(false);
+  // The placeholder stands in for the detail area only while it is empty:
+  // the settings file usually chose a slot already, whose race is shown.
+  HideChoosePanel(m_selectedSlot >= 0);
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   if (g_pPreferences != nullptr) {
     m_randomRaces = g_pPreferences->GetInt("OpponentSetup", "RandomizeRaces", 0) != 0 ? 1 : 0;
@@ -186,6 +188,24 @@ void COpponentWnd::SetSlotPicture(int slot, const char* picture) {
 }
 
 void COpponentWnd::HideChoosePanel(bool hide) { SetFieldHidden(Field("Selected_Choose_back"), hide, false); }
+
+// Every active slot's frame is latched (pressed look); the slot whose race
+// the detail area shows wears the hover look instead, which an active frame
+// never takes from the pointer (its hover highlight is off), so the player
+// sees which opponent the spinners and buttons below act on.
+void COpponentWnd::MarkChosenSlot() {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    auto* frame =
+        dynamic_cast<PushButton*>(GetFieldWindow(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str())));
+    if (frame == nullptr) continue;
+    if (slot == m_selectedSlot && m_slotActive[slot] != 0)
+      frame->SetImageState(3);
+    else if ((frame->flags & MWF_LATCHED) != 0)
+      frame->SetImageState(2);
+    else if (frame->GetImageState() == 3 && (frame->flags & MWF_HIGHLIGHTED) == 0)
+      frame->SetImageState(1);
+  }
+}
 
 void COpponentWnd::SetAddRemoveButton(bool active, bool disabled, bool editDisabled) {
   const WORD button = Field("Selected_Deselect_Button");
@@ -217,6 +237,7 @@ void COpponentWnd::UpdateSlot(int slot) {
     }
   }
   RefreshIntelligenceText();
+  MarkChosenSlot();
 }
 
 void COpponentWnd::ShowDetail(const RaceConfig* race, int slotForUnknown) {
@@ -256,6 +277,8 @@ void COpponentWnd::ShowDetail(const RaceConfig* race, int slotForUnknown) {
 void COpponentWnd::SelectSlot(int slot) {
   if (slot < 0 || slot >= kSlots) return;
   m_selectedSlot = slot;
+  HideChoosePanel(true);
+  MarkChosenSlot();
   ShowDetail(KnownRace(m_slotName[slot]), slot);
   ShowItem(SPIN_RELATIONS, m_slotRelation[slot]);
   ShowItem(SPIN_INTELLIGENCE, m_slotIntelligence[slot]);
@@ -275,6 +298,7 @@ void COpponentWnd::ShowRaceInfo(const std::string& filePath, const std::string& 
   RefreshIntelligenceText();
   SetAddRemoveButton(false, m_opponentCount > kSlots - 1, m_opponentCount > kSlots - 1 || ScenarioSet());
   HideChoosePanel(true);
+  MarkChosenSlot();
 }
 
 void COpponentWnd::RefreshSlotPictures() {
@@ -299,6 +323,7 @@ void COpponentWnd::RefreshSlotPictures() {
         SetSlotPicture(slot, RacePicture(race->GetString("Portrait", "")).c_str());
     }
   }
+  MarkChosenSlot();
 }
 
 void COpponentWnd::RefreshIntelligenceText() {

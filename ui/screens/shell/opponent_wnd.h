@@ -110,6 +110,7 @@ class COpponentWnd : public classEditFieldWin {
   void ShowDetail(const RaceConfig* race, int slotForUnknown);
   void SetAddRemoveButton(bool active, bool disabled, bool editDisabled);
   void HideChoosePanel(bool hide);
+  void MarkChosenSlot();
   void UpdateFromSpinner(SpinnerKind kind, bool byProgram);
   void OnSlotPictureClick(int slot, bool doubleClick);
   void OpenEditor(const char* raceName, bool forPlayer);

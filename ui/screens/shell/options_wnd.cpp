@@ -200,12 +200,13 @@ void COptionsWnd::AddResolutionRow(const OptionRow& row) {
     spinnerRow->SpinnerControl()->SelectItemByText(remembered.c_str());
 }
 
-int COptionsWnd::PlaceRow(const char* section, const char* key, int tab, int height, COptionsEntryWnd* row) {
+int COptionsWnd::PlaceRow(const char* section, const char* key, int tab, int height, COptionsEntryWnd* row,
+                          int keepRoom) {
   if (tab < 0 || tab >= kTabs) tab = 0;
   int chosen = kColumns - 1;
   for (int c = 0; c < kColumns - 1; ++c) {
     const int full = m_columns[c] != nullptr ? m_columns[c]->height : 0;
-    if (m_usedHeight[tab][c] + height <= full) {
+    if (m_usedHeight[tab][c] + height + keepRoom <= full) {
       chosen = c;
       break;
     }
@@ -233,7 +234,9 @@ void COptionsWnd::AddColumnBreak(int tab) {
 void COptionsWnd::AddHeader(const char* text, int tab) {
   auto* row = new CHeaderOptionsEntryWnd(m_columns[0], &m_rowCaches["header"]);
   row->SetTitle(text);
-  PlaceRow("Header", text, tab, row->height, row);
+  // A heading never ends a column with its rows in the next one: it goes
+  // where a row as tall as the heading still fits below it.
+  PlaceRow("Header", text, tab, row->height, row, row->height);
 }
 
 void COptionsWnd::AddDivider(int tab) {

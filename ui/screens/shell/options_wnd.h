@@ -117,7 +117,9 @@ class COptionsWnd : public classEditFieldWin {
   void LoadScreen();
   // The column the row goes to (see PlaceRow's rule); the row is added to
   // it with the tab's list key and registered under (section, key).
-  int PlaceRow(const char* section, const char* key, int tab, int height, COptionsEntryWnd* row);
+  // keepRoom: height that must fit below the row in the same column (a
+  // heading keeps its first row with it).
+  int PlaceRow(const char* section, const char* key, int tab, int height, COptionsEntryWnd* row, int keepRoom = 0);
   void AddTableRow(const OptionRow& row);
   void AddHeader(const char* text, int tab);
   void AddDivider(int tab);

@@ -215,14 +215,14 @@ TEST_F(ImprovementSummaryTest, RowsAndTotalsNameTheirFiguresEachTheirOwnWay) {
   Put("Dome", PlanetTile{0, 2});
   Show(colony);
   // Rows in name order: Beacon, Dome, Fort.
-  ASSERT_EQ(Rows(), (std::vector<std::string>{"Beacon|2 sectors", "Dome|1", "Fort|4%|2%|3"}));
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"Beacon|2 sect.", "Dome|1", "Fort|4%|2%|3"}));
   const struct {
     size_t row;
     int slot;
     const char* tooltip;
     const char* icon;  // the end of the picture's path; "" none
   } slots[] = {{0, 1, "Sensors", "ImpStat_Sensors.png"},  {1, 1, "Toxic World Colonies", ""},
-               {2, 1, "Defence", "ImpStat_Defense.png"}, {2, 2, "Resistance", "ImpStat_Resistance.png"},
+               {2, 1, "Defense", "ImpStat_Defense.png"}, {2, 2, "Resistance", "ImpStat_Resistance.png"},
                {2, 3, "Ship speed", "ImpStat_ShipSpeedBonus.png"}};
   for (const auto& s : slots) {
     const MWin* icon = SlotWindow(Row(s.row), "Icon", s.slot);
@@ -238,8 +238,8 @@ TEST_F(ImprovementSummaryTest, RowsAndTotalsNameTheirFiguresEachTheirOwnWay) {
   EXPECT_STREQ(badge->GetToolTipText(), "Empire project");
   // The totals: abilities by number, then the bonuses in their fixed order,
   // ship speed as a percentage.
-  EXPECT_EQ(Totals(), (std::vector<std::string>{"Sensors 2 sectors", "Toxic World Colonies 1",
-                                                "Planetary defence 4%", "Resistance 2%", "Ship speed 3%"}));
+  EXPECT_EQ(Totals(), (std::vector<std::string>{"Sensors 2 sect.", "Toxic World Colonies 1",
+                                                "Planetary defense 4%", "Resistance 2%", "Ship speed 3%"}));
 }
 
 TEST_F(ImprovementSummaryTest, MiningBasesJoinTheRowsInTheByteOrderOfNames) {

@@ -161,10 +161,10 @@ TEST_F(MiningPanelTest, ABaseShowsItsLevelBonusAndDistance) {
   // The falloff of the rules: full up to one tile, a third from seven on;
   // never below 1.
   const Case cases[] = {
-      {2, 0, 10, "2 of 4", "+10 (of 10) research", "0 parsecs"},
-      {2, 1, 10, "2 of 4", "+10 (of 10) research", "1 parsecs"},
-      {1, 7, 10, "1 of 4", "+3 (of 10) research", "7 parsecs"},
-      {4, 9, 1, "4 of 4", "+1 (of 1) research", "9 parsecs"},
+      {2, 0, 10, "2 of 4", "+10 (of 10) research", "0 sect."},
+      {2, 1, 10, "2 of 4", "+10 (of 10) research", "1 sect."},
+      {1, 7, 10, "1 of 4", "+3 (of 10) research", "7 sect."},
+      {4, 9, 1, "4 of 4", "+1 (of 1) research", "9 sect."},
       {0, -1, 10, "0 of 0", "", ""},
   };
   for (const Case& c : cases) {

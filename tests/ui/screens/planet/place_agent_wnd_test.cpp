@@ -265,14 +265,14 @@ TEST_F(PlaceAgentTest, FiguresFormatThroughTheirTableTexts) {
   Put("Scope", PlanetTile{7, 1});
   Open(colony);
   Click(PlanetTile{7, 1});
-  EXPECT_EQ(Figures(), (std::vector<std::string>{"Sensors=2 sectors", "Planetary defence=7%", "Ship speed=3"}));
+  EXPECT_EQ(Figures(), (std::vector<std::string>{"Sensors=2 sect.", "Planetary defense=7%", "Ship speed=3"}));
   // A replaced text that does not take one whole number shows the number.
   const std::string sensor = g_pStringTable->GetString("PlaceAgentWnd", "SensorFormat");
   const std::string percent = g_pStringTable->GetString("PlaceAgentWnd", "PercentFormat");
   g_pStringTable->SetString("PlaceAgentWnd", "SensorFormat", "%s sectors");
   g_pStringTable->SetString("PlaceAgentWnd", "PercentFormat", "%ld%% of %ld");
   Click(PlanetTile{7, 1});
-  EXPECT_EQ(Figures(), (std::vector<std::string>{"Sensors=2", "Planetary defence=7", "Ship speed=3"}));
+  EXPECT_EQ(Figures(), (std::vector<std::string>{"Sensors=2", "Planetary defense=7", "Ship speed=3"}));
   g_pStringTable->SetString("PlaceAgentWnd", "SensorFormat", sensor);
   g_pStringTable->SetString("PlaceAgentWnd", "PercentFormat", percent);
 }

@@ -138,9 +138,9 @@ TEST_F(UpgradeTest, ARowShowsTheSignedChangeOfItsFigures) {
   window->Show();
   // Striker: a beam of 5 more, the same armour and hull, 2 less speed.
   ASSERT_NE(RowOf(striker), nullptr);
-  EXPECT_EQ(RowOf(striker)->FieldText("Upgrade_Entry_Ship_Value"), "Attack +5, defence +0, hull +0, speed -2");
+  EXPECT_EQ(RowOf(striker)->FieldText("Upgrade_Entry_Ship_Value"), "Attack +5, defense +0, hull +0, speed -2");
   EXPECT_EQ(RowOf(striker)->FieldText("Upgrade_Entry_Ship_Name_Title"), "Striker");
-  EXPECT_EQ(RowOf(world.scout)->FieldText("Upgrade_Entry_Ship_Value"), "Attack -10, defence -5, hull +0, speed +0");
+  EXPECT_EQ(RowOf(world.scout)->FieldText("Upgrade_Entry_Ship_Value"), "Attack -10, defense -5, hull +0, speed +0");
   // Choosing a row fills the target's side.
   window->ChooseUpgradeTarget(striker->GetIdentifier());
   EXPECT_EQ(window->FieldText("Upgrade_To_Beam_Value"), "5");

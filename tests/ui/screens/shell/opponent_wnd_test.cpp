@@ -110,6 +110,30 @@ TEST_F(OpponentWndTest, TheListShowsStandardRacesInIdOrderThenCustomRacesByBytes
                                          "Empire 8", "Empire 9", "Beta Kin", "zeta folk"}));
 }
 
+// The "nothing chosen" placeholder covers the detail area only while no
+// slot or listed race is shown, and the chosen slot's frame wears its own
+// look (the hover state, which a latched frame never takes from the pointer).
+TEST_F(OpponentWndTest, ThePlaceholderHidesWhileASlotIsShownAndTheChosenSlotIsMarked) {
+  SetPrefs({{"NumOpponents", 2}}, {{"Race0Name", "Orvanti League"}, {"Race1Name", "Vorkash Dominion"}});
+  Make();
+  MWin* placeholder = screen->GetFieldWindow(screen->GetFieldId("Selected_Choose_back"));
+  ASSERT_NE(placeholder, nullptr);
+  auto frameState = [&](int slot) {
+    const std::string name = "Avalible_Race_Back_" + std::to_string(slot + 1);
+    return screen->GetFieldWindow(screen->GetFieldId(name.c_str()))->GetImageState();
+  };
+  ASSERT_EQ(screen->SelectedSlot(), 0);
+  EXPECT_TRUE(placeholder->IsHidden());
+  EXPECT_EQ(frameState(0), 3u);
+  EXPECT_EQ(frameState(1), 2u);
+  screen->SelectSlot(1);
+  EXPECT_EQ(frameState(0), 2u);
+  EXPECT_EQ(frameState(1), 3u);
+  screen->RemoveOpponent(1);
+  EXPECT_FALSE(placeholder->IsHidden());
+  EXPECT_EQ(frameState(0), 2u);
+}
+
 TEST_F(OpponentWndTest, RemovingTheLastOpponentIsRefused) {
   SetPrefs({{"NumOpponents", 1}}, {{"Race0Name", "Orvanti League"}});
   Make();

@@ -289,6 +289,16 @@ TEST_F(OptionsWndTest, RowsFillTheirTabsColumnsAndTheSurplusGoesToTheThird) {
   EXPECT_EQ(middle[1], "EnableMods");
   EXPECT_EQ(third.back(), "ScreenShotFormat");
   for (int c = 0; c < 2; ++c) EXPECT_LE(screen->UsedHeight(0, c), screen->GetColumn(c)->height) << c;
+  // A heading never ends a column that its tab goes on from ("Ship
+  // Movement" on the display tab goes with its rows).
+  for (int tab = 0; tab < 4; ++tab)
+    for (int c = 0; c < 2; ++c) {
+      if (RowsIn(tab, c + 1).empty()) continue;
+      CCustomListBoxEntry* lastOfTab = nullptr;
+      for (CCustomListBoxEntry* entry : screen->GetColumn(c)->rows)
+        if (entry->group == static_cast<DWORD>(tab + 1)) lastOfTab = entry;
+      EXPECT_EQ(dynamic_cast<CHeaderOptionsEntryWnd*>(lastOfTab), nullptr) << "tab " << tab << " column " << c;
+    }
   // Each tab's list shows only its own rows.
   screen->SelectTab(2);
   EXPECT_EQ(screen->GetColumn(1)->groupFilter, 3u);
