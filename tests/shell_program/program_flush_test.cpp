@@ -10,6 +10,7 @@
 #include "render9/d3d9.h"
 #include "scene3d/resource_manager.h"
 #include "shell/frame_loop.h"
+#include "shell/main_window.h"
 #include "shell/render_device.h"
 #include "shell/shell_utilities.h"
 #include "shell_fixture.h"
@@ -19,12 +20,20 @@ namespace {
 
 class ProgramFlushTest : public ShellFixture {};
 
+// The global manager comes with a reference for the caller, given back
+// here: a reference kept would keep the manager, and every texture it
+// holds, past the program's end.
 bool TextureLoaded(const char* file) {
-  const CResourceManager* manager = GetGlobalResourceManager();
+  CResourceManager* manager = GetGlobalResourceManager();
   if (manager == nullptr) return false;
+  bool loaded = false;
   for (const auto& [key, record] : manager->Textures())
-    if (plat::EqualsNoCase(record.file, file)) return record.loaded;
-  return false;
+    if (plat::EqualsNoCase(record.file, file)) {
+      loaded = record.loaded;
+      break;
+    }
+  manager->Release();
+  return loaded;
 }
 
 TEST_F(ProgramFlushTest, TheThirtyTickFlushLetsAnUnusedTextureGoOnlyWhileSwitchedOnOutsideBattles) {
@@ -64,6 +73,7 @@ TEST_F(ProgramFlushTest, TheThirtyTickFlushLetsAnUnusedTextureGoOnlyWhileSwitche
   }
   g_bPreventMoveShip = false;
   g_pGameSession->SetInGame(false);
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
 }
 
 }  // namespace
