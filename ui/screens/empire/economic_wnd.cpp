@@ -203,7 +203,7 @@ void CEconomicWnd::UpdateFields() {
                                            civ->CalcShipMaintenance(),
                                            civ->CalcColonyMaintenance(),
                                            civ->m_LeasePayments,
-                                           0,
+                                           civ->m_BonusUpkeep,
                                            civ->CalcStarbaseMaintenance(),
                                            civ->m_EspionageBudget,
                                            civ->m_DestabilizationTotal,

@@ -31,10 +31,9 @@ std::vector<EmpireFigure> EmpireEconomyFigures(classCivilization& civ, const cha
     bool heading;
     LONG value;
   };
-  // The senate has no evil tax law in this game, and no stored figure of
-  // starbase building exists beside the upkeep: both rows stay away.
+  // The senate has no evil tax law in this game, so that row stays away;
+  // "Starbases" is the colonies' bonus upkeep that CalcExpenses stores.
   const LONG evilTax = 0;
-  const LONG starbaseBuilding = 0;
   const Figure figures[] = {
       {"IncomeStatLabel", true, 0},
       {"TaxIncome", false, civ.m_ColonyIncome},
@@ -50,7 +49,7 @@ std::vector<EmpireFigure> EmpireEconomyFigures(classCivilization& civ, const cha
       {"ShipMaintenance", false, civ.CalcShipMaintenance()},
       {"ColonyMaintenance", false, civ.CalcColonyMaintenance()},
       {"LeaseExpenses", false, civ.m_LeasePayments},
-      {"Starbases", false, starbaseBuilding},
+      {"Starbases", false, civ.m_BonusUpkeep},
       {"StarbaseMaint", false, civ.CalcStarbaseMaintenance()},
       {"EspionageExpenses", false, civ.m_EspionageBudget},
       {"DestabilizationExpenses", false, civ.m_DestabilizationTotal},

@@ -46,12 +46,13 @@ TEST_F(EconomicWndTest, LinesAboveZeroAreListedAndTheTotalsAlways) {
   local->m_MilitaryExpenses = 30;
   local->m_SocialExpenses = 0;
   local->m_ResearchExpenses = -5;
+  local->m_BonusUpkeep = 12;  // the "Starbases" line
   local->m_Expenses = 160;
   Open();
   const std::vector<std::string> income = Titles(g_pEconomicWnd->IncomeList());
   EXPECT_EQ(income, (std::vector<std::string>{"Taxes", "Total"}));
   const std::vector<std::string> expenses = Titles(g_pEconomicWnd->ExpenseList());
-  EXPECT_EQ(expenses, (std::vector<std::string>{"Military", "Total"}));
+  EXPECT_EQ(expenses, (std::vector<std::string>{"Military", "Starbases", "Total"}));
   // The net income is signed: -40, never the unsigned wrap-around.
   EXPECT_EQ(TextOf(g_pEconomicWnd, "Economic_Net_Value"), "-40 bc");
   EXPECT_EQ(TextOf(g_pEconomicWnd, "Economic_Spending_Value"), "160 bc");
@@ -60,6 +61,7 @@ TEST_F(EconomicWndTest, LinesAboveZeroAreListedAndTheTotalsAlways) {
   local->m_ColonyIncome = 0;
   local->m_GrossIncome = -10;
   local->m_MilitaryExpenses = 0;
+  local->m_BonusUpkeep = 0;
   local->m_Expenses = 0;
   g_pEconomicWnd->UpdateFields();
   EXPECT_EQ(Titles(g_pEconomicWnd->IncomeList()), (std::vector<std::string>{"Total"}));
