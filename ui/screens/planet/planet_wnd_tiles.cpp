@@ -643,8 +643,7 @@ void CPlanetWnd::AddImprovementStatRows(IPlanetImpDBRecord* record) {
   // 1. The empire ability it grants.
   const LONG ability = ImprovementRecordInt(record, "AbilityType");
   const char* unit = AbilityUnit(ability);
-  const char* picture =
-      ability >= 0 && static_cast<size_t>(ability) < kImpStatIconCount ? g_ImpStatIcons[ability] : "";
+  const char* picture = AbilityIcon(ability);
   const std::string abilityTitle = TileText(PlanetFormat("Ability%lu", static_cast<unsigned long>(ability)).c_str());
   AddValueRow(abilityTitle, ImprovementRecordInt(record, "AbilityAmount"),
               unit != nullptr ? TileText(unit) : std::string(),
