@@ -21,6 +21,7 @@
 #include "objects/star.h"
 #include "ports/ui_port.h"
 #include "shell/composition_root.h"
+#include "shell/frame_loop.h"
 #include "shell/game_start.h"
 #include "ui/screens/fleet/fleet_manager_wnd.h"
 #include "ui/screens/fleet/ship_details_wnd.h"
