@@ -7,6 +7,7 @@
 #include "battle/battle_seams.h"
 #include "battle/fleet_combat.h"
 #include "battle/ship_node_access.h"
+#include "core/edition.h"
 #include "core/random_range.h"
 #include "flow/process_types.h"
 #include "graphics/display_random.h"
@@ -52,9 +53,17 @@ D3DXVECTOR3 ClampChaseLength(const D3DXVECTOR3& v) {
 CMultiModeCameraProcess::CMultiModeCameraProcess(ICamera* camera, CrtStream* stream)
     : CProcess(PROCESS_CAMERA), m_pCamera(camera), m_pStream(stream != nullptr ? stream : &g_DisplayRandom) {
   CrtStreamScope scope(Stream());
+  // The base game's camera has eight per-frame modes and its automatic
+  // mode in place of the ninth: its schedule draws from 0 to 9 with that
+  // one replaced by 1, and changes view sooner.
+  const bool base = IsBaseEdition();
+  if (base) {
+    m_fMinDuration = 1.5f;
+    m_fMaxDuration = 4.0f;
+  }
   for (int i = 0; i < kScheduleLength; ++i) {
-    int mode = static_cast<int>(RandomFloatInRange(0.0f, 12.0f));
-    if (mode == 11) mode = 1;
+    int mode = static_cast<int>(RandomFloatInRange(0.0f, base ? 9.0f : 12.0f));
+    if (mode == (base ? kBaseAutomaticMode : 11)) mode = 1;
     m_Modes[i] = mode;
     m_Durations[i] = RandomFloatInRange(m_fMinDuration, m_fMaxDuration);
   }
@@ -147,6 +156,9 @@ void CMultiModeCameraProcess::OnUpdate(LONG elapsedMs) {
     m_iScheduleIndex = (m_iScheduleIndex + 1) % kScheduleLength;
   }
   const int mode = m_iMode == 11 ? m_iSubMode : m_iMode;
+  // A rare 9 of the base game's schedule names no view of its own: the
+  // camera holds still until the next entry.
+  if (IsBaseEdition() && mode >= kBaseAutomaticMode) return;
   switch (mode) {
     case 0:
       Mode0();

@@ -25,6 +25,8 @@ struct CrtStream;
 class CMultiModeCameraProcess : public CProcess {
  public:
   static constexpr int kScheduleLength = 50;
+  // The base game's automatic mode: its per-frame modes are 0 to 7.
+  static constexpr int kBaseAutomaticMode = 8;
   // stream null: the display stream.
   explicit CMultiModeCameraProcess(ICamera* camera, CrtStream* stream = nullptr);
   ~CMultiModeCameraProcess() override;

@@ -8,6 +8,7 @@
 #include "battle/battle_seams.h"
 #include "battle/effect_builders.h"
 #include "battle/ship_node_access.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "data/component_def.h"
 #include "flow/generic_processes.h"
@@ -196,7 +197,9 @@ void UIInstantBattle(const BattleReport& battle) {
 
 void UISimpleShipBattle(const BattleReport& request) {
   BattleReport battle = request;
-  if (battle.planet != nullptr) {
+  // The base game has no planet restore after the fight, so it does not make
+  // the planet see-through for it either: the planet would stay so.
+  if (battle.planet != nullptr && !IsBaseEdition()) {
     if (GetBattleOptions().showOrbitingShipInPlanet) SendToMap(1046, battle.planet);
     SendToMap(1050, battle.planet);
   }
@@ -342,7 +345,7 @@ void CSimpleShipBattleProcess::OnInitialize() {
   SmartPtr<CProcess> end(new CEndBattleProcess(m_Battle, m_pAttackerNode, m_pDefenderNode));
   AppendNext(roundHandle);
   roundHandle->AppendNext(end);
-  if (m_Battle.planet != nullptr)
+  if (m_Battle.planet != nullptr && !IsBaseEdition())
     end->AppendNext(SmartPtr<CProcess>(new CMakePlanetOpaqueProcess(m_Battle.planet)));
   Kill();
   DropMapNode(m_pAttackerNode);

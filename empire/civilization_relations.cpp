@@ -12,6 +12,7 @@
 
 #include "ai/ai_military.h"
 #include "core/core_unknown.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
@@ -367,6 +368,9 @@ void classCivilization::DeclareWar(ULONG slot) {
 }
 
 void classCivilization::SummonOrganizerAllies(ULONG attacker) {
+  // The base game has no Super Organizer call to arms: no empire joins the
+  // war for it, and the player is neither asked nor told.
+  if (IsBaseEdition()) return;
   GameStateGuard guard;
   if (!IsCivSlot(attacker) || !IsCivSlot(m_PlayerID)) return;
   const ULONG self = static_cast<ULONG>(m_PlayerID);

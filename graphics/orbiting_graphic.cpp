@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "graphics/display_random.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
@@ -264,6 +265,8 @@ HRESULT COrbitingShipGraphic::PostRender(IScene* scene) {
 }
 
 COrbitingShipGraphic* CreateOrbitingShipGraphic(ISceneNode* shipNode, float radius, float speed) {
+  // The base game shows no ship orbiting a planet.
+  if (IsBaseEdition()) return nullptr;
   auto* node = new (std::nothrow) COrbitingShipGraphic();
   if (node == nullptr) return nullptr;
   node->AddRef();

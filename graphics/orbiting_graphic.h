@@ -155,5 +155,6 @@ class COrbitingShipGraphic : public CSceneNode, public IOrbitingShipGraphic {
   float m_tiltZ = 0.0f;
 };
 
-// A new orbiting ship with one reference for the caller; box ±50.
+// A new orbiting ship with one reference for the caller; box ±50. Null in
+// the base game, which has no orbiting ships.
 COrbitingShipGraphic* CreateOrbitingShipGraphic(ISceneNode* shipNode, float radius, float speed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "graphics/display_random.h"
 #include "graphics/orbiting_graphic.h"
 #include "platform/crt_rand.h"
@@ -15,13 +16,15 @@
 namespace {
 
 // Two different cloud pictures of first..last: the second moves on round
-// the cycle when it repeats the first.
+// the cycle when it repeats the first. The base game's planets have one
+// cloud layer: it draws the first name alone and leaves b empty.
 void PickCloudNames(int first, int last, std::string* a, std::string* b) {
   const int span = last - first + 1;
   const int one = crt_rand() % span + first;
+  *a = "Clouds" + std::to_string(one) + ".png";
+  if (IsBaseEdition()) return;
   int two = crt_rand() % span + first;
   if (two == one) two = two == last ? first : two + 1;
-  *a = "Clouds" + std::to_string(one) + ".png";
   *b = "Clouds" + std::to_string(two) + ".png";
 }
 
@@ -321,9 +324,12 @@ HRESULT CPlanetoidGraphic::Render(IScene* scene) {
     };
     texture(m_diffuseTexture, m_texture);
     texture(m_cloudTexture, m_cloud1);
-    texture(m_cloudTexture2, m_cloud2);
+    // The base game's one cloud layer stands still: the shared effect's
+    // second layer repeats the first over it, so it adds nothing.
+    const bool oneLayer = IsBaseEdition();
+    texture(m_cloudTexture2, oneLayer ? m_cloud1 : m_cloud2);
     texture(m_noiseTexture, m_noise);
-    if (m_cloudTime != nullptr) m_effect->SetFloat(m_cloudTime, m_cloudSpeed * m_clock);
+    if (m_cloudTime != nullptr) m_effect->SetFloat(m_cloudTime, oneLayer ? 0.0f : m_cloudSpeed * m_clock);
     if (m_handles.time != nullptr) m_effect->SetFloat(m_handles.time, m_rotationSpeed * m_clock);
     if (m_sizeHandle != nullptr) m_effect->SetFloat(m_sizeHandle, m_size);
     if (m_population != nullptr) m_effect->SetFloat(m_population, m_cityLights);

@@ -258,7 +258,9 @@ MWin* MakeScreen(const std::string& className) {
   auto found = U().factories.find(className);
   MWin* window = found != U().factories.end() && found->second ? found->second(g_pRootWindow)
                                                                : MakeStubScreen(className, g_pRootWindow);
-  if (window == nullptr) DebugError("Could not create the screen %s", className.c_str());
+  // A factory makes nothing for a window this program does not have (the
+  // base game's missing features leave no stub behind).
+  if (window == nullptr) DebugMessage("The screen %s is not made in this program", className.c_str());
   return window;
 }
 
@@ -663,22 +665,15 @@ void SetMessageWindowFactories() {
     U().factories["CTroopLoadingWnd"] = [](MWin* parent) -> MWin* {
       return CreateTroopLoadingWindow(parent);
     };
-  // The ship report (popup kind 47 and UIShowShipReport) belongs to the
-  // expansion only.
+  // The ship report (popup kind 47 and UIShowShipReport), the agent
+  // placement and the mining-base type chooser (popup kind 46): the
+  // expansion's only, their factories make nothing in the base game.
   if (U().factories.count("CShipReportWnd") == 0)
-    U().factories["CShipReportWnd"] = [](MWin* parent) -> MWin* {
-      return IsBaseEdition() ? MakeStubScreen("CShipReportWnd", parent) : CreateShipReportWindow(parent);
-    };
-  // The agent placement window belongs to the expansion only.
+    U().factories["CShipReportWnd"] = [](MWin* parent) -> MWin* { return CreateShipReportWindow(parent); };
   if (U().factories.count("CPlaceAgentWnd") == 0)
-    U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {
-      return IsBaseEdition() ? MakeStubScreen("CPlaceAgentWnd", parent) : CreatePlaceAgentWindow(parent);
-    };
-  // The mining-base type chooser (popup kind 46), the expansion's only.
+    U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* { return CreatePlaceAgentWindow(parent); };
   if (U().factories.count("CMiningBaseWnd") == 0)
-    U().factories["CMiningBaseWnd"] = [](MWin* parent) -> MWin* {
-      return IsBaseEdition() ? MakeStubScreen("CMiningBaseWnd", parent) : CreateMiningBaseWindow(parent);
-    };
+    U().factories["CMiningBaseWnd"] = [](MWin* parent) -> MWin* { return CreateMiningBaseWindow(parent); };
   // The planet and ship list: the game screen's mode 1.
   if (U().factories.count("CPlanetShipListWnd") == 0)
     U().factories["CPlanetShipListWnd"] = [](MWin* parent) -> MWin* {
@@ -784,16 +779,17 @@ void SetMessageWindowFactories() {
     U().factories["CMissionWnd"] = [](MWin* parent) -> MWin* { return CreateMissionWindow(parent); };
   // (end of the save, load and campaign screens' factories)
   // The colour picker, the ship style screen and the race editor's save
-  // dialogs (the base edition has no custom ship styles).
+  // dialogs (the base game's factories of the ship style windows make
+  // nothing).
   if (U().factories.count("CColorPickerWnd") == 0)
     U().factories["CColorPickerWnd"] = [](MWin* parent) -> MWin* { return CreateColorPickerWindow(parent); };
   if (U().factories.count("CSaveRaceWnd") == 0)
     U().factories["CSaveRaceWnd"] = [](MWin* parent) -> MWin* { return CreateSaveRaceWindow(parent); };
-  if (!IsBaseEdition() && U().factories.count("CCustomShipStyleWnd") == 0)
+  if (U().factories.count("CCustomShipStyleWnd") == 0)
     U().factories["CCustomShipStyleWnd"] = [](MWin* parent) -> MWin* {
       return CreateCustomShipStyleWindow(parent);
     };
-  if (!IsBaseEdition() && U().factories.count("CSaveCustomShipStyleWnd") == 0)
+  if (U().factories.count("CSaveCustomShipStyleWnd") == 0)
     U().factories["CSaveCustomShipStyleWnd"] = [](MWin* parent) -> MWin* {
       return CreateSaveCustomShipStyleWindow(parent);
     };
@@ -811,8 +807,9 @@ void SetMessageWindowFactories() {
       return CreateRovereZavozuzWindow(parent);
     };
   // (end of the government and senate factories)
-  // High scores (the expansion's only), credits (popup kind 44).
-  if (!IsBaseEdition() && U().factories.count("CHighScoresWnd") == 0)
+  // High scores (the expansion's only: made nothing in the base game),
+  // credits (popup kind 44).
+  if (U().factories.count("CHighScoresWnd") == 0)
     U().factories["CHighScoresWnd"] = [](MWin* parent) -> MWin* { return CreateHighScoresWindow(parent); };
   if (U().factories.count("CCreditsWnd") == 0)
     U().factories["CCreditsWnd"] = [](MWin* parent) -> MWin* { return CreateCreditsWindow(parent); };
@@ -1033,12 +1030,15 @@ int CreateMainWindows() {
     if (MWin* window = FindMainScreen(name)) U().popupWindows.push_back(window);
   for (MWin* window : U().popupWindows)
     if (auto* screen = dynamic_cast<classEditFieldWin*>(window)) screen->EnableKeyMap(1);
-  for (const KeyCallback& entry : kKeyCallbacks)
+  for (const KeyCallback& entry : kKeyCallbacks) {
+    // The base game's research screen has no keys of its own.
+    if (IsBaseEdition() && entry.handler == &ResearchKeyHandler) continue;
     if (auto* screen = dynamic_cast<classEditFieldWin*>(FindMainScreen(entry.screen))) {
       // A screen with keys of its own pushes its map while it shows.
       if (entry.handler != nullptr) screen->EnableKeyMap(1);
       screen->SetKeyMap(entry.callback, entry.bindings, entry.handler);
     }
+  }
   RegisterShellMessageWindows();
   InstallDoors();
   // The loading dialog the processes fill, show and hide, in front of the

@@ -135,7 +135,11 @@ const char* GetWindowTitle() {
   return title;
 }
 
-void LogVersion() { DebugMessage("Version %s last updated on: %s", GetVersionText(), __DATE__); }
+const char* GetBuildDateText() {
+  return IsBaseEdition() ? "Wed Dec  5 11:50:53 2007" : "Tue Dec  4 10:46:51 2007";
+}
+
+void LogVersion() { DebugMessage("Version %s last updated on: %s", GetVersionText(), GetBuildDateText()); }
 
 const char* GetDataDirectory() { return "./Data/"; }
 const char* GetOmnirankDataDirectory() { return "./OmnirankData/"; }

@@ -35,6 +35,9 @@ const char* GetWindowTitle();
 const char* GetApplicationTitle();
 void LogVersion();
 const char* GetVersionText();
+// The build's date as the program names it (the log's version line), one
+// fixed text per program.
+const char* GetBuildDateText();
 const char* GetDataDirectory();
 const char* GetOmnirankDataDirectory();
 void ReleaseStringTablesAndKeyMaps();

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/edition.h"
 #include "graphics/display_random.h"
 #include "platform/crt_rand.h"
 #include "scene3d/bound_box.h"
@@ -60,6 +62,35 @@ TEST_F(CameraFixture, TheScheduleDrawsModesAndDurationsFromItsOwnStream) {
   for (int i = 0; i < CMultiModeCameraProcess::kScheduleLength; ++i) {
     EXPECT_EQ(twin.GetScheduleMode(i), process.GetScheduleMode(i));
     EXPECT_EQ(twin.GetScheduleDuration(i), process.GetScheduleDuration(i));
+  }
+}
+
+TEST_F(CameraFixture, EachEditionsScheduleDrawsItsOwnModesAndDurations) {
+  // Expansion: modes 0 to 12 but the automatic 11, 4 to 8 s. Base: modes 0
+  // to 9 but its automatic 8, 1.5 to 4 s. Enough entries that every mode a
+  // schedule may hold shows up.
+  const struct {
+    Edition edition;
+    int automatic, highest;
+    float shortest, longest;
+  } cases[] = {{Edition::Expansion, 11, 12, 4.0f, 8.0f}, {Edition::Base, 8, 9, 1.5f, 4.0f}};
+  for (const auto& c : cases) {
+    ScopedEdition edition(c.edition);
+    int highestSeen = 0;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      stream.Seed(seed);
+      CMultiModeCameraProcess process(&camera, &stream);
+      for (int i = 0; i < CMultiModeCameraProcess::kScheduleLength; ++i) {
+        const int mode = process.GetScheduleMode(i);
+        EXPECT_NE(mode, c.automatic);
+        EXPECT_GE(mode, 0);
+        EXPECT_LE(mode, c.highest);
+        highestSeen = std::max(highestSeen, mode);
+        EXPECT_GE(process.GetScheduleDuration(i), c.shortest);
+        EXPECT_LE(process.GetScheduleDuration(i), c.longest);
+      }
+    }
+    EXPECT_GE(highestSeen, c.highest - 2) << "the draws cover the range";
   }
 }
 

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 
 #include "battle/battle_port_impl.h"
 #include "battle/battle_seams.h"
+#include "core/edition.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "galaxy/galaxy.h"
@@ -18,6 +21,7 @@
 #include "objects/battle_preferences.h"
 #include "objects/starship.h"
 #include "tests/battle/battle_test_support.h"
+#include "tests/game/small_galaxy.h"
 #include "tests/game/test_ships.h"
 
 namespace {
@@ -154,6 +158,32 @@ TEST_F(MapBattleFixture, ASimpleBattleEndsWithTheOutcomeAppliedAndTheBanLifted) 
   EXPECT_TRUE(defender->IsRemoved());
   EXPECT_FALSE(attacker->IsRemoved());
   EXPECT_EQ(attacker->m_lAboutToAttack, 0);
+}
+
+TEST_F(MapBattleFixture, OnlyTheExpansionSeesAPlanetsFightThroughItAndRestoresItAfter) {
+  // The expansion makes the planet see-through for the fight (1050) and
+  // restores it behind the end of the battle (the restore's map messages go
+  // through the game's port); the base game does neither.
+  SetBattleType(2);
+  options->viewAttacks = false;
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    ScopedEdition scoped(edition);
+    qvtest::RecordingUiPort port;
+    qvtest::UiPortScope portScope(&port);
+    InstallBattleMapView(&map);
+    map.messages.clear();
+    BattleReport battle = Battle(false);
+    battle.planet = world.World().AddPlanet(6, 6, 2);
+    UISimpleShipBattle(battle);
+    EXPECT_LT(RunFrames(2000), 2000);
+    EXPECT_EQ(std::count(map.messages.begin(), map.messages.end(), 1050u), base ? 0 : 1);
+    const auto restored =
+        std::count_if(port.sentMapMessages.begin(), port.sentMapMessages.end(),
+                      [&](const auto& m) { return m.lparam == reinterpret_cast<uintptr_t>(battle.planet); });
+    EXPECT_EQ(restored, base ? 0 : 2);
+  }
 }
 
 TEST_F(MapBattleFixture, WithoutAMapTheBattleIsResolvedAtOnce) {

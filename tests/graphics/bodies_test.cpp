@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "graphics/display_random.h"
 #include "graphics/map_object_factory.h"
 #include "graphics/offscreen_scene.h"
@@ -166,6 +167,9 @@ TEST_F(BodiesTest, SatelliteTurnsAtItsSpeedAndTheOrbitingShipHidesFarAway) {
   orbiting->PostRender(scene_.scene);
   camera->SetDistance(801.0f, true);
   EXPECT_EQ(orbiting->PreRender(scene_.scene), E_FAIL);
+  // The base game makes no orbiting ship at all.
+  ScopedEdition base(Edition::Base);
+  EXPECT_EQ(CreateOrbitingShipGraphic(ship, 300.0f, 0.2f), nullptr);
 }
 
 TEST_F(BodiesTest, CityLightsAreCappedAndCloudLevelsPickTwoDifferentPictures) {
@@ -193,6 +197,11 @@ TEST_F(BodiesTest, CityLightsAreCappedAndCloudLevelsPickTwoDifferentPictures) {
   CPlanetoidGraphic* clear = MakePlanet(0);
   EXPECT_TRUE(clear->CloudName(0).empty());
   EXPECT_TRUE(clear->CloudName(1).empty());
+  // The base game's planets have one cloud layer.
+  ScopedEdition base(Edition::Base);
+  CPlanetoidGraphic* cloudy = MakePlanet(7);
+  EXPECT_FALSE(cloudy->CloudName(0).empty());
+  EXPECT_TRUE(cloudy->CloudName(1).empty());
 }
 
 TEST_F(BodiesTest, PassesDrawnFollowTheEffectsPassCountAndTransparency) {

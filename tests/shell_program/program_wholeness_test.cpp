@@ -20,6 +20,7 @@
 #include "core/edition.h"
 #include "shell/composition_root.h"
 #include "support/test_support.h"
+#include "ui/framework/edit_field_win.h"
 #include "ui/framework/seam.h"
 #include "ui/screens/game/popup_manager.h"
 
@@ -69,6 +70,15 @@ TEST_P(ProgramWholenessByEdition, EveryDoorIsInstalledAndEveryPopupKindHasAnOpen
       const bool expected = edition == Edition::Base ? c.base : c.expansion;
       EXPECT_EQ(g_pPopupManager->IsKindRegistered(c.kind), expected) << "popup kind " << c.kind;
     }
+    // The windows of the expansion's features are not made at all in the
+    // base game: no stub stands in for them.
+    for (const char* window : {"CShipReportWnd", "CPlaceAgentWnd", "CMiningBaseWnd", "CHighScoresWnd",
+                               "CCustomShipStyleWnd", "CSaveCustomShipStyleWnd"})
+      EXPECT_EQ(FindMainScreen(window) == nullptr, edition == Edition::Base) << window;
+    // Nor has the base game's research screen a key map of its own.
+    const auto* research = dynamic_cast<const classEditFieldWin*>(FindMainScreen("CResearchWnd"));
+    ASSERT_NE(research, nullptr);
+    EXPECT_EQ(research->keyMapName, edition == Edition::Base ? "" : "ResearchKeyCallback");
     CloseProgram();
     // The windows went: no door keeps a window that is gone.
     for (const SeamSlot* seam : SeamSlot::All()) EXPECT_FALSE(seam->IsInstalled()) << seam->Name();

@@ -35,11 +35,14 @@ TEST_F(ShellMiscTest, BuildIdentityFollowsTheEdition) {
     const char* version;
     const char* title;
     const char* window;
-  } cases[] = {{Edition::Expansion, "v1.80g Umbrath", "Vastrim2: Umbrath", "Vastrim2: Umbrath v1.80g Umbrath "},
-               {Edition::Base, "v1.81", "Vastrim2", "Vastrim2 v1.81 "}};
+    const char* date;
+  } cases[] = {{Edition::Expansion, "v1.80g Umbrath", "Vastrim2: Umbrath",
+                "Vastrim2: Umbrath v1.80g Umbrath ", "Tue Dec  4 10:46:51 2007"},
+               {Edition::Base, "v1.81", "Vastrim2", "Vastrim2 v1.81 ", "Wed Dec  5 11:50:53 2007"}};
   for (const Case& c : cases) {
     ScopedEdition edition(c.edition);
     EXPECT_STREQ(GetVersionText(), c.version);
+    EXPECT_STREQ(GetBuildDateText(), c.date);
     EXPECT_STREQ(GetWindowTitle(), c.window);
     std::string title;
     g_AppHooks.GetAppTitle(title);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "empire/civilization.h"
 #include "empire/trade_route.h"
@@ -142,6 +143,42 @@ TEST(CivilizationRelations, AHumanAllyIsAskedAndNobodyHearsWithoutALocalPlayer) 
     EXPECT_EQ(f.civ[F::kVictimsAlly]->GetRelation(F::kAggressor) == kWar, c.allyAtWar) << c.local;
     EXPECT_EQ(ui.news.size(), c.news) << c.local;
     EXPECT_EQ(f.civ[F::kAggressor]->GetRelation(F::kVictim), kWar);
+  }
+}
+
+TEST(CivilizationRelations, TheSuperOrganizersCallToArmsExistsInTheExpansionOnly) {
+  // The victim is a Super Organizer; the bystander is at peace with it and
+  // shares its ethics. The expansion asks a human bystander and draws a
+  // computer one into the war; the base game has no such call at all.
+  using F = AllianceChain;
+  const struct {
+    Edition edition;
+    ULONG local;
+    std::vector<std::string> prompts;
+    bool bystanderAtWar;
+  } cases[] = {
+      {Edition::Expansion, F::kBystander, {"HumanHelpSuperOrganizer"}, false},
+      {Edition::Expansion, CIV_SLOT_NONE, {}, true},
+      {Edition::Base, F::kBystander, {}, false},
+      {Edition::Base, CIV_SLOT_NONE, {}, false},
+  };
+  for (const auto& c : cases) {
+    ScopedEdition edition(c.edition);
+    SmallGalaxy world;
+    NewsUi ui;
+    qvtest::UiPortScope uiScope(&ui);
+    LocalPlayerScope local(c.local);
+    AllianceChain f(world);
+    f.civ[F::kVictim]->SetSuperAbility(2);  // the Super Organizer
+    f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+    const char* name = c.edition == Edition::Base ? "base" : "expansion";
+    EXPECT_EQ(ui.prompts, c.prompts) << name << " " << c.local;
+    EXPECT_EQ(f.civ[F::kBystander]->GetRelation(F::kAggressor) == kWar, c.bystanderAtWar)
+        << name << " " << c.local;
+    const bool toldOfOrganizer = std::any_of(ui.news.begin(), ui.news.end(), [](const NewsUi::News& n) {
+      return n.key == "SuperOrganizerTriggeredWar" || n.key == "HelpForTheSuperOrganizer";
+    });
+    EXPECT_FALSE(toldOfOrganizer && c.edition == Edition::Base) << c.local;
   }
 }
 

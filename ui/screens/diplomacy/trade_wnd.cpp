@@ -1001,7 +1001,9 @@ std::string CTradeWnd::ItemDescription(TradeItemKind kind, LONG id, DWORD key, b
 }
 
 void CTradeWnd::DescribeItem(TradeItemKind kind, LONG id, DWORD key, bool offered) {
-  if (kind == TRADE_ITEM_SHIP && g_pGalaxy != nullptr) {
+  // A ship offered in the base game is described in text: there is no ship
+  // report to show it.
+  if (kind == TRADE_ITEM_SHIP && g_pGalaxy != nullptr && !IsBaseEdition()) {
     GameStateGuard state;
     classStarShip* ship = g_pGalaxy->FindShipById(offered ? static_cast<LONG>(key) : id);
     if (ship != nullptr && !(offered && ship->IsStarbase())) {

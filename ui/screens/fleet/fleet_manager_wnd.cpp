@@ -129,6 +129,8 @@ void CFleetManagerWnd::Create() {
       {"FleetMan_Destination_Title", kManagerTable, "Destination"},
   };
   for (const auto& text : kTexts) SetFieldText(Field(text.objId), FleetPanelText(text.table, text.entry).c_str());
+  // The base game has no ship report for the Intel button to open.
+  if (IsBaseEdition()) SetFieldHidden(Field("FleetMan_Intel_Button"), true, false);
   SetFieldToolTip(Field("FleetMan_Add_Button"), ManagerText("AddShipToFleet").c_str());
   SetFieldToolTip(Field("FleetMan_Remove_Button"), ManagerText("RemoveShipFromFleet").c_str());
   m_stacked = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetMan_Stacked_List_Back")));

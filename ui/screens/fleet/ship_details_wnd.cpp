@@ -140,6 +140,8 @@ void CShipDetailsWnd::LoadScreen() {
                                                     {"Ship_Details_Diologue_Title", "DialogTitle"},
                                                     {"Ship_Details_Destination_Title", "DestinationTitle"}};
   SetShipWindowCaptions(*this, kDetailsTable, kCaptions);
+  // The base game has no ship report for the Report button to open.
+  if (IsBaseEdition()) SetFieldHidden(GetFieldId("Ship_Details_Report_Button"), true, false);
   const char* const attackIcons[] = {"ShipDetails_Beam_Image", "ShipDetails_Missile_Image",
                                      "ShipDetails_Mass_Image"};
   const char* const defenseIcons[] = {"ShipDetails_Shield_Image", "ShipDetails_Point_Image",

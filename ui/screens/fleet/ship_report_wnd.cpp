@@ -5,6 +5,7 @@
 
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "data/ship_style.h"
@@ -459,6 +460,8 @@ bool CShipReportWnd::IsFieldShown(const char* objId) const { return ShipWindowSh
 // ---- Opening
 
 CShipReportWnd* CreateShipReportWindow(MWin* parent) {
+  // The base game has no ship report: the window is never made there.
+  if (IsBaseEdition()) return nullptr;
   auto* window = new CShipReportWnd(parent);
   g_pShipReportWnd = window;
   window->Create();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
@@ -1394,6 +1395,8 @@ void CGalaxyMapWnd::RebuildOrbit(ISceneNode* planetNode, classPlanet* planet) {
   CBoundBox bounds;
   planetNode->GetBounds(&bounds);
   const float planetRadius = bounds.Range(0) * 0.5f;
+  // The base game shows no ships orbiting a planet: no model is made for one.
+  if (IsBaseEdition()) return;
   for (LONG slot = 0; slot < 10; ++slot) {
     classStarShip* ship = planet->GetOrbitingShip(slot);
     if (ship == nullptr) continue;

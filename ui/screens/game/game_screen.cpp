@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
@@ -740,6 +741,13 @@ void CGameScreen::UpdateResearchText() {
 }
 
 void CGameScreen::UpdateAgentButton() {
+  // The base game has no espionage agents: neither the button nor the icon
+  // that opens the espionage page shows there.
+  if (IsBaseEdition()) {
+    ShowField(m_agentButton, false);
+    ShowField(m_agentIcon, false);
+    return;
+  }
   GameStateGuard lock;
   const classCivilization* civ = LocalCiv();
   ShowField(m_agentButton, civ == nullptr || civ->m_AgentsAvailable > 0);

@@ -462,7 +462,8 @@ void UIOpenFleetManager(classStarShip* shipOrFleet) {
 }
 
 void UIShowShipReport(classStarShip* ship, LONG atOnce) {
-  if (ship == nullptr) return;
+  // The base game has no ship report.
+  if (ship == nullptr || IsBaseEdition()) return;
   if (atOnce != 0) {
     IShipReportCommands* shipReport = g_ShipReportCommands.Get();
     if (shipReport == nullptr) return;

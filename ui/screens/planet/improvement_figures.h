@@ -6,7 +6,11 @@
 // special improvement kinds.
 #pragma once
 
+#include <cstddef>
+
+#include "core/edition.h"
 #include "data/game_types.h"
+#include "data/name_tables.h"
 #include "data/planet_imp_database.h"
 #include "platform/win_types.h"
 
@@ -50,6 +54,14 @@ inline const char* AbilityUnit(LONG ability) {
   if (ability == ABILITY_LOGISTICS) return "LogisticsUnit";
   if (ability < 0 || ability > 30) return nullptr;
   return kPercentUnit;
+}
+
+// The picture of an ability's figure (g_ImpStatIcons'), empty outside the
+// table; the base game's table ends with ability 29, so its ability 30 (a
+// home planet's quality) shows no picture.
+inline const char* AbilityIcon(LONG ability) {
+  const std::size_t count = IsBaseEdition() ? kBaseImpStatIconCount : kImpStatIconCount;
+  return ability >= 0 && static_cast<std::size_t>(ability) < count ? g_ImpStatIcons[ability] : "";
 }
 
 // An integer property of an improvement definition; 0 when the definition

@@ -237,7 +237,7 @@ void CImprovementSummaryWnd::BuildImprovementRow(CSummaryEntryWnd* row, IPlanetS
     const LONG ability = ImprovementRecordInt(record, "AbilityType");
     const bool known = ability >= 0 && ability < NUM_ABILITIES;
     const char* unit = AbilityUnit(ability);
-    row->SetSlot(index++, known ? Icon(g_ImpStatIcons[ability]) : std::string(),
+    row->SetSlot(index++, known ? Icon(AbilityIcon(ability)) : std::string(),
                  FormatSummaryValue(amount, unit != nullptr ? PlanetText(unit) : std::string()),
                  PlanetText(PlanetFormat("Ability%ld", static_cast<long>(ability)).c_str()), nullified);
     if (!nullified && known) m_totals[kAbility0 + ability] += amount;
@@ -332,7 +332,7 @@ void CImprovementSummaryWnd::BuildTotals() {
     if (sum == 0) continue;
     const char* unit = AbilityUnit(ability);
     const std::string label = PlanetFormat("Ability%d", ability);
-    line(label.c_str(), sum, unit != nullptr ? PlanetText(unit) : std::string(), g_ImpStatIcons[ability]);
+    line(label.c_str(), sum, unit != nullptr ? PlanetText(unit) : std::string(), AbilityIcon(ability));
   }
   // Industry, research and food, then the percentage bonuses: the
   // figure table's order, labels and icons, every bonus as a percentage

@@ -5,6 +5,7 @@
 
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/tech.h"
@@ -716,6 +717,8 @@ bool CMiningBaseWnd::IsFieldDisabled(const char* objId) const { return MiningFie
 // ---- Creation -------------------------------------------------------------------
 
 CMiningBaseWnd* CreateMiningBaseWindow(MWin* parent) {
+  // The base game has no mining bases.
+  if (IsBaseEdition()) return nullptr;
   auto* window = new CMiningBaseWnd(parent);
   g_pMiningBaseWnd = window;
   window->Hide(0);

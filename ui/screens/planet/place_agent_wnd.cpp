@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
@@ -502,6 +503,8 @@ void CPlaceAgentWnd::ShowNeighbourPlanet(int step) {
 }
 
 CPlaceAgentWnd* CreatePlaceAgentWindow(MWin* parent) {
+  // The base game has no espionage agents to place.
+  if (IsBaseEdition()) return nullptr;
   auto* window = new CPlaceAgentWnd(parent);
   g_pPlaceAgentWnd = window;
   window->Create();

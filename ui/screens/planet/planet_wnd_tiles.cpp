@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
@@ -489,7 +490,8 @@ void CPlanetWnd::UpdateBuildControls() {
       local != nullptr && local->GetTreasury() >= 1 && colony != nullptr && colony->m_lPurchased == 0 && !buyDisabled;
   SetFieldDisabled(Field("Planet_Buy_Button"), canBuy ? 0 : 1, 1);
   // 7. An enemy agent's tile takes the agent button instead.
-  const bool agent = m_agentOnTile != 0 && local != nullptr;
+  // The base game has no agents on tiles, and so no agent button.
+  const bool agent = m_agentOnTile != 0 && local != nullptr && !IsBaseEdition();
   SetFieldHidden(Field("Planet_Build_Button"), agent, false);
   SetFieldHidden(Field("Planet_Buy_Button"), agent, false);
   SetFieldHidden(Field("Planet_Agent_Button"), !agent, false);
@@ -641,8 +643,7 @@ void CPlanetWnd::AddImprovementStatRows(IPlanetImpDBRecord* record) {
   // 1. The empire ability it grants.
   const LONG ability = ImprovementRecordInt(record, "AbilityType");
   const char* unit = AbilityUnit(ability);
-  const char* picture =
-      ability >= 0 && static_cast<size_t>(ability) < kImpStatIconCount ? g_ImpStatIcons[ability] : "";
+  const char* picture = AbilityIcon(ability);
   const std::string abilityTitle = TileText(PlanetFormat("Ability%lu", static_cast<unsigned long>(ability)).c_str());
   AddValueRow(abilityTitle, ImprovementRecordInt(record, "AbilityAmount"),
               unit != nullptr ? TileText(unit) : std::string(),

@@ -444,6 +444,8 @@ LONG CCustomShipStyleWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM lparam)
 }
 
 CCustomShipStyleWnd* CreateCustomShipStyleWindow(MWin* parent) {
+  // The base game has no custom ship styles.
+  if (IsBaseEdition()) return nullptr;
   auto* screen = new CCustomShipStyleWnd(parent);
   g_pCustomShipStyleWnd = screen;
   screen->Hide(0);

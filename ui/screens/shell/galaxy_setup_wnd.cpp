@@ -212,11 +212,19 @@ void CGalaxyWnd::Init() {
   SetPictureFrame(Field("Galaxy_Back"), "./gfx/UM_TitleBack.png");
   for (const SpinnerDef& def : kSpinnerDefs)
     if (*def.iconId != '\0') SetPictureFrame(Field(def.iconId), "");
-  // The base game has no scenarios and no asteroid fields.
+  // The base game has no scenarios and no asteroid fields; the minor races'
+  // row takes the asteroid fields' place, so the column keeps no empty row.
   if (IsBaseEdition()) {
     for (const char* objId : {"Scenario_Combo_Container", "Scenario_Details_Button", "Scenario_Title",
                               "Asteroids_Spinner_Back", "Asteroids_Title", "Asteroids_Icon"})
       SetFieldHidden(Field(objId), true, false);
+    const MWin* asteroids = GetFieldWindow(Field("Asteroids_Title"));
+    const MWin* minor = GetFieldWindow(Field("Minor_Title"));
+    if (asteroids != nullptr && minor != nullptr) {
+      const int rise = minor->y - asteroids->y;
+      for (const char* objId : {"Minor_Title", "Minor_Icon", "Minor_Spinner_Back"})
+        if (MWin* control = GetFieldWindow(Field(objId))) control->SetPosition(control->x, control->y - rise);
+    }
     m_spinners[SPIN_ASTEROIDS] = 0xFFFF;
   }
 

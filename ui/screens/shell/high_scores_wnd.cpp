@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "data/high_score.h"
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
@@ -197,6 +198,8 @@ LONG CHighScoresWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
 }
 
 CHighScoresWnd* CreateHighScoresWindow(MWin* parent) {
+  // The base game keeps no high scores.
+  if (IsBaseEdition()) return nullptr;
   auto* window = new CHighScoresWnd(parent);
   g_pHighScoresWnd = window;
   window->Hide(0);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/text_helpers.h"
 #include "data/race_config.h"
 #include "platform/files.h"
@@ -322,6 +323,8 @@ void CSaveRaceWnd::OnDelete() {
 // ---- Making them
 
 CSaveCustomShipStyleWnd* CreateSaveCustomShipStyleWindow(MWin* parent) {
+  // The base game has no custom ship styles to save.
+  if (IsBaseEdition()) return nullptr;
   auto* dialog = new CSaveCustomShipStyleWnd(parent);
   g_pSaveCustomShipStyleWnd = dialog;
   dialog->Hide(0);

@@ -93,8 +93,14 @@ CTitleWnd::CTitleWnd(MWin* parent) : classEditFieldWin(parent) {
     SetFieldText(Field(button.objId), TitleText(button.text).c_str());
     SetFieldDisabled(Field(button.objId), 1, 1);
   }
-  // The base game keeps no high scores.
-  if (IsBaseEdition()) SetFieldHidden(Field("Scores_Btn"), true, false);
+  // The base game keeps no high scores: the button goes, and the one below
+  // it takes its place, so the menu keeps no gap.
+  if (IsBaseEdition()) {
+    MWin* scores = GetFieldWindow(Field("Scores_Btn"));
+    MWin* quit = GetFieldWindow(Field("Quit_Btn"));
+    if (scores != nullptr && quit != nullptr) quit->SetPosition(scores->x, scores->y);
+    SetFieldHidden(Field("Scores_Btn"), true, false);
+  }
   m_busyPictureLoaded = false;
   SetFieldHidden(m_busy, true, false);
   StartTicks();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "data/game_types.h"
 #include "data/planet_imp_database.h"
 #include "empire/civilization.h"
@@ -28,6 +29,7 @@
 #include "ui/framework/edit_fields.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/planet/improvement_figures.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "ui/screens/planet/summary_rows.h"
 
@@ -117,6 +119,27 @@ class ImprovementSummaryTest : public ::testing::Test {
   CImprovementSummaryWnd* summary = nullptr;
   qvtest::SurfaceProbe* surface = nullptr;
 };
+
+TEST(ImprovementFigures, EachEditionsAbilityPicturesEndWhereItsTableEnds) {
+  // The expansion's table runs to ability 35 (31 to 35 without a picture),
+  // the base game's ends with ability 29.
+  const struct {
+    Edition edition;
+    LONG ability;
+    const char* picture;
+  } cases[] = {{Edition::Expansion, 29, "ImpStat_Miniaturization.png"},
+               {Edition::Expansion, 30, "ImpStat_Generic.png"},
+               {Edition::Expansion, 36, ""},
+               {Edition::Expansion, -1, ""},
+               {Edition::Base, 0, "ImpStat_Economics.png"},
+               {Edition::Base, 29, "ImpStat_Miniaturization.png"},
+               {Edition::Base, 30, ""},
+               {Edition::Base, -1, ""}};
+  for (const auto& c : cases) {
+    ScopedEdition edition(c.edition);
+    EXPECT_STREQ(AbilityIcon(c.ability), c.picture) << c.ability;
+  }
+}
 
 TEST_F(ImprovementSummaryTest, APlanetWithNothingFinishedShowsEmptyLists) {
   classColony* colony = Colony(0, 3000, 2);

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/edition.h"
@@ -459,6 +460,16 @@ TEST_F(GalaxySetupTest, TheBaseGameHasNoScenarioChoiceAndNoAsteroidSpinner) {
   EXPECT_EQ(screen->GetSpinner(CGalaxyWnd::SPIN_ASTEROIDS), nullptr);
   for (const char* objId : {"Scenario_Combo_Container", "Scenario_Details_Button", "Asteroids_Spinner_Back"})
     EXPECT_TRUE(screen->GetFieldWindow(screen->Field(objId))->IsHidden()) << objId;
+  // The minor races' row stands where the asteroid fields' row would: the
+  // column has no empty row.
+  const auto at = [&](const char* objId) { return screen->GetFieldWindow(screen->Field(objId)); };
+  for (const auto& [moved, place] :
+       {std::pair{"Minor_Title", "Asteroids_Title"}, std::pair{"Minor_Icon", "Asteroids_Icon"},
+        std::pair{"Minor_Spinner_Back", "Asteroids_Spinner_Back"}}) {
+    EXPECT_FALSE(at(moved)->IsHidden()) << moved;
+    EXPECT_EQ(at(moved)->y, at(place)->y) << moved;
+    EXPECT_EQ(at(moved)->x, at(place)->x) << moved;
+  }
   g_GameSetup.NumAsteroids = 3;
   screen->ApplySettings();
   EXPECT_EQ(g_GameSetup.NumAsteroids, 3);

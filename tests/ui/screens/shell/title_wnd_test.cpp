@@ -230,13 +230,19 @@ TEST_F(TitleWndTest, QuitLogsAndAsksTheShellToClose) {
   EXPECT_TRUE(log.Contains("TitleWnd: Quit Button."));
 }
 
-TEST_F(TitleWndTest, TheBaseGameHasNoHighScoresButton) {
+TEST_F(TitleWndTest, TheBaseGameHasNoHighScoresButtonAndNoGapWhereItWas) {
   title->Show();
   EXPECT_FALSE(Control("Scores_Btn")->IsHidden());
+  const MWin* scores = Control("Scores_Btn");
   ScopedEdition base(Edition::Base);
   CTitleWnd* baseTitle = CreateTitleWindow(harness.root());
   baseTitle->Show();
   EXPECT_TRUE(baseTitle->GetFieldWindow(baseTitle->Field("Scores_Btn"))->IsHidden());
+  // Quit takes the place of the missing button, right below Credits.
+  const MWin* quit = baseTitle->GetFieldWindow(baseTitle->Field("Quit_Btn"));
+  EXPECT_FALSE(quit->IsHidden());
+  EXPECT_EQ(quit->x, scores->x);
+  EXPECT_EQ(quit->y, scores->y);
 }
 
 }  // namespace
