@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/ForeignReportWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -44,12 +45,12 @@ void CForeignReportWnd::Create() {
       return;
     }
   }
-  FitToBackControl(Field("Foreign_Report_Page_Back"));
+  FitToBackControl(Field(ids::ForeignReportWnd::Foreign_Report_Page_Back));
   using foreignreport::Text;
-  SetFieldText(Field("Foreign_Report_Page_Title"), Text("ScreenTitle"));
-  SetFieldText(Field("Foreign_Report_FText_Title"), Text("DescriptionTitle"));
-  SetFieldText(Field("Foreign_Report_Current_Title"), Text("EventTitle"));
-  SetFieldText(Field("Foreign_Report_Speek_Button"), Text("SpeakTo"));
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Page_Title), Text("ScreenTitle"));
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Title), Text("DescriptionTitle"));
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Current_Title), Text("EventTitle"));
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Speek_Button), Text("SpeakTo"));
   for (int k = 1; k <= foreign::kMajorSlots; ++k)
     if (MWin* button = GetFieldWindow(Field((foreignreport::kButton + std::to_string(k)).c_str())))
       button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
@@ -70,14 +71,14 @@ void CForeignReportWnd::SetSelectedCivilization(classEditFieldWin& page, LONG& s
 }
 
 void CForeignReportWnd::ClearDetails() {
-  SetPictureFrame(Field("Foreign_Report_Logo"), nullptr);
-  SetPictureFrame(Field("Foreign_Report_Picture"), nullptr);
-  SetFieldText(Field("Foreign_Report_Name_Title"), "");
-  SetFieldText(Field("Foreign_Report_Leader_Title"), "");
-  SetFieldText(Field("Foreign_Report_FText_Title"), "");
-  SetFieldFormattedText(Field("Foreign_Report_FText_Back"), "");
-  SetFieldFormattedText(Field("Foreign_Description_Current"), "");
-  SetFieldDisabled(Field("Foreign_Report_Speek_Button"), 1, 1);
+  SetPictureFrame(Field(ids::ForeignReportWnd::Foreign_Report_Logo), nullptr);
+  SetPictureFrame(Field(ids::ForeignReportWnd::Foreign_Report_Picture), nullptr);
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Name_Title), "");
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Leader_Title), "");
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Title), "");
+  SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Back), "");
+  SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Description_Current), "");
+  SetFieldDisabled(Field(ids::ForeignReportWnd::Foreign_Report_Speek_Button), 1, 1);
 }
 
 void CForeignReportWnd::UpdateFields() {
@@ -94,11 +95,11 @@ void CForeignReportWnd::UpdateFields() {
     } else {
       foreign::SetPicture(*this, "Foreign_Report_Logo", civ->m_Logo);
       foreign::SetPicture(*this, "Foreign_Report_Picture", civ->m_Portrait);
-      SetFieldText(Field("Foreign_Report_Name_Title"), civ->m_DisplayName.c_str());
-      SetFieldText(Field("Foreign_Report_Leader_Title"), civ->m_RaceLeader.c_str());
+      SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Name_Title), civ->m_DisplayName.c_str());
+      SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Leader_Title), civ->m_RaceLeader.c_str());
       ShowEspionageReport();
-      SetFieldFormattedText(Field("Foreign_Description_Current"), "");
-      SetFieldDisabled(Field("Foreign_Report_Speek_Button"), 0, 1);
+      SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Description_Current), "");
+      SetFieldDisabled(Field(ids::ForeignReportWnd::Foreign_Report_Speek_Button), 0, 1);
     }
   }
   classEditFieldWin::UpdateFields();
@@ -113,10 +114,10 @@ void CForeignReportWnd::ShowEspionageReport() {
   std::string title;
   FormatTableText(title, foreign::Text("ForeignPolicy", "Esp_ReportTitle"), "%s",
                   foreign::NumberedText("ForeignPolicy", "Esp_Level", static_cast<ULONG>(level)));
-  SetFieldText(Field("Foreign_Report_FText_Title"), title.c_str());
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Title), title.c_str());
   std::string report;
   ComposeForeignDescription(civ, local, report);
-  SetFieldFormattedText(Field("Foreign_Report_FText_Back"), report.c_str());
+  SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Back), report.c_str());
 }
 
 LONG CForeignReportWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

@@ -58,7 +58,7 @@ void CRaceLegendWnd::Create() {
   SetFieldText(ReportField(*this, "Ledgend_Diologue_Title"), ReportText("RaceLegendWnd", "Title"));
   m_done = ReportField(*this, "Ledgend_Diologue_Done_Button");
   SetFieldText(m_done, ReportText("RaceLegendWnd", "Done"));
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(ReportField(*this, "Ledgend_Listbox_Back")));
+  m_list = FieldAs<CustomListBox>(ReportField(*this, "Ledgend_Listbox_Back"));
   UpdateFields();
 }
 

@@ -207,7 +207,7 @@ void CCivManagerEventWnd::Create() {
     SetPosition(0, 0);
     back->SetPosition(0, 0);
   }
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(ReportField(*this, "CivManager_Event_List_Back")));
+  m_list = FieldAs<CustomListBox>(ReportField(*this, "CivManager_Event_List_Back"));
   const char* const headings[] = {"CivManager_Event_Date_Filter", "CivManager_Event_Type_Filter",
                                   "CivManager_Event_Discription_Filter"};
   for (ULONG i = 0; i < std::size(headings); ++i)

@@ -1,5 +1,6 @@
 #include "ui/screens/empire/civ_manager_victory_wnd.h"
 
+#include "control_ids/CivManagerVictoryWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -185,7 +186,8 @@ void CCivManagerVictoryWnd::Create() {
     FormatString(objId, "Victory_Condtion_Type_Descripton_Title_%d", n);
     SetFieldFormattedText(Field(objId.c_str()), VictoryText(kKinds[n - 1]));
   }
-  SetFieldText(Field("Victory_Desplay_Title"), ReportText("CivManagerWnd", "VictoryStatus"));
+  SetFieldText(Field(ids::CivManagerVictoryWnd::Victory_Desplay_Title),
+               ReportText("CivManagerWnd", "VictoryStatus"));
 }
 
 void CCivManagerVictoryWnd::Refresh() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "control_ids/CivManagerWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
@@ -140,10 +141,10 @@ void CCivManagerWnd::Create() {
     SetPosition(0, 0);
     back->SetPosition(0, 0);
   }
-  m_doneField = GetFieldId("CivManager_Button_Place");
+  m_doneField = GetFieldId(ids::CivManagerWnd::CivManager_Button_Place);
   for (const auto& [control, entry] : kFrameLabels) SetFieldText(GetFieldId(control), ReportText(kFrameTable, entry));
   for (int tab = 0; tab < kTabCount; ++tab) m_tabFields[tab] = GetFieldId(kTabButtons[tab]);
-  m_pageContainer = dynamic_cast<CPropertyPageWnd*>(GetFieldWindow(ReportField(*this, "CivManager_Propertie_Sheet")));
+  m_pageContainer = FieldAs<CPropertyPageWnd>(ReportField(*this, "CivManager_Propertie_Sheet"));
   if (m_pageContainer == nullptr) {
     DebugError("CivManagerWnd: the package has no page container");
     return;

@@ -1,5 +1,6 @@
 #include "ui/screens/empire/governor_wnd.h"
 
+#include "control_ids/GovernorWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
@@ -58,12 +59,15 @@ void CGovernorWnd::Create() {
 
 void CGovernorWnd::CreateControls() {
   if (!LoadReportPackage(*this, kGovernorDialogPackage)) return;
-  m_doneButton = GetFieldId("Governor_Diologue_Done_Button");
-  m_upgradeBox = GetFieldId("Governor_Auto_Upgrade_Checkbox");
-  m_terraformBox = GetFieldId("Governor_Auto_Taraform_Checkbox");
-  SetFieldText(GetFieldId("Governor_Diologue_Title"), ReportText(kGovernorDialogTable, "DialogTitle"));
-  SetFieldText(GetFieldId("Governor_Auto_Upgrade_Title"), ReportText(kGovernorDialogTable, "AutoUpgradeImprovements"));
-  SetFieldText(GetFieldId("Governor_Auto_Taraform_Title"), ReportText(kGovernorDialogTable, "AutoTerraform"));
+  m_doneButton = GetFieldId(ids::GovernorWnd::Governor_Diologue_Done_Button);
+  m_upgradeBox = GetFieldId(ids::GovernorWnd::Governor_Auto_Upgrade_Checkbox);
+  m_terraformBox = GetFieldId(ids::GovernorWnd::Governor_Auto_Taraform_Checkbox);
+  SetFieldText(GetFieldId(ids::GovernorWnd::Governor_Diologue_Title),
+               ReportText(kGovernorDialogTable, "DialogTitle"));
+  SetFieldText(GetFieldId(ids::GovernorWnd::Governor_Auto_Upgrade_Title),
+               ReportText(kGovernorDialogTable, "AutoUpgradeImprovements"));
+  SetFieldText(GetFieldId(ids::GovernorWnd::Governor_Auto_Taraform_Title),
+               ReportText(kGovernorDialogTable, "AutoTerraform"));
   SetFieldText(m_doneButton, ReportText(kGovernorDialogTable, "DoneBtn"));
 }
 

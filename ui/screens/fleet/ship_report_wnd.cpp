@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/ShipReportWnd.h"
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
@@ -162,13 +163,13 @@ void CShipReportWnd::Create() {
   if (m_created) return;
   m_created = true;
   if (!LoadShipWindowPackage(*this, "screens\\ShipReportWnd.dxpack")) return;
-  FitToBackControl(Field("ShipReport_Screen_Back"));
+  FitToBackControl(Field(ids::ShipReportWnd::ShipReport_Screen_Back));
   SetLabels("ShipStat");
-  SetFieldText(Field("ShipReport_Title"), ShipReportText("ShipReportTitle").c_str());
+  SetFieldText(Field(ids::ShipReportWnd::ShipReport_Title), ShipReportText("ShipReportTitle").c_str());
   SetFieldText(Field(kReportDoneButton), ShipReportText("DoneBtn").c_str());
-  const WORD model = Field("ShipReport_Modle_Viewer");
+  const WORD model = Field(ids::ShipReportWnd::ShipReport_Modle_Viewer);
   SetFieldHidden(model, false, false);
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(model));
+  m_modelView = FieldAs<CModelViewWindow>(model);
   if (m_modelView != nullptr) {
     m_modelView->InitCamera();
     m_modelView->SetAutoRotation(0.0002f);
@@ -178,7 +179,7 @@ void CShipReportWnd::Create() {
   }
   m_cameraPanel = GetFieldWindow(Field(kReportCameraPanel));
   if (m_cameraPanel != nullptr) m_cameraPanel->Show();
-  SetFieldHidden(Field("ShipReport_Race_Logo"), false, false);
+  SetFieldHidden(Field(ids::ShipReportWnd::ShipReport_Race_Logo), false, false);
   for (int box = 1; box <= kCalloutBoxes; ++box)
     SetFieldHidden(Field(PlanetFormat("ShipCallout_Back_%d", box).c_str()), true, false);
 }
@@ -217,7 +218,7 @@ void CShipReportWnd::UpdateFields() {
     ShowNothing();
     return;
   }
-  SetFieldText(Field("ShipReport_Name_Title"), object->GetName().c_str());
+  SetFieldText(Field(ids::ShipReportWnd::ShipReport_Name_Title), object->GetName().c_str());
   if (object->IsFleet())
     ShowFleetPage(static_cast<CFleet&>(*object));
   else if (object->IsStarbase())
@@ -230,9 +231,9 @@ void CShipReportWnd::UpdateFields() {
 void CShipReportWnd::ShowNothing() {
   if (m_modelView != nullptr) m_modelView->ReleaseModel();
   for (int n = 1; n <= kValueCount; ++n) SetValue(n, "");
-  SetPictureFrame(Field("ShipReport_Race_Logo"), nullptr);
-  SetFieldFormattedText(Field("Ship_Details_Description_Text"), "");
-  SetFieldText(Field("ShipReport_Name_Title"), "");
+  SetPictureFrame(Field(ids::ShipReportWnd::ShipReport_Race_Logo), nullptr);
+  SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), "");
+  SetFieldText(Field(ids::ShipReportWnd::ShipReport_Name_Title), "");
   CreateDataBubbles();
 }
 
@@ -351,11 +352,11 @@ void CShipReportWnd::ShowShipPage(classStarShip& ship) {
   SetValue(11, PlanetFormat("%ld / %ld", static_cast<long>(ship.m_lHitPoints), static_cast<long>(stats.lHitPoints)));
   SetValue(12, PlanetFormat("%ld %s", static_cast<long>(stats.lCost), PlanetTableText("Units", "Money").c_str()));
 
-  SetPictureFrame(Field("ShipReport_Race_Logo"),
+  SetPictureFrame(Field(ids::ShipReportWnd::ShipReport_Race_Logo),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
   std::string readout;
   BuildShipDataReadout(design, readout);
-  SetFieldFormattedText(Field("Ship_Details_Description_Text"), readout.c_str());
+  SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), readout.c_str());
 }
 
 void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
@@ -421,7 +422,7 @@ void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
   SetValue(12, PlanetFormat("%ld %s", static_cast<long>(starbase.GetCost()),
                             PlanetTableText("Units", "Money").c_str()));
 
-  SetPictureFrame(Field("ShipReport_Race_Logo"),
+  SetPictureFrame(Field(ids::ShipReportWnd::ShipReport_Race_Logo),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
   std::string description;
   std::string abilities;
@@ -431,7 +432,7 @@ void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
   if (g_pGalaxy != nullptr)
     for (const auto& module : g_pGalaxy->GetStarbaseModules())
       if (module != nullptr && record->HasModule(module->m_lModuleNumber)) description += "+ " + module->m_Name + "\n";
-  SetFieldFormattedText(Field("Ship_Details_Description_Text"), description.c_str());
+  SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), description.c_str());
 }
 
 LONG CShipReportWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

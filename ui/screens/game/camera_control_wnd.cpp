@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/CameraControlWnd.h"
 #include "core/debug_log.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
@@ -37,7 +38,7 @@ void CCameraControlWnd::Create() {
     DebugError("%s: the screen package screens\\CameraControlWnd.dxpack did not load", name);
     return;
   }
-  if (MWin* back = GetFieldWindow(GetFieldId("Camera_Control_Back"))) {
+  if (MWin* back = GetFieldWindow(GetFieldId(ids::CameraControlWnd::Camera_Control_Back))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
     back->SetPosition(0, 0);

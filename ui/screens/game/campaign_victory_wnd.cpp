@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "control_ids/CampaignVictoryWnd.h"
 #include "core/game_state_lock.h"
 #include "core/text_helpers.h"
 #include "data/campaign.h"
@@ -139,15 +140,15 @@ void CCampaignVictoryWnd::Create() {
   if (m_created) return;
   m_created = true;
   if (!LoadReportPackage(*this, kCampaignPackage)) return;
-  FitReportToBack(*this, Field("Campaign_Victory_Back"));
-  m_picture = Field("Campaign_Picture");
-  m_description = Field("Campaign_Discription_Text");
-  m_name = Field("Campaign_Name_Title");
-  m_victoryValue = Field("Campaign_Victory_Value");
-  m_victoryTitle = Field("Campaign_Victory_Title");
-  m_campaignTitle = Field("Victory_Desplay_Title");
-  m_statusTitle = Field("Campaign_Status_Title");
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Campaign_Objectives_List")));
+  FitReportToBack(*this, Field(ids::CampaignVictoryWnd::Campaign_Victory_Back));
+  m_picture = Field(ids::CampaignVictoryWnd::Campaign_Picture);
+  m_description = Field(ids::CampaignVictoryWnd::Campaign_Discription_Text);
+  m_name = Field(ids::CampaignVictoryWnd::Campaign_Name_Title);
+  m_victoryValue = Field(ids::CampaignVictoryWnd::Campaign_Victory_Value);
+  m_victoryTitle = Field(ids::CampaignVictoryWnd::Campaign_Victory_Title);
+  m_campaignTitle = Field(ids::CampaignVictoryWnd::Victory_Desplay_Title);
+  m_statusTitle = Field(ids::CampaignVictoryWnd::Campaign_Status_Title);
+  m_list = FieldAs<CustomListBox>(Field(ids::CampaignVictoryWnd::Campaign_Objectives_List));
   SetPictureFrame(m_picture, nullptr);
   SetFieldFormattedText(m_description, "");
   SetFieldText(m_name, "");

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "control_ids/AlertWnd.h"
+#include "control_ids/MessageBoxWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
@@ -72,12 +74,12 @@ void CMessageBoxWnd::Create() {
   if (m_created) return;
   m_created = true;
   if (!LoadMessageWindow(*this, "screens\\MessageBoxWnd.dxpack", "MessageBox_Back")) return;
-  m_title = GetFieldId("MessageBox_Title");
-  m_text = GetFieldId("MessageBox_FText_Container");
-  m_picture = GetFieldId("MessageBox_PictureFrame");
-  m_entry = GetFieldId("MessageBox_Entry_Value");
-  m_ok = GetFieldId("MessageBox_Button_OK");
-  m_cancel = GetFieldId("MessageBox_Button_Cancel");
+  m_title = GetFieldId(ids::MessageBoxWnd::MessageBox_Title);
+  m_text = GetFieldId(ids::MessageBoxWnd::MessageBox_FText_Container);
+  m_picture = GetFieldId(ids::MessageBoxWnd::MessageBox_PictureFrame);
+  m_entry = GetFieldId(ids::MessageBoxWnd::MessageBox_Entry_Value);
+  m_ok = GetFieldId(ids::MessageBoxWnd::MessageBox_Button_OK);
+  m_cancel = GetFieldId(ids::MessageBoxWnd::MessageBox_Button_Cancel);
 }
 
 void CMessageBoxWnd::Refresh() {
@@ -174,10 +176,10 @@ void CAlertWnd::Create() {
   if (m_created) return;
   m_created = true;
   if (!LoadMessageWindow(*this, "screens\\AlertWnd.dxpack", "Alert_Window_Back")) return;
-  m_text = GetFieldId("Alert_FText");
-  m_picture = GetFieldId("Alert_Picture");
-  m_title = GetFieldId("Alert_Title_Text");
-  m_done = GetFieldId("Alert_Done_Button");
+  m_text = GetFieldId(ids::AlertWnd::Alert_FText);
+  m_picture = GetFieldId(ids::AlertWnd::Alert_Picture);
+  m_title = GetFieldId(ids::AlertWnd::Alert_Title_Text);
+  m_done = GetFieldId(ids::AlertWnd::Alert_Done_Button);
   SetFieldText(m_done, MessageWindowText("AlertWnd", "DoneBtn"));
   SetFieldFormattedText(m_text, "");
   SetPictureFrame(m_picture, "");

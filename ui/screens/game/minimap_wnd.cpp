@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/MiniMapWnd.h"
 #include "core/debug_log.h"
 #include "core/render_lock.h"
 #include "core/string_table.h"
@@ -37,10 +38,10 @@ void CMiniMapWnd::Create() {
       return;
     }
   }
-  m_miniMapId = GetFieldId("MiniMap_MiniMap_Window");
-  m_titleId = GetFieldId("MiniMap_Diologue_Title");
-  m_doneId = GetFieldId("Done_Button");
-  m_pMiniMap = dynamic_cast<CMiniMap*>(GetFieldWindow(m_miniMapId));
+  m_miniMapId = GetFieldId(ids::MiniMapWnd::MiniMap_MiniMap_Window);
+  m_titleId = GetFieldId(ids::MiniMapWnd::MiniMap_Diologue_Title);
+  m_doneId = GetFieldId(ids::MiniMapWnd::Done_Button);
+  m_pMiniMap = FieldAs<CMiniMap>(m_miniMapId);
   if (m_pMiniMap != nullptr) {
     m_pMiniMap->SetDiamondLayout(false);
     SetFieldHidden(m_miniMapId, false, false);

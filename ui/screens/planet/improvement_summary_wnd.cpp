@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/ImprovmentSummaryWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -141,11 +142,11 @@ void CImprovementSummaryWnd::LoadScreen() {
       return;
     }
   }
-  FitToBackControl(Field("Improvments_Window_Back"));
+  FitToBackControl(Field(ids::ImprovmentSummaryWnd::Improvments_Window_Back));
   for (const char* objId : {kDoneButton, "Improvments_Totals_Title", "Improvemts_Title"})
     SetFieldText(Field(objId), PlanetTableText(kSummaryTable, objId).c_str());
-  m_improvementList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Improvments_ListBox_Back")));
-  m_totalsList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Improvments_Totals_List_Back")));
+  m_improvementList = FieldAs<CustomListBox>(Field(ids::ImprovmentSummaryWnd::Improvments_ListBox_Back));
+  m_totalsList = FieldAs<CustomListBox>(Field(ids::ImprovmentSummaryWnd::Improvments_Totals_List_Back));
 }
 
 void CImprovementSummaryWnd::Show() {

@@ -1,5 +1,6 @@
 #include "ui/screens/planet/planet_rows.h"
 
+#include "control_ids/PlanetProjectEntrylWnd.h"
 #include "core/debug_log.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/screen_registry.h"
@@ -74,8 +75,8 @@ void CPlanetBuildQueueDetailedEntryWnd::SetData(PlanetRowTemplate* rowTemplate, 
 }
 
 void CPlanetBuildQueueDetailedEntryWnd::SetProgress(int value, int maximum) {
-  const WORD field = GetFieldId("Queue_Project_Statusbar");
-  if (auto* bar = dynamic_cast<Slider*>(GetFieldWindow(field))) {
+  const WORD field = GetFieldId(ids::PlanetProjectEntrylWnd::Queue_Project_Statusbar);
+  if (auto* bar = FieldAs<Slider>(field)) {
     // The player watches the progress; he does not drag it.
     bar->flags |= SLF_READ_ONLY;
     SetFieldValue(field, value, maximum);
@@ -84,7 +85,7 @@ void CPlanetBuildQueueDetailedEntryWnd::SetProgress(int value, int maximum) {
 
 void CPlanetBuildQueueDetailedEntryWnd::SetTitle(const std::string& text) {
   m_title = text;
-  SetFieldText(GetFieldId("Queue_Project_Title"), text.c_str());
+  SetFieldText(GetFieldId(ids::PlanetProjectEntrylWnd::Queue_Project_Title), text.c_str());
 }
 
 // ---- Project rows ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/GalaxyWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/ini_file.h"
@@ -170,17 +171,17 @@ WORD CGalaxyWnd::Field(const char* objId) const {
 
 Spinner* CGalaxyWnd::GetSpinner(int kind) const {
   if (kind < 0 || kind >= NUM_SPINNERS || m_spinners[kind] == 0xFFFF) return nullptr;
-  return dynamic_cast<Spinner*>(GetFieldWindow(m_spinners[kind]));
+  return FieldAs<Spinner>(m_spinners[kind]);
 }
 
 ComboBox* CGalaxyWnd::CustomMapCombo() const {
-  const WORD field = Field("Galaxy_Custom_Combo_Back");
-  return field != 0xFFFF ? dynamic_cast<ComboBox*>(GetFieldWindow(field)) : nullptr;
+  const WORD field = Field(ids::GalaxyWnd::Galaxy_Custom_Combo_Back);
+  return field != 0xFFFF ? FieldAs<ComboBox>(field) : nullptr;
 }
 
 ComboBox* CGalaxyWnd::ScenarioCombo() const {
-  const WORD field = Field("Scenario_Combo_Container");
-  return field != 0xFFFF ? dynamic_cast<ComboBox*>(GetFieldWindow(field)) : nullptr;
+  const WORD field = Field(ids::GalaxyWnd::Scenario_Combo_Container);
+  return field != 0xFFFF ? FieldAs<ComboBox>(field) : nullptr;
 }
 
 std::string CGalaxyWnd::SelectedText(const ComboBox* combo) {
@@ -207,9 +208,10 @@ void CGalaxyWnd::Init() {
   for (const auto& text : kTexts) SetFieldText(Field(text.objId), GalaxyText(text.text).c_str());
   for (const BoxDef& box : kVictoryBoxes) SetFieldText(Field(box.labelId), GalaxyText(box.text).c_str());
   for (const BoxDef& box : kOptionBoxes) SetFieldText(Field(box.labelId), GalaxyText(box.text).c_str());
-  SetFieldFormattedText(Field("Scenaro_MoreDetails_FText"), "");
-  SetFieldFormattedText(Field("Scenaro_Details_FormattedText"), GalaxyText("NormalScenario").c_str());
-  SetPictureFrame(Field("Galaxy_Back"), "./gfx/UM_TitleBack.png");
+  SetFieldFormattedText(Field(ids::GalaxyWnd::Scenaro_MoreDetails_FText), "");
+  SetFieldFormattedText(Field(ids::GalaxyWnd::Scenaro_Details_FormattedText),
+                        GalaxyText("NormalScenario").c_str());
+  SetPictureFrame(Field(ids::GalaxyWnd::Galaxy_Back), "./gfx/UM_TitleBack.png");
   for (const SpinnerDef& def : kSpinnerDefs)
     if (*def.iconId != '\0') SetPictureFrame(Field(def.iconId), "");
   // The base game has no scenarios and no asteroid fields.
@@ -338,11 +340,11 @@ void CGalaxyWnd::UpdateFields() {
     if (ranked) {
       scenarios->SelectFirst();
       scenarios->SetDisabled(1, 1);
-      SetFieldDisabled(Field("Scenario_Details_Button"), 1, 1);
+      SetFieldDisabled(Field(ids::GalaxyWnd::Scenario_Details_Button), 1, 1);
     } else {
       scenarios->SelectByText(m_scenarioName.c_str(), false);
       scenarios->SetDisabled(0, 1);
-      SetFieldDisabled(Field("Scenario_Details_Button"), 0, 1);
+      SetFieldDisabled(Field(ids::GalaxyWnd::Scenario_Details_Button), 0, 1);
     }
   }
   UpdateVictoryText();
@@ -363,14 +365,14 @@ void CGalaxyWnd::SetVictoryBoxes(const LONG flags[]) {
 }
 
 void CGalaxyWnd::UpdateVictoryText() {
-  m_victoryText = VictoryConditionText(IsFieldChecked(Field("Scenaro_Research_Checkbox")),
-                                       IsFieldChecked(Field("Scenaro_Colture_Checkbox")),
-                                       IsFieldChecked(Field("Scenaro_Population_Checkbox")));
-  SetFieldFormattedText(Field("Scenaro_MoreDetails_FText"), m_victoryText.c_str());
+  m_victoryText = VictoryConditionText(IsFieldChecked(Field(ids::GalaxyWnd::Scenaro_Research_Checkbox)),
+                                       IsFieldChecked(Field(ids::GalaxyWnd::Scenaro_Colture_Checkbox)),
+                                       IsFieldChecked(Field(ids::GalaxyWnd::Scenaro_Population_Checkbox)));
+  SetFieldFormattedText(Field(ids::GalaxyWnd::Scenaro_MoreDetails_FText), m_victoryText.c_str());
 }
 
 void CGalaxyWnd::PlayPreviewMovie(int position) {
-  MWin* preview = GetFieldWindow(Field("Size_PictureFrame"));
+  MWin* preview = GetFieldWindow(Field(ids::GalaxyWnd::Size_PictureFrame));
   if (preview == nullptr) return;
   CloseMovieIn(preview);
   const std::string path = plat::Format("Movies\\galaxy_map_%lu.bik", static_cast<unsigned long>(position));
@@ -516,11 +518,11 @@ LONG CGalaxyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
   switch (kind) {
     case MWIN_MSG_ACTIVATE: {
       if (field == 0xFFFF) return 0;
-      if (field == Field("Next")) {
+      if (field == Field(ids::GalaxyWnd::Next)) {
         Next();
         return 0;
       }
-      if (field == Field("Back")) {
+      if (field == Field(ids::GalaxyWnd::Back)) {
         PlayShellCue(kMenuClickCue);
         Hide(0);
         if (g_pTitleWnd != nullptr) g_pTitleWnd->Show();
@@ -538,7 +540,7 @@ LONG CGalaxyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
           SetFieldChecked(field, !IsFieldChecked(field));
           return 0;
         }
-      if (field == Field("Scenario_Details_Button")) {
+      if (field == Field(ids::GalaxyWnd::Scenario_Details_Button)) {
         if (g_pScenarioWnd != nullptr) {
           g_pScenarioWnd->SetScenarioName(m_scenarioName);
           g_pScenarioWnd->Show();
@@ -547,12 +549,13 @@ LONG CGalaxyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
       return 0;
     }
     case MWIN_MSG_TICK:
-      SetFieldDisabled(Field("Next"), FindShellWindow("CRaceWnd") == nullptr ? 1 : 0, 1);
+      SetFieldDisabled(Field(ids::GalaxyWnd::Next), FindShellWindow("CRaceWnd") == nullptr ? 1 : 0, 1);
       return 1;
     case kComboSelectKind:
-      if (ComboBox* maps = CustomMapCombo(); maps != nullptr && field == Field("Galaxy_Custom_Combo_Back"))
+      if (ComboBox* maps = CustomMapCombo();
+          maps != nullptr && field == Field(ids::GalaxyWnd::Galaxy_Custom_Combo_Back))
         OnCustomMapChosen();
-      else if (field == Field("Scenario_Combo_Container"))
+      else if (field == Field(ids::GalaxyWnd::Scenario_Combo_Container))
         OnScenarioChosen();
       return 1;
     case MWIN_MSG_SPIN_SELECT: {

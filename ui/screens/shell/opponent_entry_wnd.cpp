@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "control_ids/OpponentEntryWnd.h"
 #include "core/debug_log.h"
 #include "data/data_folders.h"
 #include "data/race_config.h"
@@ -24,7 +25,7 @@ COpponentEntryWnd::COpponentEntryWnd(MWin* parent, std::vector<EFDXObjectDef>* d
     DebugError("OpponentEntryWnd: the row package screens\\OpponentEntryWnd.dxpack did not load");
     return;
   }
-  if (MWin* back = GetFieldWindow(GetFieldId("Opponent_Entry_Back"))) {
+  if (MWin* back = GetFieldWindow(GetFieldId(ids::OpponentEntryWnd::Opponent_Entry_Back))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
   }
@@ -34,9 +35,10 @@ COpponentEntryWnd::COpponentEntryWnd(MWin* parent, std::vector<EFDXObjectDef>* d
 COpponentEntryWnd::~COpponentEntryWnd() = default;
 
 void COpponentEntryWnd::SetRace(const char* displayName, const char* portrait, const char* logo) {
-  SetPictureFrame(GetFieldId("Opponent_Entry_Picture"), RacePicture(portrait).c_str());
-  SetFieldText(GetFieldId("Opponent_Entry_Name_Title"), displayName != nullptr ? displayName : "");
-  SetPictureFrame(GetFieldId("Opponent_Entry_Logo_Image"), RacePicture(logo).c_str());
+  SetPictureFrame(GetFieldId(ids::OpponentEntryWnd::Opponent_Entry_Picture), RacePicture(portrait).c_str());
+  SetFieldText(GetFieldId(ids::OpponentEntryWnd::Opponent_Entry_Name_Title),
+               displayName != nullptr ? displayName : "");
+  SetPictureFrame(GetFieldId(ids::OpponentEntryWnd::Opponent_Entry_Logo_Image), RacePicture(logo).c_str());
   m_displayName = displayName != nullptr ? displayName : "";
   m_filePath = CustomRaceFilePath(m_displayName.c_str());
 }

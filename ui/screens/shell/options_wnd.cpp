@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control_ids/OptionsWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
@@ -75,20 +76,18 @@ void COptionsWnd::LoadScreen() {
     RenderLockGuard render;
     if (!LoadShellScreenPackage(*this, kOptionsPackage)) return;
   }
-  FitToBackControl(Field("Options_Window"));
-  SetFieldText(Field("Options_Window_Title"), OptionsLabel("ScreenTitle"));
-  for (int c = 0; c < kColumns; ++c)
-    m_columns[c] = dynamic_cast<CustomListBox*>(GetFieldWindow(Field(kColumnObjIds[c])));
-  m_done = Field("Options_Done_Button");
-  m_quit = Field("Options_Button_Quit");
-  m_save = Field("Options_Button_Save");
-  m_load = Field("Options_Button_Load");
-  m_retire = Field("Options_Button_Retire");
-  m_menu = Field("Options_Button_Menu");
+  FitToBackControl(Field(ids::OptionsWnd::Options_Window));
+  SetFieldText(Field(ids::OptionsWnd::Options_Window_Title), OptionsLabel("ScreenTitle"));
+  for (int c = 0; c < kColumns; ++c) m_columns[c] = FieldAs<CustomListBox>(Field(kColumnObjIds[c]));
+  m_done = Field(ids::OptionsWnd::Options_Done_Button);
+  m_quit = Field(ids::OptionsWnd::Options_Button_Quit);
+  m_save = Field(ids::OptionsWnd::Options_Button_Save);
+  m_load = Field(ids::OptionsWnd::Options_Button_Load);
+  m_retire = Field(ids::OptionsWnd::Options_Button_Retire);
+  m_menu = Field(ids::OptionsWnd::Options_Button_Menu);
   for (int t = 0; t < kTabs; ++t) {
     m_tabButtons[t] = Field(kTabObjIds[t]);
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_tabButtons[t])))
-      button->SetHoverHighlight(0);
+    if (auto* button = FieldAs<PushButton>(m_tabButtons[t])) button->SetHoverHighlight(0);
     SetFieldText(m_tabButtons[t], OptionsLabel(kTabTexts[t]));
   }
   SetFieldDisabled(m_done, 1, 1);

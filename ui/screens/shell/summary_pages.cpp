@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/SummaryEpicWnd.h"
+#include "control_ids/SummaryOverviewWnd.h"
 #include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "core/text_arguments.h"
@@ -155,12 +157,13 @@ void CSummaryOverviewWnd::UpdateFields() {
   const classGalaxy& galaxy = *g_pGalaxy;
   if (const char* title =
           SummaryOverviewTitleEntry(galaxy.GetGameOverCode(), galaxy.m_lWinnerSlot, g_ulLocalPlayerID))
-    SetFieldText(Field("Summary_OverView_Title"), SummaryOverviewText(title));
+    SetFieldText(Field(ids::SummaryOverviewWnd::Summary_OverView_Title), SummaryOverviewText(title));
   m_story = SummaryOverviewStory(galaxy);
-  SetFieldFormattedText(Field("Summary_OverView_Text"), m_story.c_str());
+  SetFieldFormattedText(Field(ids::SummaryOverviewWnd::Summary_OverView_Text), m_story.c_str());
   if (galaxy.GetCivilization(g_ulLocalPlayerID) != nullptr) {
-    SetFieldText(Field("Summary_OverView_Score_Title"), SummaryOverviewScoreLine(galaxy).c_str());
-    SetPictureFrame(Field("Summary_OverView_Logo"), SummaryLocalLogo());
+    SetFieldText(Field(ids::SummaryOverviewWnd::Summary_OverView_Score_Title),
+                 SummaryOverviewScoreLine(galaxy).c_str());
+    SetPictureFrame(Field(ids::SummaryOverviewWnd::Summary_OverView_Logo), SummaryLocalLogo());
   }
 }
 
@@ -182,8 +185,9 @@ void CSummaryEpicWnd::Create() {
   m_created = true;
   if (!LoadShellScreenPackage(*this, kEpicPackage)) return;
   SummaryPageFitTo(*this, "Summary_Epic_Container");
-  SetFieldText(Field("Summary_Epic_Title"), ShellScreenText("SummaryEpicWnd", "EpicTitle"));
-  SetFieldFormattedText(Field("Summary_Epic_Text"), "");
+  SetFieldText(Field(ids::SummaryEpicWnd::Summary_Epic_Title),
+               ShellScreenText("SummaryEpicWnd", "EpicTitle"));
+  SetFieldFormattedText(Field(ids::SummaryEpicWnd::Summary_Epic_Text), "");
 }
 
 void CSummaryEpicWnd::Refresh() {
@@ -207,8 +211,8 @@ void CSummaryEpicWnd::UpdateFields() {
     }
   }
   // A game without a story shows none, whatever the last game's page told.
-  SetFieldFormattedText(Field("Summary_Epic_Text"), told ? epic.c_str() : "");
-  SetPictureFrame(Field("Summary_Epic_Logo"), SummaryLocalLogo());
+  SetFieldFormattedText(Field(ids::SummaryEpicWnd::Summary_Epic_Text), told ? epic.c_str() : "");
+  SetPictureFrame(Field(ids::SummaryEpicWnd::Summary_Epic_Logo), SummaryLocalLogo());
 }
 
 LONG CSummaryEpicWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) { return SummaryPageMessage(message); }

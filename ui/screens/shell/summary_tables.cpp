@@ -1,5 +1,7 @@
 #include "ui/screens/shell/summary_tables.h"
 
+#include "control_ids/SummaryTableEntryWnd.h"
+#include "control_ids/SummaryTableWnd.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
@@ -150,7 +152,8 @@ CSummaryTableEntryWnd::~CSummaryTableEntryWnd() = default;
 
 void CSummaryTableEntryWnd::SetRow(const char* logo, const SummaryRowTexts& cells, D3DCOLOR colour) {
   m_cells = cells;
-  SetPictureFrame(GetFieldId("Summary_Entry_Collum_Logo"), logo != nullptr && *logo != '\0' ? logo : nullptr);
+  SetPictureFrame(GetFieldId(ids::SummaryTableEntryWnd::Summary_Entry_Collum_Logo),
+                  logo != nullptr && *logo != '\0' ? logo : nullptr);
   for (int column = 0; column < kSummaryTableColumns; ++column) {
     std::string objId;
     FormatString(objId, "Summary_Entry_Collum_Title_%d", column);
@@ -177,7 +180,7 @@ void CSummaryTableWnd::Create() {
   m_created = true;
   if (!LoadShellScreenPackage(*this, kTablePackage)) return;
   SummaryPageFitTo(*this, "Summary_Table_Container");
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Summary_Table_Listbox")));
+  m_list = FieldAs<CustomListBox>(Field(ids::SummaryTableWnd::Summary_Table_Listbox));
 }
 
 void CSummaryTableWnd::Refresh() {

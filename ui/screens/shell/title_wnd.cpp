@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/TitleWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -82,25 +83,25 @@ CTitleWnd::CTitleWnd(MWin* parent) : classEditFieldWin(parent) {
     if (CreateFromDefinition(path.c_str()) != 0)
       DebugError("%s: the screen package screens\\TitleWnd.dxpack did not load", name);
   }
-  m_movie = Field("TitleWnd_Bink_Window");
-  m_busy = Field("TitleWnd_Progress_Anim_Window");
-  m_mask = Field("Title_Startup_Mask");
+  m_movie = Field(ids::TitleWnd::TitleWnd_Bink_Window);
+  m_busy = Field(ids::TitleWnd::TitleWnd_Progress_Anim_Window);
+  m_mask = Field(ids::TitleWnd::Title_Startup_Mask);
   // The mask is the backdrop alone, until the menu can be used.
   SetPictureFrame(m_mask, "./gfx/UM_TitleBack.png");
-  SetPictureFrame(Field("TitleWnd_Back"), "./gfx/UM_TitleBack.png");
-  SetPictureFrame(Field("TitleWnd_Logo"), "./gfx/Logo.png");
+  SetPictureFrame(Field(ids::TitleWnd::TitleWnd_Back), "./gfx/UM_TitleBack.png");
+  SetPictureFrame(Field(ids::TitleWnd::TitleWnd_Logo), "./gfx/Logo.png");
   for (const auto& button : kButtons) {
     SetFieldText(Field(button.objId), TitleText(button.text).c_str());
     SetFieldDisabled(Field(button.objId), 1, 1);
   }
   // The base game keeps no high scores.
-  if (IsBaseEdition()) SetFieldHidden(Field("Scores_Btn"), true, false);
+  if (IsBaseEdition()) SetFieldHidden(Field(ids::TitleWnd::Scores_Btn), true, false);
   m_busyPictureLoaded = false;
   SetFieldHidden(m_busy, true, false);
   StartTicks();
-  SetFieldText(Field("Title_Version_Title"),
+  SetFieldText(Field(ids::TitleWnd::Title_Version_Title),
                g_ProgramShell.Get() != nullptr ? g_ProgramShell.Get()->VersionText() : "");
-  SetFieldText(Field("Title_Loading_Title"), TitleText("Loading").c_str());
+  SetFieldText(Field(ids::TitleWnd::Title_Loading_Title), TitleText("Loading").c_str());
 }
 
 CTitleWnd::~CTitleWnd() {
@@ -152,7 +153,7 @@ void CTitleWnd::Show() {
 }
 
 void CTitleWnd::UpdateFields() {
-  SetFieldDisabled(Field("ContinueGame_Btn"), InGame() ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::TitleWnd::ContinueGame_Btn), InGame() ? 0 : 1, 1);
   classEditFieldWin::UpdateFields();
 }
 
@@ -169,8 +170,8 @@ void CTitleWnd::TickReady() {
   for (const char* objId : {"NewGame_Btn", "SaveGame_Btn", "Campaign_Btn", "Omnirank_Btn", "Options_Btn",
                             "Quit_Btn", "Credits_Btn", "Scores_Btn"})
     SetFieldDisabled(Field(objId), 0, 1);
-  SetFieldDisabled(Field("ContinueGame_Btn"), InGame() ? 0 : 1, 1);
-  SetFieldDisabled(Field("Totorial_Btn"), GetTutorialCount() != 0 ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::TitleWnd::ContinueGame_Btn), InGame() ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::TitleWnd::Totorial_Btn), GetTutorialCount() != 0 ? 0 : 1, 1);
   UpdateFields();
 }
 
@@ -249,8 +250,8 @@ LONG CTitleWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
       if (ShellGalaxyCreationRunning()) {
         SetFieldDisabled(Field(IsOmnirankGame() ? "NewGame_Btn" : "Omnirank_Btn"), 1, 1);
       } else if (ShellGameWindowsCreated()) {
-        SetFieldDisabled(Field("NewGame_Btn"), 0, 1);
-        SetFieldDisabled(Field("Omnirank_Btn"), 0, 1);
+        SetFieldDisabled(Field(ids::TitleWnd::NewGame_Btn), 0, 1);
+        SetFieldDisabled(Field(ids::TitleWnd::Omnirank_Btn), 0, 1);
       }
       return 0;
     case MWIN_MSG_ACTIVATE:
