@@ -9,22 +9,14 @@
 #include "core/debug_log.h"
 #include "core/render_lock.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 
 namespace domestic {
 
 // False (logged) when the package did not load; the page then stays empty.
 inline bool LoadPagePackage(classEditFieldWin& page, const char* package, const char* back) {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(package);
-    if (page.CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", page.name, package);
-      return false;
-    }
-  }
-  page.FitToBackControl(page.GetFieldId(back));
-  return true;
+  return LoadScreenPackage(page, package, back);
 }
 
 }  // namespace domestic

@@ -14,16 +14,11 @@
 #include "core/string_table.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 
-// Builds the window's controls from the package; false (logged) when it did
-// not load. Device objects are made, so the render lock is held.
 inline bool LoadReportPackage(classEditFieldWin& window, const char* package) {
-  RenderLockGuard render;
-  const std::string path = ResolveScreenPath(package);
-  if (window.CreateFromDefinition(path.c_str()) == 0) return true;
-  DebugError("%s: the screen package %s did not load", window.name, package);
-  return false;
+  return LoadScreenPackage(window, package);
 }
 
 // The window becomes its back control: the back's size and place, the back

@@ -27,6 +27,7 @@
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/game_screen.h"
@@ -78,10 +79,7 @@ bool MiningFieldDisabled(const classEditFieldWin& window, const char* objId) {
 
 // Loads a window's package; false (logged) when it did not load.
 bool LoadMiningPackage(classEditFieldWin& window, const char* package) {
-  const std::string path = ResolveScreenPath(package);
-  if (window.CreateFromDefinition(path.c_str()) == 0) return true;
-  DebugError("%s: the screen package %s did not load", window.name, package);
-  return false;
+  return LoadScreenPackage(window, package);
 }
 
 // The window takes the size of its background control, which moves to its

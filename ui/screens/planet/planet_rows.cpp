@@ -3,6 +3,7 @@
 #include "control_ids/PlanetProjectEntrylWnd.h"
 #include "core/debug_log.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "platform/safeguards.h"
@@ -11,18 +12,7 @@ void LoadPlanetRow(classEditFieldWin& row, const char* windowName, const char* p
                    PlanetRowTemplate* rowTemplate) {
   row.SetName(windowName);
   if (!row.efGroup.definitions.empty()) return;
-  // A fresh control group whose messages the row itself hears.
-  row.efGroup = EFGroup{};
-  row.efGroup.owner = &row;
-  const std::string path = ResolveScreenPath(package);
-  if (row.CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package %s did not load", windowName, package);
-    return;
-  }
-  if (MWin* back = row.GetFieldWindow(row.GetFieldId(background))) {
-    const RECT r = back->GetRect();
-    row.SetSize(r.right - r.left, r.bottom - r.top);
-  }
+  LoadRowPackage(row, package, rowTemplate, background);
 }
 
 namespace {

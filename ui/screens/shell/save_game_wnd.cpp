@@ -17,6 +17,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
@@ -70,28 +71,12 @@ D3DCOLOR ShellScreenColour() {
 }
 
 bool LoadShellScreenPackage(classEditFieldWin& window, const char* package) {
-  const std::string path = ResolveScreenPath(package);
-  if (window.CreateFromDefinition(path.c_str()) == 0) return true;
-  DebugError("%s: the screen package %s did not load", window.name, package);
-  return false;
+  return LoadScreenPackage(window, package);
 }
 
 bool LoadShellRowPackage(CCustomListBoxEntry& row, const char* package, std::vector<EFDXObjectDef>* cache,
                          const char* backObjId) {
-  // A control group of its own, whose messages the row itself hears.
-  row.efGroup = EFGroup{};
-  row.efGroup.owner = &row;
-  RenderLockGuard render;
-  const std::string path = ResolveScreenPath(package);
-  if (row.CreateFromDefinition(path.c_str(), cache) != 0) {
-    DebugError("%s: the row package %s did not load", row.name, package);
-    return false;
-  }
-  if (MWin* back = row.GetFieldWindow(row.GetFieldId(backObjId))) {
-    const RECT r = back->GetRect();
-    row.SetSize(r.right - r.left, r.bottom - r.top);
-  }
-  return true;
+  return LoadRowPackage(row, package, cache, backObjId);
 }
 
 // ---- Rows
