@@ -8,6 +8,7 @@
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "ports/interface_color.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -24,7 +25,7 @@ constexpr D3DCOLOR kAgentInImprovementColour = 0xFFFF0000;
 CEspionageAgentListEntry::CEspionageAgentListEntry(MWin* list, EspionageAgentRowCache* cache)
     : CCustomListBoxEntry(list) {
   SetName("EspionageAgentListEntry");
-  if (!LoadListRowPackage(*this, kAgentRowPackage, cache, kAgentRowBack)) return;
+  if (!LoadRowPackage(*this, kAgentRowPackage, cache, kAgentRowBack)) return;
   FitReportToBack(*this, ReportField(*this, kAgentRowBack));
   m_improvement = ReportField(*this, "Espionage_Agents_Improvment_Title");
   m_planet = ReportField(*this, "Espionage_Agents_Planit_Title");

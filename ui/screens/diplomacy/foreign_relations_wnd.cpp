@@ -11,6 +11,7 @@
 #include "data/game_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "platform/safeguards.h"
@@ -123,14 +124,7 @@ void CForeignRelationsWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignRelationsWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignRelationsWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\ForeignRelationsWnd.dxpack")) return;
   FitToBackControl(Field(ids::ForeignRelationsWnd::Foreign_Relations_Page_Back));
   using foreignrelations::Text;
   SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Page_Title), Text("ScreenTitle"));

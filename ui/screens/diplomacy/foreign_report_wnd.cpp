@@ -9,6 +9,7 @@
 #include "core/safe_format.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/foreign_description.h"
 #include "platform/safeguards.h"
@@ -37,14 +38,7 @@ void CForeignReportWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignReportWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignReportWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\ForeignReportWnd.dxpack")) return;
   FitToBackControl(Field(ids::ForeignReportWnd::Foreign_Report_Page_Back));
   using foreignreport::Text;
   SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Page_Title), Text("ScreenTitle"));

@@ -13,6 +13,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -135,14 +136,7 @@ void CForeignRovereZavozuzWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignUPwnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignUPwnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\ForeignUPwnd.dxpack")) return;
   FitToBackControl(Field(ids::ForeignUPwnd::Foreign_Report_Page_Back));
   using foreignrz::Text;
   SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Page_Title), Text("ScreenTitle"));

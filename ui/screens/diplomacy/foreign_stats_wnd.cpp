@@ -21,6 +21,7 @@
 #include "scene3d/scene_node.h"
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/empire_figures.h"
 #include "ui/screens/game/model_view.h"
@@ -87,7 +88,7 @@ classCivilization* StatsCivAt(LONG slot) {
 CForeignStatsEntryWnd::CForeignStatsEntryWnd(MWin* list, ForeignStatsRowCache* cache)
     : CCustomListBoxEntry(list) {
   SetName("ForeignStatsEntryWnd");
-  if (!LoadListRowPackage(*this, kStatsRowPackage, cache, "DStatsListEntry_BG")) return;
+  if (!LoadRowPackage(*this, kStatsRowPackage, cache, "DStatsListEntry_BG")) return;
   m_titleField = ReportField(*this, "Entry_Title");
   m_valueField = ReportField(*this, "Entry_Value");
 }
@@ -123,7 +124,7 @@ void CForeignStatsWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kStatsPackage)) return;
+  if (!LoadScreenPackage(*this, kStatsPackage)) return;
   FitReportToBack(*this, Field(ids::ForeignStatsWnd::Foreign_Stats_Page_Back));
   m_pageColour = 0xFF00CCFF;
   SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Page_Title), ReportText(kStatsTable, "ScreenTitle"));

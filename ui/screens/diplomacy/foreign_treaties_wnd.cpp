@@ -15,6 +15,7 @@
 #include "galaxy/galaxy.h"
 #include "render9/d3dx9core.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
 
@@ -118,14 +119,7 @@ void CForeignTreatiesWnd::Create() {
 }
 
 void CForeignTreatiesWnd::CreateControls() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignTreatiesWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignTreatiesWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\ForeignTreatiesWnd.dxpack")) return;
   using foreigntreaties::Text;
   {
     GameStateGuard state;

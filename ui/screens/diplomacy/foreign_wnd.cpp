@@ -8,6 +8,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/diplomacy/foreign_relations_wnd.h"
 #include "ui/screens/diplomacy/foreign_report_wnd.h"
@@ -78,14 +79,7 @@ void CForeignWnd::RovereZavozuzLeft() {
 void CForeignWnd::CreateControls() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\ForeignWnd.dxpack")) return;
   FitToBackControl(Field(ids::ForeignWnd::Foreign_Window_Back));
   SetFieldText(Field(ids::ForeignWnd::Foreign_Done_Button), foreign::Text(foreignwnd::kTable, "DoneBtn"));
   SetFieldText(Field(ids::ForeignWnd::Foreign_Screen_Title),

@@ -24,6 +24,7 @@
 #include "scene3d/camera.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/foreign_description.h"
 #include "ui/screens/game/report_window_support.h"
@@ -89,7 +90,7 @@ std::string MinorAmount(const char* format, unsigned long value, const char* uni
 
 CMinorRaceEntryWnd::CMinorRaceEntryWnd(MWin* list, MinorRaceRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("MinorRaceEntryWnd");
-  if (!LoadListRowPackage(*this, kMinorRowPackage, cache, "Foreign_Minor_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kMinorRowPackage, cache, "Foreign_Minor_Entry_Back")) return;
   m_title = ReportField(*this, "Foreign_Minor_Entry_Title");
   m_value = ReportField(*this, "Foreign_Minor_Entry_Value");
 }
@@ -135,7 +136,7 @@ void CMinorRaceWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kMinorPackage)) return;
+  if (!LoadScreenPackage(*this, kMinorPackage)) return;
   FitReportToBack(*this, Field(ids::MinorRaceWnd::Foreign_Minor_Page_Back));
   SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Page_Title), ReportText(kMinorTable, "PageTitle"));
   m_speak = Field(ids::MinorRaceWnd::Foreign_Minor_Speek_Button);

@@ -7,6 +7,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/report_window_support.h"
@@ -23,7 +24,7 @@ constexpr const char* kLegendRowPackage = "screens\\RaceLegendEntryWnd.dxpack";
 
 CRaceLegendEntryWnd::CRaceLegendEntryWnd(MWin* list, RaceLegendRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("RaceLegendEntryWnd");
-  if (!LoadListRowPackage(*this, kLegendRowPackage, cache, "Ledgend_Listbox_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kLegendRowPackage, cache, "Ledgend_Listbox_Entry_Back")) return;
   m_name = ReportField(*this, "Ledgend_Listbox_Name_Title");
   m_logo = ReportField(*this, "Ledgend_Listbox_Entry_Logo");
 }
@@ -53,7 +54,7 @@ void CRaceLegendWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kLegendPackage)) return;
+  if (!LoadScreenPackage(*this, kLegendPackage)) return;
   FitReportToBack(*this, ReportField(*this, "Ledgend_Diologue_Back"));
   SetFieldText(ReportField(*this, "Ledgend_Diologue_Title"), ReportText("RaceLegendWnd", "Title"));
   m_done = ReportField(*this, "Ledgend_Diologue_Done_Button");

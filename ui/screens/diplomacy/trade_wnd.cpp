@@ -24,6 +24,7 @@
 #include "platform/format.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
@@ -153,14 +154,7 @@ void CTradeAmountPopup::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TradeNumbersPopupsWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\TradeNumbersPopupsWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\TradeNumbersPopupsWnd.dxpack")) return;
   if (MWin* back = GetFieldWindow(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Back)))
     SetSize(back->width, back->height);
   if (MWin* entry = GetFieldWindow(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Amount))) {
@@ -283,14 +277,7 @@ void CTradeTreatyPopup::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TradePopupListWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\TradePopupListWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\TradePopupListWnd.dxpack")) return;
   if (MWin* back = GetFieldWindow(GetFieldId(ids::TradePopupListWnd::Trade_List_Popup_Back))) {
     SetSize(back->width, back->height);
     back->SetPosition(0, 0);
@@ -397,14 +384,7 @@ void CTradeWnd::Create() {
 }
 
 void CTradeWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TradeWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\TradeWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\TradeWnd.dxpack")) return;
   FitToBackControl(Field(ids::TradeWnd::Trade_Window_Back));
   SetFieldText(Field(ids::TradeWnd::Trade_Header_Back_Title), tradewnd::Text("ScreenTitle"));
   for (int side = 0; side < kSides; ++side) {

@@ -14,6 +14,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/empire/empire_page_support.h"
 #include "ui/screens/game/report_window_support.h"
@@ -74,7 +75,7 @@ class SpareEventRows {
 
 CCivManagerEventEntryWnd::CCivManagerEventEntryWnd(MWin* list, CivEventRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("CivManagerEventEntryWnd");
-  LoadListRowPackage(*this, kEventsPageRowPackage, cache, "CivManager_Event_Entry_Back");
+  LoadRowPackage(*this, kEventsPageRowPackage, cache, "CivManager_Event_Entry_Back");
   m_date = GetFieldWindow(ReportField(*this, "CivManager_Event_Date_Title"));
   m_headline = GetFieldWindow(ReportField(*this, "CivManager_Event_Discription_Title"));
   m_iconField = ReportField(*this, "CivManager_Event_Entry_Image");
@@ -201,7 +202,7 @@ void CCivManagerEventWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kEventsPagePackage)) return;
+  if (!LoadScreenPackage(*this, kEventsPagePackage)) return;
   if (MWin* back = GetFieldWindow(ReportField(*this, "CivManager_Event_Back"))) {
     SetSize(back->width, back->height);
     SetPosition(0, 0);

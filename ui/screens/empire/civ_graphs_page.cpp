@@ -12,6 +12,7 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/empire/empire_page_support.h"
 #include "ui/screens/game/graph_wnd.h"
@@ -62,7 +63,7 @@ void CCivManagerGraphsWnd::Create() {
   m_created = true;
   // From now on the game model's new weeks reach this page.
   g_GraphsPageForNewWeeks = this;
-  if (!LoadReportPackage(*this, kGraphsPagePackage)) return;
+  if (!LoadScreenPackage(*this, kGraphsPagePackage)) return;
   if (MWin* back = GetFieldWindow(Field(ids::CivManagerGraphsWnd::Graphs_Screen_Background))) {
     SetSize(back->width, back->height);
     SetPosition(0, 0);

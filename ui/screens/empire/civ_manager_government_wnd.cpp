@@ -14,6 +14,7 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/government_texts.h"
 #include "ui/screens/empire/government_wnd.h"
@@ -86,11 +87,7 @@ void CCivManagerGovernmentWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath("screens\\CivManagerGovernmentWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\CivManagerGovernmentWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\CivManagerGovernmentWnd.dxpack")) return;
   if (MWin* sheet = GetFieldWindow(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Sheet))) {
     const RECT r = sheet->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);

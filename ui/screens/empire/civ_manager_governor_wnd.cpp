@@ -19,6 +19,7 @@
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/starship.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/empire/ascii_name_compare.h"
@@ -94,7 +95,7 @@ int CompareGovernorRows(const CCivManagerGovernorEntryWnd& a, const CCivManagerG
 CCivManagerGovernorEntryWnd::CCivManagerGovernorEntryWnd(MWin* owner, GovernorRowCache* cache)
     : CCustomListBoxEntry(owner) {
   SetName("CivManagerGovernorEntryWnd");
-  LoadListRowPackage(*this, kGovernorRowPackage, cache, "CivManager_Govenor_Entry_Back");
+  LoadRowPackage(*this, kGovernorRowPackage, cache, "CivManager_Govenor_Entry_Back");
 }
 
 CCivManagerGovernorEntryWnd::~CCivManagerGovernorEntryWnd() = default;
@@ -229,7 +230,7 @@ void CCivManagerGovernorWnd::Create() {
 }
 
 void CCivManagerGovernorWnd::CreateControls() {
-  if (!LoadReportPackage(*this, kGovernorPackage)) return;
+  if (!LoadScreenPackage(*this, kGovernorPackage)) return;
   FitReportToBack(*this, ReportField(*this, "CivManager_Govenor_Back"));
   m_updateButton = GetFieldId(ids::CivManagerGovernorWnd::CivManager_Govenor_Update_Button);
   for (int mode = 0; mode < kModeCount; ++mode) {

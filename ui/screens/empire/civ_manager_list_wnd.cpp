@@ -21,6 +21,7 @@
 #include "objects/planet_surface.h"
 #include "render9/d3dx9math.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/empire/ascii_name_compare.h"
@@ -163,7 +164,7 @@ void FormatPopulationMillions(ULONG millions, std::string& out) {
 
 CCivManagerListEntryWnd::CCivManagerListEntryWnd(MWin* list, CivManagerRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("CivManagerListEntryWnd");
-  if (!LoadListRowPackage(*this, kRowPackage, cache, "CivManager_Details_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kRowPackage, cache, "CivManager_Details_Entry_Back")) return;
   g_colonyRowFields.picture = GetFieldId(ids::CivManagerListEntryWnd::CivManager_Planet_Image);
   g_colonyRowFields.shield = GetFieldId(ids::CivManagerListEntryWnd::CivManager_Planet_Deffence_Shield);
   for (int column = 0; column < kColumnCount; ++column) {
@@ -412,7 +413,7 @@ void CCivManagerListWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kListPackage)) return;
+  if (!LoadScreenPackage(*this, kListPackage)) return;
   if (MWin* sheet = GetFieldWindow(ReportField(*this, "CivManager_Details_Sheet"))) {
     SetSize(sheet->width, sheet->height);
     SetPosition(0, 0);

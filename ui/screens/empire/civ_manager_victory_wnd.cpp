@@ -9,6 +9,7 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -175,7 +176,7 @@ void CCivManagerVictoryWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kVictoryPackage)) return;
+  if (!LoadScreenPackage(*this, kVictoryPackage)) return;
   static const char* const kKinds[kConditionCount] = {"MilitaryVictory", "CulturalVictory", "AllianceVictory",
                                                       "ResearchVictory"};
   std::string objId, entry;

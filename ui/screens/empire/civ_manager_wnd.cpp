@@ -11,6 +11,7 @@
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/empire/civ_graphs_page.h"
 #include "ui/screens/empire/civ_manager_governor_wnd.h"
 #include "ui/screens/empire/civ_manager_list_wnd.h"
@@ -135,7 +136,7 @@ void CCivManagerWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kFramePackage)) return;
+  if (!LoadScreenPackage(*this, kFramePackage)) return;
   if (MWin* back = GetFieldWindow(ReportField(*this, "CivManager_Screen_Background"))) {
     SetSize(back->width, back->height);
     SetPosition(0, 0);

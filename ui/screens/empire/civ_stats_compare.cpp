@@ -13,6 +13,7 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/drawn_geometry.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/empire/civ_stats_page.h"
@@ -50,7 +51,7 @@ const char* CompareLogo(const classCivilization* civ) {
 
 CDomesticGraphsEntryWnd::CDomesticGraphsEntryWnd(MWin* list, CivStatsRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("DomesticGraphsEntryWnd");
-  if (!LoadListRowPackage(*this, kCompareRowPackage, cache, "Economic_Graphs_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kCompareRowPackage, cache, "Economic_Graphs_Entry_Back")) return;
   const WORD bar1 = ReportField(*this, "Economic_Graphs_Entry_Bar_Status_1");
   const WORD bar2 = ReportField(*this, "Economic_Graphs_Entry_Bar_Status_2");
   m_bar1 = GetFieldWindow(bar1);

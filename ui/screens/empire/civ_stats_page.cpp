@@ -15,6 +15,7 @@
 #include "objects/planet.h"
 #include "ports/interface_color.h"
 #include "ui/framework/formatted_text_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/empire/empire_page_support.h"
 #include "ui/screens/game/empire_figures.h"
@@ -53,7 +54,7 @@ std::string StatsPagePartyName(LONG party) {
 
 CDomesticStatsEntryWnd::CDomesticStatsEntryWnd(MWin* list, CivStatsRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("DomesticStatsEntryWnd");
-  if (!LoadListRowPackage(*this, kStatsPageRowPackage, cache, "DStatsListEntry_BG")) return;
+  if (!LoadRowPackage(*this, kStatsPageRowPackage, cache, "DStatsListEntry_BG")) return;
   m_titleField = ReportField(*this, "Entry_Title");
   m_valueField = ReportField(*this, "Entry_Value");
 }
@@ -87,7 +88,7 @@ void CCivManagerStatsWnd::Create() {
 }
 
 void CCivManagerStatsWnd::CreateControls() {
-  if (!LoadReportPackage(*this, kStatsPagePackage)) return;
+  if (!LoadScreenPackage(*this, kStatsPagePackage)) return;
   if (MWin* back = GetFieldWindow(Field(ids::CivManagerStatsWnd::CivManager_Govenor_Back))) {
     SetSize(back->width, back->height);
     SetPosition(back->x, back->y);

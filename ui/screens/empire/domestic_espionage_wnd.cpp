@@ -17,6 +17,7 @@
 #include "ports/interface_color.h"
 #include "scene3d/resource_manager.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/value_displays.h"
@@ -55,7 +56,7 @@ void CDomesticEspionageWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!domestic::LoadPagePackage(*this, "screens\\EspionageManagerWnd.dxpack", "Espionage_Page_Back")) return;
+  if (!LoadScreenPackage(*this, "screens\\EspionageManagerWnd.dxpack", "Espionage_Page_Back")) return;
   using domesticespionage::Text;
   const std::pair<const char*, const char*> titles[] = {
       {"Espionage_Agents_Title", "AgentsTitle"},

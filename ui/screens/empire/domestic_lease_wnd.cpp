@@ -20,6 +20,7 @@
 #include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/empire/domestic_page_package.h"
@@ -65,7 +66,7 @@ int CompareRows(const CCustomListBoxEntry* a, const CCustomListBoxEntry* b) {
 
 CDomesticLeaseEntry::CDomesticLeaseEntry(MWin* list, std::vector<EFDXObjectDef>* cache) : CCustomListBoxEntry(list) {
   SetName("DomesticLeaseEntry");
-  LoadListRowPackage(*this, "screens\\LeaseEntryWnd.dxpack", cache, "Lease_Entry_Container");
+  LoadRowPackage(*this, "screens\\LeaseEntryWnd.dxpack", cache, "Lease_Entry_Container");
   SetColourARGB(GetInterfaceColor());
 }
 
@@ -106,7 +107,7 @@ classLease* CDomesticLeaseEntry::FindLease(classCivilization& civ) const {
 CDomesticMaintenanceEntry::CDomesticMaintenanceEntry(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("DomesticMaintenanceEntry");
-  LoadListRowPackage(*this, "screens\\MaintenanceEntryWnd.dxpack", cache, "Lease_Maintence_Entry");
+  LoadRowPackage(*this, "screens\\MaintenanceEntryWnd.dxpack", cache, "Lease_Maintence_Entry");
   SetColourARGB(GetInterfaceColor());
   m_title = GetFieldWindow(GetFieldId(ids::EconomicLeaseWnd::Lease_Maintence_Title));
   m_cost = GetFieldWindow(GetFieldId(ids::MaintenanceEntryWnd::Lease_Maintence_Cost_Title));
@@ -162,7 +163,7 @@ void CDomesticLeaseAndMaintWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!domestic::LoadPagePackage(*this, "screens\\EconomicLeaseWnd.dxpack", "Lease_Page_Back")) return;
+  if (!LoadScreenPackage(*this, "screens\\EconomicLeaseWnd.dxpack", "Lease_Page_Back")) return;
   using domesticlease::kTable;
   m_leaseList = FieldAs<CustomListBox>(Field(ids::EconomicLeaseWnd::Lease_Lease_List_Back));
   m_maintenanceList = FieldAs<CustomListBox>(Field(ids::EconomicLeaseWnd::Lease_Maintence_List_Back));

@@ -18,6 +18,7 @@
 #include "ports/ui_port.h"
 #include "scene3d/scene_node.h"
 #include "ui/framework/formatted_text_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/empire/domestic_page_package.h"
@@ -65,7 +66,7 @@ int LineCount(const classEditFieldWin& page, WORD field) {
 
 CTradeRouteListEntry::CTradeRouteListEntry(MWin* list) : CCustomListBoxEntry(list) {
   SetName("TradeRouteListEntry");
-  LoadListRowPackage(*this, "screens\\TradeRouteListEntry.dxpack", &domestictrade::RowCache(),
+  LoadRowPackage(*this, "screens\\TradeRouteListEntry.dxpack", &domestictrade::RowCache(),
                      "TradeRouteListEntryBG");
 }
 
@@ -113,7 +114,7 @@ void CDomesticTradeWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!domestic::LoadPagePackage(*this, "screens\\DomesticTradeWnd.dxpack", "DTrade_BG")) return;
+  if (!LoadScreenPackage(*this, "screens\\DomesticTradeWnd.dxpack", "DTrade_BG")) return;
   using domestictrade::Text;
   const std::pair<const char*, const char*> titles[] = {
       {"DTrade_Routes_None_Title", "NoRoutes"},     {"DTrade_Stats_Title", "StatsTitle"},

@@ -9,6 +9,7 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/domestic_espionage_wnd.h"
 #include "ui/screens/empire/domestic_lease_wnd.h"
@@ -104,7 +105,7 @@ void CDomesticWnd::Create() {
 void CDomesticWnd::CreateControls() {
   if (m_created) return;
   m_created = true;
-  if (!domestic::LoadPagePackage(*this, "screens\\DomesticWnd.dxpack", "Domestic_Window_Back")) return;
+  if (!LoadScreenPackage(*this, "screens\\DomesticWnd.dxpack", "Domestic_Window_Back")) return;
   using domestic::Text;
   SetFieldText(Field(ids::DomesticWnd::Domestic_Done_Button), Text(domesticwnd::kTable, "DoneBtn"));
   SetFieldText(Field(ids::DomesticWnd::Domestic_Title), Text(domesticwnd::kTable, "Title"));

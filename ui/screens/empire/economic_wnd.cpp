@@ -13,6 +13,7 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/screens/diplomacy/list_row_package.h"
@@ -86,7 +87,7 @@ void FillLines(CustomListBox* list, CEconomicEntryWnd* const (&rows)[N], const L
 
 CEconomicEntryWnd::CEconomicEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache) : CCustomListBoxEntry(list) {
   SetName("EconomicEntryWnd");
-  if (!LoadListRowPackage(*this, economicwnd::kRowPackage, cache, "Economic_Entry")) return;
+  if (!LoadRowPackage(*this, economicwnd::kRowPackage, cache, "Economic_Entry")) return;
   m_title = GetFieldId(ids::EconomicEntryWnd::Economic_Entry_Title);
   m_value = GetFieldId(ids::EconomicEntryWnd::Economic_Entry_Value);
 }
@@ -127,7 +128,7 @@ void CEconomicWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!domestic::LoadPagePackage(*this, "screens\\EconomicWnd.dxpack", "Economic_Window_Back")) return;
+  if (!LoadScreenPackage(*this, "screens\\EconomicWnd.dxpack", "Economic_Window_Back")) return;
   m_done = Field(ids::EconomicWnd::Template_Button_Back);
   SetFieldText(m_done, domestic::Text(economicwnd::kTable, "DoneBtn"));
   for (const auto& title : economicwnd::kTitles)

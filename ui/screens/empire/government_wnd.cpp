@@ -15,6 +15,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/government_texts.h"
 #include "ui/screens/game/game_screen.h"
@@ -55,11 +56,7 @@ void CDomesticGovernmentWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath("screens\\DomesticGovntWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\DomesticGovntWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\DomesticGovntWnd.dxpack")) return;
   // The window goes where the package centred its back control.
   FitToBackControl(Field(ids::DomesticGovntWnd::DGovernment_Back));
   SetFieldText(Field(ids::DomesticGovntWnd::DGovernment_Available_Govs_Title), WindowText("ScreenTitle"));

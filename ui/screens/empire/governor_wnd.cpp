@@ -7,6 +7,7 @@
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
@@ -58,7 +59,7 @@ void CGovernorWnd::Create() {
 }
 
 void CGovernorWnd::CreateControls() {
-  if (!LoadReportPackage(*this, kGovernorDialogPackage)) return;
+  if (!LoadScreenPackage(*this, kGovernorDialogPackage)) return;
   m_doneButton = GetFieldId(ids::GovernorWnd::Governor_Diologue_Done_Button);
   m_upgradeBox = GetFieldId(ids::GovernorWnd::Governor_Auto_Upgrade_Checkbox);
   m_terraformBox = GetFieldId(ids::GovernorWnd::Governor_Auto_Taraform_Checkbox);

@@ -17,6 +17,7 @@
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/empire/government_texts.h"
@@ -147,11 +148,7 @@ void CRovereZavozuzWnd::Create() {
 }
 
 void CRovereZavozuzWnd::CreateControls() {
-  const std::string path = ResolveScreenPath("screens\\RovereZavozuzWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\RovereZavozuzWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\RovereZavozuzWnd.dxpack")) return;
   // The window goes where the package centred its back control.
   FitToBackControl(Field(ids::RovereZavozuzWnd::RZ_Back));
   m_list = FieldAs<CustomListBox>(Field(ids::RovereZavozuzWnd::RZ_Vote_ListBox));

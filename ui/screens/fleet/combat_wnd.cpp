@@ -6,6 +6,7 @@
 #include "core/debug_log.h"
 #include "core/render_lock.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
 
@@ -25,11 +26,7 @@ void CCombatWnd::Create() {
   if (m_created) return;
   m_created = true;
   RenderLockGuard render;
-  const std::string path = ResolveScreenPath("screens\\CombatWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\CombatWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\CombatWnd.dxpack")) return;
   m_list = FieldAs<CustomListBox>(GetFieldId(ids::CombatWnd::Combat_List_Back));
   if (m_list == nullptr) DebugError("%s: the screen has no list Combat_List_Back", name);
 }

@@ -32,6 +32,7 @@
 #include "ports/ui_port.h"
 #include "scene3d/camera.h"
 #include "ui/flow/interface_processes.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/battle_pause.h"
 #include "ui/screens/fleet/fleet_battle_controller.h"
@@ -158,14 +159,7 @@ void CFleetCombatWnd::Create() {
 }
 
 void CFleetCombatWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\FleetCombatWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\FleetCombatWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\FleetCombatWnd.dxpack")) return;
   FitToBackControl(Field(ids::FleetCombatWnd::FleetCombat_Screen_Back));
   m_view = FieldAs<CSceneViewWnd>(Field(ids::FleetCombatWnd::FleetCombat_3D_Window));
   if (m_view != nullptr) {

@@ -16,6 +16,7 @@
 #include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/fleet/fleet_panel_values.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -108,7 +109,7 @@ std::string CFleetContextWnd::FieldText(const char* objId) const {
 void CFleetContextWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, "screens\\FleetContextWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\FleetContextWnd.dxpack")) return;
   FitToBackControl(Field(ids::FleetContextWnd::Fleet_Context_Window));
   SetPosition(0, 0);
   SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Details_Button), ContextText("Manage").c_str());

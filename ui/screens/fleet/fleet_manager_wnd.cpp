@@ -19,6 +19,7 @@
 #include "ports/ui_port.h"
 #include "shell/ship_build_orders.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/fleet/fleet_panel_values.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
@@ -103,7 +104,7 @@ std::string CFleetManagerWnd::FieldText(const char* objId) const {
 void CFleetManagerWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, "screens\\FleetManagerWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\FleetManagerWnd.dxpack")) return;
   FitToBackControl(Field(ids::FleetManagerWnd::FleetMan_Back));
   static constexpr struct {
     const char* objId;

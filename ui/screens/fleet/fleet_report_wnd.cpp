@@ -12,6 +12,7 @@
 #include "galaxy/galaxy.h"
 #include "objects/starship.h"
 #include "ports/interface_color.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/battle_pause.h"
 #include "ui/screens/fleet/fleet_combat_wnd.h"
@@ -112,14 +113,7 @@ void CFleetReportWnd::Create() {
 }
 
 void CFleetReportWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\FleetReportWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\FleetReportWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\FleetReportWnd.dxpack")) return;
   FitToBackControl(Field(ids::FleetReportWnd::FleetReport_Container));
   SetFieldText(Field(kCloseButton), BattleReportText("Close").c_str());
   SetFieldText(Field(ids::FleetReportWnd::FleetReport_Fleet_Table_Stat_Title),

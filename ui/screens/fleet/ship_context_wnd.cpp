@@ -26,6 +26,7 @@
 #include "shell/ship_build_orders.h"
 #include "ui/flow/scrap_prompts.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/ship_windows_common.h"
 #include "ui/screens/game/galaxy_map.h"
@@ -103,7 +104,7 @@ void CShipContextWnd::Create() {
 }
 
 void CShipContextWnd::LoadScreen() {
-  if (!LoadShipWindowPackage(*this, "screens\\ShipContextWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\ShipContextWnd.dxpack")) return;
   FitToBackControl(GetFieldId(ids::ShipContextWnd::ShipContext_Window));
   SetPosition(0, 0);
   const WORD model = GetFieldId(ids::ShipContextWnd::ShipContext_Ship_Model);

@@ -19,6 +19,7 @@
 #include "scene3d/scene_node.h"
 #include "shell/ship_build_orders.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/ship_data_readout.h"
 #include "ui/screens/fleet/ship_windows_common.h"
@@ -124,7 +125,7 @@ void CShipDetailsWnd::Create() {
 }
 
 void CShipDetailsWnd::LoadScreen() {
-  if (!LoadShipWindowPackage(*this, "screens\\ShipDetailsWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\ShipDetailsWnd.dxpack")) return;
   FitToBackControl(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Screen_Back));
   static constexpr ShipWindowCaption kCaptions[] = {{"Ship_Details_Sweep_Button", "SweepBtn"},
                                                     {"Ship_Details_Retreat_Button", "RetreatBtn"},

@@ -21,6 +21,7 @@
 #include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/ship_data_readout.h"
 #include "ui/screens/fleet/ship_report_internal.h"
@@ -162,7 +163,7 @@ void CShipReportWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShipWindowPackage(*this, "screens\\ShipReportWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\ShipReportWnd.dxpack")) return;
   FitToBackControl(Field(ids::ShipReportWnd::ShipReport_Screen_Back));
   SetLabels("ShipStat");
   SetFieldText(Field(ids::ShipReportWnd::ShipReport_Title), ShipReportText("ShipReportTitle").c_str());

@@ -17,6 +17,7 @@
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/fleet/fleet_panel_values.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/report_window_support.h"
@@ -154,7 +155,7 @@ std::string CStackedShipsWnd::FieldText(const char* objId) const {
 void CStackedShipsWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, "screens\\StackedShipsWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\StackedShipsWnd.dxpack")) return;
   FitToBackControl(Field(ids::StackedShipsWnd::stacked_Window));
   SetPosition(0, 0);
   SetFieldText(Field(ids::StackedShipsWnd::stacked_Title), StackedText("Title").c_str());

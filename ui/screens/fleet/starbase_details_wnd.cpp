@@ -18,6 +18,7 @@
 #include "ports/interface_color.h"
 #include "scene3d/scene_node.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/ship_details_wnd.h"
 #include "ui/screens/fleet/ship_windows_common.h"
@@ -148,7 +149,7 @@ void CStarbaseDetailsWnd::Create() {
 }
 
 void CStarbaseDetailsWnd::LoadScreen() {
-  if (!LoadShipWindowPackage(*this, "screens\\StarbaseDetailsWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\StarbaseDetailsWnd.dxpack")) return;
   FitToBackControl(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Screen_Back));
   static constexpr ShipWindowCaption kCaptions[] = {
       {"Starbase_Details_Disband_Button", "DisbandBtn"},  {"Starbase_Details_Done_Button", "DoneBtn"},

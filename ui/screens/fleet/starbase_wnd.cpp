@@ -21,6 +21,7 @@
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/fleet_panel_values.h"
 #include "ui/screens/fleet/ship_windows_common.h"
@@ -223,7 +224,7 @@ void CStarbaseWnd::Create() {
 }
 
 void CStarbaseWnd::LoadScreen() {
-  if (!LoadShipWindowPackage(*this, "screens\\StarbaseWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\StarbaseWnd.dxpack")) return;
   FitToBackControl(GetFieldId(ids::StarbaseWnd::StarBase_Back));
   static constexpr ShipWindowCaption kCaptions[] = {
       {"StarBase_Accept_Button", "AcceptBtn"},           {"StarBase_Cancel_Button", "CancelBtn"},

@@ -7,6 +7,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -91,7 +92,7 @@ const std::string& CAlienMsgWnd::AttitudeMovie(const classCivilization& speaker,
 void CAlienMsgWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kAlienPackage)) return;
+  if (!LoadScreenPackage(*this, kAlienPackage)) return;
   m_back = Field(ids::AlienMsgWnd::AlienMsg_Window_Back);
   FitReportToBack(*this, m_back);
   m_title = Field(ids::AlienMsgWnd::AlienMsgWnd_Title_Text);

@@ -4,6 +4,7 @@
 
 #include "control_ids/CameraControlWnd.h"
 #include "core/debug_log.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
 
@@ -33,11 +34,7 @@ void CCameraControlWnd::Create() {
   classEditFieldWin::Create();
   if (m_loaded) return;
   m_loaded = true;
-  const std::string path = ResolveScreenPath("screens\\CameraControlWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\CameraControlWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\CameraControlWnd.dxpack")) return;
   if (MWin* back = GetFieldWindow(GetFieldId(ids::CameraControlWnd::Camera_Control_Back))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);

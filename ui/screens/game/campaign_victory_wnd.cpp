@@ -19,6 +19,7 @@
 #include "objects/starship.h"
 #include "platform/files.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
@@ -139,7 +140,7 @@ WORD CCampaignVictoryWnd::Field(const char* objId) const { return ReportField(*t
 void CCampaignVictoryWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kCampaignPackage)) return;
+  if (!LoadScreenPackage(*this, kCampaignPackage)) return;
   FitReportToBack(*this, Field(ids::CampaignVictoryWnd::Campaign_Victory_Back));
   m_picture = Field(ids::CampaignVictoryWnd::Campaign_Picture);
   m_description = Field(ids::CampaignVictoryWnd::Campaign_Discription_Text);

@@ -21,6 +21,7 @@
 #include "objects/star.h"
 #include "scene3d/camera.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/model_view.h"
@@ -71,11 +72,7 @@ void CContextWnd::Create() {
   if (m_created) return;
   m_created = true;
   RegisterModelViewType(*controlGroup);
-  const std::string path = ResolveScreenPath("screens\\ContextWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\ContextWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\ContextWnd.dxpack")) return;
   FitToBackControl(GetFieldId(ids::ContextWnd::Context_Window));
   SetPosition(0, 0);
   m_modelView = FieldAs<CModelViewWindow>(GetFieldId(ids::ContextWnd::Context_Object_Modle));

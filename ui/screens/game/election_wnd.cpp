@@ -17,6 +17,7 @@
 #include "ports/audio_port.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/slider.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
@@ -110,7 +111,7 @@ void CElectionWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, "screens\\ElectionWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\ElectionWnd.dxpack")) return;
   FitReportToBack(*this, ReportField(*this, "ElectionWnd_BG"));
   const struct {
     const char* field;

@@ -13,6 +13,7 @@
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/screens/game/popup_manager.h"
@@ -65,11 +66,7 @@ void CEthicsWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath("screens\\EthicsWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\EthicsWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\EthicsWnd.dxpack")) return;
   // The window goes where the package centred its back control.
   FitToBackControl(Field(ids::EthicsWnd::Ethics_Window_Back));
   m_done = Field(ids::EthicsWnd::Ethics_Diologue_Done_Button);

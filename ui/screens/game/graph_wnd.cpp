@@ -18,6 +18,7 @@
 #include "render9/d3d9.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/game_screen.h"
@@ -310,7 +311,7 @@ void CGraphContextWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kGraphContextPackage)) return;
+  if (!LoadScreenPackage(*this, kGraphContextPackage)) return;
   if (MWin* back = GetFieldWindow(Field(ids::GraphContextWnd::Graph_Window)))
     SetSize(back->width, back->height);
   SetPosition(0, 0);
@@ -424,7 +425,7 @@ void CMainGraphWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kGraphsPackage)) return;
+  if (!LoadScreenPackage(*this, kGraphsPackage)) return;
   if (MWin* back = GetFieldWindow(Field(ids::GraphsWnd::Graphs_Screen_Back)))
     SetSize(back->width, back->height);
   SetPosition(0, 0);

@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "ports/audio_port.h"
 #include "ports/interface_color.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/report_window_support.h"
@@ -98,7 +99,7 @@ void CHeadlineWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kHeadlinePackage)) return;
+  if (!LoadScreenPackage(*this, kHeadlinePackage)) return;
   m_techMovie = Field(ids::HeadlineWnd::Headline_Bink_Window);
   m_robotMovie = Field(ids::HeadlineWnd::Headline_Robot_Bink);
   m_done = GetFieldId(ids::HeadlineWnd::Headline_Button_6);

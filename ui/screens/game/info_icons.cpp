@@ -14,6 +14,7 @@
 #include "ports/audio_port.h"
 #include "ui/flow/interface_processes.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/report_window_support.h"
@@ -80,7 +81,7 @@ void CInfoIcon::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kIconPackage)) return;
+  if (!LoadScreenPackage(*this, kIconPackage)) return;
   m_iconField = GetFieldId(ids::InfoIcon::Info_Icon);
   m_textField = GetFieldId(ids::InfoIcon::Info_Text);
   SetPictureFrame(m_iconField, GetImage());

@@ -7,6 +7,7 @@
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "ports/interface_color.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/minimap.h"
 #include "platform/safeguards.h"
@@ -30,14 +31,7 @@ void CMiniMapWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\MiniMapWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\MiniMapWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\MiniMapWnd.dxpack")) return;
   m_miniMapId = GetFieldId(ids::MiniMapWnd::MiniMap_MiniMap_Window);
   m_titleId = GetFieldId(ids::MiniMapWnd::MiniMap_Diologue_Title);
   m_doneId = GetFieldId(ids::MiniMapWnd::Done_Button);

@@ -12,6 +12,7 @@
 #include "objects/planet.h"
 #include "ports/interface_color.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/option_value_hook.h"
@@ -85,7 +86,7 @@ void CONNWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kNewsPackage)) return;
+  if (!LoadScreenPackage(*this, kNewsPackage)) return;
   FitReportToBack(*this, Field(ids::ONNWnd::ONN_Window_Back));
   m_goTo = GetFieldId(ids::ONNWnd::ONN_GoTo_Button);
   m_done = GetFieldId(ids::ONNWnd::ONN_Done_Button);
@@ -254,7 +255,7 @@ void CONNEntryWnd::Create() {
   CCustomListBoxEntry::Create();
   efGroup = EFGroup{};
   efGroup.owner = this;
-  if (!LoadReportPackage(*this, kNewsEntryPackage)) return;
+  if (!LoadScreenPackage(*this, kNewsEntryPackage)) return;
   if (MWin* back = GetFieldWindow(GetFieldId(ids::ONNEntryWnd::ONN_Report_Back))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);

@@ -17,6 +17,7 @@
 #include "objects/colony.h"
 #include "ports/interface_color.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/option_value_hook.h"
@@ -57,7 +58,7 @@ void CQuarterlyWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kQuarterlyPackage)) return;
+  if (!LoadScreenPackage(*this, kQuarterlyPackage)) return;
   FitReportToBack(*this, Field(ids::QuarterlyWnd::Quarterly_Window_Back));
   m_title = GetFieldId(ids::QuarterlyWnd::Quarterly_Diologue_Title);
   m_listTitle = GetFieldId(ids::QuarterlyWnd::Quarterly_list_Title);

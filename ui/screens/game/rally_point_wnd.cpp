@@ -19,6 +19,7 @@
 #include "ports/ui_port.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
@@ -62,14 +63,7 @@ void CRallyPointWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\RallyPointWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\RallyPointWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\RallyPointWnd.dxpack")) return;
   FitToBackControl(Field(ids::RallyPointWnd::Rally_Window_Back));
   SetFieldText(Field(ids::RallyPointWnd::Rally_Button_1), RallyWndText("CancelBtn").c_str());
   SetFieldText(Field(ids::RallyPointWnd::Rally_Button_2), RallyWndText("DisbandBtn").c_str());

@@ -20,6 +20,7 @@
 #include "scene3d/scene_node.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/interface_glue.h"
@@ -94,7 +95,7 @@ void CRandomEventWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kEventPackage)) return;
+  if (!LoadScreenPackage(*this, kEventPackage)) return;
   FitReportToBack(*this, Field(ids::EventWnd::Event_Screen_Back));
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   for (int k = 1; k <= kChoices; ++k) {

@@ -15,6 +15,7 @@
 #include "galaxy/galaxy.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
 
@@ -52,11 +53,7 @@ void CSenateControlWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath("screens\\SenateControl.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\SenateControl.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\SenateControl.dxpack")) return;
   if (MWin* back = GetFieldWindow(GetFieldId(ids::SenateControl::Senate_BG))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);

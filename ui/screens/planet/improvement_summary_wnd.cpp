@@ -20,6 +20,7 @@
 #include "objects/planet_surface.h"
 #include "platform/text.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/planet/improvement_figures.h"
 #include "ui/screens/planet/local_colour.h"
@@ -134,14 +135,7 @@ void CImprovementSummaryWnd::Create() {
 }
 
 void CImprovementSummaryWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ImprovmentSummaryWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ImprovmentSummaryWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\ImprovmentSummaryWnd.dxpack")) return;
   FitToBackControl(Field(ids::ImprovmentSummaryWnd::Improvments_Window_Back));
   for (const char* objId : {kDoneButton, "Improvments_Totals_Title", "Improvemts_Title"})
     SetFieldText(Field(objId), PlanetTableText(kSummaryTable, objId).c_str());

@@ -204,7 +204,7 @@ void CMiningBaseContextWnd::Create() {
 }
 
 void CMiningBaseContextWnd::LoadScreen() {
-  if (!LoadMiningPackage(*this, "screens\\MiningBaseContextWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\MiningBaseContextWnd.dxpack")) return;
   SizeMiningWindow(*this, "Miningbase_Context_Back");
   SetPosition(0, 0);
   static constexpr MiningCaption kCaptions[] = {{"Miningbase_Name_Decom_Button", "DecommissionBtn"},
@@ -503,7 +503,7 @@ void CMiningBaseWnd::Create() {
 }
 
 void CMiningBaseWnd::LoadScreen() {
-  if (!LoadMiningPackage(*this, "screens\\MiningBaseWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\MiningBaseWnd.dxpack")) return;
   static constexpr MiningCaption kCaptions[] = {{"MiningBase_List_Title", "ListTitle"},
                                                 {"MiningBase_Time_Title", "Time"},
                                                 {"MiningBase_Diologue_Title", "Title"},

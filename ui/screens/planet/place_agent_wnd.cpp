@@ -19,6 +19,7 @@
 #include "objects/spy_agent.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/texture_painter.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -89,14 +90,7 @@ void CPlaceAgentWnd::Create() {
 }
 
 void CPlaceAgentWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlaceAgentWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlaceAgentWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\PlaceAgentWnd.dxpack")) return;
   FitToBackControl(Field(ids::PlaceAgentWnd::PlaceAgnet_Window_Back));
   static constexpr struct {
     const char* objId;

@@ -26,6 +26,7 @@
 #include "ports/interface_color.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/game_screen.h"
@@ -364,14 +365,7 @@ void CPlanetContextWnd::Create() {
 }
 
 void CPlanetContextWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlanetContextWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlanetContextWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\PlanetContextWnd.dxpack")) return;
   FitToBackControl(Field(ids::PlanetContextWnd::PlanetContext_Window));
   SetPosition(0, 0);
   if (MWin* title = GetFieldWindow(Field(ids::PlanetContextWnd::PlanetContext_Name_Title)))

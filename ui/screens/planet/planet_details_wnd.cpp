@@ -31,6 +31,7 @@
 #include "scene3d/camera.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -192,14 +193,7 @@ void CPlanetDetailsWnd::Create() {
 }
 
 void CPlanetDetailsWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlanetDetailsWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlanetDetailsWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\PlanetDetailsWnd.dxpack")) return;
   if (MWin* back = GetFieldWindow(Field(ids::PlanetDetailsWnd::Planet_Details_Screen_Background))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);

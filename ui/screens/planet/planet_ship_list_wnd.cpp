@@ -23,6 +23,7 @@
 #include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/game_screen.h"
@@ -350,14 +351,7 @@ void CPlanetShipListWnd::Create() {
 }
 
 void CPlanetShipListWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlanetShipListWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlanetShipListWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\PlanetShipListWnd.dxpack")) return;
   FitToBackControl(Field(ids::PlanetShipListWnd::PlanetShip_List_Back));
   m_list = FieldAs<CustomListBox>(Field(ids::PlanetShipListWnd::PlanetShip_Item_List_Back));
   if (m_list != nullptr) {

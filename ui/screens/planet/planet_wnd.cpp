@@ -28,6 +28,7 @@
 #include "scene3d/scene_node.h"
 #include "shell/shell_screens.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/game_screen.h"
@@ -211,14 +212,7 @@ PictoGraph* CPlanetWnd::Pictograph(int focus) const {
 }
 
 void CPlanetWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlanetWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlanetWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\PlanetWnd.dxpack")) return;
   if (MWin* back = GetFieldWindow(Field(ids::PlanetWnd::Planet_Screen_Back))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);

@@ -21,6 +21,7 @@
 #include "ports/ui_port.h"
 #include "shell/shell_screens.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_wnd.h"
@@ -91,14 +92,7 @@ CPurchaseWnd::~CPurchaseWnd() {
 }
 
 void CPurchaseWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PurchaseWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PurchaseWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\PurchaseWnd.dxpack")) return;
   // The mask gives the window its place and size; inside it the mask sits
   // at the corner.
   FitToBackControl(Field(ids::PurchaseWnd::PurchaseWnd_Screen_Mask));

@@ -21,6 +21,7 @@
 #include "ports/ui_port.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -91,14 +92,7 @@ void CQuickProjectWnd::Create() {
 }
 
 void CQuickProjectWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\QuickProjectWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\QuickProjectWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\QuickProjectWnd.dxpack")) return;
   FitToBackControl(Field(ids::QuickProjectWnd::QuickProject_Window_Back));
   m_list = FieldAs<ListBox>(Field(ids::QuickProjectWnd::QuickProject_ListBox_Back));
   SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Build_Button),

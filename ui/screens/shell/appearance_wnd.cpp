@@ -16,6 +16,7 @@
 #include "shell/shell_folders.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/shell/color_picker_wnd.h"
@@ -142,7 +143,7 @@ void CSetupAppearanceWnd::ReadRaceColours() {
 }
 
 void CSetupAppearanceWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kAppearancePackage)) return;
+  if (!LoadScreenPackage(*this, kAppearancePackage)) return;
   ReadRaceColours();
   for (int i = 0; i < COLOUR_COUNT; ++i) {
     m_buttons[i] = Field(kColourButtons[i]);

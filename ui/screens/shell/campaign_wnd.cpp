@@ -24,6 +24,7 @@
 #include "shell/game_start.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
@@ -116,7 +117,7 @@ bool StartCampaignMission(CCampaign* campaign) {
 CCampaignListEntryWnd::CCampaignListEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("CampaignListEntryWnd");
-  if (!LoadShellRowPackage(*this, kCampaignRowPackage, cache, "Campaign_List_Entry")) return;
+  if (!LoadRowPackage(*this, kCampaignRowPackage, cache, "Campaign_List_Entry")) return;
   m_entryFrame = GetFieldWindow(Field(ids::CampaignListEntryWnd::Campaign_List_Entry));
   m_optionsFrame = GetFieldWindow(Field(ids::CampaignListEntryWnd::OptionsFrame));
   m_marker = GetFieldWindow(Field(ids::CampaignListEntryWnd::SelectedOption));
@@ -239,7 +240,7 @@ void CCampaignWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kCampaignPackage)) return;
+  if (!LoadScreenPackage(*this, kCampaignPackage)) return;
   SetPictureFrame(Field(ids::CampaignWnd::Campaign_Screen_Back), kCampaignBack);
   FitToBackControl(Field(ids::CampaignWnd::Campaign_Screen_Back));
   SetFieldText(Field(ids::CampaignWnd::Campaign_Title), ShellScreenText("CampaignWnd", "ScreenTitle"));
@@ -451,7 +452,7 @@ void CCampaignSaveListWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kCampaignSavesPackage)) return;
+  if (!LoadScreenPackage(*this, kCampaignSavesPackage)) return;
   FitToBackControl(Field(ids::CampaignSaveListWnd::SaveGames_Window));
   SetFieldText(Field(ids::CampaignSaveListWnd::SaveGames_Window_Title),
                ShellScreenText("CampaignSaveListWnd", "ScreenTitle"));

@@ -9,6 +9,7 @@
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_definition.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/texture_painter.h"
@@ -152,7 +153,7 @@ void CColorPickerWnd::Create() {
 }
 
 void CColorPickerWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kPickerPackage)) return;
+  if (!LoadScreenPackage(*this, kPickerPackage)) return;
   SetFieldText(Field(ids::ColorPickerWnd::ColorPicker_Title), ShellScreenText(kPickerTable, "ScreenTitle"));
   SetFieldText(Field(ids::ColorPickerWnd::ColorPicker_Mixer_Title),
                ShellScreenText(kPickerTable, "MixerTitle"));

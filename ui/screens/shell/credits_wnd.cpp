@@ -10,6 +10,7 @@
 #include "shell/shell_folders.h"
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/galleries.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/shell_window_links.h"
@@ -79,7 +80,7 @@ void CCreditsWnd::Create() {
   // combo box's list).
   if (m_created) return classEditFieldWin::Create();
   m_created = true;
-  if (LoadShellScreenPackage(*this, kCreditsScreenPackage)) {
+  if (LoadScreenPackage(*this, kCreditsScreenPackage)) {
     m_textWin = FieldAs<FormattedTextWin>(Field(ids::CreditsWnd::Credits_Text));
     m_slides = FieldAs<SlideShow>(Field(ids::CreditsWnd::Credits_Slideshow));
     m_done = Field(ids::CreditsWnd::Credits_Done_Button);

@@ -14,6 +14,7 @@
 #include "galaxy/game_setup.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/interface_glue.h"
@@ -132,7 +133,7 @@ void CSetupAbilitiesWnd::Create() {
 }
 
 void CSetupAbilitiesWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomAbilitieWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\CustomAbilitieWnd.dxpack");
   FitReportToBack(*this, Field(ids::CustomAbilitieWnd::CustomAbilitie_Tab_Back));
   const D3DCOLOR colour = GetDefaultInterfaceColor(nullptr, nullptr, nullptr);
   SetColourARGB(colour);

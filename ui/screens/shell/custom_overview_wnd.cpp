@@ -13,6 +13,7 @@
 #include "graphics/starbox.h"
 #include "platform/files.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/report_window_support.h"
@@ -59,7 +60,7 @@ void CCustomRaceOverviewWnd::Create() {
 }
 
 void CCustomRaceOverviewWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomOverViewWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\CustomOverViewWnd.dxpack");
   const D3DCOLOR colour = GetDefaultInterfaceColor(nullptr, nullptr, nullptr);
   SetColourARGB(colour);
   FitReportToBack(*this, Field(ids::CustomOverViewWnd::CustomOverView_Tab_Back));

@@ -7,6 +7,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/shell/custom_race_pages.h"
@@ -40,7 +41,7 @@ void CSetupPoliticalPartyWnd::Create() {
 }
 
 void CSetupPoliticalPartyWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomPoliticalWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\CustomPoliticalWnd.dxpack");
   const D3DCOLOR colour = GetDefaultInterfaceColor(nullptr, nullptr, nullptr);
   SetColourARGB(colour);
   FitReportToBack(*this, Field(ids::CustomPoliticalWnd::CustomPolitical_Tab_Back));

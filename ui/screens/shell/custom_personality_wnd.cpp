@@ -9,6 +9,7 @@
 #include "galaxy/game_setup.h"
 #include "galaxy/text_loaders.h"
 #include "graphics/display_random.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/interface_glue.h"
@@ -123,7 +124,7 @@ void CCustomPersonalityWnd::Create() {
 }
 
 void CCustomPersonalityWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomPersonalityWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\CustomPersonalityWnd.dxpack");
   FitReportToBack(*this, Field(ids::CustomPersonalityWnd::CustomRace_Personality_Back));
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   const struct {

@@ -23,6 +23,7 @@
 #include "ui/framework/galleries.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/custom_file_prompts.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -242,7 +243,7 @@ void CCustomRaceWnd::Create() {
 }
 
 void CCustomRaceWnd::Init() {
-  LoadReportPackage(*this, kPackage);
+  LoadScreenPackage(*this, kPackage);
   SetPictureFrame(Field(ids::CustomRaceWnd::CustomRace_Screen_Back), "./gfx/UM_TitleBack.png");
   SetTitle();
   SetFieldText(Field(ids::CustomRaceWnd::CustomRace_Empire_Title), RaceText("RaceName"));

@@ -23,6 +23,7 @@
 #include "shell/shell_folders.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/shell/appearance_wnd.h"
@@ -114,7 +115,7 @@ std::string CustomShipStyleFilePath(const char* name) {
 CCustomShipStyleEntryWnd::CCustomShipStyleEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("CustomShipStyleEntryWnd");
-  if (!LoadShellRowPackage(*this, kStyleRowPackage, cache, "ShipList_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kStyleRowPackage, cache, "ShipList_Entry_Back")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -181,7 +182,7 @@ void CCustomShipStyleWnd::Create() {
 }
 
 void CCustomShipStyleWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kStylePackage)) return;
+  if (!LoadScreenPackage(*this, kStylePackage)) return;
   SetPictureFrame(Field(ids::CustomShipStyleWnd::ShipList_Screen_Back), "./gfx/UM_TitleBack.png");
   SetFieldText(Field(ids::CustomShipStyleWnd::ShipList_Title), StyleText("Title"));
   SetFieldText(Field(ids::CustomShipStyleWnd::ShipList_Avalible_Title), StyleText("AvailableShips"));

@@ -11,6 +11,7 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/game_setup.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -60,7 +61,7 @@ void CSetupTechnologiesWnd::Create() {
 }
 
 void CSetupTechnologiesWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomTechWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\CustomTechWnd.dxpack");
   FitReportToBack(*this, Field(ids::CustomTechWnd::CustomTech_Tab_Back));
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   m_selected = FieldAs<CustomListBox>(Field(ids::CustomTechWnd::CustomTech_Selected_List_Back));

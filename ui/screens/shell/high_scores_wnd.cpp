@@ -9,6 +9,7 @@
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "shell/shell_folders.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/title_wnd.h"
 #include "platform/safeguards.h"
@@ -45,7 +46,7 @@ bool PrepareDefaultHighScoreFolder() {
 CHighScoresEntry::CHighScoresEntry(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("HighScoresEntry");
-  if (!LoadShellRowPackage(*this, kScoresRowPackage, cache, "High_Scores_Box_List_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kScoresRowPackage, cache, "High_Scores_Box_List_Entry_Back")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -79,7 +80,7 @@ CHighScoresWnd::~CHighScoresWnd() {
 }
 
 void CHighScoresWnd::LoadScreen() {
-  if (!LoadShellScreenPackage(*this, kScoresScreenPackage)) return;
+  if (!LoadScreenPackage(*this, kScoresScreenPackage)) return;
   FitToBackControl(Field(ids::HighScoresWnd::High_Scores_Window));
   const struct {
     const char* objId;

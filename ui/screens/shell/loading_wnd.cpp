@@ -9,6 +9,7 @@
 #include "graphics/display_random.h"
 #include "platform/crt_rand.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "platform/safeguards.h"
@@ -65,7 +66,7 @@ void CLoadSaveWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kLoadingPackage)) return;
+  if (!LoadScreenPackage(*this, kLoadingPackage)) return;
   FitToBackControl(Field(ids::LoadingWnd::MessageBox_Back));
 }
 

@@ -23,6 +23,7 @@
 #include "shell/game_start.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/game_screen.h"
@@ -85,7 +86,7 @@ std::string ComposeTeamText(const std::string& title, const std::vector<std::str
 CMissionTeamsEntryWnd::CMissionTeamsEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("MissionTeamsEntryWnd");
-  if (!LoadShellRowPackage(*this, kMissionTeamsRowPackage, cache, "Mission_Teams_Entry")) return;
+  if (!LoadRowPackage(*this, kMissionTeamsRowPackage, cache, "Mission_Teams_Entry")) return;
   SetFieldAutoSize(GetFieldId(ids::MissionTeamsEntryWnd::Mission_Teams_Entry_Title), true, 0);
 }
 
@@ -128,7 +129,7 @@ void CMissionWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kMissionPackage)) return;
+  if (!LoadScreenPackage(*this, kMissionPackage)) return;
   SetPictureFrame(Field(ids::MissionWnd::Campaign_Screen_Back), kMissionBack);
   FitToBackControl(Field(ids::MissionWnd::Campaign_Screen_Back));
   SetFieldText(Field(ids::MissionWnd::Campaign_Objectives_Title),

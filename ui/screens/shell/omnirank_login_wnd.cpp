@@ -16,6 +16,7 @@
 #include "shell/shell_screens.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/formatted_text_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/shell/omnirank_wnd.h"
@@ -72,7 +73,7 @@ COmnirankLoginWnd::~COmnirankLoginWnd() {
 }
 
 void COmnirankLoginWnd::LoadScreen() {
-  if (!LoadShellScreenPackage(*this, kLoginScreenPackage)) return;
+  if (!LoadScreenPackage(*this, kLoginScreenPackage)) return;
   FitToBackControl(Field(ids::OmnirankLoginWnd::Omnirank_Login_Window));
   const struct {
     const char* objId;

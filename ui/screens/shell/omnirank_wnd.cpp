@@ -15,6 +15,7 @@
 #include "shell/shell_screens.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -61,7 +62,7 @@ COmnirankMedalsEntryWnd::COmnirankMedalsEntryWnd(MWin* list, std::vector<EFDXObj
                                                  const OmnirankMedal& medal)
     : CCustomListBoxEntry(list) {
   SetName("OmnirankMedalsEntryWnd");
-  if (!LoadShellRowPackage(*this, kRankingRowPackage, cache, "Omnirank_Medals_ListBox_Entry")) return;
+  if (!LoadRowPackage(*this, kRankingRowPackage, cache, "Omnirank_Medals_ListBox_Entry")) return;
   SetPictureFrame(GetFieldId(ids::OmnirankEntryWnd::Omnirank_Entry_Medal_Picture), medal.imageFile.c_str());
   SetFieldText(GetFieldId(ids::OmnirankEntryWnd::Omnirank_Entry_Title), medal.name.c_str());
   SetColourARGB(ShellScreenColour());
@@ -91,7 +92,7 @@ ComboBox* COmnirankWnd::Chooser() const {
 }
 
 void COmnirankWnd::LoadScreen() {
-  if (!LoadShellScreenPackage(*this, kRankingScreenPackage)) return;
+  if (!LoadScreenPackage(*this, kRankingScreenPackage)) return;
   const struct {
     const char* objId;
     const char* entry;

@@ -22,6 +22,7 @@
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_definition.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/report_window_support.h"
@@ -119,7 +120,7 @@ void COpponentWnd::FillSpinnerItems() {
 }
 
 void COpponentWnd::Init() {
-  LoadReportPackage(*this, "screens\\OpponentWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\OpponentWnd.dxpack");
   SetPictureFrame(Field(ids::OpponentWnd::Opponent_Screen_Back), "./gfx/UM_TitleBack.png");
   const struct {
     const char* field;

@@ -14,6 +14,7 @@
 #include "platform/format.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/browse_wnd.h"
@@ -46,7 +47,7 @@ void COptionsEntryWnd::SetIniKey(const char* section, const char* key) {
 bool COptionsEntryWnd::LoadRow(const char* package, const char* rowName, const char* backObjId,
                                OptionsRowCache* cache, const char* controlObjId) {
   if (rowName != nullptr) SetName(rowName);
-  if (!LoadShellRowPackage(*this, package, cache, backObjId)) return false;
+  if (!LoadRowPackage(*this, package, cache, backObjId)) return false;
   if (controlObjId != nullptr) m_control = GetFieldWindow(GetFieldId(controlObjId));
   // The row's box, slider or spinner sits inside its back frame.
   pointerIntoFrames = 1;

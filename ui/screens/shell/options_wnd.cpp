@@ -12,6 +12,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/browse_wnd.h"
 #include "ui/screens/game/game_screen.h"
@@ -74,7 +75,7 @@ void COptionsWnd::LoadScreen() {
   {
     // Rows and the screen share the device's resources with the frame.
     RenderLockGuard render;
-    if (!LoadShellScreenPackage(*this, kOptionsPackage)) return;
+    if (!LoadScreenPackage(*this, kOptionsPackage)) return;
   }
   FitToBackControl(Field(ids::OptionsWnd::Options_Window));
   SetFieldText(Field(ids::OptionsWnd::Options_Window_Title), OptionsLabel("ScreenTitle"));

@@ -17,6 +17,7 @@
 #include "ui/framework/list_box.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -134,7 +135,7 @@ void CRaceWnd::Create() {
 }
 
 void CRaceWnd::Init() {
-  LoadReportPackage(*this, "screens\\RaceWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\RaceWnd.dxpack");
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   SetPictureFrame(Field(ids::RaceWnd::Race_Back), "./gfx/UM_TitleBack.png");
   const struct {

@@ -13,6 +13,7 @@
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/custom_file_prompts.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -47,7 +48,7 @@ void ShowListMessage(const char* table, const char* entry) {
 CSaveCustomFileEntryWnd::CSaveCustomFileEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("SaveGameWndEntry");
-  if (!LoadShellRowPackage(*this, kSaveFilesRowPackage, cache, "SaveGames_ListBox_Entry")) return;
+  if (!LoadRowPackage(*this, kSaveFilesRowPackage, cache, "SaveGames_ListBox_Entry")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -77,7 +78,7 @@ void CSaveCustomFileWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kListPackage)) return;
+  if (!LoadScreenPackage(*this, kListPackage)) return;
   FitToBackControl(Field(ids::SaveGameWnd::SaveGames_Window));
   // The window's name is its string table.
   const char* table = name;

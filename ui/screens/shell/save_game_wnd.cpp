@@ -83,7 +83,7 @@ bool LoadShellRowPackage(CCustomListBoxEntry& row, const char* package, std::vec
 
 CSaveGameWndEntry::CSaveGameWndEntry(MWin* list, SaveRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("SaveGameWndEntry");
-  if (!LoadShellRowPackage(*this, kSaveRowPackage, cache, "SaveGames_ListBox_Entry")) return;
+  if (!LoadRowPackage(*this, kSaveRowPackage, cache, "SaveGames_ListBox_Entry")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -130,7 +130,7 @@ void CSaveGameWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kSaveListPackage)) return;
+  if (!LoadScreenPackage(*this, kSaveListPackage)) return;
   FitToBackControl(Field(ids::SaveGameWnd::SaveGames_Window));
   SetFieldText(Field(ids::SaveGameWnd::SaveGames_Window_Title),
                ShellScreenText("SaveGameWnd", "ScreenTitle"));

@@ -9,6 +9,7 @@
 #include "ui/framework/entry_field.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -47,7 +48,7 @@ void CSaveItemWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kSaveItemPackage)) return;
+  if (!LoadScreenPackage(*this, kSaveItemPackage)) return;
   // The dialog takes the place and size of its back; the controls sit on it.
   FitToBackControl(Field(ids::SaveItemWnd::SaveItem_Back));
   m_name = Field(ids::SaveItemWnd::SaveItem_Name_Value);

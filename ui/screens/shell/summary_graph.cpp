@@ -12,6 +12,7 @@
 #include "galaxy/galaxy.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/graph_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/summary_pages.h"
@@ -54,7 +55,7 @@ void CSummaryGraphWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kGraphPackage)) return;
+  if (!LoadScreenPackage(*this, kGraphPackage)) return;
   SummaryPageFitTo(*this, "Summary_Graphs_Back");
   for (int i = 0; i < kLogos; ++i) {
     std::string objId;

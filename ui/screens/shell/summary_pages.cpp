@@ -14,6 +14,7 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/story_log.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "platform/safeguards.h"
 
@@ -140,7 +141,7 @@ void CSummaryOverviewWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kOverviewPackage)) return;
+  if (!LoadScreenPackage(*this, kOverviewPackage)) return;
   SummaryPageFitTo(*this, "Summary_OverView_Container");
 }
 
@@ -183,7 +184,7 @@ void CSummaryEpicWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kEpicPackage)) return;
+  if (!LoadScreenPackage(*this, kEpicPackage)) return;
   SummaryPageFitTo(*this, "Summary_Epic_Container");
   SetFieldText(Field(ids::SummaryEpicWnd::Summary_Epic_Title),
                ShellScreenText("SummaryEpicWnd", "EpicTitle"));

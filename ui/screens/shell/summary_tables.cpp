@@ -9,6 +9,7 @@
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/summary_pages.h"
 #include "platform/safeguards.h"
@@ -145,7 +146,7 @@ SummaryRowTexts SummaryTableCells(const classGalaxy& galaxy, int kind, ULONG slo
 CSummaryTableEntryWnd::CSummaryTableEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("SummaryTableEntryWnd");
-  m_loaded = LoadShellRowPackage(*this, kTableRowPackage, cache, "Summary_Entry_Back");
+  m_loaded = LoadRowPackage(*this, kTableRowPackage, cache, "Summary_Entry_Back");
 }
 
 CSummaryTableEntryWnd::~CSummaryTableEntryWnd() = default;
@@ -178,7 +179,7 @@ void CSummaryTableWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kTablePackage)) return;
+  if (!LoadScreenPackage(*this, kTablePackage)) return;
   SummaryPageFitTo(*this, "Summary_Table_Container");
   m_list = FieldAs<CustomListBox>(Field(ids::SummaryTableWnd::Summary_Table_Listbox));
 }

@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/property_page.h"
 #include "ui/screens/game/screens_display.h"
@@ -71,7 +72,7 @@ void CSummaryWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kSummaryPackage)) return;
+  if (!LoadScreenPackage(*this, kSummaryPackage)) return;
   SetPictureFrame(Field(ids::SummaryWnd::Summary_Screen_Back), "./gfx/UM_TitleBack.png");
   FitToBackControl(Field(ids::SummaryWnd::Summary_Screen_Back));
   SetFieldText(Field(ids::SummaryWnd::Summary_Title), ShellScreenText(kSummaryTable, "Title"));

@@ -9,6 +9,7 @@
 #include "core/sound_system.h"
 #include "galaxy/galaxy.h"
 #include "ui/framework/formatted_text_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -80,7 +81,7 @@ int ReadTutorialsXml(const pugi::xml_node& document) {
 
 CTutorialEntryWnd::CTutorialEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
-  if (!LoadShellRowPackage(*this, kTutorialRowPackage, cache, "Totorial_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kTutorialRowPackage, cache, "Totorial_Entry_Back")) return;
   // The row keeps this name whatever it shows.
   SetName("UpgradeEntryWnd");
   SetColourARGB(ShellScreenColour());
@@ -136,7 +137,7 @@ CTutorialWnd::~CTutorialWnd() {
 }
 
 void CTutorialWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kTutorialScreenPackage)) return;
+  if (!LoadScreenPackage(*this, kTutorialScreenPackage)) return;
   m_list = FieldAs<CustomListBox>(Field(ids::TutorialWnd::Totorial_GridList_Back));
   m_movie = GetFieldWindow(Field(ids::TutorialWnd::Totorial_Bink_Window));
   SetFieldText(Field(ids::TutorialWnd::Totorial_Title), ShellScreenText(kTutorialTable, "Title"));
