@@ -8,8 +8,8 @@
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "ports/interface_color.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/framework/screen_package_loader.h"
-#include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 

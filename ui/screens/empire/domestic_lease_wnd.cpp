@@ -20,12 +20,13 @@
 #include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/edit_field_win.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
-#include "ui/screens/diplomacy/list_row_package.h"
-#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
+#include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
 CDomesticLeaseAndMaintWnd* g_pDomesticLeaseAndMaintWnd = nullptr;

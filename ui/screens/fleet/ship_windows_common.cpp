@@ -15,10 +15,6 @@
 #include "ui/screens/planet/planet_texts.h"
 #include "platform/safeguards.h"
 
-bool LoadShipWindowPackage(classEditFieldWin& window, const char* package) {
-  return LoadScreenPackage(window, package);
-}
-
 void SetShipWindowCaption(classEditFieldWin& window, const char* table, const ShipWindowCaption& caption) {
   window.SetFieldText(window.GetFieldId(caption.objId), PlanetTableText(table, caption.entry).c_str());
 }

@@ -1,8 +1,7 @@
 // What the turn-report windows (news, headline, yearly report, graphs, info
-// icons) share: loading a screen package once under the render lock,
-// taking the size of the package's back control, reading texts and fields
-// without a log line for what a package or table lacks, and showing a
-// planet's thumbnail. The alien message window uses them too.
+// icons) share: taking the size of the package's back control, reading
+// texts and fields without a log line for what a package or table lacks,
+// and showing a planet's thumbnail. The alien message window uses them too.
 //
 // Main thread only.
 #pragma once
@@ -14,12 +13,7 @@
 #include "core/string_table.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/named_textures.h"
-#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
-
-inline bool LoadReportPackage(classEditFieldWin& window, const char* package) {
-  return LoadScreenPackage(window, package);
-}
 
 // The window becomes its back control: the back's size and place, the back
 // at the window's corner, so clicks beside the panel reach what is below.

@@ -77,11 +77,6 @@ bool MiningFieldDisabled(const classEditFieldWin& window, const char* objId) {
   return control == nullptr || control->disabled != 0;
 }
 
-// Loads a window's package; false (logged) when it did not load.
-bool LoadMiningPackage(classEditFieldWin& window, const char* package) {
-  return LoadScreenPackage(window, package);
-}
-
 // The window takes the size of its background control, which moves to its
 // corner.
 void SizeMiningWindow(classEditFieldWin& window, const char* background) {

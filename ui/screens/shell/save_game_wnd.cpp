@@ -70,15 +70,6 @@ D3DCOLOR ShellScreenColour() {
   return D3DCOLOR_ARGB(255, red, green, blue);
 }
 
-bool LoadShellScreenPackage(classEditFieldWin& window, const char* package) {
-  return LoadScreenPackage(window, package);
-}
-
-bool LoadShellRowPackage(CCustomListBoxEntry& row, const char* package, std::vector<EFDXObjectDef>* cache,
-                         const char* backObjId) {
-  return LoadRowPackage(row, package, cache, backObjId);
-}
-
 // ---- Rows
 
 CSaveGameWndEntry::CSaveGameWndEntry(MWin* list, SaveRowCache* cache) : CCustomListBoxEntry(list) {
