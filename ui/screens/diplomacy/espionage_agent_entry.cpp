@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/EspionageAgentsEntryWnd.h"
 #include "core/game_state_lock.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -27,8 +28,8 @@ CEspionageAgentListEntry::CEspionageAgentListEntry(MWin* list, EspionageAgentRow
   SetName("EspionageAgentListEntry");
   if (!LoadRowPackage(*this, kAgentRowPackage, cache, kAgentRowBack)) return;
   FitReportToBack(*this, ReportField(*this, kAgentRowBack));
-  m_improvement = ReportField(*this, "Espionage_Agents_Improvment_Title");
-  m_planet = ReportField(*this, "Espionage_Agents_Planit_Title");
+  m_improvement = ReportField(*this, ids::EspionageAgentsEntryWnd::Espionage_Agents_Improvment_Title);
+  m_planet = ReportField(*this, ids::EspionageAgentsEntryWnd::Espionage_Agents_Planit_Title);
   SetColourARGB(GetInterfaceColor());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/DStatsListEntry.h"
 #include "control_ids/ForeignStatsWnd.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -89,8 +90,8 @@ CForeignStatsEntryWnd::CForeignStatsEntryWnd(MWin* list, ForeignStatsRowCache* c
     : CCustomListBoxEntry(list) {
   SetName("ForeignStatsEntryWnd");
   if (!LoadRowPackage(*this, kStatsRowPackage, cache, "DStatsListEntry_BG")) return;
-  m_titleField = ReportField(*this, "Entry_Title");
-  m_valueField = ReportField(*this, "Entry_Value");
+  m_titleField = ReportField(*this, ids::DStatsListEntry::Entry_Title);
+  m_valueField = ReportField(*this, ids::DStatsListEntry::Entry_Value);
 }
 
 CForeignStatsEntryWnd::~CForeignStatsEntryWnd() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/MinorRaceEntryWnd.h"
 #include "control_ids/MinorRaceWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
@@ -91,8 +92,8 @@ std::string MinorAmount(const char* format, unsigned long value, const char* uni
 CMinorRaceEntryWnd::CMinorRaceEntryWnd(MWin* list, MinorRaceRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("MinorRaceEntryWnd");
   if (!LoadRowPackage(*this, kMinorRowPackage, cache, "Foreign_Minor_Entry_Back")) return;
-  m_title = ReportField(*this, "Foreign_Minor_Entry_Title");
-  m_value = ReportField(*this, "Foreign_Minor_Entry_Value");
+  m_title = ReportField(*this, ids::MinorRaceEntryWnd::Foreign_Minor_Entry_Title);
+  m_value = ReportField(*this, ids::MinorRaceEntryWnd::Foreign_Minor_Entry_Value);
 }
 
 CMinorRaceEntryWnd::~CMinorRaceEntryWnd() = default;

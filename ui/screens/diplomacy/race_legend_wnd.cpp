@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/RaceLegendEntryWnd.h"
+#include "control_ids/RaceLegendWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
@@ -25,8 +27,8 @@ constexpr const char* kLegendRowPackage = "screens\\RaceLegendEntryWnd.dxpack";
 CRaceLegendEntryWnd::CRaceLegendEntryWnd(MWin* list, RaceLegendRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("RaceLegendEntryWnd");
   if (!LoadRowPackage(*this, kLegendRowPackage, cache, "Ledgend_Listbox_Entry_Back")) return;
-  m_name = ReportField(*this, "Ledgend_Listbox_Name_Title");
-  m_logo = ReportField(*this, "Ledgend_Listbox_Entry_Logo");
+  m_name = ReportField(*this, ids::RaceLegendEntryWnd::Ledgend_Listbox_Name_Title);
+  m_logo = ReportField(*this, ids::RaceLegendEntryWnd::Ledgend_Listbox_Entry_Logo);
 }
 
 CRaceLegendEntryWnd::~CRaceLegendEntryWnd() = default;
@@ -55,11 +57,12 @@ void CRaceLegendWnd::Create() {
   if (m_created) return;
   m_created = true;
   if (!LoadScreenPackage(*this, kLegendPackage)) return;
-  FitReportToBack(*this, ReportField(*this, "Ledgend_Diologue_Back"));
-  SetFieldText(ReportField(*this, "Ledgend_Diologue_Title"), ReportText("RaceLegendWnd", "Title"));
-  m_done = ReportField(*this, "Ledgend_Diologue_Done_Button");
+  FitReportToBack(*this, ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Back));
+  SetFieldText(ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Title),
+               ReportText("RaceLegendWnd", "Title"));
+  m_done = ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Done_Button);
   SetFieldText(m_done, ReportText("RaceLegendWnd", "Done"));
-  m_list = FieldAs<CustomListBox>(ReportField(*this, "Ledgend_Listbox_Back"));
+  m_list = FieldAs<CustomListBox>(ReportField(*this, ids::RaceLegendWnd::Ledgend_Listbox_Back));
   UpdateFields();
 }
 

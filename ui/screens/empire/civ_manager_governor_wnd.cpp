@@ -231,7 +231,7 @@ void CCivManagerGovernorWnd::Create() {
 
 void CCivManagerGovernorWnd::CreateControls() {
   if (!LoadScreenPackage(*this, kGovernorPackage)) return;
-  FitReportToBack(*this, ReportField(*this, "CivManager_Govenor_Back"));
+  FitReportToBack(*this, ReportField(*this, ids::CivManagerGovernorWnd::CivManager_Govenor_Back));
   m_updateButton = GetFieldId(ids::CivManagerGovernorWnd::CivManager_Govenor_Update_Button);
   for (int mode = 0; mode < kModeCount; ++mode) {
     m_modeButtons[mode] = GetFieldId(kModeButtons[mode]);

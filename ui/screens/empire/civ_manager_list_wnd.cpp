@@ -414,7 +414,7 @@ void CCivManagerListWnd::Create() {
   m_created = true;
   classEditFieldWin::Create();
   if (!LoadScreenPackage(*this, kListPackage)) return;
-  if (MWin* sheet = GetFieldWindow(ReportField(*this, "CivManager_Details_Sheet"))) {
+  if (MWin* sheet = GetFieldWindow(ReportField(*this, ids::CivManagerListWnd::CivManager_Details_Sheet))) {
     SetSize(sheet->width, sheet->height);
     SetPosition(0, 0);
     sheet->SetPosition(0, 0);

@@ -137,7 +137,7 @@ void CCivManagerWnd::Create() {
   m_created = true;
   classEditFieldWin::Create();
   if (!LoadScreenPackage(*this, kFramePackage)) return;
-  if (MWin* back = GetFieldWindow(ReportField(*this, "CivManager_Screen_Background"))) {
+  if (MWin* back = GetFieldWindow(ReportField(*this, ids::CivManagerWnd::CivManager_Screen_Background))) {
     SetSize(back->width, back->height);
     SetPosition(0, 0);
     back->SetPosition(0, 0);
@@ -145,7 +145,8 @@ void CCivManagerWnd::Create() {
   m_doneField = GetFieldId(ids::CivManagerWnd::CivManager_Button_Place);
   for (const auto& [control, entry] : kFrameLabels) SetFieldText(GetFieldId(control), ReportText(kFrameTable, entry));
   for (int tab = 0; tab < kTabCount; ++tab) m_tabFields[tab] = GetFieldId(kTabButtons[tab]);
-  m_pageContainer = FieldAs<CPropertyPageWnd>(ReportField(*this, "CivManager_Propertie_Sheet"));
+  m_pageContainer =
+      FieldAs<CPropertyPageWnd>(ReportField(*this, ids::CivManagerWnd::CivManager_Propertie_Sheet));
   if (m_pageContainer == nullptr) {
     DebugError("CivManagerWnd: the package has no page container");
     return;

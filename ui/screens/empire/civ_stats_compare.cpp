@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control_ids/CivManagerStatsWnd.h"
+#include "control_ids/DomesticGraphsEntryWnd.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
@@ -52,8 +53,8 @@ const char* CompareLogo(const classCivilization* civ) {
 CDomesticGraphsEntryWnd::CDomesticGraphsEntryWnd(MWin* list, CivStatsRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("DomesticGraphsEntryWnd");
   if (!LoadRowPackage(*this, kCompareRowPackage, cache, "Economic_Graphs_Entry_Back")) return;
-  const WORD bar1 = ReportField(*this, "Economic_Graphs_Entry_Bar_Status_1");
-  const WORD bar2 = ReportField(*this, "Economic_Graphs_Entry_Bar_Status_2");
+  const WORD bar1 = ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Bar_Status_1);
+  const WORD bar2 = ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Bar_Status_2);
   m_bar1 = GetFieldWindow(bar1);
   m_bar2 = GetFieldWindow(bar2);
   // Clicks on a bar belong to the row: it selects the pair.
@@ -87,10 +88,10 @@ void CDomesticGraphsEntryWnd::SetValues(const char* title, const char* logo1, co
   m_value1 = value1;
   m_value2 = value2;
   SetColourARGB(GetInterfaceColor());
-  const WORD titleField = ReportField(*this, "Economic_Graphs_Entry_Title");
+  const WORD titleField = ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Title);
   SetFieldText(titleField, title != nullptr ? title : "");
-  SetPictureFrame(ReportField(*this, "Economic_Graphs_Entry_Bar_Logo_1"), logo1);
-  SetPictureFrame(ReportField(*this, "Economic_Graphs_Entry_Bar_Logo_2"), logo2);
+  SetPictureFrame(ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Bar_Logo_1), logo1);
+  SetPictureFrame(ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Bar_Logo_2), logo2);
   const DWORD maximum = std::max(static_cast<DWORD>(value1), static_cast<DWORD>(value2));
   const struct {
     int k;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control_ids/CivManagerStatsWnd.h"
+#include "control_ids/DStatsListEntry.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -55,8 +56,8 @@ std::string StatsPagePartyName(LONG party) {
 CDomesticStatsEntryWnd::CDomesticStatsEntryWnd(MWin* list, CivStatsRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("DomesticStatsEntryWnd");
   if (!LoadRowPackage(*this, kStatsPageRowPackage, cache, "DStatsListEntry_BG")) return;
-  m_titleField = ReportField(*this, "Entry_Title");
-  m_valueField = ReportField(*this, "Entry_Value");
+  m_titleField = ReportField(*this, ids::DStatsListEntry::Entry_Title);
+  m_valueField = ReportField(*this, ids::DStatsListEntry::Entry_Value);
 }
 
 CDomesticStatsEntryWnd::~CDomesticStatsEntryWnd() = default;

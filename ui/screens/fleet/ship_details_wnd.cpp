@@ -99,9 +99,11 @@ void CShipDetailsEntryWnd::SetRow(const char* title, const char* value) {
   SetFieldText(GetFieldId(ids::ShipDetailsEntryWnd::Ship_Details_List_Entry_Value), value);
 }
 
-std::string CShipDetailsEntryWnd::Title() const { return ShipWindowText(*this, "Ship_Details_Entry_Title"); }
+std::string CShipDetailsEntryWnd::Title() const {
+  return ShipWindowText(*this, ids::ShipDetailsEntryWnd::Ship_Details_Entry_Title);
+}
 std::string CShipDetailsEntryWnd::Value() const {
-  return ShipWindowText(*this, "Ship_Details_List_Entry_Value");
+  return ShipWindowText(*this, ids::ShipDetailsEntryWnd::Ship_Details_List_Entry_Value);
 }
 
 // ---- Window ---------------------------------------------------------------------

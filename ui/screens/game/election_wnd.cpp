@@ -112,7 +112,7 @@ void CElectionWnd::Create() {
   if (m_created) return;
   m_created = true;
   if (!LoadScreenPackage(*this, "screens\\ElectionWnd.dxpack")) return;
-  FitReportToBack(*this, ReportField(*this, "ElectionWnd_BG"));
+  FitReportToBack(*this, ReportField(*this, ids::ElectionWnd::ElectionWnd_BG));
   const struct {
     const char* field;
     const char* entry;

@@ -154,15 +154,15 @@ CGameScreen::CGameScreen(MWin* parent) : classEditFieldWin(parent) {
     else
       m_loaded = true;
   }
-  m_mapDisplay = GetFieldIdQuiet("MainMapDisplay");
+  m_mapDisplay = GetFieldIdQuiet(ids::MainWnd::MainMapDisplay);
   if (auto* map = FieldAs<C3DWindow>(m_mapDisplay)) {
     g_pMainMap = map;
     map->EnableKeyMap(1);
     map->SetKeyMap(keymaps::kStarMapName, keymaps::kStarMap, m_gameKeys);
   }
-  SetFieldTextByName("MainLocationTitle", "0-0");
-  m_researchArea = GetFieldIdQuiet("Main_Current_Tech_Back");
-  m_rallyArea = GetFieldIdQuiet("Main_Rally_Context_Back");
+  SetFieldTextByName(ids::MainWnd::MainLocationTitle, "0-0");
+  m_researchArea = GetFieldIdQuiet(ids::MainWnd::Main_Current_Tech_Back);
+  m_rallyArea = GetFieldIdQuiet(ids::MainWnd::Main_Rally_Context_Back);
   if (GetFieldWindow(m_rallyArea) != nullptr) ShowField(m_researchArea, false);
 }
 
@@ -206,7 +206,7 @@ void CGameScreen::Create() {
 
 void CGameScreen::SetupControls() {
   // Step 1: the controls behaviour hangs on.
-  m_miniMapDisplay = GetFieldIdQuiet("MiniMapDisplay");
+  m_miniMapDisplay = GetFieldIdQuiet(ids::MainWnd::MiniMapDisplay);
   m_findBtn = GetFieldId(ids::MainWnd::MainFindBtn);
   m_turnBtn = GetFieldId(ids::MainWnd::MainTurnBtn);
   m_skipBtn = GetFieldId(ids::MainWnd::MainSkipBtn);

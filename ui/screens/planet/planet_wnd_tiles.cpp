@@ -842,7 +842,7 @@ bool CPlanetWnd::OnProjectDoubleClick() {
   const int column = m_tileColumn;
   ShowSelectedProject();
   if (m_selectedProject == nullptr) return false;
-  if (!IsFieldDisabled("Planet_Build_Button") || m_selectedProject == m_demolishEntry) {
+  if (!IsFieldDisabled(ids::PlanetWnd::Planet_Build_Button) || m_selectedProject == m_demolishEntry) {
     if (BuildOnSelectedTile()) {
       if (classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr) UpdateProductionReadouts(*colony);
       RebuildQueueList(true);
