@@ -424,13 +424,7 @@ def make_control_ids(folder, stamp, manifests):
         text = control_ids_header(package, load_toml(os.path.join(manifests, entry)))
         path = os.path.join(folder, package + ".h")
         made.add(package + ".h")
-        try:
-            with open(path, encoding="ascii") as f:
-                if f.read() == text:
-                    continue
-        except OSError:
-            pass
-        output.write_text(path, text)
+        output.write_text_if_changed(path, text)
     for stale in sorted(os.listdir(folder)):
         if stale.endswith(".h") and stale not in made:
             os.remove(os.path.join(folder, stale))
