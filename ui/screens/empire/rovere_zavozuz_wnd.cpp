@@ -64,17 +64,9 @@ void CloseMovie(MWin* control) { CloseMovieIn(control); }
 CRovereZavozuzEntryWnd::CRovereZavozuzEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowTemplate)
     : CCustomListBoxEntry(list) {
   SetName("RovereZavozuzEntry");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\RovereZavozuzEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\RovereZavozuzEntryWnd.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\RovereZavozuzEntryWnd.dxpack", rowTemplate,
+                      ids::RovereZavozuzEntryWnd::RZ_Vote_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::RovereZavozuzEntryWnd::RZ_Vote_Entry_Back))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   if (auto* box = FieldAs<PushButton>(GetFieldId(ids::RovereZavozuzEntryWnd::RZ_Vote_Checkbox)))
     box->SetHoverHighlight(0);
 }

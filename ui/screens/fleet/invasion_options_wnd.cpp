@@ -16,6 +16,7 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
@@ -70,12 +71,7 @@ CInvasionOptionsWnd::~CInvasionOptionsWnd() {
 void CInvasionOptionsWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\InvasionOptionsWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\InvasionOptionsWnd.dxpack did not load", name);
-  }
+  LoadScreenPackage(*this, "screens\\InvasionOptionsWnd.dxpack");
   FitToBackControl(Field(ids::InvasionOptionsWnd::Invasion_Options_Back));
   static constexpr struct {
     const char* objId;

@@ -30,6 +30,7 @@
 #include "scene3d/render_state_manager.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
@@ -159,12 +160,7 @@ classPlanet* CInvasionWnd::Planet() const { return dynamic_cast<classPlanet*>(m_
 void CInvasionWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\InvasionWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\InvasionWnd.dxpack did not load", name);
-  }
+  LoadScreenPackage(*this, "screens\\InvasionWnd.dxpack");
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   FitToBackControl(Field(ids::InvasionWnd::Invasion_Window_Back));
   if (CSceneViewWnd* view = SceneView()) {

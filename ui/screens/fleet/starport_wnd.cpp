@@ -27,6 +27,7 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
@@ -143,14 +144,7 @@ void CStarportWnd::Create() {
 }
 
 void CStarportWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kPortPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kPortPackage);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, kPortPackage)) return;
   FitToField(Field(ids::StarportWnd::StarPort_Screen_Back));
   struct Text {
     const char* objId;

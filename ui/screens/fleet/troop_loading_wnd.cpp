@@ -10,6 +10,7 @@
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/screens/game/interface_glue.h"
@@ -56,12 +57,7 @@ void CTroopLoadingWnd::Create() {
   if (m_created) return;
   m_created = true;
   m_step = kTroopStep;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TroopLoadWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\TroopLoadWnd.dxpack did not load", name);
-  }
+  LoadScreenPackage(*this, "screens\\TroopLoadWnd.dxpack");
   FitToBackControl(Field(ids::TroopLoadWnd::TroopLoad_Window_Back));
   static constexpr struct {
     const char* objId;

@@ -24,6 +24,7 @@
 #include "scene3d/camera.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/popup_manager.h"
@@ -86,14 +87,9 @@ WORD CAchievementWnd::Field(const char* objId) const {
 void CAchievementWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\AchievementWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\AchievementWnd.dxpack did not load", name);
-      classEditFieldWin::Create();
-      return;
-    }
+  if (!LoadScreenPackage(*this, "screens\\AchievementWnd.dxpack")) {
+    classEditFieldWin::Create();
+    return;
   }
   FitToBackControl(Field(ids::AchievementWnd::Achievement_Window_Back));
   SetFieldText(Field(ids::AchievementWnd::Achievement_Title), "");

@@ -11,6 +11,7 @@
 #include "platform/folders.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "platform/safeguards.h"
@@ -61,14 +62,9 @@ WORD CBrowseWnd::Field(const char* objId) const {
 void CBrowseWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\BrowseWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\BrowseWnd.dxpack did not load", name);
-      classEditFieldWin::Create();
-      return;
-    }
+  if (!LoadScreenPackage(*this, "screens\\BrowseWnd.dxpack")) {
+    classEditFieldWin::Create();
+    return;
   }
   FitToBackControl(Field(ids::BrowseWnd::Browse_Window_Back));
   SetFieldText(Field(ids::BrowseWnd::Browse_Title), BrowseText("Title").c_str());

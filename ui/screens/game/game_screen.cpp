@@ -32,6 +32,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/edge_scroll.h"
@@ -146,14 +147,7 @@ CGameScreen::CGameScreen(MWin* parent) : classEditFieldWin(parent) {
   RegisterEdgeScrollType(*controlGroup);
   RegisterGalaxyMapType(*controlGroup);
   RegisterPropertyPageType(*controlGroup);
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\MainWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\MainWnd.dxpack did not load", name);
-    else
-      m_loaded = true;
-  }
+  if (LoadScreenPackage(*this, "screens\\MainWnd.dxpack")) m_loaded = true;
   m_mapDisplay = GetFieldIdQuiet(ids::MainWnd::MainMapDisplay);
   if (auto* map = FieldAs<C3DWindow>(m_mapDisplay)) {
     g_pMainMap = map;

@@ -102,17 +102,9 @@ CSenateListEntry::CSenateListEntry(MWin* list, std::vector<EFDXObjectDef>* rowTe
     : CCustomListBoxEntry(list) {
   SetName("SenateListEntry");
   // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\DGovntSenateListEntry.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\DGovntSenateListEntry.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\DGovntSenateListEntry.dxpack", rowTemplate,
+                      ids::DGovntSenateListEntry::SenateListEntry_BG))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::DGovntSenateListEntry::SenateListEntry_BG))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
 }
 
 void CSenateListEntry::SetData(const char* partyName, LONG share, const char* icon) {

@@ -152,17 +152,9 @@ CPlanetContextEntryWnd::CPlanetContextEntryWnd(MWin* list, PlanetRowTemplate* ro
                                                classEditFieldWin* panel)
     : CCustomListBoxEntry(list), m_firstSlot(firstSlot), m_panel(panel) {
   SetName("PlanetContextEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\PlanetContextEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\PlanetContextEntryWnd.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\PlanetContextEntryWnd.dxpack", rowTemplate,
+                      ids::PlanetContextEntryWnd::PlanetContext_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::PlanetContextEntryWnd::PlanetContext_Entry_Back))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   // Every picture is a slot, in the package's order; the first button on
   // it marks the chosen slot. Buttons start hidden and never glow.
   for (const EFDefinition& definition : efGroup.definitions) {

@@ -121,17 +121,9 @@ LONG DetailsRank(const std::vector<classPlanet*>& planets, classPlanet* planet, 
 CPlanetDetailsStatsEntryWnd::CPlanetDetailsStatsEntryWnd(MWin* list, PlanetRowTemplate* rowTemplate)
     : CCustomListBoxEntry(list) {
   SetName("PlanetDetailsStatsEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\PlanetDetailsStatsEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\PlanetDetailsStatsEntryWnd.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\PlanetDetailsStatsEntryWnd.dxpack", rowTemplate,
+                      ids::PlanetDetailsStatsEntryWnd::Planet_Details_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::PlanetDetailsStatsEntryWnd::Planet_Details_Entry_Back))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   SetColourARGB(GetInterfaceColor());
 }
 

@@ -106,17 +106,9 @@ CPlanetListEntry::CPlanetListEntry(MWin* list, PlanetRowTemplate* rowTemplate, M
     : CCustomListBoxEntry(list), m_screen(screen) {
   RegisterModelViewType(*controlGroup);
   SetName("PlanetListEntry");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\PlanetListEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\PlanetListEntryWnd.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\PlanetListEntryWnd.dxpack", rowTemplate,
+                      ids::PlanetListEntryWnd::Planet_Entry_Wnd_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::PlanetListEntryWnd::Planet_Entry_Wnd_Back))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   // The two project titles answer a click themselves.
   for (const char* title : {"Plenet_Entry_Project_Title", "Plenet_Entry_Shipyard_Title"})
     if (MWin* control = GetFieldWindow(GetFieldId(title))) {

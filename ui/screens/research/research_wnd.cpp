@@ -22,6 +22,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/font_manager.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
@@ -182,14 +183,7 @@ void CResearchWnd::Create() {
 }
 
 void CResearchWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kPackage);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, kPackage)) return;
   SetFieldText(Field(ids::ResearchWnd::Research_Done_Button), Text("DoneBtn").c_str());
   SetFieldText(Field(ids::ResearchWnd::Research_Expand_Button), Text("ExpandBtn").c_str());
   SetFieldText(Field(ids::ResearchWnd::Research_Spending_Title), Text("ResearchSpending").c_str());

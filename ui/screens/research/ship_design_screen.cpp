@@ -19,6 +19,7 @@
 #include "scene3d/bound_box.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/scrollbar.h"
 #include "ui/framework/slider.h"
@@ -185,14 +186,7 @@ void CShipDesignScreen::Create() {
 }
 
 void CShipDesignScreen::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kDesignPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kDesignPackage);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, kDesignPackage)) return;
   FitToField(Field(ids::ShipDesignWnd::SDesign_Screen_Back));
   // Buttons and captions.
   const char* const buttons[][2] = {{"SDesign_Button_Save", "Save"},     {"SDesign_Button_Clear", "Clear"},

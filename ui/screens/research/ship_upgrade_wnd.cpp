@@ -21,6 +21,7 @@
 #include "scene3d/scene_node.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/game_screen.h"
@@ -184,14 +185,9 @@ classCivilization* CUpgradeShipWnd::LocalEmpire() {
 void CUpgradeShipWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\UpgradeWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\UpgradeWnd.dxpack did not load", name);
-      MWin::Create();
-      return;
-    }
+  if (!LoadScreenPackage(*this, "screens\\UpgradeWnd.dxpack")) {
+    MWin::Create();
+    return;
   }
   // The back control gives the window its place and size; inside it the
   // back sits at the corner.

@@ -29,6 +29,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/game_screen.h"
@@ -155,14 +156,7 @@ void CShipYardWnd::Create() {
 }
 
 void CShipYardWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kYardPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kYardPackage);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, kYardPackage)) return;
   FitToField(Field(ids::ShipYardWnd::ShipYard_Screen_Back));
   const char* const texts[][2] = {{"ShipYard_Screen_Discription_Title", "Prompt"},
                                   {"ShipYard_Button_Close", "DoneBtn"},

@@ -22,6 +22,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/headline_wnd.h"
@@ -198,12 +199,7 @@ bool CGalaxyWnd::SelectSpinner(int kind, LONG position) {
 }
 
 void CGalaxyWnd::Init() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\GalaxyWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\GalaxyWnd.dxpack did not load", name);
-  }
+  LoadScreenPackage(*this, "screens\\GalaxyWnd.dxpack");
   for (int kind = 0; kind < NUM_SPINNERS; ++kind) m_spinners[kind] = Field(kSpinnerDefs[kind].objId);
   for (const auto& text : kTexts) SetFieldText(Field(text.objId), GalaxyText(text.text).c_str());
   for (const BoxDef& box : kVictoryBoxes) SetFieldText(Field(box.labelId), GalaxyText(box.text).c_str());

@@ -13,6 +13,7 @@
 #include "shell/shell_folders.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/shell/galaxy_setup_wnd.h"
@@ -59,12 +60,7 @@ ComboBox* CScenarioWnd::Combo() const {
 }
 
 void CScenarioWnd::Init() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\SCENARIOWND.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\SCENARIOWND.dxpack did not load", name);
-  }
+  LoadScreenPackage(*this, "screens\\SCENARIOWND.dxpack");
   SetFieldText(Field(ids::SCENARIOWND::Scenario_Accept_Button), PickerText("AcceptBtn").c_str());
   SetFieldText(Field(ids::SCENARIOWND::Scenario_Title), PickerText("Scenario").c_str());
   SetFieldFormattedText(Field(ids::SCENARIOWND::Scenaro_Details_FormattedText),

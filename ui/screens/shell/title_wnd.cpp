@@ -13,6 +13,7 @@
 #include "galaxy/galaxy.h"
 #include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/bitstrip_anim_win.h"
 #include "ui/screens/game/game_screen.h"
@@ -77,12 +78,7 @@ CTitleWnd::CTitleWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterBitstripAnimType(*controlGroup);
   RegisterMovieControlType(*controlGroup);
   SetName("TitleWnd");
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TitleWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\TitleWnd.dxpack did not load", name);
-  }
+  LoadScreenPackage(*this, "screens\\TitleWnd.dxpack");
   m_movie = Field(ids::TitleWnd::TitleWnd_Bink_Window);
   m_busy = Field(ids::TitleWnd::TitleWnd_Progress_Anim_Window);
   m_mask = Field(ids::TitleWnd::Title_Startup_Mask);
