@@ -12,6 +12,7 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -24,20 +25,6 @@ namespace {
 
 const char* MessageWindowText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
-}
-
-// Loads the window's package, puts the window where the package laid its
-// back control out (its scripts centre it on the screen), sizes the window
-// to that control and moves the control to the window's corner. False when
-// the package is missing or broken (logged): the window stays empty.
-bool LoadMessageWindow(classEditFieldWin& window, const char* package, const char* back) {
-  const std::string path = ResolveScreenPath(package);
-  if (window.CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package %s did not load", window.name, package);
-    return false;
-  }
-  window.FitToBackControl(window.GetFieldId(back));
-  return true;
 }
 
 bool IsActivationOf(DWORD message, WORD fieldId) {
@@ -73,7 +60,9 @@ void CMessageBoxWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadMessageWindow(*this, "screens\\MessageBoxWnd.dxpack", "MessageBox_Back")) return;
+  // The window goes where the package laid its back control out (its
+  // scripts centre it on the screen); without the package it stays empty.
+  if (!LoadScreenPackage(*this, "screens\\MessageBoxWnd.dxpack", ids::MessageBoxWnd::MessageBox_Back)) return;
   m_title = GetFieldId(ids::MessageBoxWnd::MessageBox_Title);
   m_text = GetFieldId(ids::MessageBoxWnd::MessageBox_FText_Container);
   m_picture = GetFieldId(ids::MessageBoxWnd::MessageBox_PictureFrame);
@@ -175,7 +164,7 @@ void CAlertWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadMessageWindow(*this, "screens\\AlertWnd.dxpack", "Alert_Window_Back")) return;
+  if (!LoadScreenPackage(*this, "screens\\AlertWnd.dxpack", ids::AlertWnd::Alert_Window_Back)) return;
   m_text = GetFieldId(ids::AlertWnd::Alert_FText);
   m_picture = GetFieldId(ids::AlertWnd::Alert_Picture);
   m_title = GetFieldId(ids::AlertWnd::Alert_Title_Text);
