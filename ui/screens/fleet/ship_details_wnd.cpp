@@ -80,18 +80,9 @@ std::string MoneyUnit() { return PlanetTableText("GalaxySetup", "bc"); }
 CShipDetailsEntryWnd::CShipDetailsEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("ShipDetailsEntryWnd");
-  // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\ShipDetailsEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("ShipDetailsEntryWnd: the row package screens\\ShipDetailsEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\ShipDetailsEntryWnd.dxpack", rowDefinitions,
+                      ids::ShipDetailsEntryWnd::Ship_Details_List_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::ShipDetailsEntryWnd::Ship_Details_List_Entry_Back))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
 }
 
 void CShipDetailsEntryWnd::SetRow(const char* title, const char* value) {

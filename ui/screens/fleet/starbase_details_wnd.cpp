@@ -72,17 +72,9 @@ const char* const kAutoControls[] = {
 CStarbaseDetailsEntryWnd::CStarbaseDetailsEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("StarbaseDetailsEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\StarbaseDetailsEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("StarbaseDetailsEntryWnd: the row package did not load");
+  if (!LoadRowPackage(*this, "screens\\StarbaseDetailsEntryWnd.dxpack", rowDefinitions,
+                      ids::StarbaseDetailsEntryWnd::Starbase_Modules_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::StarbaseDetailsEntryWnd::Starbase_Modules_Entry_Back))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
 }
 
 void CStarbaseDetailsEntryWnd::SetModule(const classStarbaseModule* module) {
@@ -105,17 +97,9 @@ std::string CStarbaseDetailsEntryWnd::FieldText(const char* objId) const {
 CStarbaseAutoEntry::CStarbaseAutoEntry(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("StarbaseAutoEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\StarbaseAutoEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("StarbaseAutoEntryWnd: the row package did not load");
+  if (!LoadRowPackage(*this, "screens\\StarbaseAutoEntryWnd.dxpack", rowDefinitions,
+                      ids::StarbaseAutoEntryWnd::Starbase_Que_Entry))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::StarbaseAutoEntryWnd::Starbase_Que_Entry))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   SetColourARGB(GetInterfaceColor());
 }
 

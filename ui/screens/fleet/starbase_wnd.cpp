@@ -87,17 +87,9 @@ D3DXCOLOR Colour(DWORD argb) {
 CStarbaseEntryWnd::CStarbaseEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("StarbaseEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\StarbaseEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("StarbaseEntryWnd: the row package screens\\StarbaseEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\StarbaseEntryWnd.dxpack", rowDefinitions,
+                      ids::StarbaseEntryWnd::StarBase_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::StarbaseEntryWnd::StarBase_Entry_Back))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   // The icons never change; SetModule shows, hides and greys them.
   static constexpr struct {
     const char* objId;

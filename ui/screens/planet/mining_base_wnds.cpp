@@ -147,18 +147,9 @@ MiningBaseLevel CountMiningBaseLevel(LONG type, const CAsteroidFieldMiningBaseMo
 CMiningBaseEntryWnd::CMiningBaseEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("MiningBaseEntryWnd");
-  // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\MiningBaseEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("MiningBaseEntryWnd: the row package screens\\MiningBaseEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\MiningBaseEntryWnd.dxpack", rowDefinitions,
+                      ids::MiningBaseEntryWnd::MiningBase_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Back))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   SetFieldText(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Bonus_Title),
                PlanetTableText(kMiningRowTable, "Bonus").c_str());
   SetFieldText(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Cost_Title),

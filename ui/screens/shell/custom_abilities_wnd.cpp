@@ -50,18 +50,9 @@ constexpr LONG kSpeedScale = 10;
 CAbilityOptionEntry::CAbilityOptionEntry(MWin* list, std::vector<EFDXObjectDef>* rowTemplate)
     : CCustomListBoxEntry(list) {
   SetName("AbilityOptionEntry");
-  // A control group of its own, so the row hears its check box.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\CustomAbilitieEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("AbilityOptionEntry: the row package screens\\CustomAbilitieEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\CustomAbilitieEntryWnd.dxpack", rowTemplate,
+                      ids::CustomAbilitieEntryWnd::CustomAbilitie_Entry_Frame))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::CustomAbilitieEntryWnd::CustomAbilitie_Entry_Frame))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   if (auto* box = FieldAs<PushButton>(GetFieldId(ids::CustomAbilitieEntryWnd::CustomAbilitie_Entry_Checkbox)))
     box->SetHoverHighlight(0);
   // The check box sits inside the row's frame.

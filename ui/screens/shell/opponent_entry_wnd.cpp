@@ -8,6 +8,7 @@
 #include "data/data_folders.h"
 #include "data/race_config.h"
 #include "platform/files.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/shell/custom_race_wnd.h"
@@ -17,18 +18,9 @@
 COpponentEntryWnd::COpponentEntryWnd(MWin* parent, std::vector<EFDXObjectDef>* definitionCache)
     : CCustomListBoxEntry(parent) {
   SetName("OpponentEntryWnd");
-  // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\OpponentEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), definitionCache) != 0) {
-    DebugError("OpponentEntryWnd: the row package screens\\OpponentEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\OpponentEntryWnd.dxpack", definitionCache,
+                      ids::OpponentEntryWnd::Opponent_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(ids::OpponentEntryWnd::Opponent_Entry_Back))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
 }
 
