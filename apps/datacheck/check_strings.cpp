@@ -22,6 +22,7 @@
 #include "galaxy/story_log_texts.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "text_keys/screen_texts.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -2125,19 +2126,10 @@ const std::vector<RequiredText>& StoryTexts() {
 }
 
 // The plain texts the screens ask for by table and entry name, found in
-// their sources at build time (tools/screens/text_keys.py), so a screen's
+// their sources at build time (tools/screen_texts.py), so a screen's
 // text needs no row in the table above; a row there (a format, a numbered
 // family) wins over the found one.
-struct ScreenTextKey {
-  const char* table;
-  const char* entry;
-};
-
-const ScreenTextKey kScreenTexts[] = {
-#include "text_keys/screen_texts.inc"
-};
-
-bool IsListedByHand(const ScreenTextKey& key) {
+bool IsListedByHand(const screen_texts::Key& key) {
   for (const RequiredText& row : kRequiredTexts) {
     if (row.first == kSingle && plat::EqualsNoCase(row.table, key.table) && plat::EqualsNoCase(row.entry, key.entry))
       return true;
@@ -2148,7 +2140,7 @@ bool IsListedByHand(const ScreenTextKey& key) {
 const std::vector<RequiredText>& ScreenTexts() {
   static const std::vector<RequiredText> rows = [] {
     std::vector<RequiredText> out;
-    for (const ScreenTextKey& key : kScreenTexts) {
+    for (const screen_texts::Key& key : screen_texts::kKeys) {
       if (!IsListedByHand(key)) out.push_back({key.table, key.entry, kSingle, 0, nullptr, "screen text"});
     }
     return out;
