@@ -65,6 +65,12 @@ class classEditFieldWin : public MWin {
 
   // Field access by field id; an unknown id does nothing.
   MWin* GetFieldWindow(WORD fieldId) const { return controlGroup->GetFieldWindow(fieldId); }
+  // The control of a field as the class the screen expects of it; null when
+  // the field is unknown or its control is of another class.
+  template <class T>
+  T* FieldAs(WORD fieldId) const {
+    return dynamic_cast<T*>(GetFieldWindow(fieldId));
+  }
   void SetFieldText(WORD fieldId, const char* text);
   const char* GetFieldText(WORD fieldId) const;
   const char* GetFieldString(WORD fieldId) const { return GetFieldText(fieldId); }

@@ -8,6 +8,9 @@ qv_datacheck_cases("string tables"
   # The save lists' word before a file's date: without it every row read
   # the table's missing-text notice.
   "string_missing_save_time|Data/English/SaveScreens.str|[Time] Saved|[Times] Saved|Data/English|'SaveGame'/'Time'|missing"
+  # A text a screen names by literal, which only the list found in the
+  # screens' sources requires: the alert's button.
+  "string_missing_screen_text|Data/English/MessageBoxes.str|[DoneBtn] Done|[DoneButton] Done|Data/English|'AlertWnd'/'DoneBtn'|missing"
   "string_wrong_conversion|Data/English/Menus.str|[GameLengthWeekPlural] %lu weeks|[GameLengthWeekPlural] %s weeks|Data/English/Menus.str|'HighScoresWnd'/'GameLengthWeekPlural'|%s"
   "string_extra_conversion|Data/English/RZLaws.str|[NoTrade] The|[NoTrade] %d The|Data/English/RZLaws.str|'RZLaws'/'NoTrade'|shown as written"
   "string_parse_error|Data/English/Treaties.str|[DeclareWar] Declaration|[DeclareWar // Declaration]|Data/English/Treaties.str|Missing closing bracket"

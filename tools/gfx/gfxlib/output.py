@@ -18,3 +18,15 @@ def write_bytes(path, data):
 
 def write_text(path, text):
     write_bytes(path, text.encode("ascii"))
+
+
+def write_text_if_changed(path, text):
+    """Writes the text only when the file holds another, so what a build
+    makes from the file is not made again for nothing."""
+    try:
+        with open(path, encoding="ascii") as f:
+            if f.read() == text:
+                return
+    except (OSError, UnicodeDecodeError):
+        pass
+    write_text(path, text)

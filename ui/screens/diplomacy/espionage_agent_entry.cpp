@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "control_ids/EspionageAgentsEntryWnd.h"
 #include "core/game_state_lock.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "ports/interface_color.h"
-#include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
@@ -24,10 +26,10 @@ constexpr D3DCOLOR kAgentInImprovementColour = 0xFFFF0000;
 CEspionageAgentListEntry::CEspionageAgentListEntry(MWin* list, EspionageAgentRowCache* cache)
     : CCustomListBoxEntry(list) {
   SetName("EspionageAgentListEntry");
-  if (!LoadListRowPackage(*this, kAgentRowPackage, cache, kAgentRowBack)) return;
+  if (!LoadRowPackage(*this, kAgentRowPackage, cache, kAgentRowBack)) return;
   FitReportToBack(*this, ReportField(*this, kAgentRowBack));
-  m_improvement = ReportField(*this, "Espionage_Agents_Improvment_Title");
-  m_planet = ReportField(*this, "Espionage_Agents_Planit_Title");
+  m_improvement = ReportField(*this, ids::EspionageAgentsEntryWnd::Espionage_Agents_Improvment_Title);
+  m_planet = ReportField(*this, ids::EspionageAgentsEntryWnd::Espionage_Agents_Planit_Title);
   SetColourARGB(GetInterfaceColor());
 }
 

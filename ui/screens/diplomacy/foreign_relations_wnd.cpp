@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/ForeignRelationEntryWnd.h"
+#include "control_ids/ForeignRelationsWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -9,6 +11,7 @@
 #include "data/game_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "platform/safeguards.h"
@@ -44,9 +47,12 @@ CForeignRelationsEntry::CForeignRelationsEntry(MWin* list, PlanetRowTemplate* ro
     : CCustomListBoxEntry(list) {
   LoadPlanetRow(*this, "ForeignRelationsEntry", foreignrelations::kRowPackage, "Foreign_Relations_Entry_Back",
                 rowTemplate);
-  SetFieldText(Field("Foreign_Relations_Entry_Military_Title"), foreignrelations::Text("Military"));
-  SetFieldText(Field("Foreign_Relations_Entry_Economy_Title"), foreignrelations::Text("Economy"));
-  SetFieldText(Field("Foreign_Relations_Entry_Relations_Title"), foreignrelations::Text("Relations"));
+  SetFieldText(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Military_Title),
+               foreignrelations::Text("Military"));
+  SetFieldText(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Economy_Title),
+               foreignrelations::Text("Economy"));
+  SetFieldText(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Relations_Title),
+               foreignrelations::Text("Relations"));
   if (MWin* value = GetFieldWindow(Field(foreignrelations::kRelationsValue))) {
     m_defaultColour = value->textColour;
     m_hasDefaultColour = true;
@@ -57,15 +63,17 @@ CForeignRelationsEntry::~CForeignRelationsEntry() = default;
 
 void CForeignRelationsEntry::SetImageState(UINT state) {
   CCustomListBoxEntry::SetImageState(state);
-  if (MWin* container = GetFieldWindow(Field("Foreign_Relations_Entry_Container"))) container->SetImageState(state);
+  if (MWin* container =
+          GetFieldWindow(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Container)))
+    container->SetImageState(state);
 }
 
 void CForeignRelationsEntry::SetCivilization(classCivilization* civ) {
-  const WORD bar = Field("Foreign_Relations_Entry_Bar");
+  const WORD bar = Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Bar);
   if (civ == nullptr) {
     m_civ = -1;
     m_known = false;
-    SetPictureFrame(Field("Foreign_Relations_Race_Logo"), nullptr);
+    SetPictureFrame(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Race_Logo), nullptr);
     for (const char* objId : {"Foreign_Relations_Entry_Title", "Foreign_Relations_Entry_Economy_Value",
                               "Foreign_Relations_Entry_Military_Value", foreignrelations::kRelationsValue})
       SetFieldText(Field(objId), "");
@@ -78,11 +86,14 @@ void CForeignRelationsEntry::SetCivilization(classCivilization* civ) {
   m_civ = civ->m_PlayerID;
   m_alive = civ->m_Eliminated == 0;
   foreign::SetPicture(*this, "Foreign_Relations_Race_Logo", civ->m_Logo);
-  SetFieldText(Field("Foreign_Relations_Entry_Title"), civ->m_DisplayName.c_str());
-  SetFieldText(Field("Foreign_Relations_Entry_Economy_Value"),
-               foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_EconomicRating)));
-  SetFieldText(Field("Foreign_Relations_Entry_Military_Value"),
-               foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_MilitaryRating)));
+  SetFieldText(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Title),
+               civ->m_DisplayName.c_str());
+  SetFieldText(
+      Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Economy_Value),
+      foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_EconomicRating)));
+  SetFieldText(
+      Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Military_Value),
+      foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_MilitaryRating)));
   SetFieldText(Field(foreignrelations::kRelationsValue), foreignrelations::CommonNumbered("Relations_", ours));
   const DWORD theirs = local != nullptr ? civ->GetRelation(static_cast<ULONG>(local->m_PlayerID)) : 0;
   SetFieldValue(bar, static_cast<int>(theirs), classCivilization::RELATION_TEAM);
@@ -113,24 +124,17 @@ void CForeignRelationsWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignRelationsWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignRelationsWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Foreign_Relations_Page_Back"));
+  if (!LoadScreenPackage(*this, "screens\\ForeignRelationsWnd.dxpack")) return;
+  FitToBackControl(Field(ids::ForeignRelationsWnd::Foreign_Relations_Page_Back));
   using foreignrelations::Text;
-  SetFieldText(Field("Foreign_Relations_Page_Title"), Text("ScreenTitle"));
-  SetFieldText(Field("Foreign_Relations_Speek_Button"), Text("SpeakTo"));
-  SetFieldText(Field("Foreign_Relations_Destabilize_Title"), Text("Destabilization"));
-  SetFieldText(Field("Foreign_Relations_Embargo_Title"), Text("TradeEmbargo"));
-  SetFieldText(Field("Foreign_Relations_Trade_Title"), Text("Trade"));
-  if (MWin* box = GetFieldWindow(Field("Foreign_Relations_Embargo_Checkbox")))
+  SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Page_Title), Text("ScreenTitle"));
+  SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Speek_Button), Text("SpeakTo"));
+  SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Destabilize_Title), Text("Destabilization"));
+  SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Embargo_Title), Text("TradeEmbargo"));
+  SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Trade_Title), Text("Trade"));
+  if (MWin* box = GetFieldWindow(Field(ids::ForeignRelationsWnd::Foreign_Relations_Embargo_Checkbox)))
     box->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Foreign_Relations_List_Back")));
+  m_list = FieldAs<CustomListBox>(Field(ids::ForeignRelationsWnd::Foreign_Relations_List_Back));
   if (m_list != nullptr) {
     m_list->horizontal = false;
     // The page keeps its rows across updates.
@@ -188,21 +192,22 @@ void CForeignRelationsWnd::ShowCivilization(LONG slot) {
     GameStateGuard state;
     classCivilization* local = foreign::LocalCiv();
     classCivilization* civ = foreign::CivAt(slot);
-    const WORD box = Field("Foreign_Relations_Embargo_Checkbox");
-    const WORD scale = Field("Foreign_Relations_Destabilize_Scale");
+    const WORD box = Field(ids::ForeignRelationsWnd::Foreign_Relations_Embargo_Checkbox);
+    const WORD scale = Field(ids::ForeignRelationsWnd::Foreign_Relations_Destabilize_Scale);
     // An eliminated empire keeps its relation level; the page shows it as
     // it shows a stranger.
     if (local != nullptr && foreign::IsAlive(civ) && foreign::IsMet(slot)) {
       foreign::SetPicture(*this, "Foreign_Relations_Logo", civ->m_Logo);
       foreign::SetPicture(*this, "Foreign_Relations_Picture", civ->m_Portrait);
-      SetFieldText(Field("Foreign_Relations_Name_Title"), civ->m_DisplayName.c_str());
-      SetFieldText(Field("Foreign_Relations_Leader_Title"), civ->m_RaceLeader.c_str());
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Name_Title), civ->m_DisplayName.c_str());
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Leader_Title),
+                   civ->m_RaceLeader.c_str());
       SetFieldValue(scale, local->GetDestabilizationPercent(slot), kMaxDestabilization);
       UpdateDestabilizationText();
       const DWORD level = local->GetRelation(static_cast<ULONG>(slot));
       const bool ally = level == classCivilization::RELATION_ALLIED;
       const bool team = level == classCivilization::RELATION_TEAM;
-      SetFieldText(Field("Foreign_Relations_Embargo_Title"),
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Embargo_Title),
                    foreignrelations::Text(ally ? "BreakAlliance" : "TradeEmbargo"));
       SetFieldDisabled(box, team ? 1 : 0, 1);
       SetFieldChecked(box, !ally && !team && local->GetTradeEmbargo(slot));
@@ -211,21 +216,24 @@ void CForeignRelationsWnd::ShowCivilization(LONG slot) {
       const LONG keptFigure = civ->m_TradeIncomeWith;
       const LONG trade = civ->CalcTradeIncomeWith(local->m_PlayerID);
       civ->m_TradeIncomeWith = keptFigure;
-      SetFieldText(Field("Foreign_Relations_Trade_Value"),
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Trade_Value),
                    foreignrelations::Amount(trade, foreign::Text("Common", "BCPerTurn")).c_str());
-      SetFieldDisabled(Field("Foreign_Relations_Speek_Button"), 0, 1);
+      SetFieldDisabled(Field(ids::ForeignRelationsWnd::Foreign_Relations_Speek_Button), 0, 1);
     } else {
-      SetPictureFrame(Field("Foreign_Relations_Logo"), nullptr);
-      SetPictureFrame(Field("Foreign_Relations_Picture"), nullptr);
-      SetFieldText(Field("Foreign_Relations_Name_Title"), "");
-      SetFieldText(Field("Foreign_Relations_Leader_Title"), "");
+      SetPictureFrame(Field(ids::ForeignRelationsWnd::Foreign_Relations_Logo), nullptr);
+      SetPictureFrame(Field(ids::ForeignRelationsWnd::Foreign_Relations_Picture), nullptr);
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Name_Title), "");
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Leader_Title), "");
       SetFieldValue(scale, 0, 0);
-      SetFieldText(Field("Foreign_Relations_Destabilize_Value"), foreignrelations::Text("ZeroMoney"));
-      SetFieldText(Field("Foreign_Relations_Trade_Value"), foreignrelations::Text("ZeroMoney"));
-      SetFieldText(Field("Foreign_Relations_Embargo_Title"), foreignrelations::Text("TradeEmbargo"));
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Destabilize_Value),
+                   foreignrelations::Text("ZeroMoney"));
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Trade_Value),
+                   foreignrelations::Text("ZeroMoney"));
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Embargo_Title),
+                   foreignrelations::Text("TradeEmbargo"));
       SetFieldDisabled(box, 0, 1);
       SetFieldChecked(box, false);
-      SetFieldDisabled(Field("Foreign_Relations_Speek_Button"), 1, 1);
+      SetFieldDisabled(Field(ids::ForeignRelationsWnd::Foreign_Relations_Speek_Button), 1, 1);
     }
   }
   foreign::NotifyCivSelected(this, slot);
@@ -235,7 +243,7 @@ void CForeignRelationsWnd::UpdateDestabilizationText() {
   GameStateGuard state;
   classCivilization* local = foreign::LocalCiv();
   const LONG spending = local != nullptr ? local->CalcDestabilization(m_shown) : 0;
-  SetFieldText(Field("Foreign_Relations_Destabilize_Value"),
+  SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Destabilize_Value),
                foreignrelations::Amount(spending, foreign::Text("GalaxySetup", "bc")).c_str());
 }
 
@@ -282,23 +290,24 @@ LONG CForeignRelationsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam,
     case MWIN_MSG_RCLICK:
       return 1;
     case MWIN_MSG_ACTIVATE:
-      if (field == Field("Foreign_Relations_Speek_Button")) {
+      if (field == Field(ids::ForeignRelationsWnd::Foreign_Relations_Speek_Button)) {
         GameStateGuard state;
         if (classCivilization* local = foreign::LocalCiv(); local != nullptr && foreign::CivAt(m_shown) != nullptr)
           local->RequestDiplomacy(m_shown);
-      } else if (field == Field("Foreign_Relations_Race_Prev")) {
+      } else if (field == Field(ids::ForeignRelationsWnd::Foreign_Relations_Race_Prev)) {
         StepShown(-1);
-      } else if (field == Field("Foreign_Relations_Race_Next")) {
+      } else if (field == Field(ids::ForeignRelationsWnd::Foreign_Relations_Race_Next)) {
         StepShown(1);
-      } else if (field == Field("Foreign_Relations_Embargo_Checkbox")) {
+      } else if (field == Field(ids::ForeignRelationsWnd::Foreign_Relations_Embargo_Checkbox)) {
         PressEmbargoBox();
       } else {
         return classEditFieldWin::OnMessage(window, message, wparam, lparam);
       }
       return 1;
     case 0x8301:
-      if (field == Field("Foreign_Relations_Destabilize_Slider") || field == Field("Foreign_Relations_Destabilize_Scale")) {
-        const auto* slider = dynamic_cast<const Slider*>(GetFieldWindow(field));
+      if (field == Field(ids::ForeignRelationsWnd::Foreign_Relations_Destabilize_Slider) ||
+          field == Field(ids::ForeignRelationsWnd::Foreign_Relations_Destabilize_Scale)) {
+        const auto* slider = FieldAs<const Slider>(field);
         SetDestabilization(slider != nullptr ? slider->value : static_cast<LONG>(lparam));
         return 1;
       }

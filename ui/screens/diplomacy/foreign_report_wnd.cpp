@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "control_ids/ForeignReportWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/foreign_description.h"
 #include "platform/safeguards.h"
@@ -36,20 +38,13 @@ void CForeignReportWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignReportWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignReportWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Foreign_Report_Page_Back"));
+  if (!LoadScreenPackage(*this, "screens\\ForeignReportWnd.dxpack")) return;
+  FitToBackControl(Field(ids::ForeignReportWnd::Foreign_Report_Page_Back));
   using foreignreport::Text;
-  SetFieldText(Field("Foreign_Report_Page_Title"), Text("ScreenTitle"));
-  SetFieldText(Field("Foreign_Report_FText_Title"), Text("DescriptionTitle"));
-  SetFieldText(Field("Foreign_Report_Current_Title"), Text("EventTitle"));
-  SetFieldText(Field("Foreign_Report_Speek_Button"), Text("SpeakTo"));
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Page_Title), Text("ScreenTitle"));
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Title), Text("DescriptionTitle"));
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Current_Title), Text("EventTitle"));
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Speek_Button), Text("SpeakTo"));
   for (int k = 1; k <= foreign::kMajorSlots; ++k)
     if (MWin* button = GetFieldWindow(Field((foreignreport::kButton + std::to_string(k)).c_str())))
       button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
@@ -70,14 +65,14 @@ void CForeignReportWnd::SetSelectedCivilization(classEditFieldWin& page, LONG& s
 }
 
 void CForeignReportWnd::ClearDetails() {
-  SetPictureFrame(Field("Foreign_Report_Logo"), nullptr);
-  SetPictureFrame(Field("Foreign_Report_Picture"), nullptr);
-  SetFieldText(Field("Foreign_Report_Name_Title"), "");
-  SetFieldText(Field("Foreign_Report_Leader_Title"), "");
-  SetFieldText(Field("Foreign_Report_FText_Title"), "");
-  SetFieldFormattedText(Field("Foreign_Report_FText_Back"), "");
-  SetFieldFormattedText(Field("Foreign_Description_Current"), "");
-  SetFieldDisabled(Field("Foreign_Report_Speek_Button"), 1, 1);
+  SetPictureFrame(Field(ids::ForeignReportWnd::Foreign_Report_Logo), nullptr);
+  SetPictureFrame(Field(ids::ForeignReportWnd::Foreign_Report_Picture), nullptr);
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Name_Title), "");
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Leader_Title), "");
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Title), "");
+  SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Back), "");
+  SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Description_Current), "");
+  SetFieldDisabled(Field(ids::ForeignReportWnd::Foreign_Report_Speek_Button), 1, 1);
 }
 
 void CForeignReportWnd::UpdateFields() {
@@ -94,11 +89,11 @@ void CForeignReportWnd::UpdateFields() {
     } else {
       foreign::SetPicture(*this, "Foreign_Report_Logo", civ->m_Logo);
       foreign::SetPicture(*this, "Foreign_Report_Picture", civ->m_Portrait);
-      SetFieldText(Field("Foreign_Report_Name_Title"), civ->m_DisplayName.c_str());
-      SetFieldText(Field("Foreign_Report_Leader_Title"), civ->m_RaceLeader.c_str());
+      SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Name_Title), civ->m_DisplayName.c_str());
+      SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Leader_Title), civ->m_RaceLeader.c_str());
       ShowEspionageReport();
-      SetFieldFormattedText(Field("Foreign_Description_Current"), "");
-      SetFieldDisabled(Field("Foreign_Report_Speek_Button"), 0, 1);
+      SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Description_Current), "");
+      SetFieldDisabled(Field(ids::ForeignReportWnd::Foreign_Report_Speek_Button), 0, 1);
     }
   }
   classEditFieldWin::UpdateFields();
@@ -113,10 +108,10 @@ void CForeignReportWnd::ShowEspionageReport() {
   std::string title;
   FormatTableText(title, foreign::Text("ForeignPolicy", "Esp_ReportTitle"), "%s",
                   foreign::NumberedText("ForeignPolicy", "Esp_Level", static_cast<ULONG>(level)));
-  SetFieldText(Field("Foreign_Report_FText_Title"), title.c_str());
+  SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Title), title.c_str());
   std::string report;
   ComposeForeignDescription(civ, local, report);
-  SetFieldFormattedText(Field("Foreign_Report_FText_Back"), report.c_str());
+  SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Report_FText_Back), report.c_str());
 }
 
 LONG CForeignReportWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/ForeignRZEntrywnd.h"
+#include "control_ids/ForeignUPwnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -11,6 +13,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -103,8 +106,8 @@ void CForeignRZEntryWnd::SetCivilization(LONG slot) {
   const classCivilization* civ = foreign::CivAt(slot);
   if (civ == nullptr) return;
   m_civ = slot;
-  const WORD title = GetFieldId("Foreign_RZ_Votes_Entry_Title");
-  const WORD value = GetFieldId("Foreign_RZ_Votes_Entry_Value");
+  const WORD title = GetFieldId(ids::ForeignRZEntrywnd::Foreign_RZ_Votes_Entry_Title);
+  const WORD value = GetFieldId(ids::ForeignRZEntrywnd::Foreign_RZ_Votes_Entry_Value);
   SetFieldText(title, civ->m_DisplayName.c_str());
   SetFieldText(value, foreignrz::Number(CForeignRovereZavozuzWnd::Votes(civ)).c_str());
   SetFieldTextColour(title, civ->m_RaceColor);
@@ -126,30 +129,24 @@ LONG CForeignRovereZavozuzWnd::Votes(const classCivilization* civ) {
 }
 
 CustomListBox* CForeignRovereZavozuzWnd::VoteList() const {
-  return dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Foreign_RZ_Votes_List")));
+  return FieldAs<CustomListBox>(Field(ids::ForeignUPwnd::Foreign_RZ_Votes_List));
 }
 
 void CForeignRovereZavozuzWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignUPwnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignUPwnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Foreign_Report_Page_Back"));
+  if (!LoadScreenPackage(*this, "screens\\ForeignUPwnd.dxpack")) return;
+  FitToBackControl(Field(ids::ForeignUPwnd::Foreign_Report_Page_Back));
   using foreignrz::Text;
-  SetFieldText(Field("Foreign_RZ_Page_Title"), Text("ScreenTitle"));
-  SetFieldText(Field("Foreign_RZ_Speek_Button"), Text("SpeakTo"));
-  SetFieldText(Field("Foreign_RZ_Leave_Title"), Text("LeaveTitle"));
-  SetFieldText(Field("Foreign_RZ_Leave_Button"), Text("Leave"));
-  SetFieldText(Field("Foreign_RZ_Votes_Title"), Text("VoteDistribution"));
-  SetFieldText(Field("Foreign_RZ_Weeks_Title"), Text("WeeksLeft"));
-  if (auto* chart = dynamic_cast<PieGraph*>(GetFieldWindow(Field("Foreign_RZ_Votes_Chart")))) chart->SetShaded(true);
+  SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Page_Title), Text("ScreenTitle"));
+  SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Speek_Button), Text("SpeakTo"));
+  SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Leave_Title), Text("LeaveTitle"));
+  SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Leave_Button), Text("Leave"));
+  SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Votes_Title), Text("VoteDistribution"));
+  SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Weeks_Title), Text("WeeksLeft"));
+  if (auto* chart = FieldAs<PieGraph>(Field(ids::ForeignUPwnd::Foreign_RZ_Votes_Chart)))
+    chart->SetShaded(true);
   for (int k = 1; k <= foreign::kMajorSlots; ++k)
     if (MWin* button = GetFieldWindow(Field((foreignrz::kButton + std::to_string(k)).c_str())))
       button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
@@ -175,9 +172,9 @@ void CForeignRovereZavozuzWnd::UpdateFields() {
     GameStateGuard state;
     const classCivilization* local = foreign::LocalCiv();
     const bool member = local != nullptr && local->m_RZMember != 0;
-    SetFieldDisabled(Field("Foreign_RZ_Leave_Button"), member ? 0 : 1, 1);
-    const WORD title = Field("Foreign_RZ_Your_Votes_Title");
-    const WORD value = Field("Foreign_RZ_Your_Votes_Value");
+    SetFieldDisabled(Field(ids::ForeignUPwnd::Foreign_RZ_Leave_Button), member ? 0 : 1, 1);
+    const WORD title = Field(ids::ForeignUPwnd::Foreign_RZ_Your_Votes_Title);
+    const WORD value = Field(ids::ForeignUPwnd::Foreign_RZ_Your_Votes_Value);
     SetFieldText(title, local != nullptr ? local->m_DisplayName.c_str() : "");
     SetFieldText(value, foreignrz::Number(Votes(local)).c_str());
     if (local != nullptr) {
@@ -185,10 +182,11 @@ void CForeignRovereZavozuzWnd::UpdateFields() {
       SetFieldTextColour(value, local->m_RaceColor);
     }
     UpdateRacesAndVotes();
-    SetFieldFormattedText(Field("Foreign_RZ_Laws_Text"), BuildLawsText(*g_pGalaxy).c_str());
-    const WORD weeks = Field("Foreign_RZ_Weeks_Value");
+    SetFieldFormattedText(Field(ids::ForeignUPwnd::Foreign_RZ_Laws_Text), BuildLawsText(*g_pGalaxy).c_str());
+    const WORD weeks = Field(ids::ForeignUPwnd::Foreign_RZ_Weeks_Value);
     if (member) {
-      SetFieldText(Field("Foreign_RZ_Description_Title"), foreignrz::Text("RZDescription_Normal"));
+      SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Description_Title),
+                   foreignrz::Text("RZDescription_Normal"));
       bool metMajor = false;
       for (LONG slot = 0; slot < foreign::kMajorSlots && !metMajor; ++slot)
         metMajor = foreign::IsListedOther(slot) && foreign::CivAt(slot)->m_CivType == CIV_TYPE_MAJOR;
@@ -200,7 +198,8 @@ void CForeignRovereZavozuzWnd::UpdateFields() {
         SetFieldToolTip(weeks, foreignrz::Text("NeedToMeetRaces"));
       }
     } else {
-      SetFieldText(Field("Foreign_RZ_Description_Title"), foreignrz::Text("RZDescription_NotInRZ"));
+      SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Description_Title),
+                   foreignrz::Text("RZDescription_NotInRZ"));
       SetFieldText(weeks, foreignrz::Text("Never"));
       SetFieldToolTip(weeks, "");
     }
@@ -217,18 +216,18 @@ void CForeignRovereZavozuzWnd::UpdateRacesAndVotes() {
   if (foreign::IsAlive(civ) && foreign::IsMet(m_shown)) {
     foreign::SetPicture(*this, "Foreign_RZ_Logo", civ->m_Logo);
     foreign::SetPicture(*this, "Foreign_RZ_Picture", civ->m_Portrait);
-    SetFieldText(Field("Foreign_RZ_Leader_Title"), civ->m_RaceLeader.c_str());
-    SetFieldText(Field("Foreign_RZ_Name_Title"), civ->m_DisplayName.c_str());
-    SetFieldDisabled(Field("Foreign_RZ_Speek_Button"), 0, 1);
+    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Leader_Title), civ->m_RaceLeader.c_str());
+    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Name_Title), civ->m_DisplayName.c_str());
+    SetFieldDisabled(Field(ids::ForeignUPwnd::Foreign_RZ_Speek_Button), 0, 1);
   } else {
-    SetPictureFrame(Field("Foreign_RZ_Logo"), nullptr);
-    SetPictureFrame(Field("Foreign_RZ_Picture"), nullptr);
-    SetFieldText(Field("Foreign_RZ_Leader_Title"), "");
-    SetFieldText(Field("Foreign_RZ_Name_Title"), "");
-    SetFieldDisabled(Field("Foreign_RZ_Speek_Button"), 1, 1);
+    SetPictureFrame(Field(ids::ForeignUPwnd::Foreign_RZ_Logo), nullptr);
+    SetPictureFrame(Field(ids::ForeignUPwnd::Foreign_RZ_Picture), nullptr);
+    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Leader_Title), "");
+    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Name_Title), "");
+    SetFieldDisabled(Field(ids::ForeignUPwnd::Foreign_RZ_Speek_Button), 1, 1);
   }
   CustomListBox* list = VoteList();
-  auto* chart = dynamic_cast<PieGraph*>(GetFieldWindow(Field("Foreign_RZ_Votes_Chart")));
+  auto* chart = FieldAs<PieGraph>(Field(ids::ForeignUPwnd::Foreign_RZ_Votes_Chart));
   if (list != nullptr) list->ClearEntries();
   if (chart != nullptr) chart->Clear();
   const auto addSlice = [chart](const classCivilization* voter) {
@@ -275,7 +274,8 @@ std::string CForeignRovereZavozuzWnd::BuildLawsText(const classGalaxy& galaxy) {
 }
 
 LONG CForeignRovereZavozuzWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
-  if (MWinKind(message) == MWIN_MSG_ACTIVATE && static_cast<WORD>(message & 0xFFFF) == Field("Foreign_RZ_Leave_Button")) {
+  if (MWinKind(message) == MWIN_MSG_ACTIVATE &&
+      static_cast<WORD>(message & 0xFFFF) == Field(ids::ForeignUPwnd::Foreign_RZ_Leave_Button)) {
     UIPromptLeaveRovereZavozuz();
     return 1;
   }

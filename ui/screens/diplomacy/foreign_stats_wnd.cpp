@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/DStatsListEntry.h"
+#include "control_ids/ForeignStatsWnd.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -18,9 +20,10 @@
 #include "objects/planet.h"
 #include "ports/interface_color.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/push_button.h"
-#include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/empire_figures.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/report_window_support.h"
@@ -86,9 +89,9 @@ classCivilization* StatsCivAt(LONG slot) {
 CForeignStatsEntryWnd::CForeignStatsEntryWnd(MWin* list, ForeignStatsRowCache* cache)
     : CCustomListBoxEntry(list) {
   SetName("ForeignStatsEntryWnd");
-  if (!LoadListRowPackage(*this, kStatsRowPackage, cache, "DStatsListEntry_BG")) return;
-  m_titleField = ReportField(*this, "Entry_Title");
-  m_valueField = ReportField(*this, "Entry_Value");
+  if (!LoadRowPackage(*this, kStatsRowPackage, cache, "DStatsListEntry_BG")) return;
+  m_titleField = ReportField(*this, ids::DStatsListEntry::Entry_Title);
+  m_valueField = ReportField(*this, ids::DStatsListEntry::Entry_Value);
 }
 
 CForeignStatsEntryWnd::~CForeignStatsEntryWnd() = default;
@@ -122,17 +125,19 @@ void CForeignStatsWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kStatsPackage)) return;
-  FitReportToBack(*this, Field("Foreign_Stats_Page_Back"));
+  if (!LoadScreenPackage(*this, kStatsPackage)) return;
+  FitReportToBack(*this, Field(ids::ForeignStatsWnd::Foreign_Stats_Page_Back));
   m_pageColour = 0xFF00CCFF;
-  SetFieldText(Field("Foreign_Stats_Page_Title"), ReportText(kStatsTable, "ScreenTitle"));
-  SetFieldText(Field("Foreign_Stats_Overall_Title"), ReportText(kStatsTable, "OverallRankingTitle"));
-  SetFieldText(Field("Foreign_Stats_Overall_Total_Title"), ReportText(kStatsTable, "OverallTitle"));
+  SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Page_Title), ReportText(kStatsTable, "ScreenTitle"));
+  SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Overall_Title),
+               ReportText(kStatsTable, "OverallRankingTitle"));
+  SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Overall_Total_Title),
+               ReportText(kStatsTable, "OverallTitle"));
   std::string names;
   for (const char* name : kRankNames) names += std::string(ReportText(kStatsTable, name)) + "\n";
-  SetFieldFormattedText(Field("Foreign_Stats_Rank_Title"), names.c_str());
-  SetFieldFormattedText(Field("Foreign_Stats_Category_Title"), "");
-  SetFieldFormattedText(Field("Foreign_Stats_Category_Values"), "");
+  SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Stats_Rank_Title), names.c_str());
+  SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Stats_Category_Title), "");
+  SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Stats_Category_Values), "");
   for (int c = 0; c < kCategories; ++c) {
     m_categoryButtons[static_cast<size_t>(c)] = Field(StatsObjId("Foreign_Stats_Button_", c + 1).c_str());
     SetFieldText(m_categoryButtons[static_cast<size_t>(c)], ReportText(kStatsTable, kCategoryButtonTexts[c]));
@@ -141,11 +146,11 @@ void CForeignStatsWnd::Create() {
     m_raceButtons[static_cast<size_t>(k)] = Field(StatsObjId("Foreign_Stats_Race_Button_", k + 1).c_str());
     m_raceImages[static_cast<size_t>(k)] = Field(StatsObjId("Foreign_Stats_Race_Image_", k + 1).c_str());
     // A checked button marks the shown empire; the hover look would hide it.
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_raceButtons[static_cast<size_t>(k)])))
+    if (auto* button = FieldAs<PushButton>(m_raceButtons[static_cast<size_t>(k)]))
       button->SetHoverHighlight(0);
   }
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Foreign_Stats_ListBox_Field")));
-  m_planetView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("Foreign_Stats_Planet_Image")));
+  m_list = FieldAs<CustomListBox>(Field(ids::ForeignStatsWnd::Foreign_Stats_ListBox_Field));
+  m_planetView = FieldAs<CModelViewWindow>(Field(ids::ForeignStatsWnd::Foreign_Stats_Planet_Image));
   if (m_planetView != nullptr) {
     m_planetView->Show();
     m_planetView->InitCamera();
@@ -202,11 +207,11 @@ void CForeignStatsWnd::UpdateRankings() {
     FormatTableText(line, "%lu%s\n", "%lu%s\n", static_cast<unsigned long>(rank), GetOrdinalSuffix(rank));
     ranks += line;
   }
-  SetFieldFormattedText(Field("Foreign_Stats_Rank_Value"), ranks.c_str());
+  SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Stats_Rank_Value), ranks.c_str());
   const ULONG overall = static_cast<ULONG>(g_pGalaxy->GetScoreRank(static_cast<ULONG>(m_shown)));
   std::string text;
   FormatTableText(text, "%lu%s", "%lu%s", static_cast<unsigned long>(overall), GetOrdinalSuffix(overall));
-  SetFieldText(Field("Foreign_Stats_Overall_Total_Value"), text.c_str());
+  SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Overall_Total_Value), text.c_str());
 }
 
 CForeignStatsEntryWnd* CForeignStatsWnd::FindRow(const std::string& title) const {
@@ -383,13 +388,13 @@ void CForeignStatsWnd::FillRaceButtons() {
 }
 
 int CForeignStatsWnd::LineCount(WORD field) const {
-  const auto* text = dynamic_cast<const FormattedTextWin*>(GetFieldWindow(field));
+  const auto* text = FieldAs<const FormattedTextWin>(field);
   return text != nullptr ? text->lineCount : 0;
 }
 
 void CForeignStatsWnd::ShowLeaderBlock(classCivilization& civ) {
-  const WORD labelsField = Field("Foreign_Stats_Category_Title");
-  const WORD valuesField = Field("Foreign_Stats_Category_Values");
+  const WORD labelsField = Field(ids::ForeignStatsWnd::Foreign_Stats_Category_Title);
+  const WORD valuesField = Field(ids::ForeignStatsWnd::Foreign_Stats_Category_Values);
   std::string alignment;
   civ.GetAlignmentName(alignment);
   const std::pair<const char*, std::string> steps[] = {
@@ -437,7 +442,7 @@ void CForeignStatsWnd::ShowDescription(const classCivilization& civ) {
     text += " -\n";
     text += ReportText("CustomPersonalityWnd", StatsNumbered("SuperAbilityDescription%lu", index).c_str());
   }
-  SetFieldFormattedText(Field("Foreign_Description_Paragraph"), text.c_str());
+  SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Description_Paragraph), text.c_str());
 }
 
 void CForeignStatsWnd::ShowCapital(classCivilization& civ) {
@@ -452,14 +457,14 @@ void CForeignStatsWnd::ShowCapital(classCivilization& civ) {
 }
 
 void CForeignStatsWnd::ClearPage() {
-  SetFieldText(Field("Foreign_Stats_Empirename_Title"), "");
+  SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Empirename_Title), "");
   if (m_planetView != nullptr) m_planetView->SetModel(nullptr);
-  SetFieldFormattedText(Field("Foreign_Stats_Category_Title"), "");
-  SetFieldFormattedText(Field("Foreign_Stats_Category_Values"), "");
-  SetFieldFormattedText(Field("Foreign_Description_Paragraph"), "");
-  SetPictureFrame(Field("Foreign_Stats_Race_Logo"), nullptr);
-  SetFieldFormattedText(Field("Foreign_Stats_Rank_Value"), "");
-  SetFieldText(Field("Foreign_Stats_Overall_Total_Value"), "");
+  SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Stats_Category_Title), "");
+  SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Stats_Category_Values), "");
+  SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Description_Paragraph), "");
+  SetPictureFrame(Field(ids::ForeignStatsWnd::Foreign_Stats_Race_Logo), nullptr);
+  SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Stats_Rank_Value), "");
+  SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Overall_Total_Value), "");
   if (m_list != nullptr) {
     m_list->SetGroupFilter(0, true);
     m_list->ClearEntries();
@@ -478,9 +483,10 @@ void CForeignStatsWnd::UpdateFields() {
     ClearPage();
     return;
   }
-  SetFieldText(Field("Foreign_Stats_Empirename_Title"), civ->m_DisplayName.c_str());
+  SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Empirename_Title), civ->m_DisplayName.c_str());
   UpdateRankings();
-  SetPictureFrame(Field("Foreign_Stats_Race_Logo"), civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+  SetPictureFrame(Field(ids::ForeignStatsWnd::Foreign_Stats_Race_Logo),
+                  civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
   ShowCapital(*civ);
   ShowLeaderBlock(*civ);
   ShowCategory(m_category);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "ui/framework/app_hooks.h"
+#include "control_ids/ForeignTreatiesWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -14,6 +14,8 @@
 #include "empire/treaty.h"
 #include "galaxy/galaxy.h"
 #include "render9/d3dx9core.h"
+#include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
 
@@ -117,33 +119,26 @@ void CForeignTreatiesWnd::Create() {
 }
 
 void CForeignTreatiesWnd::CreateControls() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignTreatiesWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignTreatiesWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\ForeignTreatiesWnd.dxpack")) return;
   using foreigntreaties::Text;
   {
     GameStateGuard state;
     const classCivilization* local = foreign::LocalCiv();
     std::string title;
     FormatTableText(title, Text("ScreenTitleFmt"), "%s", local != nullptr ? local->m_DisplayName.c_str() : "");
-    SetFieldText(Field("Foreign_Treaties_Page_Title"), title.c_str());
+    SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treaties_Page_Title), title.c_str());
   }
-  SetFieldText(Field("Foreign_Treaties_Summary_Tile"), Text("TreatySummary"));
-  SetFieldText(Field("Foreign_Treatie_Speek_Button"), Text("SpeakTo"));
-  SetFieldFormattedText(Field("Foreign_Treatie_Discription"), "");
+  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treaties_Summary_Tile), Text("TreatySummary"));
+  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Speek_Button), Text("SpeakTo"));
+  SetFieldFormattedText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Discription), "");
   for (int kind = 0; kind < LINE_KIND_COUNT; ++kind) {
     const bool shown = kind < LineKindCount();
     SetFieldText(Field(foreigntreaties::kLegend[kind].title), Text(foreigntreaties::kLegend[kind].text));
     SetFieldHidden(Field(foreigntreaties::kLegend[kind].title), !shown, false);
     SetFieldHidden(Field(foreigntreaties::kLegend[kind].swatch), !shown, false);
   }
-  MWin* lines = GetFieldWindow(Field("Foreign_Treaties_Lines_Window"));
-  MWin* logo = GetFieldWindow(Field("Foreign_Treaties_Race_Logo_8"));
+  MWin* lines = GetFieldWindow(Field(ids::ForeignTreatiesWnd::Foreign_Treaties_Lines_Window));
+  MWin* logo = GetFieldWindow(Field(ids::ForeignTreatiesWnd::Foreign_Treaties_Race_Logo_8));
   if (lines != nullptr) {
     m_halfWidth = static_cast<float>(lines->width) / 2.0f;
     m_halfHeight = static_cast<float>(lines->height) / 2.0f;
@@ -199,7 +194,7 @@ void CForeignTreatiesWnd::ArrangeLogos() {
   for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot)
     if (foreign::IsAlive(foreign::CivAt(slot)) && (foreign::IsMet(slot) || slot == foreign::LocalSlot()))
       members.push_back(slot);
-  MWin* lines = GetFieldWindow(Field("Foreign_Treaties_Lines_Window"));
+  MWin* lines = GetFieldWindow(Field(ids::ForeignTreatiesWnd::Foreign_Treaties_Lines_Window));
   if (lines == nullptr) return;
   const RECT& area = lines->GetScreenRect();
   const D3DXVECTOR2 middle(static_cast<float>(area.left) + m_halfWidth, static_cast<float>(area.top) + m_halfHeight);
@@ -262,12 +257,12 @@ void CForeignTreatiesWnd::SelectPrevious() {
 }
 
 void CForeignTreatiesWnd::ClearDetails() {
-  SetFieldText(Field("Foreign_Treatie_Name_Title"), "");
-  SetFieldText(Field("Foreign_Treatie_Leader_Title"), "");
-  SetPictureFrame(Field("Foreign_Treatie_Picture"), nullptr);
-  SetPictureFrame(Field("Foreign_Treatie_Logo"), nullptr);
-  SetFieldFormattedText(Field("Foreign_Treatie_Discription"), "");
-  SetFieldDisabled(Field("Foreign_Treatie_Speek_Button"), 1, 1);
+  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Name_Title), "");
+  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Leader_Title), "");
+  SetPictureFrame(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Picture), nullptr);
+  SetPictureFrame(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Logo), nullptr);
+  SetFieldFormattedText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Discription), "");
+  SetFieldDisabled(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Speek_Button), 1, 1);
   m_shownPosition = 0;
   m_ringCache.clear();
 }
@@ -296,11 +291,11 @@ void CForeignTreatiesWnd::ShowCivilization() {
     ClearDetails();
     return;
   }
-  SetFieldText(Field("Foreign_Treatie_Name_Title"), civ->m_DisplayName.c_str());
-  SetFieldText(Field("Foreign_Treatie_Leader_Title"), civ->m_RaceLeader.c_str());
+  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Name_Title), civ->m_DisplayName.c_str());
+  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Leader_Title), civ->m_RaceLeader.c_str());
   foreign::SetPicture(*this, "Foreign_Treatie_Picture", civ->m_Portrait);
   foreign::SetPicture(*this, "Foreign_Treatie_Logo", civ->m_Logo);
-  SetFieldDisabled(Field("Foreign_Treatie_Speek_Button"), 0, 1);
+  SetFieldDisabled(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Speek_Button), 0, 1);
   std::string text;
   FormatTableText(text, "%s %s\n\n", "%s %s\n\n", civ->m_ShortEmpireName.c_str(),
                   foreigntreaties::Text("RelationsWith"));
@@ -314,7 +309,7 @@ void CForeignTreatiesWnd::ShowCivilization() {
     FormatTableText(line, "%s: %s\n", "%s: %s\n", other->m_ShortEmpireName.c_str(), relation);
     text += line;
   }
-  SetFieldFormattedText(Field("Foreign_Treatie_Discription"), text.c_str());
+  SetFieldFormattedText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Discription), text.c_str());
 }
 
 void CForeignTreatiesWnd::UpdateFields() {
@@ -442,11 +437,11 @@ LONG CForeignTreatiesWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, 
       break;
     }
     case MWIN_MSG_ACTIVATE:
-      if (field == Field("Foreign_Treatie_Race_Next")) {
+      if (field == Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Race_Next)) {
         SelectNext();
-      } else if (field == Field("Foreign_Treatie_Race_Prev")) {
+      } else if (field == Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Race_Prev)) {
         SelectPrevious();
-      } else if (field == Field("Foreign_Treatie_Speek_Button")) {
+      } else if (field == Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Speek_Button)) {
         GameStateGuard state;
         if (classCivilization* local = foreign::LocalCiv(); local != nullptr && m_shown >= 0)
           local->RequestDiplomacy(m_shown);

@@ -1,5 +1,6 @@
 #include "ui/screens/diplomacy/foreign_wnd.h"
 
+#include "control_ids/ForeignWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -7,13 +8,14 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/diplomacy/foreign_relations_wnd.h"
 #include "ui/screens/diplomacy/foreign_report_wnd.h"
 #include "ui/screens/diplomacy/foreign_rz_wnd.h"
 #include "ui/screens/diplomacy/foreign_stats_wnd.h"
-#include "ui/screens/diplomacy/minor_race_wnd.h"
 #include "ui/screens/diplomacy/foreign_treaties_wnd.h"
+#include "ui/screens/diplomacy/minor_race_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/property_page.h"
 #include "platform/safeguards.h"
@@ -36,7 +38,7 @@ constexpr Tab kTabs[FOREIGN_PAGE_COUNT] = {
 };
 
 PushButton* TabButton(const CForeignWnd& screen, int page) {
-  return dynamic_cast<PushButton*>(screen.GetFieldWindow(screen.Field(kTabs[page].objId)));
+  return screen.FieldAs<PushButton>(screen.Field(kTabs[page].objId));
 }
 
 }  // namespace foreignwnd
@@ -77,23 +79,17 @@ void CForeignWnd::RovereZavozuzLeft() {
 void CForeignWnd::CreateControls() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ForeignWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ForeignWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Foreign_Window_Back"));
-  SetFieldText(Field("Foreign_Done_Button"), foreign::Text(foreignwnd::kTable, "DoneBtn"));
-  SetFieldText(Field("Foreign_Screen_Title"), foreign::Text(foreignwnd::kTable, "ScreenTitle"));
+  if (!LoadScreenPackage(*this, "screens\\ForeignWnd.dxpack")) return;
+  FitToBackControl(Field(ids::ForeignWnd::Foreign_Window_Back));
+  SetFieldText(Field(ids::ForeignWnd::Foreign_Done_Button), foreign::Text(foreignwnd::kTable, "DoneBtn"));
+  SetFieldText(Field(ids::ForeignWnd::Foreign_Screen_Title),
+               foreign::Text(foreignwnd::kTable, "ScreenTitle"));
   for (int page = 0; page < FOREIGN_PAGE_COUNT; ++page) {
     SetFieldText(Field(foreignwnd::kTabs[page].objId), foreign::Text(foreignwnd::kTable, foreignwnd::kTabs[page].text));
     if (MWin* tab = GetFieldWindow(Field(foreignwnd::kTabs[page].objId)))
       tab->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
   }
-  m_sheet = dynamic_cast<CPropertyPageWnd*>(GetFieldWindow(Field("Foreign_Diologue_Propertie_Sheet")));
+  m_sheet = FieldAs<CPropertyPageWnd>(Field(ids::ForeignWnd::Foreign_Diologue_Propertie_Sheet));
   if (m_sheet == nullptr) return;
   m_sheet->Show();
   m_pages[FOREIGN_PAGE_RELATIONS] = g_pForeignRelationsWnd = new CForeignRelationsWnd(m_sheet);
@@ -211,7 +207,7 @@ LONG CForeignWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
           SelectPage(static_cast<ForeignPage>(page));
           return 1;
         }
-      if (field == Field("Foreign_Done_Button")) {
+      if (field == Field(ids::ForeignWnd::Foreign_Done_Button)) {
         if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kDoneSound);
         if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
       }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/MinorRaceEntryWnd.h"
+#include "control_ids/MinorRaceWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/random_range.h"
@@ -23,7 +25,8 @@
 #include "scene3d/camera.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
-#include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/foreign_description.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/scene_view.h"
@@ -88,9 +91,9 @@ std::string MinorAmount(const char* format, unsigned long value, const char* uni
 
 CMinorRaceEntryWnd::CMinorRaceEntryWnd(MWin* list, MinorRaceRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("MinorRaceEntryWnd");
-  if (!LoadListRowPackage(*this, kMinorRowPackage, cache, "Foreign_Minor_Entry_Back")) return;
-  m_title = ReportField(*this, "Foreign_Minor_Entry_Title");
-  m_value = ReportField(*this, "Foreign_Minor_Entry_Value");
+  if (!LoadRowPackage(*this, kMinorRowPackage, cache, "Foreign_Minor_Entry_Back")) return;
+  m_title = ReportField(*this, ids::MinorRaceEntryWnd::Foreign_Minor_Entry_Title);
+  m_value = ReportField(*this, ids::MinorRaceEntryWnd::Foreign_Minor_Entry_Value);
 }
 
 CMinorRaceEntryWnd::~CMinorRaceEntryWnd() = default;
@@ -134,19 +137,20 @@ void CMinorRaceWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kMinorPackage)) return;
-  FitReportToBack(*this, Field("Foreign_Minor_Page_Back"));
-  SetFieldText(Field("Foreign_Minor_Page_Title"), ReportText(kMinorTable, "PageTitle"));
-  m_speak = Field("Foreign_Minor_Speek_Button");
+  if (!LoadScreenPackage(*this, kMinorPackage)) return;
+  FitReportToBack(*this, Field(ids::MinorRaceWnd::Foreign_Minor_Page_Back));
+  SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Page_Title), ReportText(kMinorTable, "PageTitle"));
+  m_speak = Field(ids::MinorRaceWnd::Foreign_Minor_Speek_Button);
   SetFieldText(m_speak, ReportText(kMinorTable, "SpeakToBtn"));
-  m_prev = Field("Foreign_Minor_Race_Prev");
-  m_next = Field("Foreign_Minor_Race_Next");
-  m_embargo = Field("Foreign_Minor_Embargo_Checkbox");
+  m_prev = Field(ids::MinorRaceWnd::Foreign_Minor_Race_Prev);
+  m_next = Field(ids::MinorRaceWnd::Foreign_Minor_Race_Next);
+  m_embargo = Field(ids::MinorRaceWnd::Foreign_Minor_Embargo_Checkbox);
   SetFieldChecked(m_embargo, false);
-  SetFieldText(Field("Foreign_Minor_Embargo_Title"), ReportText(kMinorTable, "EmbargoTitle"));
-  SetFieldFormattedText(Field("Foreign_Minor_FText_Back"), "");
-  SetFieldText(Field("Foreign_Minor_Report_Title"), ReportText(kMinorTable, "ReportTitle"));
-  SetFieldText(Field("Foreign_Minor_Trade_Title"), ReportText(kMinorTable, "TradeTitle"));
+  SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Embargo_Title),
+               ReportText(kMinorTable, "EmbargoTitle"));
+  SetFieldFormattedText(Field(ids::MinorRaceWnd::Foreign_Minor_FText_Back), "");
+  SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Report_Title), ReportText(kMinorTable, "ReportTitle"));
+  SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Trade_Title), ReportText(kMinorTable, "TradeTitle"));
   for (int k = 0; k < kRaceButtons; ++k) {
     const auto index = static_cast<size_t>(k);
     m_raceButtons[index] = Field(("Foreign_Minor_Race_Button_" + std::to_string(k + 1)).c_str());
@@ -154,7 +158,7 @@ void CMinorRaceWnd::Create() {
     SetFieldChecked(m_raceButtons[index], false);
     m_buttonSlots[index] = -1;
   }
-  m_sceneView = dynamic_cast<CSceneViewWnd*>(GetFieldWindow(Field("Foreign_Planet_Modle_View")));
+  m_sceneView = FieldAs<CSceneViewWnd>(Field(ids::MinorRaceWnd::Foreign_Planet_Modle_View));
   if (m_sceneView != nullptr) {
     m_sceneView->Show();
     m_sceneView->InitCamera();
@@ -168,7 +172,7 @@ void CMinorRaceWnd::Create() {
       }
     }
   }
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Foreign_Minor_List_Back")));
+  m_list = FieldAs<CustomListBox>(Field(ids::MinorRaceWnd::Foreign_Minor_List_Back));
   if (m_list != nullptr) {
     m_list->ownsRows = 0;
     m_listSerial = m_list->Serial();
@@ -217,9 +221,9 @@ void CMinorRaceWnd::FillRaceButtons() {
 void CMinorRaceWnd::ClearRace() {
   SetFieldChecked(m_embargo, false);
   if (m_list != nullptr) m_list->ClearEntries();
-  SetFieldFormattedText(Field("Foreign_Minor_FText_Back"), "");
-  SetPictureFrame(Field("Foreign_Minor_Logo"), nullptr);
-  SetPictureFrame(Field("Foreign_Minor_Picture"), nullptr);
+  SetFieldFormattedText(Field(ids::MinorRaceWnd::Foreign_Minor_FText_Back), "");
+  SetPictureFrame(Field(ids::MinorRaceWnd::Foreign_Minor_Logo), nullptr);
+  SetPictureFrame(Field(ids::MinorRaceWnd::Foreign_Minor_Picture), nullptr);
   for (const char* objId :
        {"Foreign_Minor_Name_Title", "Foreign_Minor_Leader_Title", "Foreign_Minor_Trade_Value"})
     SetFieldText(Field(objId), "");
@@ -239,12 +243,13 @@ void CMinorRaceWnd::UpdateFields() {
     BuildStatsList();
     std::string description;
     ComposeForeignDescription(race, local, description);
-    SetFieldFormattedText(Field("Foreign_Minor_FText_Back"), description.c_str());
-    SetPictureFrame(Field("Foreign_Minor_Logo"), race->m_Logo.empty() ? nullptr : race->m_Logo.c_str());
-    SetPictureFrame(Field("Foreign_Minor_Picture"),
+    SetFieldFormattedText(Field(ids::MinorRaceWnd::Foreign_Minor_FText_Back), description.c_str());
+    SetPictureFrame(Field(ids::MinorRaceWnd::Foreign_Minor_Logo),
+                    race->m_Logo.empty() ? nullptr : race->m_Logo.c_str());
+    SetPictureFrame(Field(ids::MinorRaceWnd::Foreign_Minor_Picture),
                     race->m_Portrait.empty() ? nullptr : race->m_Portrait.c_str());
-    SetFieldText(Field("Foreign_Minor_Name_Title"), race->m_DisplayName.c_str());
-    SetFieldText(Field("Foreign_Minor_Leader_Title"), race->m_RaceLeader.c_str());
+    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Name_Title), race->m_DisplayName.c_str());
+    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Leader_Title), race->m_RaceLeader.c_str());
     // The trade both ways, as the routes' last incomes stand; the local
     // side's figure is read, not stored.
     LONG trade = 0;
@@ -255,7 +260,7 @@ void CMinorRaceWnd::UpdateFields() {
       local->m_TradeIncomeWith = before;
       local->m_TradeIncomeTo = beforeTo;
     }
-    SetFieldText(Field("Foreign_Minor_Trade_Value"),
+    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Trade_Value),
                  MinorAmount("%lu %s", static_cast<unsigned long>(static_cast<ULONG>(trade)),
                              ReportText("Common", "bc"))
                      .c_str());

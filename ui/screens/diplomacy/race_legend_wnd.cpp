@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "control_ids/RaceLegendEntryWnd.h"
+#include "control_ids/RaceLegendWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
-#include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -23,9 +26,9 @@ constexpr const char* kLegendRowPackage = "screens\\RaceLegendEntryWnd.dxpack";
 
 CRaceLegendEntryWnd::CRaceLegendEntryWnd(MWin* list, RaceLegendRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("RaceLegendEntryWnd");
-  if (!LoadListRowPackage(*this, kLegendRowPackage, cache, "Ledgend_Listbox_Entry_Back")) return;
-  m_name = ReportField(*this, "Ledgend_Listbox_Name_Title");
-  m_logo = ReportField(*this, "Ledgend_Listbox_Entry_Logo");
+  if (!LoadRowPackage(*this, kLegendRowPackage, cache, "Ledgend_Listbox_Entry_Back")) return;
+  m_name = ReportField(*this, ids::RaceLegendEntryWnd::Ledgend_Listbox_Name_Title);
+  m_logo = ReportField(*this, ids::RaceLegendEntryWnd::Ledgend_Listbox_Entry_Logo);
 }
 
 CRaceLegendEntryWnd::~CRaceLegendEntryWnd() = default;
@@ -53,12 +56,13 @@ void CRaceLegendWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kLegendPackage)) return;
-  FitReportToBack(*this, ReportField(*this, "Ledgend_Diologue_Back"));
-  SetFieldText(ReportField(*this, "Ledgend_Diologue_Title"), ReportText("RaceLegendWnd", "Title"));
-  m_done = ReportField(*this, "Ledgend_Diologue_Done_Button");
+  if (!LoadScreenPackage(*this, kLegendPackage)) return;
+  FitReportToBack(*this, ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Back));
+  SetFieldText(ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Title),
+               ReportText("RaceLegendWnd", "Title"));
+  m_done = ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Done_Button);
   SetFieldText(m_done, ReportText("RaceLegendWnd", "Done"));
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(ReportField(*this, "Ledgend_Listbox_Back")));
+  m_list = FieldAs<CustomListBox>(ReportField(*this, ids::RaceLegendWnd::Ledgend_Listbox_Back));
   UpdateFields();
 }
 

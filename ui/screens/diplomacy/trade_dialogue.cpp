@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/TradeWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -193,7 +194,7 @@ void CTradeWnd::ComposePlayerLine(const std::string& key, bool opener, bool summ
     text = line + " " + s;
   else
     text = line;
-  SetFieldFormattedText(Field("Trade_Lower_FText"), text.c_str());
+  SetFieldFormattedText(Field(ids::TradeWnd::Trade_Lower_FText), text.c_str());
 }
 
 void CTradeWnd::ChoosePlayerLine() {
@@ -292,10 +293,10 @@ void CTradeWnd::ChoosePlayerLine() {
       state = TRADE_STATE_GREETING;
       [[fallthrough]];
     case TRADE_STATE_GREETING:
-      SetFieldFormattedText(Field("Trade_Lower_FText"), "");
+      SetFieldFormattedText(Field(ids::TradeWnd::Trade_Lower_FText), "");
       break;
     default:
-      SetFieldFormattedText(Field("Trade_Lower_FText"), tradetalk::Diplomacy("Human_Greeting"));
+      SetFieldFormattedText(Field(ids::TradeWnd::Trade_Lower_FText), tradetalk::Diplomacy("Human_Greeting"));
       break;
   }
 }
@@ -332,5 +333,5 @@ void CTradeWnd::UpdateOffer() {
   }
   SetLineColour(colour);
   ChoosePlayerLine();
-  SetFieldHidden(Field("Trade_Send_Button"), false, false);
+  SetFieldHidden(Field(ids::TradeWnd::Trade_Send_Button), false, false);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/TradeWnd.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -145,7 +146,7 @@ std::string TreatiesReport(classCivilization& P) {
 }  // namespace tradereports
 
 void CTradeWnd::PlayPartnerVideo() {
-  const WORD picture = Field("Trade_Video_Picture");
+  const WORD picture = Field(ids::TradeWnd::Trade_Video_Picture);
   MWin* video = GetFieldWindow(picture);
   SetFieldHidden(picture, false, false);
   CloseMovieIn(video);
@@ -161,12 +162,12 @@ void CTradeWnd::PlayPartnerVideo() {
   if (!tradereports::OpenMedia(video, movie) && !tradereports::OpenMedia(video, P->m_DefaultTradePortrait) &&
       !tradereports::OpenMedia(video, P->m_Portrait))
     tradereports::OpenMedia(video, P->m_Logo);
-  SetFieldHidden(Field("Trade_Video_FText"), true, false);
+  SetFieldHidden(Field(ids::TradeWnd::Trade_Video_FText), true, false);
 }
 
 void CTradeWnd::ShowReport() {
-  SetFieldHidden(Field("Trade_Video_Picture"), true, false);
-  const WORD report = Field("Trade_Video_FText");
+  SetFieldHidden(Field(ids::TradeWnd::Trade_Video_Picture), true, false);
+  const WORD report = Field(ids::TradeWnd::Trade_Video_FText);
   SetFieldHidden(report, false, false);
   GameStateGuard state;
   classCivilization* H = tradereports::CivAt(m_deal.localSlot);

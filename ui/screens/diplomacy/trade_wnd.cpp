@@ -5,6 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "control_ids/TradeItemWnd.h"
+#include "control_ids/TradeNumbersPopupsWnd.h"
+#include "control_ids/TradePopupListWnd.h"
+#include "control_ids/TradeWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -13,12 +17,14 @@
 #include "core/safe_format.h"
 #include "core/sound_system.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
 #include "data/tech.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/starship.h"
+#include "platform/format.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
@@ -26,7 +32,6 @@
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
-#include "platform/format.h"
 #include "platform/safeguards.h"
 
 CTradeWnd* g_pTradeWnd = nullptr;
@@ -133,10 +138,10 @@ void CTradeItemWnd::SetKind(TradeItemKind kind) { m_kind = kind; }
 
 void CTradeItemWnd::SetItemText(const std::string& text) {
   m_text = text;
-  SetFieldText(GetFieldId("Trade_Entry_Title"), text.c_str());
+  SetFieldText(GetFieldId(ids::TradeItemWnd::Trade_Entry_Title), text.c_str());
   if (m_kind == TRADE_ITEM_MONEY) tradewnd::FirstNumber(text, m_amount);
   const char* picture = KindPicture(m_kind);
-  SetPictureFrame(GetFieldId("Trade_Entry_Image"), *picture != '\0' ? picture : nullptr);
+  SetPictureFrame(GetFieldId(ids::TradeItemWnd::Trade_Entry_Image), *picture != '\0' ? picture : nullptr);
 }
 
 // ---------------------------------------------------------------- amount popup
@@ -149,28 +154,23 @@ void CTradeAmountPopup::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TradeNumbersPopupsWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\TradeNumbersPopupsWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  if (MWin* back = GetFieldWindow(Field("Trade_Numbers_Back"))) SetSize(back->width, back->height);
-  if (MWin* entry = GetFieldWindow(Field("Trade_Numbers_Amount"))) {
+  if (!LoadScreenPackage(*this, "screens\\TradeNumbersPopupsWnd.dxpack")) return;
+  if (MWin* back = GetFieldWindow(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Back)))
+    SetSize(back->width, back->height);
+  if (MWin* entry = GetFieldWindow(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Amount))) {
     m_entryWidth = entry->width;
     m_entryLeft = entry->x;
   }
-  if (auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field("Trade_Spinner_Back")))) {
+  if (auto* spinner = FieldAs<Spinner>(Field(ids::TradeNumbersPopupsWnd::Trade_Spinner_Back))) {
     spinner->SetNumeric(true);
     spinner->SetRange(0, 100);
     spinner->SetStep(10);
     spinner->SetValue(100);
   }
-  SetFieldText(Field("Trade_Numbers_Cancel_Button"), tradewnd::Text("Cancel"));
-  SetFieldText(Field("Trade_Numbers_Done_Button"), tradewnd::Text("Done"));
-  SetFieldFormattedText(Field("Trade_Numbers_Title"), tradewnd::Text("AmountPopupHeader"));
+  SetFieldText(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Cancel_Button), tradewnd::Text("Cancel"));
+  SetFieldText(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Done_Button), tradewnd::Text("Done"));
+  SetFieldFormattedText(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Title),
+                        tradewnd::Text("AmountPopupHeader"));
 }
 
 void CTradeAmountPopup::SetKind(LONG kind) {
@@ -195,15 +195,15 @@ void CTradeAmountPopup::SetAmount(LONG amount, LONG maximum, bool search) {
   std::string title;
   FormatTableText(title, "%s: %ld %s", "%s: %ld %s", tradewnd::Text("Max"), static_cast<long>(m_maximum),
                   unit.c_str());
-  SetFieldText(Field("Trade_Spinner_Title"), title.c_str());
-  if (auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field("Trade_Spinner_Back")))) {
+  SetFieldText(Field(ids::TradeNumbersPopupsWnd::Trade_Spinner_Title), title.c_str());
+  if (auto* spinner = FieldAs<Spinner>(Field(ids::TradeNumbersPopupsWnd::Trade_Spinner_Back))) {
     spinner->SetNumeric(true);
     spinner->SetRange(0, m_maximum);
     spinner->SetStep(m_maximum < 10 ? 1 : 10);
     spinner->SetValue(m_amount);
   }
   const std::string number = std::to_string(m_amount);
-  if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(Field("Trade_Numbers_Slider_Slider")))) {
+  if (auto* slider = FieldAs<Slider>(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Slider_Slider))) {
     slider->SetRange(std::max<LONG>(m_maximum, 0), 1);
     slider->SetPosition(m_amount);
   }
@@ -212,7 +212,7 @@ void CTradeAmountPopup::SetAmount(LONG amount, LONG maximum, bool search) {
   // The entry field is as wide as the largest amount's digits.
   int digits = 1;
   for (LONG rest = m_maximum; rest >= 10; rest /= 10) ++digits;
-  const WORD entryId = Field("Trade_Numbers_Amount");
+  const WORD entryId = Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Amount);
   if (MWin* entry = GetFieldWindow(entryId)) {
     const int tenth = m_entryWidth / 10;
     entry->SetSize(tenth * (digits + 1), entry->height);
@@ -222,7 +222,7 @@ void CTradeAmountPopup::SetAmount(LONG amount, LONG maximum, bool search) {
 }
 
 void CTradeAmountPopup::ApplyTypedAmount() {
-  const char* text = GetFieldEntryText(Field("Trade_Numbers_Amount"));
+  const char* text = GetFieldEntryText(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Amount));
   LONG typed = 0;
   if (text != nullptr) {
     // Nine digits at most (the field's limit), so the number fits.
@@ -234,23 +234,22 @@ void CTradeAmountPopup::ApplyTypedAmount() {
 LONG CTradeAmountPopup::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   const WORD field = static_cast<WORD>(message & 0xFFFF);
-  if (kind == MWIN_MSG_KILL_FOCUS && field == Field("Trade_Numbers_Amount")) {
+  if (kind == MWIN_MSG_KILL_FOCUS && field == Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Amount)) {
     ApplyTypedAmount();
     return 1;
   }
-  if (kind == MWIN_MSG_SPIN_SELECT && field == Field("Trade_Spinner_Back") && lparam == 0) {
-    if (auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(field)))
-      SetAmount(spinner->GetValue(), m_maximum, false);
+  if (kind == MWIN_MSG_SPIN_SELECT && field == Field(ids::TradeNumbersPopupsWnd::Trade_Spinner_Back) &&
+      lparam == 0) {
+    if (auto* spinner = FieldAs<Spinner>(field)) SetAmount(spinner->GetValue(), m_maximum, false);
     return 1;
   }
-  if (kind == 0x8301 && field == Field("Trade_Numbers_Slider_Slider")) {
-    if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(field)))
-      SetAmount(slider->value, m_maximum, false);
+  if (kind == 0x8301 && field == Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Slider_Slider)) {
+    if (auto* slider = FieldAs<Slider>(field)) SetAmount(slider->value, m_maximum, false);
     return 1;
   }
-  if (kind == MWIN_MSG_ACTIVATE &&
-      (field == Field("Trade_Numbers_Cancel_Button") || field == Field("Trade_Numbers_Done_Button"))) {
-    if (field == Field("Trade_Numbers_Cancel_Button")) {
+  if (kind == MWIN_MSG_ACTIVATE && (field == Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Cancel_Button) ||
+                                    field == Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Done_Button))) {
+    if (field == Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Cancel_Button)) {
       if (m_kind == 0)
         m_trade->RemoveMoneyItem(m_giver);
       else
@@ -278,22 +277,16 @@ void CTradeTreatyPopup::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TradePopupListWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\TradePopupListWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Trade_List_Popup_Back"))) {
+  if (!LoadScreenPackage(*this, "screens\\TradePopupListWnd.dxpack")) return;
+  if (MWin* back = GetFieldWindow(GetFieldId(ids::TradePopupListWnd::Trade_List_Popup_Back))) {
     SetSize(back->width, back->height);
     back->SetPosition(0, 0);
   }
-  m_list = dynamic_cast<ListBox*>(GetFieldWindow(GetFieldId("Trade_List_Listbox")));
+  m_list = FieldAs<ListBox>(GetFieldId(ids::TradePopupListWnd::Trade_List_Listbox));
   if (m_list != nullptr) m_list->flags |= LBF_CLICK_SELECTS | LBF_KEEP_SELECTION;
-  SetFieldText(GetFieldId("Trade_List_Button_Cancel"), tradewnd::Text("Done"));
-  SetFieldFormattedText(GetFieldId("Trade_List_Title"), tradewnd::Text("TreatyPopupHeader"));
+  SetFieldText(GetFieldId(ids::TradePopupListWnd::Trade_List_Button_Cancel), tradewnd::Text("Done"));
+  SetFieldFormattedText(GetFieldId(ids::TradePopupListWnd::Trade_List_Title),
+                        tradewnd::Text("TreatyPopupHeader"));
 }
 
 void CTradeTreatyPopup::Setup(LONG giver, LONG partner, LONG item) {
@@ -345,11 +338,11 @@ void CTradeTreatyPopup::Finish() {
 LONG CTradeTreatyPopup::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   const WORD field = static_cast<WORD>(message & 0xFFFF);
-  if (kind == MWIN_MSG_LIST_CHOOSE && field == GetFieldId("Trade_List_Listbox")) {
+  if (kind == MWIN_MSG_LIST_CHOOSE && field == GetFieldId(ids::TradePopupListWnd::Trade_List_Listbox)) {
     m_chosen = static_cast<LONG>(static_cast<DWORD>(wparam));
     return 1;
   }
-  if (kind == MWIN_MSG_ACTIVATE && field == GetFieldId("Trade_List_Button_Cancel")) {
+  if (kind == MWIN_MSG_ACTIVATE && field == GetFieldId(ids::TradePopupListWnd::Trade_List_Button_Cancel)) {
     Finish();
     return 1;
   }
@@ -391,16 +384,9 @@ void CTradeWnd::Create() {
 }
 
 void CTradeWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TradeWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\TradeWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Trade_Window_Back"));
-  SetFieldText(Field("Trade_Header_Back_Title"), tradewnd::Text("ScreenTitle"));
+  if (!LoadScreenPackage(*this, "screens\\TradeWnd.dxpack")) return;
+  FitToBackControl(Field(ids::TradeWnd::Trade_Window_Back));
+  SetFieldText(Field(ids::TradeWnd::Trade_Header_Back_Title), tradewnd::Text("ScreenTitle"));
   for (int side = 0; side < kSides; ++side) {
     for (int k = 0; k < NUM_TRADE_ITEM_KINDS; ++k) {
       const auto kind = static_cast<TradeItemKind>(k + 1);
@@ -408,20 +394,19 @@ void CTradeWnd::LoadScreen() {
                       CTradeItemWnd::KindPicture(kind));
       SetFieldText(Field(tradewnd::SideId(side, tradewnd::kImageNames[k], "_Title").c_str()),
                    tradewnd::Text(tradewnd::kTitleEntries[k]));
-      m_lists[side][k] = dynamic_cast<ListBox*>(
-          GetFieldWindow(Field(tradewnd::SideId(side, tradewnd::kListNames[k], "_ListBox").c_str())));
+      m_lists[side][k] =
+          FieldAs<ListBox>(Field(tradewnd::SideId(side, tradewnd::kListNames[k], "_ListBox").c_str()));
       // A click chooses an item: it goes into the offer at once.
       if (m_lists[side][k] != nullptr) m_lists[side][k]->flags |= LBF_CLICK_SELECTS;
     }
-    m_offers[side] = dynamic_cast<CustomListBox*>(
-        GetFieldWindow(Field(tradewnd::SideId(side, "Items", "_ListBox").c_str())));
+    m_offers[side] = FieldAs<CustomListBox>(Field(tradewnd::SideId(side, "Items", "_ListBox").c_str()));
     SetAddMode(side, true);
   }
-  SetFieldText(Field("Trade_Send_Button"), tradewnd::Text("SendBtn"));
-  SetFieldText(Field("Trade_Leave_Button"), tradewnd::Text("ClearBtn"));
-  SetFieldText(Field("Trade_Button_Close"), tradewnd::Text("DoneBtn"));
-  SetFieldText(Field("Trade_View_Title"), tradewnd::Text("ReportTitle"));
-  m_reportCombo = dynamic_cast<ComboBox*>(GetFieldWindow(Field("Trade_View_Combo_Back")));
+  SetFieldText(Field(ids::TradeWnd::Trade_Send_Button), tradewnd::Text("SendBtn"));
+  SetFieldText(Field(ids::TradeWnd::Trade_Leave_Button), tradewnd::Text("ClearBtn"));
+  SetFieldText(Field(ids::TradeWnd::Trade_Button_Close), tradewnd::Text("DoneBtn"));
+  SetFieldText(Field(ids::TradeWnd::Trade_View_Title), tradewnd::Text("ReportTitle"));
+  m_reportCombo = FieldAs<ComboBox>(Field(ids::TradeWnd::Trade_View_Combo_Back));
   if (m_reportCombo != nullptr) {
     m_reportCombo->Clear();
     for (LONG i = 0; i < kReports; ++i) m_reportCombo->AddItem(tradewnd::Text(tradewnd::kReportEntries[i]), i, 0);
@@ -474,21 +459,22 @@ void CTradeWnd::UpdateFields() {
   SetColourARGB(m_deal.state == TRADE_STATE_NONE ? local->m_InterfaceColor : partner->m_InterfaceColor);
   EmptyOffers();
   const bool proposal = m_locked || m_deal.state == TRADE_STATE_PEACE_OFFER;
-  SetFieldText(Field("Trade_Send_Button"), tradewnd::Text(proposal ? "Accept" : "SendBtn"));
+  SetFieldText(Field(ids::TradeWnd::Trade_Send_Button), tradewnd::Text(proposal ? "Accept" : "SendBtn"));
   const bool hideSend = m_deal.state == TRADE_STATE_TEAM_UP || m_deal.state == 17;
-  SetFieldHidden(Field("Trade_Send_Button"), hideSend, false);
-  SetFieldText(Field("Trade_Leave_Button"),
+  SetFieldHidden(Field(ids::TradeWnd::Trade_Send_Button), hideSend, false);
+  SetFieldText(Field(ids::TradeWnd::Trade_Leave_Button),
                tradewnd::Text(proposal || m_deal.state == TRADE_STATE_HELP_CALL ? "RejectBtn" : "ClearBtn"));
   for (int side = 0; side < kSides; ++side)
     for (int k = 0; k < NUM_TRADE_ITEM_KINDS; ++k) FillAvailableList(side, static_cast<TradeItemKind>(k + 1));
   std::string title;
   FormatTableText(title, "%s: %s", "%s: %s", partner->m_RaceLeader.c_str(), partner->m_DisplayName.c_str());
-  SetFieldText(Field("Trade_Video_Title"), title.c_str());
-  SetFieldText(Field("Trade_L_Title"), tradewnd::Text("We Have"));
+  SetFieldText(Field(ids::TradeWnd::Trade_Video_Title), title.c_str());
+  SetFieldText(Field(ids::TradeWnd::Trade_L_Title), tradewnd::Text("We Have"));
   FormatTableText(title, tradewnd::Text("They Have"), "%s", partner->m_DisplayName.c_str());
-  SetFieldText(Field("Trade_R_Title"), title.c_str());
-  SetPictureFrame(Field("Trade_Lower_Logo_Picture"), local->m_Logo.empty() ? nullptr : local->m_Logo.c_str());
-  SetPictureFrame(Field("Trade_Upper_Logo_Picture"),
+  SetFieldText(Field(ids::TradeWnd::Trade_R_Title), title.c_str());
+  SetPictureFrame(Field(ids::TradeWnd::Trade_Lower_Logo_Picture),
+                  local->m_Logo.empty() ? nullptr : local->m_Logo.c_str());
+  SetPictureFrame(Field(ids::TradeWnd::Trade_Upper_Logo_Picture),
                   partner->m_Logo.empty() ? nullptr : partner->m_Logo.c_str());
 }
 
@@ -806,7 +792,8 @@ void CTradeWnd::ShowPartnerReply(const TradePartnerReply& reply) {
   if (!reply.phraseKey.empty()) {
     ShowPhrase("Trade_Upper_FText", reply.phraseKey, TRADE_CHANNEL_PARTNER);
   } else if (!reply.tableEntry.empty()) {
-    SetFieldFormattedText(Field("Trade_Upper_FText"), tradewnd::DiplomacyText(reply.tableEntry.c_str()));
+    SetFieldFormattedText(Field(ids::TradeWnd::Trade_Upper_FText),
+                          tradewnd::DiplomacyText(reply.tableEntry.c_str()));
   }
   if (reply.colour != TRADE_COLOUR_UNCHANGED) SetLineColour(reply.colour);
 }
@@ -838,7 +825,7 @@ TradeExecution CTradeWnd::ExecuteDeal() {
 
 void CTradeWnd::ShowDealDone(const TradeExecution& done) {
   if (!done.carriedOut) return;
-  SetFieldFormattedText(Field("Trade_Lower_FText"), tradewnd::DiplomacyText("Human_Accept"));
+  SetFieldFormattedText(Field(ids::TradeWnd::Trade_Lower_FText), tradewnd::DiplomacyText("Human_Accept"));
   // War declared in the deal ends the conversation.
   if (done.warDeclared) Close();
 }
@@ -846,7 +833,7 @@ void CTradeWnd::ShowDealDone(const TradeExecution& done) {
 void CTradeWnd::RefreshConversation() {
   ChoosePartnerReply();
   if (IsHidden()) return;
-  SetFieldFormattedText(Field("Trade_Lower_FText"), "");
+  SetFieldFormattedText(Field(ids::TradeWnd::Trade_Lower_FText), "");
   if (!m_locked && m_deal.state != TRADE_STATE_PEACE_OFFER) ChoosePlayerLine();
   PlayPartnerVideo();
 }
@@ -857,18 +844,18 @@ TradeOfferVerdict CTradeWnd::EvaluateOffer(LONGLONG* difference, DWORD* gain, DW
 
 void CTradeWnd::SetLineColour(int code) {
   m_lineColour = code == 1 ? m_colours[1] : code == 2 ? m_colours[2] : m_colours[0];
-  SetFieldTextColour(Field("Trade_Lower_FText"), m_lineColour);
+  SetFieldTextColour(Field(ids::TradeWnd::Trade_Lower_FText), m_lineColour);
 }
 
 void CTradeWnd::Lock() {
-  SetFieldDisabled(Field("Trade_Race_Next_Button"), 1, 1);
-  SetFieldDisabled(Field("Trade_Race_Back_Button"), 1, 1);
+  SetFieldDisabled(Field(ids::TradeWnd::Trade_Race_Next_Button), 1, 1);
+  SetFieldDisabled(Field(ids::TradeWnd::Trade_Race_Back_Button), 1, 1);
   m_locked = true;
 }
 
 void CTradeWnd::Unlock() {
-  SetFieldDisabled(Field("Trade_Race_Next_Button"), 0, 1);
-  SetFieldDisabled(Field("Trade_Race_Back_Button"), 0, 1);
+  SetFieldDisabled(Field(ids::TradeWnd::Trade_Race_Next_Button), 0, 1);
+  SetFieldDisabled(Field(ids::TradeWnd::Trade_Race_Back_Button), 0, 1);
   m_locked = false;
 }
 
@@ -949,7 +936,7 @@ void CTradeWnd::Close() {
   Unlock();
   if (m_amountPopup != nullptr) m_amountPopup->Hide(0);
   if (m_treatyPopup != nullptr) m_treatyPopup->Hide(0);
-  CloseMovieIn(GetFieldWindow(Field("Trade_Video_Picture")));
+  CloseMovieIn(GetFieldWindow(Field(ids::TradeWnd::Trade_Video_Picture)));
   if (g_pSoundSystem != nullptr) {
     if (m_mutedMusic) g_pSoundSystem->SetMuted(false);
     g_pSoundSystem->FadeOutEventMusic(true);
@@ -1103,17 +1090,19 @@ void CTradeWnd::OnButton(WORD field) {
     if (m_amountPopup != nullptr) m_amountPopup->Hide(0);
     if (m_treatyPopup != nullptr) m_treatyPopup->Hide(0);
   };
-  if (field == Field("Trade_Race_Next_Button") || field == Field("Trade_Race_Back_Button")) {
+  if (field == Field(ids::TradeWnd::Trade_Race_Next_Button) ||
+      field == Field(ids::TradeWnd::Trade_Race_Back_Button)) {
     hidePopups();
-    if (field == Field("Trade_Race_Next_Button"))
+    if (field == Field(ids::TradeWnd::Trade_Race_Next_Button))
       NextPartner();
     else
       PreviousPartner();
-  } else if (field == Field("Trade_Send_Button")) {
+  } else if (field == Field(ids::TradeWnd::Trade_Send_Button)) {
     hidePopups();
     OnSend();
-  } else if (field == Field("Trade_Leave_Button") || field == Field("Trade_Button_Close")) {
-    OnLeave(field == Field("Trade_Button_Close"));
+  } else if (field == Field(ids::TradeWnd::Trade_Leave_Button) ||
+             field == Field(ids::TradeWnd::Trade_Button_Close)) {
+    OnLeave(field == Field(ids::TradeWnd::Trade_Button_Close));
   } else {
     for (int side = 0; side < kSides; ++side) {
       if (field != Field(tradewnd::SideId(side, "Ad", "_Button").c_str())) continue;
@@ -1199,7 +1188,8 @@ LONG CTradeWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
     }
   }
   // Notifications name a control by its field id, not its window id.
-  if (kind == kComboSelectKind && m_reportCombo != nullptr && field == Field("Trade_View_Combo_Back")) {
+  if (kind == kComboSelectKind && m_reportCombo != nullptr &&
+      field == Field(ids::TradeWnd::Trade_View_Combo_Back)) {
     if (wparam < static_cast<WPARAM>(kReports)) {
       m_report = static_cast<LONG>(wparam);
       if (m_report == 0)

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "control_ids/CivEventEntryWnd.h"
+#include "control_ids/CivEventWnd.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
@@ -14,7 +16,8 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
-#include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/empire/empire_page_support.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -74,10 +77,10 @@ class SpareEventRows {
 
 CCivManagerEventEntryWnd::CCivManagerEventEntryWnd(MWin* list, CivEventRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("CivManagerEventEntryWnd");
-  LoadListRowPackage(*this, kEventsPageRowPackage, cache, "CivManager_Event_Entry_Back");
-  m_date = GetFieldWindow(ReportField(*this, "CivManager_Event_Date_Title"));
-  m_headline = GetFieldWindow(ReportField(*this, "CivManager_Event_Discription_Title"));
-  m_iconField = ReportField(*this, "CivManager_Event_Entry_Image");
+  LoadRowPackage(*this, kEventsPageRowPackage, cache, "CivManager_Event_Entry_Back");
+  m_date = GetFieldWindow(ReportField(*this, ids::CivEventEntryWnd::CivManager_Event_Date_Title));
+  m_headline = GetFieldWindow(ReportField(*this, ids::CivEventEntryWnd::CivManager_Event_Discription_Title));
+  m_iconField = ReportField(*this, ids::CivEventEntryWnd::CivManager_Event_Entry_Image);
   m_icon = GetFieldWindow(m_iconField);
   if (EmpirePageLocal() != nullptr) SetColourARGB(GetInterfaceColor());
   // A row only shows news: it takes no clicks, and keeps its look.
@@ -201,13 +204,13 @@ void CCivManagerEventWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kEventsPagePackage)) return;
-  if (MWin* back = GetFieldWindow(ReportField(*this, "CivManager_Event_Back"))) {
+  if (!LoadScreenPackage(*this, kEventsPagePackage)) return;
+  if (MWin* back = GetFieldWindow(ReportField(*this, ids::CivEventWnd::CivManager_Event_Back))) {
     SetSize(back->width, back->height);
     SetPosition(0, 0);
     back->SetPosition(0, 0);
   }
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(ReportField(*this, "CivManager_Event_List_Back")));
+  m_list = FieldAs<CustomListBox>(ReportField(*this, ids::CivEventWnd::CivManager_Event_List_Back));
   const char* const headings[] = {"CivManager_Event_Date_Filter", "CivManager_Event_Type_Filter",
                                   "CivManager_Event_Discription_Filter"};
   for (ULONG i = 0; i < std::size(headings); ++i)
@@ -231,7 +234,7 @@ void CCivManagerEventWnd::Refresh() {
   {
     GameStateGuard state;
     const classCivilization* local = EmpirePageLocal();
-    SetPictureFrame(ReportField(*this, "CivManager_Event_Logo"),
+    SetPictureFrame(ReportField(*this, ids::CivEventWnd::CivManager_Event_Logo),
                     local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
   }
   classEditFieldWin::Refresh();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/CivManagerGraphsWnd.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
@@ -11,9 +12,10 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/spinner.h"
-#include "ui/screens/game/graph_wnd.h"
 #include "ui/screens/empire/empire_page_support.h"
+#include "ui/screens/game/graph_wnd.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
@@ -53,7 +55,7 @@ void RefreshCivGraphsPageForNewWeek() {
 
 WORD CCivManagerGraphsWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
-CGraphWnd* CCivManagerGraphsWnd::Graph() const { return dynamic_cast<CGraphWnd*>(GetFieldWindow(m_graphField)); }
+CGraphWnd* CCivManagerGraphsWnd::Graph() const { return FieldAs<CGraphWnd>(m_graphField); }
 
 void CCivManagerGraphsWnd::Create() {
   classEditFieldWin::Create();
@@ -61,28 +63,31 @@ void CCivManagerGraphsWnd::Create() {
   m_created = true;
   // From now on the game model's new weeks reach this page.
   g_GraphsPageForNewWeeks = this;
-  if (!LoadReportPackage(*this, kGraphsPagePackage)) return;
-  if (MWin* back = GetFieldWindow(Field("Graphs_Screen_Background"))) {
+  if (!LoadScreenPackage(*this, kGraphsPagePackage)) return;
+  if (MWin* back = GetFieldWindow(Field(ids::CivManagerGraphsWnd::Graphs_Screen_Background))) {
     SetSize(back->width, back->height);
     SetPosition(0, 0);
     back->SetPosition(0, 0);
   }
-  m_graphField = Field("Graphs_Graph_Window");
+  m_graphField = Field(ids::CivManagerGraphsWnd::Graphs_Graph_Window);
   if (CGraphWnd* graph = Graph()) graph->Show();
   for (int k = 0; k < kKinds; ++k) {
     const auto index = static_cast<size_t>(k);
     m_kindButtons[index] = Field(EmpirePageNumbered("Graphs_Desplay_Button_%lu", static_cast<ULONG>(k + 1)).c_str());
     // A checked button marks the kind shown; the hover look would hide it.
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_kindButtons[index]))) button->SetHoverHighlight(0);
+    if (auto* button = FieldAs<PushButton>(m_kindButtons[index])) button->SetHoverHighlight(0);
     SetFieldText(m_kindButtons[index], ReportText(kGraphsPageTable, kGraphKindCaptions[k]));
   }
-  SetFieldText(Field("Graphs_Desplay_Button_Title"), ReportText(kGraphsPageTable, "AvailableGraphs"));
-  SetFieldText(Field("Graphs_Ledgend_Button"), ReportText(kGraphsPageTable, "Legend"));
-  SetFieldText(Field("Graphs_Timeline_Title"), ReportText(kGraphsPageTable, "Timeline"));
-  SetFieldText(Field("Graphs_Button_View_1"), ReportText(kGraphsPageTable, "MaxBtn"));
-  SetFieldText(Field("Graphs_Button_View_2"), ReportText(kGraphsPageTable, "MinBtn"));
-  m_spinnerField = Field("Graphs_Timeline_Spinner_Back");
-  m_spinner = dynamic_cast<Spinner*>(GetFieldWindow(m_spinnerField));
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Desplay_Button_Title),
+               ReportText(kGraphsPageTable, "AvailableGraphs"));
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Ledgend_Button),
+               ReportText(kGraphsPageTable, "Legend"));
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Timeline_Title),
+               ReportText(kGraphsPageTable, "Timeline"));
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Button_View_1), ReportText(kGraphsPageTable, "MaxBtn"));
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Button_View_2), ReportText(kGraphsPageTable, "MinBtn"));
+  m_spinnerField = Field(ids::CivManagerGraphsWnd::Graphs_Timeline_Spinner_Back);
+  m_spinner = FieldAs<Spinner>(m_spinnerField);
   SetFieldChecked(m_kindButtons[static_cast<size_t>(m_kind)], true);
   UpdateFields();
 }
@@ -198,10 +203,12 @@ void CCivManagerGraphsWnd::PlotHistory(DWORD week) {
     graph->AddSeries(kGraphsPageGraph, civ->m_RaceColor, points);
   }
   graph->SetRanges(kGraphsPageGraph, static_cast<DWORD>(m_firstWeek), static_cast<DWORD>(last), 0, largest);
-  SetFieldText(Field("Graphs_Left_Date_Value"), g_pGalaxy->FormatDate(static_cast<DWORD>(m_firstWeek)).c_str());
-  SetFieldText(Field("Graphs_Right_Date_Value"), g_pGalaxy->FormatDate(week).c_str());
-  SetFieldNumber(Field("Graphs_Grid_Bottom_Left_Value"), 0, false, nullptr);
-  SetFieldNumber(Field("Graphs_Grid_Top_Left_Value"), static_cast<LONG>(largest), false, nullptr);
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Left_Date_Value),
+               g_pGalaxy->FormatDate(static_cast<DWORD>(m_firstWeek)).c_str());
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Right_Date_Value), g_pGalaxy->FormatDate(week).c_str());
+  SetFieldNumber(Field(ids::CivManagerGraphsWnd::Graphs_Grid_Bottom_Left_Value), 0, false, nullptr);
+  SetFieldNumber(Field(ids::CivManagerGraphsWnd::Graphs_Grid_Top_Left_Value), static_cast<LONG>(largest),
+                 false, nullptr);
 }
 
 void CCivManagerGraphsWnd::PlotCurrentValues(DWORD week) {
@@ -219,10 +226,10 @@ void CCivManagerGraphsWnd::PlotCurrentValues(DWORD week) {
   const LONG top = lastValue * 2;
   graph->SetRanges(kGraphsPageGraph, 0, 1, 0, lastValue > 0 ? static_cast<DWORD>(top) : 1);
   const std::string date = g_pGalaxy->FormatDate(week);
-  SetFieldText(Field("Graphs_Left_Date_Value"), date.c_str());
-  SetFieldText(Field("Graphs_Right_Date_Value"), date.c_str());
-  SetFieldNumber(Field("Graphs_Grid_Bottom_Left_Value"), 0, false, nullptr);
-  SetFieldNumber(Field("Graphs_Grid_Top_Left_Value"), top, false, nullptr);
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Left_Date_Value), date.c_str());
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Right_Date_Value), date.c_str());
+  SetFieldNumber(Field(ids::CivManagerGraphsWnd::Graphs_Grid_Bottom_Left_Value), 0, false, nullptr);
+  SetFieldNumber(Field(ids::CivManagerGraphsWnd::Graphs_Grid_Top_Left_Value), top, false, nullptr);
 }
 
 void CCivManagerGraphsWnd::OnNewWeek() {
@@ -244,15 +251,15 @@ LONG CCivManagerGraphsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam,
     case MWIN_MSG_ACTIVATE: {
       if (control == 0) return 1;
       const DWORD week = GraphsPageWeek();
-      if (control == Field("Graphs_Button_View_1")) {
+      if (control == Field(ids::CivManagerGraphsWnd::Graphs_Button_View_1)) {
         m_span = week;
         if (m_spinner != nullptr) m_spinner->SelectItem(static_cast<int>(week));
         UpdateFields();
-      } else if (control == Field("Graphs_Button_View_2")) {
+      } else if (control == Field(ids::CivManagerGraphsWnd::Graphs_Button_View_2)) {
         m_span = 1;
         if (m_spinner != nullptr) m_spinner->SelectItem(1);
         UpdateFields();
-      } else if (control == Field("Graphs_Ledgend_Button")) {
+      } else if (control == Field(ids::CivManagerGraphsWnd::Graphs_Ledgend_Button)) {
         UIShowRaceLegend();
       } else {
         for (int k = 0; k < kKinds; ++k)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/CivManagerGovernmentWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -13,6 +14,7 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/government_texts.h"
 #include "ui/screens/empire/government_wnd.h"
@@ -85,25 +87,22 @@ void CCivManagerGovernmentWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath("screens\\CivManagerGovernmentWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\CivManagerGovernmentWnd.dxpack did not load", name);
-    return;
-  }
-  if (MWin* sheet = GetFieldWindow(Field("CivManager_Government_Sheet"))) {
+  if (!LoadScreenPackage(*this, "screens\\CivManagerGovernmentWnd.dxpack")) return;
+  if (MWin* sheet = GetFieldWindow(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Sheet))) {
     const RECT r = sheet->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
     SetPosition(0, 0);
     sheet->SetPosition(0, 0);
   }
   // The slider only shows where the empire stands.
-  SetFieldDisabled(Field("Ethics_Current_Slider"), 1, 0);
+  SetFieldDisabled(Field(ids::CivManagerGovernmentWnd::Ethics_Current_Slider), 1, 0);
   static const char* const kTitles[3] = {"Government", "PoliticalParty", "EthicAlignment"};
   for (unsigned long n = 1; n <= 3; ++n) {
     SetFieldText(Field(Numbered("CivManager_Government_Title_", n).c_str()), PageText(kTitles[n - 1]));
     SetFieldText(Field(Numbered("CivManager_Government_Text_Title_", n).c_str()), PageText("Bonus"));
   }
-  SetFieldText(Field("CivManager_Government_Change_Button"), PageText("ChangeGovButton"));
+  SetFieldText(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Change_Button),
+               PageText("ChangeGovButton"));
 }
 
 void CCivManagerGovernmentWnd::UpdateFields() {
@@ -119,10 +118,10 @@ void CCivManagerGovernmentWnd::UpdateFields() {
 void CCivManagerGovernmentWnd::FillAlignment(const classCivilization& civ) {
   const LONG a = civ.m_Alignment;
   const LONG e = civ.GetEthicalType();
-  const WORD slider = Field("Ethics_Current_Slider");
+  const WORD slider = Field(ids::CivManagerGovernmentWnd::Ethics_Current_Slider);
   SetFieldValue(slider, static_cast<int>(ALIGNMENT_MAX - a), ALIGNMENT_MAX);
   const EthicsEntry entry = EthicsEntryOf(e);
-  SetFieldText(Field("CivManager_Government_Value_3"), EthicsWord(entry.word));
+  SetFieldText(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Value_3), EthicsWord(entry.word));
 
   std::string text = PageText(Numbered("AlignmentBonuses", entry.number).c_str());
   // The longer description of the path is looked up as well but belongs to
@@ -163,10 +162,10 @@ void CCivManagerGovernmentWnd::FillAlignment(const classCivilization& civ) {
     }
   }
   m_alignment = text;
-  SetFieldFormattedText(Field("CivManager_Government_Text_3"), text.c_str());
+  SetFieldFormattedText(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Text_3), text.c_str());
   std::string picture;
   civ.GetEthicsPicture(picture, true);
-  SetPictureFrame(Field("CivManager_Government_Logo_3"), picture.c_str());
+  SetPictureFrame(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Logo_3), picture.c_str());
   if (MWin* control = GetFieldWindow(slider)) control->SetColour(255, 255, 255);
 }
 
@@ -188,18 +187,19 @@ void CCivManagerGovernmentWnd::FillGovernment(const classCivilization& civ) {
   text += "\n\n";
   text += approval;
   m_government = text;
-  SetFieldText(Field("CivManager_Government_Value_1"),
+  SetFieldText(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Value_1),
                form != nullptr ? TableText("DomesticGovernmentWnd", form->title) : "");
-  SetFieldFormattedText(Field("CivManager_Government_Text_1"), text.c_str());
-  SetPictureFrame(Field("CivManager_Government_Logo_1"), form != nullptr ? form->picture : "");
+  SetFieldFormattedText(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Text_1), text.c_str());
+  SetPictureFrame(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Logo_1),
+                  form != nullptr ? form->picture : "");
 }
 
 void CCivManagerGovernmentWnd::FillParty(const classCivilization& civ) {
   const classPoliticalPartyType* own =
       g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(civ.m_PoliticalParty) : nullptr;
-  const WORD value = Field("CivManager_Government_Value_2");
-  const WORD textField = Field("CivManager_Government_Text_2");
-  const WORD logo = Field("CivManager_Government_Logo_2");
+  const WORD value = Field(ids::CivManagerGovernmentWnd::CivManager_Government_Value_2);
+  const WORD textField = Field(ids::CivManagerGovernmentWnd::CivManager_Government_Text_2);
+  const WORD logo = Field(ids::CivManagerGovernmentWnd::CivManager_Government_Logo_2);
   if (own == nullptr) {
     m_party.clear();
     SetFieldText(value, "");
@@ -244,7 +244,8 @@ void CCivManagerGovernmentWnd::FillParty(const classCivilization& civ) {
 LONG CCivManagerGovernmentWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) {
   switch (MWinKind(message)) {
     case MWIN_MSG_ACTIVATE:
-      if (static_cast<WORD>(message & 0xFFFF) == Field("CivManager_Government_Change_Button") &&
+      if (static_cast<WORD>(message & 0xFFFF) ==
+              Field(ids::CivManagerGovernmentWnd::CivManager_Government_Change_Button) &&
           g_pDomesticGovernmentWnd != nullptr) {
         g_pDomesticGovernmentWnd->BringToFront(1);
         g_pDomesticGovernmentWnd->Show();

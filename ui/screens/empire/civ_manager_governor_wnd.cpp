@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "control_ids/CivManagerGovernorEntryWnd.h"
+#include "control_ids/CivManagerGovernorWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -17,11 +19,12 @@
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/starship.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/ascii_name_compare.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/empire/governor_mini_map.h"
-#include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -92,7 +95,7 @@ int CompareGovernorRows(const CCivManagerGovernorEntryWnd& a, const CCivManagerG
 CCivManagerGovernorEntryWnd::CCivManagerGovernorEntryWnd(MWin* owner, GovernorRowCache* cache)
     : CCustomListBoxEntry(owner) {
   SetName("CivManagerGovernorEntryWnd");
-  LoadListRowPackage(*this, kGovernorRowPackage, cache, "CivManager_Govenor_Entry_Back");
+  LoadRowPackage(*this, kGovernorRowPackage, cache, "CivManager_Govenor_Entry_Back");
 }
 
 CCivManagerGovernorEntryWnd::~CCivManagerGovernorEntryWnd() = default;
@@ -100,9 +103,11 @@ CCivManagerGovernorEntryWnd::~CCivManagerGovernorEntryWnd() = default;
 void CCivManagerGovernorEntryWnd::SetShipType(const classShipTypes* design) {
   m_rallyId = -1;
   m_typeName = design != nullptr ? design->GetName() : "";
-  SetFieldText(GetFieldId("CivManager_Govenor_Entry_Title"), design != nullptr ? design->GetDisplayName() : "");
-  SetFieldText(GetFieldId("CivManager_Govenor_Entry_Value"), design != nullptr ? design->GetDescription() : "");
-  const WORD picture = GetFieldId("CivManager_Govenor_Entry_Picture");
+  SetFieldText(GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Title),
+               design != nullptr ? design->GetDisplayName() : "");
+  SetFieldText(GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Value),
+               design != nullptr ? design->GetDescription() : "");
+  const WORD picture = GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Picture);
   const classCivilization* local = GovernorLocalCiv();
   if (local == nullptr || design == nullptr) {
     SetPictureFrame(picture, nullptr);
@@ -117,25 +122,31 @@ void CCivManagerGovernorEntryWnd::SetShipType(const classShipTypes* design) {
 void CCivManagerGovernorEntryWnd::SetRallyPoint(classRallyPoint* point, bool colonyFlag) {
   m_typeName.clear();
   m_rallyId = point != nullptr ? point->GetIndex() : -1;
-  SetFieldText(GetFieldId("CivManager_Govenor_Entry_Title"), point != nullptr ? point->GetName().c_str() : "");
+  SetFieldText(GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Title),
+               point != nullptr ? point->GetName().c_str() : "");
   std::string value;
   if (point != nullptr)
     FormatString(value, "%s %ld, %ld", GovernorText("Location"), static_cast<long>(point->GetTileX()),
                  static_cast<long>(point->GetTileY()));
-  SetFieldText(GetFieldId("CivManager_Govenor_Entry_Value"), value.c_str());
-  SetPictureFrame(GetFieldId("CivManager_Govenor_Entry_Picture"), colonyFlag ? kColonyRallyPicture : kShipRallyPicture);
+  SetFieldText(GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Value), value.c_str());
+  SetPictureFrame(GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Picture),
+                  colonyFlag ? kColonyRallyPicture : kShipRallyPicture);
 }
 
 void CCivManagerGovernorEntryWnd::SetText(const char* title, const char* value, const char* picture) {
   m_rallyId = -1;
   m_typeName.clear();
-  SetFieldText(GetFieldId("CivManager_Govenor_Entry_Title"), title != nullptr ? title : "");
-  SetFieldText(GetFieldId("CivManager_Govenor_Entry_Value"), value != nullptr ? value : "");
-  SetPictureFrame(GetFieldId("CivManager_Govenor_Entry_Picture"), picture != nullptr && *picture != '\0' ? picture : nullptr);
+  SetFieldText(GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Title),
+               title != nullptr ? title : "");
+  SetFieldText(GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Value),
+               value != nullptr ? value : "");
+  SetPictureFrame(GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Picture),
+                  picture != nullptr && *picture != '\0' ? picture : nullptr);
 }
 
 const char* CCivManagerGovernorEntryWnd::Title() const {
-  const char* text = GetFieldText(GetFieldId("CivManager_Govenor_Entry_Title"));
+  const char* text =
+      GetFieldText(GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Title));
   return text != nullptr ? text : "";
 }
 
@@ -169,7 +180,9 @@ LONG CCivManagerGovernorEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM 
     return 1;
   }
   if (kind == MWIN_MSG_ACTIVATE) {
-    if ((message & 0xFFFF) == GetFieldId("CivManager_Govenor_Entry_Details_Button")) ShowDetails();
+    if ((message & 0xFFFF) ==
+        GetFieldId(ids::CivManagerGovernorEntryWnd::CivManager_Govenor_Entry_Details_Button))
+      ShowDetails();
     return 1;
   }
   (void)window, (void)wparam, (void)lparam;
@@ -217,21 +230,24 @@ void CCivManagerGovernorWnd::Create() {
 }
 
 void CCivManagerGovernorWnd::CreateControls() {
-  if (!LoadReportPackage(*this, kGovernorPackage)) return;
-  FitReportToBack(*this, ReportField(*this, "CivManager_Govenor_Back"));
-  m_updateButton = GetFieldId("CivManager_Govenor_Update_Button");
+  if (!LoadScreenPackage(*this, kGovernorPackage)) return;
+  FitReportToBack(*this, ReportField(*this, ids::CivManagerGovernorWnd::CivManager_Govenor_Back));
+  m_updateButton = GetFieldId(ids::CivManagerGovernorWnd::CivManager_Govenor_Update_Button);
   for (int mode = 0; mode < kModeCount; ++mode) {
     m_modeButtons[mode] = GetFieldId(kModeButtons[mode]);
     SetFieldText(m_modeButtons[mode], GovernorText(kModeButtonTexts[mode]));
   }
-  m_listTitles[0] = GetFieldId("CivManager_Govenor_List_Title_1");
-  m_listTitles[1] = GetFieldId("CivManager_Govenor_List_Title_2");
+  m_listTitles[0] = GetFieldId(ids::CivManagerGovernorWnd::CivManager_Govenor_List_Title_1);
+  m_listTitles[1] = GetFieldId(ids::CivManagerGovernorWnd::CivManager_Govenor_List_Title_2);
   SetFieldText(m_listTitles[0], GovernorText("BeforeSwapTitleStarports"));
   SetFieldText(m_listTitles[1], GovernorText("AfterSwapTitleStarports"));
-  SetFieldText(GetFieldId("CivManager_Govenors_Title"), GovernorText("AvailableGovernors"));
-  SetFieldText(GetFieldId("CivManager_Govenors_Map_Title"), GovernorText("Locations"));
+  SetFieldText(GetFieldId(ids::CivManagerGovernorWnd::CivManager_Govenors_Title),
+               GovernorText("AvailableGovernors"));
+  SetFieldText(GetFieldId(ids::CivManagerGovernorWnd::CivManager_Govenors_Map_Title),
+               GovernorText("Locations"));
 
-  m_miniMap = dynamic_cast<CGovernorMiniMap*>(GetFieldWindow(GetFieldId("CivManager_Govenor_MiniMap_Window")));
+  m_miniMap =
+      FieldAs<CGovernorMiniMap>(GetFieldId(ids::CivManagerGovernorWnd::CivManager_Govenor_MiniMap_Window));
   if (m_miniMap != nullptr) {
     m_miniMap->Show();
     m_miniMap->SetDirty(true);
@@ -242,7 +258,7 @@ void CCivManagerGovernorWnd::CreateControls() {
   }
   static const char* const kLists[2] = {"CivManager_Govenor_List_1", "CivManager_Govenor_List_2"};
   for (int i = 0; i < 2; ++i) {
-    auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId(kLists[i])));
+    auto* list = FieldAs<CustomListBox>(GetFieldId(kLists[i]));
     m_lists[i] = list;
     if (list == nullptr) continue;
     m_listSerials[i] = list->Serial();

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "control_ids/CivManagerListEntryWnd.h"
+#include "control_ids/CivManagerListWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
@@ -18,11 +20,12 @@
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "render9/d3dx9math.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/ascii_name_compare.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
-#include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -161,9 +164,9 @@ void FormatPopulationMillions(ULONG millions, std::string& out) {
 
 CCivManagerListEntryWnd::CCivManagerListEntryWnd(MWin* list, CivManagerRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("CivManagerListEntryWnd");
-  if (!LoadListRowPackage(*this, kRowPackage, cache, "CivManager_Details_Entry_Back")) return;
-  g_colonyRowFields.picture = GetFieldId("CivManager_Planet_Image");
-  g_colonyRowFields.shield = GetFieldId("CivManager_Planet_Deffence_Shield");
+  if (!LoadRowPackage(*this, kRowPackage, cache, "CivManager_Details_Entry_Back")) return;
+  g_colonyRowFields.picture = GetFieldId(ids::CivManagerListEntryWnd::CivManager_Planet_Image);
+  g_colonyRowFields.shield = GetFieldId(ids::CivManagerListEntryWnd::CivManager_Planet_Deffence_Shield);
   for (int column = 0; column < kColumnCount; ++column) {
     g_colonyRowFields.columns[column] = GetFieldId(kColumnControls[column]);
     m_columns[column] = GetFieldWindow(g_colonyRowFields.columns[column]);
@@ -410,8 +413,8 @@ void CCivManagerListWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kListPackage)) return;
-  if (MWin* sheet = GetFieldWindow(ReportField(*this, "CivManager_Details_Sheet"))) {
+  if (!LoadScreenPackage(*this, kListPackage)) return;
+  if (MWin* sheet = GetFieldWindow(ReportField(*this, ids::CivManagerListWnd::CivManager_Details_Sheet))) {
     SetSize(sheet->width, sheet->height);
     SetPosition(0, 0);
     sheet->SetPosition(0, 0);
@@ -424,8 +427,8 @@ void CCivManagerListWnd::Create() {
     m_captions[column] = ColonyListText(kListTable, key.c_str());
     SetFieldText(m_headers[column], m_captions[column].c_str());
   }
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("CivManager_Details_List_Back")));
-  m_logo = GetFieldId("CivManager_Details_Logo");
+  m_list = FieldAs<CustomListBox>(GetFieldId(ids::CivManagerListWnd::CivManager_Details_List_Back));
+  m_logo = GetFieldId(ids::CivManagerListWnd::CivManager_Details_Logo);
 }
 
 void CCivManagerListWnd::Refresh() {
@@ -528,11 +531,11 @@ int CCivManagerListWnd::CompareRows(int column, const CCivManagerListEntryWnd& a
 
 void CCivManagerListWnd::SortByColumn(int column) {
   if (column < 0 || column >= kColumnCount) return;
-  if (auto* old = dynamic_cast<PushButton*>(GetFieldWindow(m_headers[m_sortColumn]))) {
+  if (auto* old = FieldAs<PushButton>(m_headers[m_sortColumn])) {
     old->SetLatched(0);
     old->SetHoverHighlight(1);
   }
-  if (auto* header = dynamic_cast<PushButton*>(GetFieldWindow(m_headers[column]))) {
+  if (auto* header = FieldAs<PushButton>(m_headers[column])) {
     header->SetLatched(1);
     header->SetHoverHighlight(0);
   }

@@ -1,5 +1,6 @@
 #include "ui/screens/empire/civ_manager_victory_wnd.h"
 
+#include "control_ids/CivManagerVictoryWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -8,6 +9,7 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -174,7 +176,7 @@ void CCivManagerVictoryWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kVictoryPackage)) return;
+  if (!LoadScreenPackage(*this, kVictoryPackage)) return;
   static const char* const kKinds[kConditionCount] = {"MilitaryVictory", "CulturalVictory", "AllianceVictory",
                                                       "ResearchVictory"};
   std::string objId, entry;
@@ -185,7 +187,8 @@ void CCivManagerVictoryWnd::Create() {
     FormatString(objId, "Victory_Condtion_Type_Descripton_Title_%d", n);
     SetFieldFormattedText(Field(objId.c_str()), VictoryText(kKinds[n - 1]));
   }
-  SetFieldText(Field("Victory_Desplay_Title"), ReportText("CivManagerWnd", "VictoryStatus"));
+  SetFieldText(Field(ids::CivManagerVictoryWnd::Victory_Desplay_Title),
+               ReportText("CivManagerWnd", "VictoryStatus"));
 }
 
 void CCivManagerVictoryWnd::Refresh() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "control_ids/CivManagerWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
@@ -10,6 +11,7 @@
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/empire/civ_graphs_page.h"
 #include "ui/screens/empire/civ_manager_governor_wnd.h"
 #include "ui/screens/empire/civ_manager_list_wnd.h"
@@ -134,16 +136,17 @@ void CCivManagerWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kFramePackage)) return;
-  if (MWin* back = GetFieldWindow(ReportField(*this, "CivManager_Screen_Background"))) {
+  if (!LoadScreenPackage(*this, kFramePackage)) return;
+  if (MWin* back = GetFieldWindow(ReportField(*this, ids::CivManagerWnd::CivManager_Screen_Background))) {
     SetSize(back->width, back->height);
     SetPosition(0, 0);
     back->SetPosition(0, 0);
   }
-  m_doneField = GetFieldId("CivManager_Button_Place");
+  m_doneField = GetFieldId(ids::CivManagerWnd::CivManager_Button_Place);
   for (const auto& [control, entry] : kFrameLabels) SetFieldText(GetFieldId(control), ReportText(kFrameTable, entry));
   for (int tab = 0; tab < kTabCount; ++tab) m_tabFields[tab] = GetFieldId(kTabButtons[tab]);
-  m_pageContainer = dynamic_cast<CPropertyPageWnd*>(GetFieldWindow(ReportField(*this, "CivManager_Propertie_Sheet")));
+  m_pageContainer =
+      FieldAs<CPropertyPageWnd>(ReportField(*this, ids::CivManagerWnd::CivManager_Propertie_Sheet));
   if (m_pageContainer == nullptr) {
     DebugError("CivManagerWnd: the package has no page container");
     return;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/CivManagerStatsWnd.h"
+#include "control_ids/DomesticGraphsEntryWnd.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
@@ -11,9 +13,10 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/framework/drawn_geometry.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/spinner.h"
-#include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/empire/civ_stats_page.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -49,9 +52,9 @@ const char* CompareLogo(const classCivilization* civ) {
 
 CDomesticGraphsEntryWnd::CDomesticGraphsEntryWnd(MWin* list, CivStatsRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("DomesticGraphsEntryWnd");
-  if (!LoadListRowPackage(*this, kCompareRowPackage, cache, "Economic_Graphs_Entry_Back")) return;
-  const WORD bar1 = ReportField(*this, "Economic_Graphs_Entry_Bar_Status_1");
-  const WORD bar2 = ReportField(*this, "Economic_Graphs_Entry_Bar_Status_2");
+  if (!LoadRowPackage(*this, kCompareRowPackage, cache, "Economic_Graphs_Entry_Back")) return;
+  const WORD bar1 = ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Bar_Status_1);
+  const WORD bar2 = ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Bar_Status_2);
   m_bar1 = GetFieldWindow(bar1);
   m_bar2 = GetFieldWindow(bar2);
   // Clicks on a bar belong to the row: it selects the pair.
@@ -85,10 +88,10 @@ void CDomesticGraphsEntryWnd::SetValues(const char* title, const char* logo1, co
   m_value1 = value1;
   m_value2 = value2;
   SetColourARGB(GetInterfaceColor());
-  const WORD titleField = ReportField(*this, "Economic_Graphs_Entry_Title");
+  const WORD titleField = ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Title);
   SetFieldText(titleField, title != nullptr ? title : "");
-  SetPictureFrame(ReportField(*this, "Economic_Graphs_Entry_Bar_Logo_1"), logo1);
-  SetPictureFrame(ReportField(*this, "Economic_Graphs_Entry_Bar_Logo_2"), logo2);
+  SetPictureFrame(ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Bar_Logo_1), logo1);
+  SetPictureFrame(ReportField(*this, ids::DomesticGraphsEntryWnd::Economic_Graphs_Entry_Bar_Logo_2), logo2);
   const DWORD maximum = std::max(static_cast<DWORD>(value1), static_cast<DWORD>(value2));
   const struct {
     int k;
@@ -129,12 +132,14 @@ HRESULT CDomesticGraphsEntryWnd::Render(IDirect3DDevice9* device, FontManager* f
 // ---- The page's comparison
 
 void CCivManagerStatsWnd::CreateComparison() {
-  m_compareList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Economic_Graphs_GridList_Back")));
+  m_compareList = FieldAs<CustomListBox>(Field(ids::CivManagerStatsWnd::Economic_Graphs_GridList_Back));
   if (m_compareList != nullptr) m_compareList->horizontal = true;
-  m_spinnerField = Field("Economic_Graphs_Compare_Spinner_Back");
-  m_spinner = dynamic_cast<Spinner*>(GetFieldWindow(m_spinnerField));
-  SetFieldText(Field("Economic_Graphs_Compare_Title"), ReportText(kCompareTable, "CompareAgainst"));
-  SetFieldText(Field("Economic_Graphs_Summary_Title"), ReportText(kCompareTable, "Summary"));
+  m_spinnerField = Field(ids::CivManagerStatsWnd::Economic_Graphs_Compare_Spinner_Back);
+  m_spinner = FieldAs<Spinner>(m_spinnerField);
+  SetFieldText(Field(ids::CivManagerStatsWnd::Economic_Graphs_Compare_Title),
+               ReportText(kCompareTable, "CompareAgainst"));
+  SetFieldText(Field(ids::CivManagerStatsWnd::Economic_Graphs_Summary_Title),
+               ReportText(kCompareTable, "Summary"));
   for (int s = 0; s < kStatistics; ++s)
     m_statTitles[static_cast<size_t>(s)] = ReportText(kCompareTable, CompareNumbered("GraphTitle%d", s).c_str());
   m_topPlayer = true;
@@ -225,15 +230,16 @@ void CCivManagerStatsWnd::RebuildComparison() {
     m_compareList->Relayout();
     if (selected != nullptr) m_compareList->SelectEntry(selected, false);
   }
-  const WORD name = Field("Economic_Graphs_Compare_Name_Title");
-  const WORD logo = Field("Economic_Graphs_Compare_Logo");
+  const WORD name = Field(ids::CivManagerStatsWnd::Economic_Graphs_Compare_Name_Title);
+  const WORD logo = Field(ids::CivManagerStatsWnd::Economic_Graphs_Compare_Logo);
   if (m_compared == nullptr) {
     SetFieldText(name, "");
     SetPictureFrame(logo, nullptr);
-    SetFieldText(Field("Economic_Graphs_Compare_Value"), ReportText(kCompareTable, "None"));
+    SetFieldText(Field(ids::CivManagerStatsWnd::Economic_Graphs_Compare_Value),
+                 ReportText(kCompareTable, "None"));
     return;
   }
-  SetFieldText(Field("Economic_Graphs_Compare_Value"), "");
+  SetFieldText(Field(ids::CivManagerStatsWnd::Economic_Graphs_Compare_Value), "");
   if (m_topPlayer) {
     SetFieldText(name, "");
     SetPictureFrame(logo, nullptr);
@@ -278,14 +284,17 @@ void CCivManagerStatsWnd::ShowStatisticDetail(int statistic, LONG value1, LONG v
     return out;
   };
   if (m_viewed != nullptr) {
-    SetFieldText(Field("Economic_Graphs_Info_Stat_Title_1"), valueText(value1, false).c_str());
-    SetPictureFrame(Field("Economic_Graphs_Info_Stat_Logo_1"), CompareLogo(m_viewed));
+    SetFieldText(Field(ids::CivManagerStatsWnd::Economic_Graphs_Info_Stat_Title_1),
+                 valueText(value1, false).c_str());
+    SetPictureFrame(Field(ids::CivManagerStatsWnd::Economic_Graphs_Info_Stat_Logo_1), CompareLogo(m_viewed));
   }
   if (m_topPlayer) m_compared = LeaderOf(statistic);
   if (m_compared != nullptr) {
-    SetFieldText(Field("Economic_Graphs_Info_Stat_Title_2"), valueText(value2, true).c_str());
-    SetPictureFrame(Field("Economic_Graphs_Info_Stat_Logo_2"), CompareLogo(m_compared));
+    SetFieldText(Field(ids::CivManagerStatsWnd::Economic_Graphs_Info_Stat_Title_2),
+                 valueText(value2, true).c_str());
+    SetPictureFrame(Field(ids::CivManagerStatsWnd::Economic_Graphs_Info_Stat_Logo_2),
+                    CompareLogo(m_compared));
   }
-  SetFieldText(Field("Economic_Graphs_Info_Title"),
+  SetFieldText(Field(ids::CivManagerStatsWnd::Economic_Graphs_Info_Title),
                ReportText(kCompareTable, CompareNumbered("GraphTitle%d", statistic).c_str()));
 }

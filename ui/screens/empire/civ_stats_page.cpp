@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "control_ids/CivManagerStatsWnd.h"
+#include "control_ids/DStatsListEntry.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -13,10 +15,11 @@
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "ports/interface_color.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/framework/formatted_text_win.h"
-#include "ui/screens/diplomacy/list_row_package.h"
-#include "ui/screens/game/empire_figures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/empire/empire_page_support.h"
+#include "ui/screens/game/empire_figures.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
@@ -52,9 +55,9 @@ std::string StatsPagePartyName(LONG party) {
 
 CDomesticStatsEntryWnd::CDomesticStatsEntryWnd(MWin* list, CivStatsRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("DomesticStatsEntryWnd");
-  if (!LoadListRowPackage(*this, kStatsPageRowPackage, cache, "DStatsListEntry_BG")) return;
-  m_titleField = ReportField(*this, "Entry_Title");
-  m_valueField = ReportField(*this, "Entry_Value");
+  if (!LoadRowPackage(*this, kStatsPageRowPackage, cache, "DStatsListEntry_BG")) return;
+  m_titleField = ReportField(*this, ids::DStatsListEntry::Entry_Title);
+  m_valueField = ReportField(*this, ids::DStatsListEntry::Entry_Value);
 }
 
 CDomesticStatsEntryWnd::~CDomesticStatsEntryWnd() = default;
@@ -86,27 +89,29 @@ void CCivManagerStatsWnd::Create() {
 }
 
 void CCivManagerStatsWnd::CreateControls() {
-  if (!LoadReportPackage(*this, kStatsPagePackage)) return;
-  if (MWin* back = GetFieldWindow(Field("CivManager_Govenor_Back"))) {
+  if (!LoadScreenPackage(*this, kStatsPagePackage)) return;
+  if (MWin* back = GetFieldWindow(Field(ids::CivManagerStatsWnd::CivManager_Govenor_Back))) {
     SetSize(back->width, back->height);
     SetPosition(back->x, back->y);
     back->SetPosition(0, 0);
   }
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("DStats_Stats_ListBox_Field")));
-  SetFieldFormattedText(Field("DStats_Stats_Category_Titles"), "");
-  SetFieldFormattedText(Field("DStats_Stats_Category_Values"), "");
-  SetFieldFormattedText(Field("DStats_Ranking_Values"), "");
-  SetFieldText(Field("DStats_Ranking_Overall_Value"), "");
+  m_list = FieldAs<CustomListBox>(Field(ids::CivManagerStatsWnd::DStats_Stats_ListBox_Field));
+  SetFieldFormattedText(Field(ids::CivManagerStatsWnd::DStats_Stats_Category_Titles), "");
+  SetFieldFormattedText(Field(ids::CivManagerStatsWnd::DStats_Stats_Category_Values), "");
+  SetFieldFormattedText(Field(ids::CivManagerStatsWnd::DStats_Ranking_Values), "");
+  SetFieldText(Field(ids::CivManagerStatsWnd::DStats_Ranking_Overall_Value), "");
   for (int c = 0; c < kCategories; ++c) {
     const auto index = static_cast<size_t>(c);
     m_categoryButtons[index] = Field(EmpirePageNumbered("DStats_Stats_Button%lu", static_cast<ULONG>(c + 1)).c_str());
     SetFieldText(m_categoryButtons[index], StatsPageText(kStatsPageButtonTexts[c]).c_str());
   }
-  SetFieldText(Field("DStats_Ranking_Title"), StatsPageText("OverallRankingTitle").c_str());
-  SetFieldText(Field("DStats_Ranking_Overall_Title"), StatsPageText("OverallTitle").c_str());
+  SetFieldText(Field(ids::CivManagerStatsWnd::DStats_Ranking_Title),
+               StatsPageText("OverallRankingTitle").c_str());
+  SetFieldText(Field(ids::CivManagerStatsWnd::DStats_Ranking_Overall_Title),
+               StatsPageText("OverallTitle").c_str());
   std::string names;
   for (const char* name : kStatsPageRankNames) names += StatsPageText(name) + "\n";
-  SetFieldFormattedText(Field("DStats_Ranking_Titles"), names.c_str());
+  SetFieldFormattedText(Field(ids::CivManagerStatsWnd::DStats_Ranking_Titles), names.c_str());
   CreateComparison();
 }
 
@@ -282,30 +287,31 @@ void CCivManagerStatsWnd::FillRankings() {
     FormatTableText(line, "%lu%s\n", "%lu%s\n", static_cast<unsigned long>(rank), GetRankOrdinalSuffix(rank));
     ranks += line;
   }
-  SetFieldFormattedText(Field("DStats_Ranking_Values"), ranks.c_str());
+  SetFieldFormattedText(Field(ids::CivManagerStatsWnd::DStats_Ranking_Values), ranks.c_str());
   const auto overall = static_cast<ULONG>(g_pGalaxy->GetScoreRank(g_ulLocalPlayerID));
   std::string text;
   FormatTableText(text, "%lu%s", "%lu%s", static_cast<unsigned long>(overall), GetRankOrdinalSuffix(overall));
-  SetFieldText(Field("DStats_Ranking_Overall_Value"), text.c_str());
+  SetFieldText(Field(ids::CivManagerStatsWnd::DStats_Ranking_Overall_Value), text.c_str());
 }
 
 int CCivManagerStatsWnd::LineCount(WORD field) const {
-  const auto* text = dynamic_cast<const FormattedTextWin*>(GetFieldWindow(field));
+  const auto* text = FieldAs<const FormattedTextWin>(field);
   return text != nullptr ? text->lineCount : 0;
 }
 
 void CCivManagerStatsWnd::FillSummary() {
   classCivilization* civ = EmpirePageLocal();
   if (civ == nullptr) return;
-  SetFieldText(Field("DStats_Stats_Empirename_Title"), civ->m_DisplayName.c_str());
-  SetPictureFrame(Field("DStats_Stats_RaceLogo_Image"), civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+  SetFieldText(Field(ids::CivManagerStatsWnd::DStats_Stats_Empirename_Title), civ->m_DisplayName.c_str());
+  SetPictureFrame(Field(ids::CivManagerStatsWnd::DStats_Stats_RaceLogo_Image),
+                  civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
   std::string alignment;
   civ->GetAlignmentName(alignment);
   // The capital the empire keeps; looking one up here would cache it.
   const std::string homeworld = civ->m_CapitalPlanet != nullptr ? std::string(civ->m_CapitalPlanet->GetName())
                                                                  : std::string(ReportText("Common", "NotApplicable"));
-  const WORD titlesField = Field("DStats_Stats_Category_Titles");
-  const WORD valuesField = Field("DStats_Stats_Category_Values");
+  const WORD titlesField = Field(ids::CivManagerStatsWnd::DStats_Stats_Category_Titles);
+  const WORD valuesField = Field(ids::CivManagerStatsWnd::DStats_Stats_Category_Values);
   std::string titles = StatsPageText("Leader");
   std::string values = civ->m_RaceLeader;
   // Pads the shorter column to the longer one's laid-out lines, so the next
@@ -345,7 +351,8 @@ void CCivManagerStatsWnd::FillSummary() {
     description += " -\n";
     description += ReportText("CustomPersonalityWnd", EmpirePageNumbered("SuperAbilityDescription%lu", index).c_str());
   }
-  SetFieldFormattedText(Field("DStats_Stats_Description_Paragraph"), description.c_str());
+  SetFieldFormattedText(Field(ids::CivManagerStatsWnd::DStats_Stats_Description_Paragraph),
+                        description.c_str());
 }
 
 LONG CCivManagerStatsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "control_ids/EspionageManagerWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -16,10 +17,11 @@
 #include "ports/interface_color.h"
 #include "scene3d/resource_manager.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/edit_field_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/value_displays.h"
-#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/ui_commands_map.h"
@@ -54,7 +56,7 @@ void CDomesticEspionageWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!domestic::LoadPagePackage(*this, "screens\\EspionageManagerWnd.dxpack", "Espionage_Page_Back")) return;
+  if (!LoadScreenPackage(*this, "screens\\EspionageManagerWnd.dxpack", "Espionage_Page_Back")) return;
   using domesticespionage::Text;
   const std::pair<const char*, const char*> titles[] = {
       {"Espionage_Agents_Title", "AgentsTitle"},
@@ -67,22 +69,22 @@ void CDomesticEspionageWnd::Create() {
       {"Espionage_Eliminate_Button", "NullifyBtn"},
   };
   for (const auto& [objId, key] : titles) SetFieldText(Field(objId), Text(key));
-  m_place = Field("Espionage_Place_Button");
-  m_recall = Field("Espionage_Recover_Button");
-  m_eliminate = Field("Espionage_Eliminate_Button");
-  m_slider = Field("Espionage_Slider_Back");
-  m_foreignList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Espionage_Foreign_Agents_List")));
-  m_ownList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Espionage_Our_Agents_List")));
+  m_place = Field(ids::EspionageManagerWnd::Espionage_Place_Button);
+  m_recall = Field(ids::EspionageManagerWnd::Espionage_Recover_Button);
+  m_eliminate = Field(ids::EspionageManagerWnd::Espionage_Eliminate_Button);
+  m_slider = Field(ids::EspionageManagerWnd::Espionage_Slider_Back);
+  m_foreignList = FieldAs<CustomListBox>(Field(ids::EspionageManagerWnd::Espionage_Foreign_Agents_List));
+  m_ownList = FieldAs<CustomListBox>(Field(ids::EspionageManagerWnd::Espionage_Our_Agents_List));
   for (CustomListBox* list : {m_foreignList, m_ownList})
     if (list != nullptr) list->listFlags |= CLF_RESELECT;
-  if (auto* icon = dynamic_cast<PictoGraph*>(GetFieldWindow(Field("Espionage_Agents_Pictorgraph")))) {
+  if (auto* icon = FieldAs<PictoGraph>(Field(ids::EspionageManagerWnd::Espionage_Agents_Pictorgraph))) {
     icon->SetName("Agent_Pictograph");
     const char* found = ResourceManagerFindFile(domesticespionage::kAgentPicture);
     icon->SetImageName(found != nullptr ? found : domesticespionage::kAgentPicture);
     icon->SetLevelCount(kIconLevels);
   }
-  SetFieldValue(Field("Espionage_Race_Agents_Status"), 0, 100);
-  if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(m_slider))) slider->SetPosition(0);
+  SetFieldValue(Field(ids::EspionageManagerWnd::Espionage_Race_Agents_Status), 0, 100);
+  if (auto* slider = FieldAs<Slider>(m_slider)) slider->SetPosition(0);
 }
 
 void CDomesticEspionageWnd::Refresh() {
@@ -122,24 +124,26 @@ void CDomesticEspionageWnd::UpdateFields() {
     GameStateGuard state;
     classCivilization* civ = domestic::LocalCiv();
     if (civ == nullptr) return;
-    if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(m_slider)))
+    if (auto* slider = FieldAs<Slider>(m_slider))
       slider->SetRange(civ->GetSuperAbility() == kSuperAbility ? kSpendingCapSuper : kSpendingCap, 0);
     const LONG available = civ->m_AgentsAvailable;
-    SetFieldText(Field("Espionage_Agents_Value"), domesticespionage::Count(available).c_str());
-    if (auto* icon = dynamic_cast<PictoGraph*>(GetFieldWindow(Field("Espionage_Agents_Pictorgraph"))))
+    SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Agents_Value),
+                 domesticespionage::Count(available).c_str());
+    if (auto* icon = FieldAs<PictoGraph>(Field(ids::EspionageManagerWnd::Espionage_Agents_Pictorgraph)))
       icon->SetValue(static_cast<DWORD>(std::max<LONG>(0, available)));
     const bool removing = available <= 0;
     SetFieldText(m_place, domesticespionage::Text(removing ? "RemoveAgentBtn" : "PlaceAgentBtn"));
-    SetFieldText(Field("Espionage_Place_Discription_Title"),
+    SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Place_Discription_Title),
                  domesticespionage::Text(removing ? "RemoveAgentBtnTitle" : "PlaceAgentBtnTitle"));
     // The map's agent mode removes while no agent is ready to place.
     UISetRemovingAgent(removing);
     std::vector<classSpyAgent*> foreign, own;
     for (const auto& agent : civ->GetForeignAgents()) foreign.push_back(agent.get());
     for (const auto& agent : civ->GetOwnAgents()) own.push_back(agent.get());
-    SetFieldText(Field("Espionage_Foreign_Agents_Value"),
+    SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Foreign_Agents_Value),
                  domesticespionage::Count(static_cast<LONG>(foreign.size())).c_str());
-    SetFieldText(Field("Espionage_Our_Agents_Value"), domesticespionage::Count(static_cast<LONG>(own.size())).c_str());
+    SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Our_Agents_Value),
+                 domesticespionage::Count(static_cast<LONG>(own.size())).c_str());
     FillList(m_foreignList, foreign);
     FillList(m_ownList, own);
   }
@@ -150,7 +154,7 @@ void CDomesticEspionageWnd::UpdateSpendingTexts() {
   GameStateGuard state;
   classCivilization* civ = domestic::LocalCiv();
   if (civ == nullptr) return;
-  const WORD spending = Field("Espionage_Spending_Value");
+  const WORD spending = Field(ids::EspionageManagerWnd::Espionage_Spending_Value);
   SetFieldText(spending, domestic::Money(civ->m_EspionageBudget).c_str());
   const char* percent = domestic::Text("Common", "Percent");
   std::string tip;
@@ -161,8 +165,8 @@ void CDomesticEspionageWnd::UpdateSpendingTexts() {
   SetFieldToolTip(spending, tip.c_str());
   std::string value;
   FormatTableText(value, "%ld%s", "%ld%s", static_cast<long>(civ->GetEspionageSpending()), percent);
-  SetFieldText(Field("Espionage_Slider_Value"), value.c_str());
-  if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(m_slider))) slider->SetPosition(civ->GetEspionageSpending());
+  SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Slider_Value), value.c_str());
+  if (auto* slider = FieldAs<Slider>(m_slider)) slider->SetPosition(civ->GetEspionageSpending());
   const LONG weeks = civ->GetTurnsToNextAgent();
   std::string time;
   if (weeks >= 1)
@@ -170,10 +174,10 @@ void CDomesticEspionageWnd::UpdateSpendingTexts() {
                     domesticespionage::Text(weeks == 1 ? "WeekSingular" : "WeekPlural"));
   else
     time = domesticespionage::Text("Never");
-  SetFieldText(Field("Espionage_Race_Agents_Value"), time.c_str());
+  SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Race_Agents_Value), time.c_str());
   const LONG progress = civ->GetAgentProgressPercent();
   // A value above 100 widens the bar's range: the bar is full.
-  SetFieldValue(Field("Espionage_Race_Agents_Status"), progress, 100);
+  SetFieldValue(Field(ids::EspionageManagerWnd::Espionage_Race_Agents_Status), progress, 100);
 }
 
 void CDomesticEspionageWnd::AfterAgentRemoved(LONG planetIndex) {
@@ -248,7 +252,7 @@ LONG CDomesticEspionageWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam
         // tab's concern, not this slider's.
         {
           GameStateGuard state;
-          const auto* slider = dynamic_cast<const Slider*>(GetFieldWindow(field));
+          const auto* slider = FieldAs<const Slider>(field);
           if (classCivilization* civ = domestic::LocalCiv())
             civ->SetEspionageSpending(static_cast<DWORD>(std::max<LONG>(0, slider != nullptr ? slider->value : 0)));
         }

@@ -5,6 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "control_ids/EconomicLeaseWnd.h"
+#include "control_ids/LeaseEntryWnd.h"
+#include "control_ids/MaintenanceEntryWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -17,11 +20,13 @@
 #include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/edit_field_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
-#include "ui/screens/diplomacy/list_row_package.h"
-#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
+#include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
 CDomesticLeaseAndMaintWnd* g_pDomesticLeaseAndMaintWnd = nullptr;
@@ -62,7 +67,7 @@ int CompareRows(const CCustomListBoxEntry* a, const CCustomListBoxEntry* b) {
 
 CDomesticLeaseEntry::CDomesticLeaseEntry(MWin* list, std::vector<EFDXObjectDef>* cache) : CCustomListBoxEntry(list) {
   SetName("DomesticLeaseEntry");
-  LoadListRowPackage(*this, "screens\\LeaseEntryWnd.dxpack", cache, "Lease_Entry_Container");
+  LoadRowPackage(*this, "screens\\LeaseEntryWnd.dxpack", cache, "Lease_Entry_Container");
   SetColourARGB(GetInterfaceColor());
 }
 
@@ -76,17 +81,19 @@ void CDomesticLeaseEntry::SetLease(const classLease& lease, LONG position) {
   m_turns = lease.m_Turns;
   m_name = lease.m_Name;
   using domesticlease::kEntryTable;
-  SetFieldText(GetFieldId("Lease_Entry_Title"), domestic::FormatNumber(kEntryTable, "BCPerWeek", m_payment).c_str());
+  SetFieldText(GetFieldId(ids::LeaseEntryWnd::Lease_Entry_Title),
+               domestic::FormatNumber(kEntryTable, "BCPerWeek", m_payment).c_str());
   // 64 bits: a long lease at a high rate passes 2^31.
   const LONGLONG payoff = static_cast<LONGLONG>(m_payment) * m_turns;
-  SetFieldText(GetFieldId("Lease_Entry_Payoff_Title"),
-               domestic::FormatNumber(kEntryTable, "Payoff", std::clamp<LONGLONG>(payoff, LONG_MIN, LONG_MAX)).c_str());
-  SetFieldText(GetFieldId("Lease_Entry_Remaining_Title"),
+  SetFieldText(GetFieldId(ids::LeaseEntryWnd::Lease_Entry_Payoff_Title),
+               domestic::FormatNumber(kEntryTable, "Payoff", std::clamp<LONGLONG>(payoff, LONG_MIN, LONG_MAX))
+                   .c_str());
+  SetFieldText(GetFieldId(ids::LeaseEntryWnd::Lease_Entry_Remaining_Title),
                domestic::FormatNumber(kEntryTable, "WeeksRemaining", m_turns).c_str());
   // The name is the one the purchase registered its picture under (a ship's
   // thumbnail); a name the cache does not hold is tried as a picture file.
-  SetPictureFrameTexture(GetFieldId("Lease_Entry_Icon"), m_name.empty() ? nullptr : m_name.c_str(), nullptr,
-                         false, false);
+  SetPictureFrameTexture(GetFieldId(ids::LeaseEntryWnd::Lease_Entry_Icon),
+                         m_name.empty() ? nullptr : m_name.c_str(), nullptr, false, false);
 }
 
 classLease* CDomesticLeaseEntry::FindLease(classCivilization& civ) const {
@@ -101,11 +108,11 @@ classLease* CDomesticLeaseEntry::FindLease(classCivilization& civ) const {
 CDomesticMaintenanceEntry::CDomesticMaintenanceEntry(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("DomesticMaintenanceEntry");
-  LoadListRowPackage(*this, "screens\\MaintenanceEntryWnd.dxpack", cache, "Lease_Maintence_Entry");
+  LoadRowPackage(*this, "screens\\MaintenanceEntryWnd.dxpack", cache, "Lease_Maintence_Entry");
   SetColourARGB(GetInterfaceColor());
-  m_title = GetFieldWindow(GetFieldId("Lease_Maintence_Title"));
-  m_cost = GetFieldWindow(GetFieldId("Lease_Maintence_Cost_Title"));
-  m_icon = GetFieldId("Lease_Maintence_Icon");
+  m_title = GetFieldWindow(GetFieldId(ids::EconomicLeaseWnd::Lease_Maintence_Title));
+  m_cost = GetFieldWindow(GetFieldId(ids::MaintenanceEntryWnd::Lease_Maintence_Cost_Title));
+  m_icon = GetFieldId(ids::MaintenanceEntryWnd::Lease_Maintence_Icon);
 }
 
 LONG CDomesticMaintenanceEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -157,16 +164,17 @@ void CDomesticLeaseAndMaintWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!domestic::LoadPagePackage(*this, "screens\\EconomicLeaseWnd.dxpack", "Lease_Page_Back")) return;
+  if (!LoadScreenPackage(*this, "screens\\EconomicLeaseWnd.dxpack", "Lease_Page_Back")) return;
   using domesticlease::kTable;
-  m_leaseList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Lease_Lease_List_Back")));
-  m_maintenanceList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Lease_Maintence_List_Back")));
+  m_leaseList = FieldAs<CustomListBox>(Field(ids::EconomicLeaseWnd::Lease_Lease_List_Back));
+  m_maintenanceList = FieldAs<CustomListBox>(Field(ids::EconomicLeaseWnd::Lease_Maintence_List_Back));
   if (m_leaseList != nullptr) m_leaseList->listFlags |= CLF_RESELECT;
   if (m_maintenanceList != nullptr) m_maintenanceList->listFlags |= CLF_MULTIPLE | CLF_TOGGLE | CLF_RESELECT;
-  SetFieldText(Field("Lease_Lease_Title"), domestic::Text(kTable, "LeaseTitle"));
-  SetFieldText(Field("Lease_Maintence_Title"), domestic::Text(kTable, "MaintenanceTitle"));
-  m_pay = Field("Lease_Lease_Pay_Button");
-  m_decommission = Field("Lease_Maintence_Decomission_Button");
+  SetFieldText(Field(ids::EconomicLeaseWnd::Lease_Lease_Title), domestic::Text(kTable, "LeaseTitle"));
+  SetFieldText(Field(ids::EconomicLeaseWnd::Lease_Maintence_Title),
+               domestic::Text(kTable, "MaintenanceTitle"));
+  m_pay = Field(ids::EconomicLeaseWnd::Lease_Lease_Pay_Button);
+  m_decommission = Field(ids::EconomicLeaseWnd::Lease_Maintence_Decomission_Button);
   SetFieldText(m_pay, domestic::Text(kTable, "LeaseBtn"));
   SetFieldText(m_decommission, domestic::Text(kTable, "MaintenanceBtn"));
 }
@@ -215,7 +223,7 @@ void CDomesticLeaseAndMaintWnd::FillLeaseList() {
                            true);
   m_leaseList->SelectFirstEntry();
   UpdateButtons(m_leaseList);
-  SetFieldText(Field("Lease_Lease_Value"),
+  SetFieldText(Field(ids::EconomicLeaseWnd::Lease_Lease_Value),
                domestic::FormatNumber(domesticlease::kTable, "WeeklyTotal", m_leaseTotal).c_str());
 }
 
@@ -268,7 +276,7 @@ void CDomesticLeaseAndMaintWnd::FillMaintenanceList() {
       [](const CCustomListBoxEntry* a, const CCustomListBoxEntry* b) { return CompareMaintenanceRows(a, b) > 0; }, true);
   m_maintenanceList->SelectFirstEntry();
   UpdateButtons(m_maintenanceList);
-  SetFieldText(Field("Lease_Maintence_Value"),
+  SetFieldText(Field(ids::EconomicLeaseWnd::Lease_Maintence_Value),
                domestic::FormatNumber(domesticlease::kTable, "WeeklyTotal", m_upkeepTotal).c_str());
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/DomesticTradeWnd.h"
+#include "control_ids/TradeRouteListEntry.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -15,15 +17,17 @@
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/edit_field_win.h"
 #include "ui/framework/formatted_text_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
-#include "ui/screens/diplomacy/list_row_package.h"
-#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/empire/trade_minimap.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/model_view.h"
+#include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
 CDomesticTradeWnd* g_pDomesticTradeWnd = nullptr;
@@ -53,7 +57,7 @@ const classCivilization* OwnerOf(const classPlanet* planet) {
 }
 
 int LineCount(const classEditFieldWin& page, WORD field) {
-  const auto* text = dynamic_cast<const FormattedTextWin*>(page.GetFieldWindow(field));
+  const auto* text = page.FieldAs<const FormattedTextWin>(field);
   return text != nullptr ? text->lineCount : 0;
 }
 
@@ -63,7 +67,7 @@ int LineCount(const classEditFieldWin& page, WORD field) {
 
 CTradeRouteListEntry::CTradeRouteListEntry(MWin* list) : CCustomListBoxEntry(list) {
   SetName("TradeRouteListEntry");
-  LoadListRowPackage(*this, "screens\\TradeRouteListEntry.dxpack", &domestictrade::RowCache(),
+  LoadRowPackage(*this, "screens\\TradeRouteListEntry.dxpack", &domestictrade::RowCache(),
                      "TradeRouteListEntryBG");
 }
 
@@ -71,19 +75,21 @@ LONG CTradeRouteListEntry::OnMessage(MWin*, DWORD, WPARAM, LPARAM) { return 0; }
 
 void CTradeRouteListEntry::SetRoute(const CTradeRoute* route) {
   if (route != nullptr && route->IsActive()) {
-    SetFieldText(GetFieldId("Rank"), domestictrade::Unsigned(slot + 1).c_str());
-    SetFieldText(GetFieldId("HomePlanet"), route->m_pSource->GetName());
-    SetFieldText(GetFieldId("Destination"), route->m_pDestination->GetName());
+    SetFieldText(GetFieldId(ids::TradeRouteListEntry::Rank), domestictrade::Unsigned(slot + 1).c_str());
+    SetFieldText(GetFieldId(ids::TradeRouteListEntry::HomePlanet), route->m_pSource->GetName());
+    SetFieldText(GetFieldId(ids::TradeRouteListEntry::Destination), route->m_pDestination->GetName());
     if (const classCivilization* owner = domestictrade::OwnerOf(route->m_pSource))
-      SetFieldTextColour(GetFieldId("HomePlanet"), owner->m_RaceColor);
+      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::HomePlanet), owner->m_RaceColor);
     if (const classCivilization* owner = domestictrade::OwnerOf(route->m_pDestination))
-      SetFieldTextColour(GetFieldId("Destination"), owner->m_RaceColor);
-    SetFieldText(GetFieldId("CurrentValue"), domestictrade::Unsigned(route->m_lLastIncome).c_str());
+      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::Destination), owner->m_RaceColor);
+    SetFieldText(GetFieldId(ids::TradeRouteListEntry::CurrentValue),
+                 domestictrade::Unsigned(route->m_lLastIncome).c_str());
     // No route records a maximum value: the column stays empty.
-    SetFieldText(GetFieldId("MaxValue"), "");
+    SetFieldText(GetFieldId(ids::TradeRouteListEntry::MaxValue), "");
     return;
   }
-  SetFieldText(GetFieldId("HomePlanet"), disabled == 0 ? domestictrade::Text("Open") : "");
+  SetFieldText(GetFieldId(ids::TradeRouteListEntry::HomePlanet),
+               disabled == 0 ? domestictrade::Text("Open") : "");
   for (const char* objId : {"Rank", "Destination", "CurrentValue", "MaxValue"}) SetFieldText(GetFieldId(objId), "");
 }
 
@@ -109,7 +115,7 @@ void CDomesticTradeWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!domestic::LoadPagePackage(*this, "screens\\DomesticTradeWnd.dxpack", "DTrade_BG")) return;
+  if (!LoadScreenPackage(*this, "screens\\DomesticTradeWnd.dxpack", "DTrade_BG")) return;
   using domestictrade::Text;
   const std::pair<const char*, const char*> titles[] = {
       {"DTrade_Routes_None_Title", "NoRoutes"},     {"DTrade_Stats_Title", "StatsTitle"},
@@ -118,17 +124,17 @@ void CDomesticTradeWnd::Create() {
       {"DTrade_Button_Back", "DoneBtn"},
   };
   for (const auto& [objId, key] : titles) SetFieldText(Field(objId), Text(key));
-  m_kill = Field("DTrade_Kill_Route_Button");
-  m_showAllButton = Field("DTrade_Show_All_Routes_Button");
-  m_done = Field("DTrade_Button_Back");
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("DTrade_Route_ListBox")));
-  m_miniMap = dynamic_cast<CTradeMiniMap*>(GetFieldWindow(Field("DTrade_MiniMap")));
+  m_kill = Field(ids::DomesticTradeWnd::DTrade_Kill_Route_Button);
+  m_showAllButton = Field(ids::DomesticTradeWnd::DTrade_Show_All_Routes_Button);
+  m_done = Field(ids::DomesticTradeWnd::DTrade_Button_Back);
+  m_list = FieldAs<CustomListBox>(Field(ids::DomesticTradeWnd::DTrade_Route_ListBox));
+  m_miniMap = FieldAs<CTradeMiniMap>(Field(ids::DomesticTradeWnd::DTrade_MiniMap));
   if (m_miniMap != nullptr) {
     m_miniMap->Show();
     m_miniMap->SetShowOtherEmpires(m_showAll);
     m_miniMap->Redraw();
   }
-  m_planetView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("DTrade_Planet_Model")));
+  m_planetView = FieldAs<CModelViewWindow>(Field(ids::DomesticTradeWnd::DTrade_Planet_Model));
   if (m_planetView != nullptr) {
     m_planetView->Show();
     m_planetView->InitCamera();
@@ -158,8 +164,8 @@ void CDomesticTradeWnd::Refresh() {
 }
 
 void CDomesticTradeWnd::FillDetails(const CTradeRoute* route) {
-  const WORD titlesField = Field("DTrade_Stats_Category_Titles");
-  const WORD valuesField = Field("DTrade_Stats_Category_Values");
+  const WORD titlesField = Field(ids::DomesticTradeWnd::DTrade_Stats_Category_Titles);
+  const WORD valuesField = Field(ids::DomesticTradeWnd::DTrade_Stats_Category_Values);
   if (route == nullptr || !route->IsActive()) {
     SetFieldFormattedText(titlesField, "");
     SetFieldFormattedText(valuesField, "");
@@ -221,7 +227,7 @@ void CDomesticTradeWnd::UpdateFields() {
     GameStateGuard state;
     classCivilization* civ = domestic::LocalCiv();
     if (civ == nullptr) return;
-    const WORD none = Field("DTrade_Routes_None_Title");
+    const WORD none = Field(ids::DomesticTradeWnd::DTrade_Routes_None_Title);
     const bool member = civ->m_RZMember != 0;
     const bool trade = member && civ->HasTechNamed("Trade");
     if (!trade) {
@@ -244,10 +250,11 @@ void CDomesticTradeWnd::UpdateFields() {
     }
     if (m_list != nullptr) m_list->Relayout();
     FillDetails(m_selected >= 0 && m_selected < kSlots ? civ->GetTradeRoute(m_selected) : nullptr);
-    SetPictureFrame(Field("DTrade_Race_Icon_Image"), civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+    SetPictureFrame(Field(ids::DomesticTradeWnd::DTrade_Race_Icon_Image),
+                    civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
     std::string overall;
     FormatTableText(overall, "%ld %s", "%ld %s", static_cast<long>(civ->m_TradeIncome), domestic::CurrencyUnit());
-    SetFieldText(Field("DTrade_Overall_Value"), overall.c_str());
+    SetFieldText(Field(ids::DomesticTradeWnd::DTrade_Overall_Value), overall.c_str());
   }
   if (m_miniMap != nullptr) m_miniMap->Redraw();
   SetFieldText(m_showAllButton, domestictrade::Text(m_showAll ? "MyRoutesBtn" : "ShowAllRoutesBtn"));

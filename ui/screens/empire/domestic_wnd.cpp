@@ -2,18 +2,20 @@
 
 #include <utility>
 
+#include "control_ids/DomesticWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/render_lock.h"
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
+#include "ui/framework/edit_field_win.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/domestic_espionage_wnd.h"
 #include "ui/screens/empire/domestic_lease_wnd.h"
-#include "ui/screens/empire/domestic_trade_wnd.h"
-#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
+#include "ui/screens/empire/domestic_trade_wnd.h"
 #include "ui/screens/empire/economic_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -103,17 +105,17 @@ void CDomesticWnd::Create() {
 void CDomesticWnd::CreateControls() {
   if (m_created) return;
   m_created = true;
-  if (!domestic::LoadPagePackage(*this, "screens\\DomesticWnd.dxpack", "Domestic_Window_Back")) return;
+  if (!LoadScreenPackage(*this, "screens\\DomesticWnd.dxpack", "Domestic_Window_Back")) return;
   using domestic::Text;
-  SetFieldText(Field("Domestic_Done_Button"), Text(domesticwnd::kTable, "DoneBtn"));
-  SetFieldText(Field("Domestic_Title"), Text(domesticwnd::kTable, "Title"));
+  SetFieldText(Field(ids::DomesticWnd::Domestic_Done_Button), Text(domesticwnd::kTable, "DoneBtn"));
+  SetFieldText(Field(ids::DomesticWnd::Domestic_Title), Text(domesticwnd::kTable, "Title"));
   const bool base = IsBaseEdition();
   for (const auto& tab : domesticwnd::kPageTabs) SetFieldText(Field(tab.objId), Text(domesticwnd::kTable, tab.text));
   for (const auto& tab : domesticwnd::kManagerTabs)
     SetFieldText(Field(tab.objId), Text(domesticwnd::kTable, tab.text));
   // One package holds both editions' tabs: the edition's own stand in a row
   // from the first tab's place, the others are hidden.
-  MWin* first = GetFieldWindow(Field("Domestic_Economic_Tab"));
+  MWin* first = GetFieldWindow(Field(ids::DomesticWnd::Domestic_Economic_Tab));
   const int step = first != nullptr ? first->width + 8 : 0;
   const char* const* order = base ? domesticwnd::kBaseTabOrder : domesticwnd::kExpansionTabOrder;
   const int count = base ? 6 : 4;
@@ -123,13 +125,13 @@ void CDomesticWnd::CreateControls() {
       tab->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
     }
   if (base) {
-    SetFieldHidden(Field("Domestic_Espionage_Tab"), true, false);
-    SetFieldHidden(Field("Domestic_Lease_Tab"), true, false);
+    SetFieldHidden(Field(ids::DomesticWnd::Domestic_Espionage_Tab), true, false);
+    SetFieldHidden(Field(ids::DomesticWnd::Domestic_Lease_Tab), true, false);
   } else {
     for (const auto& tab : domesticwnd::kManagerTabs) SetFieldHidden(Field(tab.objId), true, false);
   }
 
-  m_sheet = dynamic_cast<CPropertyPageWnd*>(GetFieldWindow(Field("Domestic_Window")));
+  m_sheet = FieldAs<CPropertyPageWnd>(Field(ids::DomesticWnd::Domestic_Window));
   if (m_sheet == nullptr) return;
   m_sheet->Show();
   auto* economy = new CEconomicWnd(m_sheet);
@@ -163,7 +165,7 @@ void CDomesticWnd::SelectPage(int page) {
   // Latched also when the page stays: the first showing of a game opens on
   // the economy page with its tab down.
   for (int k = 0; k < DOMESTIC_PAGE_COUNT; ++k)
-    if (auto* tab = dynamic_cast<PushButton*>(GetFieldWindow(Field(domesticwnd::kPageTabs[k].objId))))
+    if (auto* tab = FieldAs<PushButton>(Field(domesticwnd::kPageTabs[k].objId)))
       tab->SetLatched(k == m_page ? 1 : 0);
   UpdateFields();
 }
@@ -198,11 +200,11 @@ LONG CDomesticWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   if (kind != MWIN_MSG_ACTIVATE)
     return kind == MWIN_MSG_MOUSE_MOVE || kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_RCLICK ? 1 : 0;
   if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kTabSound);
-  if (field == Field("Domestic_Done_Button")) {
+  if (field == Field(ids::DomesticWnd::Domestic_Done_Button)) {
     PressDone();
     return 1;
   }
-  if (field == Field("Domestic_Espionage_Tab")) {
+  if (field == Field(ids::DomesticWnd::Domestic_Espionage_Tab)) {
     // The rule belongs to the tab only: the agent icon opens the page all
     // the same.
     if (g_pGalaxy != nullptr && g_pGalaxy->IsEspionageDisabled())

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/EconomicEntryWnd.h"
+#include "control_ids/EconomicWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -10,13 +12,15 @@
 #include "empire/spending_split.h"
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/edit_field_win.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
-#include "ui/screens/diplomacy/list_row_package.h"
-#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
@@ -84,9 +88,9 @@ void FillLines(CustomListBox* list, CEconomicEntryWnd* const (&rows)[N], const L
 
 CEconomicEntryWnd::CEconomicEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache) : CCustomListBoxEntry(list) {
   SetName("EconomicEntryWnd");
-  if (!LoadListRowPackage(*this, economicwnd::kRowPackage, cache, "Economic_Entry")) return;
-  m_title = GetFieldId("Economic_Entry_Title");
-  m_value = GetFieldId("Economic_Entry_Value");
+  if (!LoadRowPackage(*this, economicwnd::kRowPackage, cache, "Economic_Entry")) return;
+  m_title = GetFieldId(ids::EconomicEntryWnd::Economic_Entry_Title);
+  m_value = GetFieldId(ids::EconomicEntryWnd::Economic_Entry_Value);
 }
 
 void CEconomicEntryWnd::SetEntry(const char* title, LONG amount) {
@@ -125,19 +129,19 @@ void CEconomicWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!domestic::LoadPagePackage(*this, "screens\\EconomicWnd.dxpack", "Economic_Window_Back")) return;
-  m_done = Field("Template_Button_Back");
+  if (!LoadScreenPackage(*this, "screens\\EconomicWnd.dxpack", "Economic_Window_Back")) return;
+  m_done = Field(ids::EconomicWnd::Template_Button_Back);
   SetFieldText(m_done, domestic::Text(economicwnd::kTable, "DoneBtn"));
   for (const auto& title : economicwnd::kTitles)
     SetFieldText(Field(title.objId), domestic::Text(economicwnd::kTable, title.key));
   for (int i = 0; i < SLIDER_COUNT; ++i) {
     m_sliders[i] = Field(economicwnd::kSliders[i]);
     if (i != SLIDER_ESPIONAGE)
-      if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(m_sliders[i]))) slider->SetRange(100, 0);
+      if (auto* slider = FieldAs<Slider>(m_sliders[i])) slider->SetRange(100, 0);
   }
   for (int i = 0; i < SHARE_COUNT; ++i) m_locks[i] = Field(economicwnd::kLocks[i]);
-  m_incomeList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Economic_Income_Listbox")));
-  m_expenseList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Economic_Expenses_ListBox")));
+  m_incomeList = FieldAs<CustomListBox>(Field(ids::EconomicWnd::Economic_Income_Listbox));
+  m_expenseList = FieldAs<CustomListBox>(Field(ids::EconomicWnd::Economic_Expenses_ListBox));
   if (m_incomeList != nullptr) {
     m_incomeList->ownsRows = 0;
     for (int i = 0; i < kIncomeRows; ++i) {
@@ -163,7 +167,7 @@ void CEconomicWnd::Refresh() {
       SetSliderPosition(SLIDER_SPENDING, civ->m_SpendingRate);
       SetSliderPosition(SLIDER_TAX, civ->m_TaxRate);
       for (int i = 0; i < SHARE_COUNT; ++i) SetSliderPosition(SLIDER_MILITARY + i, civ->m_SpendingShare[i]);
-      if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(m_sliders[SLIDER_ESPIONAGE])))
+      if (auto* slider = FieldAs<Slider>(m_sliders[SLIDER_ESPIONAGE]))
         slider->SetRange(economicwnd::EspionageCap(*civ), 0);
     }
   }
@@ -171,12 +175,12 @@ void CEconomicWnd::Refresh() {
 }
 
 LONG CEconomicWnd::SliderPosition(int index) const {
-  const auto* slider = dynamic_cast<const Slider*>(GetFieldWindow(m_sliders[index]));
+  const auto* slider = FieldAs<const Slider>(m_sliders[index]);
   return slider != nullptr ? slider->value : 0;
 }
 
 void CEconomicWnd::SetSliderPosition(int index, LONG value) {
-  if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(m_sliders[index]))) slider->SetPosition(value);
+  if (auto* slider = FieldAs<Slider>(m_sliders[index])) slider->SetPosition(value);
 }
 
 bool CEconomicWnd::IsLocked(int share) const { return share >= 0 && share < SHARE_COUNT && m_locked[share]; }
@@ -216,19 +220,22 @@ void CEconomicWnd::UpdateFields() {
   economicwnd::FillLines(m_incomeList, m_incomeRows, income, colour);
   economicwnd::FillLines(m_expenseList, m_expenseRows, expenses, colour);
 
-  SetFieldText(Field("Economic_Net_Value"),
+  SetFieldText(Field(ids::EconomicWnd::Economic_Net_Value),
                domestic::Money(static_cast<LONGLONG>(civ->m_GrossIncome) - civ->m_Expenses).c_str());
   if (civ->m_ColonyCount > 0)
-    SetFieldText(Field("Economic_Approval_Value"), domestic::Percent(civ->GetApprovalRating()).c_str());
+    SetFieldText(Field(ids::EconomicWnd::Economic_Approval_Value),
+                 domestic::Percent(civ->GetApprovalRating()).c_str());
   else
-    SetFieldText(Field("Economic_Approval_Value"), domestic::Text("Common", "NotApplicable"));
+    SetFieldText(Field(ids::EconomicWnd::Economic_Approval_Value), domestic::Text("Common", "NotApplicable"));
   for (int i = 0; i < SHARE_COUNT; ++i)
     SetFieldText(Field(economicwnd::kShareValues[i]), domestic::Percent(civ->m_SpendingShare[i]).c_str());
-  SetFieldText(Field("Economic_Espionage_Value"), domestic::Money(civ->m_EspionageBudget).c_str());
-  SetFieldText(Field("Economic_GovIn_Value"), domestic::Percent(civ->m_TaxRate).c_str());
-  SetFieldText(Field("Economic_GovOut_Value"), domestic::Percent(civ->m_SpendingRate).c_str());
-  SetFieldText(Field("Economic_Revenue_Value"), domestic::Money(civ->m_ColonyIncome).c_str());
-  SetFieldText(Field("Economic_Spending_Value"), domestic::Money(civ->m_Expenses).c_str());
+  SetFieldText(Field(ids::EconomicWnd::Economic_Espionage_Value),
+               domestic::Money(civ->m_EspionageBudget).c_str());
+  SetFieldText(Field(ids::EconomicWnd::Economic_GovIn_Value), domestic::Percent(civ->m_TaxRate).c_str());
+  SetFieldText(Field(ids::EconomicWnd::Economic_GovOut_Value),
+               domestic::Percent(civ->m_SpendingRate).c_str());
+  SetFieldText(Field(ids::EconomicWnd::Economic_Revenue_Value), domestic::Money(civ->m_ColonyIncome).c_str());
+  SetFieldText(Field(ids::EconomicWnd::Economic_Spending_Value), domestic::Money(civ->m_Expenses).c_str());
   SetSliderPosition(SLIDER_ESPIONAGE, civ->GetEspionageSpending());
 }
 
@@ -272,8 +279,7 @@ void CEconomicWnd::OnSliderChanged(WORD controlId, LONG value) {
 
 void CEconomicWnd::ToggleLock(int share) {
   m_locked[share] = !m_locked[share];
-  if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_locks[share])))
-    button->SetLatched(m_locked[share] ? 1 : 0);
+  if (auto* button = FieldAs<PushButton>(m_locks[share])) button->SetLatched(m_locked[share] ? 1 : 0);
   SetFieldDisabled(m_sliders[SLIDER_MILITARY + share], m_locked[share] ? 1 : 0, 1);
 }
 
@@ -288,7 +294,7 @@ LONG CEconomicWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
     case MWIN_MSG_RCLICK:
       return 1;
     case 0x8301: {
-      const auto* slider = dynamic_cast<const Slider*>(GetFieldWindow(field));
+      const auto* slider = FieldAs<const Slider>(field);
       OnSliderChanged(field, slider != nullptr ? slider->value : static_cast<LONG>(lparam));
       if (g_pGameScreen != nullptr) {
         g_pGameScreen->UpdateTreasury();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/DomesticGovntWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/text_helpers.h"
@@ -14,6 +15,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/government_texts.h"
 #include "ui/screens/game/game_screen.h"
@@ -54,39 +56,34 @@ void CDomesticGovernmentWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath("screens\\DomesticGovntWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\DomesticGovntWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\DomesticGovntWnd.dxpack")) return;
   // The window goes where the package centred its back control.
-  FitToBackControl(Field("DGovernment_Back"));
-  SetFieldText(Field("DGovernment_Available_Govs_Title"), WindowText("ScreenTitle"));
-  SetFieldText(Field("DGovernment_Senate_Title"), WindowText("SenateTitle"));
+  FitToBackControl(Field(ids::DomesticGovntWnd::DGovernment_Back));
+  SetFieldText(Field(ids::DomesticGovntWnd::DGovernment_Available_Govs_Title), WindowText("ScreenTitle"));
+  SetFieldText(Field(ids::DomesticGovntWnd::DGovernment_Senate_Title), WindowText("SenateTitle"));
   for (int n = 1; n <= government::kForms; ++n) {
     const government::Form* form = government::FormOf(n - 1);
     SetPictureFrame(Field(SlotName("DGovernment_GovSlot_Icon", n).c_str()), form->picture);
     m_buttons[n - 1] = Field(SlotName("DGovernment_GovSlot_Btn", n).c_str());
     SetFieldText(m_buttons[n - 1], WindowText(form->button));
     // A checked button shows the choice; the hover look would hide it.
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_buttons[n - 1])))
-      button->SetHoverHighlight(0);
+    if (auto* button = FieldAs<PushButton>(m_buttons[n - 1])) button->SetHoverHighlight(0);
   }
-  m_accept = Field("DGovernment_Accept_Btn");
-  m_cancel = Field("DGovernment_Cancel_Btn");
-  m_details = Field("DGovernment_ShowBonuses_Btn");
+  m_accept = Field(ids::DomesticGovntWnd::DGovernment_Accept_Btn);
+  m_cancel = Field(ids::DomesticGovntWnd::DGovernment_Cancel_Btn);
+  m_details = Field(ids::DomesticGovntWnd::DGovernment_ShowBonuses_Btn);
   SetFieldText(m_accept, WindowText("AcceptBtn"));
   SetFieldText(m_cancel, WindowText("CancelBtn"));
   SetFieldText(m_details, WindowText("DetailsBtn"));
-  m_rundown = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("DGovernment_Senate_Rundown_List")));
-  SetFieldHidden(Field("DGovernment_Senate_PieChart"), true, false);
+  m_rundown = FieldAs<CustomListBox>(Field(ids::DomesticGovntWnd::DGovernment_Senate_Rundown_List));
+  SetFieldHidden(Field(ids::DomesticGovntWnd::DGovernment_Senate_PieChart), true, false);
   SelectGovernment(0);
 }
 
 void CDomesticGovernmentWnd::Refresh() {
   Create();
   SetColourARGB(GetInterfaceColor());
-  if (MWin* senate = GetFieldWindow(Field("DGovernment_Senate"))) senate->Show();
+  if (MWin* senate = GetFieldWindow(Field(ids::DomesticGovntWnd::DGovernment_Senate))) senate->Show();
   classEditFieldWin::Refresh();
 }
 
@@ -113,11 +110,12 @@ void CDomesticGovernmentWnd::SelectGovernment(LONG type) {
     SetFieldChecked(m_buttons[i], i == type);
   }
   const government::Form* form = government::FormOf(type >= 1 && type <= 3 ? type : 0);
-  SetFieldText(Field("DGovernment_Selected_Gov_Title"), WindowText(form->title));
-  SetFieldFormattedText(Field("DGovernment_Selected_Gov_Paragraph"), WindowText(form->plain));
+  SetFieldText(Field(ids::DomesticGovntWnd::DGovernment_Selected_Gov_Title), WindowText(form->title));
+  SetFieldFormattedText(Field(ids::DomesticGovntWnd::DGovernment_Selected_Gov_Paragraph),
+                        WindowText(form->plain));
   const std::string bonus = government::BonusText(*form);
-  SetFieldFormattedText(Field("DGovernment_Bonus_Text"), bonus.c_str());
-  SetPictureFrame(Field("DGovernment_Senate_Government_Logo"), form->picture);
+  SetFieldFormattedText(Field(ids::DomesticGovntWnd::DGovernment_Bonus_Text), bonus.c_str());
+  SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_Government_Logo), form->picture);
   m_selected = type;
   const LONG current = civ != nullptr ? civ->m_Government : 0;
   SetFieldDisabled(m_accept, type == current ? 1 : 0, 1);
@@ -128,10 +126,11 @@ void CDomesticGovernmentWnd::UpdateFields() {
   GameStateGuard state;
   classCivilization* civ = government::LocalCivilization();
   if (civ == nullptr || g_pGalaxy == nullptr) return;
-  SetPictureFrame(Field("DGovernment_Senate_Race_Logo"), civ->m_Logo.c_str());
+  SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_Race_Logo), civ->m_Logo.c_str());
   const classPoliticalPartyType* ruling = g_pGalaxy->FindPoliticalPartyById(civ->GetRulingParty());
-  SetPictureFrame(Field("DGovernment_Senate_LeadingParty_Logo"), ruling != nullptr ? ruling->m_Model : "");
-  if (auto* senate = dynamic_cast<CSenateControlWnd*>(GetFieldWindow(Field("DGovernment_Senate"))))
+  SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_LeadingParty_Logo),
+                  ruling != nullptr ? ruling->m_Model : "");
+  if (auto* senate = FieldAs<CSenateControlWnd>(Field(ids::DomesticGovntWnd::DGovernment_Senate)))
     senate->UpdateFields();
   if (m_rundown == nullptr) return;
   m_rundown->ClearEntries();

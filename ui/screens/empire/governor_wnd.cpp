@@ -1,11 +1,13 @@
 #include "ui/screens/empire/governor_wnd.h"
 
+#include "control_ids/GovernorWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
@@ -57,13 +59,16 @@ void CGovernorWnd::Create() {
 }
 
 void CGovernorWnd::CreateControls() {
-  if (!LoadReportPackage(*this, kGovernorDialogPackage)) return;
-  m_doneButton = GetFieldId("Governor_Diologue_Done_Button");
-  m_upgradeBox = GetFieldId("Governor_Auto_Upgrade_Checkbox");
-  m_terraformBox = GetFieldId("Governor_Auto_Taraform_Checkbox");
-  SetFieldText(GetFieldId("Governor_Diologue_Title"), ReportText(kGovernorDialogTable, "DialogTitle"));
-  SetFieldText(GetFieldId("Governor_Auto_Upgrade_Title"), ReportText(kGovernorDialogTable, "AutoUpgradeImprovements"));
-  SetFieldText(GetFieldId("Governor_Auto_Taraform_Title"), ReportText(kGovernorDialogTable, "AutoTerraform"));
+  if (!LoadScreenPackage(*this, kGovernorDialogPackage)) return;
+  m_doneButton = GetFieldId(ids::GovernorWnd::Governor_Diologue_Done_Button);
+  m_upgradeBox = GetFieldId(ids::GovernorWnd::Governor_Auto_Upgrade_Checkbox);
+  m_terraformBox = GetFieldId(ids::GovernorWnd::Governor_Auto_Taraform_Checkbox);
+  SetFieldText(GetFieldId(ids::GovernorWnd::Governor_Diologue_Title),
+               ReportText(kGovernorDialogTable, "DialogTitle"));
+  SetFieldText(GetFieldId(ids::GovernorWnd::Governor_Auto_Upgrade_Title),
+               ReportText(kGovernorDialogTable, "AutoUpgradeImprovements"));
+  SetFieldText(GetFieldId(ids::GovernorWnd::Governor_Auto_Taraform_Title),
+               ReportText(kGovernorDialogTable, "AutoTerraform"));
   SetFieldText(m_doneButton, ReportText(kGovernorDialogTable, "DoneBtn"));
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/RovereZavozuzEntryWnd.h"
+#include "control_ids/RovereZavozuzWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -15,6 +17,7 @@
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/empire/government_texts.h"
@@ -61,18 +64,10 @@ void CloseMovie(MWin* control) { CloseMovieIn(control); }
 CRovereZavozuzEntryWnd::CRovereZavozuzEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowTemplate)
     : CCustomListBoxEntry(list) {
   SetName("RovereZavozuzEntry");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\RovereZavozuzEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\RovereZavozuzEntryWnd.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\RovereZavozuzEntryWnd.dxpack", rowTemplate,
+                      ids::RovereZavozuzEntryWnd::RZ_Vote_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("RZ_Vote_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
-  if (auto* box = dynamic_cast<PushButton*>(GetFieldWindow(GetFieldId("RZ_Vote_Checkbox"))))
+  if (auto* box = FieldAs<PushButton>(GetFieldId(ids::RovereZavozuzEntryWnd::RZ_Vote_Checkbox)))
     box->SetHoverHighlight(0);
 }
 
@@ -80,16 +75,16 @@ void CRovereZavozuzEntryWnd::SetOption(const char* text, LONG index) {
   m_index = index;
   std::string letter;
   FormatString(letter, "%c", OptionLetter(index));
-  SetFieldText(GetFieldId("RZ_Vote_Entry_Letter"), letter.c_str());
-  SetFieldText(GetFieldId("RZ_Vote_Entry_Title"), text != nullptr ? text : "");
+  SetFieldText(GetFieldId(ids::RovereZavozuzEntryWnd::RZ_Vote_Entry_Letter), letter.c_str());
+  SetFieldText(GetFieldId(ids::RovereZavozuzEntryWnd::RZ_Vote_Entry_Title), text != nullptr ? text : "");
 }
 
 void CRovereZavozuzEntryWnd::SetTicked(bool ticked) {
   m_ticked = ticked;
-  const WORD box = GetFieldId("RZ_Vote_Checkbox");
+  const WORD box = GetFieldId(ids::RovereZavozuzEntryWnd::RZ_Vote_Checkbox);
   SetFieldChecked(box, ticked);
   // The ticked box stays down and lit; the others lose the highlight.
-  if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(box))) {
+  if (auto* button = FieldAs<PushButton>(box)) {
     button->SetLatched(ticked ? 1 : 0);
     button->SetHoverHighlight(ticked ? 1 : 0);
   }
@@ -145,21 +140,17 @@ void CRovereZavozuzWnd::Create() {
 }
 
 void CRovereZavozuzWnd::CreateControls() {
-  const std::string path = ResolveScreenPath("screens\\RovereZavozuzWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\RovereZavozuzWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\RovereZavozuzWnd.dxpack")) return;
   // The window goes where the package centred its back control.
-  FitToBackControl(Field("RZ_Back"));
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("RZ_Vote_ListBox")));
-  m_chart = dynamic_cast<PieGraph*>(GetFieldWindow(Field("RZ_Player_Influance_Chart")));
-  m_voteButton = Field("RZ_Player_Vote_Button");
-  SetFieldText(Field("RZ_Title"), SenateText("RovereZavozuz"));
-  const WORD leave = Field("RZ_Leave_Button");
+  FitToBackControl(Field(ids::RovereZavozuzWnd::RZ_Back));
+  m_list = FieldAs<CustomListBox>(Field(ids::RovereZavozuzWnd::RZ_Vote_ListBox));
+  m_chart = FieldAs<PieGraph>(Field(ids::RovereZavozuzWnd::RZ_Player_Influance_Chart));
+  m_voteButton = Field(ids::RovereZavozuzWnd::RZ_Player_Vote_Button);
+  SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Title), SenateText("RovereZavozuz"));
+  const WORD leave = Field(ids::RovereZavozuzWnd::RZ_Leave_Button);
   SetFieldText(leave, SenateText("LeaveRZ"));
   SetFieldHidden(leave, true, false);
-  SetFieldText(Field("RZ_Player_Influance_Title"), SenateText("Influence"));
+  SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Player_Influance_Title), SenateText("Influence"));
   if (m_chart != nullptr) m_chart->SetShaded(true);
 }
 
@@ -255,13 +246,14 @@ std::string CRovereZavozuzWnd::ReplaceNames(const std::string& text, const RZAss
 void CRovereZavozuzWnd::ShowTexts() {
   const classRZIssueType* issue = m_assembly.issue;
   if (issue == nullptr) return;
-  SetFieldText(Field("RZ_Addendum_Title"), SenateText("Addendum"));
-  SetFieldFormattedText(Field("RZ_Addendum_FText"),
+  SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Addendum_Title), SenateText("Addendum"));
+  SetFieldFormattedText(Field(ids::RovereZavozuzWnd::RZ_Addendum_FText),
                         ReplaceNames(issue->m_Question, m_assembly, true).c_str());
-  SetFieldText(Field("RZ_Vote_Title"), ReplaceNames(issue->m_SubQuestion, m_assembly, false).c_str());
-  SetFieldText(Field("RZ_Results_Title"), SenateText("Verdict"));
+  SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Vote_Title),
+               ReplaceNames(issue->m_SubQuestion, m_assembly, false).c_str());
+  SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Results_Title), SenateText("Verdict"));
   if (m_assembly.finished == 0 || m_assembly.winner < 0) {
-    SetFieldFormattedText(Field("RZ_Results_Text"), SenateText("NoVerdict"));
+    SetFieldFormattedText(Field(ids::RovereZavozuzWnd::RZ_Results_Text), SenateText("NoVerdict"));
     return;
   }
   const RZOption& winner = m_assembly.options[m_assembly.winner];
@@ -279,15 +271,16 @@ void CRovereZavozuzWnd::ShowTexts() {
   }
   std::string text;
   FormatString(text, "%s\n\n%s", verdict.c_str(), time.c_str());
-  SetFieldFormattedText(Field("RZ_Results_Text"), text.c_str());
+  SetFieldFormattedText(Field(ids::RovereZavozuzWnd::RZ_Results_Text), text.c_str());
 }
 
 void CRovereZavozuzWnd::ShowLocalPlayer() {
   const classCivilization* local = EmpireOfSlot(m_assembly.local.slot);
   if (local == nullptr) return;
-  SetPictureFrame(Field("RZ_Player_Logo"), local->m_Logo.c_str());
-  SetFieldText(Field("RZ_Player_Title"), local->m_DisplayName.c_str());
-  SetFieldText(Field("RZ_Player_Votes_Title"), VotesText(m_assembly.local.votes).c_str());
+  SetPictureFrame(Field(ids::RovereZavozuzWnd::RZ_Player_Logo), local->m_Logo.c_str());
+  SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Player_Title), local->m_DisplayName.c_str());
+  SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Player_Votes_Title),
+               VotesText(m_assembly.local.votes).c_str());
 }
 
 void CRovereZavozuzWnd::ShowVoterSlot(int slot) {

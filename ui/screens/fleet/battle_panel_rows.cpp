@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/CombatLogEntryWnd.h"
 #include "core/safe_format.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -140,11 +141,11 @@ void CCombatLogEntryWnd::SetShot(classStarShip* attacker, classStarShip* target,
                                  bool massDriver, bool missile) {
   const bool used[3] = {massDriver, beam, missile};
   if (attacker != nullptr) {
-    ShowName(*this, GetFieldId("Combat_Log_Entry_Name_Title_1"), attacker);
+    ShowName(*this, GetFieldId(ids::CombatLogEntryWnd::Combat_Log_Entry_Name_Title_1), attacker);
     for (int type = 0; type < 3; ++type) SetFieldDisabled(GetFieldId(kWeapons[type]), used[type] ? 0 : 1, 1);
   }
   if (target != nullptr) {
-    ShowName(*this, GetFieldId("Combat_Log_Entry_Name_Title_2"), target);
+    ShowName(*this, GetFieldId(ids::CombatLogEntryWnd::Combat_Log_Entry_Name_Title_2), target);
     for (int type = 0; type < 3; ++type) {
       // A defence lights up when it met a weapon of its kind; without a
       // known shooter, whenever the target has it.
@@ -152,7 +153,7 @@ void CCombatLogEntryWnd::SetShot(classStarShip* attacker, classStarShip* target,
       SetFieldDisabled(GetFieldId(kDefenses[type]), met ? 0 : 1, 1);
     }
   }
-  const WORD value = GetFieldId("Combat_Log_Damage_Value");
+  const WORD value = GetFieldId(ids::CombatLogEntryWnd::Combat_Log_Damage_Value);
   SetFieldText(value, PlanetFormat("%d", static_cast<int>(damage)).c_str());
   if (!killed) return;
   SetFieldTextColour(value, kKillColour);

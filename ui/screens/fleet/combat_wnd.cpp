@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "control_ids/CombatWnd.h"
 #include "core/debug_log.h"
 #include "core/render_lock.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
 
@@ -24,12 +26,8 @@ void CCombatWnd::Create() {
   if (m_created) return;
   m_created = true;
   RenderLockGuard render;
-  const std::string path = ResolveScreenPath("screens\\CombatWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\CombatWnd.dxpack did not load", name);
-    return;
-  }
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Combat_List_Back")));
+  if (!LoadScreenPackage(*this, "screens\\CombatWnd.dxpack")) return;
+  m_list = FieldAs<CustomListBox>(GetFieldId(ids::CombatWnd::Combat_List_Back));
   if (m_list == nullptr) DebugError("%s: the screen has no list Combat_List_Back", name);
 }
 
@@ -37,7 +35,7 @@ LONG CCombatWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
   const DWORD kind = MWinKind(message);
   if (kind < MWIN_MSG_MOUSE_MOVE || kind > MWIN_MSG_ACTIVATE) return 0;
   if (kind == MWIN_MSG_ACTIVATE) {
-    if (static_cast<WORD>(message & 0xFFFF) == GetFieldId("Back")) Hide(1);
+    if (static_cast<WORD>(message & 0xFFFF) == GetFieldId(ids::CombatWnd::Back)) Hide(1);
     return 1;
   }
   return kind == MWIN_MSG_MOUSE_MOVE || kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_RCLICK ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/battle_seams.h"
+#include "control_ids/FleetCombatWnd.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
@@ -211,9 +212,9 @@ void CFleetCombatWnd::UpdateFields() {
   }
   const std::string speed = PlanetTableText(kCombatTable, PlanetFormat("Speed%d", m_speedIndex).c_str());
   SetFieldText(
-      Field("FleetCombat_Speed_Button"),
+      Field(ids::FleetCombatWnd::FleetCombat_Speed_Button),
       PlanetFormat("%s (%s)", PlanetTableText(kCombatTable, "SpeedBtn").c_str(), speed.c_str()).c_str());
-  SetFieldText(Field("FleetCombat_Camera_Button"),
+  SetFieldText(Field(ids::FleetCombatWnd::FleetCombat_Camera_Button),
                PlanetTableText(kCombatTable, PlanetFormat("Camera%d", m_cameraMode).c_str()).c_str());
   if (!m_built) BuildBattle();
 }

@@ -5,16 +5,17 @@
 
 #include "battle/battle_seams.h"
 #include "battle/effect_builders.h"
+#include "control_ids/FleetCombatWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
-#include "core/ini_file.h"
-#include "core/text_helpers.h"
 #include "core/game_state_lock.h"
+#include "core/ini_file.h"
 #include "core/render_lock.h"
+#include "core/text_helpers.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
-#include "data/ship_types.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_processes.h"
 #include "galaxy/zoc_map.h"
@@ -31,6 +32,7 @@
 #include "ports/ui_port.h"
 #include "scene3d/camera.h"
 #include "ui/flow/interface_processes.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/battle_pause.h"
 #include "ui/screens/fleet/fleet_battle_controller.h"
@@ -157,16 +159,9 @@ void CFleetCombatWnd::Create() {
 }
 
 void CFleetCombatWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\FleetCombatWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\FleetCombatWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("FleetCombat_Screen_Back"));
-  m_view = dynamic_cast<CSceneViewWnd*>(GetFieldWindow(Field("FleetCombat_3D_Window")));
+  if (!LoadScreenPackage(*this, "screens\\FleetCombatWnd.dxpack")) return;
+  FitToBackControl(Field(ids::FleetCombatWnd::FleetCombat_Screen_Back));
+  m_view = FieldAs<CSceneViewWnd>(Field(ids::FleetCombatWnd::FleetCombat_3D_Window));
   if (m_view != nullptr) {
     m_view->Show();
     m_view->InitCamera();
@@ -174,14 +169,14 @@ void CFleetCombatWnd::LoadScreen() {
     m_view->Hide(0);
     m_sceneWindow = std::make_unique<CSceneViewBattleWindow>(m_view);
   }
-  m_log = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetCombat_Log_Back")));
-  m_grid1 = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetCombat_Ships_Grid_Back_1")));
-  m_grid2 = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetCombat_Ships_Grid_Back_2")));
+  m_log = FieldAs<CustomListBox>(Field(ids::FleetCombatWnd::FleetCombat_Log_Back));
+  m_grid1 = FieldAs<CustomListBox>(Field(ids::FleetCombatWnd::FleetCombat_Ships_Grid_Back_1));
+  m_grid2 = FieldAs<CustomListBox>(Field(ids::FleetCombatWnd::FleetCombat_Ships_Grid_Back_2));
 
-  SetFieldText(Field("FleetCombat_Done_Button"), Text("DoneBtn").c_str());
-  SetFieldText(Field("FleetCombat_Report_Button"), Text("ReportBtn").c_str());
-  SetFieldText(Field("FleetCombat_Title"), Text("Title").c_str());
-  SetFieldText(Field("FleetCombat_Show_Details_Title"), Text("ShowDetails").c_str());
+  SetFieldText(Field(ids::FleetCombatWnd::FleetCombat_Done_Button), Text("DoneBtn").c_str());
+  SetFieldText(Field(ids::FleetCombatWnd::FleetCombat_Report_Button), Text("ReportBtn").c_str());
+  SetFieldText(Field(ids::FleetCombatWnd::FleetCombat_Title), Text("Title").c_str());
+  SetFieldText(Field(ids::FleetCombatWnd::FleetCombat_Show_Details_Title), Text("ShowDetails").c_str());
   struct Fixed {
     const char* objId;
     const char* entry;
@@ -200,7 +195,7 @@ void CFleetCombatWnd::LoadScreen() {
   for (const Fixed& fixed : kLogTexts) SetFieldText(Field(fixed.objId), Text(fixed.entry).c_str());
   SetFieldHidden(Field(kContainer), false, false);
   SetFieldHidden(Field(kShowDetailsButton), true, false);
-  SetFieldHidden(Field("FleetCombat_Show_Details_Title"), true, false);
+  SetFieldHidden(Field(ids::FleetCombatWnd::FleetCombat_Show_Details_Title), true, false);
   for (int side = 1; side <= 2; ++side) ShowSidePage(side, false);
   ShowStatIcons();
 }
@@ -454,7 +449,7 @@ void CFleetCombatWnd::SkipToEnd() {
 void CFleetCombatWnd::ShowDetails(bool show) {
   SetFieldHidden(Field(kContainer), !show, false);
   SetFieldHidden(Field(kShowDetailsButton), show, false);
-  SetFieldHidden(Field("FleetCombat_Show_Details_Title"), show, false);
+  SetFieldHidden(Field(ids::FleetCombatWnd::FleetCombat_Show_Details_Title), show, false);
   m_detailsShown = show;
   // The camera frames the ships beside the panel again.
   if (m_controller) m_controller->SetCameraMode(m_cameraMode);
@@ -523,11 +518,11 @@ LONG CFleetCombatWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
     case MWIN_MSG_LCLICK:
       return 1;
     case MWIN_MSG_RACTIVATE:
-      if (field == Field("FleetCombat_Camera_Button")) {
+      if (field == Field(ids::FleetCombatWnd::FleetCombat_Camera_Button)) {
         m_cameraMode = m_cameraMode == 0 ? kCameraModeCount - 1 : m_cameraMode - 1;
         if (m_controller) m_controller->SetCameraMode(m_cameraMode);
         UpdateFields();
-      } else if (field == Field("FleetCombat_Speed_Button")) {
+      } else if (field == Field(ids::FleetCombatWnd::FleetCombat_Speed_Button)) {
         m_speedIndex = m_speedIndex == 0 ? kSpeedCount - 1 : m_speedIndex - 1;
         UpdateFields();
         ApplySpeed();
@@ -557,21 +552,22 @@ LONG CFleetCombatWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
       return 0;
   }
   // A control was activated.
-  if (field == Field("FleetCombat_Play_Button")) {
+  if (field == Field(ids::FleetCombatWnd::FleetCombat_Play_Button)) {
     if (m_built) StartPlayback();
-  } else if (field == Field("FleetCombat_Pause_Button")) {
+  } else if (field == Field(ids::FleetCombatWnd::FleetCombat_Pause_Button)) {
     SetScenePaused(true);
     m_paused = true;
-  } else if (field == Field("FleetCombat_Start_Button")) {
+  } else if (field == Field(ids::FleetCombatWnd::FleetCombat_Start_Button)) {
     if (m_controller) {
       m_controller->Restart();
       m_controller->ReseedRandom();
     }
     HideReport();
-  } else if (field == Field("FleetCombat_End_Button") || field == Field("FleetCombat_Report_Button")) {
+  } else if (field == Field(ids::FleetCombatWnd::FleetCombat_End_Button) ||
+             field == Field(ids::FleetCombatWnd::FleetCombat_Report_Button)) {
     SkipToEnd();
     UIShowFleetReport(nullptr, nullptr, 0);
-  } else if (field == Field("FleetCombat_Done_Button")) {
+  } else if (field == Field(ids::FleetCombatWnd::FleetCombat_Done_Button)) {
     if (m_controller) {
       m_controller->ApplyPendingDamage();
       m_controller->ReleaseCamera();
@@ -582,16 +578,16 @@ LONG CFleetCombatWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
       g_pGameScreen->SwitchScreen(0, false);
       Close();
     }
-  } else if (field == Field("FleetCombat_Speed_Button")) {
+  } else if (field == Field(ids::FleetCombatWnd::FleetCombat_Speed_Button)) {
     m_speedIndex = (m_speedIndex + 1) % kSpeedCount;
     UpdateFields();
     ApplySpeed();
-  } else if (field == Field("FleetCombat_Camera_Button")) {
+  } else if (field == Field(ids::FleetCombatWnd::FleetCombat_Camera_Button)) {
     m_cameraMode = (m_cameraMode + 1) % kCameraModeCount;
     if (m_controller) m_controller->SetCameraMode(m_cameraMode);
     UpdateFields();
-  } else if (field == Field("FleetCombat_Details_Down_Button_Left") ||
-             field == Field("FleetCombat_Details_Down_Button_Right")) {
+  } else if (field == Field(ids::FleetCombatWnd::FleetCombat_Details_Down_Button_Left) ||
+             field == Field(ids::FleetCombatWnd::FleetCombat_Details_Down_Button_Right)) {
     ShowDetails(false);
   } else if (field == Field(kShowDetailsButton)) {
     ShowDetails(true);

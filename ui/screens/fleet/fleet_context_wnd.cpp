@@ -3,6 +3,9 @@
 #include <string>
 
 #include "battle/battle_processes.h"
+#include "control_ids/FleetContextEntryWnd.h"
+#include "control_ids/FleetContextWnd.h"
+#include "control_ids/MainWnd.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
@@ -13,6 +16,7 @@
 #include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/fleet/fleet_panel_values.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -46,18 +50,19 @@ void CFleetContextEntryWnd::SetShip(classStarShip* ship, CFleet* fleet) {
   m_shipId = ship != nullptr ? ship->GetIndex() : -1;
   m_fleetId = fleet != nullptr ? fleet->GetIndex() : -1;
   if (ship == nullptr) return;
-  ShowFleetShipPicture(*this, GetFieldId("Fleet_Context_Entry_Overlay"), ship);
-  SetFieldText(GetFieldId("Fleet_Context_Name_Title"), ship->GetName().c_str());
-  SetFieldText(GetFieldId("Fleet_Context_HP_Value"),
-               PlanetFormat("%s %ld / %ld", ContextText("HP").c_str(), static_cast<long>(StoredHitPoints(*ship)),
-                            static_cast<long>(StoredMaxHitPoints(*ship)))
-                   .c_str());
-  SetFieldChecked(GetFieldId("Fleet_Context_Checkbox"), true);
+  ShowFleetShipPicture(*this, GetFieldId(ids::FleetContextEntryWnd::Fleet_Context_Entry_Overlay), ship);
+  SetFieldText(GetFieldId(ids::FleetContextEntryWnd::Fleet_Context_Name_Title), ship->GetName().c_str());
+  SetFieldText(
+      GetFieldId(ids::FleetContextEntryWnd::Fleet_Context_HP_Value),
+      PlanetFormat("%s %ld / %ld", ContextText("HP").c_str(), static_cast<long>(StoredHitPoints(*ship)),
+                   static_cast<long>(StoredMaxHitPoints(*ship)))
+          .c_str());
+  SetFieldChecked(GetFieldId(ids::FleetContextEntryWnd::Fleet_Context_Checkbox), true);
 }
 
 LONG CFleetContextEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   if (MWinKind(message) == MWIN_MSG_ACTIVATE &&
-      static_cast<WORD>(message & 0xFFFF) == GetFieldId("Fleet_Context_Checkbox")) {
+      static_cast<WORD>(message & 0xFFFF) == GetFieldId(ids::FleetContextEntryWnd::Fleet_Context_Checkbox)) {
     classStarShip* ship = nullptr;
     {
       GameStateGuard state;
@@ -104,16 +109,17 @@ std::string CFleetContextWnd::FieldText(const char* objId) const {
 void CFleetContextWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, "screens\\FleetContextWnd.dxpack")) return;
-  FitToBackControl(Field("Fleet_Context_Window"));
+  if (!LoadScreenPackage(*this, "screens\\FleetContextWnd.dxpack")) return;
+  FitToBackControl(Field(ids::FleetContextWnd::Fleet_Context_Window));
   SetPosition(0, 0);
-  SetFieldText(Field("Fleet_Context_Details_Button"), ContextText("Manage").c_str());
-  SetFieldText(Field("Fleet_Context_Disband_Button"), ContextText("Disband").c_str());
-  SetFieldText(Field("Fleet_Context_Lagistics_Title"), ContextText("LogisticsTitle").c_str());
+  SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Details_Button), ContextText("Manage").c_str());
+  SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Disband_Button), ContextText("Disband").c_str());
+  SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Lagistics_Title),
+               ContextText("LogisticsTitle").c_str());
   // The name takes the pointer: a click on it renames the fleet.
-  if (MWin* title = GetFieldWindow(Field("Fleet_Context_Title")))
+  if (MWin* title = GetFieldWindow(Field(ids::FleetContextWnd::Fleet_Context_Title)))
     title->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field(kContextList)));
+  m_list = FieldAs<CustomListBox>(Field(kContextList));
   if (m_list != nullptr) {
     m_list->ownsRows = 0;
     m_listSerial = m_list->Serial();
@@ -171,22 +177,23 @@ void CFleetContextWnd::RebuildList() {
 }
 
 void CFleetContextWnd::ShowSummary(CFleet& fleet) {
-  SetFieldText(Field("Fleet_Context_Ships_Title"),
+  SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Ships_Title),
                PlanetFormat("(%lu)", static_cast<unsigned long>(fleet.GetMemberCount())).c_str());
-  SetFieldText(Field("Fleet_Context_Lagistics_Value"),
+  SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Lagistics_Value),
                PlanetFormat("%lu/%lu", static_cast<unsigned long>(fleet.GetLogisticsCost()),
                             static_cast<unsigned long>(FleetLogisticsLimit(fleet.GetOwner())))
                    .c_str());
   const std::string destination =
       fleet.HasOrders() ? fleet.GetDestinationText(true) : ContextText("NoDestination");
   classCivilization* owner = OwnerCiv(fleet);
-  SetFieldText(Field("Fleet_Context_Stats_Title"),
-               PlanetFormat("%s\n%s %lu / %lu\n%s %lu / %lu\n%s", owner != nullptr ? owner->m_DisplayName.c_str() : "",
-                            ContextText("MovesLeft").c_str(), static_cast<unsigned long>(fleet.m_lMovesLeft),
-                            static_cast<unsigned long>(fleet.m_lMovesPerTurn), ContextText("HitPoints").c_str(),
-                            static_cast<unsigned long>(StoredHitPoints(fleet)),
-                            static_cast<unsigned long>(StoredMaxHitPoints(fleet)), destination.c_str())
-                   .c_str());
+  SetFieldText(
+      Field(ids::FleetContextWnd::Fleet_Context_Stats_Title),
+      PlanetFormat("%s\n%s %lu / %lu\n%s %lu / %lu\n%s", owner != nullptr ? owner->m_DisplayName.c_str() : "",
+                   ContextText("MovesLeft").c_str(), static_cast<unsigned long>(fleet.m_lMovesLeft),
+                   static_cast<unsigned long>(fleet.m_lMovesPerTurn), ContextText("HitPoints").c_str(),
+                   static_cast<unsigned long>(StoredHitPoints(fleet)),
+                   static_cast<unsigned long>(StoredMaxHitPoints(fleet)), destination.c_str())
+          .c_str());
 }
 
 void CFleetContextWnd::UpdateFields() {
@@ -197,16 +204,20 @@ void CFleetContextWnd::UpdateFields() {
     CFleet* fleet = LiveFleetById(m_fleetId);
     if (fleet != nullptr) {
       if (classCivilization* owner = OwnerCiv(*fleet))
-        if (!owner->m_Logo.empty()) SetPictureFrame(Field("Fleet_Context_Race_Logo"), owner->m_Logo.c_str());
-      SetFieldText(Field("Fleet_Context_Title"), fleet->GetName().c_str());
+        if (!owner->m_Logo.empty())
+          SetPictureFrame(Field(ids::FleetContextWnd::Fleet_Context_Race_Logo), owner->m_Logo.c_str());
+      SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Title), fleet->GetName().c_str());
       ShowSummary(*fleet);
       ShowFleetCombatValues(*this, "Fleet_Context_", fleet);
-      SetFieldDisabled(Field("Fleet_Context_Disband_Button"), IsLocalPlayers(*fleet) ? 0 : 1, 1);
+      SetFieldDisabled(Field(ids::FleetContextWnd::Fleet_Context_Disband_Button),
+                       IsLocalPlayers(*fleet) ? 0 : 1, 1);
     }
-    SetFieldDisabled(Field("Fleet_Context_Assign_Button"), fleet != nullptr && IsLocalPlayers(*fleet) ? 0 : 1, 1);
+    SetFieldDisabled(Field(ids::FleetContextWnd::Fleet_Context_Assign_Button),
+                     fleet != nullptr && IsLocalPlayers(*fleet) ? 0 : 1, 1);
   }
   const bool memberSelected = m_list != nullptr && m_list->GetSelectedEntry() != nullptr;
-  SetFieldText(Field("Fleet_Context_Details_Button"), ContextText(memberSelected ? "Details" : "Manage").c_str());
+  SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Details_Button),
+               ContextText(memberSelected ? "Details" : "Manage").c_str());
   classEditFieldWin::UpdateFields();
 }
 
@@ -251,7 +262,7 @@ void CFleetContextWnd::UntickMember(LONG shipId) {
 void CFleetContextWnd::OnButton(WORD field) {
   CFleet* fleet = GetFleet();
   if (fleet == nullptr) return;
-  if (field == Field("Fleet_Context_Disband_Button")) {
+  if (field == Field(ids::FleetContextWnd::Fleet_Context_Disband_Button)) {
     {
       GameStateGuard state;
       if (!IsLocalPlayers(*fleet) || !MayDisbandFleet(*fleet)) return;
@@ -259,15 +270,15 @@ void CFleetContextWnd::OnButton(WORD field) {
       fleet->Disband();
     }
     UIRefreshContextPanel(false);
-  } else if (field == Field("Fleet_Context_Assign_Button")) {
+  } else if (field == Field(ids::FleetContextWnd::Fleet_Context_Assign_Button)) {
     if (!IsLocalPlayers(*fleet)) return;
     FleetClick();
     UIShowRallyPoints(nullptr, nullptr, fleet, 0);
-  } else if (field == Field("Fleet_Context_Rename_Button")) {
+  } else if (field == Field(ids::FleetContextWnd::Fleet_Context_Rename_Button)) {
     if (!IsLocalPlayers(*fleet)) return;
     FleetClick();
     UIPromptNameShip(fleet);
-  } else if (field == Field("Fleet_Context_Details_Button")) {
+  } else if (field == Field(ids::FleetContextWnd::Fleet_Context_Details_Button)) {
     FleetClick();
     classStarShip* member = SelectedMember();
     if (!IsLocalPlayers(*fleet))
@@ -294,14 +305,14 @@ LONG CFleetContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
       OnButton(field);
       return 1;
     case MWIN_MSG_STATIC_CLICK:
-      if (field == Field("Fleet_Context_Title")) {
+      if (field == Field(ids::FleetContextWnd::Fleet_Context_Title)) {
         CFleet* fleet = GetFleet();
         if (fleet != nullptr && IsLocalPlayers(*fleet)) UIPromptNameShip(fleet);
         return 1;
       }
       break;
     case MWIN_MSG_LIST_SELECT:
-      SetFieldText(Field("Fleet_Context_Details_Button"), ContextText("Details").c_str());
+      SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Details_Button), ContextText("Details").c_str());
       break;
     default:
       break;
@@ -320,7 +331,7 @@ void CFleetContextWnd::ShowInPanel(QVObject* object) {
 QVObject* CFleetContextWnd::ObjectInPanel() { return GetFleet(); }
 
 CFleetContextWnd* RegisterFleetContextPanel(CGameScreen& screen) {
-  MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
+  MWin* area = screen.GetFieldWindow(screen.GetFieldId(ids::MainWnd::MainDisplay));
   if (area == nullptr) return nullptr;
   auto* panel = new CFleetContextWnd(area);
   panel->Create();

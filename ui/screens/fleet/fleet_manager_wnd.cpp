@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/FleetManagerEntryWnd.h"
+#include "control_ids/FleetManagerWnd.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -17,6 +19,7 @@
 #include "ports/ui_port.h"
 #include "shell/ship_build_orders.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/fleet/fleet_panel_values.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
@@ -66,13 +69,13 @@ CFleetManagerEntryWnd::~CFleetManagerEntryWnd() = default;
 void CFleetManagerEntryWnd::SetShip(classStarShip* ship) {
   if (ship == nullptr) return;
   key = static_cast<DWORD>(ship->GetIndex());
-  SetFieldText(GetFieldId("FleetMan_Entry_Name_Title"), ship->GetName().c_str());
-  ShowFleetShipPicture(*this, GetFieldId("FleetMan_Entry_Picture"), ship);
+  SetFieldText(GetFieldId(ids::FleetManagerEntryWnd::FleetMan_Entry_Name_Title), ship->GetName().c_str());
+  ShowFleetShipPicture(*this, GetFieldId(ids::FleetManagerEntryWnd::FleetMan_Entry_Picture), ship);
   std::string inFleet;
   if (CFleet* fleet = ship->IsInFleet() ? ship->GetFleet() : nullptr)
     FormatTableText(inFleet, ManagerText("InFleet").c_str(), "%s", fleet->GetName().c_str());
-  SetFieldText(GetFieldId("FleetMan_Entry_Stats_Title"), inFleet.c_str());
-  SetFieldText(GetFieldId("FleetMan_Entry_Logistic_Title"),
+  SetFieldText(GetFieldId(ids::FleetManagerEntryWnd::FleetMan_Entry_Stats_Title), inFleet.c_str());
+  SetFieldText(GetFieldId(ids::FleetManagerEntryWnd::FleetMan_Entry_Logistic_Title),
                PlanetFormat("%ld", static_cast<long>(ship->GetLogisticsCost())).c_str());
 }
 
@@ -101,8 +104,8 @@ std::string CFleetManagerWnd::FieldText(const char* objId) const {
 void CFleetManagerWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, "screens\\FleetManagerWnd.dxpack")) return;
-  FitToBackControl(Field("FleetMan_Back"));
+  if (!LoadScreenPackage(*this, "screens\\FleetManagerWnd.dxpack")) return;
+  FitToBackControl(Field(ids::FleetManagerWnd::FleetMan_Back));
   static constexpr struct {
     const char* objId;
     const char* table;
@@ -130,11 +133,12 @@ void CFleetManagerWnd::Create() {
   };
   for (const auto& text : kTexts) SetFieldText(Field(text.objId), FleetPanelText(text.table, text.entry).c_str());
   // The base game has no ship report for the Intel button to open.
-  if (IsBaseEdition()) SetFieldHidden(Field("FleetMan_Intel_Button"), true, false);
-  SetFieldToolTip(Field("FleetMan_Add_Button"), ManagerText("AddShipToFleet").c_str());
-  SetFieldToolTip(Field("FleetMan_Remove_Button"), ManagerText("RemoveShipFromFleet").c_str());
-  m_stacked = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetMan_Stacked_List_Back")));
-  m_members = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetMan_Fleet_List_Back")));
+  if (IsBaseEdition()) SetFieldHidden(Field(ids::FleetManagerWnd::FleetMan_Intel_Button), true, false);
+  SetFieldToolTip(Field(ids::FleetManagerWnd::FleetMan_Add_Button), ManagerText("AddShipToFleet").c_str());
+  SetFieldToolTip(Field(ids::FleetManagerWnd::FleetMan_Remove_Button),
+                  ManagerText("RemoveShipFromFleet").c_str());
+  m_stacked = FieldAs<CustomListBox>(Field(ids::FleetManagerWnd::FleetMan_Stacked_List_Back));
+  m_members = FieldAs<CustomListBox>(Field(ids::FleetManagerWnd::FleetMan_Fleet_List_Back));
   // The bars take the colours given to them.
   for (const char* bar : {"FleetMan_Logistics_Used_Value", "FleetMan_Logistics_Needed_Value"})
     if (MWin* control = GetFieldWindow(Field(bar))) control->EnableColourize(1);
@@ -198,25 +202,26 @@ void CFleetManagerWnd::FillMembers(CFleet& fleet) {
 void CFleetManagerWnd::ShowWholeFleet() {
   CFleet* fleet = LiveFleetById(m_fleetId);
   if (fleet == nullptr) {
-    SetFieldText(Field("FleetMan_All_Name_Title"), ManagerText("NoShipSelected").c_str());
-    SetFieldText(Field("FleetMan_All_Stats_Title"), "");
-    SetFieldText(Field("FleetMan_All_Stats_Value"), "");
+    SetFieldText(Field(ids::FleetManagerWnd::FleetMan_All_Name_Title), ManagerText("NoShipSelected").c_str());
+    SetFieldText(Field(ids::FleetManagerWnd::FleetMan_All_Stats_Title), "");
+    SetFieldText(Field(ids::FleetManagerWnd::FleetMan_All_Stats_Value), "");
     ShowFleetCombatValues(*this, "FleetMan_All_", nullptr);
     return;
   }
   const long used = fleet->GetLogisticsCost();
   const long limit = FleetLogisticsLimit(fleet->GetOwner());
-  SetFieldText(Field("FleetMan_All_Name_Title"), fleet->GetName().c_str());
-  SetFieldText(Field("FleetMan_All_Stats_Title"),
+  SetFieldText(Field(ids::FleetManagerWnd::FleetMan_All_Name_Title), fleet->GetName().c_str());
+  SetFieldText(Field(ids::FleetManagerWnd::FleetMan_All_Stats_Title),
                PlanetFormat("%s\n%s\n%s\n%s", ManagerText("HP").c_str(), ManagerText("Logistics").c_str(),
                             ManagerText("Troops").c_str(), ManagerText("Colonists").c_str())
                    .c_str());
-  SetFieldText(Field("FleetMan_All_Stats_Value"),
-               PlanetFormat("%ld/%ld\n%ld/%ld\n%ld\n%ld", static_cast<long>(StoredHitPoints(*fleet)),
-                            static_cast<long>(StoredMaxHitPoints(*fleet)), used, limit,
-                            static_cast<long>(fleet->CountTroops()), static_cast<long>(fleet->CountColonists()))
-                   .c_str());
-  SetFieldText(Field("FleetMan_Logistics_Title"),
+  SetFieldText(
+      Field(ids::FleetManagerWnd::FleetMan_All_Stats_Value),
+      PlanetFormat("%ld/%ld\n%ld/%ld\n%ld\n%ld", static_cast<long>(StoredHitPoints(*fleet)),
+                   static_cast<long>(StoredMaxHitPoints(*fleet)), used, limit,
+                   static_cast<long>(fleet->CountTroops()), static_cast<long>(fleet->CountColonists()))
+          .c_str());
+  SetFieldText(Field(ids::FleetManagerWnd::FleetMan_Logistics_Title),
                PlanetFormat("%s %ld/%ld", ManagerText("Logistics").c_str(), used, limit).c_str());
   for (const char* bar : {"FleetMan_Logistics_Used_Value", "FleetMan_Logistics_Needed_Value"})
     SetFieldValue(Field(bar), static_cast<int>(used), static_cast<int>(limit));
@@ -252,7 +257,7 @@ void CFleetManagerWnd::PreviewLogistics(classStarShip& ship) {
   if (fleet == nullptr) return;
   long needed = static_cast<long>(fleet->GetLogisticsCost()) + ship.GetLogisticsCost();
   const long limit = FleetLogisticsLimit(ship.GetOwner());
-  const WORD bar = Field("FleetMan_Logistics_Needed_Value");
+  const WORD bar = Field(ids::FleetManagerWnd::FleetMan_Logistics_Needed_Value);
   MWin* control = GetFieldWindow(bar);
   if (needed > limit) {
     needed = limit;
@@ -265,7 +270,7 @@ void CFleetManagerWnd::PreviewLogistics(classStarShip& ship) {
 }
 
 void CFleetManagerWnd::ShowBuildButton(CFleet& fleet) {
-  const WORD button = Field("FleetMan_All_Build_Button");
+  const WORD button = Field(ids::FleetManagerWnd::FleetMan_All_Build_Button);
   const auto show = [&](const char* entry, bool enabled) {
     SetFieldText(button, FleetPanelText(kOrdersTable, entry).c_str());
     SetFieldDisabled(button, enabled ? 0 : 1, 1);
@@ -298,15 +303,20 @@ void CFleetManagerWnd::UpdateButtons() {
   CFleet* fleet = LiveFleetById(m_fleetId);
   if (fleet == nullptr) return;
   for (const StandingOrder& order : kOrders) SetFieldChecked(Field(order.objId), fleet->*order.flag != 0);
-  SetFieldChecked(Field("FleetMan_All_Rally_Button"), fleet->m_pTargetRallyPoint != nullptr);
+  SetFieldChecked(Field(ids::FleetManagerWnd::FleetMan_All_Rally_Button),
+                  fleet->m_pTargetRallyPoint != nullptr);
   for (const char* objId : {"FleetMan_All_Sweep_Button", "FleetMan_All_Retreat_Button", "FleetMan_All_Guard_Button",
                             "FleetMan_All_Sentry_Button", "FleetMan_All_Rally_Button"})
     SetFieldDisabled(Field(objId), 0, 1);
-  SetFieldDisabled(Field("FleetMan_All_Attack_Button"), fleet->GetAttack(-1) == 0 ? 1 : 0, 1);
-  SetFieldDisabled(Field("FleetMan_All_Survey_Button"), fleet->HasAbilityFlags(SHIP_ABILITY_SURVEY) ? 0 : 1, 1);
-  SetFieldDisabled(Field("FleetMan_All_Upgrade_Button"), ShipById(m_upgradeId) != nullptr ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::FleetManagerWnd::FleetMan_All_Attack_Button), fleet->GetAttack(-1) == 0 ? 1 : 0,
+                   1);
+  SetFieldDisabled(Field(ids::FleetManagerWnd::FleetMan_All_Survey_Button),
+                   fleet->HasAbilityFlags(SHIP_ABILITY_SURVEY) ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::FleetManagerWnd::FleetMan_All_Upgrade_Button),
+                   ShipById(m_upgradeId) != nullptr ? 0 : 1, 1);
   ShowBuildButton(*fleet);
-  SetFieldText(Field("FleetMan_Destination_Value"), fleet->GetDestinationText(false).c_str());
+  SetFieldText(Field(ids::FleetManagerWnd::FleetMan_Destination_Value),
+               fleet->GetDestinationText(false).c_str());
 }
 
 void CFleetManagerWnd::UpdateFields() {
@@ -335,7 +345,7 @@ void CFleetManagerWnd::OnSelect(DWORD key) {
   if (ship == nullptr) return;
   if (m_members != nullptr && m_members->FindEntryByKey(key) != nullptr) {
     m_upgradeId = ship->GetIndex();
-    SetFieldDisabled(Field("FleetMan_All_Upgrade_Button"), 0, 1);
+    SetFieldDisabled(Field(ids::FleetManagerWnd::FleetMan_All_Upgrade_Button), 0, 1);
     ShowShip(true, ship);
   } else if (m_stacked != nullptr && m_stacked->FindEntryByKey(key) != nullptr) {
     ShowShip(false, ship);
@@ -442,9 +452,10 @@ void CFleetManagerWnd::BuildCommand(CFleet& fleet) {
         fleet.BuildMiningBase(baseField, 4);
     } else {
       fleet.SetAutoImprove(fleet.m_lAutoImprove == 0);
-      SetFieldText(Field("FleetMan_All_Build_Button"),
-                   FleetPanelText("ShipContextWnd", fleet.m_lAutoImprove != 0 ? "StopAutoImprove" : "AutoImprove")
-                       .c_str());
+      SetFieldText(
+          Field(ids::FleetManagerWnd::FleetMan_All_Build_Button),
+          FleetPanelText("ShipContextWnd", fleet.m_lAutoImprove != 0 ? "StopAutoImprove" : "AutoImprove")
+              .c_str());
       UIRefreshContextPanel(false);
     }
     return;
@@ -456,14 +467,16 @@ void CFleetManagerWnd::BuildCommand(CFleet& fleet) {
 }
 
 void CFleetManagerWnd::OnButton(WORD field) {
-  if (field == Field("FleetMan_Cancel_Button")) {
+  if (field == Field(ids::FleetManagerWnd::FleetMan_Cancel_Button)) {
     FleetClick();
     DisbandIfSingle();
     Leave();
     return;
   }
-  if (field == Field("FleetMan_Fleet_Context_Details_Button") || field == Field("FleetMan_Details_Button")) {
-    classStarShip* ship = SelectedShip(field == Field("FleetMan_Details_Button") ? m_stacked : m_members);
+  if (field == Field(ids::FleetManagerWnd::FleetMan_Fleet_Context_Details_Button) ||
+      field == Field(ids::FleetManagerWnd::FleetMan_Details_Button)) {
+    classStarShip* ship =
+        SelectedShip(field == Field(ids::FleetManagerWnd::FleetMan_Details_Button) ? m_stacked : m_members);
     if (ship == nullptr) return;
     FleetClick();
     DisbandIfSingle();
@@ -471,38 +484,38 @@ void CFleetManagerWnd::OnButton(WORD field) {
     UIShowShipDetails(ship);
     return;
   }
-  if (field == Field("FleetMan_Add_Button")) {
+  if (field == Field(ids::FleetManagerWnd::FleetMan_Add_Button)) {
     AddShipToFleet(SelectedShip(m_stacked));
     return;
   }
-  if (field == Field("FleetMan_Remove_Button")) {
+  if (field == Field(ids::FleetManagerWnd::FleetMan_Remove_Button)) {
     RemoveShipFromFleet(SelectedShip(m_members));
     return;
   }
   CFleet* fleet = GetFleet();
   if (fleet == nullptr) return;
   FleetClick();
-  if (field == Field("FleetMan_All_Rally_Button")) {
+  if (field == Field(ids::FleetManagerWnd::FleetMan_All_Rally_Button)) {
     DisbandIfSingle();
     fleet = GetFleet();
     if (fleet != nullptr) UIShowRallyPoints(fleet->m_pTargetRallyPoint, nullptr, fleet, 0);
     Hide(1);
-  } else if (field == Field("FleetMan_All_Disband_Button")) {
+  } else if (field == Field(ids::FleetManagerWnd::FleetMan_All_Disband_Button)) {
     {
       GameStateGuard state;
       if (!MayDisbandFleet(*fleet)) return;
       fleet->Disband();
     }
     Leave();
-  } else if (field == Field("FleetMan_Intel_Button")) {
+  } else if (field == Field(ids::FleetManagerWnd::FleetMan_Intel_Button)) {
     UIShowShipReport(fleet, 1);
     Hide(1);
-  } else if (field == Field("FleetMan_All_Upgrade_Button")) {
+  } else if (field == Field(ids::FleetManagerWnd::FleetMan_All_Upgrade_Button)) {
     classStarShip* candidate = UpgradeCandidate();
     if (candidate == nullptr) return;
     Hide(1);
     UIShowUpgradeShip(candidate);
-  } else if (field == Field("FleetMan_All_Build_Button")) {
+  } else if (field == Field(ids::FleetManagerWnd::FleetMan_All_Build_Button)) {
     Hide(1);
     BuildCommand(*fleet);
   } else {

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "control_ids/FleetReportEntryWnd.h"
+#include "control_ids/FleetReportShipsEntryWnd.h"
+#include "control_ids/FleetReportWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -9,6 +12,7 @@
 #include "galaxy/galaxy.h"
 #include "objects/starship.h"
 #include "ports/interface_color.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/battle_pause.h"
 #include "ui/screens/fleet/fleet_combat_wnd.h"
@@ -60,9 +64,9 @@ CFleetReportEntryWnd::CFleetReportEntryWnd(MWin* list, PlanetRowTemplate* rowTem
 CFleetReportEntryWnd::~CFleetReportEntryWnd() = default;
 
 void CFleetReportEntryWnd::SetTexts(const std::string& title, const std::string& side1, const std::string& side2) {
-  SetFieldText(GetFieldId("FleetReport_Entry_Collum_Title_1"), title.c_str());
-  SetFieldText(GetFieldId("FleetReport_Entry_Collum_Title_2"), side1.c_str());
-  SetFieldText(GetFieldId("FleetReport_Entry_Collum_Title_3"), side2.c_str());
+  SetFieldText(GetFieldId(ids::FleetReportEntryWnd::FleetReport_Entry_Collum_Title_1), title.c_str());
+  SetFieldText(GetFieldId(ids::FleetReportEntryWnd::FleetReport_Entry_Collum_Title_2), side1.c_str());
+  SetFieldText(GetFieldId(ids::FleetReportEntryWnd::FleetReport_Entry_Collum_Title_3), side2.c_str());
 }
 
 CFleetReportShipsEntryWnd::CFleetReportShipsEntryWnd(MWin* list, PlanetRowTemplate* rowTemplate, LONG shipId)
@@ -70,15 +74,17 @@ CFleetReportShipsEntryWnd::CFleetReportShipsEntryWnd(MWin* list, PlanetRowTempla
   LoadPlanetRow(*this, "FleetCombatShipsEntryWnd", "screens\\FleetReportShipsEntryWnd.dxpack",
                 "FleetCombat_Ships_Entry_Back", rowTemplate);
   // The picture is only shown: clicks go to the row.
-  if (MWin* picture = GetFieldWindow(GetFieldId("FleetCombat_Ships_Entry_Picture"))) picture->SetDisabled(1, 0);
+  if (MWin* picture =
+          GetFieldWindow(GetFieldId(ids::FleetReportShipsEntryWnd::FleetCombat_Ships_Entry_Picture)))
+    picture->SetDisabled(1, 0);
 }
 
 CFleetReportShipsEntryWnd::~CFleetReportShipsEntryWnd() = default;
 
 void CFleetReportShipsEntryWnd::SetImage(const std::string& path) {
   m_image = path;
-  SetPictureFrameTexture(GetFieldId("FleetCombat_Ships_Entry_Picture"), path.empty() ? nullptr : path.c_str(),
-                         nullptr, true, false);
+  SetPictureFrameTexture(GetFieldId(ids::FleetReportShipsEntryWnd::FleetCombat_Ships_Entry_Picture),
+                         path.empty() ? nullptr : path.c_str(), nullptr, true, false);
 }
 
 // ---- The report -------------------------------------------------------------
@@ -107,22 +113,16 @@ void CFleetReportWnd::Create() {
 }
 
 void CFleetReportWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\FleetReportWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\FleetReportWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("FleetReport_Container"));
+  if (!LoadScreenPackage(*this, "screens\\FleetReportWnd.dxpack")) return;
+  FitToBackControl(Field(ids::FleetReportWnd::FleetReport_Container));
   SetFieldText(Field(kCloseButton), BattleReportText("Close").c_str());
-  SetFieldText(Field("FleetReport_Fleet_Table_Stat_Title"), BattleReportText("CombatStats").c_str());
+  SetFieldText(Field(ids::FleetReportWnd::FleetReport_Fleet_Table_Stat_Title),
+               BattleReportText("CombatStats").c_str());
   for (const char* objId : {"FleetReport_Ships_Title_1", "FleetReport_Ships_Title_2"})
     SetFieldText(Field(objId), BattleReportText("ShipsLost").c_str());
-  m_table = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetReport_Fleet_Table_List_Back")));
-  m_lostShips1 = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetReport_Ships_Grid_Back_1")));
-  m_lostShips2 = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetReport_Ships_Grid_Back_2")));
+  m_table = FieldAs<CustomListBox>(Field(ids::FleetReportWnd::FleetReport_Fleet_Table_List_Back));
+  m_lostShips1 = FieldAs<CustomListBox>(Field(ids::FleetReportWnd::FleetReport_Ships_Grid_Back_1));
+  m_lostShips2 = FieldAs<CustomListBox>(Field(ids::FleetReportWnd::FleetReport_Ships_Grid_Back_2));
 }
 
 void CFleetReportWnd::Show() {

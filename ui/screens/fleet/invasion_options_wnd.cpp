@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/InvasionOptionsWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -15,6 +16,7 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
@@ -69,13 +71,8 @@ CInvasionOptionsWnd::~CInvasionOptionsWnd() {
 void CInvasionOptionsWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\InvasionOptionsWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\InvasionOptionsWnd.dxpack did not load", name);
-  }
-  FitToBackControl(Field("Invasion_Options_Back"));
+  LoadScreenPackage(*this, "screens\\InvasionOptionsWnd.dxpack");
+  FitToBackControl(Field(ids::InvasionOptionsWnd::Invasion_Options_Back));
   static constexpr struct {
     const char* objId;
     const char* entry;
@@ -88,9 +85,7 @@ void CInvasionOptionsWnd::Create() {
   classEditFieldWin::Create();
 }
 
-ListBox* CInvasionOptionsWnd::TacticList() const {
-  return dynamic_cast<ListBox*>(GetFieldWindow(Field(kOptionsTacticList)));
-}
+ListBox* CInvasionOptionsWnd::TacticList() const { return FieldAs<ListBox>(Field(kOptionsTacticList)); }
 
 classPlanet* CInvasionOptionsWnd::Planet() const { return dynamic_cast<classPlanet*>(m_planet.Find()); }
 classStarShip* CInvasionOptionsWnd::Ship() const { return m_ship.FindShip(); }
@@ -186,7 +181,7 @@ void CInvasionOptionsWnd::SetInvasion(classPlanet* planet, classStarShip* ship) 
   std::string title;
   FormatTableText(title, OptionsText("InvasionTitle").c_str(), "%s %s", ship->GetName().c_str(),
                   planet->GetName());
-  SetFieldText(Field("Invasion_Title"), title.c_str());
+  SetFieldText(Field(ids::InvasionOptionsWnd::Invasion_Title), title.c_str());
   const auto side = [this](const char* nameId, const char* logoId, const classCivilization* civ) {
     SetFieldText(Field(nameId), civ != nullptr ? civ->m_DisplayName.c_str() : "");
     SetPictureFrameTexture(Field(logoId),
@@ -195,8 +190,10 @@ void CInvasionOptionsWnd::SetInvasion(classPlanet* planet, classStarShip* ship) 
   };
   side("Invasion_Name_Right_Title", "Invasion_Logo_Right_Picture", defender);
   side("Invasion_Name_Left_Title", "Invasion_Logo_Left_Picture", attacker);
-  SetFieldFormattedText(Field("Invasion_Rights_FText"), DefenderSummary(*planet, defender).c_str());
-  SetFieldFormattedText(Field("Invasion_Left_FText"), AttackerSummary(*ship, attacker).c_str());
+  SetFieldFormattedText(Field(ids::InvasionOptionsWnd::Invasion_Rights_FText),
+                        DefenderSummary(*planet, defender).c_str());
+  SetFieldFormattedText(Field(ids::InvasionOptionsWnd::Invasion_Left_FText),
+                        AttackerSummary(*ship, attacker).c_str());
   UpdateFields();
 }
 
@@ -206,13 +203,15 @@ void CInvasionOptionsWnd::UpdateFields() {
   if (index < 0 || planet == nullptr || g_pGalaxy == nullptr) return;
   GameStateGuard lock;
   const classInvasionTacticType& tactic = *g_pGalaxy->GetInvasionTactic(index);
-  SetFieldText(Field("Invasion_Details_Title"), tactic.m_DisplayName.c_str());
+  SetFieldText(Field(ids::InvasionOptionsWnd::Invasion_Details_Title), tactic.m_DisplayName.c_str());
   const std::string picture = PlanetFormat("Gfx\\TacticImages\\%s.png", tactic.m_Image.c_str());
-  SetPictureFrameTexture(Field("Invasion_Details_Picture"), picture.c_str(), nullptr, true, false);
-  SetFieldFormattedText(Field("Invasion_Left_Details_FText"), tactic.m_Description.c_str());
+  SetPictureFrameTexture(Field(ids::InvasionOptionsWnd::Invasion_Details_Picture), picture.c_str(), nullptr,
+                         true, false);
+  SetFieldFormattedText(Field(ids::InvasionOptionsWnd::Invasion_Left_Details_FText),
+                        tactic.m_Description.c_str());
   classStarShip* ship = Ship();
   classCivilization* attacker = ship != nullptr ? empire_texts::CivAt(ship->GetOwner()) : nullptr;
-  SetFieldFormattedText(Field("Invasion_Right_Details_FText"),
+  SetFieldFormattedText(Field(ids::InvasionOptionsWnd::Invasion_Right_Details_FText),
                         TacticDetails(tactic, attacker, *planet).c_str());
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "control_ids/InvasionWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -29,6 +30,7 @@
 #include "scene3d/render_state_manager.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
@@ -144,11 +146,11 @@ CInvasionWnd::~CInvasionWnd() {
 }
 
 CSceneViewWnd* CInvasionWnd::SceneView() const {
-  return dynamic_cast<CSceneViewWnd*>(GetFieldWindow(Field("InvasionBattle_Screen_Back")));
+  return FieldAs<CSceneViewWnd>(Field(ids::InvasionWnd::InvasionBattle_Screen_Back));
 }
 
 CPlanet3DWindow* CInvasionWnd::TileMap() const {
-  return dynamic_cast<CPlanet3DWindow*>(GetFieldWindow(Field("Invasion_Map_Window")));
+  return FieldAs<CPlanet3DWindow>(Field(ids::InvasionWnd::Invasion_Map_Window));
 }
 
 CInvasionProcess* CInvasionWnd::Process() const { return static_cast<CInvasionProcess*>(m_process.get()); }
@@ -158,14 +160,9 @@ classPlanet* CInvasionWnd::Planet() const { return dynamic_cast<classPlanet*>(m_
 void CInvasionWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\InvasionWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\InvasionWnd.dxpack did not load", name);
-  }
+  LoadScreenPackage(*this, "screens\\InvasionWnd.dxpack");
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
-  FitToBackControl(Field("Invasion_Window_Back"));
+  FitToBackControl(Field(ids::InvasionWnd::Invasion_Window_Back));
   if (CSceneViewWnd* view = SceneView()) {
     view->Show();
     view->InitCamera();
@@ -227,7 +224,7 @@ void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship,
     expander.AddValue("PLANETNAME", planet->GetName());
     std::string title = ViewText("ScreenTitle");
     expander.Expand(title, 0);
-    SetFieldText(Field("Invasion_Window_Title"), title.c_str());
+    SetFieldText(Field(ids::InvasionWnd::Invasion_Window_Title), title.c_str());
     SetFieldText(Field(kViewAttackButton), ViewText("AttackBtn").c_str());
     const auto side = [this](const char* nameId, const char* logoId, const classCivilization* civ) {
       SetFieldText(Field(nameId), civ != nullptr ? civ->m_DisplayName.c_str() : "");
@@ -240,7 +237,7 @@ void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship,
     expander.AddValue("SHIPNAME", ship->GetName());
     std::string landing = ViewText("InvasionTitle");
     expander.Expand(landing, 0);
-    SetFieldFormattedText(Field("Invasion_Left_FText"), landing.c_str());
+    SetFieldFormattedText(Field(ids::InvasionWnd::Invasion_Left_FText), landing.c_str());
 
     if (m_tactic == nullptr && empire_texts::IsLocalPlayer(m_attackerSlot) && g_pGalaxy != nullptr)
       m_tactic = g_pGalaxy->FindInvasionTacticByName(kDefaultTactic);
@@ -268,8 +265,8 @@ void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship,
     number("Invasion_Right_Def_Value", 0);
     number("Invasion_Left_Tech_Value", m_attackerSide.researchTotal);
     number("Invasion_Right_Tech_Value", m_defenderSide.researchTotal);
-    SetFieldTextColour(Field("Invasion_Left_Troops_Value"), CivColour(attacker));
-    SetFieldTextColour(Field("Invasion_Right_Troops_Value"), CivColour(defender));
+    SetFieldTextColour(Field(ids::InvasionWnd::Invasion_Left_Troops_Value), CivColour(attacker));
+    SetFieldTextColour(Field(ids::InvasionWnd::Invasion_Right_Troops_Value), CivColour(defender));
   }
   if (m_process->IsDead()) {
     // Nobody plays this one: it resolved on its first update.
@@ -292,9 +289,9 @@ void CInvasionWnd::ShowFigures(LONG attackerTroops, LONG defenderTroops) {
   // The attackers' bar runs the other way: it fills as they fall.
   bar("Invasion_Attacking_Status", attacker, range - attackerTroops);
   bar("Invasion_Defending_Status", defender, defenderTroops);
-  SetFieldText(Field("Invasion_Left_Troops_Value"),
+  SetFieldText(Field(ids::InvasionWnd::Invasion_Left_Troops_Value),
                PlanetFormat("%ld", static_cast<long>(attackerTroops)).c_str());
-  SetFieldText(Field("Invasion_Right_Troops_Value"),
+  SetFieldText(Field(ids::InvasionWnd::Invasion_Right_Troops_Value),
                PlanetFormat("%ld", static_cast<long>(defenderTroops)).c_str());
 }
 
@@ -666,7 +663,7 @@ void CInvasionWnd::UpdateFields() {
   if (CInvasionProcess* process = Process()) {
     m_attackerSide = process->Resolver().Attacker();
     m_defenderSide = process->Resolver().Defender();
-    SetFieldText(Field("Invasion_Advantage_Value"),
+    SetFieldText(Field(ids::InvasionWnd::Invasion_Advantage_Value),
                  PlanetFormat("%ld %s %ld", static_cast<long>(m_attackerSide.value), ViewText("vs").c_str(),
                               static_cast<long>(m_defenderSide.value))
                      .c_str());
@@ -675,7 +672,7 @@ void CInvasionWnd::UpdateFields() {
   if (!m_process && m_done) {
     ShowFigures(m_attackerSide.troopsLeft, m_defenderSide.troopsLeft);
     SetFieldFormattedText(
-        Field("Invasion_Left_FText"),
+        Field(ids::InvasionWnd::Invasion_Left_FText),
         ViewText(m_attackerSide.troopsLeft > m_defenderSide.troopsLeft ? "Successful" : "Thwarted").c_str());
     GameStateGuard lock;
     FlagDestroyedImprovements(m_result.destroyedTiles);

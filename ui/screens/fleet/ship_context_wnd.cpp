@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/MainWnd.h"
+#include "control_ids/ShipContextWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -24,6 +26,7 @@
 #include "shell/ship_build_orders.h"
 #include "ui/flow/scrap_prompts.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/ship_windows_common.h"
 #include "ui/screens/game/galaxy_map.h"
@@ -101,19 +104,19 @@ void CShipContextWnd::Create() {
 }
 
 void CShipContextWnd::LoadScreen() {
-  if (!LoadShipWindowPackage(*this, "screens\\ShipContextWnd.dxpack")) return;
-  FitToBackControl(GetFieldId("ShipContext_Window"));
+  if (!LoadScreenPackage(*this, "screens\\ShipContextWnd.dxpack")) return;
+  FitToBackControl(GetFieldId(ids::ShipContextWnd::ShipContext_Window));
   SetPosition(0, 0);
-  const WORD model = GetFieldId("ShipContext_Ship_Model");
+  const WORD model = GetFieldId(ids::ShipContextWnd::ShipContext_Ship_Model);
   SetFieldHidden(model, false, false);
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(model));
+  m_modelView = FieldAs<CModelViewWindow>(model);
   if (m_modelView != nullptr) m_modelView->InitCamera();
   // The name takes the pointer: a click on it renames the ship.
-  if (MWin* name = GetFieldWindow(GetFieldId("ShipContext_Name_Title"))) {
+  if (MWin* name = GetFieldWindow(GetFieldId(ids::ShipContextWnd::ShipContext_Name_Title))) {
     name->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
     UpdateHitTestFlags();
   }
-  SetFieldDisabled(GetFieldId("ShipContext_Construct"), 1, 1);
+  SetFieldDisabled(GetFieldId(ids::ShipContextWnd::ShipContext_Construct), 1, 1);
   for (const CombatRow& row : kAttackRows)
     ShowCombatIcon(*this, row.image, false, static_cast<int>(row.type));
   for (const CombatRow& row : kDefenseRows)
@@ -124,7 +127,7 @@ void CShipContextWnd::LoadScreen() {
                                                     {"ShipContext_HP_Title", "HP"},
                                                     {"ShipContext_Construct", "Construct"}};
   SetShipWindowCaptions(*this, kPanelTable, kCaptions);
-  SetFieldToolTip(GetFieldId("Ship_Details_Button"), PanelText("InfoTooltip").c_str());
+  SetFieldToolTip(GetFieldId(ids::ShipContextWnd::Ship_Details_Button), PanelText("InfoTooltip").c_str());
 }
 
 void CShipContextWnd::Refresh() {
@@ -192,7 +195,8 @@ void CShipContextWnd::ShowIcon(classStarShip& ship, bool force) {
   if (m_iconTexture == nullptr || (!force && ship.GetIndex() == m_iconShipId)) return;
   QV2ImageGen::CreateShipDesignImage(&ship, static_cast<ULONG>(ship.GetOwner()), m_iconTexture);
   m_iconShipId = ship.GetIndex();
-  SetPictureFrameTexture(GetFieldId("ShipContext_Ship_Model"), kIconName, m_iconTexture, true, false);
+  SetPictureFrameTexture(GetFieldId(ids::ShipContextWnd::ShipContext_Ship_Model), kIconName, m_iconTexture,
+                         true, false);
 }
 
 HRESULT CShipContextWnd::OnLostDevice() {
@@ -201,7 +205,9 @@ HRESULT CShipContextWnd::OnLostDevice() {
     m_iconTexture = nullptr;
   }
   m_iconShipId = -1;
-  if (m_created) SetPictureFrameTexture(GetFieldId("ShipContext_Ship_Model"), nullptr, nullptr, true, false);
+  if (m_created)
+    SetPictureFrameTexture(GetFieldId(ids::ShipContextWnd::ShipContext_Ship_Model), nullptr, nullptr, true,
+                           false);
   return classEditFieldWin::OnLostDevice();
 }
 
@@ -216,15 +222,15 @@ void CShipContextWnd::UpdateFields() {
   Create();
   GameStateGuard lock;
   classStarShip* ship = GetShip();
-  const WORD assign = GetFieldId("ShipContext_Assign_Button");
+  const WORD assign = GetFieldId(ids::ShipContextWnd::ShipContext_Assign_Button);
   if (ship == nullptr) return;
   classCivilization* owner = ship->GetOwnerCiv();
-  SetFieldText(GetFieldId("ShipContext_Name_Title"), ship->GetName().c_str());
-  SetPictureFrame(GetFieldId("ShipContext_Logo_Image"),
+  SetFieldText(GetFieldId(ids::ShipContextWnd::ShipContext_Name_Title), ship->GetName().c_str());
+  SetPictureFrame(GetFieldId(ids::ShipContextWnd::ShipContext_Logo_Image),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
   ShowOrders(*ship);
   ShowLevel(*ship);
-  SetFieldText(GetFieldId("ShipContext_HP_Value"),
+  SetFieldText(GetFieldId(ids::ShipContextWnd::ShipContext_HP_Value),
                PlanetFormat("%ld/%ld", static_cast<long>(ship->UpdateHitPoints()),
                             static_cast<long>(ship->CalcMaxHitPoints()))
                    .c_str());
@@ -234,17 +240,18 @@ void CShipContextWnd::UpdateFields() {
 }
 
 void CShipContextWnd::ShowOrders(classStarShip& ship) {
-  const WORD construct = GetFieldId("ShipContext_Construct");
-  const WORD sentry = GetFieldId("ShipContext_Sentry");
-  const WORD guard = GetFieldId("ShipContext_Guard");
-  const WORD destroy = GetFieldId("ShipContext_Destroy");
-  const WORD upgrade = GetFieldId("ShipContext_Upgrade");
-  const WORD assign = GetFieldId("ShipContext_Assign_Button");
+  const WORD construct = GetFieldId(ids::ShipContextWnd::ShipContext_Construct);
+  const WORD sentry = GetFieldId(ids::ShipContextWnd::ShipContext_Sentry);
+  const WORD guard = GetFieldId(ids::ShipContextWnd::ShipContext_Guard);
+  const WORD destroy = GetFieldId(ids::ShipContextWnd::ShipContext_Destroy);
+  const WORD upgrade = GetFieldId(ids::ShipContextWnd::ShipContext_Upgrade);
+  const WORD assign = GetFieldId(ids::ShipContextWnd::ShipContext_Assign_Button);
   const bool starbase = ship.IsStarbase();
   if (!IsLocalShip(ship)) {
     for (WORD field : {upgrade, construct, sentry, guard, destroy, assign}) SetFieldDisabled(field, 1, 1);
     for (WORD field : {construct, sentry, guard, destroy}) SetFieldHidden(field, true, false);
-    SetFieldText(GetFieldId("ShipContext_Dest_Value"), PanelText("DestinationUnknown").c_str());
+    SetFieldText(GetFieldId(ids::ShipContextWnd::ShipContext_Dest_Value),
+                 PanelText("DestinationUnknown").c_str());
     if (starbase) SetFieldHidden(assign, true, false);
     return;
   }
@@ -282,12 +289,12 @@ void CShipContextWnd::ShowDestination(classStarShip& ship) {
     text = ship.GetDestinationText(false);
   else
     text = PanelText("NoDestination");
-  SetFieldText(GetFieldId("ShipContext_Dest_Value"), text.c_str());
+  SetFieldText(GetFieldId(ids::ShipContextWnd::ShipContext_Dest_Value), text.c_str());
 }
 
 void CShipContextWnd::ShowLevel(classStarShip& ship) {
-  const WORD title = GetFieldId("ShipContext_Level_Title");
-  const WORD bar = GetFieldId("ShipContext_Level_Status");
+  const WORD title = GetFieldId(ids::ShipContextWnd::ShipContext_Level_Title);
+  const WORD bar = GetFieldId(ids::ShipContextWnd::ShipContext_Level_Status);
   const char* cargo = ship.CanInvade() ? "Troops" : ship.CanColonizeShip() ? "Colonists" : nullptr;
   if (cargo != nullptr) {
     SetFieldText(
@@ -342,7 +349,7 @@ void CShipContextWnd::ShowInformation(classStarShip& ship) {
   } else if (ship.m_lRefitTurns <= 0) {
     text = ShipInformationText(ship);
   }
-  SetFieldFormattedText(GetFieldId("ShipContext_FText"), text.c_str());
+  SetFieldFormattedText(GetFieldId(ids::ShipContextWnd::ShipContext_FText), text.c_str());
 }
 
 void CShipContextWnd::RefreshMovementInfo() {
@@ -350,12 +357,13 @@ void CShipContextWnd::RefreshMovementInfo() {
   GameStateGuard lock;
   classStarShip* ship = GetShip();
   if (ship == nullptr) return;
-  SetFieldText(GetFieldId("ShipContext_HP_Value"),
+  SetFieldText(GetFieldId(ids::ShipContextWnd::ShipContext_HP_Value),
                PlanetFormat("%ld/%ld", static_cast<long>(ship->UpdateHitPoints()),
                             static_cast<long>(ship->CalcMaxHitPoints()))
                    .c_str());
   if (ship->m_lRefitTurns <= 0)
-    SetFieldFormattedText(GetFieldId("ShipContext_FText"), ShipInformationText(*ship).c_str());
+    SetFieldFormattedText(GetFieldId(ids::ShipContextWnd::ShipContext_FText),
+                          ShipInformationText(*ship).c_str());
   ShowDestination(*ship);
 }
 
@@ -363,7 +371,7 @@ LONG CShipContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
   const DWORD kind = message >> 16;
   const WORD field = static_cast<WORD>(message & 0xFFFF);
   if (kind == MWIN_MSG_MOUSE_MOVE || kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_RCLICK) return 1;
-  if (kind == MWIN_MSG_STATIC_CLICK && field == GetFieldId("ShipContext_Name_Title")) {
+  if (kind == MWIN_MSG_STATIC_CLICK && field == GetFieldId(ids::ShipContextWnd::ShipContext_Name_Title)) {
     GameStateGuard lock;
     if (classStarShip* ship = GetShip()) UIPromptNameShip(ship);
     return 0;
@@ -375,11 +383,11 @@ LONG CShipContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
 }
 
 void CShipContextWnd::RunCommand(classStarShip& ship, WORD field) {
-  if (field == GetFieldId("ShipContext_Rename_Button")) {
+  if (field == GetFieldId(ids::ShipContextWnd::ShipContext_Rename_Button)) {
     UIPromptNameShip(&ship);
     return;
   }
-  if (field == GetFieldId("Ship_Details_Button")) {
+  if (field == GetFieldId(ids::ShipContextWnd::Ship_Details_Button)) {
     if (IsLocalShip(ship) || ship.IsStarbase())
       UIShowShipDetails(&ship);
     else
@@ -387,7 +395,7 @@ void CShipContextWnd::RunCommand(classStarShip& ship, WORD field) {
     return;
   }
   if (!IsLocalShip(ship)) return;
-  if (field == GetFieldId("ShipContext_Construct")) {
+  if (field == GetFieldId(ids::ShipContextWnd::ShipContext_Construct)) {
     const ShipBuildResult result = RunShipBuildCommand(ship);
     if (result == ShipBuildResult::AutoImproveOn || result == ShipBuildResult::AutoImproveOff)
       SetFieldText(
@@ -395,17 +403,17 @@ void CShipContextWnd::RunCommand(classStarShip& ship, WORD field) {
           PanelText(result == ShipBuildResult::AutoImproveOn ? "StopAutoImprove" : "AutoImprove").c_str());
     else if (result == ShipBuildResult::StoppedWork)
       UpdateFields();
-  } else if (field == GetFieldId("ShipContext_Sentry")) {
+  } else if (field == GetFieldId(ids::ShipContextWnd::ShipContext_Sentry)) {
     ship.SetSentry(ship.m_lSentry == 0);
     UpdateFields();
-  } else if (field == GetFieldId("ShipContext_Guard")) {
+  } else if (field == GetFieldId(ids::ShipContextWnd::ShipContext_Guard)) {
     ship.SetGuard(ship.m_lGuard == 0);
     UpdateFields();
-  } else if (field == GetFieldId("ShipContext_Destroy")) {
+  } else if (field == GetFieldId(ids::ShipContextWnd::ShipContext_Destroy)) {
     PromptDeleteShip(&ship);
-  } else if (field == GetFieldId("ShipContext_Assign_Button")) {
+  } else if (field == GetFieldId(ids::ShipContextWnd::ShipContext_Assign_Button)) {
     ShellScreens().UIShowRallyPoints(nullptr, &ship);
-  } else if (field == GetFieldId("ShipContext_Upgrade")) {
+  } else if (field == GetFieldId(ids::ShipContextWnd::ShipContext_Upgrade)) {
     UIShowUpgradeShip(&ship);
   }
 }
@@ -425,7 +433,7 @@ void CShipContextWnd::ShowInPanel(QVObject* object) { SetShip(dynamic_cast<class
 QVObject* CShipContextWnd::ObjectInPanel() { return GetShip(); }
 
 CShipContextWnd* RegisterShipContextPanel(CGameScreen& screen) {
-  MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
+  MWin* area = screen.GetFieldWindow(screen.GetFieldId(ids::MainWnd::MainDisplay));
   if (area == nullptr) return nullptr;
   auto* panel = new CShipContextWnd(area);
   panel->Create();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/ShipDetailsEntryWnd.h"
+#include "control_ids/ShipDetailsWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -17,6 +19,7 @@
 #include "scene3d/scene_node.h"
 #include "shell/ship_build_orders.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/ship_data_readout.h"
 #include "ui/screens/fleet/ship_windows_common.h"
@@ -77,28 +80,21 @@ std::string MoneyUnit() { return PlanetTableText("GalaxySetup", "bc"); }
 CShipDetailsEntryWnd::CShipDetailsEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("ShipDetailsEntryWnd");
-  // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\ShipDetailsEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("ShipDetailsEntryWnd: the row package screens\\ShipDetailsEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\ShipDetailsEntryWnd.dxpack", rowDefinitions,
+                      ids::ShipDetailsEntryWnd::Ship_Details_List_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Ship_Details_List_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
 }
 
 void CShipDetailsEntryWnd::SetRow(const char* title, const char* value) {
-  SetFieldText(GetFieldId("Ship_Details_Entry_Title"), title);
-  SetFieldText(GetFieldId("Ship_Details_List_Entry_Value"), value);
+  SetFieldText(GetFieldId(ids::ShipDetailsEntryWnd::Ship_Details_Entry_Title), title);
+  SetFieldText(GetFieldId(ids::ShipDetailsEntryWnd::Ship_Details_List_Entry_Value), value);
 }
 
-std::string CShipDetailsEntryWnd::Title() const { return ShipWindowText(*this, "Ship_Details_Entry_Title"); }
+std::string CShipDetailsEntryWnd::Title() const {
+  return ShipWindowText(*this, ids::ShipDetailsEntryWnd::Ship_Details_Entry_Title);
+}
 std::string CShipDetailsEntryWnd::Value() const {
-  return ShipWindowText(*this, "Ship_Details_List_Entry_Value");
+  return ShipWindowText(*this, ids::ShipDetailsEntryWnd::Ship_Details_List_Entry_Value);
 }
 
 // ---- Window ---------------------------------------------------------------------
@@ -122,8 +118,8 @@ void CShipDetailsWnd::Create() {
 }
 
 void CShipDetailsWnd::LoadScreen() {
-  if (!LoadShipWindowPackage(*this, "screens\\ShipDetailsWnd.dxpack")) return;
-  FitToBackControl(GetFieldId("Ship_Details_Screen_Back"));
+  if (!LoadScreenPackage(*this, "screens\\ShipDetailsWnd.dxpack")) return;
+  FitToBackControl(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Screen_Back));
   static constexpr ShipWindowCaption kCaptions[] = {{"Ship_Details_Sweep_Button", "SweepBtn"},
                                                     {"Ship_Details_Retreat_Button", "RetreatBtn"},
                                                     {"Ship_Details_Attack_Button", "AttackBtn"},
@@ -141,7 +137,8 @@ void CShipDetailsWnd::LoadScreen() {
                                                     {"Ship_Details_Destination_Title", "DestinationTitle"}};
   SetShipWindowCaptions(*this, kDetailsTable, kCaptions);
   // The base game has no ship report for the Report button to open.
-  if (IsBaseEdition()) SetFieldHidden(GetFieldId("Ship_Details_Report_Button"), true, false);
+  if (IsBaseEdition())
+    SetFieldHidden(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Report_Button), true, false);
   const char* const attackIcons[] = {"ShipDetails_Beam_Image", "ShipDetails_Missile_Image",
                                      "ShipDetails_Mass_Image"};
   const char* const defenseIcons[] = {"ShipDetails_Shield_Image", "ShipDetails_Point_Image",
@@ -150,11 +147,11 @@ void CShipDetailsWnd::LoadScreen() {
     ShowCombatIcon(*this, attackIcons[i], false, static_cast<int>(kValueTypes[i]));
     ShowCombatIcon(*this, defenseIcons[i], true, static_cast<int>(kValueTypes[i]));
   }
-  const WORD model = GetFieldId("Ship_Details_3D_Window");
+  const WORD model = GetFieldId(ids::ShipDetailsWnd::Ship_Details_3D_Window);
   SetFieldHidden(model, false, false);
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(model));
+  m_modelView = FieldAs<CModelViewWindow>(model);
   if (m_modelView != nullptr) m_modelView->InitCamera();
-  m_statList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Ship_Details_Listbox")));
+  m_statList = FieldAs<CustomListBox>(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Listbox));
   if (m_statList == nullptr) return;
   std::vector<EFDXObjectDef> definitions;
   for (int i = 0; i < kRowCount; ++i) {
@@ -225,10 +222,13 @@ void CShipDetailsWnd::SetCommandButtons(bool enabled) {
 }
 
 void CShipDetailsWnd::ShowChecks(const classStarShip* ship) {
-  const WORD fields[] = {GetFieldId("Ship_Details_Sweep_Button"),  GetFieldId("Ship_Details_Retreat_Button"),
-                         GetFieldId("Ship_Details_Attack_Button"), GetFieldId("Ship_Details_Guard_Button"),
-                         GetFieldId("Ship_Details_Sentry_Button"), GetFieldId("Ship_Details_Survey_Button"),
-                         GetFieldId("Ship_Details_Rally_Button")};
+  const WORD fields[] = {GetFieldId(ids::ShipDetailsWnd::Ship_Details_Sweep_Button),
+                         GetFieldId(ids::ShipDetailsWnd::Ship_Details_Retreat_Button),
+                         GetFieldId(ids::ShipDetailsWnd::Ship_Details_Attack_Button),
+                         GetFieldId(ids::ShipDetailsWnd::Ship_Details_Guard_Button),
+                         GetFieldId(ids::ShipDetailsWnd::Ship_Details_Sentry_Button),
+                         GetFieldId(ids::ShipDetailsWnd::Ship_Details_Survey_Button),
+                         GetFieldId(ids::ShipDetailsWnd::Ship_Details_Rally_Button)};
   const bool states[] = {ship != nullptr && ship->m_lSectorSweep != 0,
                          ship != nullptr && ship->m_lAutoRetreat != 0,
                          ship != nullptr && ship->m_lAutoAttack != 0,
@@ -251,12 +251,12 @@ void CShipDetailsWnd::UpdateFields() {
 }
 
 void CShipDetailsWnd::ShowNothing() {
-  SetFieldFormattedText(GetFieldId("Ship_Details_Description_Text"), "");
+  SetFieldFormattedText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Description_Text), "");
   if (m_modelView != nullptr) m_modelView->LoadModel("", false, nullptr);
-  SetPictureFrame(GetFieldId("Ship_Details_Type_Picture"), nullptr);
-  SetPictureFrame(GetFieldId("Ship_Details_Race_Logo"), nullptr);
-  SetFieldText(GetFieldId("Ship_Details_Name_Title"), "");
-  SetFieldText(GetFieldId("Ship_Details_Type_Title"), "");
+  SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Picture), nullptr);
+  SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Race_Logo), nullptr);
+  SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Name_Title), "");
+  SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Title), "");
   ShowChecks(nullptr);
 }
 
@@ -287,8 +287,8 @@ void CShipDetailsWnd::ShowShip(classStarShip& ship) {
   }
 
   // Description and destination.
-  const WORD destination = GetFieldId("Ship_Details_Destination_Value");
-  const WORD report = GetFieldId("Ship_Details_Report_Button");
+  const WORD destination = GetFieldId(ids::ShipDetailsWnd::Ship_Details_Destination_Value);
+  const WORD report = GetFieldId(ids::ShipDetailsWnd::Ship_Details_Report_Button);
   std::string description;
   if (ship.IsStarbase()) {
     const classStarbase* record = ship.GetStarbase();
@@ -315,7 +315,7 @@ void CShipDetailsWnd::ShowShip(classStarShip& ship) {
     BuildShipDataReadout(ship.GetDesign(), description);
     SetFieldDisabled(report, 0, 1);
   }
-  SetFieldFormattedText(GetFieldId("Ship_Details_Description_Text"), description.c_str());
+  SetFieldFormattedText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Description_Text), description.c_str());
 
   // Model, pictures and names.
   if (CGalaxyMapWnd* map = GetGalaxyMap(); map != nullptr && m_modelView != nullptr) {
@@ -325,12 +325,13 @@ void CShipDetailsWnd::ShowShip(classStarShip& ship) {
     }
   }
   const std::string picture = ShipTypePicture(ship);
-  SetPictureFrame(GetFieldId("Ship_Details_Type_Picture"), picture.empty() ? nullptr : picture.c_str());
+  SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Picture),
+                  picture.empty() ? nullptr : picture.c_str());
   classCivilization* owner = ship.GetOwnerCiv();
-  SetPictureFrame(GetFieldId("Ship_Details_Race_Logo"),
+  SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Race_Logo),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
-  SetFieldText(GetFieldId("Ship_Details_Name_Title"), ship.GetName().c_str());
-  SetFieldText(GetFieldId("Ship_Details_Type_Title"), ship.GetDesignDisplayName().c_str());
+  SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Name_Title), ship.GetName().c_str());
+  SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Title), ship.GetDesignDisplayName().c_str());
   ShowChecks(&ship);
 
   // The buttons.
@@ -347,11 +348,12 @@ void CShipDetailsWnd::ShowShip(classStarShip& ship) {
       SetFieldDisabled(GetFieldId(objId), 1, 1);
     return;
   }
-  SetFieldDisabled(GetFieldId("Ship_Details_Attack_Button"), ship.GetAttack(-1) > 0 ? 0 : 1, 1);
-  SetFieldDisabled(GetFieldId("Ship_Details_Survey_Button"),
+  SetFieldDisabled(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Attack_Button),
+                   ship.GetAttack(-1) > 0 ? 0 : 1, 1);
+  SetFieldDisabled(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Survey_Button),
                    ship.HasAbilityFlags(SHIP_ABILITY_SURVEY) ? 0 : 1, 1);
   const ShipBuildButton button = GetShipBuildButton(ship);
-  const WORD build = GetFieldId("Ship_Details_Build_Button");
+  const WORD build = GetFieldId(ids::ShipDetailsWnd::Ship_Details_Build_Button);
   const bool contextTable = button.action == ShipBuildAction::AutoImprove ||
                             button.action == ShipBuildAction::StopAutoImprove ||
                             button.action == ShipBuildAction::CancelImprovement;
@@ -364,8 +366,8 @@ void CShipDetailsWnd::ShowShip(classStarShip& ship) {
 }
 
 void CShipDetailsWnd::ShowDesign(classShipTypes& design) {
-  SetFieldText(GetFieldId("Ship_Details_Name_Title"), design.GetDisplayName());
-  SetFieldText(GetFieldId("Ship_Details_Type_Title"), "");
+  SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Name_Title), design.GetDisplayName());
+  SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Title), "");
   classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
   const char* prefix = local != nullptr ? local->GetShipStylePrefix() : "";
   // The map's model of the type: no ship is made for a look at a design.
@@ -377,8 +379,9 @@ void CShipDetailsWnd::ShowDesign(classShipTypes& design) {
   }
   std::string thumbnail;
   if (local != nullptr) design.GetThumbnailPath(prefix, local->m_RaceID, thumbnail);
-  SetPictureFrame(GetFieldId("Ship_Details_Type_Picture"), thumbnail.empty() ? nullptr : thumbnail.c_str());
-  SetPictureFrame(GetFieldId("Ship_Details_Race_Logo"),
+  SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Picture),
+                  thumbnail.empty() ? nullptr : thumbnail.c_str());
+  SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Race_Logo),
                   local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
   ShowChecks(nullptr);
   SetCommandButtons(false);
@@ -404,8 +407,8 @@ void CShipDetailsWnd::ShowDesign(classShipTypes& design) {
   }
   std::string readout;
   BuildShipDataReadout(&design, readout);
-  SetFieldFormattedText(GetFieldId("Ship_Details_Description_Text"), readout.c_str());
-  SetFieldDisabled(GetFieldId("Ship_Details_Report_Button"), 1, 1);
+  SetFieldFormattedText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Description_Text), readout.c_str());
+  SetFieldDisabled(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Report_Button), 1, 1);
 }
 
 LONG CShipDetailsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -413,11 +416,12 @@ LONG CShipDetailsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
   const WORD field = static_cast<WORD>(message & 0xFFFF);
   if (kind == MWIN_MSG_MOUSE_MOVE || kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_RCLICK) return 1;
   if (kind != MWIN_MSG_ACTIVATE) return 0;
-  if (field == GetFieldId("Ship_Details_Last_Ship") || field == GetFieldId("Ship_Details_Next_Ship")) {
-    ShowOtherShip(field == GetFieldId("Ship_Details_Last_Ship") ? -1 : 1);
+  if (field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Last_Ship) ||
+      field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Next_Ship)) {
+    ShowOtherShip(field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Last_Ship) ? -1 : 1);
     return 0;
   }
-  if (field == GetFieldId("Ship_Details_Done_Button")) {
+  if (field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Done_Button)) {
     if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(4);
     Hide(0);
     return 0;
@@ -447,20 +451,20 @@ void CShipDetailsWnd::RunCommand(classStarShip& ship, WORD field) {
     SetFieldChecked(field, ship.*toggle.mode != 0);
     return;
   }
-  if (field == GetFieldId("Ship_Details_Rally_Button")) {
+  if (field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Rally_Button)) {
     UIShowRallyPoints(ship.m_pTargetRallyPoint, nullptr, &ship, 0);
     Hide(0);
-  } else if (field == GetFieldId("Ship_Details_Upgrade_Button")) {
+  } else if (field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Upgrade_Button)) {
     Hide(0);
     UIShowUpgradeShip(&ship);
-  } else if (field == GetFieldId("Ship_Details_Build_Button")) {
+  } else if (field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Build_Button)) {
     Hide(0);
     const ShipBuildResult result = RunShipBuildCommand(ship);
     if (result == ShipBuildResult::AutoImproveOn || result == ShipBuildResult::AutoImproveOff)
       SetFieldText(
           field,
           DetailsText(result == ShipBuildResult::AutoImproveOn ? "StopAutoImprove" : "AutoImprove").c_str());
-  } else if (field == GetFieldId("Ship_Details_Disband_Button")) {
+  } else if (field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Disband_Button)) {
     if (ship.IsAboutToAttack()) return;
     if (ship.IsFleet()) {
       // The fleet goes first; then the question whether to scrap its ships.
@@ -471,7 +475,7 @@ void CShipDetailsWnd::RunCommand(classStarShip& ship, WORD field) {
       PromptDeleteShip(&ship);
     }
     Hide(0);
-  } else if (field == GetFieldId("Ship_Details_Report_Button")) {
+  } else if (field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Report_Button)) {
     UIShowShipReport(&ship, 0);
     Hide(0);
   }

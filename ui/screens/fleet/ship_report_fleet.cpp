@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/battle_seams.h"
+#include "control_ids/ShipReportWnd.h"
 #include "core/random_range.h"
 #include "core/render_lock.h"
 #include "empire/civilization.h"
@@ -263,7 +264,7 @@ void CShipReportWnd::ShowFleetPage(CFleet& fleet) {
   SetValue(11, PlanetFormat("%ld / %ld", static_cast<long>(fleet.m_lHitPoints),
                             static_cast<long>(fleet.CalcMaxHitPoints())));
   SetValue(12, PlanetFormat("%lld %s", cost, PlanetTableText("Units", "Money").c_str()));
-  SetPictureFrame(Field("ShipReport_Race_Logo"),
+  SetPictureFrame(Field(ids::ShipReportWnd::ShipReport_Race_Logo),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
-  SetFieldFormattedText(Field("Ship_Details_Description_Text"), description.c_str());
+  SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), description.c_str());
 }

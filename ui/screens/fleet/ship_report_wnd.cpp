@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/ShipReportWnd.h"
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
@@ -21,6 +22,7 @@
 #include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/ship_data_readout.h"
 #include "ui/screens/fleet/ship_report_internal.h"
@@ -162,14 +164,14 @@ void CShipReportWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShipWindowPackage(*this, "screens\\ShipReportWnd.dxpack")) return;
-  FitToBackControl(Field("ShipReport_Screen_Back"));
+  if (!LoadScreenPackage(*this, "screens\\ShipReportWnd.dxpack")) return;
+  FitToBackControl(Field(ids::ShipReportWnd::ShipReport_Screen_Back));
   SetLabels("ShipStat");
-  SetFieldText(Field("ShipReport_Title"), ShipReportText("ShipReportTitle").c_str());
+  SetFieldText(Field(ids::ShipReportWnd::ShipReport_Title), ShipReportText("ShipReportTitle").c_str());
   SetFieldText(Field(kReportDoneButton), ShipReportText("DoneBtn").c_str());
-  const WORD model = Field("ShipReport_Modle_Viewer");
+  const WORD model = Field(ids::ShipReportWnd::ShipReport_Modle_Viewer);
   SetFieldHidden(model, false, false);
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(model));
+  m_modelView = FieldAs<CModelViewWindow>(model);
   if (m_modelView != nullptr) {
     m_modelView->InitCamera();
     m_modelView->SetAutoRotation(0.0002f);
@@ -179,7 +181,7 @@ void CShipReportWnd::Create() {
   }
   m_cameraPanel = GetFieldWindow(Field(kReportCameraPanel));
   if (m_cameraPanel != nullptr) m_cameraPanel->Show();
-  SetFieldHidden(Field("ShipReport_Race_Logo"), false, false);
+  SetFieldHidden(Field(ids::ShipReportWnd::ShipReport_Race_Logo), false, false);
   for (int box = 1; box <= kCalloutBoxes; ++box)
     SetFieldHidden(Field(PlanetFormat("ShipCallout_Back_%d", box).c_str()), true, false);
 }
@@ -218,7 +220,7 @@ void CShipReportWnd::UpdateFields() {
     ShowNothing();
     return;
   }
-  SetFieldText(Field("ShipReport_Name_Title"), object->GetName().c_str());
+  SetFieldText(Field(ids::ShipReportWnd::ShipReport_Name_Title), object->GetName().c_str());
   if (object->IsFleet())
     ShowFleetPage(static_cast<CFleet&>(*object));
   else if (object->IsStarbase())
@@ -231,9 +233,9 @@ void CShipReportWnd::UpdateFields() {
 void CShipReportWnd::ShowNothing() {
   if (m_modelView != nullptr) m_modelView->ReleaseModel();
   for (int n = 1; n <= kValueCount; ++n) SetValue(n, "");
-  SetPictureFrame(Field("ShipReport_Race_Logo"), nullptr);
-  SetFieldFormattedText(Field("Ship_Details_Description_Text"), "");
-  SetFieldText(Field("ShipReport_Name_Title"), "");
+  SetPictureFrame(Field(ids::ShipReportWnd::ShipReport_Race_Logo), nullptr);
+  SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), "");
+  SetFieldText(Field(ids::ShipReportWnd::ShipReport_Name_Title), "");
   CreateDataBubbles();
 }
 
@@ -352,11 +354,11 @@ void CShipReportWnd::ShowShipPage(classStarShip& ship) {
   SetValue(11, PlanetFormat("%ld / %ld", static_cast<long>(ship.m_lHitPoints), static_cast<long>(stats.lHitPoints)));
   SetValue(12, PlanetFormat("%ld %s", static_cast<long>(stats.lCost), PlanetTableText("Units", "Money").c_str()));
 
-  SetPictureFrame(Field("ShipReport_Race_Logo"),
+  SetPictureFrame(Field(ids::ShipReportWnd::ShipReport_Race_Logo),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
   std::string readout;
   BuildShipDataReadout(design, readout);
-  SetFieldFormattedText(Field("Ship_Details_Description_Text"), readout.c_str());
+  SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), readout.c_str());
 }
 
 void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
@@ -422,7 +424,7 @@ void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
   SetValue(12, PlanetFormat("%ld %s", static_cast<long>(starbase.GetCost()),
                             PlanetTableText("Units", "Money").c_str()));
 
-  SetPictureFrame(Field("ShipReport_Race_Logo"),
+  SetPictureFrame(Field(ids::ShipReportWnd::ShipReport_Race_Logo),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
   std::string description;
   std::string abilities;
@@ -432,7 +434,7 @@ void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
   if (g_pGalaxy != nullptr)
     for (const auto& module : g_pGalaxy->GetStarbaseModules())
       if (module != nullptr && record->HasModule(module->m_lModuleNumber)) description += "+ " + module->m_Name + "\n";
-  SetFieldFormattedText(Field("Ship_Details_Description_Text"), description.c_str());
+  SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), description.c_str());
 }
 
 LONG CShipReportWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

@@ -8,18 +8,12 @@
 #include "objects/starship.h"
 #include "render9/d3dx9math.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/battle_panel_rows.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/planet/planet_texts.h"
 #include "platform/safeguards.h"
-
-bool LoadShipWindowPackage(classEditFieldWin& window, const char* package) {
-  const std::string path = ResolveScreenPath(package);
-  if (window.CreateFromDefinition(path.c_str()) == 0) return true;
-  DebugError("%s: the screen package %s did not load", window.name, package);
-  return false;
-}
 
 void SetShipWindowCaption(classEditFieldWin& window, const char* table, const ShipWindowCaption& caption) {
   window.SetFieldText(window.GetFieldId(caption.objId), PlanetTableText(table, caption.entry).c_str());

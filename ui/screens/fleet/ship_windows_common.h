@@ -16,9 +16,6 @@ class CGalaxyMapWnd;
 class ISceneNode;
 class classStarShip;
 
-// Loads the window's package; false (logged) when it did not load.
-bool LoadShipWindowPackage(classEditFieldWin& window, const char* package);
-
 struct ShipWindowCaption {
   const char* objId;
   const char* entry;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/MainWnd.h"
+#include "control_ids/StackedEntryWnd.h"
+#include "control_ids/StackedShipsWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
@@ -14,6 +17,7 @@
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/fleet/fleet_panel_values.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/report_window_support.h"
@@ -64,8 +68,8 @@ CStackedEntryWnd::~CStackedEntryWnd() = default;
 void CStackedEntryWnd::SetShip(classStarShip* ship) {
   m_object = ship;
   m_ship = ship;
-  const WORD thumb = GetFieldId("Stacked_Entry_Ship_Thumb_1");
-  const WORD logistics = GetFieldId("Stacked_Entry_Logistics_Value_1");
+  const WORD thumb = GetFieldId(ids::StackedEntryWnd::Stacked_Entry_Ship_Thumb_1);
+  const WORD logistics = GetFieldId(ids::StackedEntryWnd::Stacked_Entry_Logistics_Value_1);
   if (ship == nullptr || (ship->GetDesign() == nullptr && !ship->IsFleet())) {
     SetPictureFrame(thumb, nullptr);
     SetFieldText(logistics, "");
@@ -84,8 +88,8 @@ void CStackedEntryWnd::SetObject(QVObject* object) {
   }
   m_object = object;
   m_ship = nullptr;
-  const WORD thumb = GetFieldId("Stacked_Entry_Ship_Thumb_1");
-  SetFieldText(GetFieldId("Stacked_Entry_Logistics_Value_1"), "0");
+  const WORD thumb = GetFieldId(ids::StackedEntryWnd::Stacked_Entry_Ship_Thumb_1);
+  SetFieldText(GetFieldId(ids::StackedEntryWnd::Stacked_Entry_Logistics_Value_1), "0");
   if (object == nullptr) {
     SetPictureFrame(thumb, nullptr);
     return;
@@ -104,7 +108,8 @@ void CStackedEntryWnd::SetObject(QVObject* object) {
 // The frame shows the row's look (hover, selected).
 void CStackedEntryWnd::SetImageState(UINT state) {
   CCustomListBoxEntry::SetImageState(state);
-  if (MWin* frame = GetFieldWindow(GetFieldId("Stacked_Entry_Ship_Frame_1"))) frame->SetImageState(state);
+  if (MWin* frame = GetFieldWindow(GetFieldId(ids::StackedEntryWnd::Stacked_Entry_Ship_Frame_1)))
+    frame->SetImageState(state);
 }
 
 LONG CStackedEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -150,16 +155,17 @@ std::string CStackedShipsWnd::FieldText(const char* objId) const {
 void CStackedShipsWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, "screens\\StackedShipsWnd.dxpack")) return;
-  FitToBackControl(Field("stacked_Window"));
+  if (!LoadScreenPackage(*this, "screens\\StackedShipsWnd.dxpack")) return;
+  FitToBackControl(Field(ids::StackedShipsWnd::stacked_Window));
   SetPosition(0, 0);
-  SetFieldText(Field("stacked_Title"), StackedText("Title").c_str());
-  SetFieldText(Field("stacked_Lagistics_Title"), StackedText("Logistics").c_str());
-  SetFieldText(Field("stacked_Fleet_Button"), StackedText("CreateFleetBtn").c_str());
-  SetFieldText(Field("stacked_Details_Button"), StackedText("DetailsBtn").c_str());
-  SetFieldText(Field("stacked_Manage_Button"), FleetPanelText("ShipContextWnd", "Details").c_str());
-  SetPictureFrame(Field("Stacked_Ship_Model"), nullptr);
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("stacked_List_Back")));
+  SetFieldText(Field(ids::StackedShipsWnd::stacked_Title), StackedText("Title").c_str());
+  SetFieldText(Field(ids::StackedShipsWnd::stacked_Lagistics_Title), StackedText("Logistics").c_str());
+  SetFieldText(Field(ids::StackedShipsWnd::stacked_Fleet_Button), StackedText("CreateFleetBtn").c_str());
+  SetFieldText(Field(ids::StackedShipsWnd::stacked_Details_Button), StackedText("DetailsBtn").c_str());
+  SetFieldText(Field(ids::StackedShipsWnd::stacked_Manage_Button),
+               FleetPanelText("ShipContextWnd", "Details").c_str());
+  SetPictureFrame(Field(ids::StackedShipsWnd::Stacked_Ship_Model), nullptr);
+  m_list = FieldAs<CustomListBox>(Field(ids::StackedShipsWnd::stacked_List_Back));
   if (m_list != nullptr) {
     m_list->ownsRows = 0;
     m_list->hoverHighlight = 0;
@@ -190,7 +196,8 @@ void CStackedShipsWnd::Collect() {
                                    return false;
                                  }),
                   m_objects.end());
-  SetFieldDisabled(Field("stacked_Fleet_Button"), !m_objects.empty() && own >= 2 ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::StackedShipsWnd::stacked_Fleet_Button), !m_objects.empty() && own >= 2 ? 0 : 1,
+                   1);
 }
 
 void CStackedShipsWnd::SetTile(const WorldPoint& position) {
@@ -205,7 +212,8 @@ void CStackedShipsWnd::RefreshObjects() {
     GameStateGuard state;
     Collect();
   }
-  SetFieldText(Field("stacked_Manage_Button"), FleetPanelText("ShipContextWnd", "Details").c_str());
+  SetFieldText(Field(ids::StackedShipsWnd::stacked_Manage_Button),
+               FleetPanelText("ShipContextWnd", "Details").c_str());
 }
 
 bool CStackedShipsWnd::ForgetObject(const QVObject* object) {
@@ -271,19 +279,21 @@ void CStackedShipsWnd::ShowSelectedShip() {
   if (object == nullptr || object->GetKind() != OBJECT_KIND_SHIP) return;
   auto* ship = static_cast<classStarShip*>(object);
   classCivilization* owner = OwnerCiv(*ship);
-  SetFieldText(Field("Stacked_Race_Title"), owner != nullptr ? owner->m_DisplayName.c_str() : "");
-  SetFieldText(Field("Stacked_Name_Title"), ship->GetName().c_str());
-  SetFieldText(Field("Stacked_Ship_HP"),
+  SetFieldText(Field(ids::StackedShipsWnd::Stacked_Race_Title),
+               owner != nullptr ? owner->m_DisplayName.c_str() : "");
+  SetFieldText(Field(ids::StackedShipsWnd::Stacked_Name_Title), ship->GetName().c_str());
+  SetFieldText(Field(ids::StackedShipsWnd::Stacked_Ship_HP),
                PlanetFormat("%s: %ld/%ld  %s: %ld/%ld", StackedText("HP").c_str(),
-                            static_cast<long>(StoredHitPoints(*ship)), static_cast<long>(StoredMaxHitPoints(*ship)),
-                            StackedText("MovesLeft").c_str(), static_cast<long>(ship->m_lMovesLeft),
-                            static_cast<long>(ship->m_lMovesPerTurn))
+                            static_cast<long>(StoredHitPoints(*ship)),
+                            static_cast<long>(StoredMaxHitPoints(*ship)), StackedText("MovesLeft").c_str(),
+                            static_cast<long>(ship->m_lMovesLeft), static_cast<long>(ship->m_lMovesPerTurn))
                    .c_str());
-  SetFieldText(Field("Stacked_Logistics_Title"),
-               PlanetFormat("%s %ld", StackedText("Logistics").c_str(), static_cast<long>(ship->GetLogisticsCost()))
-                   .c_str());
-  ShowFleetShipPicture(*this, Field("Stacked_Ship_Model"), ship);
-  SetFieldText(Field("stacked_Manage_Button"),
+  SetFieldText(
+      Field(ids::StackedShipsWnd::Stacked_Logistics_Title),
+      PlanetFormat("%s %ld", StackedText("Logistics").c_str(), static_cast<long>(ship->GetLogisticsCost()))
+          .c_str());
+  ShowFleetShipPicture(*this, Field(ids::StackedShipsWnd::Stacked_Ship_Model), ship);
+  SetFieldText(Field(ids::StackedShipsWnd::stacked_Manage_Button),
                ship->IsFleet() ? FleetPanelText("FleetContextWnd", "Manage").c_str()
                                : FleetPanelText("ShipContextWnd", "Details").c_str());
   ShowFleetCombatValues(*this, "Stacked_", ship);
@@ -296,10 +306,11 @@ void CStackedShipsWnd::ShowLogistics() {
       m_logistics += ship->GetLogisticsCost();
   classCivilization* local =
       g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(g_ulLocalPlayerID)) : nullptr;
-  SetFieldText(Field("stacked_Lagistics_Value"),
-               PlanetFormat("%lu %s %lu", static_cast<unsigned long>(m_logistics), StackedText("Of").c_str(),
-                            static_cast<unsigned long>(local != nullptr ? local->GetAbility(ABILITY_LOGISTICS) : 0))
-                   .c_str());
+  SetFieldText(
+      Field(ids::StackedShipsWnd::stacked_Lagistics_Value),
+      PlanetFormat("%lu %s %lu", static_cast<unsigned long>(m_logistics), StackedText("Of").c_str(),
+                   static_cast<unsigned long>(local != nullptr ? local->GetAbility(ABILITY_LOGISTICS) : 0))
+          .c_str());
 }
 
 void CStackedShipsWnd::UpdateFields() {
@@ -498,9 +509,10 @@ LONG CStackedShipsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
       return 1;
     case MWIN_MSG_ACTIVATE:
       FleetClick();
-      if (field == Field("stacked_Fleet_Button"))
+      if (field == Field(ids::StackedShipsWnd::stacked_Fleet_Button))
         CreateFleet();
-      else if (field == Field("stacked_Details_Button") || field == Field("stacked_Manage_Button"))
+      else if (field == Field(ids::StackedShipsWnd::stacked_Details_Button) ||
+               field == Field(ids::StackedShipsWnd::stacked_Manage_Button))
         OpenSelected();
       return 1;
     default:
@@ -536,7 +548,7 @@ void CStackedShipsWnd::RefreshPanelFor(classStarShip* unit) {
 }
 
 CStackedShipsWnd* RegisterStackedShipsPanel(CGameScreen& screen) {
-  MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
+  MWin* area = screen.GetFieldWindow(screen.GetFieldId(ids::MainWnd::MainDisplay));
   if (area == nullptr) return nullptr;
   auto* panel = new CStackedShipsWnd(area);
   panel->Create();

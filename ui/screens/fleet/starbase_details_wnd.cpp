@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/StarbaseAutoEntryWnd.h"
+#include "control_ids/StarbaseDetailsEntryWnd.h"
+#include "control_ids/StarbaseDetailsWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -15,6 +18,7 @@
 #include "ports/interface_color.h"
 #include "scene3d/scene_node.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/ship_details_wnd.h"
 #include "ui/screens/fleet/ship_windows_common.h"
@@ -68,28 +72,22 @@ const char* const kAutoControls[] = {
 CStarbaseDetailsEntryWnd::CStarbaseDetailsEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("StarbaseDetailsEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\StarbaseDetailsEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("StarbaseDetailsEntryWnd: the row package did not load");
+  if (!LoadRowPackage(*this, "screens\\StarbaseDetailsEntryWnd.dxpack", rowDefinitions,
+                      ids::StarbaseDetailsEntryWnd::Starbase_Modules_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Starbase_Modules_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
 }
 
 void CStarbaseDetailsEntryWnd::SetModule(const classStarbaseModule* module) {
   if (module == nullptr) return;
-  SetFieldText(GetFieldId("Starbase_Modules_Entry_Name_Title"), module->m_Name.c_str());
+  SetFieldText(GetFieldId(ids::StarbaseDetailsEntryWnd::Starbase_Modules_Entry_Name_Title),
+               module->m_Name.c_str());
   SetFieldText(
-      GetFieldId("Starbase_Modules_Entry_Details_Title"),
+      GetFieldId(ids::StarbaseDetailsEntryWnd::Starbase_Modules_Entry_Details_Title),
       PlanetFormat("%s: %+ld", PlanetTableText(kStarbaseAbilityTable, module->m_AbilityText.c_str()).c_str(),
                    static_cast<long>(module->m_lAbilityValue))
           .c_str());
-  SetPictureFrame(GetFieldId("Starbase_Modules_Entry_Picture"), StarbaseTypePicture(module->m_lStarbaseType));
+  SetPictureFrame(GetFieldId(ids::StarbaseDetailsEntryWnd::Starbase_Modules_Entry_Picture),
+                  StarbaseTypePicture(module->m_lStarbaseType));
 }
 
 std::string CStarbaseDetailsEntryWnd::FieldText(const char* objId) const {
@@ -99,23 +97,15 @@ std::string CStarbaseDetailsEntryWnd::FieldText(const char* objId) const {
 CStarbaseAutoEntry::CStarbaseAutoEntry(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("StarbaseAutoEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\StarbaseAutoEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("StarbaseAutoEntryWnd: the row package did not load");
+  if (!LoadRowPackage(*this, "screens\\StarbaseAutoEntryWnd.dxpack", rowDefinitions,
+                      ids::StarbaseAutoEntryWnd::Starbase_Que_Entry))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Starbase_Que_Entry"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   SetColourARGB(GetInterfaceColor());
 }
 
 void CStarbaseAutoEntry::SetPriority(const char* key) {
   m_key = key != nullptr ? key : "";
-  SetFieldText(GetFieldId("Starbase_Que_Entry_Title"),
+  SetFieldText(GetFieldId(ids::StarbaseAutoEntryWnd::Starbase_Que_Entry_Title),
                PlanetTableText(kStarbaseAbilityTable, m_key.c_str()).c_str());
 }
 
@@ -143,8 +133,8 @@ void CStarbaseDetailsWnd::Create() {
 }
 
 void CStarbaseDetailsWnd::LoadScreen() {
-  if (!LoadShipWindowPackage(*this, "screens\\StarbaseDetailsWnd.dxpack")) return;
-  FitToBackControl(GetFieldId("Starbase_Details_Screen_Back"));
+  if (!LoadScreenPackage(*this, "screens\\StarbaseDetailsWnd.dxpack")) return;
+  FitToBackControl(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Screen_Back));
   static constexpr ShipWindowCaption kCaptions[] = {
       {"Starbase_Details_Disband_Button", "DisbandBtn"},  {"Starbase_Details_Done_Button", "DoneBtn"},
       {"Starbase_Details_Report_Button", "IntelBtn"},     {"Starbase_Auto_List_Title", "ModulesListbox"},
@@ -152,19 +142,19 @@ void CStarbaseDetailsWnd::LoadScreen() {
       {"Starbase_Details_Diologue_Title", "DialogTitle"}, {"Starbase_Details_Attack_Title", "AttackTitle"},
       {"Starbase_Details_Defense_Title", "DefenseTitle"}};
   SetShipWindowCaptions(*this, kScreenTable, kCaptions);
-  SetFieldChecked(GetFieldId("Starbase_Details_Auto_Checkbox"), true);
-  SetPictureFrame(GetFieldId("Starbase_Details_Type_Image"), nullptr);
-  m_statList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Starbase_Details_Listbox")));
-  m_moduleList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Starbase_Modules_List_Back")));
-  m_priorityList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Starbase_Auto_List_Back")));
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(GetFieldId("Starbase_Details_3D_Window")));
+  SetFieldChecked(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Auto_Checkbox), true);
+  SetPictureFrame(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Type_Image), nullptr);
+  m_statList = FieldAs<CustomListBox>(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Listbox));
+  m_moduleList = FieldAs<CustomListBox>(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Modules_List_Back));
+  m_priorityList = FieldAs<CustomListBox>(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Auto_List_Back));
+  m_modelView = FieldAs<CModelViewWindow>(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_3D_Window));
   if (m_modelView != nullptr) {
     m_modelView->Show();
     m_modelView->InitCamera();
     m_modelView->SetAutoRotation(0.0f);
   }
   if (IsBaseEdition()) {
-    SetFieldHidden(GetFieldId("Starbase_Details_Report_Button"), true, false);
+    SetFieldHidden(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Report_Button), true, false);
     for (const char* objId : kAutoControls) SetFieldHidden(GetFieldId(objId), true, false);
   }
   if (m_statList == nullptr) return;
@@ -208,16 +198,17 @@ void CStarbaseDetailsWnd::UpdateFields() {
   const classStarbase* record = starbase != nullptr ? starbase->GetStarbase() : nullptr;
   if (starbase == nullptr) {
     if (m_modelView != nullptr) m_modelView->LoadModel("", false, nullptr);
-    SetPictureFrame(GetFieldId("Starbase_Details_Type_Picture"), nullptr);
-    SetPictureFrame(GetFieldId("Starbase_Details_Race_Logo"), nullptr);
-    SetFieldText(GetFieldId("Starbase_Details_Name_Title"), "");
-    SetFieldText(GetFieldId("Starbase_Details_Type_Title"), "");
+    SetPictureFrame(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Type_Picture), nullptr);
+    SetPictureFrame(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Race_Logo), nullptr);
+    SetFieldText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Name_Title), "");
+    SetFieldText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Type_Title), "");
     return;
   }
-  SetFieldChecked(GetFieldId("Starbase_Details_Auto_Checkbox"), record != nullptr && record->m_lStored1 != 0);
+  SetFieldChecked(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Auto_Checkbox),
+                  record != nullptr && record->m_lStored1 != 0);
   std::string abilities;
   if (g_pGalaxy != nullptr) g_pGalaxy->GetStarbaseAbilitiesText(abilities, starbase);
-  SetFieldFormattedText(GetFieldId("Starbase_Bonus_Text_Back"), abilities.c_str());
+  SetFieldFormattedText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Bonus_Text_Back), abilities.c_str());
 
   const std::string speedUnit = ScreenText("SpeedUnit");
   SetRow(0, "HPTitle",
@@ -272,11 +263,12 @@ void CStarbaseDetailsWnd::UpdateFields() {
     }
   }
   const std::string picture = ShipTypePicture(*starbase);
-  SetPictureFrame(GetFieldId("Starbase_Details_Type_Picture"), picture.empty() ? nullptr : picture.c_str());
+  SetPictureFrame(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Type_Picture),
+                  picture.empty() ? nullptr : picture.c_str());
   classCivilization* owner = starbase->GetOwnerCiv();
-  SetPictureFrame(GetFieldId("Starbase_Details_Race_Logo"),
+  SetPictureFrame(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Race_Logo),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
-  SetFieldText(GetFieldId("Starbase_Details_Name_Title"), starbase->GetName().c_str());
+  SetFieldText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Name_Title), starbase->GetName().c_str());
   std::string type;
   const LONG kind = record != nullptr ? record->m_lType : -1;
   static const char* const kTypeTitles[] = {"MilitaryStarbase", "EconomyStarbase", "CultureStarbase"};
@@ -286,11 +278,12 @@ void CStarbaseDetailsWnd::UpdateFields() {
     type = ScreenText(record->m_pResource != nullptr ? "ResourceStarbase" : "MiningStarbase");
   else
     type = starbase->GetDesignDisplayName();
-  SetFieldText(GetFieldId("Starbase_Details_Type_Title"), type.c_str());
-  SetFieldDisabled(GetFieldId("Starbase_Details_Disband_Button"), m_foreign ? 1 : 0, 1);
+  SetFieldText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Type_Title), type.c_str());
+  SetFieldDisabled(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Disband_Button), m_foreign ? 1 : 0,
+                   1);
   const unsigned long available =
       record != nullptr ? static_cast<unsigned long>(record->CountAvailableModules(false)) : 0;
-  SetFieldText(GetFieldId("Starbase_Details_Description_Title"),
+  SetFieldText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Description_Title),
                PlanetFormat("%s (%lu / %lu)", ScreenText("InstalledModulesTitle").c_str(), installed,
                             installed + available)
                    .c_str());
@@ -362,7 +355,8 @@ void CStarbaseDetailsWnd::MoveSelectedPriority(int step) {
   selected->SetPriority(neighbour->GetPriority().c_str());
   neighbour->SetPriority(moved.c_str());
   m_priorityList->SelectEntry(neighbour, false);
-  SetFieldText(GetFieldId("Starbase_Details_Type_Discription_Title"), neighbour->GetDescription().c_str());
+  SetFieldText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Type_Discription_Title),
+               neighbour->GetDescription().c_str());
   // The starbase keeps the new order (and its saved games with it).
   GameStateGuard lock;
   classStarShip* starbase = GetStarbase();
@@ -388,31 +382,31 @@ LONG CStarbaseDetailsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, 
   if (kind == MWIN_MSG_MOUSE_MOVE || kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_RCLICK) return 1;
   if (kind == MWIN_MSG_LIST_SELECT && m_priorityList != nullptr && field == m_priorityList->id) {
     const auto* row = dynamic_cast<const CStarbaseAutoEntry*>(m_priorityList->GetSelectedEntry());
-    SetFieldText(GetFieldId("Starbase_Details_Type_Discription_Title"),
+    SetFieldText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Type_Discription_Title),
                  row != nullptr ? row->GetDescription().c_str() : "");
     return 0;
   }
   if (kind != MWIN_MSG_ACTIVATE) return 0;
-  if (field == GetFieldId("Starbase_Details_Last_Ship") ||
-      field == GetFieldId("Starbase_Details_Next_Ship")) {
-    StepStarbase(field == GetFieldId("Starbase_Details_Last_Ship") ? -1 : 1);
-  } else if (field == GetFieldId("Starbase_Details_Done_Button")) {
+  if (field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Last_Ship) ||
+      field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Next_Ship)) {
+    StepStarbase(field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Last_Ship) ? -1 : 1);
+  } else if (field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Done_Button)) {
     Hide(0);
-  } else if (field == GetFieldId("Starbase_Auto_List_Up_Button") ||
-             field == GetFieldId("Starbase_Auto_List_Down_Button")) {
-    MoveSelectedPriority(field == GetFieldId("Starbase_Auto_List_Up_Button") ? -1 : 1);
+  } else if (field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Auto_List_Up_Button) ||
+             field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Auto_List_Down_Button)) {
+    MoveSelectedPriority(field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Auto_List_Up_Button) ? -1 : 1);
   } else {
     GameStateGuard lock;
     classStarShip* starbase = GetStarbase();
     if (starbase == nullptr) return 0;
-    if (field == GetFieldId("Starbase_Details_Disband_Button")) {
+    if (field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Disband_Button)) {
       if (m_foreign) return 0;
       PromptDeleteShip(starbase);
       Hide(0);
-    } else if (field == GetFieldId("Starbase_Details_Report_Button")) {
+    } else if (field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Report_Button)) {
       Hide(0);
       UIShowShipReport(starbase, 0);
-    } else if (field == GetFieldId("Starbase_Details_Auto_Checkbox")) {
+    } else if (field == GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Auto_Checkbox)) {
       if (classStarbase* record = starbase->GetStarbase()) {
         if (m_foreign) return 0;
         record->m_lStored1 = record->m_lStored1 != 0 ? 0 : 1;

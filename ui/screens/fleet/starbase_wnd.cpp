@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/StarbaseEntryWnd.h"
+#include "control_ids/StarbaseWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
@@ -19,6 +21,7 @@
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/fleet_panel_values.h"
 #include "ui/screens/fleet/ship_windows_common.h"
@@ -84,17 +87,9 @@ D3DXCOLOR Colour(DWORD argb) {
 CStarbaseEntryWnd::CStarbaseEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("StarbaseEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\StarbaseEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("StarbaseEntryWnd: the row package screens\\StarbaseEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\StarbaseEntryWnd.dxpack", rowDefinitions,
+                      ids::StarbaseEntryWnd::StarBase_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("StarBase_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   // The icons never change; SetModule shows, hides and greys them.
   static constexpr struct {
     const char* objId;
@@ -104,24 +99,24 @@ CStarbaseEntryWnd::CStarbaseEntryWnd(MWin* list, std::vector<EFDXObjectDef>* row
                 {"Starbase_Entry_Mass", false, 0}, {"Starbase_Entry_Shield", true, 1},
                 {"Starbase_Entry_Point", true, 2}, {"Starbase_Entry_Armor", true, 0}};
   for (const auto& icon : kIcons) ShowCombatIcon(*this, icon.objId, icon.defense, icon.type);
-  SetPictureFrame(GetFieldId("Starbase_Entry_Ship_Assist_Icon"), kAssistIconPicture);
-  SetFieldHidden(GetFieldId("Starbase_Entry_Wep_Back"), true, false);
-  SetFieldHidden(GetFieldId("Starbase_Entry_Def_Back"), true, false);
-  SetFieldHidden(GetFieldId("Starbase_Entry_Ship_Assist_Icon"), true, false);
+  SetPictureFrame(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Ship_Assist_Icon), kAssistIconPicture);
+  SetFieldHidden(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Wep_Back), true, false);
+  SetFieldHidden(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Def_Back), true, false);
+  SetFieldHidden(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Ship_Assist_Icon), true, false);
 }
 
 void CStarbaseEntryWnd::SetChoice(const char* picture, const char* name, const char* description) {
   m_module = nullptr;
-  SetPictureFrame(GetFieldId("Starbase_Entry_Image"), picture);
-  SetFieldText(GetFieldId("Starbase_Entry_Name_Title"), name);
-  SetFieldText(GetFieldId("Starbase_Entry_Details_Title"), description);
+  SetPictureFrame(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Image), picture);
+  SetFieldText(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Name_Title), name);
+  SetFieldText(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Details_Title), description);
 }
 
 void CStarbaseEntryWnd::SetModule(const classStarbaseModule* module, classCivilization* civ) {
   m_module = module;
-  const WORD weapons = GetFieldId("Starbase_Entry_Wep_Back");
-  const WORD defences = GetFieldId("Starbase_Entry_Def_Back");
-  SetFieldHidden(GetFieldId("Starbase_Entry_Ship_Assist_Icon"), true, false);
+  const WORD weapons = GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Wep_Back);
+  const WORD defences = GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Def_Back);
+  SetFieldHidden(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Ship_Assist_Icon), true, false);
   if (module == nullptr) {
     SetFieldHidden(weapons, true, false);
     SetFieldHidden(defences, true, false);
@@ -142,12 +137,12 @@ void CStarbaseEntryWnd::SetModule(const classStarbaseModule* module, classCivili
     case SB_ATTACK_ASSIST:
       details = BonusText(attack, kAttackAssist, "OverallAssist");
       weaponIcons = true;
-      SetFieldHidden(GetFieldId("Starbase_Entry_Ship_Assist_Icon"), false, false);
+      SetFieldHidden(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Ship_Assist_Icon), false, false);
       break;
     case SB_DEFENSE_ASSIST:
       details = BonusText(defense, kDefenseAssist, "OverallDefenseAssist");
       weaponIcons = true;
-      SetFieldHidden(GetFieldId("Starbase_Entry_Ship_Assist_Icon"), false, false);
+      SetFieldHidden(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Ship_Assist_Icon), false, false);
       break;
     case SB_DEFENSE:
       details = BonusText(defense, kDefense, "OverallDefense");
@@ -181,15 +176,16 @@ void CStarbaseEntryWnd::SetModule(const classStarbaseModule* module, classCivili
     for (int i = 0; i < 3; ++i)
       SetFieldDisabled(GetFieldId(icons[i]), static_cast<LONG>(defense[i]) < 1 ? 1 : 0, 1);
   }
-  SetFieldText(GetFieldId("Starbase_Entry_Name_Title"), module->m_Name.c_str());
-  SetPictureFrame(GetFieldId("Starbase_Entry_Image"), StarbaseTypePicture(module->m_lStarbaseType));
+  SetFieldText(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Name_Title), module->m_Name.c_str());
+  SetPictureFrame(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Image),
+                  StarbaseTypePicture(module->m_lStarbaseType));
   const LONG cost = module->GetModuleCost(civ);
   if (cost > 0) {
     details = PlanetFormat("%s  |  %s %d %s", details.c_str(),
                            PlanetTableText(kStarbaseAbilityTable, "ExtraCost").c_str(),
                            static_cast<int>(cost), PlanetTableText("Units", "Money").c_str());
   }
-  SetFieldText(GetFieldId("Starbase_Entry_Details_Title"), details.c_str());
+  SetFieldText(GetFieldId(ids::StarbaseEntryWnd::Starbase_Entry_Details_Title), details.c_str());
 }
 
 std::string CStarbaseEntryWnd::FieldText(const char* objId) const { return ShipWindowText(*this, objId); }
@@ -220,16 +216,16 @@ void CStarbaseWnd::Create() {
 }
 
 void CStarbaseWnd::LoadScreen() {
-  if (!LoadShipWindowPackage(*this, "screens\\StarbaseWnd.dxpack")) return;
-  FitToBackControl(GetFieldId("StarBase_Back"));
+  if (!LoadScreenPackage(*this, "screens\\StarbaseWnd.dxpack")) return;
+  FitToBackControl(GetFieldId(ids::StarbaseWnd::StarBase_Back));
   static constexpr ShipWindowCaption kCaptions[] = {
       {"StarBase_Accept_Button", "AcceptBtn"},           {"StarBase_Cancel_Button", "CancelBtn"},
       {"StarBase_List_Title", "WhatDoYouWantToBuild"},   {"StarBase_Diologue_Title", "ScreenTitle"},
       {"StarBase_Stat_Title_1", "MaxModules"},           {"StarBase_Stat_Title_2", "InstalledModules"},
       {"StarBase_Stat_Title_3", "AvailableConstructors"}};
   SetShipWindowCaptions(*this, kWindowTable, kCaptions);
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("StarBase_CustomList_Back")));
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(GetFieldId("StarBase_3D_Window")));
+  m_list = FieldAs<CustomListBox>(GetFieldId(ids::StarbaseWnd::StarBase_CustomList_Back));
+  m_modelView = FieldAs<CModelViewWindow>(GetFieldId(ids::StarbaseWnd::StarBase_3D_Window));
   if (m_modelView == nullptr) return;
   m_modelView->Show();
   m_modelView->InitCamera();
@@ -333,7 +329,7 @@ void CStarbaseWnd::FillChoiceList() {
   if (m_list == nullptr) return;
   m_list->ClearEntries();
   classStarShip* starbase = GetStarbase();
-  const WORD title = GetFieldId("StarBase_List_Title");
+  const WORD title = GetFieldId(ids::StarbaseWnd::StarBase_List_Title);
   if (starbase == nullptr || starbase->GetStarbase() == nullptr) {
     SetFieldText(title, WindowText("WhatDoYouWantToBuild").c_str());
     auto addChoice = [this](LONG type) {
@@ -425,24 +421,25 @@ void CStarbaseWnd::UpdateFields() {
   Create();
   GameStateGuard lock;
   classCivilization* civ = CostCivilization();
-  SetFieldText(GetFieldId("StarBase_Stat_Value_3"),
+  SetFieldText(GetFieldId(ids::StarbaseWnd::StarBase_Stat_Value_3),
                PlanetFormat("%ld", static_cast<long>(m_constructorIds.size())).c_str());
   if (m_refill) FillChoiceList();
   classStarShip* starbase = GetStarbase();
-  const WORD details = GetFieldId("Starbase_Details_Text");
+  const WORD details = GetFieldId(ids::StarbaseWnd::Starbase_Details_Text);
   if (starbase != nullptr && starbase->GetStarbase() != nullptr) {
-    SetFieldText(GetFieldId("Starbase_Name_Title"), starbase->GetName().c_str());
+    SetFieldText(GetFieldId(ids::StarbaseWnd::Starbase_Name_Title), starbase->GetName().c_str());
     std::string abilities;
     if (g_pGalaxy != nullptr) g_pGalaxy->GetStarbaseAbilitiesText(abilities, starbase);
     SetFieldFormattedText(details, abilities.c_str());
-    SetFieldText(GetFieldId("StarBase_Stat_Value_1"),
+    SetFieldText(GetFieldId(ids::StarbaseWnd::StarBase_Stat_Value_1),
                  PlanetFormat("%ld", static_cast<long>(m_moduleCount)).c_str());
     SetFieldText(
-        GetFieldId("StarBase_Stat_Value_2"),
+        GetFieldId(ids::StarbaseWnd::StarBase_Stat_Value_2),
         PlanetFormat("%lu", static_cast<unsigned long>(starbase->GetStarbase()->m_dwBuiltCount)).c_str());
     ShowModel(starbase, civ);
     const std::string picture = ShipTypePicture(*starbase);
-    SetPictureFrame(GetFieldId("Starbase_Type_Picture"), picture.empty() ? nullptr : picture.c_str());
+    SetPictureFrame(GetFieldId(ids::StarbaseWnd::Starbase_Type_Picture),
+                    picture.empty() ? nullptr : picture.c_str());
     return;
   }
   classStarShip* last = LastConstructor();
@@ -453,10 +450,10 @@ void CStarbaseWnd::UpdateFields() {
                   static_cast<long>(last->CountOwnerStarbases()),
                   static_cast<long>(last->CalcStarbaseFee(m_resource)));
   SetFieldFormattedText(details, text.c_str());
-  SetFieldText(GetFieldId("Starbase_Name_Title"), "");
+  SetFieldText(GetFieldId(ids::StarbaseWnd::Starbase_Name_Title), "");
   const std::string notApplicable = PlanetTableText("Common", "NotApplicable");
-  SetFieldText(GetFieldId("StarBase_Stat_Value_1"), notApplicable.c_str());
-  SetFieldText(GetFieldId("StarBase_Stat_Value_2"), notApplicable.c_str());
+  SetFieldText(GetFieldId(ids::StarbaseWnd::StarBase_Stat_Value_1), notApplicable.c_str());
+  SetFieldText(GetFieldId(ids::StarbaseWnd::StarBase_Stat_Value_2), notApplicable.c_str());
   ShowModel(nullptr, civ);
 }
 
@@ -551,11 +548,11 @@ LONG CStarbaseWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   const WORD field = static_cast<WORD>(message & 0xFFFF);
   if (kind == MWIN_MSG_MOUSE_MOVE || kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_RCLICK) return 1;
   if (kind != MWIN_MSG_ACTIVATE) return 0;
-  if (field == GetFieldId("StarBase_Cancel_Button")) {
+  if (field == GetFieldId(ids::StarbaseWnd::StarBase_Cancel_Button)) {
     Hide(0);
     return 1;
   }
-  if (field == GetFieldId("StarBase_Accept_Button")) {
+  if (field == GetFieldId(ids::StarbaseWnd::StarBase_Accept_Button)) {
     Accept();
     return 1;
   }

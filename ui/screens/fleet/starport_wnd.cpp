@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/StarportWnd.h"
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
@@ -26,8 +27,8 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
-#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/game_screen.h"
@@ -38,6 +39,7 @@
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_texts.h"
 #include "ui/screens/planet/purchase_wnd.h"
+#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/research/component_entry_wnd.h"
 #include "ui/screens/research/design_showcase.h"
 #include "ui/screens/research/ship_design_keys.h"
@@ -80,7 +82,7 @@ D3DXCOLOR PortColourOf(DWORD argb) {
 unsigned long PortUnsigned(LONG value) { return static_cast<unsigned long>(static_cast<ULONG>(value)); }
 
 void PortLatch(const classEditFieldWin& screen, const char* objId, bool latched) {
-  if (auto* button = dynamic_cast<PushButton*>(screen.GetFieldWindow(screen.GetFieldId(objId))))
+  if (auto* button = screen.FieldAs<PushButton>(screen.GetFieldId(objId)))
     button->SetLatched(latched ? 1 : 0);
 }
 
@@ -142,15 +144,8 @@ void CStarportWnd::Create() {
 }
 
 void CStarportWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kPortPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kPortPackage);
-      return;
-    }
-  }
-  FitToField(Field("StarPort_Screen_Back"));
+  if (!LoadScreenPackage(*this, kPortPackage)) return;
+  FitToField(Field(ids::StarportWnd::StarPort_Screen_Back));
   struct Text {
     const char* objId;
     const char* table;
@@ -186,16 +181,16 @@ void CStarportWnd::LoadScreen() {
   for (const Text& text : kTexts)
     SetFieldText(Field(text.objId), PlanetTableText(text.table, text.entry).c_str());
   // The stepping buttons carry arrows, not words.
-  SetFieldText(Field("StarPort_Planet_Prev"), "<");
-  SetFieldText(Field("StarPort_Planet_Next"), ">");
+  SetFieldText(Field(ids::StarportWnd::StarPort_Planet_Prev), "<");
+  SetFieldText(Field(ids::StarportWnd::StarPort_Planet_Next), ">");
   for (int i = 0; i < kFilterCount; ++i) {
     if (MWin* button = GetFieldWindow(Field(kPortFilterButtons[i])))
       button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
     SetFieldText(Field(kPortFilterButtons[i]), PortText(PlanetFormat("Filter%d", i).c_str()).c_str());
   }
 
-  m_pStatsList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("StarPort_Stats_List_Back")));
-  m_pModelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("StarPort_Window")));
+  m_pStatsList = FieldAs<CustomListBox>(Field(ids::StarportWnd::StarPort_Stats_List_Back));
+  m_pModelView = FieldAs<CModelViewWindow>(Field(ids::StarportWnd::StarPort_Window));
   if (m_pModelView != nullptr) {
     m_pModelView->Show();
     m_pModelView->InitCamera();
@@ -208,13 +203,13 @@ void CStarportWnd::LoadScreen() {
   }
   // The camera panel is the control of "Camera_Control_Back" (or, in a
   // package that nests the panel's own back, that back's parent).
-  MWin* cameraBack = GetFieldWindow(Field("Camera_Control_Back"));
+  MWin* cameraBack = GetFieldWindow(Field(ids::StarportWnd::Camera_Control_Back));
   auto* camera = dynamic_cast<CCameraControlWnd*>(cameraBack);
   if (camera == nullptr && (cameraBack = FindWindowByName("Camera_Control_Back")) != nullptr)
     camera = dynamic_cast<CCameraControlWnd*>(cameraBack->parent);
   if (camera != nullptr) camera->Show();
 
-  m_pDesignList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("StarPort_Parts_ListBox_Field")));
+  m_pDesignList = FieldAs<CustomListBox>(Field(ids::StarportWnd::StarPort_Parts_ListBox_Field));
   if (m_pDesignList != nullptr) {
     m_designListSerial = m_pDesignList->Serial();
     // The designer's cache owns the design rows and the screen the
@@ -229,11 +224,11 @@ void CStarportWnd::LoadScreen() {
     m_pNothingRow->SetNothing(true);
   }
   MakeOrbitRows();
-  SetFieldDisabled(Field("StarPort_Button_Close2"), 0, 1);
+  SetFieldDisabled(Field(ids::StarportWnd::StarPort_Button_Close2), 0, 1);
 }
 
 void CStarportWnd::MakeOrbitRows() {
-  m_pOrbitList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("StarPort_Planet_Listbox_Back")));
+  m_pOrbitList = FieldAs<CustomListBox>(Field(ids::StarportWnd::StarPort_Planet_Listbox_Back));
   if (m_pOrbitList != nullptr) MakeOrbitSlotRows(*m_pOrbitList, &m_orbitRowTemplate, this, kOrbitSlots);
 }
 
@@ -265,7 +260,7 @@ void CStarportWnd::UpdateIfCreated() {
 
 HRESULT CStarportWnd::OnLostDevice() {
   ReleasePicture();
-  if (m_screenBuilt) SetPictureFrame(Field("StarPort_Planet_Model"), nullptr);
+  if (m_screenBuilt) SetPictureFrame(Field(ids::StarportWnd::StarPort_Planet_Model), nullptr);
   return classEditFieldWin::OnLostDevice();
 }
 
@@ -302,26 +297,26 @@ void CStarportWnd::SetPlanet(classPlanet* planet) {
 void CStarportWnd::FillPlanetTexts(classPlanet& planet) {
   const std::string money = PlanetTableText("GalaxySetup", "bc");
   // Millions of people shown in thousands of millions.
-  SetFieldText(Field("StarPort_Planet_Pop_Value"),
+  SetFieldText(Field(ids::StarportWnd::StarPort_Planet_Pop_Value),
                PlanetFormat("%.2f %s", static_cast<double>(planet.GetPopulation()) / 1000.0,
                             PlanetTableText("Common", "BillionAbbreviation").c_str())
                    .c_str());
-  SetFieldText(Field("StarPort_Planet_App_Value"),
+  SetFieldText(Field(ids::StarportWnd::StarPort_Planet_App_Value),
                PlanetFormat("%lu%%", PortUnsigned(planet.GetMorale())).c_str());
-  SetFieldText(Field("StarPort_Planet_Influ_Value"),
+  SetFieldText(Field(ids::StarportWnd::StarPort_Planet_Influ_Value),
                PlanetFormat("%lu %s", static_cast<unsigned long>(planet.CalcInfluence()),
                             PlanetTableText("PlanetWnd", "InfluencePointsUnit").c_str())
                    .c_str());
-  SetFieldText(Field("StarPort_Planet_Rev_Value"),
+  SetFieldText(Field(ids::StarportWnd::StarPort_Planet_Rev_Value),
                PlanetFormat("%lu %s", PortUnsigned(planet.GetIncome()), money.c_str()).c_str());
-  SetFieldText(Field("StarPort_Planet_Spend_Value"),
+  SetFieldText(Field(ids::StarportWnd::StarPort_Planet_Spend_Value),
                PlanetFormat("%lu %s", PortUnsigned(planet.GetExpenses()), money.c_str()).c_str());
-  SetFieldText(Field("StarPort_Planet_Calss_Title"),
+  SetFieldText(Field(ids::StarportWnd::StarPort_Planet_Calss_Title),
                PlanetFormat("%lu", PortUnsigned(planet.GetEffectivePlanetClass())).c_str());
-  SetFieldText(Field("StarPort_Orbit_Title"),
+  SetFieldText(Field(ids::StarportWnd::StarPort_Orbit_Title),
                PlanetFormat("%s %s", PortText("Location").c_str(), planet.GetName()).c_str());
   const classCivilization* owner = PortCiv(planet.GetOwner());
-  SetPictureFrame(Field("StarPort_Planet_Logo_Image"),
+  SetPictureFrame(Field(ids::StarportWnd::StarPort_Planet_Logo_Image),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
 }
 
@@ -344,7 +339,8 @@ void CStarportWnd::UpdatePicture(classPlanet* planet) {
     QV2ImageGen::CreatePlanetImageTexture(planet, m_pPicture);
   }
   m_pPicturePlanet = planet;
-  SetPictureFrameTexture(Field("StarPort_Planet_Model"), kPortPictureName, m_pPicture, true, false);
+  SetPictureFrameTexture(Field(ids::StarportWnd::StarPort_Planet_Model), kPortPictureName, m_pPicture, true,
+                         false);
 }
 
 void CStarportWnd::ReleasePicture() {
@@ -365,10 +361,10 @@ void CStarportWnd::UpdateFields() {
                                         planet->GetIndex(), static_cast<ULONG>(planet->GetOwner()), false)
                                   : nullptr;
     const bool others = next != nullptr && next != planet;
-    SetFieldDisabled(Field("StarPort_Planet_Next"), others ? 0 : 1, 1);
-    SetFieldDisabled(Field("StarPort_Planet_Prev"), others ? 0 : 1, 1);
+    SetFieldDisabled(Field(ids::StarportWnd::StarPort_Planet_Next), others ? 0 : 1, 1);
+    SetFieldDisabled(Field(ids::StarportWnd::StarPort_Planet_Prev), others ? 0 : 1, 1);
     const classCivilization* owner = Owner();
-    SetFieldDisabled(Field("StarPort_Button_Rally"),
+    SetFieldDisabled(Field(ids::StarportWnd::StarPort_Button_Rally),
                      owner != nullptr && owner->CountRallyPoints() > 0 ? 0 : 1, 1);
   }
   m_selectedSlot = 0;
@@ -498,9 +494,9 @@ void CStarportWnd::UpdateShipDetails() {
 }
 
 void CStarportWnd::ShowBuildTime(classShipTypes* design, classColony* colony) {
-  const WORD purchase = Field("StarPort_Button_Close2");
+  const WORD purchase = Field(ids::StarportWnd::StarPort_Button_Close2);
   if (design == nullptr || colony == nullptr) {
-    SetFieldText(Field("StarPort_Orbit_Title2"), "");
+    SetFieldText(Field(ids::StarportWnd::StarPort_Orbit_Title2), "");
     SetFieldDisabled(purchase, 0, 1);
     return;
   }
@@ -514,9 +510,9 @@ void CStarportWnd::ShowBuildTime(classShipTypes* design, classColony* colony) {
   else
     text = PlanetFormat("%s %ld %s", title.c_str(), static_cast<long>(weeks),
                         PlanetTableText("PlanetWnd", weeks == 1 ? "WeekSingular" : "WeekPlural").c_str());
-  SetFieldText(Field("StarPort_Orbit_Title2"), text.c_str());
+  SetFieldText(Field(ids::StarportWnd::StarPort_Orbit_Title2), text.c_str());
   m_buildColour = BuildTimeColour(weeks);
-  if (MWin* back = GetFieldWindow(Field("StarPort_Build_Title_Back")))
+  if (MWin* back = GetFieldWindow(Field(ids::StarportWnd::StarPort_Build_Title_Back)))
     back->SetColour(static_cast<BYTE>((m_buildColour >> 16) & 0xFF),
                     static_cast<BYTE>((m_buildColour >> 8) & 0xFF), static_cast<BYTE>(m_buildColour & 0xFF));
   const classCivilization* owner = PortCiv(colony->GetOwner());
@@ -633,10 +629,10 @@ LONG CStarportWnd::OnButton(WORD control) {
       return 1;
     }
   classPlanet* planet = Planet();
-  if (control == Field("StarPort_Button_Close")) {
+  if (control == Field(ids::StarportWnd::StarPort_Button_Close)) {
     UIPlayClickSound(2);
     LeaveToMap();
-  } else if (control == Field("StarPort_Button_Close3")) {
+  } else if (control == Field(ids::StarportWnd::StarPort_Button_Close3)) {
     classShipTypes* building = nullptr;
     if (planet != nullptr && planet->GetColony() != nullptr) {
       GameStateGuard state;
@@ -644,25 +640,26 @@ LONG CStarportWnd::OnButton(WORD control) {
     }
     SelectShipType(building);
     UpdateFields();
-  } else if (control == Field("StarPort_Launch_Button")) {
+  } else if (control == Field(ids::StarportWnd::StarPort_Launch_Button)) {
     OrbitSlotAction();
-  } else if (control == Field("StarPort_Button_Close2")) {
+  } else if (control == Field(ids::StarportWnd::StarPort_Button_Close2)) {
     classShipTypes* design = CommittedDesign();
     classColony* colony = planet != nullptr ? planet->GetColony() : nullptr;
     if (design != nullptr && colony != nullptr && g_pPurchaseWnd != nullptr)
       g_pPurchaseWnd->OpenForShip(design, colony);
-  } else if (control == Field("StarPort_Build_Back")) {
+  } else if (control == Field(ids::StarportWnd::StarPort_Build_Back)) {
     if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
     UIOpenShipYard();
-  } else if (control == Field("StarPort_Button_Back")) {
+  } else if (control == Field(ids::StarportWnd::StarPort_Button_Back)) {
     CommitBuild(CommittedDesign());
     const LONG mode = m_returnMode;
     if (planet != nullptr) UIOpenPlanetFront(planet, mode);
     Hide(1);
-  } else if (control == Field("StarPort_Button_Rally")) {
+  } else if (control == Field(ids::StarportWnd::StarPort_Button_Rally)) {
     if (planet != nullptr) UIShowRallyPoints(nullptr, planet, nullptr, 0);
-  } else if (control == Field("StarPort_Planet_Next") || control == Field("StarPort_Planet_Prev")) {
-    StepPlanet(control == Field("StarPort_Planet_Next"));
+  } else if (control == Field(ids::StarportWnd::StarPort_Planet_Next) ||
+             control == Field(ids::StarportWnd::StarPort_Planet_Prev)) {
+    StepPlanet(control == Field(ids::StarportWnd::StarPort_Planet_Next));
   }
   return 1;
 }

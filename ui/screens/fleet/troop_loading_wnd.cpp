@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/TroopLoadWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/screens/game/interface_glue.h"
@@ -55,13 +57,8 @@ void CTroopLoadingWnd::Create() {
   if (m_created) return;
   m_created = true;
   m_step = kTroopStep;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TroopLoadWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\TroopLoadWnd.dxpack did not load", name);
-  }
-  FitToBackControl(Field("TroopLoad_Window_Back"));
+  LoadScreenPackage(*this, "screens\\TroopLoadWnd.dxpack");
+  FitToBackControl(Field(ids::TroopLoadWnd::TroopLoad_Window_Back));
   static constexpr struct {
     const char* objId;
     const char* entry;
@@ -89,7 +86,7 @@ LONG CTroopLoadingWnd::StartingAmount(LONG maximum, LONG population) {
   return static_cast<LONG>(4LL * maximum / 5);
 }
 
-Slider* CTroopLoadingWnd::AmountSlider() const { return dynamic_cast<Slider*>(GetFieldWindow(Field(kTroopSlider))); }
+Slider* CTroopLoadingWnd::AmountSlider() const { return FieldAs<Slider>(Field(kTroopSlider)); }
 
 classPlanet* CTroopLoadingWnd::Planet() const { return dynamic_cast<classPlanet*>(m_planet.Find()); }
 classStarShip* CTroopLoadingWnd::Ship() const { return m_ship.FindShip(); }
@@ -100,7 +97,8 @@ void CTroopLoadingWnd::SetAmount(LONG n) {
   // The amount itself is shown, not read back from the slider: a slider of
   // fewer than two steps holds no position but 0, and one million people
   // must still be loadable.
-  SetFieldText(Field("TroopLoad_Value"), PlanetFormat("%ld", static_cast<long>(m_amount)).c_str());
+  SetFieldText(Field(ids::TroopLoadWnd::TroopLoad_Value),
+               PlanetFormat("%ld", static_cast<long>(m_amount)).c_str());
 }
 
 void CTroopLoadingWnd::SetUp(classPlanet* planet, classStarShip* ship) {
@@ -115,7 +113,8 @@ void CTroopLoadingWnd::SetUp(classPlanet* planet, classStarShip* ship) {
     room = RoomLeft(*ship);
   }
   m_maximum = MaximumFor(room, population);
-  SetFieldText(Field("TroopLoad_Troops_Value"), PlanetFormat("%ld", static_cast<long>(m_maximum)).c_str());
+  SetFieldText(Field(ids::TroopLoadWnd::TroopLoad_Troops_Value),
+               PlanetFormat("%ld", static_cast<long>(m_maximum)).c_str());
   // No fixed steps: the slider moves by single people.
   if (Slider* slider = AmountSlider()) slider->SetRange(m_maximum, 0);
   SetAmount(StartingAmount(m_maximum, population));

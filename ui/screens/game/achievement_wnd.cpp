@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "control_ids/AchievementWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/random_range.h"
 #include "core/render_lock.h"
-#include "core/string_table.h"
 #include "core/safe_format.h"
+#include "core/string_table.h"
+#include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -17,12 +19,12 @@
 #include "graphics/starbox.h"
 #include "objects/planet.h"
 #include "objects/star.h"
-#include "data/game_types.h"
 #include "ports/interface_color.h"
 #include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/popup_manager.h"
@@ -85,24 +87,19 @@ WORD CAchievementWnd::Field(const char* objId) const {
 void CAchievementWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\AchievementWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\AchievementWnd.dxpack did not load", name);
-      classEditFieldWin::Create();
-      return;
-    }
+  if (!LoadScreenPackage(*this, "screens\\AchievementWnd.dxpack")) {
+    classEditFieldWin::Create();
+    return;
   }
-  FitToBackControl(Field("Achievement_Window_Back"));
-  SetFieldText(Field("Achievement_Title"), "");
-  SetPictureFrame(Field("Achievement_Icon"), "");
-  SetFieldFormattedText(Field("Achievement_FText"), "");
-  SetFieldText(Field("Achievement_Headline_Title"), "");
-  SetFieldText(Field("Achievement_Done_Button"), AchievementText("DoneBtn").c_str());
-  m_sceneView = dynamic_cast<CSceneViewWnd*>(GetFieldWindow(Field("Achievement_Model")));
+  FitToBackControl(Field(ids::AchievementWnd::Achievement_Window_Back));
+  SetFieldText(Field(ids::AchievementWnd::Achievement_Title), "");
+  SetPictureFrame(Field(ids::AchievementWnd::Achievement_Icon), "");
+  SetFieldFormattedText(Field(ids::AchievementWnd::Achievement_FText), "");
+  SetFieldText(Field(ids::AchievementWnd::Achievement_Headline_Title), "");
+  SetFieldText(Field(ids::AchievementWnd::Achievement_Done_Button), AchievementText("DoneBtn").c_str());
+  m_sceneView = FieldAs<CSceneViewWnd>(Field(ids::AchievementWnd::Achievement_Model));
   if (m_sceneView != nullptr) {
-    SetFieldHidden(Field("Achievement_Model"), false, false);
+    SetFieldHidden(Field(ids::AchievementWnd::Achievement_Model), false, false);
     m_sceneView->InitCamera();
     m_sceneView->SetAutoRotation(0.0f);
     if (CStarbox* box = CreateStarbox(m_sceneView->GetScene(), kBackgroundStars, kBackgroundNebulae, false)) {
@@ -155,10 +152,10 @@ void CAchievementWnd::UpdateFields() {
     }
     if (m_pPlanet != nullptr) owner = CivOfSlot(m_pPlanet->GetOwner());
   }
-  SetFieldText(Field("Achievement_Title"), title.c_str());
-  SetPictureFrame(Field("Achievement_Icon"), icon.c_str());
-  SetFieldFormattedText(Field("Achievement_FText"), text.c_str());
-  SetFieldText(Field("Achievement_Headline_Title"), headline.c_str());
+  SetFieldText(Field(ids::AchievementWnd::Achievement_Title), title.c_str());
+  SetPictureFrame(Field(ids::AchievementWnd::Achievement_Icon), icon.c_str());
+  SetFieldFormattedText(Field(ids::AchievementWnd::Achievement_FText), text.c_str());
+  SetFieldText(Field(ids::AchievementWnd::Achievement_Headline_Title), headline.c_str());
   if (m_sceneBuilt == 0) BuildScene();
   // The owner's colours; the local player's without a planet.
   if (m_pPlanet == nullptr) owner = CivOfSlot(static_cast<LONG>(g_ulLocalPlayerID));
@@ -247,7 +244,7 @@ LONG CAchievementWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
   const DWORD kind = MWinKind(message);
   const WORD field = static_cast<WORD>(message & 0xFFFF);
   if (kind == MWIN_MSG_ACTIVATE) {
-    if (field != 0xFFFF && field == Field("Achievement_Done_Button")) {
+    if (field != 0xFFFF && field == Field(ids::AchievementWnd::Achievement_Done_Button)) {
       Hide(0);
       if (m_sceneView != nullptr) m_sceneView->ClearScene();
       m_sceneBuilt = 0;

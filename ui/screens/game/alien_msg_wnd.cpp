@@ -1,11 +1,13 @@
 #include "ui/screens/game/alien_msg_wnd.h"
 
+#include "control_ids/AlienMsgWnd.h"
 #include "core/game_state_lock.h"
 #include "core/sound_system.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -90,16 +92,16 @@ const std::string& CAlienMsgWnd::AttitudeMovie(const classCivilization& speaker,
 void CAlienMsgWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kAlienPackage)) return;
-  m_back = Field("AlienMsg_Window_Back");
+  if (!LoadScreenPackage(*this, kAlienPackage)) return;
+  m_back = Field(ids::AlienMsgWnd::AlienMsg_Window_Back);
   FitReportToBack(*this, m_back);
-  m_title = Field("AlienMsgWnd_Title_Text");
-  m_conversation = Field("AlienMsgWnd_Conversation_FText");
-  m_portrait = Field("AlienMsgWnd_AlienPortrait_Image");
-  m_logo = Field("AlienMsgWnd_Logo_Image");
-  m_homeworld = Field("AlienMsgWnd_Homeworld_Image");
-  m_done = Field("AlienMsgWnd_DoneBtn");
-  m_speakTo = Field("AlienMsgWnd_SpeakToBtn");
+  m_title = Field(ids::AlienMsgWnd::AlienMsgWnd_Title_Text);
+  m_conversation = Field(ids::AlienMsgWnd::AlienMsgWnd_Conversation_FText);
+  m_portrait = Field(ids::AlienMsgWnd::AlienMsgWnd_AlienPortrait_Image);
+  m_logo = Field(ids::AlienMsgWnd::AlienMsgWnd_Logo_Image);
+  m_homeworld = Field(ids::AlienMsgWnd::AlienMsgWnd_Homeworld_Image);
+  m_done = Field(ids::AlienMsgWnd::AlienMsgWnd_DoneBtn);
+  m_speakTo = Field(ids::AlienMsgWnd::AlienMsgWnd_SpeakToBtn);
   SetFieldText(m_done, ReportText(kAlienTable, "DoneBtn"));
   SetFieldText(m_speakTo, ReportText(kAlienTable, "SpeakToBtn"));
 }

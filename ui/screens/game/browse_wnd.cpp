@@ -1,5 +1,6 @@
 #include "ui/screens/game/browse_wnd.h"
 
+#include "control_ids/BrowseWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
@@ -10,6 +11,7 @@
 #include "platform/folders.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "platform/safeguards.h"
@@ -60,37 +62,32 @@ WORD CBrowseWnd::Field(const char* objId) const {
 void CBrowseWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\BrowseWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\BrowseWnd.dxpack did not load", name);
-      classEditFieldWin::Create();
-      return;
-    }
+  if (!LoadScreenPackage(*this, "screens\\BrowseWnd.dxpack")) {
+    classEditFieldWin::Create();
+    return;
   }
-  FitToBackControl(Field("Browse_Window_Back"));
-  SetFieldText(Field("Browse_Title"), BrowseText("Title").c_str());
-  SetFieldText(Field("Browse_List_Lable"), BrowseText("CurrDirectory").c_str());
-  SetFieldText(Field("Browse_Button_Cancel"), BrowseText("CancelBtn").c_str());
-  SetFieldText(Field("Browse_Button_Default"), BrowseText("DefaultBtn").c_str());
-  SetFieldText(Field("Browse_Button_Done"), BrowseText("DoneBtn").c_str());
-  SetReadOnlyField(Field("Browse_Dir_Value"), true);
-  m_list = dynamic_cast<ListBox*>(GetFieldWindow(Field("Browse_Listbox")));
+  FitToBackControl(Field(ids::BrowseWnd::Browse_Window_Back));
+  SetFieldText(Field(ids::BrowseWnd::Browse_Title), BrowseText("Title").c_str());
+  SetFieldText(Field(ids::BrowseWnd::Browse_List_Lable), BrowseText("CurrDirectory").c_str());
+  SetFieldText(Field(ids::BrowseWnd::Browse_Button_Cancel), BrowseText("CancelBtn").c_str());
+  SetFieldText(Field(ids::BrowseWnd::Browse_Button_Default), BrowseText("DefaultBtn").c_str());
+  SetFieldText(Field(ids::BrowseWnd::Browse_Button_Done), BrowseText("DoneBtn").c_str());
+  SetReadOnlyField(Field(ids::BrowseWnd::Browse_Dir_Value), true);
+  m_list = FieldAs<ListBox>(Field(ids::BrowseWnd::Browse_Listbox));
   if (m_list != nullptr) {
     // The list's look of this window: without the focus it would take from
     // the pointer (its other bits are kept as the package sets them).
     m_list->flags |= kListFlagsSet;
     m_list->flags &= ~kListFlagsCleared;
   }
-  SetFieldFormattedText(Field("Browse_Discription"), "");
+  SetFieldFormattedText(Field(ids::BrowseWnd::Browse_Discription), "");
   // Making folders and going up are not offered: the browser only chooses
   // among the mods beside the active one.
-  SetFieldHidden(Field("Browse_Button_New"), true, false);
-  SetFieldHidden(Field("Browse_Button_Up"), true, false);
+  SetFieldHidden(Field(ids::BrowseWnd::Browse_Button_New), true, false);
+  SetFieldHidden(Field(ids::BrowseWnd::Browse_Button_Up), true, false);
   m_path.clear();
   TakePath(GetModsDirectory());
-  SetFieldEntryText(Field("Browse_Dir_Value"), m_path.c_str(), static_cast<DWORD>(MAX_PATH));
+  SetFieldEntryText(Field(ids::BrowseWnd::Browse_Dir_Value), m_path.c_str(), static_cast<DWORD>(MAX_PATH));
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   classEditFieldWin::Create();
 }
@@ -112,15 +109,15 @@ void CBrowseWnd::UpdateFields() {
 }
 
 void CBrowseWnd::ShowDescription() {
-  const WORD done = Field("Browse_Button_Done");
-  SetFieldEntryText(Field("Browse_Dir_Value"), m_path.c_str(), static_cast<DWORD>(MAX_PATH));
+  const WORD done = Field(ids::BrowseWnd::Browse_Button_Done);
+  SetFieldEntryText(Field(ids::BrowseWnd::Browse_Dir_Value), m_path.c_str(), static_cast<DWORD>(MAX_PATH));
   std::string description;
   if (!m_path.empty()) ReadModDescription(description, m_path.c_str(), nullptr);
   if (description.empty()) {
-    SetFieldFormattedText(Field("Browse_Discription"), BrowseText("EmptyModsDir").c_str());
+    SetFieldFormattedText(Field(ids::BrowseWnd::Browse_Discription), BrowseText("EmptyModsDir").c_str());
     SetFieldDisabled(done, 1, 1);
   } else {
-    SetFieldFormattedText(Field("Browse_Discription"), description.c_str());
+    SetFieldFormattedText(Field(ids::BrowseWnd::Browse_Discription), description.c_str());
     SetFieldDisabled(done, 0, 1);
   }
 }
@@ -192,18 +189,18 @@ void CBrowseWnd::RefreshModsPage(bool onlyWhenVisible) {
 
 void CBrowseWnd::OnButton(WORD field) {
   if (field == 0xFFFF) return;
-  if (field == Field("Browse_Button_Cancel")) {
+  if (field == Field(ids::BrowseWnd::Browse_Button_Cancel)) {
     Hide(0);
-  } else if (field == Field("Browse_Button_Default")) {
+  } else if (field == Field(ids::BrowseWnd::Browse_Button_Default)) {
     // The folder the active mod falls back to: where the game is installed,
     // whatever the working folder is.
     m_path = plat::InstallFolder() + "/Mods/Default";
     StorePath();
     Hide(0);
     RefreshModsPage(true);
-  } else if (field == Field("Browse_Button_Done")) {
+  } else if (field == Field(ids::BrowseWnd::Browse_Button_Done)) {
     if (!m_path.empty()) {
-      const char* shown = GetFieldEntryText(Field("Browse_Dir_Value"));
+      const char* shown = GetFieldEntryText(Field(ids::BrowseWnd::Browse_Dir_Value));
       if (shown != nullptr && TakePath(shown)) StorePath();
     }
     Hide(0);
@@ -218,7 +215,7 @@ LONG CBrowseWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
     OnButton(field);
     return 1;
   }
-  if (kind == MWIN_MSG_LIST_CHOOSE && field == Field("Browse_Listbox")) {
+  if (kind == MWIN_MSG_LIST_CHOOSE && field == Field(ids::BrowseWnd::Browse_Listbox)) {
     const auto* item = reinterpret_cast<const ListBoxItem*>(lparam);
     if (item != nullptr) OnListChoice(ListBox::ItemText(item));
     return 1;

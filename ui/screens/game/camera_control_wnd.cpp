@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "control_ids/CameraControlWnd.h"
 #include "core/debug_log.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
 
@@ -32,12 +34,8 @@ void CCameraControlWnd::Create() {
   classEditFieldWin::Create();
   if (m_loaded) return;
   m_loaded = true;
-  const std::string path = ResolveScreenPath("screens\\CameraControlWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\CameraControlWnd.dxpack did not load", name);
-    return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Camera_Control_Back"))) {
+  if (!LoadScreenPackage(*this, "screens\\CameraControlWnd.dxpack")) return;
+  if (MWin* back = GetFieldWindow(GetFieldId(ids::CameraControlWnd::Camera_Control_Back))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
     back->SetPosition(0, 0);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "control_ids/CampaignVictoryWnd.h"
 #include "core/game_state_lock.h"
 #include "core/text_helpers.h"
 #include "data/campaign.h"
@@ -18,6 +19,7 @@
 #include "objects/starship.h"
 #include "platform/files.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
@@ -138,16 +140,16 @@ WORD CCampaignVictoryWnd::Field(const char* objId) const { return ReportField(*t
 void CCampaignVictoryWnd::Create() {
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kCampaignPackage)) return;
-  FitReportToBack(*this, Field("Campaign_Victory_Back"));
-  m_picture = Field("Campaign_Picture");
-  m_description = Field("Campaign_Discription_Text");
-  m_name = Field("Campaign_Name_Title");
-  m_victoryValue = Field("Campaign_Victory_Value");
-  m_victoryTitle = Field("Campaign_Victory_Title");
-  m_campaignTitle = Field("Victory_Desplay_Title");
-  m_statusTitle = Field("Campaign_Status_Title");
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Campaign_Objectives_List")));
+  if (!LoadScreenPackage(*this, kCampaignPackage)) return;
+  FitReportToBack(*this, Field(ids::CampaignVictoryWnd::Campaign_Victory_Back));
+  m_picture = Field(ids::CampaignVictoryWnd::Campaign_Picture);
+  m_description = Field(ids::CampaignVictoryWnd::Campaign_Discription_Text);
+  m_name = Field(ids::CampaignVictoryWnd::Campaign_Name_Title);
+  m_victoryValue = Field(ids::CampaignVictoryWnd::Campaign_Victory_Value);
+  m_victoryTitle = Field(ids::CampaignVictoryWnd::Campaign_Victory_Title);
+  m_campaignTitle = Field(ids::CampaignVictoryWnd::Victory_Desplay_Title);
+  m_statusTitle = Field(ids::CampaignVictoryWnd::Campaign_Status_Title);
+  m_list = FieldAs<CustomListBox>(Field(ids::CampaignVictoryWnd::Campaign_Objectives_List));
   SetPictureFrame(m_picture, nullptr);
   SetFieldFormattedText(m_description, "");
   SetFieldText(m_name, "");

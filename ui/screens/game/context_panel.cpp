@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "control_ids/ContextWnd.h"
+#include "control_ids/MainWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -19,6 +21,7 @@
 #include "objects/star.h"
 #include "scene3d/camera.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/model_view.h"
@@ -69,23 +72,19 @@ void CContextWnd::Create() {
   if (m_created) return;
   m_created = true;
   RegisterModelViewType(*controlGroup);
-  const std::string path = ResolveScreenPath("screens\\ContextWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\ContextWnd.dxpack did not load", name);
-    return;
-  }
-  FitToBackControl(GetFieldId("Context_Window"));
+  if (!LoadScreenPackage(*this, "screens\\ContextWnd.dxpack")) return;
+  FitToBackControl(GetFieldId(ids::ContextWnd::Context_Window));
   SetPosition(0, 0);
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(GetFieldId("Context_Object_Modle")));
+  m_modelView = FieldAs<CModelViewWindow>(GetFieldId(ids::ContextWnd::Context_Object_Modle));
   if (m_modelView != nullptr) {
     m_modelView->Show();
     m_modelView->InitCamera();
   }
-  m_textId = GetFieldId("Context_FText");
-  m_titleId = GetFieldId("Context_Name_Title");
-  m_iconId = GetFieldId("Context_Object_Type_Icon");
+  m_textId = GetFieldId(ids::ContextWnd::Context_FText);
+  m_titleId = GetFieldId(ids::ContextWnd::Context_Name_Title);
+  m_iconId = GetFieldId(ids::ContextWnd::Context_Object_Type_Icon);
   SetFieldToolTip(m_titleId, Text("Context_Name_Title").c_str());
-  const WORD rename = GetFieldId("Context_Rename_Button");
+  const WORD rename = GetFieldId(ids::ContextWnd::Context_Rename_Button);
   m_renameButton = GetFieldWindow(rename);
   SetFieldToolTip(rename, Text("Context_Rename_Button").c_str());
   SetFieldHidden(rename, true, false);
@@ -143,7 +142,7 @@ LONG CContextWnd::SetObject(QVObject* object) {
     default:
       break;
   }
-  const WORD rename = GetFieldId("Context_Rename_Button");
+  const WORD rename = GetFieldId(ids::ContextWnd::Context_Rename_Button);
   SetFieldHidden(rename, m_star == nullptr, false);
   SetFieldToolTip(m_titleId, m_star != nullptr ? Text("Context_Name_Title").c_str() : "");
   if (m_modelView != nullptr) {
@@ -250,7 +249,7 @@ void CContextWnd::UpdateFields() {
 LONG CContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   const WORD field = static_cast<WORD>(message & 0xFFFF);
-  if ((kind == MWIN_MSG_ACTIVATE && field == GetFieldId("Context_Rename_Button")) ||
+  if ((kind == MWIN_MSG_ACTIVATE && field == GetFieldId(ids::ContextWnd::Context_Rename_Button)) ||
       (kind == MWIN_MSG_STATIC_CLICK && field == m_titleId)) {
     // Only a star is renamed here; the star field is null otherwise.
     if (m_star != nullptr) UIPromptRenameStar(m_star);
@@ -271,7 +270,7 @@ void CContextWnd::RefreshPanel() {
 }
 
 CContextWnd* RegisterObjectContextPanel(CGameScreen& screen) {
-  MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
+  MWin* area = screen.GetFieldWindow(screen.GetFieldId(ids::MainWnd::MainDisplay));
   if (area == nullptr) return nullptr;
   auto* panel = new CContextWnd(area);
   panel->Create();

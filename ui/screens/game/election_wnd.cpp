@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/ElectionWnd.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "core/sound_system.h"
@@ -16,6 +17,7 @@
 #include "ports/audio_port.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/slider.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
@@ -109,8 +111,8 @@ void CElectionWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, "screens\\ElectionWnd.dxpack")) return;
-  FitReportToBack(*this, ReportField(*this, "ElectionWnd_BG"));
+  if (!LoadScreenPackage(*this, "screens\\ElectionWnd.dxpack")) return;
+  FitReportToBack(*this, ReportField(*this, ids::ElectionWnd::ElectionWnd_BG));
   const struct {
     const char* field;
     const char* entry;
@@ -119,11 +121,11 @@ void CElectionWnd::Create() {
                 {"ElectionWnd_LeadParty_Title", "LeadPartyTitle"}, {"ElectionWnd_Done_Btn", "DoneBtn"},
                 {"ElectionWnd_Vote_Btn", "VoteBtn"}};
   for (const auto& title : titles) SetFieldText(Field(title.field), ElectionText(title.entry));
-  m_vote = Field("ElectionWnd_Vote_Btn");
-  m_done = Field("ElectionWnd_Done_Btn");
-  m_up = Field("ElectionWnd_Party_Up_Button");
-  m_down = Field("ElectionWnd_Party_Down_Button");
-  m_senate = dynamic_cast<CSenateControlWnd*>(GetFieldWindow(Field("ElectionWnd_SenateDisplay")));
+  m_vote = Field(ids::ElectionWnd::ElectionWnd_Vote_Btn);
+  m_done = Field(ids::ElectionWnd::ElectionWnd_Done_Btn);
+  m_up = Field(ids::ElectionWnd::ElectionWnd_Party_Up_Button);
+  m_down = Field(ids::ElectionWnd::ElectionWnd_Party_Down_Button);
+  m_senate = FieldAs<CSenateControlWnd>(Field(ids::ElectionWnd::ElectionWnd_SenateDisplay));
   if (m_senate != nullptr) m_senate->Show();
 }
 
@@ -189,7 +191,7 @@ void CElectionWnd::UpdateFields() {
   showParty(civ != nullptr ? PartyById(civ->m_PoliticalParty) : nullptr, "ElectionWnd_YourParty_Icon",
             "ElectionWnd_YourParty_Value2");
 
-  const WORD paragraph = Field("ElectionWnd_Preamble_Paragraph");
+  const WORD paragraph = Field(ids::ElectionWnd::ElectionWnd_Preamble_Paragraph);
   SetFieldFormattedText(paragraph, m_paragraph.c_str());
   SetFieldTextColour(paragraph, m_preambleShown ? kTextWhite : m_passed ? kPassedColour : kFailedColour);
   if (m_senate != nullptr) m_senate->UpdateFields();
@@ -213,7 +215,7 @@ void CElectionWnd::FillPartyRows() {
     SetFieldText(title, party->m_DisplayName);
     SetFieldTextColour(title, party->GetColor());
     SetPictureFrame(icon, party->m_Model);
-    if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(bar))) slider->flags |= SLF_READ_ONLY;
+    if (auto* slider = FieldAs<Slider>(bar)) slider->flags |= SLF_READ_ONLY;
     SetFieldValue(bar, static_cast<int>(share), 100);
     std::string percent;
     FormatTableText(percent, ElectionText("PartyPercent"), "%ld", static_cast<long>(share));
@@ -226,13 +228,14 @@ void CElectionWnd::PreparePreamble() {
   SetFieldDisabled(m_vote, 0, 1);
   SetFieldHidden(m_done, true, false);
   const classCivilization* civ = ElectionCiv();
-  SetPictureFrame(Field("ElectionWnd_Senate_Government_Logo2"), civ != nullptr ? civ->m_Logo.c_str() : "");
+  SetPictureFrame(Field(ids::ElectionWnd::ElectionWnd_Senate_Government_Logo2),
+                  civ != nullptr ? civ->m_Logo.c_str() : "");
   const std::string date = g_pGalaxy != nullptr
                                ? g_pGalaxy->FormatDate(static_cast<DWORD>(g_pGalaxy->GetTurnNumber()))
                                : std::string();
-  SetFieldText(Field("ElectionWnd_PreambleDate_Value"), date.c_str());
+  SetFieldText(Field(ids::ElectionWnd::ElectionWnd_PreambleDate_Value), date.c_str());
   const LONG government = civ != nullptr ? civ->m_Government : 0;
-  SetPictureFrame(Field("ElectionWnd_Senate_Government_Logo"), GovernmentPicture(government));
+  SetPictureFrame(Field(ids::ElectionWnd::ElectionWnd_Senate_Government_Logo), GovernmentPicture(government));
 
   const char* title = "";
   m_paragraph.clear();
@@ -255,7 +258,7 @@ void CElectionWnd::PreparePreamble() {
       break;
     }
   }
-  SetFieldText(Field("ElectionWnd_PreambleParagraph_Title"), ElectionText(title));
+  SetFieldText(Field(ids::ElectionWnd::ElectionWnd_PreambleParagraph_Title), ElectionText(title));
 }
 
 void CElectionWnd::Scroll(int step) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/EthicsWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -12,6 +13,7 @@
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/screens/game/popup_manager.h"
@@ -64,17 +66,13 @@ void CEthicsWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath("screens\\EthicsWnd.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\EthicsWnd.dxpack did not load", name);
-    return;
-  }
+  if (!LoadScreenPackage(*this, "screens\\EthicsWnd.dxpack")) return;
   // The window goes where the package centred its back control.
-  FitToBackControl(Field("Ethics_Window_Back"));
-  m_done = Field("Ethics_Diologue_Done_Button");
-  SetFieldText(Field("Ethics_Diologue_Title"), EthicsText("DialogTitle"));
-  SetFieldText(Field("Ethics_Discription_Title"), EthicsText("WindowDescriptionTitle"));
-  SetFieldFormattedText(Field("Ethics_Disctiption_Text"), EthicsText("WindowDescription"));
+  FitToBackControl(Field(ids::EthicsWnd::Ethics_Window_Back));
+  m_done = Field(ids::EthicsWnd::Ethics_Diologue_Done_Button);
+  SetFieldText(Field(ids::EthicsWnd::Ethics_Diologue_Title), EthicsText("DialogTitle"));
+  SetFieldText(Field(ids::EthicsWnd::Ethics_Discription_Title), EthicsText("WindowDescriptionTitle"));
+  SetFieldFormattedText(Field(ids::EthicsWnd::Ethics_Disctiption_Text), EthicsText("WindowDescription"));
   SetFieldText(m_done, EthicsText("DoneBtn"));
   for (int k = 1; k <= kChoices; ++k) {
     SetFieldText(Field(EthicsNumberedName("Ethics_Choce_Title_", k).c_str()),
@@ -83,11 +81,10 @@ void CEthicsWnd::Create() {
     m_align[k - 1] = Field(EthicsNumberedName("Ethics_Choce_Align_Button_", k).c_str());
     SetFieldText(m_align[k - 1], EthicsText(kAlignButtonTexts[k - 1]));
     // A checked button shows the choice; the hover look would hide it.
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_align[k - 1])))
-      button->SetHoverHighlight(0);
+    if (auto* button = FieldAs<PushButton>(m_align[k - 1])) button->SetHoverHighlight(0);
   }
   // The slider only shows where the empire stands.
-  SetFieldDisabled(Field("Ethics_Current_Slider"), 1, 0);
+  SetFieldDisabled(Field(ids::EthicsWnd::Ethics_Current_Slider), 1, 0);
 }
 
 void CEthicsWnd::Refresh() {
@@ -115,8 +112,8 @@ void CEthicsWnd::UpdateFields() {
   const LONG type = civ->GetEthicalType(false);
   LONG leaning = kNoChoice;
   std::string leaningName;
-  const WORD currentTitle = Field("Ethics_Current_Title");
-  const WORD currentValue = Field("Ethics_Current_Value");
+  const WORD currentTitle = Field(ids::EthicsWnd::Ethics_Current_Title);
+  const WORD currentValue = Field(ids::EthicsWnd::Ethics_Current_Value);
   if (type == ETHICS_UNDECIDED) {
     const LONG a = civ->m_Alignment;
     leaning = a >= 61 ? ETHICS_GOOD : a >= 40 ? ETHICS_NEUTRAL : ETHICS_EVIL;
@@ -159,7 +156,7 @@ void CEthicsWnd::UpdateFields() {
     SetFieldText(Field(EthicsNumberedName("Ethics_Choce_Cost_Value_", k).c_str()), value.c_str());
   }
 
-  const WORD slider = Field("Ethics_Current_Slider");
+  const WORD slider = Field(ids::EthicsWnd::Ethics_Current_Slider);
   SetFieldValue(slider, static_cast<int>(ALIGNMENT_MAX - civ->m_Alignment), ALIGNMENT_MAX);
   if (MWin* control = GetFieldWindow(slider)) control->SetColour(255, 255, 255);
 }

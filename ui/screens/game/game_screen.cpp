@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "control_ids/MainWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -32,6 +33,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/edge_scroll.h"
@@ -146,23 +148,16 @@ CGameScreen::CGameScreen(MWin* parent) : classEditFieldWin(parent) {
   RegisterEdgeScrollType(*controlGroup);
   RegisterGalaxyMapType(*controlGroup);
   RegisterPropertyPageType(*controlGroup);
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\MainWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\MainWnd.dxpack did not load", name);
-    else
-      m_loaded = true;
-  }
-  m_mapDisplay = GetFieldIdQuiet("MainMapDisplay");
-  if (auto* map = dynamic_cast<C3DWindow*>(GetFieldWindow(m_mapDisplay))) {
+  if (LoadScreenPackage(*this, "screens\\MainWnd.dxpack")) m_loaded = true;
+  m_mapDisplay = GetFieldIdQuiet(ids::MainWnd::MainMapDisplay);
+  if (auto* map = FieldAs<C3DWindow>(m_mapDisplay)) {
     g_pMainMap = map;
     map->EnableKeyMap(1);
     map->SetKeyMap(keymaps::kStarMapName, keymaps::kStarMap, m_gameKeys);
   }
-  SetFieldTextByName("MainLocationTitle", "0-0");
-  m_researchArea = GetFieldIdQuiet("Main_Current_Tech_Back");
-  m_rallyArea = GetFieldIdQuiet("Main_Rally_Context_Back");
+  SetFieldTextByName(ids::MainWnd::MainLocationTitle, "0-0");
+  m_researchArea = GetFieldIdQuiet(ids::MainWnd::Main_Current_Tech_Back);
+  m_rallyArea = GetFieldIdQuiet(ids::MainWnd::Main_Rally_Context_Back);
   if (GetFieldWindow(m_rallyArea) != nullptr) ShowField(m_researchArea, false);
 }
 
@@ -206,49 +201,49 @@ void CGameScreen::Create() {
 
 void CGameScreen::SetupControls() {
   // Step 1: the controls behaviour hangs on.
-  m_miniMapDisplay = GetFieldIdQuiet("MiniMapDisplay");
-  m_findBtn = GetFieldId("MainFindBtn");
-  m_turnBtn = GetFieldId("MainTurnBtn");
-  m_skipBtn = GetFieldId("MainSkipBtn");
-  m_mainDisplay = GetFieldId("MainDisplay");
-  m_dateTitle = GetFieldId("MainDateTitle");
-  m_techName = GetFieldId("Main_Current_Tech_Name_Title");
-  m_techValue = GetFieldId("Main_Current_Tech_Value");
-  m_techStatus = GetFieldId("Main_Current_Tech_Status");
-  m_techTitle = GetFieldId("Main_Current_Tech_Title");
-  m_dropClear = GetFieldId("Main_Dropdown_Control_Clear");
-  m_dropLaunch = GetFieldId("Main_Dropdown_Control_Launch");
-  m_dropBack = GetFieldId("Main_Dropdown_Control_Back");
-  m_zoomBling = GetFieldId("Main_MiniMap_Zoom_Bling");
-  m_locationTitle = GetFieldId("MainLocationTitle");
-  m_moneyValue = GetFieldId("MainMoneyValue");
-  m_popValue = GetFieldId("MainPopValue");
-  m_rallyMove = GetFieldId("Main_Rally_Move_Button");
-  m_rallyDetails = GetFieldId("Main_Rally_Details_Button");
-  m_rallyDisband = GetFieldId("Main_Rally_Disband_Button");
-  m_rallyLocation = GetFieldId("Main_Rally_Location_Title");
-  m_rallyName = GetFieldId("Main_Rally_Name_Title");
-  m_rallyNormal = GetFieldId("Main_Rally_Normal_Button");
-  m_moraleImage = GetFieldId("Main_Money_Morale_Image");
-  m_leftSide = GetFieldId("Main_Left_Side");
-  m_rightSide = GetFieldId("Main_Right_Side");
-  m_console = GetFieldId("Main_Console");
-  m_buttonsBar = GetFieldId("MainButtonsBar");
-  m_domesticBtn = GetFieldId("MainDomesticBtn");
-  m_techBtn = GetFieldId("MainTechBtn");
-  m_diplomacyBtn = GetFieldId("MainDiplomacyBtn");
-  m_graphsBtn = GetFieldId("MainGraphsBtn");
-  m_menuBtn = GetFieldId("MainMenuBtn");
-  m_shipYardBtn = GetFieldId("ShipYardBtn");
-  m_shipPlanetBtn = GetFieldId("ShipPlanetBtn");
-  m_hideBtn = GetFieldId("Main_Hide_Button");
-  m_showBtn = GetFieldId("Main_Show_Button");
-  m_agentButton = GetFieldId("Main_Agent_Button");
-  m_agentIcon = GetFieldId("Main_Agent_Icon");
-  m_powerBar = GetFieldId("Main_Powerbar_Graph");
-  m_approvalTitle = GetFieldId("Main_Current_Approval_Title");
-  m_approvalValue = GetFieldId("Main_Current_Tech_Name_Title3");
-  m_turnGlow = GetFieldId("Main_Turn_Button_Glow");
+  m_miniMapDisplay = GetFieldIdQuiet(ids::MainWnd::MiniMapDisplay);
+  m_findBtn = GetFieldId(ids::MainWnd::MainFindBtn);
+  m_turnBtn = GetFieldId(ids::MainWnd::MainTurnBtn);
+  m_skipBtn = GetFieldId(ids::MainWnd::MainSkipBtn);
+  m_mainDisplay = GetFieldId(ids::MainWnd::MainDisplay);
+  m_dateTitle = GetFieldId(ids::MainWnd::MainDateTitle);
+  m_techName = GetFieldId(ids::MainWnd::Main_Current_Tech_Name_Title);
+  m_techValue = GetFieldId(ids::MainWnd::Main_Current_Tech_Value);
+  m_techStatus = GetFieldId(ids::MainWnd::Main_Current_Tech_Status);
+  m_techTitle = GetFieldId(ids::MainWnd::Main_Current_Tech_Title);
+  m_dropClear = GetFieldId(ids::MainWnd::Main_Dropdown_Control_Clear);
+  m_dropLaunch = GetFieldId(ids::MainWnd::Main_Dropdown_Control_Launch);
+  m_dropBack = GetFieldId(ids::MainWnd::Main_Dropdown_Control_Back);
+  m_zoomBling = GetFieldId(ids::MainWnd::Main_MiniMap_Zoom_Bling);
+  m_locationTitle = GetFieldId(ids::MainWnd::MainLocationTitle);
+  m_moneyValue = GetFieldId(ids::MainWnd::MainMoneyValue);
+  m_popValue = GetFieldId(ids::MainWnd::MainPopValue);
+  m_rallyMove = GetFieldId(ids::MainWnd::Main_Rally_Move_Button);
+  m_rallyDetails = GetFieldId(ids::MainWnd::Main_Rally_Details_Button);
+  m_rallyDisband = GetFieldId(ids::MainWnd::Main_Rally_Disband_Button);
+  m_rallyLocation = GetFieldId(ids::MainWnd::Main_Rally_Location_Title);
+  m_rallyName = GetFieldId(ids::MainWnd::Main_Rally_Name_Title);
+  m_rallyNormal = GetFieldId(ids::MainWnd::Main_Rally_Normal_Button);
+  m_moraleImage = GetFieldId(ids::MainWnd::Main_Money_Morale_Image);
+  m_leftSide = GetFieldId(ids::MainWnd::Main_Left_Side);
+  m_rightSide = GetFieldId(ids::MainWnd::Main_Right_Side);
+  m_console = GetFieldId(ids::MainWnd::Main_Console);
+  m_buttonsBar = GetFieldId(ids::MainWnd::MainButtonsBar);
+  m_domesticBtn = GetFieldId(ids::MainWnd::MainDomesticBtn);
+  m_techBtn = GetFieldId(ids::MainWnd::MainTechBtn);
+  m_diplomacyBtn = GetFieldId(ids::MainWnd::MainDiplomacyBtn);
+  m_graphsBtn = GetFieldId(ids::MainWnd::MainGraphsBtn);
+  m_menuBtn = GetFieldId(ids::MainWnd::MainMenuBtn);
+  m_shipYardBtn = GetFieldId(ids::MainWnd::ShipYardBtn);
+  m_shipPlanetBtn = GetFieldId(ids::MainWnd::ShipPlanetBtn);
+  m_hideBtn = GetFieldId(ids::MainWnd::Main_Hide_Button);
+  m_showBtn = GetFieldId(ids::MainWnd::Main_Show_Button);
+  m_agentButton = GetFieldId(ids::MainWnd::Main_Agent_Button);
+  m_agentIcon = GetFieldId(ids::MainWnd::Main_Agent_Icon);
+  m_powerBar = GetFieldId(ids::MainWnd::Main_Powerbar_Graph);
+  m_approvalTitle = GetFieldId(ids::MainWnd::Main_Current_Approval_Title);
+  m_approvalValue = GetFieldId(ids::MainWnd::Main_Current_Tech_Name_Title3);
+  m_turnGlow = GetFieldId(ids::MainWnd::Main_Turn_Button_Glow);
 
   // Step 2: texts and start states.
   SetFieldText(m_techTitle, GameScreenText("MainWnd", "NowResearching"));
@@ -290,7 +285,7 @@ void CGameScreen::SetupControls() {
   // Step 4: the mini-map window and the side-panel area (the panels
   // register themselves as they are built).
   ShowField(m_miniMapDisplay, true);
-  if (auto* mini = dynamic_cast<CMiniMap*>(GetFieldWindow(m_miniMapDisplay))) {
+  if (auto* mini = FieldAs<CMiniMap>(m_miniMapDisplay)) {
     g_pMainMiniMap = mini;
     mini->LoadSettings();
     if (CGalaxyMapWnd* map = GetGalaxyMap()) map->SetMiniMap(mini);
@@ -298,20 +293,20 @@ void CGameScreen::SetupControls() {
   ShowField(m_mainDisplay, true);
 
   // Step 5: the mini-map controls.
-  m_zoomTitle = GetFieldId("Main_MiniMap_Zoom_Title");
-  m_zoomIn = GetFieldId("Main_MiniMap_Zoom_In_Button");
-  m_zoomOut = GetFieldId("Main_MiniMap_Zoom_Out_Button");
+  m_zoomTitle = GetFieldId(ids::MainWnd::Main_MiniMap_Zoom_Title);
+  m_zoomIn = GetFieldId(ids::MainWnd::Main_MiniMap_Zoom_In_Button);
+  m_zoomOut = GetFieldId(ids::MainWnd::Main_MiniMap_Zoom_Out_Button);
   SetFieldText(m_zoomTitle, "100");
   for (int i = 0; i < kLayerCount; ++i) m_layerButtons[i] = GetFieldId(kMiniMapLayers[i].button);
   UpdateMiniMapButtons();
-  m_optionsTitle = GetFieldId("Main_MiniMap_Options_Title");
+  m_optionsTitle = GetFieldId(ids::MainWnd::Main_MiniMap_Options_Title);
   SetFieldText(m_optionsTitle, GameScreenText("MainWnd", "MM_Default"));
 
   // Step 6: the edges.
   SetupEdgeScrolls();
 
   // Step 7: the power bar and the glow.
-  if (auto* bar = dynamic_cast<PieBar*>(GetFieldWindow(m_powerBar))) bar->SetHorizontal(true);
+  if (auto* bar = FieldAs<PieBar>(m_powerBar)) bar->SetHorizontal(true);
   if (MWin* glow = GetFieldWindow(m_turnGlow)) {
     glow->BringToFront(1);
     SetPictureFrame(m_turnGlow, "Gfx/Models/Turn_Glow.png");
@@ -331,9 +326,7 @@ void CGameScreen::SetupEdgeScrolls() {
   const plat::DisplayMode desktop = plat::GetDesktopDisplayMode();
   const bool fullScreen = width == desktop.width && height == desktop.height;
   m_edgeScrolls.clear();
-  auto edgeOf = [this](const char* objId) {
-    return dynamic_cast<CEdgeScroll*>(GetFieldWindow(GetFieldId(objId)));
-  };
+  auto edgeOf = [this](const char* objId) { return FieldAs<CEdgeScroll>(GetFieldId(objId)); };
   for (int i = 0; i < 4; ++i) {
     CEdgeScroll* edge = edgeOf(strips[i]);
     *slots[i] = edge;
@@ -782,7 +775,7 @@ void CGameScreen::UpdateLocationTitle() {
 }
 
 void CGameScreen::UpdatePowerBar() {
-  auto* bar = dynamic_cast<PieBar*>(GetFieldWindow(m_powerBar));
+  auto* bar = FieldAs<PieBar>(m_powerBar);
   if (bar == nullptr) return;
   bar->Clear();
   {

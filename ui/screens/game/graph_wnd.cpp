@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "control_ids/GraphContextWnd.h"
+#include "control_ids/GraphsWnd.h"
+#include "control_ids/MainWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -15,6 +18,7 @@
 #include "render9/d3d9.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/game_screen.h"
@@ -301,17 +305,18 @@ CGraphContextWnd::~CGraphContextWnd() {
 
 WORD CGraphContextWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
-CGraphWnd* CGraphContextWnd::Graph() const { return dynamic_cast<CGraphWnd*>(GetFieldWindow(m_graphField)); }
+CGraphWnd* CGraphContextWnd::Graph() const { return FieldAs<CGraphWnd>(m_graphField); }
 
 void CGraphContextWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kGraphContextPackage)) return;
-  if (MWin* back = GetFieldWindow(Field("Graph_Window"))) SetSize(back->width, back->height);
+  if (!LoadScreenPackage(*this, kGraphContextPackage)) return;
+  if (MWin* back = GetFieldWindow(Field(ids::GraphContextWnd::Graph_Window)))
+    SetSize(back->width, back->height);
   SetPosition(0, 0);
-  m_graphField = Field("Graph_Graph_Window");
-  m_nameTitle = Field("Graph_Name_Title");
+  m_graphField = Field(ids::GraphContextWnd::Graph_Graph_Window);
+  m_nameTitle = Field(ids::GraphContextWnd::Graph_Name_Title);
   if (CGraphWnd* graph = Graph()) {
     graph->Create();
     graph->Show();
@@ -392,7 +397,7 @@ LONG CGraphContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
 }
 
 CGraphContextWnd* RegisterGraphContextPanel(CGameScreen& screen) {
-  MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
+  MWin* area = screen.GetFieldWindow(screen.GetFieldId(ids::MainWnd::MainDisplay));
   if (area == nullptr) return nullptr;
   auto* panel = new CGraphContextWnd(area);
   g_pGraphContextWnd = panel;
@@ -414,21 +419,23 @@ CMainGraphWnd::~CMainGraphWnd() {
 
 WORD CMainGraphWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
-CGraphWnd* CMainGraphWnd::Graph() const { return dynamic_cast<CGraphWnd*>(GetFieldWindow(m_graphField)); }
+CGraphWnd* CMainGraphWnd::Graph() const { return FieldAs<CGraphWnd>(m_graphField); }
 
 void CMainGraphWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kGraphsPackage)) return;
-  if (MWin* back = GetFieldWindow(Field("Graphs_Screen_Back"))) SetSize(back->width, back->height);
+  if (!LoadScreenPackage(*this, kGraphsPackage)) return;
+  if (MWin* back = GetFieldWindow(Field(ids::GraphsWnd::Graphs_Screen_Back)))
+    SetSize(back->width, back->height);
   SetPosition(0, 0);
   const char* table = "MainGraphWnd";
-  SetFieldText(Field("Graphs_Header_Back_Title"), ReportText(table, "ScreenTitle"));
-  SetFieldText(Field("Graphs_Timeline_Title"), ReportText(table, "Timeline"));
-  SetFieldText(Field("Graphs_Desplay_Button_Title"), ReportText(table, "AvailableGraphs"));
-  SetFieldText(Field("Graphs_Screen_Discription_Title"), ReportText(table, "ScreenPurposeTitle"));
-  m_graphField = Field("Graphs_Graph_Window");
+  SetFieldText(Field(ids::GraphsWnd::Graphs_Header_Back_Title), ReportText(table, "ScreenTitle"));
+  SetFieldText(Field(ids::GraphsWnd::Graphs_Timeline_Title), ReportText(table, "Timeline"));
+  SetFieldText(Field(ids::GraphsWnd::Graphs_Desplay_Button_Title), ReportText(table, "AvailableGraphs"));
+  SetFieldText(Field(ids::GraphsWnd::Graphs_Screen_Discription_Title),
+               ReportText(table, "ScreenPurposeTitle"));
+  m_graphField = Field(ids::GraphsWnd::Graphs_Graph_Window);
   if (CGraphWnd* graph = Graph()) {
     graph->Create();
     graph->Show();
@@ -443,20 +450,20 @@ void CMainGraphWnd::Create() {
     if (MWin* button = GetFieldWindow(m_seriesButtons[i]))
       button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
   }
-  m_allButton = Field("Graphs_Desplay_Button_12");
+  m_allButton = Field(ids::GraphsWnd::Graphs_Desplay_Button_12);
   SetFieldText(m_allButton, ReportText(table, "AllBtn"));
-  m_allSwatch = Field("Graphs_Desplay_Color_Swatch_12");
-  m_spinner = Field("Graphs_Timeline_Spinner_Back");
-  m_leftDate = Field("Graphs_Left_Date_Value");
-  m_rightDate = Field("Graphs_Right_Date_Value");
-  m_bottomValue = Field("Graphs_Grid_Bottom_Left_Value");
-  m_topValue = Field("Graphs_Grid_Top_Left_Value");
-  m_close = Field("Graphs_Button_Close");
+  m_allSwatch = Field(ids::GraphsWnd::Graphs_Desplay_Color_Swatch_12);
+  m_spinner = Field(ids::GraphsWnd::Graphs_Timeline_Spinner_Back);
+  m_leftDate = Field(ids::GraphsWnd::Graphs_Left_Date_Value);
+  m_rightDate = Field(ids::GraphsWnd::Graphs_Right_Date_Value);
+  m_bottomValue = Field(ids::GraphsWnd::Graphs_Grid_Bottom_Left_Value);
+  m_topValue = Field(ids::GraphsWnd::Graphs_Grid_Top_Left_Value);
+  m_close = Field(ids::GraphsWnd::Graphs_Button_Close);
   SetFieldText(m_close, ReportText(table, "DoneBtn"));
-  m_text = Field("Graphs_FormattedText_Back");
-  m_maxButton = Field("Graphs_Button_View_1");
+  m_text = Field(ids::GraphsWnd::Graphs_FormattedText_Back);
+  m_maxButton = Field(ids::GraphsWnd::Graphs_Button_View_1);
   SetFieldText(m_maxButton, ReportText(table, "MaxBtn"));
-  m_minButton = Field("Graphs_Button_View_2");
+  m_minButton = Field(ids::GraphsWnd::Graphs_Button_View_2);
   SetFieldText(m_minButton, ReportText(table, "MinBtn"));
   SetColourARGB(GetInterfaceColor());
 }
@@ -475,7 +482,7 @@ void CMainGraphWnd::ChooseSeries(int series, bool on) {
 void CMainGraphWnd::UpdateFields() {
   if (!m_created) Create();
   CGraphWnd* graph = Graph();
-  auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(m_spinner));
+  auto* spinner = FieldAs<Spinner>(m_spinner);
   std::string text;
   LONG start = 0, recorded = 0;
   {
@@ -539,7 +546,7 @@ void CMainGraphWnd::UpdateFields() {
 LONG CMainGraphWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   const WORD field = static_cast<WORD>(message & 0xFFFF);
-  auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(m_spinner));
+  auto* spinner = FieldAs<Spinner>(m_spinner);
   if (kind == MWIN_MSG_ACTIVATE && field != 0) {
     if (field == m_close) {
       if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);

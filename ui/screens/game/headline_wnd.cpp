@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "control_ids/HeadlineWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -17,6 +18,7 @@
 #include "platform/text.h"
 #include "ports/audio_port.h"
 #include "ports/interface_color.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/report_window_support.h"
@@ -97,18 +99,18 @@ void CHeadlineWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kHeadlinePackage)) return;
-  m_techMovie = Field("Headline_Bink_Window");
-  m_robotMovie = Field("Headline_Robot_Bink");
-  m_done = GetFieldId("Headline_Button_6");
-  m_improvements = GetFieldId("Headline_Improvments_Back");
-  m_description = GetFieldId("Headline_Description_Back");
-  m_screenBack = GetFieldId("Headline_Screen_Back");
-  m_raceLogo = GetFieldId("Headline_Race_Logo");
-  m_techName = GetFieldId("Headline_Tech_Name_Title");
-  m_ticker = GetFieldId("Headline_Ticker_Title");
-  m_mainTitle = GetFieldId("Headline_Main_Title");
-  m_network = GetFieldId("Headline_Network_Title");
+  if (!LoadScreenPackage(*this, kHeadlinePackage)) return;
+  m_techMovie = Field(ids::HeadlineWnd::Headline_Bink_Window);
+  m_robotMovie = Field(ids::HeadlineWnd::Headline_Robot_Bink);
+  m_done = GetFieldId(ids::HeadlineWnd::Headline_Button_6);
+  m_improvements = GetFieldId(ids::HeadlineWnd::Headline_Improvments_Back);
+  m_description = GetFieldId(ids::HeadlineWnd::Headline_Description_Back);
+  m_screenBack = GetFieldId(ids::HeadlineWnd::Headline_Screen_Back);
+  m_raceLogo = GetFieldId(ids::HeadlineWnd::Headline_Race_Logo);
+  m_techName = GetFieldId(ids::HeadlineWnd::Headline_Tech_Name_Title);
+  m_ticker = GetFieldId(ids::HeadlineWnd::Headline_Ticker_Title);
+  m_mainTitle = GetFieldId(ids::HeadlineWnd::Headline_Main_Title);
+  m_network = GetFieldId(ids::HeadlineWnd::Headline_Network_Title);
   SetFieldText(m_done, ReportText(kHeadlineTable, "DoneBtn"));
   SetPictureFrame(m_screenBack, nullptr);
 }

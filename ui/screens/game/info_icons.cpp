@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control_ids/InfoIcon.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -13,6 +14,7 @@
 #include "ports/audio_port.h"
 #include "ui/flow/interface_processes.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/report_window_support.h"
@@ -79,9 +81,9 @@ void CInfoIcon::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kIconPackage)) return;
-  m_iconField = GetFieldId("Info_Icon");
-  m_textField = GetFieldId("Info_Text");
+  if (!LoadScreenPackage(*this, kIconPackage)) return;
+  m_iconField = GetFieldId(ids::InfoIcon::Info_Icon);
+  m_textField = GetFieldId(ids::InfoIcon::Info_Text);
   SetPictureFrame(m_iconField, GetImage());
   SetFieldText(m_textField, m_text.c_str());
   SetFieldHidden(m_textField, true, false);
@@ -89,7 +91,7 @@ void CInfoIcon::Create() {
     // The window is the picture: its panel moves so the picture sits at the
     // window's corner and the text lies to its left.
     const RECT r = picture->GetRect();
-    if (MWin* back = GetFieldWindow(GetFieldId("Info_Back")))
+    if (MWin* back = GetFieldWindow(GetFieldId(ids::InfoIcon::Info_Back)))
       back->SetPosition(back->x - r.left, back->y - r.top);
     SetSize(r.right - r.left, r.bottom - r.top);
     picture->EnableColourize(1);

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "control_ids/AlertWnd.h"
+#include "control_ids/MessageBoxWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
@@ -10,6 +12,7 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -22,20 +25,6 @@ namespace {
 
 const char* MessageWindowText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
-}
-
-// Loads the window's package, puts the window where the package laid its
-// back control out (its scripts centre it on the screen), sizes the window
-// to that control and moves the control to the window's corner. False when
-// the package is missing or broken (logged): the window stays empty.
-bool LoadMessageWindow(classEditFieldWin& window, const char* package, const char* back) {
-  const std::string path = ResolveScreenPath(package);
-  if (window.CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package %s did not load", window.name, package);
-    return false;
-  }
-  window.FitToBackControl(window.GetFieldId(back));
-  return true;
 }
 
 bool IsActivationOf(DWORD message, WORD fieldId) {
@@ -71,13 +60,15 @@ void CMessageBoxWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadMessageWindow(*this, "screens\\MessageBoxWnd.dxpack", "MessageBox_Back")) return;
-  m_title = GetFieldId("MessageBox_Title");
-  m_text = GetFieldId("MessageBox_FText_Container");
-  m_picture = GetFieldId("MessageBox_PictureFrame");
-  m_entry = GetFieldId("MessageBox_Entry_Value");
-  m_ok = GetFieldId("MessageBox_Button_OK");
-  m_cancel = GetFieldId("MessageBox_Button_Cancel");
+  // The window goes where the package laid its back control out (its
+  // scripts centre it on the screen); without the package it stays empty.
+  if (!LoadScreenPackage(*this, "screens\\MessageBoxWnd.dxpack", ids::MessageBoxWnd::MessageBox_Back)) return;
+  m_title = GetFieldId(ids::MessageBoxWnd::MessageBox_Title);
+  m_text = GetFieldId(ids::MessageBoxWnd::MessageBox_FText_Container);
+  m_picture = GetFieldId(ids::MessageBoxWnd::MessageBox_PictureFrame);
+  m_entry = GetFieldId(ids::MessageBoxWnd::MessageBox_Entry_Value);
+  m_ok = GetFieldId(ids::MessageBoxWnd::MessageBox_Button_OK);
+  m_cancel = GetFieldId(ids::MessageBoxWnd::MessageBox_Button_Cancel);
 }
 
 void CMessageBoxWnd::Refresh() {
@@ -173,11 +164,11 @@ void CAlertWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadMessageWindow(*this, "screens\\AlertWnd.dxpack", "Alert_Window_Back")) return;
-  m_text = GetFieldId("Alert_FText");
-  m_picture = GetFieldId("Alert_Picture");
-  m_title = GetFieldId("Alert_Title_Text");
-  m_done = GetFieldId("Alert_Done_Button");
+  if (!LoadScreenPackage(*this, "screens\\AlertWnd.dxpack", ids::AlertWnd::Alert_Window_Back)) return;
+  m_text = GetFieldId(ids::AlertWnd::Alert_FText);
+  m_picture = GetFieldId(ids::AlertWnd::Alert_Picture);
+  m_title = GetFieldId(ids::AlertWnd::Alert_Title_Text);
+  m_done = GetFieldId(ids::AlertWnd::Alert_Done_Button);
   SetFieldText(m_done, MessageWindowText("AlertWnd", "DoneBtn"));
   SetFieldFormattedText(m_text, "");
   SetPictureFrame(m_picture, "");

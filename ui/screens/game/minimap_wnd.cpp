@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "control_ids/MiniMapWnd.h"
 #include "core/debug_log.h"
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "ports/interface_color.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/minimap.h"
 #include "platform/safeguards.h"
@@ -29,18 +31,11 @@ void CMiniMapWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\MiniMapWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\MiniMapWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  m_miniMapId = GetFieldId("MiniMap_MiniMap_Window");
-  m_titleId = GetFieldId("MiniMap_Diologue_Title");
-  m_doneId = GetFieldId("Done_Button");
-  m_pMiniMap = dynamic_cast<CMiniMap*>(GetFieldWindow(m_miniMapId));
+  if (!LoadScreenPackage(*this, "screens\\MiniMapWnd.dxpack")) return;
+  m_miniMapId = GetFieldId(ids::MiniMapWnd::MiniMap_MiniMap_Window);
+  m_titleId = GetFieldId(ids::MiniMapWnd::MiniMap_Diologue_Title);
+  m_doneId = GetFieldId(ids::MiniMapWnd::Done_Button);
+  m_pMiniMap = FieldAs<CMiniMap>(m_miniMapId);
   if (m_pMiniMap != nullptr) {
     m_pMiniMap->SetDiamondLayout(false);
     SetFieldHidden(m_miniMapId, false, false);

@@ -4,6 +4,7 @@
 
 #include "core/debug_log.h"
 #include "core/render_lock.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
 
@@ -18,19 +19,7 @@ constexpr const char* kObjectiveTitle = "Mission_Objectives_Entry_Title";
 CMissionObjectiveEntryWnd::CMissionObjectiveEntryWnd(MWin* list, ObjectiveRowCache* cache)
     : CCustomListBoxEntry(list) {
   SetName("MissionObjectiveEntryWnd");
-  // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  RenderLockGuard render;
-  const std::string path = ResolveScreenPath(kObjectivePackage);
-  if (CreateFromDefinition(path.c_str(), cache) != 0) {
-    DebugError("MissionObjectiveEntryWnd: the row package %s did not load", kObjectivePackage);
-    return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId(kObjectiveBack))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
+  if (!LoadRowPackage(*this, kObjectivePackage, cache, kObjectiveBack)) return;
 }
 
 CMissionObjectiveEntryWnd::~CMissionObjectiveEntryWnd() = default;

@@ -1,5 +1,7 @@
 #include "ui/screens/game/onn_wnd.h"
 
+#include "control_ids/ONNEntryWnd.h"
+#include "control_ids/ONNWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
@@ -10,6 +12,7 @@
 #include "objects/planet.h"
 #include "ports/interface_color.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/option_value_hook.h"
@@ -83,20 +86,20 @@ void CONNWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kNewsPackage)) return;
-  FitReportToBack(*this, Field("ONN_Window_Back"));
-  m_goTo = GetFieldId("ONN_GoTo_Button");
-  m_done = GetFieldId("ONN_Done_Button");
-  m_showCheck = GetFieldId("ONN_Show_Checkbox");
-  m_showTitle = GetFieldId("ONN_Show_Title");
-  m_storiesTitle = GetFieldId("ONN_Stories_Title");
-  m_listField = GetFieldId("ONN_News_Item_Back");
+  if (!LoadScreenPackage(*this, kNewsPackage)) return;
+  FitReportToBack(*this, Field(ids::ONNWnd::ONN_Window_Back));
+  m_goTo = GetFieldId(ids::ONNWnd::ONN_GoTo_Button);
+  m_done = GetFieldId(ids::ONNWnd::ONN_Done_Button);
+  m_showCheck = GetFieldId(ids::ONNWnd::ONN_Show_Checkbox);
+  m_showTitle = GetFieldId(ids::ONNWnd::ONN_Show_Title);
+  m_storiesTitle = GetFieldId(ids::ONNWnd::ONN_Stories_Title);
+  m_listField = GetFieldId(ids::ONNWnd::ONN_News_Item_Back);
   SetFieldText(m_goTo, NewsText("GotoBtn"));
   SetFieldText(m_done, NewsText("DoneBtn"));
   SetFieldText(m_showTitle, NewsText("OptionLabel"));
   SetFieldText(m_storiesTitle, NewsText("StoriesTitle"));
   if (MWin* check = GetFieldWindow(m_showCheck)) check->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(m_listField));
+  m_list = FieldAs<CustomListBox>(m_listField);
 }
 
 void CONNWnd::AddMessage(const ONNMessage& message, CInfoIcon* icon, bool needsOrders) {
@@ -252,8 +255,8 @@ void CONNEntryWnd::Create() {
   CCustomListBoxEntry::Create();
   efGroup = EFGroup{};
   efGroup.owner = this;
-  if (!LoadReportPackage(*this, kNewsEntryPackage)) return;
-  if (MWin* back = GetFieldWindow(GetFieldId("ONN_Report_Back"))) {
+  if (!LoadScreenPackage(*this, kNewsEntryPackage)) return;
+  if (MWin* back = GetFieldWindow(GetFieldId(ids::ONNEntryWnd::ONN_Report_Back))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
   }
@@ -261,9 +264,9 @@ void CONNEntryWnd::Create() {
 
 void CONNEntryWnd::SetMessage(int index, const CONNWnd::Story* story) {
   m_index = index;
-  const WORD title = GetFieldId("ONN_Report_Title");
-  const WORD picture = GetFieldId("ONN_Story_Picture");
-  const WORD background = GetFieldId("ONN_Story_BG_Picture");
+  const WORD title = GetFieldId(ids::ONNEntryWnd::ONN_Report_Title);
+  const WORD picture = GetFieldId(ids::ONNEntryWnd::ONN_Story_Picture);
+  const WORD background = GetFieldId(ids::ONNEntryWnd::ONN_Story_BG_Picture);
   if (story == nullptr) {
     SetFieldText(title, "");
     SetPictureFrame(picture, nullptr);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "control_ids/QuarterlyWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
@@ -16,6 +17,7 @@
 #include "objects/colony.h"
 #include "ports/interface_color.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/option_value_hook.h"
@@ -56,18 +58,18 @@ void CQuarterlyWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  if (!LoadReportPackage(*this, kQuarterlyPackage)) return;
-  FitReportToBack(*this, Field("Quarterly_Window_Back"));
-  m_title = GetFieldId("Quarterly_Diologue_Title");
-  m_listTitle = GetFieldId("Quarterly_list_Title");
-  m_listField = GetFieldId("Quarterly_ListBox");
-  m_reportTitle = GetFieldId("Quarterly_Report_Title");
-  m_reportText = GetFieldId("Quarterly_Report_FText");
-  m_showTitle = GetFieldId("Quarterly_Show_Title");
-  m_showCheck = GetFieldId("Quarterly_Show_Checkbox");
-  m_done = GetFieldId("Quarterly_Done_Button");
-  m_picture = GetFieldId("Quarterly_Desplay_Picture");
-  m_list = dynamic_cast<ListBox*>(GetFieldWindow(m_listField));
+  if (!LoadScreenPackage(*this, kQuarterlyPackage)) return;
+  FitReportToBack(*this, Field(ids::QuarterlyWnd::Quarterly_Window_Back));
+  m_title = GetFieldId(ids::QuarterlyWnd::Quarterly_Diologue_Title);
+  m_listTitle = GetFieldId(ids::QuarterlyWnd::Quarterly_list_Title);
+  m_listField = GetFieldId(ids::QuarterlyWnd::Quarterly_ListBox);
+  m_reportTitle = GetFieldId(ids::QuarterlyWnd::Quarterly_Report_Title);
+  m_reportText = GetFieldId(ids::QuarterlyWnd::Quarterly_Report_FText);
+  m_showTitle = GetFieldId(ids::QuarterlyWnd::Quarterly_Show_Title);
+  m_showCheck = GetFieldId(ids::QuarterlyWnd::Quarterly_Show_Checkbox);
+  m_done = GetFieldId(ids::QuarterlyWnd::Quarterly_Done_Button);
+  m_picture = GetFieldId(ids::QuarterlyWnd::Quarterly_Desplay_Picture);
+  m_list = FieldAs<ListBox>(m_listField);
   if (m_list == nullptr) DebugError("ASSERT ERROR in file %s at line %lu.\n", __FILE__, 106ul);
   if (GetFieldWindow(m_showCheck) == nullptr)
     DebugError("ASSERT ERROR in file %s at line %lu.\n", __FILE__, 121ul);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/RallyPointWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -18,6 +19,7 @@
 #include "ports/ui_port.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
@@ -61,23 +63,16 @@ void CRallyPointWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\RallyPointWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\RallyPointWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Rally_Window_Back"));
-  SetFieldText(Field("Rally_Button_1"), RallyWndText("CancelBtn").c_str());
-  SetFieldText(Field("Rally_Button_2"), RallyWndText("DisbandBtn").c_str());
-  SetFieldText(Field("Rally_Button_3"), RallyWndText("SetBtn").c_str());
+  if (!LoadScreenPackage(*this, "screens\\RallyPointWnd.dxpack")) return;
+  FitToBackControl(Field(ids::RallyPointWnd::Rally_Window_Back));
+  SetFieldText(Field(ids::RallyPointWnd::Rally_Button_1), RallyWndText("CancelBtn").c_str());
+  SetFieldText(Field(ids::RallyPointWnd::Rally_Button_2), RallyWndText("DisbandBtn").c_str());
+  SetFieldText(Field(ids::RallyPointWnd::Rally_Button_3), RallyWndText("SetBtn").c_str());
   ShowDescription("");
-  m_list = dynamic_cast<ListBox*>(GetFieldWindow(Field("Rally_Details_List_Back")));
+  m_list = FieldAs<ListBox>(Field(ids::RallyPointWnd::Rally_Details_List_Back));
   if (m_list != nullptr) m_list->flags &= ~static_cast<DWORD>(MWF_FOCUSED);
-  const WORD miniMapId = Field("Rally_MiniMap_Window");
-  m_pMiniMap = dynamic_cast<CMiniMap*>(GetFieldWindow(miniMapId));
+  const WORD miniMapId = Field(ids::RallyPointWnd::Rally_MiniMap_Window);
+  m_pMiniMap = FieldAs<CMiniMap>(miniMapId);
   if (m_pMiniMap != nullptr) {
     m_pMiniMap->SetDiamondLayout(false);
     SetFieldHidden(miniMapId, false, false);
@@ -109,10 +104,12 @@ void CRallyPointWnd::SetMode(LONG mode) {
     FillTypeList();
   else
     FillRallyPointList();
-  SetFieldText(Field("Rally_Details_List_Title"), RallyWndText(setUp ? "ChoosePromptSet" : "ChoosePromptAssign").c_str());
-  SetFieldText(Field("Rally_Diologue_Title"), RallyWndText(setUp ? "RallyPointWndSet" : "RallyPointWndAssign").c_str());
-  SetReadOnlyField(Field("Rally_Details_Title"), !setUp);
-  SetFieldHidden(Field("Rally_Button_2"), !setUp, false);
+  SetFieldText(Field(ids::RallyPointWnd::Rally_Details_List_Title),
+               RallyWndText(setUp ? "ChoosePromptSet" : "ChoosePromptAssign").c_str());
+  SetFieldText(Field(ids::RallyPointWnd::Rally_Diologue_Title),
+               RallyWndText(setUp ? "RallyPointWndSet" : "RallyPointWndAssign").c_str());
+  SetReadOnlyField(Field(ids::RallyPointWnd::Rally_Details_Title), !setUp);
+  SetFieldHidden(Field(ids::RallyPointWnd::Rally_Button_2), !setUp, false);
 }
 
 void CRallyPointWnd::FillTypeList() {
@@ -191,7 +188,9 @@ void CRallyPointWnd::SelectKey(LONG key) {
   OnListSelect(key);
 }
 
-void CRallyPointWnd::ShowDescription(const char* text) { SetFieldFormattedText(Field("Rally_Details_Text_Back"), text); }
+void CRallyPointWnd::ShowDescription(const char* text) {
+  SetFieldFormattedText(Field(ids::RallyPointWnd::Rally_Details_Text_Back), text);
+}
 
 void CRallyPointWnd::OnListSelect(LONG key) {
   if (m_mode == kSetUpMode) {
@@ -212,7 +211,7 @@ void CRallyPointWnd::OnListSelect(LONG key) {
     }
   }
   const std::string name = m_pRallyPoint != nullptr ? m_pRallyPoint->GetName() : RallyWndText("None");
-  SetFieldEntryText(Field("Rally_Details_Title"), name.c_str(), 0);
+  SetFieldEntryText(Field(ids::RallyPointWnd::Rally_Details_Title), name.c_str(), 0);
 }
 
 LONG CRallyPointWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -222,7 +221,8 @@ LONG CRallyPointWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
     OnButton(field);
     return 1;
   }
-  if ((kind == kEntryEnterKind || kind == kEntryEditedKind) && field == Field("Rally_Details_Title")) {
+  if ((kind == kEntryEnterKind || kind == kEntryEditedKind) &&
+      field == Field(ids::RallyPointWnd::Rally_Details_Title)) {
     // Every keystroke names the point: the map and the lists follow as
     // the player types, and no button has to confirm it.
     if (m_mode == kSetUpMode && m_pRallyPoint != nullptr) {
@@ -235,7 +235,7 @@ LONG CRallyPointWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
     }
     return 1;
   }
-  if (kind == MWIN_MSG_LIST_CHOOSE && field == Field("Rally_Details_List_Back")) {
+  if (kind == MWIN_MSG_LIST_CHOOSE && field == Field(ids::RallyPointWnd::Rally_Details_List_Back)) {
     OnListSelect(static_cast<LONG>(static_cast<DWORD>(wparam)));
     // Choosing another point marks it on the map.
     if (m_mode == kAssignMode) MarkChosen();
@@ -249,7 +249,10 @@ LONG CRallyPointWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
 
 void CRallyPointWnd::OnButton(WORD field) {
   if (field == 0xFFFF) return;
-  if (field != Field("Rally_Button_1") && field != Field("Rally_Button_2") && field != Field("Rally_Button_3")) return;
+  if (field != Field(ids::RallyPointWnd::Rally_Button_1) &&
+      field != Field(ids::RallyPointWnd::Rally_Button_2) &&
+      field != Field(ids::RallyPointWnd::Rally_Button_3))
+    return;
   UIPlayClickSound(2);
   if (m_mode == kSetUpMode)
     SetUpButton(field);
@@ -269,19 +272,19 @@ void CRallyPointWnd::RemovePoint(bool stopShips) {
 }
 
 void CRallyPointWnd::SetUpButton(WORD field) {
-  if (field == Field("Rally_Button_3")) {
+  if (field == Field(ids::RallyPointWnd::Rally_Button_3)) {
     if (m_pRallyPoint != nullptr) {
       GameStateGuard state;
       m_pRallyPoint->m_lMode = m_chosenType;
     }
     Hide(0);
     UIRefreshCivManagerColonies();
-  } else if (field == Field("Rally_Button_2")) {
+  } else if (field == Field(ids::RallyPointWnd::Rally_Button_2)) {
     RemovePoint(true);
     Hide(0);
     UIRefreshCivManagerColonies();
     if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
-  } else if (field == Field("Rally_Button_1")) {
+  } else if (field == Field(ids::RallyPointWnd::Rally_Button_1)) {
     // A point placed for this dialog goes again; ships cannot be bound for
     // it yet, and an old point stays as it was.
     if (m_isNew) RemovePoint(false);
@@ -291,7 +294,7 @@ void CRallyPointWnd::SetUpButton(WORD field) {
 }
 
 void CRallyPointWnd::AssignButton(WORD field) {
-  if (field == Field("Rally_Button_3")) {
+  if (field == Field(ids::RallyPointWnd::Rally_Button_3)) {
     if (m_pPlanet != nullptr) {
       if (classColony* colony = m_pPlanet->GetColony()) {
         {
@@ -303,7 +306,7 @@ void CRallyPointWnd::AssignButton(WORD field) {
     } else if (m_pShip != nullptr) {
       AssignShip(m_pShip);
     }
-  } else if (field == Field("Rally_Button_2")) {
+  } else if (field == Field(ids::RallyPointWnd::Rally_Button_2)) {
     GameStateGuard state;
     if (m_pPlanet != nullptr) {
       if (classColony* colony = m_pPlanet->GetColony()) colony->SetRallyDestination(nullptr);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "control_ids/EventWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/sound_system.h"
@@ -19,6 +20,7 @@
 #include "scene3d/scene_node.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/interface_glue.h"
@@ -93,25 +95,25 @@ void CRandomEventWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadReportPackage(*this, kEventPackage)) return;
-  FitReportToBack(*this, Field("Event_Screen_Back"));
+  if (!LoadScreenPackage(*this, kEventPackage)) return;
+  FitReportToBack(*this, Field(ids::EventWnd::Event_Screen_Back));
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   for (int k = 1; k <= kChoices; ++k) {
     m_choice[k - 1] = Field(EventNumbered("Event_CheckBox_", k).c_str());
     m_choiceTitle[k - 1] = Field(EventNumbered("Event_CheckBox_Title_", k).c_str());
     // A checked choice must show; the hover look would hide it.
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_choice[k - 1]))) button->SetHoverHighlight(0);
+    if (auto* button = FieldAs<PushButton>(m_choice[k - 1])) button->SetHoverHighlight(0);
   }
-  m_picture = Field("Event_Display_Picture");
-  m_planetViewField = Field("Event_Planet_Picture");
-  m_logo = Field("Event_Logo_Picture");
-  m_detailsTitle = Field("Event_Details_Title");
-  m_detailsText = Field("Event_Details_FText");
-  m_moreDetails = Field("Event_MoreDetails_FText");
-  m_cancel = Field("Event_Cancel_Button");
-  m_displayBack = Field("Event_Display_Back");
+  m_picture = Field(ids::EventWnd::Event_Display_Picture);
+  m_planetViewField = Field(ids::EventWnd::Event_Planet_Picture);
+  m_logo = Field(ids::EventWnd::Event_Logo_Picture);
+  m_detailsTitle = Field(ids::EventWnd::Event_Details_Title);
+  m_detailsText = Field(ids::EventWnd::Event_Details_FText);
+  m_moreDetails = Field(ids::EventWnd::Event_MoreDetails_FText);
+  m_cancel = Field(ids::EventWnd::Event_Cancel_Button);
+  m_displayBack = Field(ids::EventWnd::Event_Display_Back);
   if (MWin* picture = PictureControl()) picture->Show();
-  m_planetView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(m_planetViewField));
+  m_planetView = FieldAs<CModelViewWindow>(m_planetViewField);
   if (m_planetView != nullptr) {
     m_planetView->Show();
     m_planetView->InitCamera();

@@ -1,8 +1,7 @@
 // What the turn-report windows (news, headline, yearly report, graphs, info
-// icons) share: loading a screen package once under the render lock,
-// taking the size of the package's back control, reading texts and fields
-// without a log line for what a package or table lacks, and showing a
-// planet's thumbnail. The alien message window uses them too.
+// icons) share: taking the size of the package's back control, reading
+// texts and fields without a log line for what a package or table lacks,
+// and showing a planet's thumbnail. The alien message window uses them too.
 //
 // Main thread only.
 #pragma once
@@ -15,16 +14,6 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/named_textures.h"
 #include "ui/framework/screen_registry.h"
-
-// Builds the window's controls from the package; false (logged) when it did
-// not load. Device objects are made, so the render lock is held.
-inline bool LoadReportPackage(classEditFieldWin& window, const char* package) {
-  RenderLockGuard render;
-  const std::string path = ResolveScreenPath(package);
-  if (window.CreateFromDefinition(path.c_str()) == 0) return true;
-  DebugError("%s: the screen package %s did not load", window.name, package);
-  return false;
-}
 
 // The window becomes its back control: the back's size and place, the back
 // at the window's corner, so clicks beside the panel reach what is below.

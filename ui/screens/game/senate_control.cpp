@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/DGovntSenateListEntry.h"
+#include "control_ids/SenateControl.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -13,6 +15,7 @@
 #include "galaxy/galaxy.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "platform/safeguards.h"
 
@@ -50,16 +53,12 @@ void CSenateControlWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath("screens\\SenateControl.dxpack");
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package screens\\SenateControl.dxpack did not load", name);
-    return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Senate_BG"))) {
+  if (!LoadScreenPackage(*this, "screens\\SenateControl.dxpack")) return;
+  if (MWin* back = GetFieldWindow(GetFieldId(ids::SenateControl::Senate_BG))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
   }
-  m_leading = GetFieldId("DGovernment_Senate_Seat_LeadingParty");
+  m_leading = GetFieldId(ids::SenateControl::DGovernment_Senate_Seat_LeadingParty);
   for (int i = 0; i < kSeats; ++i)
     m_seats[i] = GetFieldId(("DGovernment_Senate_Seat" + std::to_string(i + 1)).c_str());
   // Every seat shows the one light chair the tints colour.
@@ -103,24 +102,17 @@ CSenateListEntry::CSenateListEntry(MWin* list, std::vector<EFDXObjectDef>* rowTe
     : CCustomListBoxEntry(list) {
   SetName("SenateListEntry");
   // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\DGovntSenateListEntry.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\DGovntSenateListEntry.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\DGovntSenateListEntry.dxpack", rowTemplate,
+                      ids::DGovntSenateListEntry::SenateListEntry_BG))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("SenateListEntry_BG"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
 }
 
 void CSenateListEntry::SetData(const char* partyName, LONG share, const char* icon) {
   if (partyName != nullptr) m_name = partyName;
-  SetPictureFrame(GetFieldId("SenateListEntry_Party_Icon"), icon != nullptr ? icon : "");
-  SetFieldText(GetFieldId("SenateListEntry_PartyName_Title"), m_name.c_str());
+  SetPictureFrame(GetFieldId(ids::DGovntSenateListEntry::SenateListEntry_Party_Icon),
+                  icon != nullptr ? icon : "");
+  SetFieldText(GetFieldId(ids::DGovntSenateListEntry::SenateListEntry_PartyName_Title), m_name.c_str());
   std::string percent;
   FormatTableText(percent, "%lu%%", "%lu%%", static_cast<unsigned long>(static_cast<ULONG>(share)));
-  SetFieldText(GetFieldId("SenateListEntry_PartyPercent_Value"), percent.c_str());
+  SetFieldText(GetFieldId(ids::DGovntSenateListEntry::SenateListEntry_PartyPercent_Value), percent.c_str());
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/ImprovmentSummaryWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -19,6 +20,7 @@
 #include "objects/planet_surface.h"
 #include "platform/text.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/planet/improvement_figures.h"
 #include "ui/screens/planet/local_colour.h"
@@ -133,19 +135,12 @@ void CImprovementSummaryWnd::Create() {
 }
 
 void CImprovementSummaryWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\ImprovmentSummaryWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\ImprovmentSummaryWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Improvments_Window_Back"));
+  if (!LoadScreenPackage(*this, "screens\\ImprovmentSummaryWnd.dxpack")) return;
+  FitToBackControl(Field(ids::ImprovmentSummaryWnd::Improvments_Window_Back));
   for (const char* objId : {kDoneButton, "Improvments_Totals_Title", "Improvemts_Title"})
     SetFieldText(Field(objId), PlanetTableText(kSummaryTable, objId).c_str());
-  m_improvementList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Improvments_ListBox_Back")));
-  m_totalsList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Improvments_Totals_List_Back")));
+  m_improvementList = FieldAs<CustomListBox>(Field(ids::ImprovmentSummaryWnd::Improvments_ListBox_Back));
+  m_totalsList = FieldAs<CustomListBox>(Field(ids::ImprovmentSummaryWnd::Improvments_Totals_List_Back));
 }
 
 void CImprovementSummaryWnd::Show() {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "control_ids/MainWnd.h"
+#include "control_ids/MiningBaseContextWnd.h"
+#include "control_ids/MiningBaseEntryWnd.h"
+#include "control_ids/MiningBaseWnd.h"
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
@@ -24,6 +28,7 @@
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/game_screen.h"
@@ -71,14 +76,6 @@ std::string MiningTextOf(const classEditFieldWin& window, const char* objId) {
 bool MiningFieldDisabled(const classEditFieldWin& window, const char* objId) {
   const MWin* control = window.GetFieldWindow(MiningFieldOf(window, objId));
   return control == nullptr || control->disabled != 0;
-}
-
-// Loads a window's package; false (logged) when it did not load.
-bool LoadMiningPackage(classEditFieldWin& window, const char* package) {
-  const std::string path = ResolveScreenPath(package);
-  if (window.CreateFromDefinition(path.c_str()) == 0) return true;
-  DebugError("%s: the screen package %s did not load", window.name, package);
-  return false;
 }
 
 // The window takes the size of its background control, which moves to its
@@ -151,30 +148,23 @@ MiningBaseLevel CountMiningBaseLevel(LONG type, const CAsteroidFieldMiningBaseMo
 CMiningBaseEntryWnd::CMiningBaseEntryWnd(MWin* list, std::vector<EFDXObjectDef>* rowDefinitions)
     : CCustomListBoxEntry(list) {
   SetName("MiningBaseEntryWnd");
-  // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\MiningBaseEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowDefinitions) != 0) {
-    DebugError("MiningBaseEntryWnd: the row package screens\\MiningBaseEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\MiningBaseEntryWnd.dxpack", rowDefinitions,
+                      ids::MiningBaseEntryWnd::MiningBase_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("MiningBase_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
-  SetFieldText(GetFieldId("MiningBase_Entry_Bonus_Title"), PlanetTableText(kMiningRowTable, "Bonus").c_str());
-  SetFieldText(GetFieldId("MiningBase_Entry_Cost_Title"), PlanetTableText(kMiningRowTable, "Cost").c_str());
+  SetFieldText(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Bonus_Title),
+               PlanetTableText(kMiningRowTable, "Bonus").c_str());
+  SetFieldText(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Cost_Title),
+               PlanetTableText(kMiningRowTable, "Cost").c_str());
   SetColourARGB(GetInterfaceColor());
 }
 
 void CMiningBaseEntryWnd::SetTexts(const char* name, const char* description, const char* bonus,
                                    const char* cost, const char* thumbnail) {
-  SetFieldText(GetFieldId("MiningBase_Entry_Name_Title"), name);
-  SetFieldFormattedText(GetFieldId("MiningBase_Entry_Discription_Title"), description);
-  SetFieldText(GetFieldId("MiningBase_Entry_Bonus_Vlaue"), bonus);
-  SetFieldText(GetFieldId("MiningBase_Entry_Cost_Value"), cost);
-  SetPictureFrame(GetFieldId("MiningBase_Entry_Thumbnail"), thumbnail);
+  SetFieldText(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Name_Title), name);
+  SetFieldFormattedText(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Discription_Title), description);
+  SetFieldText(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Bonus_Vlaue), bonus);
+  SetFieldText(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Cost_Value), cost);
+  SetPictureFrame(GetFieldId(ids::MiningBaseEntryWnd::MiningBase_Entry_Thumbnail), thumbnail);
 }
 
 std::string CMiningBaseEntryWnd::FieldText(const char* objId) const { return MiningTextOf(*this, objId); }
@@ -201,7 +191,7 @@ void CMiningBaseContextWnd::Create() {
 }
 
 void CMiningBaseContextWnd::LoadScreen() {
-  if (!LoadMiningPackage(*this, "screens\\MiningBaseContextWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\MiningBaseContextWnd.dxpack")) return;
   SizeMiningWindow(*this, "Miningbase_Context_Back");
   SetPosition(0, 0);
   static constexpr MiningCaption kCaptions[] = {{"Miningbase_Name_Decom_Button", "DecommissionBtn"},
@@ -213,13 +203,13 @@ void CMiningBaseContextWnd::LoadScreen() {
                                                 {"Miningbase_Distance_Title", "Distance"},
                                                 {"Miningbase_Colony_Change_Button", "ChangeColony"}};
   SetMiningCaptions(*this, kMiningPanelTable, kCaptions);
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(GetFieldId("Miningbase_Modelview")));
+  m_modelView = FieldAs<CModelViewWindow>(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Modelview));
   if (m_modelView != nullptr) {
     m_modelView->Show();
     m_modelView->InitCamera();
   }
   // The name takes the pointer: a click on it renames the base.
-  if (MWin* name = GetFieldWindow(GetFieldId("Miningbase_Name_Title"))) {
+  if (MWin* name = GetFieldWindow(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Title))) {
     name->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
     UpdateHitTestFlags();
   }
@@ -282,18 +272,19 @@ void CMiningBaseContextWnd::UpdateFields() {
 }
 
 void CMiningBaseContextWnd::ShowNextModule(const CAsteroidFieldMiningBaseModule& module, LONG turnsLeft) {
-  SetFieldText(GetFieldId("Fleet_Context_Stats_Title3"), module.m_DisplayName.c_str());
+  SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Fleet_Context_Stats_Title3),
+               module.m_DisplayName.c_str());
   SetFieldText(
-      GetFieldId("Miningbase_Time_Value"),
+      GetFieldId(ids::MiningBaseContextWnd::Miningbase_Time_Value),
       PlanetFormat("%ld %s", static_cast<long>(turnsLeft), MiningUnitText("TimeUnit").c_str()).c_str());
-  SetFieldValue(GetFieldId("Miningbase_Statusbar"), module.GetTurnsToComplete() - turnsLeft,
-                module.GetTurnsToComplete());
+  SetFieldValue(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Statusbar),
+                module.GetTurnsToComplete() - turnsLeft, module.GetTurnsToComplete());
   const bool free = module.GetCost() < 1;
-  SetFieldHidden(GetFieldId("Miningbase_Cost_Title"), free, false);
-  SetFieldHidden(GetFieldId("Miningbase_Cost_Value"), free, false);
+  SetFieldHidden(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Cost_Title), free, false);
+  SetFieldHidden(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Cost_Value), free, false);
   if (!free)
     SetFieldText(
-        GetFieldId("Miningbase_Cost_Value"),
+        GetFieldId(ids::MiningBaseContextWnd::Miningbase_Cost_Value),
         PlanetFormat("%ld %s", static_cast<long>(module.GetCost()), MiningUnitText("Money").c_str()).c_str());
 }
 
@@ -305,10 +296,11 @@ void CMiningBaseContextWnd::ShowBase(CAsteroidFieldMiningBase& base) {
 
   classCivilization* owner = MiningEmpireOf(base.GetOwner());
   classPlanet* bonusPlanet = base.GetBonusPlanet();
-  SetFieldText(GetFieldId("Miningbase_Name_Title"), base.GetName().c_str());
-  SetFieldText(GetFieldId("Miningbase_Colony_Value"), bonusPlanet != nullptr ? bonusPlanet->GetName() : "");
+  SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Title), base.GetName().c_str());
+  SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Colony_Value),
+               bonusPlanet != nullptr ? bonusPlanet->GetName() : "");
   if (owner != nullptr)
-    SetPictureFrame(GetFieldId("Miningbase_Race_Logo"),
+    SetPictureFrame(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Race_Logo),
                     owner->m_Logo.empty() ? nullptr : owner->m_Logo.c_str());
 
   const LONG type = base.GetType();
@@ -322,19 +314,20 @@ void CMiningBaseContextWnd::ShowBase(CAsteroidFieldMiningBase& base) {
         PlanetFormat("%ld %s", static_cast<long>(base.TileDistanceToObject(bonusPlanet, TILE_METRIC_MAX)),
                      MiningUnitText("SensorUnit").c_str());
   }
-  SetFieldText(GetFieldId("Miningbase_Bonus_Value"), bonus.c_str());
-  SetFieldText(GetFieldId("Miningbase_Distance_Value"), distance.c_str());
+  SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Bonus_Value), bonus.c_str());
+  SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Distance_Value), distance.c_str());
 
   const CAsteroidField* field = base.GetAsteroidField();
   const bool upgrading =
       g_pGalaxy != nullptr && field != nullptr && g_pGalaxy->HasShipAtAsteroidField(field->GetIndex());
-  SetFieldText(GetFieldId("Miningbase_Upgrade_Title"),
+  SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Upgrade_Title),
                PlanetTableText(kMiningPanelTable, upgrading ? "UpgradingTo" : "NextModule").c_str());
   const CAsteroidFieldMiningBaseModule* current = base.GetCurrentModule();
-  SetFieldText(GetFieldId("Miningbase_Type_Title"), current != nullptr ? current->m_DisplayName.c_str() : "");
+  SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Type_Title),
+               current != nullptr ? current->m_DisplayName.c_str() : "");
 
   const MiningBaseLevel level = CountMiningBaseLevel(type, current);
-  SetFieldText(GetFieldId("Miningbase_Level_Value"),
+  SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Level_Value),
                PlanetFormat("%ld %s %ld", static_cast<long>(level.position),
                             PlanetTableText(kMiningPanelTable, "Of").c_str(), static_cast<long>(level.count))
                    .c_str());
@@ -351,27 +344,28 @@ void CMiningBaseContextWnd::ShowBase(CAsteroidFieldMiningBase& base) {
                       tech->m_DisplayName.c_str());
       description += "\n" + needed;
     }
-    SetFieldFormattedText(GetFieldId("Miningbase_Discription_Title"), description.c_str());
+    SetFieldFormattedText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Discription_Title),
+                          description.c_str());
   } else {
     for (const char* objId : {"Fleet_Context_Stats_Title3", "Miningbase_Time_Value", "Miningbase_Cost_Value"})
       SetFieldText(GetFieldId(objId), "");
-    SetFieldFormattedText(GetFieldId("Miningbase_Discription_Title"), "");
-    SetFieldText(GetFieldId("Miningbase_Upgrade_Title"),
+    SetFieldFormattedText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Discription_Title), "");
+    SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Upgrade_Title),
                  PlanetTableText(kMiningPanelTable, "NoModules").c_str());
   }
 
   const bool own = IsLocalPlayersBase(base);
-  SetFieldDisabled(GetFieldId("Miningbase_Name_Decom_Button"), own ? 0 : 1, 1);
-  SetFieldDisabled(GetFieldId("Miningbase_Colony_Change_Button"), own ? 0 : 1, 1);
-  SetFieldToolTip(GetFieldId("Miningbase_Name_Title"),
+  SetFieldDisabled(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Decom_Button), own ? 0 : 1, 1);
+  SetFieldDisabled(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Colony_Change_Button), own ? 0 : 1, 1);
+  SetFieldToolTip(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Title),
                   PlanetTableText(kMiningPanelTable, "RenameMiningBaseTip").c_str());
-  SetFieldHidden(GetFieldId("Miningbase_Name_Rename_Button"), false, false);
+  SetFieldHidden(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Rename_Button), false, false);
 
   ShowInfluence(base);
 }
 
 void CMiningBaseContextWnd::ShowInfluence(CAsteroidFieldMiningBase& base) {
-  const WORD picture = GetFieldId("Miningbase_Moral_Picture");
+  const WORD picture = GetFieldId(ids::MiningBaseContextWnd::Miningbase_Moral_Picture);
   const LONG zoneOwner = g_pGalaxy != nullptr ? g_pGalaxy->GetZOCOwner(base.GetTileX(), base.GetTileY()) : -1;
   if (zoneOwner == base.GetOwner()) {
     SetFieldHidden(picture, true, false);
@@ -395,34 +389,35 @@ void CMiningBaseContextWnd::ShowField(CAsteroidField& field) {
   else if (m_modelView != nullptr)
     m_modelView->ReleaseModel();
 
-  const WORD name = GetFieldId("Miningbase_Name_Title");
+  const WORD name = GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Title);
   SetFieldToolTip(name, "");
-  SetFieldHidden(GetFieldId("Miningbase_Name_Rename_Button"), true, false);
+  SetFieldHidden(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Rename_Button), true, false);
   SetFieldText(name, field.GetName().c_str());
   for (const char* objId : {"Miningbase_Colony_Value", "Miningbase_Bonus_Value", "Miningbase_Distance_Value",
                             "Miningbase_Level_Value", "Miningbase_Type_Title"})
     SetFieldText(GetFieldId(objId), "");
-  SetFieldDisabled(GetFieldId("Miningbase_Name_Decom_Button"), 1, 1);
-  SetFieldDisabled(GetFieldId("Miningbase_Colony_Change_Button"), 1, 1);
+  SetFieldDisabled(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Decom_Button), 1, 1);
+  SetFieldDisabled(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Colony_Change_Button), 1, 1);
 
   const CAsteroidFieldMiningBaseModule* first =
       g_pGalaxy != nullptr ? g_pGalaxy->GetBaseMiningBaseModule(field.GetMiningBaseType()) : nullptr;
   if (first != nullptr) {
     ShowNextModule(*first, field.GetBuildTurnsLeft());
-    SetFieldFormattedText(GetFieldId("Miningbase_Discription_Title"), first->m_Description.c_str());
+    SetFieldFormattedText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Discription_Title),
+                          first->m_Description.c_str());
   }
-  SetFieldText(GetFieldId("Miningbase_Upgrade_Title"),
+  SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Upgrade_Title),
                PlanetTableText(kMiningPanelTable, "Building").c_str());
-  SetFieldHidden(GetFieldId("Miningbase_Moral_Picture"), true, false);
+  SetFieldHidden(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Moral_Picture), true, false);
 }
 
 LONG CMiningBaseContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   if (kind < MWIN_MSG_MOUSE_MOVE || kind > MWIN_MSG_STATIC_CLICK) return 0;
   const WORD field = static_cast<WORD>(message & 0xFFFF);
-  const WORD decommission = GetFieldId("Miningbase_Name_Decom_Button");
-  const WORD rename = GetFieldId("Miningbase_Name_Rename_Button");
-  const WORD change = GetFieldId("Miningbase_Colony_Change_Button");
+  const WORD decommission = GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Decom_Button);
+  const WORD rename = GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Rename_Button);
+  const WORD change = GetFieldId(ids::MiningBaseContextWnd::Miningbase_Colony_Change_Button);
   switch (kind) {
     case MWIN_MSG_MOUSE_MOVE:
     case MWIN_MSG_LCLICK:
@@ -443,7 +438,7 @@ LONG CMiningBaseContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam
       }
       return 1;
     case MWIN_MSG_STATIC_CLICK:
-      if (field != GetFieldId("Miningbase_Name_Title")) return 0;
+      if (field != GetFieldId(ids::MiningBaseContextWnd::Miningbase_Name_Title)) return 0;
       UIPromptRenameMiningBase(m_miningBase);
       return 1;
     default:
@@ -495,16 +490,16 @@ void CMiningBaseWnd::Create() {
 }
 
 void CMiningBaseWnd::LoadScreen() {
-  if (!LoadMiningPackage(*this, "screens\\MiningBaseWnd.dxpack")) return;
+  if (!LoadScreenPackage(*this, "screens\\MiningBaseWnd.dxpack")) return;
   static constexpr MiningCaption kCaptions[] = {{"MiningBase_List_Title", "ListTitle"},
                                                 {"MiningBase_Time_Title", "Time"},
                                                 {"MiningBase_Diologue_Title", "Title"},
                                                 {"MiningBase_Accept_Button", "Accept"},
                                                 {"MiningBase_Cancel_Button", "Cancel"}};
   SetMiningCaptions(*this, kMiningChooserTable, kCaptions);
-  SetFieldText(GetFieldId("MiningBase_Time_Value"), "");
-  m_typeList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("MiningBase_CustomList_Back")));
-  m_sceneView = dynamic_cast<CSceneViewWnd*>(GetFieldWindow(GetFieldId("MiningBase_3D_Window")));
+  SetFieldText(GetFieldId(ids::MiningBaseWnd::MiningBase_Time_Value), "");
+  m_typeList = FieldAs<CustomListBox>(GetFieldId(ids::MiningBaseWnd::MiningBase_CustomList_Back));
+  m_sceneView = FieldAs<CSceneViewWnd>(GetFieldId(ids::MiningBaseWnd::MiningBase_3D_Window));
   if (m_sceneView != nullptr) {
     m_sceneView->Show();
     m_sceneView->InitCamera();
@@ -567,7 +562,7 @@ void CMiningBaseWnd::UpdateFields() {
     SetupPreviewScene();
     m_sceneReady = 1;
   }
-  SetFieldDisabled(GetFieldId("MiningBase_Accept_Button"), m_chosenType == 0 ? 1 : 0, 1);
+  SetFieldDisabled(GetFieldId(ids::MiningBaseWnd::MiningBase_Accept_Button), m_chosenType == 0 ? 1 : 0, 1);
   FillTypeList();
   std::string time;
   if (const auto* row = m_typeList != nullptr
@@ -577,16 +572,16 @@ void CMiningBaseWnd::UpdateFields() {
     time = PlanetFormat("%ld %s", static_cast<long>(std::max<LONG>(row->turnsToComplete - progress, 0)),
                         MiningUnitText("TimeUnit").c_str());
   }
-  SetFieldText(GetFieldId("MiningBase_Time_Value"), time.c_str());
+  SetFieldText(GetFieldId(ids::MiningBaseWnd::MiningBase_Time_Value), time.c_str());
 }
 
 LONG CMiningBaseWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   const WORD field = static_cast<WORD>(message & 0xFFFF);
-  if (kind == MWIN_MSG_ACTIVATE && field == GetFieldId("MiningBase_Cancel_Button")) {
+  if (kind == MWIN_MSG_ACTIVATE && field == GetFieldId(ids::MiningBaseWnd::MiningBase_Cancel_Button)) {
     ReleasePreview();
     Hide(0);
-  } else if (kind == MWIN_MSG_ACTIVATE && field == GetFieldId("MiningBase_Accept_Button")) {
+  } else if (kind == MWIN_MSG_ACTIVATE && field == GetFieldId(ids::MiningBaseWnd::MiningBase_Accept_Button)) {
     Accept();
   } else if (kind == MWIN_MSG_LIST_SELECT && m_typeList != nullptr) {
     if (const auto* row = dynamic_cast<const CMiningBaseEntryWnd*>(
@@ -746,7 +741,7 @@ void CMiningBaseContextWnd::ShowInPanel(QVObject* object) {
 }
 
 CMiningBaseContextWnd* RegisterMiningBaseContextPanel(CGameScreen& screen) {
-  MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
+  MWin* area = screen.GetFieldWindow(screen.GetFieldId(ids::MainWnd::MainDisplay));
   if (area == nullptr) return nullptr;
   auto* panel = new CMiningBaseContextWnd(area);
   panel->Create();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/PlaceAgentWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -19,6 +20,7 @@
 #include "objects/spy_agent.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/texture_painter.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -89,15 +91,8 @@ void CPlaceAgentWnd::Create() {
 }
 
 void CPlaceAgentWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlaceAgentWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlaceAgentWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("PlaceAgnet_Window_Back"));
+  if (!LoadScreenPackage(*this, "screens\\PlaceAgentWnd.dxpack")) return;
+  FitToBackControl(Field(ids::PlaceAgentWnd::PlaceAgnet_Window_Back));
   static constexpr struct {
     const char* objId;
     const char* entry;
@@ -106,12 +101,12 @@ void CPlaceAgentWnd::LoadScreen() {
                  {"PlaceAgnet_Planet_Tile9", "SocialLabel"},           {"PlaceAgnet_Planet_Tile10", "ResearchLabel"},
                  {"PlaceAgnet_Cancel_Button", "CancelBtn"},            {kActionButton, "PlaceAgentBtn"}};
   for (const auto& label : kLabels) SetFieldText(Field(label.objId), AgentText(label.entry).c_str());
-  m_statList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("PlaceAgnet_Context_Improvment_List")));
+  m_statList = FieldAs<CustomListBox>(Field(ids::PlaceAgentWnd::PlaceAgnet_Context_Improvment_List));
   // The map keeps the surface's 2 : 1 shape inside the outer frame, halved
   // in whole pixels; the map window keeps its margin around the back.
-  MWin* outer = GetFieldWindow(Field("PlaceAgnet_Outer_Frame"));
-  MWin* back = GetFieldWindow(Field("PlaceAgnet_Map_Back"));
-  auto* map = dynamic_cast<CPlanet3DWindow*>(GetFieldWindow(Field("PlaceAgnet_Map_Window")));
+  MWin* outer = GetFieldWindow(Field(ids::PlaceAgentWnd::PlaceAgnet_Outer_Frame));
+  MWin* back = GetFieldWindow(Field(ids::PlaceAgentWnd::PlaceAgnet_Map_Back));
+  auto* map = FieldAs<CPlanet3DWindow>(Field(ids::PlaceAgentWnd::PlaceAgnet_Map_Window));
   if (outer != nullptr && back != nullptr && map != nullptr) {
     const int w0 = outer->width;
     const int h0 = outer->height;
@@ -156,7 +151,7 @@ bool CPlaceAgentWnd::IsFieldDisabled(const char* objId) const {
 }
 
 std::string CPlaceAgentWnd::FieldPicture(const char* objId) const {
-  const auto* frame = dynamic_cast<const PictureFrame*>(GetFieldWindow(Field(objId)));
+  const auto* frame = FieldAs<const PictureFrame>(Field(objId));
   return frame != nullptr ? frame->pictureName : std::string();
 }
 
@@ -190,17 +185,18 @@ void CPlaceAgentWnd::UpdateFields() {
   if (owner != nullptr) {
     SetColourARGB(owner->m_InterfaceColor);
     if (static_cast<ULONG>(m_planet->GetOwner()) == g_ulLocalPlayerID) {
-      SetFieldText(Field("PlaceAgnet_Window_Title"), AgentText("NullifyTitle").c_str());
+      SetFieldText(Field(ids::PlaceAgentWnd::PlaceAgnet_Window_Title), AgentText("NullifyTitle").c_str());
       m_mode = kModeNullify;
     } else {
-      SetFieldText(Field("PlaceAgnet_Window_Title"), AgentText("PlaceRemoveTitle").c_str());
+      SetFieldText(Field(ids::PlaceAgentWnd::PlaceAgnet_Window_Title), AgentText("PlaceRemoveTitle").c_str());
     }
   }
   SetFieldFormattedText(Field(kDescription), AgentText("PlaceDescriptionText").c_str());
   if (m_planet != nullptr) {
-    SetFieldText(Field("PlaceAgnet_Planet_Tile"), m_planet->GetName());
+    SetFieldText(Field(ids::PlaceAgentWnd::PlaceAgnet_Planet_Tile), m_planet->GetName());
     if (owner != nullptr)
-      SetPictureFrame(Field("PlaceAgnet_RaceLogo"), owner->m_Logo.empty() ? nullptr : owner->m_Logo.c_str());
+      SetPictureFrame(Field(ids::PlaceAgentWnd::PlaceAgnet_RaceLogo),
+                      owner->m_Logo.empty() ? nullptr : owner->m_Logo.c_str());
   }
   // The counts and the colony's production, as the turn stored them.
   const classCivilization* local = LocalCiv();
@@ -255,7 +251,7 @@ void CPlaceAgentWnd::ShowTileInfo() {
   const auto picture = [this](const char* objId, const std::string& path, BYTE alpha) {
     const WORD field = Field(objId);
     SetPictureFrame(field, path.empty() ? nullptr : path.c_str());
-    if (auto* frame = dynamic_cast<PictureFrame*>(GetFieldWindow(field))) {
+    if (auto* frame = FieldAs<PictureFrame>(field)) {
       frame->alpha = alpha;
       if (frame->texturePainter != nullptr) frame->texturePainter->SetAlpha(alpha);
     }
@@ -393,14 +389,14 @@ LONG CPlaceAgentWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
 }
 
 void CPlaceAgentWnd::OnButton(WORD field) {
-  if (field == Field("PlaceAgnet_Cancel_Button")) {
+  if (field == Field(ids::PlaceAgentWnd::PlaceAgnet_Cancel_Button)) {
     Hide(1);
     UIUpdateAgentButton();
   } else if (field == Field(kActionButton)) {
     DoAction();
-  } else if (field == Field("Espionage_Planet_Back")) {
+  } else if (field == Field(ids::PlaceAgentWnd::Espionage_Planet_Back)) {
     ShowNeighbourPlanet(-1);
-  } else if (field == Field("Espionage_Planet_Next")) {
+  } else if (field == Field(ids::PlaceAgentWnd::Espionage_Planet_Next)) {
     ShowNeighbourPlanet(1);
   }
 }

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "control_ids/MainWnd.h"
+#include "control_ids/PlanetContextEntryWnd.h"
+#include "control_ids/PlanetContextWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -23,6 +26,7 @@
 #include "ports/interface_color.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/game_screen.h"
@@ -148,17 +152,9 @@ CPlanetContextEntryWnd::CPlanetContextEntryWnd(MWin* list, PlanetRowTemplate* ro
                                                classEditFieldWin* panel)
     : CCustomListBoxEntry(list), m_firstSlot(firstSlot), m_panel(panel) {
   SetName("PlanetContextEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\PlanetContextEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\PlanetContextEntryWnd.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\PlanetContextEntryWnd.dxpack", rowTemplate,
+                      ids::PlanetContextEntryWnd::PlanetContext_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("PlanetContext_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   // Every picture is a slot, in the package's order; the first button on
   // it marks the chosen slot. Buttons start hidden and never glow.
   for (const EFDefinition& definition : efGroup.definitions) {
@@ -361,20 +357,13 @@ void CPlanetContextWnd::Create() {
 }
 
 void CPlanetContextWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlanetContextWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlanetContextWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("PlanetContext_Window"));
+  if (!LoadScreenPackage(*this, "screens\\PlanetContextWnd.dxpack")) return;
+  FitToBackControl(Field(ids::PlanetContextWnd::PlanetContext_Window));
   SetPosition(0, 0);
-  if (MWin* title = GetFieldWindow(Field("PlanetContext_Name_Title")))
+  if (MWin* title = GetFieldWindow(Field(ids::PlanetContextWnd::PlanetContext_Name_Title)))
     title->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
-  m_shipFrame = GetFieldWindow(Field("ShipContext_Frame"));
-  m_planetFrame = GetFieldWindow(Field("PlanetContext_PlanetFrame"));
+  m_shipFrame = GetFieldWindow(Field(ids::PlanetContextWnd::ShipContext_Frame));
+  m_planetFrame = GetFieldWindow(Field(ids::PlanetContextWnd::PlanetContext_PlanetFrame));
   struct Caption {
     const char* objId;
     const char* entry;
@@ -387,11 +376,11 @@ void CPlanetContextWnd::LoadScreen() {
       {"PlanetContext_Orbit_Title", "ShipsInOrbit"},
   };
   for (const Caption& caption : kCaptions) SetFieldText(Field(caption.objId), PanelText(caption.entry).c_str());
-  SetFieldText(Field("ShipContext_HP_Title"), PanelText("HP", "ShipContextWnd").c_str());
+  SetFieldText(Field(ids::PlanetContextWnd::ShipContext_HP_Title), PanelText("HP", "ShipContextWnd").c_str());
 
   // Rows side by side, each showing as many consecutive slots as its
   // package has pictures.
-  m_orbitList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("PlanetContext_Listbox_Back")));
+  m_orbitList = FieldAs<CustomListBox>(Field(ids::PlanetContextWnd::PlanetContext_Listbox_Back));
   if (m_orbitList != nullptr) MakeOrbitSlotRows(*m_orbitList, &m_rowTemplate, this, kSlots);
 }
 
@@ -433,17 +422,18 @@ void CPlanetContextWnd::UpdateFields() {
   m_nameText = planet.GetName();
 
   classCivilization* ownerCiv = PanelCiv(owner);
-  SetFieldText(Field("PlanetContext_Owner_Value"), ownerCiv != nullptr ? ownerCiv->m_DisplayName.c_str() : "");
-  SetFieldDisabled(Field("PlanetContext_Planet_Button"), owner < 0 ? 1 : 0, 1);
+  SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_Owner_Value),
+               ownerCiv != nullptr ? ownerCiv->m_DisplayName.c_str() : "");
+  SetFieldDisabled(Field(ids::PlanetContextWnd::PlanetContext_Planet_Button), owner < 0 ? 1 : 0, 1);
 
   FormatMillions(static_cast<DWORD>(planet.GetPopulation()), m_populationText);
   m_influenceText = PlanetFormat("%lu %s (%0.2f)", static_cast<unsigned long>(planet.CalcInfluence()),
                            PanelText("InfluencePointsUnit", "PlanetWnd").c_str(),
                            static_cast<double>(planet.GetInfluenceRatio()));
-  SetFieldText(Field("PlanetContext_Name_Title"), m_nameText.c_str());
+  SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_Name_Title), m_nameText.c_str());
 
   classCivilization* local = PanelCiv(static_cast<LONG>(g_ulLocalPlayerID));
-  const WORD typeIcon = Field("PlanetContext_Type_Icon");
+  const WORD typeIcon = Field(ids::PlanetContextWnd::PlanetContext_Type_Icon);
   std::string iconPath;
   std::string iconTip;
   if (local != nullptr) local->GetHabitabilityOverlay(planet.GetHabitabilityType(), iconPath, iconTip);
@@ -461,28 +451,33 @@ void CPlanetContextWnd::UpdateFields() {
   m_revenueText = PlanetFormat("%lu %s", PanelUnsigned(planet.GetIncome()), currency.c_str());
   m_spendingText = PlanetFormat("%lu %s", PanelUnsigned(planet.GetExpenses()), currency.c_str());
   m_classText = PlanetFormat("%lu", PanelUnsigned(planet.GetPlanetClass()));
-  SetFieldText(Field("PlanetContext_Pop_Value"), m_populationText.c_str());
-  SetFieldText(Field("PlanetContext_App_Value"), m_approvalText.c_str());
-  SetFieldText(Field("PlanetContext_Spend_Value"), m_spendingText.c_str());
-  SetFieldText(Field("Planet_Calss_Title"), m_classText.c_str());
-  SetFieldToolTip(Field("Planet_Calss_Title"),
-                  PanelTableFormat("PlanetWnd", "Tip_Planet_Quality", "%lu", PanelUnsigned(planet.GetPlanetClass())).c_str());
+  SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_Pop_Value), m_populationText.c_str());
+  SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_App_Value), m_approvalText.c_str());
+  SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_Spend_Value), m_spendingText.c_str());
+  SetFieldText(Field(ids::PlanetContextWnd::Planet_Calss_Title), m_classText.c_str());
+  SetFieldToolTip(
+      Field(ids::PlanetContextWnd::Planet_Calss_Title),
+      PanelTableFormat("PlanetWnd", "Tip_Planet_Quality", "%lu", PanelUnsigned(planet.GetPlanetClass()))
+          .c_str());
 
   if (colony != nullptr) {
     const classShipTypes* design = colony->GetProjectDesign();
     const LONG cost = design != nullptr ? design->GetStats().lCost : 0;
-    SetFieldValue(Field("PlanetContext_Weeks_Status"), colony->m_lMilitaryProgress, cost);
+    SetFieldValue(Field(ids::PlanetContextWnd::PlanetContext_Weeks_Status), colony->m_lMilitaryProgress,
+                  cost);
     // The turns left from the production the turn stored: the rest over
     // the colony's military production, rounded up.
     const LONG perTurn = colony->m_lMilitaryProduction;
     if (design == nullptr || perTurn <= 0) {
-      SetFieldText(Field("PlanetContext_Weeks_Title"), PanelText("InfiniteBuildTime", "PlanetWnd").c_str());
+      SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_Weeks_Title),
+                   PanelText("InfiniteBuildTime", "PlanetWnd").c_str());
     } else {
       long long rest = static_cast<long long>(cost) - colony->m_lMilitaryProgress;
       if (rest < 0) rest = 0;
       const long long turns = (rest + perTurn - 1) / perTurn;
-      SetFieldText(Field("PlanetContext_Weeks_Title"),
-                   PlanetFormat("%lu %s", static_cast<unsigned long>(turns), PanelText("Remaining").c_str()).c_str());
+      SetFieldText(
+          Field(ids::PlanetContextWnd::PlanetContext_Weeks_Title),
+          PlanetFormat("%lu %s", static_cast<unsigned long>(turns), PanelText("Remaining").c_str()).c_str());
     }
   }
 
@@ -490,8 +485,8 @@ void CPlanetContextWnd::UpdateFields() {
   // spies reach it.
   const bool known = m_isOwn || (owner >= 0 && g_pGalaxy != nullptr && g_pGalaxy->GetLocalIntelLevel(
                                                                              static_cast<ULONG>(owner)) != 0);
-  const WORD influence = Field("PlanetContext_Influ_Value");
-  const WORD revenue = Field("PlanetContext_Rev_Value");
+  const WORD influence = Field(ids::PlanetContextWnd::PlanetContext_Influ_Value);
+  const WORD revenue = Field(ids::PlanetContextWnd::PlanetContext_Rev_Value);
   if (known) {
     SetFieldText(influence, m_influenceText.c_str());
     SetFieldText(revenue, m_revenueText.c_str());
@@ -506,11 +501,11 @@ void CPlanetContextWnd::UpdateFields() {
   }
 
   UpdatePicture();
-  const WORD logo = Field("PlanetContext_Logo_Image");
+  const WORD logo = Field(ids::PlanetContextWnd::PlanetContext_Logo_Image);
   SetPictureFrame(logo, ownerCiv != nullptr && !ownerCiv->m_Logo.empty() ? ownerCiv->m_Logo.c_str() : nullptr);
   ShowPlanetView();
   UpdateButtons(colony, m_isOwn);
-  SetFieldHidden(Field("PlanetContext_Shield_Icon"), !planet.IsDefended(), false);
+  SetFieldHidden(Field(ids::PlanetContextWnd::PlanetContext_Shield_Icon), !planet.IsDefended(), false);
   UpdateShipyard(colony, m_isOwn);
   UpdateOrbitSlots(colony);
   classEditFieldWin::UpdateFields();
@@ -535,11 +530,12 @@ void CPlanetContextWnd::UpdatePicture() {
   // that could not be drawn is drawn again at the next update.
   if (FAILED(QV2ImageGen::CreatePlanetImageTexture(m_planet, m_iconTexture))) {
     m_iconPlanet = nullptr;
-    SetPictureFrame(Field("PlanetContext_Model"), nullptr);
+    SetPictureFrame(Field(ids::PlanetContextWnd::PlanetContext_Model), nullptr);
     return;
   }
   m_iconPlanet = m_planet;
-  SetPictureFrameTexture(Field("PlanetContext_Model"), kPanelPictureName, m_iconTexture, true, false);
+  SetPictureFrameTexture(Field(ids::PlanetContextWnd::PlanetContext_Model), kPanelPictureName, m_iconTexture,
+                         true, false);
 }
 
 void CPlanetContextWnd::ReleasePicture() {
@@ -552,7 +548,7 @@ void CPlanetContextWnd::ReleasePicture() {
 
 HRESULT CPlanetContextWnd::OnLostDevice() {
   ReleasePicture();
-  if (m_created) SetPictureFrame(Field("PlanetContext_Model"), nullptr);
+  if (m_created) SetPictureFrame(Field(ids::PlanetContextWnd::PlanetContext_Model), nullptr);
   return classEditFieldWin::OnLostDevice();
 }
 
@@ -564,8 +560,8 @@ HRESULT CPlanetContextWnd::OnResetDevice(IDirect3DDevice9* device) {
 
 void CPlanetContextWnd::UpdateButtons(classColony* colony, bool ownPlanet) {
   const LONG owner = m_planet->GetOwner();
-  const WORD build = Field("PlanetContext_Build_Button");
-  const WORD launch = Field("Planet_Launch_Button");
+  const WORD build = Field(ids::PlanetContextWnd::PlanetContext_Build_Button);
+  const WORD launch = Field(ids::PlanetContextWnd::Planet_Launch_Button);
   SetFieldText(build, PanelText(ownPlanet ? "BuildButton" : "SpyButton").c_str());
   SetFieldText(launch, PanelText(ownPlanet ? "LaunchBtn" : "SpeakToButton").c_str());
   if (ownPlanet) {
@@ -577,9 +573,9 @@ void CPlanetContextWnd::UpdateButtons(classColony* colony, bool ownPlanet) {
     const bool agents = local != nullptr && local->m_AgentsAvailable > 0;
     SetFieldDisabled(build, reachable && agents && !m_planet->RefusesAgents() ? 0 : 1, 1);
   }
-  SetFieldDisabled(Field("Planet_Launch_Area_Button"), ownPlanet ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetContextWnd::Planet_Launch_Area_Button), ownPlanet ? 0 : 1, 1);
 
-  const WORD rally = Field("Planet_Planet_Rally_Button");
+  const WORD rally = Field(ids::PlanetContextWnd::Planet_Planet_Rally_Button);
   SetFieldHidden(rally, colony == nullptr, false);
   if (colony != nullptr) {
     MWin* button = GetFieldWindow(rally);
@@ -591,8 +587,8 @@ void CPlanetContextWnd::UpdateButtons(classColony* colony, bool ownPlanet) {
 }
 
 void CPlanetContextWnd::UpdateShipyard(classColony* colony, bool ownPlanet) {
-  const WORD title = Field("PlanetContext_Build_Title");
-  const WORD buy = Field("PlanetContext_Buy_Button");
+  const WORD title = Field(ids::PlanetContextWnd::PlanetContext_Build_Title);
+  const WORD buy = Field(ids::PlanetContextWnd::PlanetContext_Buy_Button);
   bool starportComing = false;
   if (colony != nullptr && colony->m_lStarport == 0)
     if (IPlanetSurface* surface = m_planet->GetSurfaceObject()) {
@@ -614,14 +610,14 @@ void CPlanetContextWnd::UpdateShipyard(classColony* colony, bool ownPlanet) {
     SetFieldDisabled(buy, affordable && colony->m_lPurchased == 0 ? 0 : 1, 1);
   } else {
     SetFieldText(title, "");
-    SetFieldValue(Field("PlanetContext_Weeks_Status"), 0, 100);
-    SetFieldText(Field("PlanetContext_Weeks_Title"),
+    SetFieldValue(Field(ids::PlanetContextWnd::PlanetContext_Weeks_Status), 0, 100);
+    SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_Weeks_Title),
                  PanelText(m_planet->AreOrbitSlotsFull() ? "NoRoom" : "Idle").c_str());
     SetFieldDisabled(buy, 1, 1);
   }
   if (ownPlanet && colony != nullptr) {
     const bool shipyard = colony->m_lStarport != 0;
-    SetFieldDisabled(Field("PlanetContext_Build_Button"), shipyard ? 0 : 1, 1);
+    SetFieldDisabled(Field(ids::PlanetContextWnd::PlanetContext_Build_Button), shipyard ? 0 : 1, 1);
     if (!shipyard) SetFieldText(title, PanelText(starportComing ? "BuildingShipYard" : "NoShipYard").c_str());
   }
 }
@@ -644,8 +640,8 @@ void CPlanetContextWnd::UpdateOrbitSlots(classColony* colony) {
   }
   const classCivilization* local = PanelCiv(static_cast<LONG>(g_ulLocalPlayerID));
   const bool rallies = m_isOwn && local != nullptr && local->CountRallyPoints() > 0;
-  SetFieldDisabled(Field("Planet_Planet_Rally_Button"), rallies ? 0 : 1, 1);
-  SetFieldDisabled(Field("ShipContext_Assign_Button"), rallies ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetContextWnd::Planet_Planet_Rally_Button), rallies ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetContextWnd::ShipContext_Assign_Button), rallies ? 0 : 1, 1);
 }
 
 void CPlanetContextWnd::ShowShipView() {
@@ -657,11 +653,13 @@ void CPlanetContextWnd::ShowShipView() {
   m_planetFrame->Hide(1);
   m_shipFrame->Show();
   const classCivilization* owner = ship->GetOwnerCiv();
-  SetPictureFrame(Field("ShipContext_Logo_Image"),
+  SetPictureFrame(Field(ids::PlanetContextWnd::ShipContext_Logo_Image),
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
-  ShowPanelPicture(*this, Field("ShipContext_Ship_Model"), PanelShipThumbnail(*ship));
-  SetFieldText(Field("ShipContext_HP_Value"),
-               PlanetFormat("%ld/%ld", static_cast<long>(ship->m_lHitPoints), static_cast<long>(PanelMaxHitPoints(*ship))).c_str());
+  ShowPanelPicture(*this, Field(ids::PlanetContextWnd::ShipContext_Ship_Model), PanelShipThumbnail(*ship));
+  SetFieldText(Field(ids::PlanetContextWnd::ShipContext_HP_Value),
+               PlanetFormat("%ld/%ld", static_cast<long>(ship->m_lHitPoints),
+                            static_cast<long>(PanelMaxHitPoints(*ship)))
+                   .c_str());
 
   struct Stat {
     const char* value;
@@ -694,7 +692,8 @@ void CPlanetContextWnd::ShowShipView() {
     show(kDefence[type], ship->GetDefense(type), defenceAssist[type]);
   }
   const classShipTypes* design = ship->GetDesign();
-  SetFieldText(Field("ShipContext_Dest_Value"), design != nullptr ? design->GetDisplayName() : "");
+  SetFieldText(Field(ids::PlanetContextWnd::ShipContext_Dest_Value),
+               design != nullptr ? design->GetDisplayName() : "");
   if (m_orbitList != nullptr)
     for (CCustomListBoxEntry* entry : m_orbitList->rows)
       if (auto* row = dynamic_cast<CPlanetContextEntryWnd*>(entry)) row->UnlatchAllBut(m_selectedSlot);
@@ -730,13 +729,13 @@ bool CPlanetContextWnd::Launch() {
 
 void CPlanetContextWnd::OnButton(WORD field) {
   classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
-  if (field == Field("PlanetContext_Build_Button")) {
+  if (field == Field(ids::PlanetContextWnd::PlanetContext_Build_Button)) {
     PanelClick();
     if (m_isOwn)
       UIShowQuickProject(m_planet, 1, 1);
     else if (g_PlaceAgentCommands.Get() != nullptr)
       UIOpenAgentPlacement(m_planet);
-  } else if (field == Field("Planet_Launch_Button")) {
+  } else if (field == Field(ids::PlanetContextWnd::Planet_Launch_Button)) {
     PanelClick();
     if (m_isOwn) {
       Launch();
@@ -745,7 +744,7 @@ void CPlanetContextWnd::OnButton(WORD field) {
       if (classCivilization* local = PanelCiv(static_cast<LONG>(g_ulLocalPlayerID)))
         local->RequestDiplomacy(m_planet->GetOwner());
     }
-  } else if (field == Field("PlanetContext_Planet_Button")) {
+  } else if (field == Field(ids::PlanetContextWnd::PlanetContext_Planet_Button)) {
     PanelClick();
     if (m_planet == nullptr || (g_pPlanetWnd != nullptr && !g_pPlanetWnd->IsHidden())) return;
     if (!m_isOwn) {
@@ -758,7 +757,7 @@ void CPlanetContextWnd::OnButton(WORD field) {
     }
     if (g_pPlanetWnd != nullptr) g_pPlanetWnd->SetReturnScreen(0);
     if (g_pGameScreen != nullptr) g_pGameScreen->OpenPlanetScreen(m_planet);
-  } else if (field == Field("PlanetContext_Buy_Button")) {
+  } else if (field == Field(ids::PlanetContextWnd::PlanetContext_Buy_Button)) {
     PanelClick();
     classShipTypes* design = colony != nullptr ? colony->GetProjectDesign() : nullptr;
     if (design == nullptr) return;
@@ -766,13 +765,13 @@ void CPlanetContextWnd::OnButton(WORD field) {
       g_pPurchaseWnd->OpenForShip(design, colony);
     else
       DebugMessage("%s: no purchase window for %s", name, design->GetDisplayName());
-  } else if (field == Field("ShipContext_Assign_Button")) {
+  } else if (field == Field(ids::PlanetContextWnd::ShipContext_Assign_Button)) {
     if (classStarShip* ship = ShipInSlot(m_selectedSlot)) UIShowRallyPoints(nullptr, nullptr, ship, 0);
-  } else if (field == Field("PlanetContext_Rename_Button")) {
+  } else if (field == Field(ids::PlanetContextWnd::PlanetContext_Rename_Button)) {
     if (m_planet != nullptr) UIPromptNamePlanet(m_planet, 0, 0);
-  } else if (field == Field("Planet_Planet_Rally_Button")) {
+  } else if (field == Field(ids::PlanetContextWnd::Planet_Planet_Rally_Button)) {
     if (m_planet != nullptr) UIShowRallyPoints(nullptr, m_planet, nullptr, 0);
-  } else if (field == Field("Planet_Launch_Area_Button")) {
+  } else if (field == Field(ids::PlanetContextWnd::Planet_Launch_Area_Button)) {
     if (m_isOwn) UISetLaunchPointMode(true, m_planet);
   }
 }
@@ -790,7 +789,8 @@ LONG CPlanetContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
       Launch();
       return 1;
     case MWIN_MSG_LCLICK:
-      if (field == Field("ShipContext_Logo_Image") && m_shipFrame != nullptr && m_planetFrame != nullptr) {
+      if (field == Field(ids::PlanetContextWnd::ShipContext_Logo_Image) && m_shipFrame != nullptr &&
+          m_planetFrame != nullptr) {
         PanelClick();
         ShowPlanetView();
       }
@@ -799,7 +799,7 @@ LONG CPlanetContextWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
     case MWIN_MSG_RCLICK:
       return 1;
     case MWIN_MSG_STATIC_CLICK:
-      if (field == Field("PlanetContext_Name_Title") && m_planet != nullptr) {
+      if (field == Field(ids::PlanetContextWnd::PlanetContext_Name_Title) && m_planet != nullptr) {
         UIPromptNamePlanet(m_planet, 0, 0);
         return 1;
       }
@@ -820,7 +820,7 @@ void CPlanetContextWnd::ShowInPanel(QVObject* object) { SetPlanet(dynamic_cast<c
 QVObject* CPlanetContextWnd::ObjectInPanel() { return GetPlanet(); }
 
 CPlanetContextWnd* RegisterPlanetContextPanel(CGameScreen& screen) {
-  MWin* area = screen.GetFieldWindow(screen.GetFieldId("MainDisplay"));
+  MWin* area = screen.GetFieldWindow(screen.GetFieldId(ids::MainWnd::MainDisplay));
   if (area == nullptr) return nullptr;
   auto* panel = new CPlanetContextWnd(area);
   panel->Create();

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "control_ids/PlanetDetailsStatsEntryWnd.h"
+#include "control_ids/PlanetDetailsWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -16,7 +18,6 @@
 #include "graphics/galaxy_view.h"
 #include "graphics/lit_node.h"
 #include "graphics/map_object_factory.h"
-#include "scene3d/scene.h"
 #include "graphics/orbiting_graphic.h"
 #include "graphics/starbox.h"
 #include "objects/colony.h"
@@ -28,7 +29,9 @@
 #include "ports/audio_port.h"
 #include "ports/interface_color.h"
 #include "scene3d/camera.h"
+#include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -118,27 +121,20 @@ LONG DetailsRank(const std::vector<classPlanet*>& planets, classPlanet* planet, 
 CPlanetDetailsStatsEntryWnd::CPlanetDetailsStatsEntryWnd(MWin* list, PlanetRowTemplate* rowTemplate)
     : CCustomListBoxEntry(list) {
   SetName("PlanetDetailsStatsEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\PlanetDetailsStatsEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\PlanetDetailsStatsEntryWnd.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\PlanetDetailsStatsEntryWnd.dxpack", rowTemplate,
+                      ids::PlanetDetailsStatsEntryWnd::Planet_Details_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Planet_Details_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   SetColourARGB(GetInterfaceColor());
 }
 
 void CPlanetDetailsStatsEntryWnd::SetStat(const std::string& title, const std::string& valueText,
                                           const std::string& civText, const std::string& galaxyText, LONG civ,
                                           LONG galaxy) {
-  SetFieldText(GetFieldId("Planet_Details_Entry_Stat_Title"), title.c_str());
-  SetFieldText(GetFieldId("Planet_Details_Entry_Stat_Value"), valueText.c_str());
-  SetFieldText(GetFieldId("Planet_Details_CivRank_Title"), civText.c_str());
-  SetFieldText(GetFieldId("Planet_Details_GalRank_Title"), galaxyText.c_str());
+  SetFieldText(GetFieldId(ids::PlanetDetailsStatsEntryWnd::Planet_Details_Entry_Stat_Title), title.c_str());
+  SetFieldText(GetFieldId(ids::PlanetDetailsStatsEntryWnd::Planet_Details_Entry_Stat_Value),
+               valueText.c_str());
+  SetFieldText(GetFieldId(ids::PlanetDetailsStatsEntryWnd::Planet_Details_CivRank_Title), civText.c_str());
+  SetFieldText(GetFieldId(ids::PlanetDetailsStatsEntryWnd::Planet_Details_GalRank_Title), galaxyText.c_str());
   civRank = civ;
   galaxyRank = galaxy;
   sortName = title;
@@ -189,15 +185,8 @@ void CPlanetDetailsWnd::Create() {
 }
 
 void CPlanetDetailsWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlanetDetailsWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlanetDetailsWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  if (MWin* back = GetFieldWindow(Field("Planet_Details_Screen_Background"))) {
+  if (!LoadScreenPackage(*this, "screens\\PlanetDetailsWnd.dxpack")) return;
+  if (MWin* back = GetFieldWindow(Field(ids::PlanetDetailsWnd::Planet_Details_Screen_Background))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
   }
@@ -213,8 +202,8 @@ void CPlanetDetailsWnd::LoadScreen() {
   for (const char* objId : kCaptioned) SetFieldText(Field(objId), DetailsText(objId).c_str());
   for (const char* text : {"Planet_Details_Starbase_Text", "Planet_Details_Events_Text", "Planet_Details_Word_Text"})
     SetFieldFormattedText(Field(text), "");
-  m_statsList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Planet_Details_Stats_ListBox")));
-  m_sceneView = dynamic_cast<CSceneViewWnd*>(GetFieldWindow(Field("Planet_Details_Model_Window")));
+  m_statsList = FieldAs<CustomListBox>(Field(ids::PlanetDetailsWnd::Planet_Details_Stats_ListBox));
+  m_sceneView = FieldAs<CSceneViewWnd>(Field(ids::PlanetDetailsWnd::Planet_Details_Model_Window));
   if (m_sceneView != nullptr) {
     m_sceneView->Show();
     m_sceneView->InitCamera();
@@ -292,16 +281,17 @@ void CPlanetDetailsWnd::RefreshWordOnStreet(classColony* colony, bool regenerate
   // display stream.
   CrtStreamScope display(g_DisplayRandom);
   if (regenerate) colony->BuildWordOnStreet();
-  SetFieldFormattedText(Field("Planet_Details_Word_Text"), colony->GetWordOnStreet().c_str());
+  SetFieldFormattedText(Field(ids::PlanetDetailsWnd::Planet_Details_Word_Text),
+                        colony->GetWordOnStreet().c_str());
 }
 
 void CPlanetDetailsWnd::UpdateFields() {
   UpdateTexts();
   if (!m_sceneBuilt) BuildScene();
-  SetFieldDisabled(Field("Planet_Details_Homeworld_Button"), 1, 1);
+  SetFieldDisabled(Field(ids::PlanetDetailsWnd::Planet_Details_Homeworld_Button), 1, 1);
   const bool own = m_planet != nullptr && m_planet->GetOwner() >= 0 &&
                    m_planet->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID);
-  SetFieldDisabled(Field("Planet_Details_Gov_Button"), own ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetDetailsWnd::Planet_Details_Gov_Button), own ? 0 : 1, 1);
   classEditFieldWin::UpdateFields();
 }
 
@@ -312,10 +302,10 @@ void CPlanetDetailsWnd::UpdateTexts() {
   if (planet == nullptr || planet != m_planet) return;
   classColony* colony = planet->GetColony();
   if (colony == nullptr) return;
-  SetFieldText(Field("Planet_Details_Screen_Title"), planet->GetName());
+  SetFieldText(Field(ids::PlanetDetailsWnd::Planet_Details_Screen_Title), planet->GetName());
   std::string classText;
   FormatTableText(classText, DetailsText("ClassValue").c_str(), "%ld", static_cast<long>(planet->GetEffectivePlanetClass()));
-  SetFieldText(Field("Planet_Details_Class_Title"), classText.c_str());
+  SetFieldText(Field(ids::PlanetDetailsWnd::Planet_Details_Class_Title), classText.c_str());
   UpdateStatistics(*colony);
   UpdateStarbaseText(*colony);
   RefreshWordOnStreet(colony, false);
@@ -413,7 +403,7 @@ void CPlanetDetailsWnd::UpdateStarbaseText(classColony& colony) {
                    static_cast<long>(colony.GetMiningBaseIndustryUndiminished()), DetailsText("AFMBIndustrial").c_str());
   if (morale == 0 && growth == 0 && research == 0 && industry == 0) text += DetailsText("NoAFMBBonuses");
   m_starbaseText = text;
-  SetFieldFormattedText(Field("Planet_Details_Starbase_Text"), text.c_str());
+  SetFieldFormattedText(Field(ids::PlanetDetailsWnd::Planet_Details_Starbase_Text), text.c_str());
 }
 
 void CPlanetDetailsWnd::UpdateBonusText(classColony& colony) {
@@ -437,7 +427,7 @@ void CPlanetDetailsWnd::UpdateBonusText(classColony& colony) {
   for (const auto& [title, value] : bonuses)
     if (value != 0) line(title, value);
   m_bonusText = text;
-  SetFieldFormattedText(Field("Planet_Details_Events_Text"), text.c_str());
+  SetFieldFormattedText(Field(ids::PlanetDetailsWnd::Planet_Details_Events_Text), text.c_str());
 }
 
 void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
@@ -497,7 +487,7 @@ void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
   ReplaceAll(text, "[LEADERHISHER]", owner != nullptr ? owner->GetLeaderPronoun() : "");
   ReplaceAll(text, "[SHORTEMPIRENAME]", owner != nullptr ? owner->m_ShortEmpireName : "");
   m_descriptionText = text;
-  SetFieldFormattedText(Field("Planet_Details_Discription_Text"), text.c_str());
+  SetFieldFormattedText(Field(ids::PlanetDetailsWnd::Planet_Details_Discription_Text), text.c_str());
 }
 
 void CPlanetDetailsWnd::ClearScene() {
@@ -562,7 +552,7 @@ void CPlanetDetailsWnd::BuildScene() {
 
 void CPlanetDetailsWnd::SortColumn(WORD field) {
   if (m_statsList == nullptr) return;
-  if (field == Field("Planet_Details_Stat_Name_Button")) {
+  if (field == Field(ids::PlanetDetailsWnd::Planet_Details_Stat_Name_Button)) {
     m_sortByNameAscending = !m_sortByNameAscending;
     m_statsList->SortEntries(
         [](const CCustomListBoxEntry* a, const CCustomListBoxEntry* b) {
@@ -570,7 +560,7 @@ void CPlanetDetailsWnd::SortColumn(WORD field) {
                  static_cast<const CPlanetDetailsStatsEntryWnd*>(b)->sortName;
         },
         m_sortByNameAscending);
-  } else if (field == Field("Planet_Details_CivRank_Button")) {
+  } else if (field == Field(ids::PlanetDetailsWnd::Planet_Details_CivRank_Button)) {
     m_sortByCivRankAscending = !m_sortByCivRankAscending;
     m_statsList->SortEntries(
         [](const CCustomListBoxEntry* a, const CCustomListBoxEntry* b) {
@@ -590,7 +580,7 @@ void CPlanetDetailsWnd::SortColumn(WORD field) {
 }
 
 void CPlanetDetailsWnd::OnButton(WORD field) {
-  if (field == Field("Planet_Details_Done_Button")) {
+  if (field == Field(ids::PlanetDetailsWnd::Planet_Details_Done_Button)) {
     DetailsClick();
     if (g_pGameScreen != nullptr) {
       if (m_returnMode == kReturnToCivManager && m_planet != nullptr &&
@@ -606,7 +596,7 @@ void CPlanetDetailsWnd::OnButton(WORD field) {
       }
     }
     Leave();
-  } else if (field == Field("Planet_Details_Back_Button")) {
+  } else if (field == Field(ids::PlanetDetailsWnd::Planet_Details_Back_Button)) {
     DetailsClick();
     Leave();
     if (g_pPlanetWnd != nullptr) {
@@ -616,22 +606,23 @@ void CPlanetDetailsWnd::OnButton(WORD field) {
       g_pPlanetWnd->UpdateFields();
       if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(CPlanetWnd::kGameScreenMode, false);
     }
-  } else if (field == Field("Planet_Details_Next_Button")) {
+  } else if (field == Field(ids::PlanetDetailsWnd::Planet_Details_Next_Button)) {
     DetailsClick();
     ShowNextPlanet();
-  } else if (field == Field("Planet_Details_Previous_Button")) {
+  } else if (field == Field(ids::PlanetDetailsWnd::Planet_Details_Previous_Button)) {
     DetailsClick();
     ShowPreviousPlanet();
-  } else if (field == Field("Planet_Details_Rename_Button")) {
+  } else if (field == Field(ids::PlanetDetailsWnd::Planet_Details_Rename_Button)) {
     DetailsClick();
     if (m_planet != nullptr) UIPromptNamePlanet(m_planet, 0, 1);
-  } else if (field == Field("Planet_Details_Destroy_Button")) {
+  } else if (field == Field(ids::PlanetDetailsWnd::Planet_Details_Destroy_Button)) {
     DetailsClick();
     if (m_planet != nullptr) UIPromptDestroyColony(m_planet);
-  } else if (field == Field("Planet_Details_Stat_Name_Button") || field == Field("Planet_Details_CivRank_Button") ||
-             field == Field("Planet_Details_GalRank_Button")) {
+  } else if (field == Field(ids::PlanetDetailsWnd::Planet_Details_Stat_Name_Button) ||
+             field == Field(ids::PlanetDetailsWnd::Planet_Details_CivRank_Button) ||
+             field == Field(ids::PlanetDetailsWnd::Planet_Details_GalRank_Button)) {
     SortColumn(field);
-  } else if (field == Field("Planet_Details_Gov_Button")) {
+  } else if (field == Field(ids::PlanetDetailsWnd::Planet_Details_Gov_Button)) {
     // The governor dialog belongs to the empire screens; without it the
     // button does nothing.
     if (IGovernorDialog* governor = g_GovernorDialog.Get())

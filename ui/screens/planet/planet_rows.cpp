@@ -1,7 +1,9 @@
 #include "ui/screens/planet/planet_rows.h"
 
+#include "control_ids/PlanetProjectEntrylWnd.h"
 #include "core/debug_log.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "platform/safeguards.h"
@@ -10,18 +12,7 @@ void LoadPlanetRow(classEditFieldWin& row, const char* windowName, const char* p
                    PlanetRowTemplate* rowTemplate) {
   row.SetName(windowName);
   if (!row.efGroup.definitions.empty()) return;
-  // A fresh control group whose messages the row itself hears.
-  row.efGroup = EFGroup{};
-  row.efGroup.owner = &row;
-  const std::string path = ResolveScreenPath(package);
-  if (row.CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package %s did not load", windowName, package);
-    return;
-  }
-  if (MWin* back = row.GetFieldWindow(row.GetFieldId(background))) {
-    const RECT r = back->GetRect();
-    row.SetSize(r.right - r.left, r.bottom - r.top);
-  }
+  LoadRowPackage(row, package, rowTemplate, background);
 }
 
 namespace {
@@ -74,8 +65,8 @@ void CPlanetBuildQueueDetailedEntryWnd::SetData(PlanetRowTemplate* rowTemplate, 
 }
 
 void CPlanetBuildQueueDetailedEntryWnd::SetProgress(int value, int maximum) {
-  const WORD field = GetFieldId("Queue_Project_Statusbar");
-  if (auto* bar = dynamic_cast<Slider*>(GetFieldWindow(field))) {
+  const WORD field = GetFieldId(ids::PlanetProjectEntrylWnd::Queue_Project_Statusbar);
+  if (auto* bar = FieldAs<Slider>(field)) {
     // The player watches the progress; he does not drag it.
     bar->flags |= SLF_READ_ONLY;
     SetFieldValue(field, value, maximum);
@@ -84,7 +75,7 @@ void CPlanetBuildQueueDetailedEntryWnd::SetProgress(int value, int maximum) {
 
 void CPlanetBuildQueueDetailedEntryWnd::SetTitle(const std::string& text) {
   m_title = text;
-  SetFieldText(GetFieldId("Queue_Project_Title"), text.c_str());
+  SetFieldText(GetFieldId(ids::PlanetProjectEntrylWnd::Queue_Project_Title), text.c_str());
 }
 
 // ---- Project rows ---------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "control_ids/PlanetListEntryWnd.h"
+#include "control_ids/PlanetShipListWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -21,6 +23,7 @@
 #include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/game_screen.h"
@@ -103,25 +106,19 @@ CPlanetListEntry::CPlanetListEntry(MWin* list, PlanetRowTemplate* rowTemplate, M
     : CCustomListBoxEntry(list), m_screen(screen) {
   RegisterModelViewType(*controlGroup);
   SetName("PlanetListEntry");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\PlanetListEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("%s: the row package screens\\PlanetListEntryWnd.dxpack did not load", name);
+  if (!LoadRowPackage(*this, "screens\\PlanetListEntryWnd.dxpack", rowTemplate,
+                      ids::PlanetListEntryWnd::Planet_Entry_Wnd_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Planet_Entry_Wnd_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   // The two project titles answer a click themselves.
   for (const char* title : {"Plenet_Entry_Project_Title", "Plenet_Entry_Shipyard_Title"})
     if (MWin* control = GetFieldWindow(GetFieldId(title))) {
       control->SetOwner(this);
       control->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
     }
-  SetFieldText(GetFieldId("Planet_Entry_Pop_Title"), ListText("Population", kRowTable).c_str());
-  SetFieldText(GetFieldId("Planet_Entry_Morale_Title"), ListText("Morale", kRowTable).c_str());
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Planet_Entry_Pop_Title),
+               ListText("Population", kRowTable).c_str());
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Planet_Entry_Morale_Title),
+               ListText("Morale", kRowTable).c_str());
 }
 
 std::string CPlanetListEntry::FieldText(const char* objId) const {
@@ -185,26 +182,29 @@ void CPlanetListEntry::UpdateFields() {
     }
   }
   m_values = v;
-  ShowCachedPicture(*this, GetFieldId("Planet_Entry_Planet_Image"), planet != nullptr ? planet->m_ThumbnailName : "");
-  SetFieldText(GetFieldId("Planet_Entry_Name_Title"), v.name.c_str());
-  SetFieldText(GetFieldId("Planet_Entry_Leval_Title"),
+  ShowCachedPicture(*this, GetFieldId(ids::PlanetListEntryWnd::Planet_Entry_Planet_Image),
+                    planet != nullptr ? planet->m_ThumbnailName : "");
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Planet_Entry_Name_Title), v.name.c_str());
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Planet_Entry_Leval_Title),
                PlanetFormat("%lu", static_cast<unsigned long>(static_cast<ULONG>(v.planetClass))).c_str());
   std::string population;
   FormatMillions(static_cast<DWORD>(v.population), population);
-  SetFieldText(GetFieldId("Planet_Entry_Pop_Value"), population.c_str());
-  SetFieldText(GetFieldId("Planet_Entry_Morale_Value"),
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Planet_Entry_Pop_Value), population.c_str());
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Planet_Entry_Morale_Value),
                PlanetFormat("%lu%%", static_cast<unsigned long>(static_cast<ULONG>(v.morale))).c_str());
-  SetFieldText(GetFieldId("Plenet_Entry_Shipyard_Title"),
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Shipyard_Title),
                v.hasStarport ? v.shipProject.c_str() : ListText("NoShipyard", kRowTable).c_str());
   const auto turns = [](LONG value) {
     return value < 0 ? std::string() : PlanetFormat("%lu", static_cast<unsigned long>(value));
   };
-  SetFieldText(GetFieldId("Plenet_Entry_Shipyard_Value"), turns(v.shipTurns).c_str());
-  SetFieldValue(GetFieldId("Plenet_Entry_Shipyard_Status"), v.shipSpent, v.shipCost);
-  SetFieldText(GetFieldId("Plenet_Entry_Project_Title"), v.improvementProject.c_str());
-  SetFieldText(GetFieldId("Plenet_Entry_Project_Value"), turns(v.improvementTurns).c_str());
-  SetFieldValue(GetFieldId("Plenet_Entry_Project_Status"), v.improvementProgress, v.improvementCost);
-  SetFieldHidden(GetFieldId("Planet_Entry_Shield_Icon"), !v.defended, false);
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Shipyard_Value), turns(v.shipTurns).c_str());
+  SetFieldValue(GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Shipyard_Status), v.shipSpent, v.shipCost);
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Project_Title), v.improvementProject.c_str());
+  SetFieldText(GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Project_Value),
+               turns(v.improvementTurns).c_str());
+  SetFieldValue(GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Project_Status), v.improvementProgress,
+                v.improvementCost);
+  SetFieldHidden(GetFieldId(ids::PlanetListEntryWnd::Planet_Entry_Shield_Icon), !v.defended, false);
 }
 
 void CPlanetListEntry::NotifySelected() {
@@ -238,7 +238,7 @@ LONG CPlanetListEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
       }
       return 1;
     case MWIN_MSG_STATIC_CLICK:
-      if (field == GetFieldId("Plenet_Entry_Project_Title")) {
+      if (field == GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Project_Title)) {
         const bool building = m_colony != nullptr && !m_values.improvementProject.empty() &&
                               m_values.improvementProject != ListText("Nothing", kRowTable);
         if (!building) {
@@ -252,7 +252,7 @@ LONG CPlanetListEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
         }
         return 1;
       }
-      if (field == GetFieldId("Plenet_Entry_Shipyard_Title")) {
+      if (field == GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Shipyard_Title)) {
         if (!m_values.hasStarport) {
           const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
           UIShowMessageBox(local != nullptr ? local->m_Portrait.c_str() : nullptr,
@@ -343,16 +343,9 @@ void CPlanetShipListWnd::Create() {
 }
 
 void CPlanetShipListWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlanetShipListWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlanetShipListWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("PlanetShip_List_Back"));
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("PlanetShip_Item_List_Back")));
+  if (!LoadScreenPackage(*this, "screens\\PlanetShipListWnd.dxpack")) return;
+  FitToBackControl(Field(ids::PlanetShipListWnd::PlanetShip_List_Back));
+  m_list = FieldAs<CustomListBox>(Field(ids::PlanetShipListWnd::PlanetShip_Item_List_Back));
   if (m_list != nullptr) {
     // The rows live in the screen's tables for the run; the list only
     // shows them.
@@ -360,7 +353,7 @@ void CPlanetShipListWnd::LoadScreen() {
     m_listSerial = m_list->Serial();
     m_list->listFlags &= ~static_cast<DWORD>(CLF_MULTIPLE);
   }
-  m_spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field("PlanetShip_List_Spinner_Back")));
+  m_spinner = FieldAs<Spinner>(Field(ids::PlanetShipListWnd::PlanetShip_List_Spinner_Back));
   for (int key = 0; key < kPlanetSortKeys; ++key) m_planetLabels[static_cast<size_t>(key)] = ListText(kPlanetSortLabels[key]);
   for (int key = 0; key < kShipSortKeys; ++key) m_shipLabels[static_cast<size_t>(key)] = ListText(kShipSortLabels[key]);
   SetColourARGB(GetInterfaceColor());
@@ -407,7 +400,7 @@ void CPlanetShipListWnd::UpdateFields() {
   Create();
   GameStateGuard state;
   const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
-  SetPictureFrame(Field("PlanetShip_List_Stat_Image"),
+  SetPictureFrame(Field(ids::PlanetShipListWnd::PlanetShip_List_Stat_Image),
                   local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
   if (m_mode == 0)
     UpdatePlanetMode();
@@ -799,16 +792,16 @@ LONG CPlanetShipListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, L
     }
     case MWIN_MSG_ACTIVATE: {
       if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kListClickSound);
-      if (field == Field("PlanetShip_List_Planet_Button")) {
+      if (field == Field(ids::PlanetShipListWnd::PlanetShip_List_Planet_Button)) {
         SetMode(0, true);
-      } else if (field == Field("PlanetShip_List_Ship_Button")) {
+      } else if (field == Field(ids::PlanetShipListWnd::PlanetShip_List_Ship_Button)) {
         SetMode(1, true);
-      } else if (field == Field("PlanetShip_List_Search_Button")) {
+      } else if (field == Field(ids::PlanetShipListWnd::PlanetShip_List_Search_Button)) {
         if (m_mode == 0)
           UIPromptSearchPlanet();
         else
           UIPromptSearchShip();
-      } else if (field == Field("PlanetShip_List_Close_Button")) {
+      } else if (field == Field(ids::PlanetShipListWnd::PlanetShip_List_Close_Button)) {
         Hide(1);
       } else {
         int filter = FILTER_OWN;

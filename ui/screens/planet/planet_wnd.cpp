@@ -4,13 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "control_ids/PlanetWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
-#include "platform/text.h"
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
@@ -20,6 +20,7 @@
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
+#include "platform/text.h"
 #include "ports/audio_port.h"
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
@@ -27,6 +28,7 @@
 #include "scene3d/scene_node.h"
 #include "shell/shell_screens.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/game_screen.h"
@@ -206,19 +208,12 @@ bool CPlanetWnd::IsMarkerDisabled(int focus) const {
 
 PictoGraph* CPlanetWnd::Pictograph(int focus) const {
   if (focus < 1 || focus > 3) return nullptr;
-  return dynamic_cast<PictoGraph*>(GetFieldWindow(Field(kFocusRows[focus - 1].pictograph)));
+  return FieldAs<PictoGraph>(Field(kFocusRows[focus - 1].pictograph));
 }
 
 void CPlanetWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PlanetWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PlanetWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  if (MWin* back = GetFieldWindow(Field("Planet_Screen_Back"))) {
+  if (!LoadScreenPackage(*this, "screens\\PlanetWnd.dxpack")) return;
+  if (MWin* back = GetFieldWindow(Field(ids::PlanetWnd::Planet_Screen_Back))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
   }
@@ -226,18 +221,18 @@ void CPlanetWnd::LoadScreen() {
   for (const FocusRow& row : kFocusRows) {
     SetFieldDisabled(Field(row.marker), 1, 1);
     if (MWin* button = GetFieldWindow(Field(row.button))) button->SetOwner(this);
-    if (auto* graph = dynamic_cast<PictoGraph*>(GetFieldWindow(Field(row.pictograph)))) {
+    if (auto* graph = FieldAs<PictoGraph>(Field(row.pictograph))) {
       graph->SetName(row.windowName);
       graph->SetImageName(Resolved(row.icon).c_str());
       graph->SetLevelCount(3);
       graph->SetValue(0);
     }
   }
-  m_tileMap = dynamic_cast<CPlanet3DWindow*>(GetFieldWindow(Field("Planet_Map_Window")));
+  m_tileMap = FieldAs<CPlanet3DWindow>(Field(ids::PlanetWnd::Planet_Map_Window));
   // The map keeps the surface's 2 : 1 shape inside its container, halved
   // in whole pixels.
-  MWin* container = GetFieldWindow(Field("Planet_Grid_Window_Container"));
-  MWin* frame = GetFieldWindow(Field("Planet_Map_Back"));
+  MWin* container = GetFieldWindow(Field(ids::PlanetWnd::Planet_Grid_Window_Container));
+  MWin* frame = GetFieldWindow(Field(ids::PlanetWnd::Planet_Map_Back));
   if (container != nullptr && frame != nullptr && m_tileMap != nullptr) {
     const int w = container->width;
     const int h = container->height;
@@ -255,25 +250,25 @@ void CPlanetWnd::LoadScreen() {
   for (const NamedText& label : kLabelTexts) SetFieldText(Field(label.objId), Text(label.entry).c_str());
   // One row selected at a time; a click on the selected row selects it
   // again (and tells the screen again).
-  if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Planet_Queue_ListBox")))) {
+  if (auto* list = FieldAs<CustomListBox>(Field(ids::PlanetWnd::Planet_Queue_ListBox))) {
     m_queueList = list;
     list->listFlags &= ~static_cast<DWORD>(CLF_MULTIPLE);
     list->listFlags |= CLF_RESELECT;
     m_queueListId = list->id;
   }
-  if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Planet_Parts_ListBox")))) {
+  if (auto* list = FieldAs<CustomListBox>(Field(ids::PlanetWnd::Planet_Parts_ListBox))) {
     m_projectList = list;
     list->listFlags |= CLF_RESELECT;
     // The project rows are the screen's pool, shown again and again.
     list->ownsRows = 0;
     m_projectListSerial = list->Serial();
   }
-  if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Planet_Improvment_List")))) {
+  if (auto* list = FieldAs<CustomListBox>(Field(ids::PlanetWnd::Planet_Improvment_List))) {
     m_statList = list;
     list->listFlags &= ~static_cast<DWORD>(CLF_MULTIPLE);
   }
   // The shipyard's status bar is read-only as the package makes it.
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("Planet_Modle_View")));
+  m_modelView = FieldAs<CModelViewWindow>(Field(ids::PlanetWnd::Planet_Modle_View));
   if (m_modelView != nullptr) {
     m_modelView->InitCamera();
     m_modelView->SetAutoRotation(-0.0001f);
@@ -287,8 +282,8 @@ void CPlanetWnd::LoadScreen() {
   BuildProjectPool();
   if (m_projectList != nullptr) m_projectList->SetGroupFilter(static_cast<DWORD>(m_projectSortMode), true);
   UpdateShipyardPanel();
-  SetFieldDisabled(Field("Planet_Ship_Details_Button"), 0, 1);
-  SetFieldHidden(Field("Planet_Shield_Icon"), true, false);
+  SetFieldDisabled(Field(ids::PlanetWnd::Planet_Ship_Details_Button), 0, 1);
+  SetFieldHidden(Field(ids::PlanetWnd::Planet_Shield_Icon), true, false);
 }
 
 void CPlanetWnd::Refresh() {
@@ -344,9 +339,10 @@ void CPlanetWnd::UpdatePanels(bool keepSelection) {
   if (m_fullRefreshPending != 0 || (g_pGalaxy != nullptr && g_pGalaxy->GetTurnNumber() != m_turnShown))
     RefreshPlanetDisplay(keepSelection, true, true, false);
   const classCivilization* local = CivAt(static_cast<LONG>(g_ulLocalPlayerID));
-  SetFieldToolTip(Field("Planet_Agent_Button"),
-                  Formatted("Tip_Agent_Btn", "%ld", static_cast<long>(local != nullptr ? local->m_AgentsAvailable : 0))
-                      .c_str());
+  SetFieldToolTip(
+      Field(ids::PlanetWnd::Planet_Agent_Button),
+      Formatted("Tip_Agent_Btn", "%ld", static_cast<long>(local != nullptr ? local->m_AgentsAvailable : 0))
+          .c_str());
 }
 
 void CPlanetWnd::UpdateFocusMarkers() {
@@ -390,8 +386,8 @@ void CPlanetWnd::RefreshPlanetDisplay(bool keepSelection, bool rebuildModel, boo
   const LONG owner = colony != nullptr ? colony->GetOwner() : -1;
   const classCivilization* ownerCiv = CivAt(owner);
   const bool walkable = ownerCiv == nullptr || ownerCiv->m_ColonyCount >= 2;
-  SetFieldDisabled(Field("Planet_Previous_Button"), walkable ? 0 : 1, 1);
-  SetFieldDisabled(Field("Planet_Next_Button"), walkable ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetWnd::Planet_Previous_Button), walkable ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetWnd::Planet_Next_Button), walkable ? 0 : 1, 1);
   m_notColonised = owner != static_cast<LONG>(g_ulLocalPlayerID) || owner < 0 ? 1 : 0;
   if (rebuildMap && m_tileMap != nullptr && m_surface != nullptr) {
     m_tileMap->SetSurface(m_surface);
@@ -399,12 +395,12 @@ void CPlanetWnd::RefreshPlanetDisplay(bool keepSelection, bool rebuildModel, boo
   }
   UpdateHeader(colony);
   if (!keepLists || m_queueList == nullptr || m_queueList->rows.empty()) RebuildQueueList(keepSelection);
-  SetFieldFormattedText(Field("Planet_Project_Ftext"), "");
+  SetFieldFormattedText(Field(ids::PlanetWnd::Planet_Project_Ftext), "");
   if (m_statList != nullptr) m_statList->ClearEntries();
   if (!keepSelection) SetSelectedTile(-1, -1);
   SelectTile(true);
   UpdateShipyardPanel();
-  SetFieldHidden(Field("Planet_Shield_Icon"), !m_planet->IsDefended(), false);
+  SetFieldHidden(Field(ids::PlanetWnd::Planet_Shield_Icon), !m_planet->IsDefended(), false);
   UpdateHabitabilityIcon();
 }
 
@@ -424,25 +420,28 @@ LONG CPlanetWnd::HeaderMaintenance(classPlanet& planet) {
 
 void CPlanetWnd::UpdateHeader(classColony* colony) {
   classPlanet& planet = *m_planet;
-  SetFieldText(Field("Planet_Screen_Title"), planet.GetName());
-  SetFieldText(Field("Planet_Class_Title"),
-               Formatted("PlanetClassFormatString", "%ld", static_cast<long>(planet.GetEffectivePlanetClass())).c_str());
+  SetFieldText(Field(ids::PlanetWnd::Planet_Screen_Title), planet.GetName());
+  SetFieldText(
+      Field(ids::PlanetWnd::Planet_Class_Title),
+      Formatted("PlanetClassFormatString", "%ld", static_cast<long>(planet.GetEffectivePlanetClass()))
+          .c_str());
   const std::string billions = Text("BillionAbbreviation", "Common");
-  SetFieldText(Field("Planet_Pop_Value"),
+  SetFieldText(Field(ids::PlanetWnd::Planet_Pop_Value),
                PlanetFormat("%.2f %s (%.2f %s)", planet.GetPopulation() * 0.001, billions.c_str(),
-                      planet.GetMaxPopulation() * 0.001, billions.c_str())
+                            planet.GetMaxPopulation() * 0.001, billions.c_str())
                    .c_str());
-  SetFieldText(Field("Planet_Food_Value"),
+  SetFieldText(Field(ids::PlanetWnd::Planet_Food_Value),
                PlanetFormat("%d %s", static_cast<int>(colony != nullptr ? colony->CalcFoodProduction() : 0),
-                      Text("FoodProductionPointsUnit").c_str())
+                            Text("FoodProductionPointsUnit").c_str())
                    .c_str());
 
   // Influence, and its parts for the tooltip.
   const float influence = planet.CalcInfluence();
-  SetFieldText(Field("Planet_Influence_Value"),
-               PlanetFormat("%lu %s (%0.2f)", static_cast<unsigned long>(influence), Text("InfluencePointsUnit").c_str(),
-                      static_cast<double>(planet.GetInfluenceRatio()))
-                   .c_str());
+  SetFieldText(
+      Field(ids::PlanetWnd::Planet_Influence_Value),
+      PlanetFormat("%lu %s (%0.2f)", static_cast<unsigned long>(influence),
+                   Text("InfluencePointsUnit").c_str(), static_cast<double>(planet.GetInfluenceRatio()))
+          .c_str());
   classCivilization* ownerCiv = CivAt(planet.GetOwner());
   const long total = static_cast<long>(influence);
   const long base = static_cast<long>(static_cast<ULONG>(planet.m_lBaseInfluence));
@@ -456,7 +455,7 @@ void CPlanetWnd::UpdateHeader(classColony* colony) {
     empire = static_cast<long>(std::pow(static_cast<double>(static_cast<ULONG>(ownerCiv->m_InfluenceTotal)), 0.3));
   }
   const long rest = total - ability - base - people - empire;
-  SetFieldToolTip(Field("Planet_Influence_Value"),
+  SetFieldToolTip(Field(ids::PlanetWnd::Planet_Influence_Value),
                   Formatted("InfluenceText", "%lu %lu %lu %ld %lu %lu", static_cast<unsigned long>(total),
                             static_cast<unsigned long>(base), static_cast<unsigned long>(people), rest,
                             static_cast<unsigned long>(ability), static_cast<unsigned long>(empire))
@@ -478,16 +477,19 @@ void CPlanetWnd::UpdateHeader(classColony* colony) {
                                                       {"Tip_Morale_Misc", parts.senate}};
     for (const auto& [entry, value] : optional)
       if (static_cast<long>(value) != 0) tip += " " + line(entry, value);
-    SetFieldToolTip(Field("Planet_Approval_Value"), tip.c_str());
+    SetFieldToolTip(Field(ids::PlanetWnd::Planet_Approval_Value), tip.c_str());
   } else {
-    SetFieldToolTip(Field("Planet_Approval_Value"), "");
+    SetFieldToolTip(Field(ids::PlanetWnd::Planet_Approval_Value), "");
   }
 
   const std::string currency = Text("bc", "GalaxySetup");
-  SetFieldText(Field("Planet_Income_Value"), PlanetFormat("%lu %s", Unsigned(planet.GetIncome()), currency.c_str()).c_str());
-  SetFieldText(Field("Planet_Spend_Value"), PlanetFormat("%lu %s", Unsigned(planet.GetExpenses()), currency.c_str()).c_str());
-  SetFieldText(Field("Planet_Maint_Value"),
-               PlanetFormat("%d %s", static_cast<int>(colony != nullptr ? HeaderMaintenance(planet) : 0), currency.c_str())
+  SetFieldText(Field(ids::PlanetWnd::Planet_Income_Value),
+               PlanetFormat("%lu %s", Unsigned(planet.GetIncome()), currency.c_str()).c_str());
+  SetFieldText(Field(ids::PlanetWnd::Planet_Spend_Value),
+               PlanetFormat("%lu %s", Unsigned(planet.GetExpenses()), currency.c_str()).c_str());
+  SetFieldText(Field(ids::PlanetWnd::Planet_Maint_Value),
+               PlanetFormat("%d %s", static_cast<int>(colony != nullptr ? HeaderMaintenance(planet) : 0),
+                            currency.c_str())
                    .c_str());
 
   if (colony != nullptr) {
@@ -509,7 +511,7 @@ void CPlanetWnd::SetPictograph(int focus, DWORD value, BYTE alpha) {
 
 void CPlanetWnd::UpdateHabitabilityIcon() {
   classCivilization* local = CivAt(static_cast<LONG>(g_ulLocalPlayerID));
-  const WORD icon = Field("Planet_Habitability_Icon");
+  const WORD icon = Field(ids::PlanetWnd::Planet_Habitability_Icon);
   std::string picture;
   std::string tip;
   if (local != nullptr && m_planet != nullptr) local->GetHabitabilityOverlay(m_planet->GetHabitabilityType(), picture, tip);
@@ -524,11 +526,11 @@ void CPlanetWnd::UpdateHabitabilityIcon() {
 }
 
 void CPlanetWnd::UpdateShipyardPanel() {
-  const WORD title = Field("Planet_Ship_Title");
-  const WORD weeks = Field("Planet_Ship_Week_Title");
-  const WORD picture = Field("Planet_Ship_Picture");
-  const WORD bar = Field("Planet_Ship_Statusbar");
-  const WORD details = Field("Planet_Ship_Details_Button");
+  const WORD title = Field(ids::PlanetWnd::Planet_Ship_Title);
+  const WORD weeks = Field(ids::PlanetWnd::Planet_Ship_Week_Title);
+  const WORD picture = Field(ids::PlanetWnd::Planet_Ship_Picture);
+  const WORD bar = Field(ids::PlanetWnd::Planet_Ship_Statusbar);
+  const WORD details = Field(ids::PlanetWnd::Planet_Ship_Details_Button);
   auto clear = [&] {
     SetFieldValue(bar, 0, 0);
     SetPictureFrame(picture, "");
@@ -622,20 +624,22 @@ void CPlanetWnd::UpdateProductionReadouts(classColony& colony) {
     value = building ? PlanetFormat("%lu", u(applied + militaryBonus)) : PlanetFormat("(%lu)", u(idle + militaryBonus));
     tip = Formatted("MilitarySpending1", "%lu %lu %lu", u(military + militaryBonus), u(military), u(militaryBonus));
   }
-  SetFieldText(Field("Planet_Military_Value"), value.c_str());
-  SetFieldToolTip(Field("Planet_Military_Value"), tip.c_str());
+  SetFieldText(Field(ids::PlanetWnd::Planet_Military_Value), value.c_str());
+  SetFieldToolTip(Field(ids::PlanetWnd::Planet_Military_Value), tip.c_str());
 
   // 2. The social value; the marker shows production shifted away.
   const LONG social = stored ? colony.m_lSocialProduction : colony.CalcSocialProduction(false);
   const LONG socialApplied = colony.m_lSocialProduction;
   const LONG shiftNow = colony.m_lSocialOverflow;
-  SetFieldText(Field("Planet_Social_Value"),
-               PlanetFormat("%lu", u(social != 0 ? socialApplied + socialBonus : shiftNow + socialBonus)).c_str());
+  SetFieldText(
+      Field(ids::PlanetWnd::Planet_Social_Value),
+      PlanetFormat("%lu", u(social != 0 ? socialApplied + socialBonus : shiftNow + socialBonus)).c_str());
   SetFieldHidden(Field(kShiftMarker), social != 0, false);
 
   // 3. Research and approval.
-  SetFieldText(Field("Planet_Reserch_Value"), PlanetFormat("%lu", u(researchBase + research)).c_str());
-  SetFieldText(Field("Planet_Approval_Value"), PlanetFormat("%lu%%", u(approval)).c_str());
+  SetFieldText(Field(ids::PlanetWnd::Planet_Reserch_Value),
+               PlanetFormat("%lu", u(researchBase + research)).c_str());
+  SetFieldText(Field(ids::PlanetWnd::Planet_Approval_Value), PlanetFormat("%lu%%", u(approval)).c_str());
 
   // 4. to 6. The pictographs.
   if (PictoGraph* graph = Pictograph(COLONY_FOCUS_MILITARY)) graph->SetToolTipText(tip.c_str());
@@ -740,32 +744,32 @@ void CPlanetWnd::OnFocusButton(int focus) {
 
 void CPlanetWnd::OnButton(WORD field) {
   if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
-  if (field == Field("Planet_Done_Button")) {
+  if (field == Field(ids::PlanetWnd::Planet_Done_Button)) {
     NotifyPlanetChanged();
     Hide(1);
-  } else if (field == Field("Planet_Next_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Next_Button)) {
     NotifyPlanetChanged();
     ShowNextPlanet();
-  } else if (field == Field("Planet_Previous_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Previous_Button)) {
     NotifyPlanetChanged();
     ShowPreviousPlanet();
-  } else if (field == Field("Planet_Queue_Up_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Queue_Up_Button)) {
     MoveSelectedQueueEntry(1);
-  } else if (field == Field("Planet_Queue_Down_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Queue_Down_Button)) {
     MoveSelectedQueueEntry(-1);
-  } else if (field == Field("Planet_Queue_Remove_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Queue_Remove_Button)) {
     RemoveSelectedQueueEntry();
     if (classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr) {
       GameStateGuard state;
       UpdateProductionReadouts(*colony);
     }
     RebuildQueueList(true);
-  } else if (field == Field("Planet_Ship_Details_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Ship_Details_Button)) {
     NotifyPlanetChanged();
     UIShowStarport(m_planet, nullptr, 1, m_returnMode);
     if (m_returnMode == kReturnToCivManager) m_returnMode = 0;
     Hide(1);
-  } else if (field == Field("Planet_Details_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Details_Button)) {
     // The planet details screen, once it exists, takes the planet and this
     // screen's return mode.
     NotifyPlanetChanged();
@@ -775,7 +779,7 @@ void CPlanetWnd::OnButton(WORD field) {
     }
     if (g_pPlanetDetailsWnd != nullptr && g_pGameScreen != nullptr)
       g_pGameScreen->SwitchScreen(kDetailsMode, false);
-  } else if (field == Field("Planet_Governor_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Governor_Button)) {
     OpenImprovementSummary(m_planet);
   } else {
     for (int focus = 1; focus <= 3; ++focus)
@@ -785,7 +789,8 @@ void CPlanetWnd::OnButton(WORD field) {
 }
 
 bool CPlanetWnd::IsQueueList(WORD id) const {
-  return id == Field("Planet_Queue_ListBox") || (m_queueListId != 0xFFFF && id == m_queueListId);
+  return id == Field(ids::PlanetWnd::Planet_Queue_ListBox) ||
+         (m_queueListId != 0xFFFF && id == m_queueListId);
 }
 
 LONG CPlanetWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

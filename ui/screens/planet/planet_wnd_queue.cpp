@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/PlanetWnd.h"
 #include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "core/text_template.h"
@@ -43,9 +44,9 @@ CPlanetBuildQueueEntryWnd* QueueRow(CCustomListBoxEntry* entry) {
 }  // namespace
 
 void CPlanetWnd::SetQueueButtons(bool up, bool down, bool remove) {
-  SetFieldDisabled(Field("Planet_Queue_Up_Button"), up ? 0 : 1, 1);
-  SetFieldDisabled(Field("Planet_Queue_Down_Button"), down ? 0 : 1, 1);
-  SetFieldDisabled(Field("Planet_Queue_Remove_Button"), remove ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetWnd::Planet_Queue_Up_Button), up ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetWnd::Planet_Queue_Down_Button), down ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetWnd::Planet_Queue_Remove_Button), remove ? 0 : 1, 1);
 }
 
 IPlanetImprovement* CPlanetWnd::SelectedQueueImprovement() const {

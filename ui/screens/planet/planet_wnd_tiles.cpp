@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/PlanetWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -144,7 +145,7 @@ LONG WeeksAt(LONG remaining, LONG rate) {
 void CPlanetWnd::SetPicture(const char* objId, const std::string& path, BYTE alpha) {
   const WORD field = Field(objId);
   SetPictureFrame(field, path.empty() ? nullptr : path.c_str());
-  if (auto* frame = dynamic_cast<PictureFrame*>(GetFieldWindow(field))) {
+  if (auto* frame = FieldAs<PictureFrame>(field)) {
     frame->alpha = alpha;
     if (frame->texturePainter != nullptr) frame->texturePainter->SetAlpha(alpha);
   }
@@ -235,12 +236,12 @@ void CPlanetWnd::SelectTile(bool followQueue) {
   m_agentOnTile = valid && m_surface->HasAgent(m_tileRow, m_tileColumn) ? 1 : 0;
   RebuildProjectList(m_notColonised != 0 ? -1 : static_cast<LONG>(g_ulLocalPlayerID));
   // 3.
-  SetFieldText(Field("Planet_District_Tilte"), " ");
-  SetFieldText(Field("Planet_Grid_Bonus_Title"), " ");
-  SetFieldText(Field("Planet_Grid_Bonus_Value"), " ");
+  SetFieldText(Field(ids::PlanetWnd::Planet_District_Tilte), " ");
+  SetFieldText(Field(ids::PlanetWnd::Planet_Grid_Bonus_Title), " ");
+  SetFieldText(Field(ids::PlanetWnd::Planet_Grid_Bonus_Value), " ");
   if (!valid) {
     // 5.
-    SetFieldFormattedText(Field("Planet_Grid_FText"),
+    SetFieldFormattedText(Field(ids::PlanetWnd::Planet_Grid_FText),
                           TileText(m_notColonised != 0 ? "NoColonyMessage" : "NoSectorMessage").c_str());
     SetPicture("Planet_List_Select_Picture", "", 255);
     SetPicture("Planet_List_Overlay_Picture", "", 255);
@@ -267,8 +268,8 @@ void CPlanetWnd::SelectTile(bool followQueue) {
                                                   : std::string();
     if (selected == nullptr) {
       SetPicture("Planet_List_Overlay_Picture", "", 255);
-      SetFieldText(Field("Planet_Select_Title"), "");
-      SetFieldFormattedText(Field("Planet_Project_Ftext"), "");
+      SetFieldText(Field(ids::PlanetWnd::Planet_Select_Title), "");
+      SetFieldFormattedText(Field(ids::PlanetWnd::Planet_Project_Ftext), "");
     } else if (!query.empty()) {
       SetPicture("Planet_List_Overlay_Picture", kImprovementQueryFolder + query, 255);
     }
@@ -277,32 +278,33 @@ void CPlanetWnd::SelectTile(bool followQueue) {
   // The terrain's name: the tile graphic's own, else by terrain code.
   const std::string key = m_tileMap != nullptr ? m_tileMap->GetTileTerrainKey(row, column) : std::string();
   if (!key.empty()) {
-    SetFieldText(Field("Planet_District_Tilte"), TileText(key.c_str()).c_str());
+    SetFieldText(Field(ids::PlanetWnd::Planet_District_Tilte), TileText(key.c_str()).c_str());
   } else if (const char* entry = TerrainEntry(m_surface->GetTerrain(row, column))) {
-    SetFieldText(Field("Planet_District_Tilte"), TileText(entry).c_str());
+    SetFieldText(Field(ids::PlanetWnd::Planet_District_Tilte), TileText(entry).c_str());
   }
   // The tile's bonus replaces the status text.
   const LONG bonus = m_surface->GetBonusKind(row, column);
   if (bonus >= 1 && bonus <= 10) {
     const TileBonusText& text = kTileBonuses[bonus - 1];
     district = TileText(text.name, "PlanetBonuses");
-    SetFieldText(Field("Planet_Grid_Bonus_Title"), TileText(text.category).c_str());
+    SetFieldText(Field(ids::PlanetWnd::Planet_Grid_Bonus_Title), TileText(text.category).c_str());
     const double percent = (static_cast<double>(m_surface->GetBonusStrength(row, column)) - 1.0) * 100.0;
-    SetFieldText(Field("Planet_Grid_Bonus_Value"), PlanetFormat("%.0f%%", percent).c_str());
+    SetFieldText(Field(ids::PlanetWnd::Planet_Grid_Bonus_Value), PlanetFormat("%.0f%%", percent).c_str());
     SetPicture("Planet_District_Bonus_Image", m_surface->GetBonusImage(row, column), 255);
   } else {
-    SetFieldText(Field("Planet_Grid_Bonus_Title"), TileText("NoBonus").c_str());
+    SetFieldText(Field(ids::PlanetWnd::Planet_Grid_Bonus_Title), TileText("NoBonus").c_str());
     SetPicture("Planet_District_Bonus_Image", "", 255);
   }
-  SetFieldFormattedText(Field("Planet_Grid_FText"), district.c_str());
+  SetFieldFormattedText(Field(ids::PlanetWnd::Planet_Grid_FText), district.c_str());
   // The prompt to choose a project, where one could go.
   if (lock < 0) {
-    SetFieldText(Field("Planet_Select_Title"), TileText("UnuseableTile").c_str());
-    SetFieldFormattedText(Field("Planet_Project_Ftext"), TileText("UnuseableTileMessage").c_str());
+    SetFieldText(Field(ids::PlanetWnd::Planet_Select_Title), TileText("UnuseableTile").c_str());
+    SetFieldFormattedText(Field(ids::PlanetWnd::Planet_Project_Ftext),
+                          TileText("UnuseableTileMessage").c_str());
   } else {
-    SetFieldText(Field("Planet_Select_Title"), "");
+    SetFieldText(Field(ids::PlanetWnd::Planet_Select_Title), "");
     if (m_notColonised == 0 && (lock == 0 || m_enhancement[lock - 1]))
-      SetFieldText(Field("Planet_Select_Title"), TileText("ChooseProjectPrompt").c_str());
+      SetFieldText(Field(ids::PlanetWnd::Planet_Select_Title), TileText("ChooseProjectPrompt").c_str());
   }
   if (m_tileMap != nullptr) {
     m_tileMap->SetCursorTile(static_cast<int>(row), static_cast<int>(column));
@@ -439,8 +441,8 @@ void CPlanetWnd::RebuildProjectList(LONG civ) {
 
 void CPlanetWnd::UpdateBuildControls() {
   // 1.
-  SetFieldText(Field("Planet_Build_Button"), TileText("BuildBtn").c_str());
-  SetFieldText(Field("Planet_Buy_Button"), TileText("BuyImpBtn").c_str());
+  SetFieldText(Field(ids::PlanetWnd::Planet_Build_Button), TileText("BuildBtn").c_str());
+  SetFieldText(Field(ids::PlanetWnd::Planet_Buy_Button), TileText("BuyImpBtn").c_str());
   const bool valid = HasValidTile();
   bool buildDisabled = !valid;
   bool buyDisabled = !valid;
@@ -451,12 +453,12 @@ void CPlanetWnd::UpdateBuildControls() {
   if (record != nullptr) {
     if (m_surface == nullptr || !m_surface->CanBuildAt(record, tile)) {
       if (m_surface != nullptr && m_surface->CanReplaceAt(record, tile))
-        SetFieldText(Field("Planet_Build_Button"), TileText("UpgradeImpBtn").c_str());
+        SetFieldText(Field(ids::PlanetWnd::Planet_Build_Button), TileText("UpgradeImpBtn").c_str());
       else
         buildDisabled = true;
     }
     if (KindOf(record) == PLANETIMP_ORDER) {
-      SetFieldText(Field("Planet_Build_Button"), TileText("DestroyImpBtn").c_str());
+      SetFieldText(Field(ids::PlanetWnd::Planet_Build_Button), TileText("DestroyImpBtn").c_str());
       buyDisabled = true;
       buildDisabled = false;
     }
@@ -483,24 +485,24 @@ void CPlanetWnd::UpdateBuildControls() {
     }
   }
   // 6.
-  SetFieldDisabled(Field("Planet_Build_Button"), buildDisabled ? 1 : 0, 1);
+  SetFieldDisabled(Field(ids::PlanetWnd::Planet_Build_Button), buildDisabled ? 1 : 0, 1);
   classCivilization* local = LocalCiv();
   const classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
   const bool canBuy =
       local != nullptr && local->GetTreasury() >= 1 && colony != nullptr && colony->m_lPurchased == 0 && !buyDisabled;
-  SetFieldDisabled(Field("Planet_Buy_Button"), canBuy ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::PlanetWnd::Planet_Buy_Button), canBuy ? 0 : 1, 1);
   // 7. An enemy agent's tile takes the agent button instead.
   // The base game has no agents on tiles, and so no agent button.
   const bool agent = m_agentOnTile != 0 && local != nullptr && !IsBaseEdition();
-  SetFieldHidden(Field("Planet_Build_Button"), agent, false);
-  SetFieldHidden(Field("Planet_Buy_Button"), agent, false);
-  SetFieldHidden(Field("Planet_Agent_Button"), !agent, false);
+  SetFieldHidden(Field(ids::PlanetWnd::Planet_Build_Button), agent, false);
+  SetFieldHidden(Field(ids::PlanetWnd::Planet_Buy_Button), agent, false);
+  SetFieldHidden(Field(ids::PlanetWnd::Planet_Agent_Button), !agent, false);
   if (agent) {
-    SetFieldDisabled(Field("Planet_Build_Button"), 1, 1);
-    SetFieldDisabled(Field("Planet_Buy_Button"), 1, 1);
-    SetFieldDisabled(Field("Planet_Agent_Button"), local->m_AgentsAvailable > 0 ? 0 : 1, 1);
+    SetFieldDisabled(Field(ids::PlanetWnd::Planet_Build_Button), 1, 1);
+    SetFieldDisabled(Field(ids::PlanetWnd::Planet_Buy_Button), 1, 1);
+    SetFieldDisabled(Field(ids::PlanetWnd::Planet_Agent_Button), local->m_AgentsAvailable > 0 ? 0 : 1, 1);
   } else {
-    SetFieldDisabled(Field("Planet_Agent_Button"), 1, 1);
+    SetFieldDisabled(Field(ids::PlanetWnd::Planet_Agent_Button), 1, 1);
   }
   // 8.
   UpdateTileHighlights();
@@ -542,9 +544,9 @@ void CPlanetWnd::AddTypeRow(LONG kind) {
 
 void CPlanetWnd::ShowSelectedProject() {
   // 1.
-  SetFieldDisabled(Field("Planet_Build_Button"), 1, 1);
+  SetFieldDisabled(Field(ids::PlanetWnd::Planet_Build_Button), 1, 1);
   if (m_statList != nullptr) m_statList->ClearEntries();
-  SetFieldFormattedText(Field("Planet_Project_Ftext"), " ");
+  SetFieldFormattedText(Field(ids::PlanetWnd::Planet_Project_Ftext), " ");
   // 2.
   const bool valid = HasValidTile();
   IPlanetImprovement* existing = valid ? m_surface->GetImprovement(m_tileRow, m_tileColumn) : nullptr;
@@ -558,7 +560,7 @@ void CPlanetWnd::ShowSelectedProject() {
       SetPicture("Planet_List_Overlay_Picture", kImprovementQueryFolder + query, 127);
     else if (pictureWanted)
       SetPicture("Planet_List_Overlay_Picture", "", 255);
-    SetFieldText(Field("Planet_Select_Title"), m_selectedProject->GetTitle().c_str());
+    SetFieldText(Field(ids::PlanetWnd::Planet_Select_Title), m_selectedProject->GetTitle().c_str());
     const LONG kind = KindOf(record);
     AddTypeRow(kind);
     if (kind != PLANETIMP_ORDER) {
@@ -579,7 +581,8 @@ void CPlanetWnd::ShowSelectedProject() {
       AddStatRow(TileText("BuildMenuMaintLabel"),
                  PlanetFormat("%d %s", static_cast<int>(maintenance), TileText("bc", "GalaxySetup").c_str()),
                  kStatFolder + std::string("ImpStat_Maintenance.png"), false);
-    SetFieldFormattedText(Field("Planet_Project_Ftext"), RecordString(record, "S_Description").c_str());
+    SetFieldFormattedText(Field(ids::PlanetWnd::Planet_Project_Ftext),
+                          RecordString(record, "S_Description").c_str());
     AddImprovementStatRows(record);
   }
   // 4.
@@ -595,7 +598,7 @@ void CPlanetWnd::ShowTileImprovement() {
   }
   // 1.
   if (m_statList != nullptr) m_statList->ClearEntries();
-  SetFieldFormattedText(Field("Planet_Project_Ftext"), " ");
+  SetFieldFormattedText(Field(ids::PlanetWnd::Planet_Project_Ftext), " ");
   const bool completed = improvement->IsCompleted();
   IPlanetImprovement* queued = m_surface->FindQueueEntry(m_tileRow, m_tileColumn);
   IPlanetImprovement* upgrade = queued != improvement ? queued : nullptr;
@@ -604,7 +607,7 @@ void CPlanetWnd::ShowTileImprovement() {
   const std::string query = improvement->GetQueryGraphicName();
   SetPicture("Planet_List_Overlay_Picture", query.empty() ? std::string() : kImprovementQueryFolder + query,
              completed ? 255 : 127);
-  SetFieldText(Field("Planet_Select_Title"), improvement->GetNameText().c_str());
+  SetFieldText(Field(ids::PlanetWnd::Planet_Select_Title), improvement->GetNameText().c_str());
   // 3.
   const LONG kind = improvement->GetType();
   AddTypeRow(kind);
@@ -633,7 +636,8 @@ void CPlanetWnd::ShowTileImprovement() {
                PlanetFormat("%d %s", static_cast<int>(maintenance), TileText("bc", "GalaxySetup").c_str()),
                kStatFolder + std::string("ImpStat_Maintenance.png"), false);
   // 6.
-  SetFieldFormattedText(Field("Planet_Project_Ftext"), RecordString(record, "S_Description").c_str());
+  SetFieldFormattedText(Field(ids::PlanetWnd::Planet_Project_Ftext),
+                        RecordString(record, "S_Description").c_str());
   AddImprovementStatRows(record);
 }
 
@@ -782,7 +786,7 @@ void CPlanetWnd::DemolishSelectedTile() {
   if (m_demolishEntry != nullptr && m_demolishEntry->ownerList == m_projectList)
     m_projectList->SelectEntry(m_demolishEntry, true);
   if (m_selectedProject == nullptr) {
-    OnButton(Field("Planet_Queue_Remove_Button"));
+    OnButton(Field(ids::PlanetWnd::Planet_Queue_Remove_Button));
   } else if (BuildOnSelectedTile()) {
     SelectNextFreeTile();
   }
@@ -814,18 +818,18 @@ void CPlanetWnd::OnFilterButton(int sortMode) {
 }
 
 bool CPlanetWnd::OnProjectPanelButton(WORD field) {
-  if (field == Field("Planet_Build_Button")) {
+  if (field == Field(ids::PlanetWnd::Planet_Build_Button)) {
     if (BuildOnSelectedTile()) SelectNextFreeTile();
-  } else if (field == Field("Planet_Buy_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Buy_Button)) {
     m_fullRefreshPending = 1;
     OpenPurchase();
-  } else if (field == Field("Planet_Agent_Button")) {
+  } else if (field == Field(ids::PlanetWnd::Planet_Agent_Button)) {
     OnAgentButton();
-  } else if (field == Field("Projects_Filter_Button_1")) {
+  } else if (field == Field(ids::PlanetWnd::Projects_Filter_Button_1)) {
     OnFilterButton(1);
-  } else if (field == Field("Projects_Filter_Button_2")) {
+  } else if (field == Field(ids::PlanetWnd::Projects_Filter_Button_2)) {
     OnFilterButton(2);
-  } else if (field == Field("Projects_Filter_Button_3")) {
+  } else if (field == Field(ids::PlanetWnd::Projects_Filter_Button_3)) {
     OnFilterButton(0);
   } else {
     return false;
@@ -839,7 +843,7 @@ bool CPlanetWnd::OnProjectDoubleClick() {
   const int column = m_tileColumn;
   ShowSelectedProject();
   if (m_selectedProject == nullptr) return false;
-  if (!IsFieldDisabled("Planet_Build_Button") || m_selectedProject == m_demolishEntry) {
+  if (!IsFieldDisabled(ids::PlanetWnd::Planet_Build_Button) || m_selectedProject == m_demolishEntry) {
     if (BuildOnSelectedTile()) {
       if (classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr) UpdateProductionReadouts(*colony);
       RebuildQueueList(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control_ids/PurchaseWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -20,6 +21,7 @@
 #include "ports/ui_port.h"
 #include "shell/shell_screens.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_wnd.h"
@@ -90,19 +92,12 @@ CPurchaseWnd::~CPurchaseWnd() {
 }
 
 void CPurchaseWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\PurchaseWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\PurchaseWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!LoadScreenPackage(*this, "screens\\PurchaseWnd.dxpack")) return;
   // The mask gives the window its place and size; inside it the mask sits
   // at the corner.
-  FitToBackControl(Field("PurchaseWnd_Screen_Mask"));
-  m_okButton = Field("PurchaseWnd_Button_OK");
-  m_cancelButton = Field("PurchaseWnd_Button_Cancel");
+  FitToBackControl(Field(ids::PurchaseWnd::PurchaseWnd_Screen_Mask));
+  m_okButton = Field(ids::PurchaseWnd::PurchaseWnd_Button_OK);
+  m_cancelButton = Field(ids::PurchaseWnd::PurchaseWnd_Button_Cancel);
   SetFieldText(m_okButton, PurchaseText("Accept").c_str());
   SetFieldText(m_cancelButton, PurchaseText("Cancel").c_str());
   for (int plan = 0; plan < kPlanCount; ++plan) {
@@ -110,8 +105,9 @@ void CPurchaseWnd::LoadScreen() {
     const std::string title = "Buisiness" + std::to_string(plan);
     SetFieldText(Field(kPlanTitles[plan]), PurchaseText(title.c_str()).c_str());
   }
-  SetFieldText(Field("PurchaseWnd_Title_TreasuryAfter"), PurchaseText("TreasuryAfter").c_str());
-  SetFieldText(Field("PurchaseWnd_Title_WeeklyAfter"), PurchaseText("WeeklyAfter").c_str());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Title_TreasuryAfter),
+               PurchaseText("TreasuryAfter").c_str());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Title_WeeklyAfter), PurchaseText("WeeklyAfter").c_str());
 }
 
 classCivilization* CPurchaseWnd::Payer() const {
@@ -178,13 +174,14 @@ void CPurchaseWnd::SetUpShipPurchase() {
     FillOffers(*payer, ShipAmountLeft(*m_colony));
     thumbnail = ShipThumbnail(*m_design, payer, m_colony->GetOwner());
   }
-  SetFieldText(Field("PurchaseWnd_Value_BuyingItem"), m_design->GetDisplayName());
-  SetFieldText(Field("PurchaseWnd_Value_BuyingItem_Description"), m_design->GetDescription());
-  SetFieldText(Field("PurchaseWnd_Title"), PurchaseText("PurchaseShip").c_str());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Value_BuyingItem), m_design->GetDisplayName());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Value_BuyingItem_Description), m_design->GetDescription());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Title), PurchaseText("PurchaseShip").c_str());
   ShowOffers();
   // The thumbnail lives in the named-texture cache once the map drew it;
   // else the frame looks for a file of that name.
-  SetPictureFrameTexture(Field("PurchaseWnd_PictureFrame"), thumbnail.c_str(), nullptr, true, false);
+  SetPictureFrameTexture(Field(ids::PurchaseWnd::PurchaseWnd_PictureFrame), thumbnail.c_str(), nullptr, true,
+                         false);
   SelectPlan(0);
   UIUpdateObjectOnMap(kPurchasePlanetChanged, m_colony->GetPlanet());
 }
@@ -200,12 +197,12 @@ void CPurchaseWnd::SetUpImprovementPurchase() {
     FillOffers(*payer, ImprovementAmountLeft(*m_improvement));
     m_improvement->GetString(description, "S_Description");
   }
-  SetFieldText(Field("PurchaseWnd_Value_BuyingItem"), m_improvement->GetNameText().c_str());
-  SetFieldText(Field("PurchaseWnd_Value_BuyingItem_Description"), description.c_str());
-  SetFieldText(Field("PurchaseWnd_Title"), PurchaseText("PurchaseImp").c_str());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Value_BuyingItem), m_improvement->GetNameText().c_str());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Value_BuyingItem_Description), description.c_str());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Title), PurchaseText("PurchaseImp").c_str());
   ShowOffers();
   const std::string icon = kPurchaseIconFolder + m_improvement->GetIconName();
-  SetPictureFrame(Field("PurchaseWnd_PictureFrame"), icon.c_str());
+  SetPictureFrame(Field(ids::PurchaseWnd::PurchaseWnd_PictureFrame), icon.c_str());
   SelectPlan(0);
 }
 
@@ -213,7 +210,7 @@ void CPurchaseWnd::SelectPlan(int plan) {
   if (plan < 0 || plan >= kPlanCount) return;
   m_selectedPlan = plan;
   for (int i = 0; i < kPlanCount; ++i)
-    if (auto* box = dynamic_cast<PushButton*>(GetFieldWindow(m_planBoxes[i]))) {
+    if (auto* box = FieldAs<PushButton>(m_planBoxes[i])) {
       box->SetChecked(i == plan ? 1 : 0);
       box->SetHoverHighlight(i == plan ? 0 : 1);
     }
@@ -225,9 +222,9 @@ void CPurchaseWnd::SelectPlan(int plan) {
   const LONGLONG weekly = static_cast<LONGLONG>(offer->m_PerTurnPayment) + payer->m_Expenses;
   std::string text;
   FormatString(text, "%lld bc", static_cast<long long>(treasury));
-  SetFieldText(Field("PurchaseWnd_Value_TreasuryAfter"), text.c_str());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Value_TreasuryAfter), text.c_str());
   FormatString(text, "%lld bc", static_cast<long long>(weekly));
-  SetFieldText(Field("PurchaseWnd_Value_WeeklyAfter"), text.c_str());
+  SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Value_WeeklyAfter), text.c_str());
 }
 
 bool CPurchaseWnd::CompleteAndPay(classCivilization& payer) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "control_ids/QuickProjectWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -20,6 +21,7 @@
 #include "ports/ui_port.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -90,22 +92,19 @@ void CQuickProjectWnd::Create() {
 }
 
 void CQuickProjectWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\QuickProjectWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\QuickProjectWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("QuickProject_Window_Back"));
-  m_list = dynamic_cast<ListBox*>(GetFieldWindow(Field("QuickProject_ListBox_Back")));
-  SetFieldText(Field("QuickProject_Build_Button"), QuickText(kQuickTable, "DoneBtn").c_str());
-  SetFieldText(Field("QuickProject_Buy_Button"), QuickText(kQuickTable, "Buy").c_str());
-  SetFieldText(Field("QuickProject_Cancel_Button"), QuickText(kQuickTable, "Cancel").c_str());
-  SetFieldText(Field("QuickProject_Title"), QuickText(kQuickTable, "Title").c_str());
-  SetFieldText(Field("QuickProject_Details_Attack_Title"), QuickText(kQuickTable, "AttackTitle").c_str());
-  SetFieldText(Field("QuickProject_Details_Defense_Title"), QuickText(kQuickTable, "DefenseTitle").c_str());
+  if (!LoadScreenPackage(*this, "screens\\QuickProjectWnd.dxpack")) return;
+  FitToBackControl(Field(ids::QuickProjectWnd::QuickProject_Window_Back));
+  m_list = FieldAs<ListBox>(Field(ids::QuickProjectWnd::QuickProject_ListBox_Back));
+  SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Build_Button),
+               QuickText(kQuickTable, "DoneBtn").c_str());
+  SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Buy_Button), QuickText(kQuickTable, "Buy").c_str());
+  SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Cancel_Button),
+               QuickText(kQuickTable, "Cancel").c_str());
+  SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Title), QuickText(kQuickTable, "Title").c_str());
+  SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Details_Attack_Title),
+               QuickText(kQuickTable, "AttackTitle").c_str());
+  SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Details_Defense_Title),
+               QuickText(kQuickTable, "DefenseTitle").c_str());
   for (int filter = 0; filter < 3; ++filter) {
     const WORD button = Field(FilterButton(filter).c_str());
     const std::string entry = "Filter" + std::to_string(filter);
@@ -119,7 +118,8 @@ void CQuickProjectWnd::LoadScreen() {
     const std::string label = std::string("QuickProject_Details_") + kDetailWords[i] + "_Label";
     SetFieldText(Field(label.c_str()), QuickText(kQuickTable, kDetailWords[i]).c_str());
   }
-  SetFieldText(Field("QuickProject_Button_Filter_4"), QuickText(kQuickTable, "SocialTitle").c_str());
+  SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Button_Filter_4),
+               QuickText(kQuickTable, "SocialTitle").c_str());
 }
 
 void CQuickProjectWnd::ReleasePicture() {
@@ -134,7 +134,8 @@ HRESULT CQuickProjectWnd::OnLostDevice() {
   // A render-target texture lives in the default pool: it cannot outlive
   // the device it was made on.
   ReleasePicture();
-  if (m_created) SetPictureFrameTexture(Field("QuickProject_Picture"), nullptr, nullptr, false, false);
+  if (m_created)
+    SetPictureFrameTexture(Field(ids::QuickProjectWnd::QuickProject_Picture), nullptr, nullptr, false, false);
   return classEditFieldWin::OnLostDevice();
 }
 
@@ -169,24 +170,24 @@ void CQuickProjectWnd::UpdateFields() {
   if (m_list != nullptr) m_list->RemoveAllItems();
   classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
   if (g_pGalaxy != nullptr) SetFilter(g_pGalaxy->GetBuildListFilter(), false);
-  const WORD buy = Field("QuickProject_Buy_Button");
+  const WORD buy = Field(ids::QuickProjectWnd::QuickProject_Buy_Button);
   if (m_mode == kImprovementMode) {
     FillQueueList();
     if (colony != nullptr) SetFieldDisabled(buy, colony->m_lPurchased != 0 ? 1 : 0, 1);
-    SetFieldHidden(Field("QuickProject_Details_Status_Frame"), true, false);
-    SetFieldHidden(Field("QuickProject_Button_Filter_4"), false, false);
+    SetFieldHidden(Field(ids::QuickProjectWnd::QuickProject_Details_Status_Frame), true, false);
+    SetFieldHidden(Field(ids::QuickProjectWnd::QuickProject_Button_Filter_4), false, false);
   } else if (m_mode == kShipMode) {
     FillShipList();
     UpdateBuyButton();
-    SetFieldHidden(Field("QuickProject_Details_Status_Frame"), false, false);
-    SetFieldHidden(Field("QuickProject_Button_Filter_4"), true, false);
+    SetFieldHidden(Field(ids::QuickProjectWnd::QuickProject_Details_Status_Frame), false, false);
+    SetFieldHidden(Field(ids::QuickProjectWnd::QuickProject_Button_Filter_4), true, false);
   } else {
     SetFieldDisabled(buy, 1, 1);
   }
   const bool shipMode = m_mode == kShipMode;
   for (int filter = 0; filter < 3; ++filter) SetFieldHidden(Field(FilterButton(filter).c_str()), !shipMode, false);
-  SetFieldHidden(Field("QuickProject_Details_Attack_Title"), !shipMode, false);
-  SetFieldHidden(Field("QuickProject_Details_Defense_Title"), !shipMode, false);
+  SetFieldHidden(Field(ids::QuickProjectWnd::QuickProject_Details_Attack_Title), !shipMode, false);
+  SetFieldHidden(Field(ids::QuickProjectWnd::QuickProject_Details_Defense_Title), !shipMode, false);
 }
 
 void CQuickProjectWnd::SetFilter(LONG filter, bool rebuild) {
@@ -214,12 +215,12 @@ LONG CQuickProjectWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
     const int filter = FilterOfButton(field);
     if (filter >= 0) {
       SetFilter(filter, true);
-    } else if (field == Field("QuickProject_Build_Button")) {
+    } else if (field == Field(ids::QuickProjectWnd::QuickProject_Build_Button)) {
       Hide(0);
       if (m_planet != nullptr) Finish();
-    } else if (field == Field("QuickProject_Buy_Button")) {
+    } else if (field == Field(ids::QuickProjectWnd::QuickProject_Buy_Button)) {
       Buy();
-    } else if (field == Field("QuickProject_Cancel_Button")) {
+    } else if (field == Field(ids::QuickProjectWnd::QuickProject_Cancel_Button)) {
       Hide(0);
       if (m_mode == kShipMode && m_planet != nullptr) {
         // The design the colony built when the dialog was shown; none
@@ -295,9 +296,9 @@ void CQuickProjectWnd::FillShipList() {
 }
 
 void CQuickProjectWnd::ShowShipType(LONG typeId) {
-  const WORD picture = Field("QuickProject_Picture");
-  const WORD description = Field("QuickProject_FText_Back");
-  const WORD time = Field("QuickProject_Time_Title");
+  const WORD picture = Field(ids::QuickProjectWnd::QuickProject_Picture);
+  const WORD description = Field(ids::QuickProjectWnd::QuickProject_FText_Back);
+  const WORD time = Field(ids::QuickProjectWnd::QuickProject_Time_Title);
   classShipTypes* design =
       g_pGalaxy != nullptr && typeId != kNoDesign ? g_pGalaxy->FindShipTypeById(typeId, false) : nullptr;
   if (design == nullptr) {
@@ -342,7 +343,7 @@ void CQuickProjectWnd::ShowShipType(LONG typeId) {
 }
 
 void CQuickProjectWnd::ShowQueueEntry(LONG itemId) {
-  const WORD description = Field("QuickProject_FText_Back");
+  const WORD description = Field(ids::QuickProjectWnd::QuickProject_FText_Back);
   SetFieldText(description, "");
   classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
   IPlanetSurface* surface = colony != nullptr ? colony->GetPlanetSurface() : nullptr;
@@ -353,12 +354,13 @@ void CQuickProjectWnd::ShowQueueEntry(LONG itemId) {
   surface->CopyQueue(queue);
   for (IPlanetImprovement* improvement : queue) {
     if (improvement->GetNameText() != ListBox::ItemText(item)) continue;
-    SetPictureFrame(Field("QuickProject_Picture"), (kQueryPictureFolder + improvement->GetQueryGraphicName()).c_str());
+    SetPictureFrame(Field(ids::QuickProjectWnd::QuickProject_Picture),
+                    (kQueryPictureFolder + improvement->GetQueryGraphicName()).c_str());
     std::string text;
     g_pGalaxy->GetImprovementDescription(text, improvement);
     SetFieldText(description, text.c_str());
     const LONG weeks = colony->CalcTurnsToBuildImprovement(improvement, improvement->GetProgress());
-    SetFieldText(Field("QuickProject_Time_Title"), BuildTimeText(weeks).c_str());
+    SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Time_Title), BuildTimeText(weeks).c_str());
     return;
   }
 }
@@ -407,7 +409,7 @@ void CQuickProjectWnd::ApplyChange() {
 }
 
 void CQuickProjectWnd::UpdateBuyButton() {
-  const WORD buy = Field("QuickProject_Buy_Button");
+  const WORD buy = Field(ids::QuickProjectWnd::QuickProject_Buy_Button);
   SetFieldDisabled(buy, 0, 1);
   const classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
   const classCivilization* owner = OwnerOf(m_planet);
@@ -425,7 +427,7 @@ void CQuickProjectWnd::Buy() {
                                  : nullptr;
     if (design != nullptr) g_pPurchaseWnd->OpenForShip(design, colony);
   } else if (m_mode == kImprovementMode && colony != nullptr) {
-    SetFieldText(Field("QuickProject_FText_Back"), "");
+    SetFieldText(Field(ids::QuickProjectWnd::QuickProject_FText_Back), "");
     IPlanetSurface* surface = colony->GetPlanetSurface();
     IPlanetImprovement* head = surface != nullptr ? surface->GetCurrentQueueEntry() : nullptr;
     if (head != nullptr) g_pPurchaseWnd->OpenForImprovement(head, colony, head->GetTile());

@@ -4,6 +4,9 @@
 #include <map>
 #include <tuple>
 
+#include "control_ids/ResearchBonusEntry.h"
+#include "control_ids/ResearchTechItemEntry.h"
+#include "control_ids/ResearchWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -19,6 +22,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/font_manager.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
@@ -90,7 +94,8 @@ CResearchTechItemEntry::CResearchTechItemEntry(MWin* list, PlanetRowTemplate* ro
     : CCustomListBoxEntry(list) {
   LoadPlanetRow(*this, "ResearchTechItemEntry", package != nullptr ? package : kRowPackage,
                 "Research_Techs_Item_Enty", rowTemplate);
-  if (MWin* fog = GetFieldWindow(GetFieldId("Research_Techs_Fog_Entry"))) fog->SetImageState(0);
+  if (MWin* fog = GetFieldWindow(GetFieldId(ids::ResearchTechItemEntry::Research_Techs_Fog_Entry)))
+    fog->SetImageState(0);
   // The picture and the title only show: clicks go to the row.
   for (const char* objId : {"Research_Tech_Picture", "Research_Tech_Title", "Research_Techs_Fog_Entry"})
     if (MWin* control = GetFieldWindow(GetFieldId(objId))) control->flags |= MWF_MOUSE_TRANSPARENT;
@@ -101,13 +106,13 @@ CResearchTechItemEntry::~CResearchTechItemEntry() = default;
 void CResearchTechItemEntry::SetTech(const classTech& tech) {
   m_techName = tech.m_ID;
   key = static_cast<DWORD>(tech.m_Id);
-  SetPictureFrame(GetFieldId("Research_Tech_Picture"),
+  SetPictureFrame(GetFieldId(ids::ResearchTechItemEntry::Research_Tech_Picture),
                   PlanetFormat("gfx\\Thumbnails\\tech_%s.png", tech.m_KindTag.c_str()).c_str());
   SetColourARGB(TechCategoryColour(tech.m_KindTag));
 }
 
 void CResearchTechItemEntry::SetTitle(const std::string& title) {
-  SetFieldText(GetFieldId("Research_Tech_Title"), title.c_str());
+  SetFieldText(GetFieldId(ids::ResearchTechItemEntry::Research_Tech_Title), title.c_str());
 }
 
 CResearchBonusEntry::CResearchBonusEntry(MWin* list, PlanetRowTemplate* rowTemplate) : CCustomListBoxEntry(list) {
@@ -119,7 +124,7 @@ CResearchBonusEntry::~CResearchBonusEntry() = default;
 
 void CResearchBonusEntry::SetTitle(const std::string& text) {
   m_title = text;
-  SetFieldText(GetFieldId("Research_Bonus_Title"), text.c_str());
+  SetFieldText(GetFieldId(ids::ResearchBonusEntry::Research_Bonus_Title), text.c_str());
 }
 
 // ---- The screen ---------------------------------------------------------------
@@ -178,33 +183,26 @@ void CResearchWnd::Create() {
 }
 
 void CResearchWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kPackage);
-      return;
-    }
-  }
-  SetFieldText(Field("Research_Done_Button"), Text("DoneBtn").c_str());
-  SetFieldText(Field("Research_Expand_Button"), Text("ExpandBtn").c_str());
-  SetFieldText(Field("Research_Spending_Title"), Text("ResearchSpending").c_str());
-  SetFieldText(Field("Research_Treaties_Title"), Text("ResearchTreaties").c_str());
-  SetFieldText(Field("Research_Total_Title"), Text("ResearchTotal").c_str());
-  SetFieldText(Field("Research_Screen_Title"), Text("ScreenTitle").c_str());
-  SetFieldText(Field("Research_Selected_Tile"), Text("CurrentlyResearching").c_str());
-  SetFieldText(Field("Research_Weeks_Title"), Text("TimeToComplete").c_str());
-  SetFieldText(Field("Research_Screen_Discription_Title"), Text("ScreenHeader").c_str());
-  SetFieldText(Field("Research_Bottom_Status_Title"), Text("CurrentlyResearching").c_str());
+  if (!LoadScreenPackage(*this, kPackage)) return;
+  SetFieldText(Field(ids::ResearchWnd::Research_Done_Button), Text("DoneBtn").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Expand_Button), Text("ExpandBtn").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Spending_Title), Text("ResearchSpending").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Treaties_Title), Text("ResearchTreaties").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Total_Title), Text("ResearchTotal").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Screen_Title), Text("ScreenTitle").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Selected_Tile), Text("CurrentlyResearching").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Weeks_Title), Text("TimeToComplete").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Screen_Discription_Title), Text("ScreenHeader").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Bottom_Status_Title), Text("CurrentlyResearching").c_str());
   // The scroll bar of the current research carries no meaning: it stays at 1.
-  if (auto* scroll = dynamic_cast<Slider*>(GetFieldWindow(Field("Research_Currnet_Scroll_Hor_Back")))) {
+  if (auto* scroll = FieldAs<Slider>(Field(ids::ResearchWnd::Research_Currnet_Scroll_Hor_Back))) {
     scroll->SetRange(1, 1);
     scroll->SetPosition(1);
   }
 
-  m_techList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Research_List_Back")));
-  m_bonusList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Research_Context_Bonus_List")));
-  m_sortSpinner = dynamic_cast<Spinner*>(GetFieldWindow(Field("Tech_Sort_Spinner")));
+  m_techList = FieldAs<CustomListBox>(Field(ids::ResearchWnd::Research_List_Back));
+  m_bonusList = FieldAs<CustomListBox>(Field(ids::ResearchWnd::Research_Context_Bonus_List));
+  m_sortSpinner = FieldAs<Spinner>(Field(ids::ResearchWnd::Tech_Sort_Spinner));
   if (m_sortSpinner != nullptr) {
     m_sortSpinner->ClearItems();
     for (int option = 0; option < kSortOptions; ++option) {
@@ -214,7 +212,7 @@ void CResearchWnd::LoadScreen() {
     m_sortSpinner->SelectItem(m_sortOption);
   }
 
-  m_tree = dynamic_cast<CTechTreeViewWindow*>(GetFieldWindow(Field("Research_Techs_List_Back")));
+  m_tree = FieldAs<CTechTreeViewWindow>(Field(ids::ResearchWnd::Research_Techs_List_Back));
   if (m_tree != nullptr) {
     m_tree->Show();
     m_tree->Create();
@@ -231,11 +229,11 @@ void CResearchWnd::LoadScreen() {
       }
     }
   }
-  if (MWin* back = GetFieldWindow(Field("Research_Screen_Back"))) {
+  if (MWin* back = GetFieldWindow(Field(ids::ResearchWnd::Research_Screen_Back))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
   }
-  if (MWin* frame = GetFieldWindow(Field("Research_Tree_Frame"))) {
+  if (MWin* frame = GetFieldWindow(Field(ids::ResearchWnd::Research_Tree_Frame))) {
     m_treeFrameNormal = frame->GetRect();
     if (m_tree != nullptr) {
       const RECT view = m_tree->GetRect();
@@ -244,7 +242,7 @@ void CResearchWnd::LoadScreen() {
                          (m_treeFrameNormal.bottom - m_treeFrameNormal.top) - view.bottom};
     }
   }
-  if (MWin* large = GetFieldWindow(Field("Research_Tree_Frame_Large"))) {
+  if (MWin* large = GetFieldWindow(Field(ids::ResearchWnd::Research_Tree_Frame_Large))) {
     m_treeFrameLarge = large->GetRect();
     large->Hide(0);
   }
@@ -346,7 +344,7 @@ void CResearchWnd::Hide(int mode) {
 
 void CResearchWnd::FitToScreen(bool fitted) {
   if (fitted) {
-    if (MWin* back = GetFieldWindow(Field("Research_Screen_Back"))) {
+    if (MWin* back = GetFieldWindow(Field(ids::ResearchWnd::Research_Screen_Back))) {
       const RECT r = back->GetRect();
       SetSize(r.right - r.left, r.bottom - r.top);
     }
@@ -490,14 +488,16 @@ void CResearchWnd::UpdateFields() {
         return true;
       }
       const LONG turns = local != nullptr ? local->GetTurnsToResearch(tech->m_Id) : -1;
-      row->SetTitle(RowTitle(*tech, turns, row->GetFieldWindow(row->GetFieldId("Research_Tech_Title"))));
+      row->SetTitle(
+          RowTitle(*tech, turns,
+                   row->GetFieldWindow(row->GetFieldId(ids::ResearchTechItemEntry::Research_Tech_Title))));
       return true;
     });
   }
   UpdateCurrentResearch();
   if (m_tree != nullptr) {
-    SetFieldChecked(Field("Research_Resarched_Button_Image"), !m_tree->ShowsResearched());
-    SetFieldChecked(Field("Research_Future_Button_Font"), !m_tree->ShowsFuture());
+    SetFieldChecked(Field(ids::ResearchWnd::Research_Resarched_Button_Image), !m_tree->ShowsResearched());
+    SetFieldChecked(Field(ids::ResearchWnd::Research_Future_Button_Font), !m_tree->ShowsFuture());
   }
   LONG output = 0;
   LONG shared = 0;
@@ -509,14 +509,17 @@ void CResearchWnd::UpdateFields() {
     }
   }
   const std::string money = Text("Units", "Money");
-  SetFieldText(Field("Research_Spending_Value"), PlanetFormat("%ld %s", static_cast<long>(output), money.c_str()).c_str());
-  SetFieldText(Field("Research_Treaties_Value"), PlanetFormat("%ld %s", static_cast<long>(shared), money.c_str()).c_str());
-  SetFieldText(Field("Research_Total_Value"),
-               PlanetFormat("%ld %s", static_cast<long>(output) + static_cast<long>(shared), money.c_str()).c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Spending_Value),
+               PlanetFormat("%ld %s", static_cast<long>(output), money.c_str()).c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Treaties_Value),
+               PlanetFormat("%ld %s", static_cast<long>(shared), money.c_str()).c_str());
+  SetFieldText(
+      Field(ids::ResearchWnd::Research_Total_Value),
+      PlanetFormat("%ld %s", static_cast<long>(output) + static_cast<long>(shared), money.c_str()).c_str());
 }
 
 void CResearchWnd::SetProgress(const char* objId, int range, int position) {
-  if (auto* bar = dynamic_cast<Slider*>(GetFieldWindow(Field(objId)))) {
+  if (auto* bar = FieldAs<Slider>(Field(objId))) {
     bar->SetRange(range, range);
     bar->SetPosition(std::clamp(position, 0, std::max(range, 0)));
   }
@@ -528,7 +531,7 @@ void CResearchWnd::UpdateCurrentResearch() {
   const LONG target = local != nullptr ? local->m_ResearchTarget : -1;
   const classTech* tech = TechRecord(target);
   if (local == nullptr || tech == nullptr) {
-    SetFieldText(Field("Research_Weeks_Value"), "");
+    SetFieldText(Field(ids::ResearchWnd::Research_Weeks_Value), "");
     SetProgress("Research_Current_Progress", 0, 0);
     SetProgress("Research_Bottom_Status", 0, 0);
     return;
@@ -537,15 +540,15 @@ void CResearchWnd::UpdateCurrentResearch() {
   SetProgress("Research_Current_Progress", 100, percent);
   SetProgress("Research_Bottom_Status", 100, percent);
   const std::string time = ResearchTimeText(local->GetTurnsToResearch(target));
-  SetFieldText(Field("Research_Weeks_Value"), time.c_str());
-  SetFieldText(Field("Research_Bottom_Status_Value"),
+  SetFieldText(Field(ids::ResearchWnd::Research_Weeks_Value), time.c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Bottom_Status_Value),
                PlanetFormat("%s (%s)", tech->m_DisplayName.c_str(), time.c_str()).c_str());
 }
 
 // ---- The chosen technology -------------------------------------------------------
 
 void CResearchWnd::PlayMovie(const std::string& model) {
-  MWin* movie = GetFieldWindow(Field("Research_Selected_Bink"));
+  MWin* movie = GetFieldWindow(Field(ids::ResearchWnd::Research_Selected_Bink));
   if (movie == nullptr) return;
   CloseMovieIn(movie);
   // A technology without a movie shows nothing.
@@ -554,8 +557,8 @@ void CResearchWnd::PlayMovie(const std::string& model) {
 }
 
 void CResearchWnd::ShowTechDetails(const classTech& tech) {
-  SetFieldText(Field("Research_Context_Tech_Title"), tech.m_DisplayName.c_str());
-  SetFieldFormattedText(Field("Research_Context_Text"), tech.m_Description.c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Context_Tech_Title), tech.m_DisplayName.c_str());
+  SetFieldFormattedText(Field(ids::ResearchWnd::Research_Context_Text), tech.m_Description.c_str());
   PlayMovie(tech.m_Model);
   if (m_bonusList == nullptr) return;
   m_bonusList->ClearEntries();
@@ -574,7 +577,7 @@ void CResearchWnd::ShowTechDetails(const classTech& tech) {
 
 bool CResearchWnd::SelectTech(LONG techId) {
   if (techId == -1) {
-    SetFieldFormattedText(Field("Research_Context_Text"), "");
+    SetFieldFormattedText(Field(ids::ResearchWnd::Research_Context_Text), "");
     if (m_bonusList != nullptr) m_bonusList->ClearEntries();
     return false;
   }
@@ -597,24 +600,24 @@ bool CResearchWnd::SelectTech(LONG techId) {
   }
   if (known) {
     m_selectedTech = techId;
-    SetFieldText(Field("Research_Weeks_Value"), Text("TechAlreadyKnown").c_str());
+    SetFieldText(Field(ids::ResearchWnd::Research_Weeks_Value), Text("TechAlreadyKnown").c_str());
     SetProgress("Research_Current_Progress", 100, 0);
     ShowTechDetails(*tech);
     return false;
   }
   if (!researchable) {
-    SetFieldText(Field("Research_Selected_Tile"), Text("HypotheticalTech").c_str());
+    SetFieldText(Field(ids::ResearchWnd::Research_Selected_Tile), Text("HypotheticalTech").c_str());
     SetProgress("Research_Current_Progress", 0, 0);
-    SetFieldText(Field("Research_Weeks_Value"), Text("Unknown").c_str());
+    SetFieldText(Field(ids::ResearchWnd::Research_Weeks_Value), Text("Unknown").c_str());
     ShowTechDetails(*tech);
     return false;
   }
-  SetFieldText(Field("Research_Selected_Tile"), Text("CurrentlyResearching").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Selected_Tile), Text("CurrentlyResearching").c_str());
   m_selectedTech = techId;
   const std::string time = ResearchTimeText(turns);
-  SetFieldText(Field("Research_Weeks_Value"), time.c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Weeks_Value), time.c_str());
   SetProgress("Research_Current_Progress", 100, percent);
-  SetFieldText(Field("Research_Bottom_Status_Value"),
+  SetFieldText(Field(ids::ResearchWnd::Research_Bottom_Status_Value),
                PlanetFormat("%s (%s)", tech->m_DisplayName.c_str(), time.c_str()).c_str());
   SetProgress("Research_Bottom_Status", 100, percent);
   ShowTechDetails(*tech);
@@ -626,10 +629,11 @@ bool CResearchWnd::SelectTech(LONG techId) {
 void CResearchWnd::SetExpanded(bool expanded) {
   if (expanded == m_expanded) return;
   m_expanded = expanded;
-  MWin* frame = GetFieldWindow(Field("Research_Tree_Frame"));
+  MWin* frame = GetFieldWindow(Field(ids::ResearchWnd::Research_Tree_Frame));
   for (const char* objId : {"Research_List_Frame", "Research_Selected_Outer_Back", "Research_Spending_Container"})
     ShowControl(objId, !expanded);
-  SetFieldText(Field("Research_Expand_Button"), Text(expanded ? "ContractBtn" : "ExpandBtn").c_str());
+  SetFieldText(Field(ids::ResearchWnd::Research_Expand_Button),
+               Text(expanded ? "ContractBtn" : "ExpandBtn").c_str());
   const RECT& place = expanded ? m_treeFrameLarge : m_treeFrameNormal;
   if (frame != nullptr) {
     frame->SetPosition(place.left, place.top);
@@ -655,19 +659,19 @@ LONG CResearchWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   const WORD field = static_cast<WORD>(message & 0xFFFF);
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
-      if (field == Field("Research_Done_Button")) {
+      if (field == Field(ids::ResearchWnd::Research_Done_Button)) {
         PlayClick(kButtonSound);
         Hide(1);
-      } else if (field == Field("Research_Expand_Button")) {
+      } else if (field == Field(ids::ResearchWnd::Research_Expand_Button)) {
         PlayClick(kButtonSound);
         SetExpanded(!m_expanded);
-      } else if (m_tree != nullptr && field == Field("Research_Resarched_Button")) {
+      } else if (m_tree != nullptr && field == Field(ids::ResearchWnd::Research_Resarched_Button)) {
         m_tree->SetShowResearched(!m_tree->ShowsResearched());
         UpdateFields();
-      } else if (m_tree != nullptr && field == Field("Research_Future_Button")) {
+      } else if (m_tree != nullptr && field == Field(ids::ResearchWnd::Research_Future_Button)) {
         m_tree->SetShowFuture(!m_tree->ShowsFuture());
         UpdateFields();
-      } else if (m_tree != nullptr && field == Field("Research_All_Button")) {
+      } else if (m_tree != nullptr && field == Field(ids::ResearchWnd::Research_All_Button)) {
         m_tree->SetShowResearched(true);
         m_tree->SetShowFuture(true);
         UpdateFields();

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/ShipDesignWnd.h"
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/render_lock.h"
@@ -406,7 +407,7 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
 namespace {
 
 PushButton* BrowserButtonOf(const classEditFieldWin& screen, const char* name) {
-  return dynamic_cast<PushButton*>(screen.GetFieldWindow(screen.GetFieldId(name)));
+  return screen.FieldAs<PushButton>(screen.GetFieldId(name));
 }
 
 bool BrowserIsLatched(const PushButton* button) {
@@ -450,7 +451,7 @@ void CShipDesignScreen::SelectCategory(WORD buttonId) {
     const std::string text = caption != m_categoryCaptions.end()
                                  ? caption->second
                                  : BrowserText(kBrowserDesignTable, kBrowserCaptionKeys[pressed]);
-    SetFieldText(GetFieldId("SDesign_Parts_Title"), text.c_str());
+    SetFieldText(GetFieldId(ids::ShipDesignWnd::SDesign_Parts_Title), text.c_str());
     auto fill = [&](LONG componentClass, const char* prefix, LONG number, bool keep) {
       FillPartsList(m_pPartsList, componentClass, &m_shownRows, prefix, number, keep);
     };
@@ -579,10 +580,10 @@ std::string CShipDesignScreen::GetPartDescription(CComponentEntryWnd* entry) {
 }
 
 void CShipDesignScreen::ShowPartDetails(CComponentDef* component, const char* modelFile) {
-  auto* preview = dynamic_cast<CModelViewWindow*>(GetFieldWindow(GetFieldId("SDesign_Part_Picture_Static")));
+  auto* preview = FieldAs<CModelViewWindow>(GetFieldId(ids::ShipDesignWnd::SDesign_Part_Picture_Static));
   if (preview == nullptr) return;
-  const WORD title = GetFieldId("SDesign_Part_Details_Title");
-  const WORD text = GetFieldId("SDesign_Part_Details_Text");
+  const WORD title = GetFieldId(ids::ShipDesignWnd::SDesign_Part_Details_Title);
+  const WORD text = GetFieldId(ids::ShipDesignWnd::SDesign_Part_Details_Text);
   if (component == nullptr || modelFile == nullptr || modelFile[0] == '\0') {
     preview->LoadModel(nullptr, false, nullptr);
     SetFieldText(title, "");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/ShipDesignWnd.h"
 #include "core/debug_log.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
@@ -62,7 +63,7 @@ std::string PlacementSlotTooltip(const CComponentDef* component, const std::stri
 // ---- Helpers of the placement ------------------------------------------------------
 
 CustomListBox* CShipDesignScreen::SlotList() const {
-  return dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId(kPlacementSlotList)));
+  return FieldAs<CustomListBox>(GetFieldId(kPlacementSlotList));
 }
 
 void CShipDesignScreen::DialAngles(float& yaw, float& pitch, float& roll) const {
@@ -112,7 +113,7 @@ void CShipDesignScreen::RemovePartFromDesign(CComponentDef* component) {
 
 void CShipDesignScreen::ReListModules() {
   m_currentCategory = -1;
-  SelectCategory(GetFieldId("SDesign_Modules_Button"));
+  SelectCategory(GetFieldId(ids::ShipDesignWnd::SDesign_Modules_Button));
   ResetSelection();
 }
 
@@ -279,7 +280,7 @@ void CShipDesignScreen::SelectPlacedPart(const char* mountPath) {
   const bool selected = mountPath != nullptr && mountPath[0] != '\0';
   const std::string path = selected ? mountPath : "";
   CustomListBox* slots = SlotList();
-  SetFieldDisabled(GetFieldId("SDesign_Button_Move"), selected ? 0 : 1, 1);
+  SetFieldDisabled(GetFieldId(ids::ShipDesignWnd::SDesign_Button_Move), selected ? 0 : 1, 1);
   if (selected) {
     ResetSelection();
     m_selectedPlacedPart = path;
@@ -291,7 +292,7 @@ void CShipDesignScreen::SelectPlacedPart(const char* mountPath) {
     m_selectedPlacedPart.clear();
     if (slots != nullptr) slots->ClearCurrentSelection();
   }
-  SetFieldDisabled(GetFieldId("SDesign_Button_Remove"), selected ? 0 : 1, 1);
+  SetFieldDisabled(GetFieldId(ids::ShipDesignWnd::SDesign_Button_Remove), selected ? 0 : 1, 1);
   if (selected && m_pDesignView != nullptr) {
     const float scale = m_pDesignView->GetComponentScale(path.c_str());
     if (Slider* slider = SizeSlider()) slider->SetPosition(static_cast<int>((scale - 0.1f) * 40.0f));
@@ -320,8 +321,8 @@ void CShipDesignScreen::SelectSlotRow(int index) {
                   ? dynamic_cast<CShipDesignSlotWnd*>(slots->FindEntryByKey(static_cast<DWORD>(index)))
                   : nullptr;
   if (row != nullptr && row->GetSlotComponent() != nullptr) {
-    SetFieldDisabled(GetFieldId("SDesign_Button_Remove"), 0, 1);
-    SetFieldDisabled(GetFieldId("SDesign_Button_Move"), 1, 1);
+    SetFieldDisabled(GetFieldId(ids::ShipDesignWnd::SDesign_Button_Remove), 0, 1);
+    SetFieldDisabled(GetFieldId(ids::ShipDesignWnd::SDesign_Button_Move), 1, 1);
     slots->SelectEntry(row, false);
   }
 }
@@ -346,7 +347,7 @@ void CShipDesignScreen::ToggleHardPoints() {
 }
 
 void CShipDesignScreen::SetButtonLatched(WORD id, bool latched) {
-  if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(id))) button->SetLatched(latched ? 1 : 0);
+  if (auto* button = FieldAs<PushButton>(id)) button->SetLatched(latched ? 1 : 0);
 }
 
 // ---- The slot list ----------------------------------------------------------------------
@@ -406,7 +407,7 @@ void CShipDesignScreen::SetSlotFilter(int mode) {
 }
 
 void CShipDesignScreen::PageSlotList(bool forward) {
-  auto* bar = dynamic_cast<Scrollbar*>(GetFieldWindow(GetFieldId(kPlacementSlotScroll)));
+  auto* bar = FieldAs<Scrollbar>(GetFieldId(kPlacementSlotScroll));
   if (bar == nullptr) return;
   if (forward) {
     if (bar->forwardButton != nullptr && bar->slider != nullptr && bar->value < bar->slider->maximum)
@@ -472,14 +473,15 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
           SetSlotFilter(mode);
           return 1;
         }
-      if (control == GetFieldId("SDesign_Slots_Button_Right") ||
-          control == GetFieldId("SDesign_Slots_Button_Left")) {
-        PageSlotList(control == GetFieldId("SDesign_Slots_Button_Right"));
+      if (control == GetFieldId(ids::ShipDesignWnd::SDesign_Slots_Button_Right) ||
+          control == GetFieldId(ids::ShipDesignWnd::SDesign_Slots_Button_Left)) {
+        PageSlotList(control == GetFieldId(ids::ShipDesignWnd::SDesign_Slots_Button_Right));
         return 1;
       }
       return 0;
     case MWIN_MSG_LIST_SELECT:
-      if (PlacementFromList(m_pPartsList, GetFieldId("SDesign_Parts_ListBox_Field"), control)) {
+      if (PlacementFromList(m_pPartsList, GetFieldId(ids::ShipDesignWnd::SDesign_Parts_ListBox_Field),
+                            control)) {
         SelectEntry(dynamic_cast<CComponentEntryWnd*>(m_pPartsList->GetSelectedEntry()));
         if (m_pDesignView != nullptr) {
           m_pDesignView->SetPreviewScale(GetPreviewScale());
@@ -503,7 +505,8 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
     case MWIN_MSG_LCLICK:
       // A click in the view that selected no mounted part: the chosen part
       // goes on the hard point under the pointer.
-      if (!PlacementFromControl(m_pDesignView, GetFieldId("SDesign_Window"), control)) return 0;
+      if (!PlacementFromControl(m_pDesignView, GetFieldId(ids::ShipDesignWnd::SDesign_Window), control))
+        return 0;
       PlacePartByClick(POINT{MWinPointX(lparam), MWinPointY(lparam)});
       return 1;
     case MWIN_MSG_ROW_DOUBLECLICK: {
@@ -533,7 +536,8 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
     case MWIN_MSG_SLIDER:
     case kSizeSliderMovedKind: {
       const Slider* slider = SizeSlider();
-      if (slider == nullptr || (control != slider->id && control != GetFieldId("SDesign_Size_Slider_Back")))
+      if (slider == nullptr ||
+          (control != slider->id && control != GetFieldId(ids::ShipDesignWnd::SDesign_Size_Slider_Back)))
         return 0;
       const float scale = GetPreviewScale();
       if (m_pDesignView != nullptr) {

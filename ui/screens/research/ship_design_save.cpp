@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "control_ids/ShipDesignWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -148,7 +149,7 @@ const char* SaveDialogText(const char* entry) {
 void CShipDesignScreen::BeginSave() {
   if (m_pDesign == nullptr) return;
   WORD classField = 0xFFFF;
-  if (FindFieldId("SDesign_Class_Value", &classField) != 0) {
+  if (FindFieldId(ids::ShipDesignWnd::SDesign_Class_Value, &classField) != 0) {
     const char* typed = GetFieldEntryText(classField);
     if (typed == nullptr) typed = GetFieldText(classField);
     std::string name = typed != nullptr ? typed : "";

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "control_ids/ShipDesignWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
@@ -18,11 +19,11 @@
 #include "scene3d/bound_box.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/scrollbar.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/value_displays.h"
-#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/model_view.h"
@@ -30,6 +31,7 @@
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/research/component_entry_wnd.h"
 #include "ui/screens/research/ship_design_window.h"
 #include "platform/safeguards.h"
@@ -160,7 +162,7 @@ void CShipDesignScreen::ShowControl(const char* objId, bool show) {
 }
 
 Slider* CShipDesignScreen::SizeSlider() const {
-  MWin* back = GetFieldWindow(Field("SDesign_Size_Slider_Back"));
+  MWin* back = GetFieldWindow(Field(ids::ShipDesignWnd::SDesign_Size_Slider_Back));
   if (auto* slider = dynamic_cast<Slider*>(back)) return slider;
   if (back == nullptr) return nullptr;
   for (int i = 0; i < back->ChildCount(); ++i)
@@ -168,9 +170,7 @@ Slider* CShipDesignScreen::SizeSlider() const {
   return nullptr;
 }
 
-Dial* CShipDesignScreen::OrientationDial(int index) const {
-  return dynamic_cast<Dial*>(GetFieldWindow(Field(kDials[index])));
-}
+Dial* CShipDesignScreen::OrientationDial(int index) const { return FieldAs<Dial>(Field(kDials[index])); }
 
 void CShipDesignScreen::SetDialSnap(float radians) {
   for (int i = 0; i < 3; ++i)
@@ -186,15 +186,8 @@ void CShipDesignScreen::Create() {
 }
 
 void CShipDesignScreen::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kDesignPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kDesignPackage);
-      return;
-    }
-  }
-  FitToField(Field("SDesign_Screen_Back"));
+  if (!LoadScreenPackage(*this, kDesignPackage)) return;
+  FitToField(Field(ids::ShipDesignWnd::SDesign_Screen_Back));
   // Buttons and captions.
   const char* const buttons[][2] = {{"SDesign_Button_Save", "Save"},     {"SDesign_Button_Clear", "Clear"},
                                     {"SDesign_Button_Close", "Done"},    {"SDesign_Button_Place", "Place"},
@@ -223,7 +216,7 @@ void CShipDesignScreen::LoadScreen() {
       button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
   }
 
-  m_pDesignView = dynamic_cast<CShipDesignWindow*>(GetFieldWindow(Field("SDesign_Window")));
+  m_pDesignView = FieldAs<CShipDesignWindow>(Field(ids::ShipDesignWnd::SDesign_Window));
   if (m_pDesignView != nullptr) {
     m_pDesignView->Show();
     MakeStarBackground();
@@ -237,7 +230,7 @@ void CShipDesignScreen::LoadScreen() {
       {"SDesign_Shield_Title", "ShieldTitle"},      {"SDesign_Point_Title", "PointDefenseTitle"},
       {"SDesign_Special_Title", "SpecialAbilitiesTitle"}};
   for (const auto& title : titles) SetFieldText(Field(title[0]), DesignText(title[1]).c_str());
-  m_pPartsList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SDesign_Parts_ListBox_Field")));
+  m_pPartsList = FieldAs<CustomListBox>(Field(ids::ShipDesignWnd::SDesign_Parts_ListBox_Field));
   if (m_pPartsList != nullptr) m_partsListSerial = m_pPartsList->Serial();
   if (m_pPartsList != nullptr) {
     m_pPartsList->hoverHighlight = 1;
@@ -270,7 +263,7 @@ void CShipDesignScreen::LoadScreen() {
                                  {"SDesign_Button_Componets", "ShowComponents"},
                                  {"SDesign_Button_Extras", "ShowExtras"}};
   for (const auto& tip : tips) SetFieldToolTip(Field(tip[0]), DesignText(tip[1]).c_str());
-  if (MWin* scroll = GetFieldWindow(Field("SDesign_ListGrid_Scroll"))) {
+  if (MWin* scroll = GetFieldWindow(Field(ids::ShipDesignWnd::SDesign_ListGrid_Scroll))) {
     scroll->flags |= MWF_MOUSE_TRANSPARENT;
     scroll->UpdateHitTestFlags();
     scroll->Hide(0);
@@ -333,14 +326,14 @@ void CShipDesignScreen::Refresh() {
 void CShipDesignScreen::UpdateFields() {
   if (DesignLocalEmpire() == nullptr) return;
   if (m_pDesignView != nullptr) m_pDesignView->SetColours(m_colours[0], m_colours[1], m_colours[2]);
-  if (auto* preview = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("SDesign_Part_Picture_Static"))))
+  if (auto* preview = FieldAs<CModelViewWindow>(Field(ids::ShipDesignWnd::SDesign_Part_Picture_Static)))
     for (int i = 0; i < 3; ++i) preview->SetModelColor(i, m_colours[i]);
   int index = GetPreferenceInt("Interface", "RotateParts", kDefaultRotateIndex);
   if (index < 0 || index > 6) index = kDefaultRotateIndex;
   SetDialSnap(kRotateSteps[index] * 3.14159265f / 180.0f);
   m_currentCategory = -1;
   SelectCategory(Field(kCategoryButtons[0]));
-  if (MWin* move = GetFieldWindow(Field("SDesign_Button_Move")))
+  if (MWin* move = GetFieldWindow(Field(ids::ShipDesignWnd::SDesign_Button_Move)))
     move->SetDisabled(m_selectedPlacedPart.empty() ? 1 : 0, 1);
 }
 
@@ -387,21 +380,21 @@ void CShipDesignScreen::ResetDesign() {
   m_pSelectedEntry = nullptr;
   m_placements.clear();
   RebuildSlotList();
-  SetFieldText(Field("SDesign_Class_Value"), DesignText("NewDesign").c_str());
+  SetFieldText(Field(ids::ShipDesignWnd::SDesign_Class_Value), DesignText("NewDesign").c_str());
   if (m_pDesignView != nullptr) m_pDesignView->LoadHullModel(nullptr);
   for (const char* objId : {"SDesign_SlotBar_Value", "SDesign_SlotBar_Needed_Value"}) {
-    if (auto* bar = dynamic_cast<Slider*>(GetFieldWindow(Field(objId)))) {
+    if (auto* bar = FieldAs<Slider>(Field(objId))) {
       bar->SetRange(0, 1);
       bar->SetPosition(0);
     }
   }
   SetBarColours(GetInterfaceColor());
   ShowControl("SDesign_SlotBar_Percent", false);
-  if (auto* stats = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SDesign_Stats_List_Back"))))
+  if (auto* stats = FieldAs<CustomListBox>(Field(ids::ShipDesignWnd::SDesign_Stats_List_Back)))
     stats->ClearEntries();
   m_modified = false;
   m_editing = false;
-  SetFieldFormattedText(Field("SDesign_Special_Text_Top"), "");
+  SetFieldFormattedText(Field(ids::ShipDesignWnd::SDesign_Special_Text_Top), "");
   m_selectedPlacedPart.clear();
   ResetSelection();
   UpdateNeededBar(nullptr);
@@ -490,7 +483,7 @@ void CShipDesignScreen::SelectEntry(CComponentEntryWnd* entry) {
             m_pDesignView->LoadFromComponents(*m_pDesign, StylePrefix());
           RebuildPlacements();
         }
-        SetFieldText(Field("SDesign_Class_Value"), m_pDesign->GetDisplayName());
+        SetFieldText(Field(ids::ShipDesignWnd::SDesign_Class_Value), m_pDesign->GetDisplayName());
       }
     } else {
       if (m_selectedModel.empty()) m_hasSelectedModel = false;
@@ -501,7 +494,8 @@ void CShipDesignScreen::SelectEntry(CComponentEntryWnd* entry) {
     }
     const bool placeable = componentClass != kClassHull && componentClass != kClassDesign &&
                            componentClass != kClassTemplate && componentClass != kClassExtra;
-    if (MWin* place = GetFieldWindow(Field("SDesign_Button_Place"))) place->SetDisabled(placeable ? 0 : 1, 1);
+    if (MWin* place = GetFieldWindow(Field(ids::ShipDesignWnd::SDesign_Button_Place)))
+      place->SetDisabled(placeable ? 0 : 1, 1);
     ShowPartDetails(component, m_selectedModel.c_str());
   }
   UpdateStats(m_pDesign);
@@ -514,7 +508,7 @@ void CShipDesignScreen::ResetSelection() {
   m_selectedThumbnail.clear();
   if (m_pPartsList != nullptr) m_pPartsList->ClearSelection();
   if (m_pDesign != nullptr) UpdateCapacityBar(m_pDesign);
-  if (auto* needed = dynamic_cast<Slider*>(GetFieldWindow(Field("SDesign_SlotBar_Needed_Value")))) {
+  if (auto* needed = FieldAs<Slider>(Field(ids::ShipDesignWnd::SDesign_SlotBar_Needed_Value))) {
     needed->SetRange(0, 1);
     needed->SetPosition(0);
   }
@@ -569,7 +563,7 @@ void CShipDesignScreen::UpdateStats(classShipTypes* design) {
   m_statTexts[kStatMaintenance] =
       DesignWithUnit(static_cast<LONG>(static_cast<float>(stats.lCost) * kMaintenanceShare), "Units", "Money");
   m_statTexts[kStatSensor] = DesignWithUnit(stats.lSensorRange, "Units", "SensorUnit");
-  if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SDesign_Stats_List_Back")))) {
+  if (auto* list = FieldAs<CustomListBox>(Field(ids::ShipDesignWnd::SDesign_Stats_List_Back))) {
     list->ClearEntries();
     const struct {
       const char* label;
@@ -586,17 +580,17 @@ void CShipDesignScreen::UpdateStats(classShipTypes* design) {
   UpdateCapacityBar(design);
   std::string abilities;
   if (g_pGalaxy != nullptr) g_pGalaxy->GetShipAbilitiesText(abilities, design);
-  SetFieldFormattedText(Field("SDesign_Special_Text_Top"), abilities.c_str());
+  SetFieldFormattedText(Field(ids::ShipDesignWnd::SDesign_Special_Text_Top), abilities.c_str());
 }
 
 void CShipDesignScreen::UpdateCapacityBar(classShipTypes* design) {
-  auto* bar = dynamic_cast<Slider*>(GetFieldWindow(Field("SDesign_SlotBar_Value")));
+  auto* bar = FieldAs<Slider>(Field(ids::ShipDesignWnd::SDesign_SlotBar_Value));
   if (bar == nullptr || design == nullptr) return;
   const LONG capacity = design->GetCapacityFor(g_ulLocalPlayerID);
   const LONG used = design->GetStats().lUsedSize;
   bar->SetRange(static_cast<int>(capacity), 1);
   bar->SetPosition(static_cast<int>(used));
-  if (MWin* percent = GetFieldWindow(Field("SDesign_SlotBar_Percent"))) {
+  if (MWin* percent = GetFieldWindow(Field(ids::ShipDesignWnd::SDesign_SlotBar_Percent))) {
     const std::string text = std::to_string(used) + "/" + std::to_string(capacity);
     percent->SetText(text.c_str());
     percent->Show();
@@ -609,8 +603,8 @@ void CShipDesignScreen::SetBarColours(DWORD colour) {
 }
 
 void CShipDesignScreen::UpdateNeededBar(CComponentEntryWnd* entry) {
-  auto* capacity = dynamic_cast<Slider*>(GetFieldWindow(Field("SDesign_SlotBar_Value")));
-  auto* needed = dynamic_cast<Slider*>(GetFieldWindow(Field("SDesign_SlotBar_Needed_Value")));
+  auto* capacity = FieldAs<Slider>(Field(ids::ShipDesignWnd::SDesign_SlotBar_Value));
+  auto* needed = FieldAs<Slider>(Field(ids::ShipDesignWnd::SDesign_SlotBar_Needed_Value));
   if ((capacity == nullptr && needed == nullptr) || DesignLocalEmpire() == nullptr) return;
   if (entry == nullptr) {
     SetBarColours(GetInterfaceColor());
@@ -684,27 +678,29 @@ void CShipDesignScreen::ClearDesign() {
 // ---- Messages -----------------------------------------------------------------------------
 
 LONG CShipDesignScreen::OnButton(WORD control) {
-  if (control == Field("SDesign_Button_Close")) {
+  if (control == Field(ids::ShipDesignWnd::SDesign_Button_Close)) {
     CloseDesigner();
-  } else if (control == Field("SDesign_Button_Clear")) {
+  } else if (control == Field(ids::ShipDesignWnd::SDesign_Button_Clear)) {
     ClearDesign();
-  } else if (control == Field("SDesign_Button_Save")) {
+  } else if (control == Field(ids::ShipDesignWnd::SDesign_Button_Save)) {
     BeginSave();
   } else if (IsCategoryButton(control)) {
     SelectCategory(control);
   } else if (IsFilterButton(control)) {
     ApplyFilter(control, false);
-  } else if (control == Field("SDesign_Button_Place")) {
+  } else if (control == Field(ids::ShipDesignWnd::SDesign_Button_Place)) {
     if (m_pSelectedEntry != nullptr) PlaceSelectedPart();
-  } else if (control == Field("SDesign_Button_Remove")) {
+  } else if (control == Field(ids::ShipDesignWnd::SDesign_Button_Remove)) {
     RemovePart();
-  } else if (control == Field("SDesign_Button_Move")) {
+  } else if (control == Field(ids::ShipDesignWnd::SDesign_Button_Move)) {
     MovePart();
-  } else if (control == Field("SDesign_Button_Refresh")) {
+  } else if (control == Field(ids::ShipDesignWnd::SDesign_Button_Refresh)) {
     ResetView();
-  } else if (control == Field("SDesign_Button_All") || control == Field("SDesign_Button_Componets") ||
-             control == Field("SDesign_Button_Extras") || control == Field("SDesign_Slots_Button_Left") ||
-             control == Field("SDesign_Slots_Button_Right")) {
+  } else if (control == Field(ids::ShipDesignWnd::SDesign_Button_All) ||
+             control == Field(ids::ShipDesignWnd::SDesign_Button_Componets) ||
+             control == Field(ids::ShipDesignWnd::SDesign_Button_Extras) ||
+             control == Field(ids::ShipDesignWnd::SDesign_Slots_Button_Left) ||
+             control == Field(ids::ShipDesignWnd::SDesign_Slots_Button_Right)) {
     // The slot list's filter and pages.
     return 0;
   } else {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "control_ids/UpgradeEntryWnd.h"
+#include "control_ids/UpgradeWnd.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -19,6 +21,7 @@
 #include "scene3d/scene_node.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/game_screen.h"
@@ -112,13 +115,14 @@ void CUpgradeShipEntryWnd::SetDesigns(classShipTypes* target, classShipTypes* cu
 
 void CUpgradeShipEntryWnd::UpdateFields() {
   if (m_target == nullptr) return;
-  SetFieldText(GetFieldId("Upgrade_Entry_Ship_Name_Title"), m_target->GetDisplayName());
+  SetFieldText(GetFieldId(ids::UpgradeEntryWnd::Upgrade_Entry_Ship_Name_Title), m_target->GetDisplayName());
   if (classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr) {
     SetColourARGB(local->m_InterfaceColor);
     std::string thumbnail;
     const char* prefix = local->GetShipStylePrefix();
     EnsureShipThumbnail(m_target, prefix != nullptr ? prefix : "", local->m_ModuleStyle, UpgradeSlot(), &thumbnail);
-    SetPictureFrameTexture(GetFieldId("Upgrade_Entry_Ship_Picture"), thumbnail.c_str(), nullptr, true, false);
+    SetPictureFrameTexture(GetFieldId(ids::UpgradeEntryWnd::Upgrade_Entry_Ship_Picture), thumbnail.c_str(),
+                           nullptr, true, false);
   }
   std::string value;
   if (m_current != nullptr) {
@@ -133,7 +137,7 @@ void CUpgradeShipEntryWnd::UpdateFields() {
         SignedFigureChange(static_cast<long long>(to.lHitPoints) - from.lHitPoints).c_str(),
         SignedFigureChange(static_cast<long long>(to.lSpeed) - from.lSpeed).c_str());
   }
-  SetFieldText(GetFieldId("Upgrade_Entry_Ship_Value"), value.c_str());
+  SetFieldText(GetFieldId(ids::UpgradeEntryWnd::Upgrade_Entry_Ship_Value), value.c_str());
   CCustomListBoxEntry::UpdateFields();
 }
 
@@ -181,29 +185,27 @@ classCivilization* CUpgradeShipWnd::LocalEmpire() {
 void CUpgradeShipWnd::Create() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\UpgradeWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\UpgradeWnd.dxpack did not load", name);
-      MWin::Create();
-      return;
-    }
+  if (!LoadScreenPackage(*this, "screens\\UpgradeWnd.dxpack")) {
+    MWin::Create();
+    return;
   }
   // The back control gives the window its place and size; inside it the
   // back sits at the corner.
-  if (MWin* back = GetFieldWindow(Field("Upgrade_Diologue_Back"))) {
+  if (MWin* back = GetFieldWindow(Field(ids::UpgradeWnd::Upgrade_Diologue_Back))) {
     const RECT r = back->GetRect();
     SetPosition(r.left, r.top);
     SetSize(r.right - r.left, r.bottom - r.top);
     back->SetPosition(0, 0);
   }
-  m_targetList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field(kTargetList)));
-  SetFieldText(Field("Upgrade_Upgrade_Title"), UpgradeText(kUpgradeTable, "UpgradeTo").c_str());
+  m_targetList = FieldAs<CustomListBox>(Field(kTargetList));
+  SetFieldText(Field(ids::UpgradeWnd::Upgrade_Upgrade_Title),
+               UpgradeText(kUpgradeTable, "UpgradeTo").c_str());
   SetFieldText(Field(kCancelButton), UpgradeText(kUpgradeTable, "Cancel").c_str());
   SetFieldText(Field(kAcceptButton), UpgradeText(kUpgradeTable, "Upgrade").c_str());
-  SetFieldText(Field("Upgrade_Treasury_Title"), UpgradeText(kUpgradePurchaseTable, "TreasuryAfter").c_str());
-  SetFieldText(Field("Upgrade_Expenses_Title"), UpgradeText(kUpgradePurchaseTable, "WeeklyAfter").c_str());
+  SetFieldText(Field(ids::UpgradeWnd::Upgrade_Treasury_Title),
+               UpgradeText(kUpgradePurchaseTable, "TreasuryAfter").c_str());
+  SetFieldText(Field(ids::UpgradeWnd::Upgrade_Expenses_Title),
+               UpgradeText(kUpgradePurchaseTable, "WeeklyAfter").c_str());
   for (int plan = 0; plan < kPlanCount; ++plan) m_planBoxes[plan] = Field(kUpgradePlanBoxes[plan]);
   // The figures' labels, "Upgrade_Beam_Label" beside "Upgrade_Beam_Value".
   for (const char* kind : kUpgradeFigureKinds)
@@ -304,8 +306,9 @@ void CUpgradeShipWnd::RefreshTargetEntries() {
 
 void CUpgradeShipWnd::UpdateFields() {
   FillCurrentSection();
-  SetFieldText(Field("Upgrade_Diologue_Title"),
-               UpgradeText(kUpgradeTable, m_ship != nullptr ? "ScreenTitle_Ship" : "ScreenTitle_Class").c_str());
+  SetFieldText(
+      Field(ids::UpgradeWnd::Upgrade_Diologue_Title),
+      UpgradeText(kUpgradeTable, m_ship != nullptr ? "ScreenTitle_Ship" : "ScreenTitle_Class").c_str());
   for (int plan = 0; plan < kPlanCount; ++plan) {
     const std::string title = "Buisiness" + std::to_string(plan);
     SetFieldText(Field(kUpgradePlanTitles[plan]), UpgradeText(kUpgradePurchaseTable, title.c_str()).c_str());
@@ -329,15 +332,17 @@ void CUpgradeShipWnd::FillFigures(const char* const objIds[6], const classShipTy
 void CUpgradeShipWnd::FillCurrentSection() {
   std::string text;
   if (m_ship != nullptr) {
-    SetFieldText(Field("Upgrade_Details_Name_Title"), m_ship->GetName().c_str());
-    SetFieldText(Field("Upgrade_Details_Type_Title"), m_current != nullptr ? m_current->GetDisplayName() : "");
+    SetFieldText(Field(ids::UpgradeWnd::Upgrade_Details_Name_Title), m_ship->GetName().c_str());
+    SetFieldText(Field(ids::UpgradeWnd::Upgrade_Details_Type_Title),
+                 m_current != nullptr ? m_current->GetDisplayName() : "");
     FormatTableText(text, UpgradeText(kUpgradeTable, "UpgradeAllRaw").c_str(), "%ld", static_cast<long>(m_shipCount));
-    SetFieldText(Field("Upgrade_All_Title"), text.c_str());
+    SetFieldText(Field(ids::UpgradeWnd::Upgrade_All_Title), text.c_str());
   } else if (m_classMode) {
-    SetFieldText(Field("Upgrade_Details_Name_Title"), m_current != nullptr ? m_current->GetDisplayName() : "");
+    SetFieldText(Field(ids::UpgradeWnd::Upgrade_Details_Name_Title),
+                 m_current != nullptr ? m_current->GetDisplayName() : "");
     FormatTableText(text, UpgradeText(kUpgradeTable, "ShipsOfClass").c_str(), "%ld", static_cast<long>(m_shipCount));
-    SetFieldText(Field("Upgrade_Details_Type_Title"), text.c_str());
-    SetFieldText(Field("Upgrade_All_Title"), "");
+    SetFieldText(Field(ids::UpgradeWnd::Upgrade_Details_Type_Title), text.c_str());
+    SetFieldText(Field(ids::UpgradeWnd::Upgrade_All_Title), "");
   }
   if (m_current != nullptr) FillFigures(kCurrentFigures, *m_current);
   FillDesignDetails(Field(kCurrentDetails), m_current, false);
@@ -348,14 +353,14 @@ void CUpgradeShipWnd::FillCurrentSection() {
   const std::string& icon = m_ship->GetImagePath();
   if (icon.size() >= kUpgradeIconSuffix) {
     const std::string picture = "Gfx\\" + icon.substr(0, icon.size() - kUpgradeIconSuffix) + "48.png";
-    SetPictureFrame(Field("Upgrade_Details_Type_Picture"), picture.c_str());
+    SetPictureFrame(Field(ids::UpgradeWnd::Upgrade_Details_Type_Picture), picture.c_str());
   } else {
-    SetPictureFrame(Field("Upgrade_Details_Type_Picture"), "");
+    SetPictureFrame(Field(ids::UpgradeWnd::Upgrade_Details_Type_Picture), "");
   }
 }
 
 void CUpgradeShipWnd::ShowShipModel() {
-  auto* view = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("Upgrade_3D_Window")));
+  auto* view = FieldAs<CModelViewWindow>(Field(ids::UpgradeWnd::Upgrade_3D_Window));
   if (view == nullptr) return;
   view->Show();
   view->InitCamera();
@@ -370,7 +375,7 @@ void CUpgradeShipWnd::ShowShipModel() {
 }
 
 void CUpgradeShipWnd::FillDesignDetails(WORD listId, classShipTypes* design, bool isTarget) {
-  auto* list = dynamic_cast<ListBox*>(GetFieldWindow(listId));
+  auto* list = FieldAs<ListBox>(listId);
   if (list == nullptr) return;
   list->RemoveAllItems();
   if (design == nullptr) return;
@@ -410,7 +415,8 @@ void CUpgradeShipWnd::FillTargetSection() {
 }
 
 void CUpgradeShipWnd::UpdateTimeToComplete() {
-  SetFieldText(Field("Upgrade_Time_Title"), UpgradeText(kUpgradeTable, "TimeToComplete").c_str());
+  SetFieldText(Field(ids::UpgradeWnd::Upgrade_Time_Title),
+               UpgradeText(kUpgradeTable, "TimeToComplete").c_str());
   std::string text = "---";
   if (m_current != nullptr && m_target != nullptr && g_pGalaxy != nullptr) {
     GameStateGuard state;
@@ -432,7 +438,7 @@ void CUpgradeShipWnd::UpdateTimeToComplete() {
         FormatString(text, "%lu %s", static_cast<unsigned long>(turns), UpgradeText("ResearchWnd", "WeekPlural").c_str());
     }
   }
-  SetFieldText(Field("Upgrade_Time_Value"), text.c_str());
+  SetFieldText(Field(ids::UpgradeWnd::Upgrade_Time_Value), text.c_str());
 }
 
 void CUpgradeShipWnd::FillPurchaseOptions() {
@@ -476,16 +482,16 @@ void CUpgradeShipWnd::SelectPurchaseOption(int plan) {
   std::string text;
   FormatString(text, "%lld %s", static_cast<long long>(local->GetTreasury()) - chosen->m_Price,
                UpgradeText("Common", "bc").c_str());
-  SetFieldText(Field("Upgrade_Treasury_Value"), text.c_str());
+  SetFieldText(Field(ids::UpgradeWnd::Upgrade_Treasury_Value), text.c_str());
   FormatString(text, "%lld %s", static_cast<long long>(local->m_Expenses) + chosen->m_PerTurnPayment,
                UpgradeText("Common", "BCPerTurn").c_str());
-  SetFieldText(Field("Upgrade_Expenses_Value"), text.c_str());
+  SetFieldText(Field(ids::UpgradeWnd::Upgrade_Expenses_Value), text.c_str());
 }
 
 void CUpgradeShipWnd::UpdateUpgradeAllControls() {
   const bool withShip = m_ship != nullptr;
   SetFieldHidden(Field(kAllCheckbox), !withShip, false);
-  SetFieldHidden(Field("Upgrade_Upgrade_Title"), !withShip, false);
+  SetFieldHidden(Field(ids::UpgradeWnd::Upgrade_Upgrade_Title), !withShip, false);
   if (withShip) SetFieldChecked(Field(kAllCheckbox), m_classMode);
 }
 
@@ -622,7 +628,7 @@ std::string CUpgradeShipWnd::FieldText(const char* objId) const {
 
 std::string CUpgradeShipWnd::ListText(const char* objId) const {
   std::string text;
-  if (auto* list = dynamic_cast<ListBox*>(GetFieldWindow(Field(objId))))
+  if (auto* list = FieldAs<ListBox>(Field(objId)))
     for (ListBoxItem* item = list->FirstItem(); item != nullptr; item = item->next) {
       if (!text.empty()) text += '\n';
       text += ListBox::ItemText(item);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/ShipYardWnd.h"
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
@@ -28,8 +29,8 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
-#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/model_view.h"
@@ -37,6 +38,7 @@
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/research/component_entry_wnd.h"
 #include "ui/screens/research/design_showcase.h"
 #include "ui/screens/research/ship_design_keys.h"
@@ -80,7 +82,7 @@ D3DXCOLOR YardColourOf(DWORD argb) {
 }
 
 PushButton* YardButton(const classEditFieldWin& screen, const char* objId) {
-  return dynamic_cast<PushButton*>(screen.GetFieldWindow(screen.GetFieldId(objId)));
+  return screen.FieldAs<PushButton>(screen.GetFieldId(objId));
 }
 
 void YardLatch(const classEditFieldWin& screen, const char* objId, bool latched) {
@@ -154,15 +156,8 @@ void CShipYardWnd::Create() {
 }
 
 void CShipYardWnd::LoadScreen() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kYardPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kYardPackage);
-      return;
-    }
-  }
-  FitToField(Field("ShipYard_Screen_Back"));
+  if (!LoadScreenPackage(*this, kYardPackage)) return;
+  FitToField(Field(ids::ShipYardWnd::ShipYard_Screen_Back));
   const char* const texts[][2] = {{"ShipYard_Screen_Discription_Title", "Prompt"},
                                   {"ShipYard_Button_Close", "DoneBtn"},
                                   {"ShipYard_New_Button", "NewBtn"},
@@ -195,8 +190,8 @@ void CShipYardWnd::LoadScreen() {
     SetFieldText(Field(kYardFilterButtons[i]), YardText(plat::Format("Filter%d", i).c_str()).c_str());
   }
 
-  m_pStatsList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("ShipYard_Stats_List_Back")));
-  m_pDesignList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("ShipYard_Parts_ListBox_Field")));
+  m_pStatsList = FieldAs<CustomListBox>(Field(ids::ShipYardWnd::ShipYard_Stats_List_Back));
+  m_pDesignList = FieldAs<CustomListBox>(Field(ids::ShipYardWnd::ShipYard_Parts_ListBox_Field));
   if (m_pDesignList != nullptr) {
     m_designListSerial = m_pDesignList->Serial();
     // The designer's cache owns the rows; the list only links them.
@@ -208,7 +203,7 @@ void CShipYardWnd::LoadScreen() {
   if (auto* camera = dynamic_cast<CCameraControlWnd*>(cameraBack != nullptr ? cameraBack->parent : nullptr))
     camera->Show();
 
-  m_pModelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("ShipYard_Window")));
+  m_pModelView = FieldAs<CModelViewWindow>(Field(ids::ShipYardWnd::ShipYard_Window));
   if (m_pModelView != nullptr) {
     m_pModelView->Show();
     m_pModelView->InitCamera();
@@ -347,7 +342,7 @@ void CShipYardWnd::SetTab(int tab) {
   YardLatch(*this, "ShipYard_Tab_Ships", m_tab == kTabShips);
   YardLatch(*this, "ShipYard_Tab_Templates", m_tab == kTabTemplates);
   SetDesignFilter(Field(kYardFilterButtons[StoredFilter(m_tab)]));
-  SetFieldText(Field("ShipYard_Upgrade_Button"),
+  SetFieldText(Field(ids::ShipYardWnd::ShipYard_Upgrade_Button),
                YardText(m_tab == kTabTemplates ? "UseBtn" : "UpgradeBtn").c_str());
 }
 
@@ -464,26 +459,28 @@ LONG CShipYardWnd::OnButton(WORD control) {
       SetDesignFilter(control);
       return 1;
     }
-  if (control == Field("ShipYard_Button_Close")) {
+  if (control == Field(ids::ShipYardWnd::ShipYard_Button_Close)) {
     if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
-  } else if (control == Field("ShipYard_New_Button") || control == Field("ShipYard_Upgrade_Button")) {
+  } else if (control == Field(ids::ShipYardWnd::ShipYard_New_Button) ||
+             control == Field(ids::ShipYardWnd::ShipYard_Upgrade_Button)) {
     // Leaving empties the list: the design is taken first.
-    classShipTypes* design = control == Field("ShipYard_Upgrade_Button") ? m_pSelectedDesign : nullptr;
+    classShipTypes* design =
+        control == Field(ids::ShipYardWnd::ShipYard_Upgrade_Button) ? m_pSelectedDesign : nullptr;
     if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
     UIOpenShipDesign(design);
-  } else if (control == Field("ShipYard_Obsolete_Button")) {
+  } else if (control == Field(ids::ShipYardWnd::ShipYard_Obsolete_Button)) {
     classShipTypes* design = m_pSelectedDesign;
     if (design != nullptr && g_pGalaxy != nullptr &&
         g_pGalaxy->CountShipsOfType(design, YardLocalSlot(), false) > 0)
       UIPromptDecommissionDeletedDesigns(design);
     MakeObsolete(design);
-  } else if (control == Field("ShipYard_Delete_Button")) {
+  } else if (control == Field(ids::ShipYardWnd::ShipYard_Delete_Button)) {
     if (m_pDesignList != nullptr && m_pDesignList->GetSelectedEntry() != nullptr)
       ConfirmDeleteDesign(m_pSelectedDesign);
-  } else if (HasTabs() && control == Field("ShipYard_Tab_Ships")) {
+  } else if (HasTabs() && control == Field(ids::ShipYardWnd::ShipYard_Tab_Ships)) {
     SetTab(kTabShips);
     UpdateFields();
-  } else if (HasTabs() && control == Field("ShipYard_Tab_Templates")) {
+  } else if (HasTabs() && control == Field(ids::ShipYardWnd::ShipYard_Tab_Templates)) {
     SetTab(kTabTemplates);
     UpdateFields();
   }

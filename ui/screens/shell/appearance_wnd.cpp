@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/CustomApperanceWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "data/hardpoint_prefs.h"
@@ -15,6 +16,7 @@
 #include "shell/shell_folders.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/shell/color_picker_wnd.h"
@@ -141,23 +143,23 @@ void CSetupAppearanceWnd::ReadRaceColours() {
 }
 
 void CSetupAppearanceWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kAppearancePackage)) return;
+  if (!LoadScreenPackage(*this, kAppearancePackage)) return;
   ReadRaceColours();
   for (int i = 0; i < COLOUR_COUNT; ++i) {
     m_buttons[i] = Field(kColourButtons[i]);
     m_swatches[i] = Field((std::string(kColourButtons[i]) + "_Swatch").c_str());
     SetFieldText(m_buttons[i], AppearanceText(kColourTexts[i]));
   }
-  m_styleButton = Field("CustomApperance_Style_New_Button");
+  m_styleButton = Field(ids::CustomApperanceWnd::CustomApperance_Style_New_Button);
   SetFieldText(m_styleButton, AppearanceText("CustomStyle"));
   // The base edition has no custom ship styles.
   if (IsBaseEdition()) SetFieldHidden(m_styleButton, true, false);
-  SetFieldText(Field("CustomApperance_Tab_Title"), AppearanceText("Title"));
-  SetFieldText(Field("CustomApperance_Style_Title"), AppearanceText("ShipStyleTitle"));
-  SetFieldText(Field("CustomApperance_ShipColor_Title"), AppearanceText("ShipColors"));
-  SetFieldText(Field("CustomApperance_GameColor_Title"), AppearanceText("RaceColors"));
-  m_modelBack = Field("CustomApperance_Model_Back");
-  m_preview = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("CustomApperance_Model_Window")));
+  SetFieldText(Field(ids::CustomApperanceWnd::CustomApperance_Tab_Title), AppearanceText("Title"));
+  SetFieldText(Field(ids::CustomApperanceWnd::CustomApperance_Style_Title), AppearanceText("ShipStyleTitle"));
+  SetFieldText(Field(ids::CustomApperanceWnd::CustomApperance_ShipColor_Title), AppearanceText("ShipColors"));
+  SetFieldText(Field(ids::CustomApperanceWnd::CustomApperance_GameColor_Title), AppearanceText("RaceColors"));
+  m_modelBack = Field(ids::CustomApperanceWnd::CustomApperance_Model_Back);
+  m_preview = FieldAs<CModelViewWindow>(Field(ids::CustomApperanceWnd::CustomApperance_Model_Window));
   if (m_preview != nullptr) {
     m_preview->Show();
     m_preview->InitCamera();
@@ -169,7 +171,7 @@ void CSetupAppearanceWnd::Init() {
         starbox->Release();
       }
   }
-  m_styleList = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomApperance_Style_Listbox")));
+  m_styleList = FieldAs<ListBox>(Field(ids::CustomApperanceWnd::CustomApperance_Style_Listbox));
   SetColourARGB(ShellScreenColour());
 }
 

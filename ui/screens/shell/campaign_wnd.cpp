@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "control_ids/CampaignListEntryWnd.h"
+#include "control_ids/CampaignSaveListWnd.h"
+#include "control_ids/CampaignWnd.h"
 #include "core/debug_log.h"
 #include "core/file_registry.h"
 #include "core/render_lock.h"
@@ -21,6 +24,7 @@
 #include "shell/game_start.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
@@ -113,19 +117,22 @@ bool StartCampaignMission(CCampaign* campaign) {
 CCampaignListEntryWnd::CCampaignListEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("CampaignListEntryWnd");
-  if (!LoadShellRowPackage(*this, kCampaignRowPackage, cache, "Campaign_List_Entry")) return;
-  m_entryFrame = GetFieldWindow(Field("Campaign_List_Entry"));
-  m_optionsFrame = GetFieldWindow(Field("OptionsFrame"));
-  m_marker = GetFieldWindow(Field("SelectedOption"));
+  if (!LoadRowPackage(*this, kCampaignRowPackage, cache, "Campaign_List_Entry")) return;
+  m_entryFrame = GetFieldWindow(Field(ids::CampaignListEntryWnd::Campaign_List_Entry));
+  m_optionsFrame = GetFieldWindow(Field(ids::CampaignListEntryWnd::OptionsFrame));
+  m_marker = GetFieldWindow(Field(ids::CampaignListEntryWnd::SelectedOption));
   if (m_optionsFrame != nullptr) m_optionsFrame->Hide(1);
   if (m_marker != nullptr) m_marker->flags |= MWF_MOUSE_TRANSPARENT;
   // The texts are what the player clicks.
   for (const char* text :
        {"CampaignName", "RestartCampaign", "RestartMission", "ContinueMission", "LoadSaveGame"})
     if (MWin* control = GetFieldWindow(Field(text))) control->flags &= ~MWF_MOUSE_TRANSPARENT;
-  SetFieldText(Field("RestartCampaign"), ShellScreenText("CampaignListEntryWnd", "RestartCampaign"));
-  SetFieldText(Field("RestartMission"), ShellScreenText("CampaignListEntryWnd", "RestartMission"));
-  SetFieldText(Field("LoadSaveGame"), ShellScreenText("CampaignListEntryWnd", "LoadSavedGame"));
+  SetFieldText(Field(ids::CampaignListEntryWnd::RestartCampaign),
+               ShellScreenText("CampaignListEntryWnd", "RestartCampaign"));
+  SetFieldText(Field(ids::CampaignListEntryWnd::RestartMission),
+               ShellScreenText("CampaignListEntryWnd", "RestartMission"));
+  SetFieldText(Field(ids::CampaignListEntryWnd::LoadSaveGame),
+               ShellScreenText("CampaignListEntryWnd", "LoadSavedGame"));
   CampaignRowTakeSize(*this, m_entryFrame);
   SetColourARGB(ShellScreenColour());
 }
@@ -136,7 +143,7 @@ WORD CCampaignListEntryWnd::Field(const char* objId) const { return GetFieldId(o
 
 void CCampaignListEntryWnd::SetTitle(const char* title) {
   if (title != nullptr) m_title = title;
-  SetFieldText(Field("CampaignName"), m_title.c_str());
+  SetFieldText(Field(ids::CampaignListEntryWnd::CampaignName), m_title.c_str());
 }
 
 void CCampaignListEntryWnd::SetPath(const char* path) { m_path = path != nullptr ? path : ""; }
@@ -148,10 +155,11 @@ void CCampaignListEntryWnd::UpdateFields() {
   const char* label = "ContinueCampaign";
   if (!(played != nullptr && (played->IsFinished() || played->IsLastMission(false))) && CampaignGameLost())
     label = "AlternativeMission";
-  SetFieldText(Field("ContinueMission"), ShellScreenText("CampaignListEntryWnd", label));
+  SetFieldText(Field(ids::CampaignListEntryWnd::ContinueMission),
+               ShellScreenText("CampaignListEntryWnd", label));
   const DWORD closed = g_pGalaxy != nullptr && g_pGalaxy->IsCampaignMissionWon() ? 1 : 0;
-  SetFieldDisabled(Field("ContinueMission"), closed, 1);
-  SetFieldDisabled(Field("RestartMission"), closed, 1);
+  SetFieldDisabled(Field(ids::CampaignListEntryWnd::ContinueMission), closed, 1);
+  SetFieldDisabled(Field(ids::CampaignListEntryWnd::RestartMission), closed, 1);
 }
 
 void CCampaignListEntryWnd::ToggleOptions() {
@@ -160,7 +168,7 @@ void CCampaignListEntryWnd::ToggleOptions() {
     const bool progress = HasCampaignProgress(m_path.c_str());
     const bool saves = CampaignHasSaves(m_title);
     if (progress || saves) {
-      SetFieldHidden(Field("LoadSaveGame"), !saves, false);
+      SetFieldHidden(Field(ids::CampaignListEntryWnd::LoadSaveGame), !saves, false);
       CampaignRowTakeSize(*this, m_optionsFrame);
       m_optionsFrame->SetPosition(0, 0);
       m_optionsFrame->Show();
@@ -196,7 +204,7 @@ LONG CCampaignListEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam
   if (ownerList != nullptr && selected == 0) ownerList->SelectEntry(this, true);
   const WORD control = static_cast<WORD>(message & 0xFFFF);
   if (kind == MWIN_MSG_STATIC_CLICK) {
-    if (control == Field("CampaignName")) {
+    if (control == Field(ids::CampaignListEntryWnd::CampaignName)) {
       ToggleOptions();
       if (g_pCampaignWnd != nullptr) g_pCampaignWnd->OnRowMessage(this);
       return 1;
@@ -232,15 +240,16 @@ void CCampaignWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kCampaignPackage)) return;
-  SetPictureFrame(Field("Campaign_Screen_Back"), kCampaignBack);
-  FitToBackControl(Field("Campaign_Screen_Back"));
-  SetFieldText(Field("Campaign_Title"), ShellScreenText("CampaignWnd", "ScreenTitle"));
-  SetFieldText(Field("Campaign_Select_Title"), ShellScreenText("CampaignWnd", "SelectPrompt"));
-  SetFieldText(Field("Campaign_Status_Title"), ShellScreenText("CampaignWnd", "Status"));
-  SetFieldText(Field("Campaign_Back_Button"), ShellScreenText("CampaignWnd", "CancelBtn"));
-  SetFieldText(Field("Campaign_Play_Button"), ShellScreenText("CampaignWnd", "ContinueBtn"));
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Campaign_List")));
+  if (!LoadScreenPackage(*this, kCampaignPackage)) return;
+  SetPictureFrame(Field(ids::CampaignWnd::Campaign_Screen_Back), kCampaignBack);
+  FitToBackControl(Field(ids::CampaignWnd::Campaign_Screen_Back));
+  SetFieldText(Field(ids::CampaignWnd::Campaign_Title), ShellScreenText("CampaignWnd", "ScreenTitle"));
+  SetFieldText(Field(ids::CampaignWnd::Campaign_Select_Title),
+               ShellScreenText("CampaignWnd", "SelectPrompt"));
+  SetFieldText(Field(ids::CampaignWnd::Campaign_Status_Title), ShellScreenText("CampaignWnd", "Status"));
+  SetFieldText(Field(ids::CampaignWnd::Campaign_Back_Button), ShellScreenText("CampaignWnd", "CancelBtn"));
+  SetFieldText(Field(ids::CampaignWnd::Campaign_Play_Button), ShellScreenText("CampaignWnd", "ContinueBtn"));
+  m_list = FieldAs<CustomListBox>(Field(ids::CampaignWnd::Campaign_List));
   SetColourARGB(ShellScreenColour());
 }
 
@@ -303,16 +312,16 @@ void CCampaignWnd::SetCampaign(CCampaign* campaign) {
 
 void CCampaignWnd::ShowDetails() {
   const CCampaign& campaign = *m_campaign;
-  SetPictureFrame(Field("Campaign_Picture"), campaign.GetImage().c_str());
-  SetFieldFormattedText(Field("Campaign_Discription_Text"), campaign.GetPrologue().c_str());
-  SetFieldText(Field("Campaign_Name_Title"), campaign.GetName().c_str());
+  SetPictureFrame(Field(ids::CampaignWnd::Campaign_Picture), campaign.GetImage().c_str());
+  SetFieldFormattedText(Field(ids::CampaignWnd::Campaign_Discription_Text), campaign.GetPrologue().c_str());
+  SetFieldText(Field(ids::CampaignWnd::Campaign_Name_Title), campaign.GetName().c_str());
   std::string status;
   if (!campaign.IsFinished() && campaign.GetCurrentScenario() != nullptr) {
     const std::string scenario = campaign.GetCurrentScenario();
     const ProfileReader file(CampaignEnglishFolder() + "Campaigns/" + scenario + ".qv2scenario");
     status = file.GetText("INFO", "Title", scenario.c_str(), kCampaignMissionTitleChars);
   }
-  SetFieldText(Field("Campaign_Status_Value"), status.c_str());
+  SetFieldText(Field(ids::CampaignWnd::Campaign_Status_Value), status.c_str());
 }
 
 void CCampaignWnd::OnRowMessage(CCampaignListEntryWnd* row) {
@@ -404,10 +413,10 @@ LONG CCampaignWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
     case MWIN_MSG_RCLICK:
       return 1;
     case MWIN_MSG_ACTIVATE:
-      if (control == Field("Campaign_Back_Button")) {
+      if (control == Field(ids::CampaignWnd::Campaign_Back_Button)) {
         Hide(1);
         UIShowTitleScreen();
-      } else if (control == Field("Campaign_Play_Button")) {
+      } else if (control == Field(ids::CampaignWnd::Campaign_Play_Button)) {
         Continue();
       }
       return 1;
@@ -443,17 +452,20 @@ void CCampaignSaveListWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kCampaignSavesPackage)) return;
-  FitToBackControl(Field("SaveGames_Window"));
-  SetFieldText(Field("SaveGames_Window_Title"), ShellScreenText("CampaignSaveListWnd", "ScreenTitle"));
-  SetFieldText(Field("SaveGames_SaveGames_Tab_Title2"),
+  if (!LoadScreenPackage(*this, kCampaignSavesPackage)) return;
+  FitToBackControl(Field(ids::CampaignSaveListWnd::SaveGames_Window));
+  SetFieldText(Field(ids::CampaignSaveListWnd::SaveGames_Window_Title),
+               ShellScreenText("CampaignSaveListWnd", "ScreenTitle"));
+  SetFieldText(Field(ids::CampaignSaveListWnd::SaveGames_SaveGames_Tab_Title2),
                ShellScreenText("CampaignSaveListWnd", "SelectPrompt"));
-  SetFieldText(Field("SaveGames_Button_Save"), ShellScreenText("CampaignSaveListWnd", "CancelBtn"));
-  SetFieldText(Field("SaveGames_Done_Button"), ShellScreenText("CampaignSaveListWnd", "ContinueBtn"));
-  SetFieldHidden(Field("SaveGames_Button_Load"), true, false);
-  SetFieldHidden(Field("SaveGames_Button_Delete"), true, false);
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SaveGames_ListBox_Back")));
-  m_nameField = Field("SaveGames_SaveGames_Tab_Title");
+  SetFieldText(Field(ids::CampaignSaveListWnd::SaveGames_Button_Save),
+               ShellScreenText("CampaignSaveListWnd", "CancelBtn"));
+  SetFieldText(Field(ids::CampaignSaveListWnd::SaveGames_Done_Button),
+               ShellScreenText("CampaignSaveListWnd", "ContinueBtn"));
+  SetFieldHidden(Field(ids::CampaignSaveListWnd::SaveGames_Button_Load), true, false);
+  SetFieldHidden(Field(ids::CampaignSaveListWnd::SaveGames_Button_Delete), true, false);
+  m_list = FieldAs<CustomListBox>(Field(ids::CampaignSaveListWnd::SaveGames_ListBox_Back));
+  m_nameField = Field(ids::CampaignSaveListWnd::SaveGames_SaveGames_Tab_Title);
   SetReadOnlyField(m_nameField, true);
   SetColourARGB(ShellScreenColour());
 }
@@ -510,10 +522,10 @@ LONG CCampaignSaveListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam,
     case MWIN_MSG_RCLICK:
       return 1;
     case MWIN_MSG_ACTIVATE:
-      if (control == Field("SaveGames_Button_Save")) {
+      if (control == Field(ids::CampaignSaveListWnd::SaveGames_Button_Save)) {
         Hide(1);
         UIShowCampaignScreen();
-      } else if (control == Field("SaveGames_Done_Button")) {
+      } else if (control == Field(ids::CampaignSaveListWnd::SaveGames_Done_Button)) {
         g_GameSetup.pCampaign.Reset();
         g_GameSetup.CampaignFile.clear();
         if (const CSaveGameWndEntry* row = SelectedRow()) AttachLoad(*row);

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "control_ids/ColorPickerWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_definition.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/texture_painter.h"
@@ -151,22 +153,25 @@ void CColorPickerWnd::Create() {
 }
 
 void CColorPickerWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kPickerPackage)) return;
-  SetFieldText(Field("ColorPicker_Title"), ShellScreenText(kPickerTable, "ScreenTitle"));
-  SetFieldText(Field("ColorPicker_Mixer_Title"), ShellScreenText(kPickerTable, "MixerTitle"));
-  SetFieldText(Field("ColorPicker_Apply_Button"), ShellScreenText(kPickerTable, "AcceptBtn"));
-  SetFieldText(Field("ColorPicker_Cancel_Button"), ShellScreenText(kPickerTable, "CancelBtn"));
-  m_red = Field("ColorPicker_Red_ColorScale");
-  m_green = Field("ColorPicker_Green_ColorScale");
-  m_blue = Field("ColorPicker_Blue_ColorScale");
-  m_redValue = Field("ColorPicker_Red_Value");
-  m_greenValue = Field("ColorPicker_Green_Value");
-  m_blueValue = Field("ColorPicker_Blue_Value");
+  if (!LoadScreenPackage(*this, kPickerPackage)) return;
+  SetFieldText(Field(ids::ColorPickerWnd::ColorPicker_Title), ShellScreenText(kPickerTable, "ScreenTitle"));
+  SetFieldText(Field(ids::ColorPickerWnd::ColorPicker_Mixer_Title),
+               ShellScreenText(kPickerTable, "MixerTitle"));
+  SetFieldText(Field(ids::ColorPickerWnd::ColorPicker_Apply_Button),
+               ShellScreenText(kPickerTable, "AcceptBtn"));
+  SetFieldText(Field(ids::ColorPickerWnd::ColorPicker_Cancel_Button),
+               ShellScreenText(kPickerTable, "CancelBtn"));
+  m_red = Field(ids::ColorPickerWnd::ColorPicker_Red_ColorScale);
+  m_green = Field(ids::ColorPickerWnd::ColorPicker_Green_ColorScale);
+  m_blue = Field(ids::ColorPickerWnd::ColorPicker_Blue_ColorScale);
+  m_redValue = Field(ids::ColorPickerWnd::ColorPicker_Red_Value);
+  m_greenValue = Field(ids::ColorPickerWnd::ColorPicker_Green_Value);
+  m_blueValue = Field(ids::ColorPickerWnd::ColorPicker_Blue_Value);
   for (WORD slider : {m_red, m_green, m_blue})
-    if (auto* window = dynamic_cast<Slider*>(GetFieldWindow(slider))) window->SetRange(255, 0);
+    if (auto* window = FieldAs<Slider>(slider)) window->SetRange(255, 0);
   for (WORD value : {m_redValue, m_greenValue, m_blueValue}) SetReadOnlyField(value, true);
   m_newColour = 0xFF000000;
-  m_palette = dynamic_cast<CColorPaletteWnd*>(GetFieldWindow(Field("ColorPicker_Swatch_Back")));
+  m_palette = FieldAs<CColorPaletteWnd>(Field(ids::ColorPickerWnd::ColorPicker_Swatch_Back));
   if (m_palette != nullptr) {
     m_palette->Show();
     m_palette->Create();
@@ -181,7 +186,7 @@ void CColorPickerWnd::Init() {
 }
 
 int CColorPickerWnd::SliderValue(WORD field) const {
-  const auto* slider = dynamic_cast<const Slider*>(GetFieldWindow(field));
+  const auto* slider = FieldAs<const Slider>(field);
   return slider != nullptr ? slider->value : 0;
 }
 
@@ -190,7 +195,7 @@ void CColorPickerWnd::UpdateNewColour() {
   const BYTE green = ByteOf(SliderValue(m_green));
   const BYTE blue = ByteOf(SliderValue(m_blue));
   m_newColour = D3DCOLOR_ARGB(255, red, green, blue);
-  PaintColourSwatch(GetFieldWindow(Field("ColorPicker_Color_New")), m_newColour);
+  PaintColourSwatch(GetFieldWindow(Field(ids::ColorPickerWnd::ColorPicker_Color_New)), m_newColour);
   const struct {
     WORD field;
     BYTE value;
@@ -205,12 +210,12 @@ void CColorPickerWnd::SetSliders(D3DCOLOR argb) {
                        static_cast<int>(argb & 0xFF)};
   const WORD sliders[] = {m_red, m_green, m_blue};
   for (int i = 0; i < 3; ++i)
-    if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(sliders[i]))) slider->SetPosition(parts[i]);
+    if (auto* slider = FieldAs<Slider>(sliders[i])) slider->SetPosition(parts[i]);
 }
 
 void CColorPickerWnd::SetCurrentColour(D3DCOLOR argb) {
   m_currentColour = argb;
-  PaintColourSwatch(GetFieldWindow(Field("ColorPicker_Color_Current")), argb);
+  PaintColourSwatch(GetFieldWindow(Field(ids::ColorPickerWnd::ColorPicker_Color_Current)), argb);
 }
 
 void CColorPickerWnd::SetTarget(MWin* target, LPARAM cookie) {
@@ -248,9 +253,9 @@ LONG CColorPickerWnd::OnMessage(MWin*, DWORD message, WPARAM wparam, LPARAM) {
       UpdateNewColour();
       return 1;
     case MWIN_MSG_ACTIVATE:
-      if (control == Field("ColorPicker_Apply_Button"))
+      if (control == Field(ids::ColorPickerWnd::ColorPicker_Apply_Button))
         Apply();
-      else if (control == Field("ColorPicker_Cancel_Button"))
+      else if (control == Field(ids::ColorPickerWnd::ColorPicker_Cancel_Button))
         Hide(0);
       return 1;
     default:

@@ -3,12 +3,14 @@
 #include <fstream>
 #include <string>
 
+#include "control_ids/CreditsWnd.h"
 #include "core/debug_log.h"
 #include "core/sound_system.h"
 #include "platform/files.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/galleries.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/shell_window_links.h"
@@ -78,15 +80,15 @@ void CCreditsWnd::Create() {
   // combo box's list).
   if (m_created) return classEditFieldWin::Create();
   m_created = true;
-  if (LoadShellScreenPackage(*this, kCreditsScreenPackage)) {
-    m_textWin = dynamic_cast<FormattedTextWin*>(GetFieldWindow(Field("Credits_Text")));
-    m_slides = dynamic_cast<SlideShow*>(GetFieldWindow(Field("Credits_Slideshow")));
-    m_done = Field("Credits_Done_Button");
+  if (LoadScreenPackage(*this, kCreditsScreenPackage)) {
+    m_textWin = FieldAs<FormattedTextWin>(Field(ids::CreditsWnd::Credits_Text));
+    m_slides = FieldAs<SlideShow>(Field(ids::CreditsWnd::Credits_Slideshow));
+    m_done = Field(ids::CreditsWnd::Credits_Done_Button);
   }
   ReadCreditsFile();
   SetFieldText(m_done, ShellScreenText(kCreditsTable, "DoneBtn"));
-  SetFieldText(Field("Credits_Quorvane_Title"), ShellScreenText(kCreditsTable, "Notice"));
-  SetPictureFrame(Field("Credits_Window_Back"), "./gfx/UM_TitleBack.png");
+  SetFieldText(Field(ids::CreditsWnd::Credits_Quorvane_Title), ShellScreenText(kCreditsTable, "Notice"));
+  SetPictureFrame(Field(ids::CreditsWnd::Credits_Window_Back), "./gfx/UM_TitleBack.png");
   FillSlideShow();
   SetColourARGB(ShellScreenColour());
   classEditFieldWin::Create();

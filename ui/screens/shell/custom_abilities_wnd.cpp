@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/CustomAbilitieEntryWnd.h"
+#include "control_ids/CustomAbilitieWnd.h"
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
@@ -12,6 +14,7 @@
 #include "galaxy/game_setup.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/interface_glue.h"
@@ -47,19 +50,10 @@ constexpr LONG kSpeedScale = 10;
 CAbilityOptionEntry::CAbilityOptionEntry(MWin* list, std::vector<EFDXObjectDef>* rowTemplate)
     : CCustomListBoxEntry(list) {
   SetName("AbilityOptionEntry");
-  // A control group of its own, so the row hears its check box.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\CustomAbilitieEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
-    DebugError("AbilityOptionEntry: the row package screens\\CustomAbilitieEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\CustomAbilitieEntryWnd.dxpack", rowTemplate,
+                      ids::CustomAbilitieEntryWnd::CustomAbilitie_Entry_Frame))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("CustomAbilitie_Entry_Frame"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
-  if (auto* box = dynamic_cast<PushButton*>(GetFieldWindow(GetFieldId("CustomAbilitie_Entry_Checkbox"))))
+  if (auto* box = FieldAs<PushButton>(GetFieldId(ids::CustomAbilitieEntryWnd::CustomAbilitie_Entry_Checkbox)))
     box->SetHoverHighlight(0);
   // The check box sits inside the row's frame.
   pointerIntoFrames = 1;
@@ -75,7 +69,7 @@ void CAbilityOptionEntry::SetOption(int ability, int option, const std::string& 
   m_bonus = bonus;
   m_cost = cost;
   key = static_cast<DWORD>(option);
-  SetFieldText(GetFieldId("CustomAbilitie_Entry_Title"), text.c_str());
+  SetFieldText(GetFieldId(ids::CustomAbilitieEntryWnd::CustomAbilitie_Entry_Title), text.c_str());
   std::string value;
   if (cost == 1)
     FormatTableText(value, ReportText(kEntryTable, "DescriptionSingular"), "%+ld%s", static_cast<long>(bonus),
@@ -83,12 +77,12 @@ void CAbilityOptionEntry::SetOption(int ability, int option, const std::string& 
   else
     FormatTableText(value, ReportText(kEntryTable, "Description"), "%+ld%s %ld", static_cast<long>(bonus),
                     units.c_str(), static_cast<long>(cost));
-  SetFieldText(GetFieldId("CustomAbilitie_Entry_Value"), value.c_str());
+  SetFieldText(GetFieldId(ids::CustomAbilitieEntryWnd::CustomAbilitie_Entry_Value), value.c_str());
 }
 
 void CAbilityOptionEntry::SetChecked(bool checked) {
   m_checked = checked;
-  if (auto* box = dynamic_cast<PushButton*>(GetFieldWindow(GetFieldId("CustomAbilitie_Entry_Checkbox"))))
+  if (auto* box = FieldAs<PushButton>(GetFieldId(ids::CustomAbilitieEntryWnd::CustomAbilitie_Entry_Checkbox)))
     box->SetLatched(checked ? 1 : 0);
 }
 
@@ -130,30 +124,33 @@ void CSetupAbilitiesWnd::Create() {
 }
 
 void CSetupAbilitiesWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomAbilitieWnd.dxpack");
-  FitReportToBack(*this, Field("CustomAbilitie_Tab_Back"));
+  LoadScreenPackage(*this, "screens\\CustomAbilitieWnd.dxpack");
+  FitReportToBack(*this, Field(ids::CustomAbilitieWnd::CustomAbilitie_Tab_Back));
   const D3DCOLOR colour = GetDefaultInterfaceColor(nullptr, nullptr, nullptr);
   SetColourARGB(colour);
-  SetFieldText(Field("CustomAbilitie_Tab_Title"), AbilitiesPageText("Title"));
-  SetFieldText(Field("CustomAbilitie_Points_Title"), AbilitiesPageText("PointDisplayTitle"));
-  SetFieldText(Field("CustomAbilitie_Reset_Button"), AbilitiesPageText("Reset"));
-  SetFieldText(Field("CustomAbilitie_Special_Title"), AbilitiesPageText("SpecialAbility"));
-  SetFieldText(Field("CustomAbilitie_Abilities_Title"), AbilitiesPageText("RaceAbilities"));
-  SetFieldText(Field("CustomAbilitie_Special_Disctiption_Title"), "");
-  SetFieldText(Field("CustomAbilitie_Racial_Bonus_title"), "");
-  SetFieldFormattedText(Field("CustomAbilitie_Abilities_FText"), "");
-  if (MWin* abilities = GetFieldWindow(Field("CustomAbilitie_Avalible_Listbox"))) {
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Tab_Title), AbilitiesPageText("Title"));
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Points_Title),
+               AbilitiesPageText("PointDisplayTitle"));
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Reset_Button), AbilitiesPageText("Reset"));
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Title),
+               AbilitiesPageText("SpecialAbility"));
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Abilities_Title),
+               AbilitiesPageText("RaceAbilities"));
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Disctiption_Title), "");
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Racial_Bonus_title), "");
+  SetFieldFormattedText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Abilities_FText), "");
+  if (MWin* abilities = GetFieldWindow(Field(ids::CustomAbilitieWnd::CustomAbilitie_Avalible_Listbox))) {
     abilities->SetColourARGB(colour);
     abilities->flags |= LBF_CLICK_SELECTS | LBF_KEEP_SELECTION;
   }
-  m_options = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("CustomAbilitie_Selected_List_Back")));
+  m_options = FieldAs<CustomListBox>(Field(ids::CustomAbilitieWnd::CustomAbilitie_Selected_List_Back));
   if (m_options != nullptr) {
     m_options->ownsRows = 0;
     m_optionsSerial = m_options->Serial();
   }
   RebuildEntries();
   if (auto* spinner =
-          dynamic_cast<Spinner*>(GetFieldWindow(Field("CustomAbilitie_Special_Disctiption_Spinner_Back"))))
+          FieldAs<Spinner>(Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Disctiption_Spinner_Back)))
     FillSuperAbilitySpinner(*spinner);
   ResetChoices();
 }
@@ -196,7 +193,7 @@ void CSetupAbilitiesWnd::RebuildEntries() {
   if (auto* list = m_options) list->ClearEntries();
   for (int r = 0; r < NUM_ABILITIES; ++r) BuildRowEntries(r);
   // An ability that lost its options leaves the list.
-  if (auto* abilities = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomAbilitie_Avalible_Listbox"))))
+  if (auto* abilities = FieldAs<ListBox>(Field(ids::CustomAbilitieWnd::CustomAbilitie_Avalible_Listbox)))
     for (int r = 0; r < NUM_ABILITIES; ++r)
       if (GetAbilityOptionCount(GetAbilityBonusOption(r)) == 0) abilities->RemoveItem(static_cast<DWORD>(r));
   if (m_abilityInView >= 0) ShowAbility(m_abilityInView);
@@ -210,13 +207,13 @@ void CSetupAbilitiesWnd::ShowAbility(int r) {
     for (int k = 0; CAbilityOptionEntry* entry = GetEntry(r, k); ++k) list->AddEntry(entry, 0, false);
     list->Relayout();
   }
-  SetFieldFormattedText(Field("CustomAbilitie_Discription_FText"),
+  SetFieldFormattedText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Discription_FText),
                         ReportText("Abilities", AbilitiesNumbered("Description%ld", r).c_str()));
   const classCivilization* race = g_pCustomRaceCiv;
   const LONG inherent = race != nullptr ? race->GetRaceAbility(r) : 0;
   std::string bonus;
   if (inherent >= 1) FormatString(bonus, "%s: +%d", AbilitiesPageText("InherentAbility"), static_cast<int>(inherent));
-  SetFieldText(Field("CustomAbilitie_Racial_Bonus_title"), bonus.c_str());
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Racial_Bonus_title), bonus.c_str());
 }
 
 LONG CSetupAbilitiesWnd::GetChosenBonus(int r) const {
@@ -255,7 +252,7 @@ void CSetupAbilitiesWnd::UpdatePoints() {
   const LONG spent = Spent();
   std::string left;
   FormatString(left, "%d", static_cast<int>(budget - spent));
-  SetFieldText(Field("CustomAbilitie_Points_Value"), left.c_str());
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Points_Value), left.c_str());
   g_iAbilityPointsLeft = budget - spent;
   g_iAbilityPointsSpent = spent;
   RefreshAbilitiesTab();
@@ -288,7 +285,7 @@ void CSetupAbilitiesWnd::ResetChoices() {
 }
 
 void CSetupAbilitiesWnd::RefreshAbilityList() {
-  auto* list = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomAbilitie_Avalible_Listbox")));
+  auto* list = FieldAs<ListBox>(Field(ids::CustomAbilitieWnd::CustomAbilitie_Avalible_Listbox));
   if (list == nullptr) return;
   const classCivilization* race = g_pCustomRaceCiv;
   for (int r = 0; r < NUM_ABILITIES; ++r) {
@@ -312,7 +309,7 @@ void CSetupAbilitiesWnd::ShowRaceAbilities() {
     text = DescribeRaceAbilities(*race, "\n");
     if (!text.empty()) text.pop_back();  // no line break after the last line
   }
-  SetFieldFormattedText(Field("CustomAbilitie_Abilities_FText"), text.c_str());
+  SetFieldFormattedText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Abilities_FText), text.c_str());
 }
 
 void CSetupAbilitiesWnd::ShowSuperAbilityDescription() {
@@ -320,7 +317,7 @@ void CSetupAbilitiesWnd::ShowSuperAbilityDescription() {
   const LONG super = race != nullptr ? race->GetSuperAbility() : -1;
   const std::string key = super == -1 ? std::string("NoSpecialAbilityDescription")
                                       : AbilitiesNumbered("SuperAbilityDescription%ld", super);
-  SetFieldText(Field("CustomAbilitie_Special_Disctiption_Title"),
+  SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Disctiption_Title),
                ReportText("CustomPersonalityWnd", key.c_str()));
 }
 
@@ -332,7 +329,7 @@ void CSetupAbilitiesWnd::CommitToRace() {
     race->SetAbilityAdjustment(r, r == ABILITY_SPEED ? bonus * kSpeedScale : bonus);
   }
   if (auto* spinner =
-          dynamic_cast<Spinner*>(GetFieldWindow(Field("CustomAbilitie_Special_Disctiption_Spinner_Back"))))
+          FieldAs<Spinner>(Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Disctiption_Spinner_Back)))
     race->SetSuperAbility(SuperAbilityOfSpinner(*spinner));
 }
 
@@ -348,8 +345,8 @@ void CSetupAbilitiesWnd::UpdateFields() {
     SelectBonus(r, value);
   }
   ShowRaceAbilities();
-  const WORD spinnerField = Field("CustomAbilitie_Special_Disctiption_Spinner_Back");
-  if (auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(spinnerField))) {
+  const WORD spinnerField = Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Disctiption_Spinner_Back);
+  if (auto* spinner = FieldAs<Spinner>(spinnerField)) {
     SelectSuperAbility(*spinner, race->GetSuperAbility());
     const bool custom = race->m_RaceID == RACE_ID_CUSTOM;
     SetFieldDisabled(spinnerField, custom ? 0 : 1, 1);
@@ -389,7 +386,7 @@ LONG CSetupAbilitiesWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, L
     case 0x800A:
       return 1;
     case MWIN_MSG_ACTIVATE:
-      if (control == Field("CustomAbilitie_Reset_Button") && control != 0) {
+      if (control == Field(ids::CustomAbilitieWnd::CustomAbilitie_Reset_Button) && control != 0) {
         ResetChoices();
         m_modified = true;
       }

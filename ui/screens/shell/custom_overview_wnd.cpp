@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/CustomOverViewWnd.h"
 #include "core/text_helpers.h"
 #include "data/political_party.h"
 #include "data/ship_types.h"
@@ -12,6 +13,7 @@
 #include "graphics/starbox.h"
 #include "platform/files.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/report_window_support.h"
@@ -58,10 +60,10 @@ void CCustomRaceOverviewWnd::Create() {
 }
 
 void CCustomRaceOverviewWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomOverViewWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\CustomOverViewWnd.dxpack");
   const D3DCOLOR colour = GetDefaultInterfaceColor(nullptr, nullptr, nullptr);
   SetColourARGB(colour);
-  FitReportToBack(*this, Field("CustomOverView_Tab_Back"));
+  FitReportToBack(*this, Field(ids::CustomOverViewWnd::CustomOverView_Tab_Back));
   const struct {
     const char* field;
     const char* entry;
@@ -78,7 +80,7 @@ void CCustomRaceOverviewWnd::Init() {
       control->flags &= ~static_cast<DWORD>(LBF_CLICK_SELECTS | LBF_FOLLOW_POINTER);
       control->SetColourARGB(colour);
     }
-  m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("CustomOverView_Model_Window")));
+  m_modelView = FieldAs<CModelViewWindow>(Field(ids::CustomOverViewWnd::CustomOverView_Model_Window));
   if (m_modelView == nullptr) return;
   m_modelView->Show();
   m_modelView->InitCamera();
@@ -137,7 +139,7 @@ void CCustomRaceOverviewWnd::UpdateFields() {
   const classCivilization* race = g_pCustomRaceCiv;
   if (!m_created || race == nullptr) return;
 
-  if (auto* abilities = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomOverView_Abilities_FText")))) {
+  if (auto* abilities = FieldAs<ListBox>(Field(ids::CustomOverViewWnd::CustomOverView_Abilities_FText))) {
     abilities->RemoveAllItems();
     for (int i = 0; i < NUM_ABILITIES; ++i) {
       const LONG sum = race->GetAbilityAdjustment(i) + race->GetRaceAbility(i);
@@ -148,7 +150,7 @@ void CCustomRaceOverviewWnd::UpdateFields() {
       abilities->AddItem(line.c_str(), static_cast<DWORD>(i), LBI_END, 0, 0);
     }
   }
-  if (auto* techs = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomOverView_Tech_FText")))) {
+  if (auto* techs = FieldAs<ListBox>(Field(ids::CustomOverViewWnd::CustomOverView_Tech_FText))) {
     techs->RemoveAllItems();
     const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
     for (LONG i = 1; i < count; ++i) {
@@ -164,19 +166,22 @@ void CCustomRaceOverviewWnd::UpdateFields() {
       g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(race->m_PoliticalParty) : nullptr;
   std::string bonuses;
   if (party != nullptr) g_pGalaxy->GetPartyAbilitiesText(bonuses, party);
-  SetPictureFrame(Field("CustomOverView_Political_Logo_PictureFrame"),
+  SetPictureFrame(Field(ids::CustomOverViewWnd::CustomOverView_Political_Logo_PictureFrame),
                   party != nullptr ? party->m_Model : nullptr);
-  SetFieldFormattedText(Field("CustomOverView_Political_FText"), bonuses.c_str());
-  SetFieldText(Field("CustomApperance_ShipColor_Title"), party != nullptr ? party->m_DisplayName : "");
+  SetFieldFormattedText(Field(ids::CustomOverViewWnd::CustomOverView_Political_FText), bonuses.c_str());
+  SetFieldText(Field(ids::CustomOverViewWnd::CustomApperance_ShipColor_Title),
+               party != nullptr ? party->m_DisplayName : "");
 
   const LONG super = race->GetSuperAbility();
   std::string key;
   FormatString(key, "SuperAbility%lu", static_cast<unsigned long>(super));
-  SetFieldText(Field("CustomOverView_Special_Disctiption_Value"),
+  SetFieldText(Field(ids::CustomOverViewWnd::CustomOverView_Special_Disctiption_Value),
                super == -1 ? ReportText("ForeignPolicy", "Unknown") : ReportText("Abilities", key.c_str()));
   if (!race->m_Description.empty())
-    SetFieldFormattedText(Field("CustomOverView_Description_FText"), race->m_Description.c_str());
-  SetFieldDisabled(Field("CustomOverView_Description_Button"), race->m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
+    SetFieldFormattedText(Field(ids::CustomOverViewWnd::CustomOverView_Description_FText),
+                          race->m_Description.c_str());
+  SetFieldDisabled(Field(ids::CustomOverViewWnd::CustomOverView_Description_Button),
+                   race->m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
 }
 
 LONG CCustomRaceOverviewWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -185,7 +190,7 @@ LONG CCustomRaceOverviewWnd::OnMessage(MWin* window, DWORD message, WPARAM wpara
   if (kind < 0x8004 || kind > 0x8041) return 0;
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
-      if (control == Field("CustomOverView_Description_Button") && control != 0 &&
+      if (control == Field(ids::CustomOverViewWnd::CustomOverView_Description_Button) && control != 0 &&
           g_pCustomRaceCiv != nullptr)
         UIPromptRaceDescription(g_pCustomRaceCiv, 0);
       return 1;

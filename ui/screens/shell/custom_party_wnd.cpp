@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "control_ids/CustomPoliticalWnd.h"
 #include "data/political_party.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/shell/custom_race_pages.h"
@@ -39,13 +41,15 @@ void CSetupPoliticalPartyWnd::Create() {
 }
 
 void CSetupPoliticalPartyWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomPoliticalWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\CustomPoliticalWnd.dxpack");
   const D3DCOLOR colour = GetDefaultInterfaceColor(nullptr, nullptr, nullptr);
   SetColourARGB(colour);
-  FitReportToBack(*this, Field("CustomPolitical_Tab_Back"));
-  SetFieldText(Field("CustomPolitical_Tab_Title"), ReportText(kPartyTable, "ScreenTitle"));
-  SetFieldText(Field("CustomPolitical_Abilities_Title"), ReportText(kPartyTable, "RaceAbilities"));
-  auto* list = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomPolitical_Avalible_Listbox")));
+  FitReportToBack(*this, Field(ids::CustomPoliticalWnd::CustomPolitical_Tab_Back));
+  SetFieldText(Field(ids::CustomPoliticalWnd::CustomPolitical_Tab_Title),
+               ReportText(kPartyTable, "ScreenTitle"));
+  SetFieldText(Field(ids::CustomPoliticalWnd::CustomPolitical_Abilities_Title),
+               ReportText(kPartyTable, "RaceAbilities"));
+  auto* list = FieldAs<ListBox>(Field(ids::CustomPoliticalWnd::CustomPolitical_Avalible_Listbox));
   if (list != nullptr) {
     // One click picks a party.
     list->flags |= LBF_CLICK_SELECTS | LBF_KEEP_SELECTION;
@@ -63,7 +67,7 @@ void CSetupPoliticalPartyWnd::Init() {
 }
 
 void CSetupPoliticalPartyWnd::SelectParty(LONG id) {
-  auto* list = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomPolitical_Avalible_Listbox")));
+  auto* list = FieldAs<ListBox>(Field(ids::CustomPoliticalWnd::CustomPolitical_Avalible_Listbox));
   if (list == nullptr || list->FindItemById(static_cast<DWORD>(id)) == nullptr) return;
   list->ClearSelection();
   list->SelectById(static_cast<DWORD>(id), false);
@@ -73,19 +77,20 @@ void CSetupPoliticalPartyWnd::ShowParty(LONG id) {
   const classPoliticalPartyType* party =
       g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(id) : nullptr;
   if (party == nullptr) return;
-  SetFieldText(Field("CustomPolitical_Name_Title"), party->m_DisplayName);
-  SetFieldFormattedText(Field("CustomPolitical_Discription_FText"), party->m_Description);
-  SetPictureFrame(Field("CustomPolitical_Logo_PictureFrame"), party->m_Model);
+  SetFieldText(Field(ids::CustomPoliticalWnd::CustomPolitical_Name_Title), party->m_DisplayName);
+  SetFieldFormattedText(Field(ids::CustomPoliticalWnd::CustomPolitical_Discription_FText),
+                        party->m_Description);
+  SetPictureFrame(Field(ids::CustomPoliticalWnd::CustomPolitical_Logo_PictureFrame), party->m_Model);
   std::string bonuses;
   g_pGalaxy->GetPartyAbilitiesText(bonuses, party);
-  SetFieldFormattedText(Field("CustomPolitical_Bonus_Values"), bonuses.c_str());
+  SetFieldFormattedText(Field(ids::CustomPoliticalWnd::CustomPolitical_Bonus_Values), bonuses.c_str());
   CommitToRace();
 }
 
 void CSetupPoliticalPartyWnd::CommitToRace() {
   classCivilization* race = g_pCustomRaceCiv;
   if (!m_modified || race == nullptr) return;
-  const auto* list = dynamic_cast<const ListBox*>(GetFieldWindow(Field("CustomPolitical_Avalible_Listbox")));
+  const auto* list = FieldAs<const ListBox>(Field(ids::CustomPoliticalWnd::CustomPolitical_Avalible_Listbox));
   const ListBoxItem* item = list != nullptr ? list->GetSelectedItem() : nullptr;
   race->m_PoliticalParty = item != nullptr ? static_cast<LONG>(item->identifier) : 0;
   m_modified = false;
@@ -97,7 +102,8 @@ void CSetupPoliticalPartyWnd::UpdateFields() {
   if (!m_created || race == nullptr) return;
   SelectParty(race->m_PoliticalParty);
   ShowParty(race->m_PoliticalParty);
-  SetFieldFormattedText(Field("CustomPolitical_Abilities_FText"), DescribeRaceAbilities(*race, "\n").c_str());
+  SetFieldFormattedText(Field(ids::CustomPoliticalWnd::CustomPolitical_Abilities_FText),
+                        DescribeRaceAbilities(*race, "\n").c_str());
 }
 
 LONG CSetupPoliticalPartyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -105,7 +111,7 @@ LONG CSetupPoliticalPartyWnd::OnMessage(MWin* window, DWORD message, WPARAM wpar
     case MWIN_MSG_LIST_CHOOSE: {
       m_modified = true;
       const auto* list =
-          dynamic_cast<const ListBox*>(GetFieldWindow(Field("CustomPolitical_Avalible_Listbox")));
+          FieldAs<const ListBox>(Field(ids::CustomPoliticalWnd::CustomPolitical_Avalible_Listbox));
       const ListBoxItem* item = list != nullptr ? list->GetSelectedItem() : nullptr;
       ShowParty(item != nullptr ? static_cast<LONG>(item->identifier) : 0);
       return 1;

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "control_ids/CustomPersonalityWnd.h"
 #include "core/text_helpers.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/text_loaders.h"
 #include "graphics/display_random.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/interface_glue.h"
@@ -88,19 +90,19 @@ LONG CCustomPersonalityWnd::PresetPersonalityForName(const std::string& tag) {
 bool CCustomPersonalityWnd::SelectPresetByName(const std::string& tag) {
   for (int i = 0; i < kPresetCount; ++i)
     if (tag == kPresets[i].tag) {
-      if (auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field(kBehaviour)))) spinner->SelectItem(i);
+      if (auto* spinner = FieldAs<Spinner>(Field(kBehaviour))) spinner->SelectItem(i);
       return true;
     }
   return false;
 }
 
 int CCustomPersonalityWnd::SliderValue(const char* objId) const {
-  const auto* slider = dynamic_cast<const Slider*>(GetFieldWindow(Field(objId)));
+  const auto* slider = FieldAs<const Slider>(Field(objId));
   return slider != nullptr ? slider->value : 0;
 }
 
 void CCustomPersonalityWnd::SetSliderValue(const char* objId, int value) {
-  if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(Field(objId)))) slider->SetPosition(value);
+  if (auto* slider = FieldAs<Slider>(Field(objId))) slider->SetPosition(value);
 }
 
 void CCustomPersonalityWnd::ForgetLastDescription() {
@@ -122,8 +124,8 @@ void CCustomPersonalityWnd::Create() {
 }
 
 void CCustomPersonalityWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomPersonalityWnd.dxpack");
-  FitReportToBack(*this, Field("CustomRace_Personality_Back"));
+  LoadScreenPackage(*this, "screens\\CustomPersonalityWnd.dxpack");
+  FitReportToBack(*this, Field(ids::CustomPersonalityWnd::CustomRace_Personality_Back));
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   const struct {
     const char* field;
@@ -158,8 +160,8 @@ void CCustomPersonalityWnd::Init() {
                {"Personality_CPU_Discription_Title", "CPUDescription"},
                {"Personality_Special_Disctiption_Title", "SpecialAbilityDescription"}};
   for (const auto& text : texts) SetFieldText(Field(text.field), PersonalityPageText(text.entry));
-  SetPictureFrame(Field("Personality_Race_Logo"), "gfx\\race\\RaceLogo_default.png");
-  if (auto* behaviour = dynamic_cast<Spinner*>(GetFieldWindow(Field(kBehaviour)))) {
+  SetPictureFrame(Field(ids::CustomPersonalityWnd::Personality_Race_Logo), "gfx\\race\\RaceLogo_default.png");
+  if (auto* behaviour = FieldAs<Spinner>(Field(kBehaviour))) {
     behaviour->ClearItems();
     for (unsigned long i = 0; i < kPresetCount; ++i) {
       std::string key;
@@ -167,7 +169,7 @@ void CCustomPersonalityWnd::Init() {
       behaviour->AddItem(PersonalityPageText(key.c_str()), false);
     }
   }
-  if (auto* super = dynamic_cast<Spinner*>(GetFieldWindow(Field(kSuper)))) FillSuperAbilitySpinner(*super);
+  if (auto* super = FieldAs<Spinner>(Field(kSuper))) FillSuperAbilitySpinner(*super);
   const struct {
     const char* slider;
     int maximum;
@@ -178,7 +180,7 @@ void CCustomPersonalityWnd::Init() {
                 {kAggression, 100, 19},
                 {kAlignment, 100, 19}};
   for (const auto& range : ranges)
-    if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(Field(range.slider)))) {
+    if (auto* slider = FieldAs<Slider>(Field(range.slider))) {
       slider->SetRange(range.maximum, range.steps);
       slider->SetPosition(50);
     }
@@ -198,16 +200,15 @@ void CCustomPersonalityWnd::UpdateFields() {
   if (classCivilization* race = g_pCustomRaceCiv) {
     const bool found = SelectPresetByName(race->m_DialogueTag);
     if (!found || race->m_AIPersonality != PresetPersonalityForName(race->m_DialogueTag))
-      if (auto* behaviour = dynamic_cast<Spinner*>(GetFieldWindow(Field(kBehaviour))))
-        behaviour->SelectItem(kGenericPreset);
+      if (auto* behaviour = FieldAs<Spinner>(Field(kBehaviour))) behaviour->SelectItem(kGenericPreset);
     SetSliderValue(kAbilities, static_cast<int>(race->m_AIAbilities));
     SetSliderValue(kAggression, static_cast<int>(race->m_Aggression));
     SetSliderValue(kMoney, static_cast<int>(race->m_FinancialResources) - kMoneyOffset);
     SetSliderValue(kAlignment, static_cast<int>(race->m_Alignment));
     SetSliderValue(kCpu, static_cast<int>(race->GetEffectiveCPUUsage()));
-    SetPictureFrame(Field("Personality_Race_Logo"), race->m_Logo.c_str());
+    SetPictureFrame(Field(ids::CustomPersonalityWnd::Personality_Race_Logo), race->m_Logo.c_str());
     UpdateDescription();
-    if (auto* super = dynamic_cast<Spinner*>(GetFieldWindow(Field(kSuper)))) {
+    if (auto* super = FieldAs<Spinner>(Field(kSuper))) {
       SelectSuperAbility(*super, race->GetSuperAbility());
       SetFieldDisabled(Field(kSuper), race->m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
     }
@@ -242,7 +243,7 @@ void CCustomPersonalityWnd::MatchSlidersToIntelligence() {
 void CCustomPersonalityWnd::StorePersonality() {
   classCivilization* race = g_pCustomRaceCiv;
   if (m_modified && race != nullptr) {
-    const auto* behaviour = dynamic_cast<const Spinner*>(GetFieldWindow(Field(kBehaviour)));
+    const auto* behaviour = FieldAs<const Spinner>(Field(kBehaviour));
     const int preset = behaviour != nullptr ? behaviour->GetSelectedIndex() : kGenericPreset;
     race->m_AIPersonality = PresetPersonality(preset);
     race->m_DialogueTag = PresetName(preset);
@@ -253,7 +254,7 @@ void CCustomPersonalityWnd::StorePersonality() {
     race->m_FinancialResources = SliderValue(kMoney) + kMoneyOffset;
     SetSelectedOpponentIntelligence(LevelFromSliders());
     if (race->m_RaceID == RACE_ID_CUSTOM)
-      if (const auto* super = dynamic_cast<const Spinner*>(GetFieldWindow(Field(kSuper))))
+      if (const auto* super = FieldAs<const Spinner>(Field(kSuper)))
         race->SetSuperAbility(SuperAbilityOfSpinner(*super));
     m_modified = false;
   }
@@ -264,15 +265,15 @@ void CCustomPersonalityWnd::ShowValueTexts() {
   std::string text;
   const int abilities = SliderValue(kAbilities) - 50;
   FormatString(text, abilities < 0 ? "(%d%%)" : "(+%d%%)", abilities);
-  SetFieldText(Field("Personality_Abilities_Value"), text.c_str());
+  SetFieldText(Field(ids::CustomPersonalityWnd::Personality_Abilities_Value), text.c_str());
   FormatString(text, "(%d)", SliderValue(kAggression));
-  SetFieldText(Field("Personality_Aggression_Value"), text.c_str());
+  SetFieldText(Field(ids::CustomPersonalityWnd::Personality_Aggression_Value), text.c_str());
   FormatString(text, "(%d)", SliderValue(kAlignment));
-  SetFieldText(Field("Personality_Alignment_Value"), text.c_str());
+  SetFieldText(Field(ids::CustomPersonalityWnd::Personality_Alignment_Value), text.c_str());
   FormatString(text, "(+%d%%)", SliderValue(kMoney) + kMoneyOffset);
-  SetFieldText(Field("Personality_Money_Value"), text.c_str());
+  SetFieldText(Field(ids::CustomPersonalityWnd::Personality_Money_Value), text.c_str());
   FormatString(text, "(+%d%%)", SliderValue(kCpu));
-  SetFieldText(Field("Personality_CPU_Value"), text.c_str());
+  SetFieldText(Field(ids::CustomPersonalityWnd::Personality_CPU_Value), text.c_str());
 }
 
 void CCustomPersonalityWnd::ShowSuperAbilityDescription() {
@@ -280,7 +281,8 @@ void CCustomPersonalityWnd::ShowSuperAbilityDescription() {
   std::string key = "NoSpecialAbilityDescription";
   if (race != nullptr && race->GetSuperAbility() != -1)
     FormatString(key, "SuperAbilityDescription%lu", static_cast<unsigned long>(race->GetSuperAbility()));
-  SetFieldText(Field("Personality_Special_Disctiption_Title"), PersonalityPageText(key.c_str()));
+  SetFieldText(Field(ids::CustomPersonalityWnd::Personality_Special_Disctiption_Title),
+               PersonalityPageText(key.c_str()));
 }
 
 void CCustomPersonalityWnd::UpdateDescription() {
@@ -293,7 +295,7 @@ void CCustomPersonalityWnd::UpdateDescription() {
   if (description.empty() || description == defaultText || description == noDescription ||
       (race->m_RaceID == RACE_ID_CUSTOM && race->m_GeneratedDescription != 0))
     ComposeDescription(description);
-  SetFieldFormattedText(Field("Personality_Discription_FText"), description.c_str());
+  SetFieldFormattedText(Field(ids::CustomPersonalityWnd::Personality_Discription_FText), description.c_str());
 }
 
 void CCustomPersonalityWnd::DescriptionTopics(int aggression, int money, int abilities,

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "control_ids/CustomRaceWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/safe_format.h"
@@ -22,6 +23,7 @@
 #include "ui/framework/galleries.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/custom_file_prompts.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -241,12 +243,12 @@ void CCustomRaceWnd::Create() {
 }
 
 void CCustomRaceWnd::Init() {
-  LoadReportPackage(*this, kPackage);
-  SetPictureFrame(Field("CustomRace_Screen_Back"), "./gfx/UM_TitleBack.png");
+  LoadScreenPackage(*this, kPackage);
+  SetPictureFrame(Field(ids::CustomRaceWnd::CustomRace_Screen_Back), "./gfx/UM_TitleBack.png");
   SetTitle();
-  SetFieldText(Field("CustomRace_Empire_Title"), RaceText("RaceName"));
-  SetFieldText(Field("CustomRace_Leader_Title"), RaceText("LeaderName"));
-  SetFieldText(Field("CustomRace_Home_Title"), RaceText("Homeworld"));
+  SetFieldText(Field(ids::CustomRaceWnd::CustomRace_Empire_Title), RaceText("RaceName"));
+  SetFieldText(Field(ids::CustomRaceWnd::CustomRace_Leader_Title), RaceText("LeaderName"));
+  SetFieldText(Field(ids::CustomRaceWnd::CustomRace_Home_Title), RaceText("Homeworld"));
   const struct {
     const char* button;
     const char* entry;
@@ -263,10 +265,10 @@ void CCustomRaceWnd::Init() {
     std::string key;
     FormatTableText(key, "Tab%lu", "%lu", static_cast<unsigned long>(page));
     SetFieldText(Field(kTabs[page]), RaceText(key.c_str()));
-    if (auto* tab = dynamic_cast<PushButton*>(GetFieldWindow(Field(kTabs[page])))) tab->SetHoverHighlight(0);
+    if (auto* tab = FieldAs<PushButton>(Field(kTabs[page]))) tab->SetHoverHighlight(0);
   }
-  m_portraitGallery = dynamic_cast<ImageSelectWnd*>(GetFieldWindow(Field("CustomRace_Picture_Back")));
-  m_logoGallery = dynamic_cast<ImageSelectWnd*>(GetFieldWindow(Field("CustomRace_Logo_Back")));
+  m_portraitGallery = FieldAs<ImageSelectWnd>(Field(ids::CustomRaceWnd::CustomRace_Picture_Back));
+  m_logoGallery = FieldAs<ImageSelectWnd>(Field(ids::CustomRaceWnd::CustomRace_Logo_Back));
   FillGalleries();
   MakePages();
 }
@@ -303,7 +305,7 @@ void CCustomRaceWnd::FillGalleries() {
 void CCustomRaceWnd::MakePages() {
   m_pageContainer = dynamic_cast<CPropertyPageWnd*>(FindWindowByName("CustomRace_Property_Page"));
   if (m_pageContainer == nullptr)
-    m_pageContainer = dynamic_cast<CPropertyPageWnd*>(GetFieldWindow(Field("CustomRace_Property_Page")));
+    m_pageContainer = FieldAs<CPropertyPageWnd>(Field(ids::CustomRaceWnd::CustomRace_Property_Page));
   if (m_pageContainer == nullptr) {
     DebugError("CustomRaceWnd: no page container");
     return;
@@ -327,7 +329,7 @@ void CCustomRaceWnd::MakePages() {
 }
 
 void CCustomRaceWnd::SetTitle() {
-  SetFieldText(Field("CustomRace_Title"),
+  SetFieldText(Field(ids::CustomRaceWnd::CustomRace_Title),
                RaceText(m_forPlayer ? "CustomizeRaceTitle" : "CustomizeOpponentTitle"));
 }
 
@@ -337,11 +339,15 @@ void CCustomRaceWnd::UpdateFields() {
   if (civ == nullptr) return;
   SetFieldDisabled(Field(kTabs[PAGE_PERSONALITY]), m_forPlayer ? 1 : 0, 1);
   SetFieldDisabled(Field(kTabs[PAGE_TECHNOLOGIES]), civ->m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
-  SetFieldDisabled(Field("CustomRace_Load_Button"), g_GameSetup.pScenario.Get() != nullptr ? 1 : 0, 1);
+  SetFieldDisabled(Field(ids::CustomRaceWnd::CustomRace_Load_Button),
+                   g_GameSetup.pScenario.Get() != nullptr ? 1 : 0, 1);
   if (civ->m_Description.empty()) civ->SetDescription(RaceText("NoDescription"));
-  SetFieldEntryText(Field("CustomRace_Empire_Value"), civ->m_DisplayName.c_str(), kNameChars - 1);
-  SetFieldEntryText(Field("CustomRace_Leader_Value"), civ->m_RaceLeader.c_str(), kNameChars - 1);
-  SetFieldEntryText(Field("CustomRace_Home_Value"), civ->m_Homeworld.c_str(), kNameChars - 1);
+  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Empire_Value), civ->m_DisplayName.c_str(),
+                    kNameChars - 1);
+  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Leader_Value), civ->m_RaceLeader.c_str(),
+                    kNameChars - 1);
+  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Home_Value), civ->m_Homeworld.c_str(),
+                    kNameChars - 1);
   if (m_portraitGallery != nullptr) m_portraitGallery->SelectByName(civ->m_Portrait.c_str());
   if (m_logoGallery != nullptr) m_logoGallery->SelectByName(civ->m_Logo.c_str());
   for (int page : {PAGE_ABILITIES, PAGE_TECHNOLOGIES})
@@ -354,8 +360,7 @@ void CCustomRaceWnd::SelectPage(int page) {
   if (page < 0 || page >= kPageCount) return;
   m_currentPage = page;
   for (int i = 0; i < kPageCount; ++i)
-    if (auto* tab = dynamic_cast<PushButton*>(GetFieldWindow(Field(kTabs[i]))))
-      tab->SetLatched(i == page ? 1 : 0);
+    if (auto* tab = FieldAs<PushButton>(Field(kTabs[i]))) tab->SetLatched(i == page ? 1 : 0);
   if (m_pageContainer != nullptr) m_pageContainer->SetPage(m_pages[page]);
   UpdateFields();
 }
@@ -440,13 +445,13 @@ void CCustomRaceWnd::StoreEntry(WORD field) {
   classCivilization* civ = g_pCustomRaceCiv;
   const char* text = GetFieldEntryText(field);
   if (civ == nullptr || text == nullptr) return;
-  if (field == Field("CustomRace_Empire_Value")) {
+  if (field == Field(ids::CustomRaceWnd::CustomRace_Empire_Value)) {
     civ->m_DisplayName = Clipped(text, kNameChars);
     if (civ->m_RaceID == RACE_ID_CUSTOM) civ->m_ShortEmpireName = Clipped(text, kNameChars);
     SetRaceName(civ, text);
-  } else if (field == Field("CustomRace_Leader_Value")) {
+  } else if (field == Field(ids::CustomRaceWnd::CustomRace_Leader_Value)) {
     SetLeaderName(civ, text);
-  } else if (field == Field("CustomRace_Home_Value")) {
+  } else if (field == Field(ids::CustomRaceWnd::CustomRace_Home_Value)) {
     civ->m_Homeworld = Clipped(text, kNameChars);
   }
 }
@@ -615,8 +620,9 @@ LONG CCustomRaceWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
       return 1;
     case 0x802C:
     case 0x8031: {
-      if (control != Field("CustomRace_Empire_Value") && control != Field("CustomRace_Leader_Value") &&
-          control != Field("CustomRace_Home_Value"))
+      if (control != Field(ids::CustomRaceWnd::CustomRace_Empire_Value) &&
+          control != Field(ids::CustomRaceWnd::CustomRace_Leader_Value) &&
+          control != Field(ids::CustomRaceWnd::CustomRace_Home_Value))
         return 0;
       StoreEntry(control);
       // The personality page composes its description from the names.
@@ -626,11 +632,11 @@ LONG CCustomRaceWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
     }
     case 0x8051:
     case 0x8052:
-      if (m_portraitGallery != nullptr && control == Field("CustomRace_Picture_Back")) {
+      if (m_portraitGallery != nullptr && control == Field(ids::CustomRaceWnd::CustomRace_Picture_Back)) {
         OnPictureChosen();
         return 1;
       }
-      if (m_logoGallery != nullptr && control == Field("CustomRace_Logo_Back")) {
+      if (m_logoGallery != nullptr && control == Field(ids::CustomRaceWnd::CustomRace_Logo_Back)) {
         SetLogo(g_pCustomRaceCiv, m_logoGallery->GetSlotImage(0).c_str());
         return 1;
       }
@@ -644,24 +650,24 @@ LONG CCustomRaceWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
     PlayClick();
     return 1;
   }
-  if (control == Field("CustomRace_Back_Button")) {
+  if (control == Field(ids::CustomRaceWnd::CustomRace_Back_Button)) {
     PlayClick();
     Hide(0);
     if (SettingUpCampaign())
       QueueShellPopup(kMissionScreenPopup);
     else
       ShowShellScreen(m_forPlayer ? "RaceWnd" : "OpponentWnd");
-  } else if (control == Field("CustomRace_Done_Button")) {
+  } else if (control == Field(ids::CustomRaceWnd::CustomRace_Done_Button)) {
     PlayClick();
     PlayClick();
     OnDone();
-  } else if (control == Field("CustomRace_Save_Button")) {
+  } else if (control == Field(ids::CustomRaceWnd::CustomRace_Save_Button)) {
     PlayClick();
     if (Validate(true) != 0) OnSaveClicked();
-  } else if (control == Field("CustomRace_Clear_Button")) {
+  } else if (control == Field(ids::CustomRaceWnd::CustomRace_Clear_Button)) {
     PlayClick();
     ResetRace(true);
-  } else if (control == Field("CustomRace_Load_Button")) {
+  } else if (control == Field(ids::CustomRaceWnd::CustomRace_Load_Button)) {
     PlayClick();
     OpenSaveRaceDialog();
   } else {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "control_ids/CustomShipStyleEntryWnd.h"
+#include "control_ids/CustomShipStyleWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/safe_format.h"
@@ -21,6 +23,7 @@
 #include "shell/shell_folders.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/shell/appearance_wnd.h"
@@ -112,19 +115,19 @@ std::string CustomShipStyleFilePath(const char* name) {
 CCustomShipStyleEntryWnd::CCustomShipStyleEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("CustomShipStyleEntryWnd");
-  if (!LoadShellRowPackage(*this, kStyleRowPackage, cache, "ShipList_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kStyleRowPackage, cache, "ShipList_Entry_Back")) return;
   SetColourARGB(ShellScreenColour());
 }
 
 CCustomShipStyleEntryWnd::~CCustomShipStyleEntryWnd() = default;
 
 std::string CCustomShipStyleEntryWnd::Title() const {
-  const char* text = GetFieldText(GetFieldId("ShipList_Entry_Title"));
+  const char* text = GetFieldText(GetFieldId(ids::CustomShipStyleEntryWnd::ShipList_Entry_Title));
   return text != nullptr ? text : "";
 }
 
 std::string CCustomShipStyleEntryWnd::Description() const {
-  const char* text = GetFieldText(GetFieldId("ShipList_Descrtiption_Title"));
+  const char* text = GetFieldText(GetFieldId(ids::CustomShipStyleEntryWnd::ShipList_Descrtiption_Title));
   return text != nullptr ? text : "";
 }
 
@@ -135,15 +138,16 @@ void CCustomShipStyleEntryWnd::ShowThumbnail() {
   style.SetPrefix(m_prefix.c_str());
   EnsureCustomStyleThumbnail(m_design, m_prefix.c_str(), m_moduleStyle, &style, &key);
   m_thumbnail = key;
-  const WORD field = GetFieldId("ShipList_Entry_Thumbnail");
+  const WORD field = GetFieldId(ids::CustomShipStyleEntryWnd::ShipList_Entry_Thumbnail);
   if (IDirect3DTexture9* texture = key.empty() ? nullptr : FindNamedTexture(key.c_str()))
     SetPictureFrameTexture(field, key.c_str(), texture, true, false);
 }
 
 void CCustomShipStyleEntryWnd::SetShip(const char* title, const char* description, classShipTypes* design,
                                        const char* prefix, LONG moduleStyle, classCivilization* race) {
-  SetFieldText(GetFieldId("ShipList_Entry_Title"), title != nullptr ? title : "");
-  SetFieldText(GetFieldId("ShipList_Descrtiption_Title"), description != nullptr ? description : "");
+  SetFieldText(GetFieldId(ids::CustomShipStyleEntryWnd::ShipList_Entry_Title), title != nullptr ? title : "");
+  SetFieldText(GetFieldId(ids::CustomShipStyleEntryWnd::ShipList_Descrtiption_Title),
+               description != nullptr ? description : "");
   m_design = design;
   m_prefix = prefix != nullptr ? prefix : "";
   m_moduleStyle = moduleStyle;
@@ -154,7 +158,8 @@ void CCustomShipStyleEntryWnd::SetShip(const char* title, const char* descriptio
 void CCustomShipStyleEntryWnd::SetDesign(classShipTypes* design) {
   m_design = design;
   if (design == nullptr) return;
-  SetFieldText(GetFieldId("ShipList_Descrtiption_Title"), design->GetDisplayName());
+  SetFieldText(GetFieldId(ids::CustomShipStyleEntryWnd::ShipList_Descrtiption_Title),
+               design->GetDisplayName());
   ShowThumbnail();
 }
 
@@ -177,10 +182,10 @@ void CCustomShipStyleWnd::Create() {
 }
 
 void CCustomShipStyleWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kStylePackage)) return;
-  SetPictureFrame(Field("ShipList_Screen_Back"), "./gfx/UM_TitleBack.png");
-  SetFieldText(Field("ShipList_Title"), StyleText("Title"));
-  SetFieldText(Field("ShipList_Avalible_Title"), StyleText("AvailableShips"));
+  if (!LoadScreenPackage(*this, kStylePackage)) return;
+  SetPictureFrame(Field(ids::CustomShipStyleWnd::ShipList_Screen_Back), "./gfx/UM_TitleBack.png");
+  SetFieldText(Field(ids::CustomShipStyleWnd::ShipList_Title), StyleText("Title"));
+  SetFieldText(Field(ids::CustomShipStyleWnd::ShipList_Avalible_Title), StyleText("AvailableShips"));
   const struct {
     const char* button;
     const char* entry;
@@ -188,10 +193,10 @@ void CCustomShipStyleWnd::Init() {
                  {"ShipList_SaveStyle_Button", "SaveShipStyleBtn"}, {"ShipList_Default_Button", "DefaultBtn"},
                  {"ShipList_Change_Button", "ChangeBtn"},       {"ShipList_Play_Button", "PlayBtn"}};
   for (const auto& button : buttons) SetFieldText(Field(button.button), StyleText(button.entry));
-  m_slotList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("ShipList_List_Back")));
-  m_availableList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("ShipList_Avalible_List")));
+  m_slotList = FieldAs<CustomListBox>(Field(ids::CustomShipStyleWnd::ShipList_List_Back));
+  m_availableList = FieldAs<CustomListBox>(Field(ids::CustomShipStyleWnd::ShipList_Avalible_List));
   SetColourARGB(ShellScreenColour());
-  m_preview = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("ShipList_Preview_Window")));
+  m_preview = FieldAs<CModelViewWindow>(Field(ids::CustomShipStyleWnd::ShipList_Preview_Window));
   if (m_preview != nullptr) {
     m_preview->Show();
     m_preview->InitCamera();
@@ -207,7 +212,8 @@ void CCustomShipStyleWnd::LoadStyle(const CShipStyle* style) {
 
 void CCustomShipStyleWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
-  SetFieldText(Field("ShipList_Default_Title"), WithName(StyleText("DefaultShips"), m_style.GetDisplayName()).c_str());
+  SetFieldText(Field(ids::CustomShipStyleWnd::ShipList_Default_Title),
+               WithName(StyleText("DefaultShips"), m_style.GetDisplayName()).c_str());
   if (m_slotList == nullptr || m_availableList == nullptr) return;
   m_slotList->ClearEntries();
   m_availableList->ClearEntries();
@@ -354,7 +360,8 @@ bool CCustomShipStyleWnd::SaveStyleAs(const char* name) {
   }
   m_style.SetName(name);
   m_style.SetDisplayName(name);
-  SetFieldText(Field("ShipList_Default_Title"), WithName(StyleText("DefaultShips"), name).c_str());
+  SetFieldText(Field(ids::CustomShipStyleWnd::ShipList_Default_Title),
+               WithName(StyleText("DefaultShips"), name).c_str());
   plat::CreateFolder(CustomShipStyleFolder());
   const bool written = m_style.WriteXml(path.c_str()) == S_OK;
   RegisterWorkingStyle();
@@ -406,22 +413,22 @@ LONG CCustomShipStyleWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM lparam)
   switch (MWinKind(message)) {
     case MWIN_MSG_ACTIVATE:
       if (control == 0xFFFF) return 0;
-      if (control == Field("ShipList_Back_Button")) {
+      if (control == Field(ids::CustomShipStyleWnd::ShipList_Back_Button)) {
         RefreshAppearancePage();
         if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->Show();
         Hide(0);
-      } else if (control == Field("ShipList_Play_Button")) {
+      } else if (control == Field(ids::CustomShipStyleWnd::ShipList_Play_Button)) {
         ApplyStyleToRace();
         if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->Show();
         RefreshAppearancePage();
         Hide(0);
-      } else if (control == Field("ShipList_Reset_Button")) {
+      } else if (control == Field(ids::CustomShipStyleWnd::ShipList_Reset_Button)) {
         ResetAllSlots();
-      } else if (control == Field("ShipList_Change_Button")) {
+      } else if (control == Field(ids::CustomShipStyleWnd::ShipList_Change_Button)) {
         AssignSelectedDesign();
-      } else if (control == Field("ShipList_Default_Button")) {
+      } else if (control == Field(ids::CustomShipStyleWnd::ShipList_Default_Button)) {
         if (CCustomShipStyleEntryWnd* slot = SelectedSlotRow()) ResetSlot(slot->Type(), slot->Index());
-      } else if (control == Field("ShipList_SaveStyle_Button")) {
+      } else if (control == Field(ids::CustomShipStyleWnd::ShipList_SaveStyle_Button)) {
         if (CSaveCustomShipStyleWnd* dialog = g_pSaveCustomShipStyleWnd) {
           dialog->BringToFront(0);
           dialog->SetPopup(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/CustomTechWnd.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/tech.h"
@@ -10,6 +11,7 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/game_setup.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -59,22 +61,22 @@ void CSetupTechnologiesWnd::Create() {
 }
 
 void CSetupTechnologiesWnd::Init() {
-  LoadReportPackage(*this, "screens\\CustomTechWnd.dxpack");
-  FitReportToBack(*this, Field("CustomTech_Tab_Back"));
+  LoadScreenPackage(*this, "screens\\CustomTechWnd.dxpack");
+  FitReportToBack(*this, Field(ids::CustomTechWnd::CustomTech_Tab_Back));
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
-  m_selected = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("CustomTech_Selected_List_Back")));
-  m_available = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("CustomTech_Avalible_List_Back")));
+  m_selected = FieldAs<CustomListBox>(Field(ids::CustomTechWnd::CustomTech_Selected_List_Back));
+  m_available = FieldAs<CustomListBox>(Field(ids::CustomTechWnd::CustomTech_Avalible_List_Back));
   for (CustomListBox* list : {m_selected, m_available})
     if (list != nullptr) list->ownsRows = 0;
   if (m_selected != nullptr) m_selectedSerial = m_selected->Serial();
   if (m_available != nullptr) m_availableSerial = m_available->Serial();
-  SetFieldText(Field("CustomTech_Tab_Title"), TechPageText("Title"));
-  SetFieldText(Field("CustomTech_Points_Title"), TechPageText("PointDisplayTitle"));
-  SetFieldText(Field("CustomTech_Add_Button"), TechPageText("AddTechnology"));
-  SetFieldText(Field("CustomTech_Remove_Button"), TechPageText("RemoveTechnology"));
-  SetFieldText(Field("CustomTech_Details_Button"), TechPageText("Details"));
+  SetFieldText(Field(ids::CustomTechWnd::CustomTech_Tab_Title), TechPageText("Title"));
+  SetFieldText(Field(ids::CustomTechWnd::CustomTech_Points_Title), TechPageText("PointDisplayTitle"));
+  SetFieldText(Field(ids::CustomTechWnd::CustomTech_Add_Button), TechPageText("AddTechnology"));
+  SetFieldText(Field(ids::CustomTechWnd::CustomTech_Remove_Button), TechPageText("RemoveTechnology"));
+  SetFieldText(Field(ids::CustomTechWnd::CustomTech_Details_Button), TechPageText("Details"));
   // Nothing behind Details yet: it stays disabled.
-  SetFieldDisabled(Field("CustomTech_Details_Button"), 1, 1);
+  SetFieldDisabled(Field(ids::CustomTechWnd::CustomTech_Details_Button), 1, 1);
   // The category colours (and their preferences section) are ready before
   // the first row asks.
   TechCategoryColour("Weapons");
@@ -147,7 +149,7 @@ void CSetupTechnologiesWnd::UpdateTechPoints() {
   RefreshTechTab();
   std::string left;
   FormatString(left, "%d", static_cast<int>(CUSTOM_TECH_POINTS - m_spent));
-  SetFieldText(Field("CustomTech_Points_Value"), left.c_str());
+  SetFieldText(Field(ids::CustomTechWnd::CustomTech_Points_Value), left.c_str());
 }
 
 void CSetupTechnologiesWnd::AddTechnology(LONG index) {
@@ -205,9 +207,9 @@ void CSetupTechnologiesWnd::ShowTechnology(LONG index) {
     text += "\n";
     text += uncovers;
   }
-  SetFieldText(Field("CustomTech_Name_Title"), tech->m_DisplayName.c_str());
-  SetFieldFormattedText(Field("CustomTech_Discription_FText"), text.c_str());
-  MWin* movie = GetFieldWindow(Field("CustomTech_Current_Bink"));
+  SetFieldText(Field(ids::CustomTechWnd::CustomTech_Name_Title), tech->m_DisplayName.c_str());
+  SetFieldFormattedText(Field(ids::CustomTechWnd::CustomTech_Discription_FText), text.c_str());
+  MWin* movie = GetFieldWindow(Field(ids::CustomTechWnd::CustomTech_Current_Bink));
   // Without the movie control nothing can play.
   if (movie == nullptr) return;
   CloseMovieIn(movie);
@@ -281,10 +283,10 @@ LONG CSetupTechnologiesWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam
   const WORD control = static_cast<WORD>(message & 0xFFFF);
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
-      if (control == Field("CustomTech_Add_Button") && control != 0) {
+      if (control == Field(ids::CustomTechWnd::CustomTech_Add_Button) && control != 0) {
         m_modified = true;
         if (AddWithinBudget(GetSelectedTechnology())) CommitToRace();
-      } else if (control == Field("CustomTech_Remove_Button") && control != 0) {
+      } else if (control == Field(ids::CustomTechWnd::CustomTech_Remove_Button) && control != 0) {
         m_modified = true;
         RemoveTechnology(GetSelectedTechnology());
         CommitToRace();

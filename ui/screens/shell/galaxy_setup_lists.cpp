@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/GalaxyWnd.h"
 #include "data/custom_map.h"
 #include "data/data_folders.h"
 #include "data/scenario.h"
@@ -128,13 +129,13 @@ void CGalaxyWnd::OnScenarioChosen() {
     ReadScenarioVictoryFlags(path, flags);
     for (int i = 0; i < kChosenVictoryFlags; ++i) setup.VictoryRules[i] = flags[i];
     ShowVictoryFlags();
-    SetFieldFormattedText(Field("Scenaro_Details_FormattedText"),
+    SetFieldFormattedText(Field(ids::GalaxyWnd::Scenaro_Details_FormattedText),
                           ReadScenarioDescription(path, SetupText("GalaxyWnd", "NormalScenario")).c_str());
     // A rate below 0 or past the list is refused: the spinner stays.
     const LONG rate = ReadScenarioTechRate(path);
     if (rate >= 0) SelectSpinner(SPIN_TECH, rate / kTechRateStep);
   } else {
-    SetFieldFormattedText(Field("Scenaro_Details_FormattedText"),
+    SetFieldFormattedText(Field(ids::GalaxyWnd::Scenaro_Details_FormattedText),
                           SetupText("GalaxyWnd", "NormalScenario").c_str());
     LONG flags[kChosenVictoryFlags];
     ReadPreferenceVictoryFlags(flags);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/GalaxyWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/ini_file.h"
@@ -21,6 +22,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/headline_wnd.h"
@@ -170,17 +172,17 @@ WORD CGalaxyWnd::Field(const char* objId) const {
 
 Spinner* CGalaxyWnd::GetSpinner(int kind) const {
   if (kind < 0 || kind >= NUM_SPINNERS || m_spinners[kind] == 0xFFFF) return nullptr;
-  return dynamic_cast<Spinner*>(GetFieldWindow(m_spinners[kind]));
+  return FieldAs<Spinner>(m_spinners[kind]);
 }
 
 ComboBox* CGalaxyWnd::CustomMapCombo() const {
-  const WORD field = Field("Galaxy_Custom_Combo_Back");
-  return field != 0xFFFF ? dynamic_cast<ComboBox*>(GetFieldWindow(field)) : nullptr;
+  const WORD field = Field(ids::GalaxyWnd::Galaxy_Custom_Combo_Back);
+  return field != 0xFFFF ? FieldAs<ComboBox>(field) : nullptr;
 }
 
 ComboBox* CGalaxyWnd::ScenarioCombo() const {
-  const WORD field = Field("Scenario_Combo_Container");
-  return field != 0xFFFF ? dynamic_cast<ComboBox*>(GetFieldWindow(field)) : nullptr;
+  const WORD field = Field(ids::GalaxyWnd::Scenario_Combo_Container);
+  return field != 0xFFFF ? FieldAs<ComboBox>(field) : nullptr;
 }
 
 std::string CGalaxyWnd::SelectedText(const ComboBox* combo) {
@@ -197,19 +199,15 @@ bool CGalaxyWnd::SelectSpinner(int kind, LONG position) {
 }
 
 void CGalaxyWnd::Init() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\GalaxyWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\GalaxyWnd.dxpack did not load", name);
-  }
+  LoadScreenPackage(*this, "screens\\GalaxyWnd.dxpack");
   for (int kind = 0; kind < NUM_SPINNERS; ++kind) m_spinners[kind] = Field(kSpinnerDefs[kind].objId);
   for (const auto& text : kTexts) SetFieldText(Field(text.objId), GalaxyText(text.text).c_str());
   for (const BoxDef& box : kVictoryBoxes) SetFieldText(Field(box.labelId), GalaxyText(box.text).c_str());
   for (const BoxDef& box : kOptionBoxes) SetFieldText(Field(box.labelId), GalaxyText(box.text).c_str());
-  SetFieldFormattedText(Field("Scenaro_MoreDetails_FText"), "");
-  SetFieldFormattedText(Field("Scenaro_Details_FormattedText"), GalaxyText("NormalScenario").c_str());
-  SetPictureFrame(Field("Galaxy_Back"), "./gfx/UM_TitleBack.png");
+  SetFieldFormattedText(Field(ids::GalaxyWnd::Scenaro_MoreDetails_FText), "");
+  SetFieldFormattedText(Field(ids::GalaxyWnd::Scenaro_Details_FormattedText),
+                        GalaxyText("NormalScenario").c_str());
+  SetPictureFrame(Field(ids::GalaxyWnd::Galaxy_Back), "./gfx/UM_TitleBack.png");
   for (const SpinnerDef& def : kSpinnerDefs)
     if (*def.iconId != '\0') SetPictureFrame(Field(def.iconId), "");
   // The base game has no scenarios and no asteroid fields; the minor races'
@@ -218,8 +216,8 @@ void CGalaxyWnd::Init() {
     for (const char* objId : {"Scenario_Combo_Container", "Scenario_Details_Button", "Scenario_Title",
                               "Asteroids_Spinner_Back", "Asteroids_Title", "Asteroids_Icon"})
       SetFieldHidden(Field(objId), true, false);
-    const MWin* asteroids = GetFieldWindow(Field("Asteroids_Title"));
-    const MWin* minor = GetFieldWindow(Field("Minor_Title"));
+    const MWin* asteroids = GetFieldWindow(Field(ids::GalaxyWnd::Asteroids_Title));
+    const MWin* minor = GetFieldWindow(Field(ids::GalaxyWnd::Minor_Title));
     if (asteroids != nullptr && minor != nullptr) {
       const int rise = minor->y - asteroids->y;
       for (const char* objId : {"Minor_Title", "Minor_Icon", "Minor_Spinner_Back"})
@@ -346,11 +344,11 @@ void CGalaxyWnd::UpdateFields() {
     if (ranked) {
       scenarios->SelectFirst();
       scenarios->SetDisabled(1, 1);
-      SetFieldDisabled(Field("Scenario_Details_Button"), 1, 1);
+      SetFieldDisabled(Field(ids::GalaxyWnd::Scenario_Details_Button), 1, 1);
     } else {
       scenarios->SelectByText(m_scenarioName.c_str(), false);
       scenarios->SetDisabled(0, 1);
-      SetFieldDisabled(Field("Scenario_Details_Button"), 0, 1);
+      SetFieldDisabled(Field(ids::GalaxyWnd::Scenario_Details_Button), 0, 1);
     }
   }
   UpdateVictoryText();
@@ -371,14 +369,14 @@ void CGalaxyWnd::SetVictoryBoxes(const LONG flags[]) {
 }
 
 void CGalaxyWnd::UpdateVictoryText() {
-  m_victoryText = VictoryConditionText(IsFieldChecked(Field("Scenaro_Research_Checkbox")),
-                                       IsFieldChecked(Field("Scenaro_Colture_Checkbox")),
-                                       IsFieldChecked(Field("Scenaro_Population_Checkbox")));
-  SetFieldFormattedText(Field("Scenaro_MoreDetails_FText"), m_victoryText.c_str());
+  m_victoryText = VictoryConditionText(IsFieldChecked(Field(ids::GalaxyWnd::Scenaro_Research_Checkbox)),
+                                       IsFieldChecked(Field(ids::GalaxyWnd::Scenaro_Colture_Checkbox)),
+                                       IsFieldChecked(Field(ids::GalaxyWnd::Scenaro_Population_Checkbox)));
+  SetFieldFormattedText(Field(ids::GalaxyWnd::Scenaro_MoreDetails_FText), m_victoryText.c_str());
 }
 
 void CGalaxyWnd::PlayPreviewMovie(int position) {
-  MWin* preview = GetFieldWindow(Field("Size_PictureFrame"));
+  MWin* preview = GetFieldWindow(Field(ids::GalaxyWnd::Size_PictureFrame));
   if (preview == nullptr) return;
   CloseMovieIn(preview);
   const std::string path = plat::Format("Movies\\galaxy_map_%lu.bik", static_cast<unsigned long>(position));
@@ -524,11 +522,11 @@ LONG CGalaxyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
   switch (kind) {
     case MWIN_MSG_ACTIVATE: {
       if (field == 0xFFFF) return 0;
-      if (field == Field("Next")) {
+      if (field == Field(ids::GalaxyWnd::Next)) {
         Next();
         return 0;
       }
-      if (field == Field("Back")) {
+      if (field == Field(ids::GalaxyWnd::Back)) {
         PlayShellCue(kMenuClickCue);
         Hide(0);
         if (g_pTitleWnd != nullptr) g_pTitleWnd->Show();
@@ -546,7 +544,7 @@ LONG CGalaxyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
           SetFieldChecked(field, !IsFieldChecked(field));
           return 0;
         }
-      if (field == Field("Scenario_Details_Button")) {
+      if (field == Field(ids::GalaxyWnd::Scenario_Details_Button)) {
         if (g_pScenarioWnd != nullptr) {
           g_pScenarioWnd->SetScenarioName(m_scenarioName);
           g_pScenarioWnd->Show();
@@ -555,12 +553,13 @@ LONG CGalaxyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
       return 0;
     }
     case MWIN_MSG_TICK:
-      SetFieldDisabled(Field("Next"), FindShellWindow("CRaceWnd") == nullptr ? 1 : 0, 1);
+      SetFieldDisabled(Field(ids::GalaxyWnd::Next), FindShellWindow("CRaceWnd") == nullptr ? 1 : 0, 1);
       return 1;
     case kComboSelectKind:
-      if (ComboBox* maps = CustomMapCombo(); maps != nullptr && field == Field("Galaxy_Custom_Combo_Back"))
+      if (ComboBox* maps = CustomMapCombo();
+          maps != nullptr && field == Field(ids::GalaxyWnd::Galaxy_Custom_Combo_Back))
         OnCustomMapChosen();
-      else if (field == Field("Scenario_Combo_Container"))
+      else if (field == Field(ids::GalaxyWnd::Scenario_Combo_Container))
         OnScenarioChosen();
       return 1;
     case MWIN_MSG_SPIN_SELECT: {

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "control_ids/HighScoresEntryWnd.h"
+#include "control_ids/HighScoresWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "data/high_score.h"
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "shell/shell_folders.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/title_wnd.h"
 #include "platform/safeguards.h"
@@ -44,7 +47,7 @@ bool PrepareDefaultHighScoreFolder() {
 CHighScoresEntry::CHighScoresEntry(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("HighScoresEntry");
-  if (!LoadShellRowPackage(*this, kScoresRowPackage, cache, "High_Scores_Box_List_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kScoresRowPackage, cache, "High_Scores_Box_List_Entry_Back")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -54,17 +57,17 @@ void CHighScoresEntry::SetEntry(CHighScoreType* entry, DWORD loadIndex) {
   m_entry = entry;
   m_loadIndex = loadIndex;
   if (entry == nullptr) return;
-  SetFieldText(GetFieldId("High_Scores_Rank_Title"), entry->m_RankText.c_str());
-  SetFieldText(GetFieldId("High_Scores_Race_Title"), entry->m_LeaderName.c_str());
-  SetFieldText(GetFieldId("High_Scores_Score_Value"), entry->m_ScoreText.c_str());
-  SetPictureFrame(GetFieldId("High_Scores_Race_Logo"), entry->m_RaceLogo.c_str());
+  SetFieldText(GetFieldId(ids::HighScoresEntryWnd::High_Scores_Rank_Title), entry->m_RankText.c_str());
+  SetFieldText(GetFieldId(ids::HighScoresWnd::High_Scores_Race_Title), entry->m_LeaderName.c_str());
+  SetFieldText(GetFieldId(ids::HighScoresWnd::High_Scores_Score_Value), entry->m_ScoreText.c_str());
+  SetPictureFrame(GetFieldId(ids::HighScoresWnd::High_Scores_Race_Logo), entry->m_RaceLogo.c_str());
   SetColourARGB(static_cast<D3DCOLOR>(entry->m_InterfaceColor));
 }
 
 void CHighScoresEntry::SetRank(DWORD rank) {
   if (m_entry == nullptr) return;
   m_entry->SetRank(rank);
-  SetFieldText(GetFieldId("High_Scores_Rank_Title"), m_entry->m_RankText.c_str());
+  SetFieldText(GetFieldId(ids::HighScoresEntryWnd::High_Scores_Rank_Title), m_entry->m_RankText.c_str());
 }
 
 // ---- The screen
@@ -78,8 +81,8 @@ CHighScoresWnd::~CHighScoresWnd() {
 }
 
 void CHighScoresWnd::LoadScreen() {
-  if (!LoadShellScreenPackage(*this, kScoresScreenPackage)) return;
-  FitToBackControl(Field("High_Scores_Window"));
+  if (!LoadScreenPackage(*this, kScoresScreenPackage)) return;
+  FitToBackControl(Field(ids::HighScoresWnd::High_Scores_Window));
   const struct {
     const char* objId;
     const char* entry;
@@ -88,7 +91,7 @@ void CHighScoresWnd::LoadScreen() {
                  {"High_Scores_Length_Title", "GameLength"},   {"High_Scores_Morality_Title", "Morality"},
                  {"High_Scores_Date_Title", "DatePlayed"},     {"High_Scores_Done_Button", "DoneBtn"}};
   for (const auto& label : kLabels) SetFieldText(Field(label.objId), ShellScreenText(kScoresTable, label.entry));
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("High_Scores_Custom_List_Back")));
+  m_list = FieldAs<CustomListBox>(Field(ids::HighScoresWnd::High_Scores_Custom_List_Back));
 }
 
 void CHighScoresWnd::Create() {
@@ -163,14 +166,14 @@ void CHighScoresWnd::BuildTable() {
 void CHighScoresWnd::ShowDetails(const CHighScoresEntry* row) {
   const CHighScoreType* entry = row != nullptr ? row->GetEntry() : nullptr;
   if (entry == nullptr) return;
-  SetFieldText(Field("High_Scores_Race_Title"), entry->m_RaceName.c_str());
-  SetFieldText(Field("High_Scores_Score_Value"), entry->m_ScoreText.c_str());
-  SetFieldText(Field("High_Scores_Galaxy_Value"), entry->m_GalaxySizeText.c_str());
-  SetFieldText(Field("High_Scores_Difficulty_Value"), entry->m_DifficultyText.c_str());
-  SetFieldText(Field("High_Scores_Length_Value"), entry->m_GameLengthText.c_str());
-  SetFieldText(Field("High_Scores_Morality_Value"), entry->m_AlignmentText.c_str());
-  SetFieldText(Field("High_Scores_Date_Value"), entry->m_DateText.c_str());
-  SetPictureFrame(Field("High_Scores_Race_Logo"), entry->m_RaceLogo.c_str());
+  SetFieldText(Field(ids::HighScoresWnd::High_Scores_Race_Title), entry->m_RaceName.c_str());
+  SetFieldText(Field(ids::HighScoresWnd::High_Scores_Score_Value), entry->m_ScoreText.c_str());
+  SetFieldText(Field(ids::HighScoresWnd::High_Scores_Galaxy_Value), entry->m_GalaxySizeText.c_str());
+  SetFieldText(Field(ids::HighScoresWnd::High_Scores_Difficulty_Value), entry->m_DifficultyText.c_str());
+  SetFieldText(Field(ids::HighScoresWnd::High_Scores_Length_Value), entry->m_GameLengthText.c_str());
+  SetFieldText(Field(ids::HighScoresWnd::High_Scores_Morality_Value), entry->m_AlignmentText.c_str());
+  SetFieldText(Field(ids::HighScoresWnd::High_Scores_Date_Value), entry->m_DateText.c_str());
+  SetPictureFrame(Field(ids::HighScoresWnd::High_Scores_Race_Logo), entry->m_RaceLogo.c_str());
 }
 
 LONG CHighScoresWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -178,7 +181,7 @@ LONG CHighScoresWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
   const WORD control = static_cast<WORD>(message & 0xFFFF);
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
-      if (control != 0xFFFF && control == Field("High_Scores_Done_Button")) {
+      if (control != 0xFFFF && control == Field(ids::HighScoresWnd::High_Scores_Done_Button)) {
         Hide(0);
         if (g_pTitleWnd != nullptr) g_pTitleWnd->Show();
       }

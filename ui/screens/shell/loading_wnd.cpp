@@ -3,11 +3,13 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "control_ids/LoadingWnd.h"
 #include "core/debug_log.h"
 #include "core/string_table.h"
 #include "graphics/display_random.h"
 #include "platform/crt_rand.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "platform/safeguards.h"
@@ -64,8 +66,8 @@ void CLoadSaveWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kLoadingPackage)) return;
-  FitToBackControl(Field("MessageBox_Back"));
+  if (!LoadScreenPackage(*this, kLoadingPackage)) return;
+  FitToBackControl(Field(ids::LoadingWnd::MessageBox_Back));
 }
 
 void CLoadSaveWnd::Hide(int mode) {
@@ -83,14 +85,15 @@ void CLoadSaveWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
   if (!m_message) return;
   const CLoadingMessageData& record = *m_message;
-  SetFieldText(Field("Loading_Bottom_Title"), record.strCaption.c_str());
-  SetFieldHidden(Field("Loading_Hint_Container"), record.strTitle.empty() || record.strText.empty(), false);
-  SetPictureFrame(Field("Loading_Background_Picture"), record.strSecondPicture.c_str());
-  const WORD pictureContainer = Field("Loading_Picture_Container");
+  SetFieldText(Field(ids::LoadingWnd::Loading_Bottom_Title), record.strCaption.c_str());
+  SetFieldHidden(Field(ids::LoadingWnd::Loading_Hint_Container),
+                 record.strTitle.empty() || record.strText.empty(), false);
+  SetPictureFrame(Field(ids::LoadingWnd::Loading_Background_Picture), record.strSecondPicture.c_str());
+  const WORD pictureContainer = Field(ids::LoadingWnd::Loading_Picture_Container);
   if (record.bHintShown != 0) {
-    SetFieldText(Field("Loading_Hint_Title"), record.strTitle.c_str());
-    SetFieldFormattedText(Field("Loading_Hint_Text"), record.strText.c_str());
-    SetPictureFrame(Field("Loading_Campaing_Picture"), record.szPicture);
+    SetFieldText(Field(ids::LoadingWnd::Loading_Hint_Title), record.strTitle.c_str());
+    SetFieldFormattedText(Field(ids::LoadingWnd::Loading_Hint_Text), record.strText.c_str());
+    SetPictureFrame(Field(ids::LoadingWnd::Loading_Campaing_Picture), record.szPicture);
     SetFieldHidden(pictureContainer, false, false);
   } else {
     SetFieldHidden(pictureContainer, true, false);

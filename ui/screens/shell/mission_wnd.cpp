@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/MissionTeamsEntryWnd.h"
+#include "control_ids/MissionWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
@@ -21,6 +23,7 @@
 #include "shell/game_start.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/game_screen.h"
@@ -83,8 +86,8 @@ std::string ComposeTeamText(const std::string& title, const std::vector<std::str
 CMissionTeamsEntryWnd::CMissionTeamsEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("MissionTeamsEntryWnd");
-  if (!LoadShellRowPackage(*this, kMissionTeamsRowPackage, cache, "Mission_Teams_Entry")) return;
-  SetFieldAutoSize(GetFieldId("Mission_Teams_Entry_Title"), true, 0);
+  if (!LoadRowPackage(*this, kMissionTeamsRowPackage, cache, "Mission_Teams_Entry")) return;
+  SetFieldAutoSize(GetFieldId(ids::MissionTeamsEntryWnd::Mission_Teams_Entry_Title), true, 0);
 }
 
 CMissionTeamsEntryWnd::~CMissionTeamsEntryWnd() = default;
@@ -98,7 +101,7 @@ void CMissionTeamsEntryWnd::AddMember(const char* member) {
 void CMissionTeamsEntryWnd::UpdateFields() {
   CCustomListBoxEntry::UpdateFields();
   m_text = ComposeTeamText(m_title, m_members);
-  const WORD field = GetFieldId("Mission_Teams_Entry_Title");
+  const WORD field = GetFieldId(ids::MissionTeamsEntryWnd::Mission_Teams_Entry_Title);
   SetFieldFormattedText(field, m_text.c_str());
   if (MWin* control = GetFieldWindow(field)) {
     const RECT r = control->GetRect();
@@ -126,17 +129,18 @@ void CMissionWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kMissionPackage)) return;
-  SetPictureFrame(Field("Campaign_Screen_Back"), kMissionBack);
-  FitToBackControl(Field("Campaign_Screen_Back"));
-  SetFieldText(Field("Campaign_Objectives_Title"), ShellScreenText("MissionWnd", "Objectives"));
-  SetFieldText(Field("Campaign_Teams_Title"), ShellScreenText("MissionWnd", "Teams"));
-  SetFieldText(Field("Campaign_Dificulty_Title"), ShellScreenText("MissionWnd", "Difficulty"));
-  SetFieldText(Field("Campaign_Back_Button"), ShellScreenText("MissionWnd", "BackBtn"));
-  SetFieldText(Field("Campaign_Play_Button"), ShellScreenText("MissionWnd", "NextBtn"));
-  m_objectives = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Campaign_Objectives_List")));
-  m_teams = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Campaign_Team_Grid_List")));
-  m_spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field("Campaign_Dificulty_Spinner_Back")));
+  if (!LoadScreenPackage(*this, kMissionPackage)) return;
+  SetPictureFrame(Field(ids::MissionWnd::Campaign_Screen_Back), kMissionBack);
+  FitToBackControl(Field(ids::MissionWnd::Campaign_Screen_Back));
+  SetFieldText(Field(ids::MissionWnd::Campaign_Objectives_Title),
+               ShellScreenText("MissionWnd", "Objectives"));
+  SetFieldText(Field(ids::MissionWnd::Campaign_Teams_Title), ShellScreenText("MissionWnd", "Teams"));
+  SetFieldText(Field(ids::MissionWnd::Campaign_Dificulty_Title), ShellScreenText("MissionWnd", "Difficulty"));
+  SetFieldText(Field(ids::MissionWnd::Campaign_Back_Button), ShellScreenText("MissionWnd", "BackBtn"));
+  SetFieldText(Field(ids::MissionWnd::Campaign_Play_Button), ShellScreenText("MissionWnd", "NextBtn"));
+  m_objectives = FieldAs<CustomListBox>(Field(ids::MissionWnd::Campaign_Objectives_List));
+  m_teams = FieldAs<CustomListBox>(Field(ids::MissionWnd::Campaign_Team_Grid_List));
+  m_spinner = FieldAs<Spinner>(Field(ids::MissionWnd::Campaign_Dificulty_Spinner_Back));
   if (m_spinner != nullptr) {
     for (int level = 0;; ++level) {
       const char* text = MissionOptionalText("Common", ("Difficulty" + std::to_string(level)).c_str());
@@ -144,18 +148,18 @@ void CMissionWnd::Create() {
       m_spinner->AddItem(text, false);
     }
   }
-  if (MWin* movie = GetFieldWindow(Field("Campaign_Size_PictureFrame"))) movie->Show();
-  SetPictureFrame(Field("Campaign_Picture"), "");
+  if (MWin* movie = GetFieldWindow(Field(ids::MissionWnd::Campaign_Size_PictureFrame))) movie->Show();
+  SetPictureFrame(Field(ids::MissionWnd::Campaign_Picture), "");
   for (const char* text : {"Campaign_Dificulty_Value2", "Campaign_Title", "Campaign_Name_Title"})
     SetFieldText(Field(text), "");
-  SetFieldFormattedText(Field("Campaign_Discription_Text"), "");
+  SetFieldFormattedText(Field(ids::MissionWnd::Campaign_Discription_Text), "");
   SetColourARGB(ShellScreenColour());
   SetScenarioControlsEnabled(false);
 }
 
 void CMissionWnd::SetScenarioControlsEnabled(bool enabled) {
-  SetFieldDisabled(Field("Campaign_Dificulty_Spinner_Back"), enabled ? 0 : 1, 1);
-  SetFieldDisabled(Field("Campaign_Play_Button"), enabled ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::MissionWnd::Campaign_Dificulty_Spinner_Back), enabled ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::MissionWnd::Campaign_Play_Button), enabled ? 0 : 1, 1);
 }
 
 void CMissionWnd::UpdateFields() {
@@ -212,9 +216,9 @@ void CMissionWnd::UpdateFields() {
   }
   FillTeams();
   ShowGalaxySize();
-  SetFieldText(Field("Campaign_Title"), m_campaign->GetName().c_str());
-  SetFieldText(Field("Campaign_Name_Title"), scenario.GetTitle().c_str());
-  SetFieldFormattedText(Field("Campaign_Discription_Text"), scenario.GetDescription().c_str());
+  SetFieldText(Field(ids::MissionWnd::Campaign_Title), m_campaign->GetName().c_str());
+  SetFieldText(Field(ids::MissionWnd::Campaign_Name_Title), scenario.GetTitle().c_str());
+  SetFieldFormattedText(Field(ids::MissionWnd::Campaign_Discription_Text), scenario.GetDescription().c_str());
   ShowPicture();
 }
 
@@ -293,7 +297,7 @@ void CMissionWnd::FillTeams() {
 }
 
 void CMissionWnd::ShowGalaxySize() {
-  MWin* movie = GetFieldWindow(Field("Campaign_Size_PictureFrame"));
+  MWin* movie = GetFieldWindow(Field(ids::MissionWnd::Campaign_Size_PictureFrame));
   LONG sectors = -1, sizeIndex = -1;
   std::string sizeText;
   if (GetCustomMapSize(g_GameSetup.CustomMap.c_str(), sectors, sizeIndex)) {
@@ -316,7 +320,7 @@ void CMissionWnd::ShowGalaxySize() {
   } else {
     CloseMovieIn(movie);
   }
-  SetFieldText(Field("Campaign_Dificulty_Value2"), sizeText.c_str());
+  SetFieldText(Field(ids::MissionWnd::Campaign_Dificulty_Value2), sizeText.c_str());
 }
 
 void CMissionWnd::ShowPicture() {
@@ -330,7 +334,7 @@ void CMissionWnd::ShowPicture() {
     beside += ".png";
     picture = !scenario.GetFilePath().empty() && plat::FileExists(beside) ? beside : m_campaign->GetImage();
   }
-  SetPictureFrame(Field("Campaign_Picture"), picture.c_str());
+  SetPictureFrame(Field(ids::MissionWnd::Campaign_Picture), picture.c_str());
 }
 
 void CMissionWnd::SetDifficulty(LONG level) {
@@ -395,10 +399,10 @@ LONG CMissionWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
     case MWIN_MSG_RCLICK:
       return 1;
     case MWIN_MSG_ACTIVATE:
-      if (control == Field("Campaign_Back_Button")) {
+      if (control == Field(ids::MissionWnd::Campaign_Back_Button)) {
         Hide(1);
         UIShowCampaignScreen();
-      } else if (control == Field("Campaign_Play_Button") && m_scenario.Get() != nullptr) {
+      } else if (control == Field(ids::MissionWnd::Campaign_Play_Button) && m_scenario.Get() != nullptr) {
         ApplyMissionSetup();
         // The race editor, when it exists, takes the player on from here
         // with the mission's race on its first page.
@@ -414,7 +418,7 @@ LONG CMissionWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
       }
       return 1;
     case MWIN_MSG_SPIN_SELECT:
-      if (control == Field("Campaign_Dificulty_Spinner_Back") && m_scenario.Get() != nullptr)
+      if (control == Field(ids::MissionWnd::Campaign_Dificulty_Spinner_Back) && m_scenario.Get() != nullptr)
         SetDifficulty(static_cast<LONG>(wparam));
       return 1;
     default:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/OmnirankLoginWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
@@ -15,6 +16,7 @@
 #include "shell/shell_screens.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/formatted_text_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/shell/omnirank_wnd.h"
@@ -71,8 +73,8 @@ COmnirankLoginWnd::~COmnirankLoginWnd() {
 }
 
 void COmnirankLoginWnd::LoadScreen() {
-  if (!LoadShellScreenPackage(*this, kLoginScreenPackage)) return;
-  FitToBackControl(Field("Omnirank_Login_Window"));
+  if (!LoadScreenPackage(*this, kLoginScreenPackage)) return;
+  FitToBackControl(Field(ids::OmnirankLoginWnd::Omnirank_Login_Window));
   const struct {
     const char* objId;
     const char* entry;
@@ -84,12 +86,12 @@ void COmnirankLoginWnd::LoadScreen() {
                 {"Omnirank_Login_Back_Button", "BackBtn"},
                 {"Omnirank_Login_Discription_Button", "CreateAccountBtn"}};
   for (const auto& t : kTexts) SetFieldText(Field(t.objId), ShellScreenText(kLoginTable, t.entry));
-  if (auto* user = dynamic_cast<EntryField*>(GetFieldWindow(Field("Omnirank_Login_User_Value")))) {
+  if (auto* user = FieldAs<EntryField>(Field(ids::OmnirankLoginWnd::Omnirank_Login_User_Value))) {
     user->SetAllowedChars(kOmnirankUserNameChars);
     user->SetMaxLength(kOmnirankUserNameMax);
     user->SetReadOnly(m_reLogin);
   }
-  if (auto* password = dynamic_cast<EntryField*>(GetFieldWindow(Field("Omnirank_Login_Password_Value"))))
+  if (auto* password = FieldAs<EntryField>(Field(ids::OmnirankLoginWnd::Omnirank_Login_Password_Value)))
     password->SetPassword(true);
 
   std::string user, password;
@@ -102,8 +104,8 @@ void COmnirankLoginWnd::LoadScreen() {
   }
   if (user.empty() && g_pPreferences != nullptr)
     g_pPreferences->GetString(user, kLoginPrefsSection, kLoginPrefsKey, "");
-  SetFieldEntryText(Field("Omnirank_Login_User_Value"), user.c_str(), 0);
-  SetFieldEntryText(Field("Omnirank_Login_Password_Value"), password.c_str(), 0);
+  SetFieldEntryText(Field(ids::OmnirankLoginWnd::Omnirank_Login_User_Value), user.c_str(), 0);
+  SetFieldEntryText(Field(ids::OmnirankLoginWnd::Omnirank_Login_Password_Value), password.c_str(), 0);
 }
 
 void COmnirankLoginWnd::Create() {
@@ -123,11 +125,12 @@ void COmnirankLoginWnd::Show() {
 }
 
 void COmnirankLoginWnd::ShowDescription(const char* entry) {
-  SetFieldFormattedText(Field("Omnirank_Login_Discription_Title"), ShellScreenText(kLoginTable, entry));
+  SetFieldFormattedText(Field(ids::OmnirankLoginWnd::Omnirank_Login_Discription_Title),
+                        ShellScreenText(kLoginTable, entry));
 }
 
 std::string COmnirankLoginWnd::Description() {
-  auto* text = dynamic_cast<FormattedTextWin*>(GetFieldWindow(Field("Omnirank_Login_Discription_Title")));
+  auto* text = FieldAs<FormattedTextWin>(Field(ids::OmnirankLoginWnd::Omnirank_Login_Discription_Title));
   return text != nullptr ? text->text : "";
 }
 
@@ -135,8 +138,8 @@ bool COmnirankLoginWnd::StartLogin() {
   // One request at a time: a second would leave the first one's event
   // behind and drive the client from two workers.
   if (m_connectEvent != nullptr) return false;
-  const char* user = GetFieldEntryText(Field("Omnirank_Login_User_Value"));
-  const char* password = GetFieldEntryText(Field("Omnirank_Login_Password_Value"));
+  const char* user = GetFieldEntryText(Field(ids::OmnirankLoginWnd::Omnirank_Login_User_Value));
+  const char* password = GetFieldEntryText(Field(ids::OmnirankLoginWnd::Omnirank_Login_Password_Value));
   m_userName = user != nullptr ? user : "";
   m_password = password != nullptr ? password : "";
   COmnirankClient* client = LoginSessionClient();
@@ -149,7 +152,7 @@ bool COmnirankLoginWnd::StartLogin() {
       m_connectEvent.get(), &m_result, client, OmnirankCredentials{m_userName, m_password},
       m_processScreens.get()));
   g_pProcessManager->Attach(m_process);
-  SetFieldDisabled(Field("Omnirank_Login_Login_Button"), 1, 1);
+  SetFieldDisabled(Field(ids::OmnirankLoginWnd::Omnirank_Login_Login_Button), 1, 1);
   if (g_pPreferences != nullptr) g_pPreferences->SetString(kLoginPrefsSection, kLoginPrefsKey, m_userName);
   return true;
 }
@@ -177,7 +180,7 @@ void COmnirankLoginWnd::Tick() {
   if (m_connectEvent == nullptr || m_connectEvent->IsPosted() == 0) return;
   m_connectEvent.reset();
   m_process = SmartPtr<CProcess>();
-  SetFieldDisabled(Field("Omnirank_Login_Login_Button"), 0, 1);
+  SetFieldDisabled(Field(ids::OmnirankLoginWnd::Omnirank_Login_Login_Button), 0, 1);
   OnLoginFinished();
 }
 
@@ -225,12 +228,12 @@ LONG COmnirankLoginWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
       if (control == 0xFFFF) return 0;
-      if (control == Field("Omnirank_Login_Login_Button")) {
+      if (control == Field(ids::OmnirankLoginWnd::Omnirank_Login_Login_Button)) {
         PlayShellCue(kMenuClickCue);
         StartLogin();
         return 1;
       }
-      if (control == Field("Omnirank_Login_Back_Button")) {
+      if (control == Field(ids::OmnirankLoginWnd::Omnirank_Login_Back_Button)) {
         if (m_back == nullptr) return 1;
         PlayShellCue(kMenuClickCue);
         if (m_next != nullptr) m_next->Hide(0);
@@ -239,7 +242,7 @@ LONG COmnirankLoginWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
         if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
         return 1;
       }
-      if (control == Field("Omnirank_Login_Discription_Button")) {
+      if (control == Field(ids::OmnirankLoginWnd::Omnirank_Login_Discription_Button)) {
         PlayShellCue(kMenuClickCue);
         OpenOmnirankPage("OmnirankCreateAccount");
         return 1;
@@ -250,8 +253,8 @@ LONG COmnirankLoginWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
       StartLogin();
       return 1;
     case kEntryTabKind: {
-      const WORD user = Field("Omnirank_Login_User_Value");
-      const WORD password = Field("Omnirank_Login_Password_Value");
+      const WORD user = Field(ids::OmnirankLoginWnd::Omnirank_Login_User_Value);
+      const WORD password = Field(ids::OmnirankLoginWnd::Omnirank_Login_Password_Value);
       if (control == user) MWin::SetFocus(GetFieldWindow(password));
       if (control == password) MWin::SetFocus(GetFieldWindow(user));
       return 1;

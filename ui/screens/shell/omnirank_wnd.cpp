@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "control_ids/OmnirankEntryWnd.h"
+#include "control_ids/OmnirankWnd.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "flow/game_session.h"
@@ -13,6 +15,7 @@
 #include "shell/shell_screens.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -59,9 +62,9 @@ COmnirankMedalsEntryWnd::COmnirankMedalsEntryWnd(MWin* list, std::vector<EFDXObj
                                                  const OmnirankMedal& medal)
     : CCustomListBoxEntry(list) {
   SetName("OmnirankMedalsEntryWnd");
-  if (!LoadShellRowPackage(*this, kRankingRowPackage, cache, "Omnirank_Medals_ListBox_Entry")) return;
-  SetPictureFrame(GetFieldId("Omnirank_Entry_Medal_Picture"), medal.imageFile.c_str());
-  SetFieldText(GetFieldId("Omnirank_Entry_Title"), medal.name.c_str());
+  if (!LoadRowPackage(*this, kRankingRowPackage, cache, "Omnirank_Medals_ListBox_Entry")) return;
+  SetPictureFrame(GetFieldId(ids::OmnirankEntryWnd::Omnirank_Entry_Medal_Picture), medal.imageFile.c_str());
+  SetFieldText(GetFieldId(ids::OmnirankEntryWnd::Omnirank_Entry_Title), medal.name.c_str());
   SetColourARGB(ShellScreenColour());
 }
 
@@ -85,11 +88,11 @@ COmnirankWnd::~COmnirankWnd() {
 }
 
 ComboBox* COmnirankWnd::Chooser() const {
-  return dynamic_cast<ComboBox*>(GetFieldWindow(GetFieldId("Omnirank_Combo_Container")));
+  return FieldAs<ComboBox>(GetFieldId(ids::OmnirankWnd::Omnirank_Combo_Container));
 }
 
 void COmnirankWnd::LoadScreen() {
-  if (!LoadShellScreenPackage(*this, kRankingScreenPackage)) return;
+  if (!LoadScreenPackage(*this, kRankingScreenPackage)) return;
   const struct {
     const char* objId;
     const char* entry;
@@ -116,9 +119,9 @@ void COmnirankWnd::LoadScreen() {
       {"Omnirank_Medals_Title", "MedalsSectionTitle"},
   };
   for (const auto& t : kTexts) SetFieldText(Field(t.objId), RankingText(kRankingTable, t.entry));
-  SetFieldDisabled(Field("Omnirank_Play_Button"), 1, 1);
-  SetPictureFrame(Field("Omnirank_Screen_Back"), "./gfx/UM_TitleBack.png");
-  m_medals = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Omnirank_Medals_ListBox_Back")));
+  SetFieldDisabled(Field(ids::OmnirankWnd::Omnirank_Play_Button), 1, 1);
+  SetPictureFrame(Field(ids::OmnirankWnd::Omnirank_Screen_Back), "./gfx/UM_TitleBack.png");
+  m_medals = FieldAs<CustomListBox>(Field(ids::OmnirankWnd::Omnirank_Medals_ListBox_Back));
 }
 
 void COmnirankWnd::Create() {
@@ -184,7 +187,7 @@ void COmnirankWnd::AskToCreateCharacter() {
 }
 
 void COmnirankWnd::ShowCharacters(COmnirankClient* client, bool selectSessionCharacter) {
-  SetFieldDisabled(Field("Omnirank_Play_Button"), 1, 1);
+  SetFieldDisabled(Field(ids::OmnirankWnd::Omnirank_Play_Button), 1, 1);
   m_ids.clear();
   const bool loggedIn = client != nullptr && client->GetCharacterIds(m_ids);
   if (loggedIn && !m_ids.empty()) {
@@ -222,7 +225,7 @@ void COmnirankWnd::ShowCharacters(COmnirankClient* client, bool selectSessionCha
     if (!selected) m_current = 0;
     if (m_current != 0 && client->FindCharacter(m_current, m_record)) {
       FillCharacter(m_record);
-      SetFieldDisabled(Field("Omnirank_Play_Button"), 0, 1);
+      SetFieldDisabled(Field(ids::OmnirankWnd::Omnirank_Play_Button), 0, 1);
       return;
     }
   }
@@ -233,39 +236,42 @@ void COmnirankWnd::ShowCharacters(COmnirankClient* client, bool selectSessionCha
 void COmnirankWnd::FillCharacter(const OmnirankCharacter& record) {
   const std::string nullData = RankingText(kRankingTable, "NullEmpireData");
   const std::string nullRank = RankingText(kRankingTable, "NullRanking");
-  SetFieldText(Field("Omnirank_Character_Name_Value"), record.name.c_str());
-  SetFieldText(Field("Omnirank_Character_Score_Value"), Unsigned(record.score).c_str());
-  SetFieldText(Field("Omnirank_Character_Games_Value"), Unsigned(record.games).c_str());
-  SetFieldText(Field("Omnirank_Character_Rank_Value"),
+  SetFieldText(Field(ids::OmnirankWnd::Omnirank_Character_Name_Value), record.name.c_str());
+  SetFieldText(Field(ids::OmnirankWnd::Omnirank_Character_Score_Value), Unsigned(record.score).c_str());
+  SetFieldText(Field(ids::OmnirankWnd::Omnirank_Character_Games_Value), Unsigned(record.games).c_str());
+  SetFieldText(Field(ids::OmnirankWnd::Omnirank_Character_Rank_Value),
                record.rank == 0 ? nullRank.c_str() : Unsigned(record.rank).c_str());
   if (record.games != 0) {
-    SetFieldText(Field("Omnirank_Character_Morality_Value"), RankingText("Common", MoralityEntry(record.morality)));
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Character_Morality_Value),
+                 RankingText("Common", MoralityEntry(record.morality)));
     const std::string entry = "Difficulty" + std::to_string(record.averageDifficulty);
     const char* difficulty =
         g_pStringTable != nullptr ? g_pStringTable->GetString("Common", entry.c_str()) : nullptr;
-    SetFieldText(Field("Omnirank_Character_Difficulty_Value"),
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Character_Difficulty_Value),
                  difficulty != nullptr ? difficulty : RankingText("Common", "Difficulty0"));
   } else {
-    SetFieldText(Field("Omnirank_Character_Morality_Value"), nullData.c_str());
-    SetFieldText(Field("Omnirank_Character_Difficulty_Value"), nullData.c_str());
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Character_Morality_Value), nullData.c_str());
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Character_Difficulty_Value), nullData.c_str());
   }
-  SetPictureFrame(Field("Omnirank_Character_Logo"),
+  SetPictureFrame(Field(ids::OmnirankWnd::Omnirank_Character_Logo),
                   record.portraitFile.empty() ? kNoPortrait : record.portraitFile.c_str());
   if (record.hasEmpire) {
-    SetFieldText(Field("Omnirank_Empire_Empire_Value"), record.empireName.c_str());
-    SetFieldText(Field("Omnirank_Empire_Rank_Value"),
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Empire_Empire_Value), record.empireName.c_str());
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Empire_Rank_Value),
                  record.empireRank == 0 ? nullRank.c_str() : Unsigned(record.empireRank).c_str());
-    SetFieldText(Field("Omnirank_Empire_Control_Value"), (Unsigned(record.empireGalaxyCount) + "%").c_str());
-    SetFieldText(Field("Omnirank_Empire_Website_Value"),
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Empire_Control_Value),
+                 (Unsigned(record.empireGalaxyCount) + "%").c_str());
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Empire_Website_Value),
                  record.empireWebsite.empty() ? nullData.c_str() : record.empireWebsite.c_str());
-    SetPictureFrame(Field("Omnirank_Empire_Logo"),
+    SetPictureFrame(Field(ids::OmnirankWnd::Omnirank_Empire_Logo),
                     record.empireLogoFile.empty() ? kNoEmpire : record.empireLogoFile.c_str());
   } else {
-    SetFieldText(Field("Omnirank_Empire_Empire_Value"), RankingText(kRankingTable, "NullEmpireName"));
-    SetFieldText(Field("Omnirank_Empire_Rank_Value"), nullData.c_str());
-    SetFieldText(Field("Omnirank_Empire_Control_Value"), nullData.c_str());
-    SetFieldText(Field("Omnirank_Empire_Website_Value"), nullData.c_str());
-    SetPictureFrame(Field("Omnirank_Empire_Logo"), kNoEmpire);
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Empire_Empire_Value),
+                 RankingText(kRankingTable, "NullEmpireName"));
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Empire_Rank_Value), nullData.c_str());
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Empire_Control_Value), nullData.c_str());
+    SetFieldText(Field(ids::OmnirankWnd::Omnirank_Empire_Website_Value), nullData.c_str());
+    SetPictureFrame(Field(ids::OmnirankWnd::Omnirank_Empire_Logo), kNoEmpire);
   }
   if (m_medals != nullptr) {
     m_medals->ClearEntries();
@@ -288,7 +294,7 @@ bool COmnirankWnd::StartRefresh() {
   m_process = SmartPtr<CProcess>(new COmnirankDownloadPlayerDataProcess(
       m_updateEvent.get(), &m_updateResult, client, stored, m_processScreens.get()));
   g_pProcessManager->Attach(m_process);
-  SetFieldDisabled(Field("Omnirank_Refresh_Button"), 1, 1);
+  SetFieldDisabled(Field(ids::OmnirankWnd::Omnirank_Refresh_Button), 1, 1);
   return true;
 }
 
@@ -296,7 +302,7 @@ void COmnirankWnd::Tick() {
   if (m_updateEvent == nullptr || m_updateEvent->IsPosted() == 0) return;
   m_updateEvent.reset();
   m_process = SmartPtr<CProcess>();
-  SetFieldDisabled(Field("Omnirank_Refresh_Button"), 0, 1);
+  SetFieldDisabled(Field(ids::OmnirankWnd::Omnirank_Refresh_Button), 0, 1);
   OnRefreshFinished();
 }
 
@@ -335,19 +341,19 @@ LONG COmnirankWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
       if (control == 0xFFFF) return 1;
-      if (control == Field("Omnirank_Play_Button")) {
+      if (control == Field(ids::OmnirankWnd::Omnirank_Play_Button)) {
         PlayShellCue(kMenuClickCue);
         Play();
-      } else if (control == Field("Omnirank_Back_Button")) {
+      } else if (control == Field(ids::OmnirankWnd::Omnirank_Back_Button)) {
         PlayShellCue(kMenuClickCue);
         CloseToTitle();
-      } else if (control == Field("Omnirank_Refresh_Button")) {
+      } else if (control == Field(ids::OmnirankWnd::Omnirank_Refresh_Button)) {
         PlayShellCue(kMenuClickCue);
         StartRefresh();
-      } else if (control == Field("Omnirank_Change_Button")) {
+      } else if (control == Field(ids::OmnirankWnd::Omnirank_Change_Button)) {
         PlayShellCue(kMenuClickCue);
         OpenOmnirankPage("OmnirankAddCharacter");
-      } else if (control == Field("Omnirank_Manage_Button")) {
+      } else if (control == Field(ids::OmnirankWnd::Omnirank_Manage_Button)) {
         PlayShellCue(kMenuClickCue);
         OpenOmnirankPage("OmnirankManager");
       }

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "control_ids/OpponentEntryWnd.h"
 #include "core/debug_log.h"
 #include "data/data_folders.h"
 #include "data/race_config.h"
 #include "platform/files.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/shell/custom_race_wnd.h"
@@ -16,27 +18,19 @@
 COpponentEntryWnd::COpponentEntryWnd(MWin* parent, std::vector<EFDXObjectDef>* definitionCache)
     : CCustomListBoxEntry(parent) {
   SetName("OpponentEntryWnd");
-  // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  const std::string path = ResolveScreenPath("screens\\OpponentEntryWnd.dxpack");
-  if (CreateFromDefinition(path.c_str(), definitionCache) != 0) {
-    DebugError("OpponentEntryWnd: the row package screens\\OpponentEntryWnd.dxpack did not load");
+  if (!LoadRowPackage(*this, "screens\\OpponentEntryWnd.dxpack", definitionCache,
+                      ids::OpponentEntryWnd::Opponent_Entry_Back))
     return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Opponent_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
 }
 
 COpponentEntryWnd::~COpponentEntryWnd() = default;
 
 void COpponentEntryWnd::SetRace(const char* displayName, const char* portrait, const char* logo) {
-  SetPictureFrame(GetFieldId("Opponent_Entry_Picture"), RacePicture(portrait).c_str());
-  SetFieldText(GetFieldId("Opponent_Entry_Name_Title"), displayName != nullptr ? displayName : "");
-  SetPictureFrame(GetFieldId("Opponent_Entry_Logo_Image"), RacePicture(logo).c_str());
+  SetPictureFrame(GetFieldId(ids::OpponentEntryWnd::Opponent_Entry_Picture), RacePicture(portrait).c_str());
+  SetFieldText(GetFieldId(ids::OpponentEntryWnd::Opponent_Entry_Name_Title),
+               displayName != nullptr ? displayName : "");
+  SetPictureFrame(GetFieldId(ids::OpponentEntryWnd::Opponent_Entry_Logo_Image), RacePicture(logo).c_str());
   m_displayName = displayName != nullptr ? displayName : "";
   m_filePath = CustomRaceFilePath(m_displayName.c_str());
 }

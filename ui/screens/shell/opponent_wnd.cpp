@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/OpponentWnd.h"
 #include "core/ini_file.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
@@ -21,6 +22,7 @@
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_definition.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/report_window_support.h"
@@ -80,7 +82,7 @@ bool COpponentWnd::CampaignSet() const { return g_GameSetup.pCampaign.Get() != n
 void COpponentWnd::ShowItem(SpinnerKind kind, int item) {
   if (item < 0) item = 0;
   m_current[kind] = item;
-  if (auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field(kSpinners[kind]))))
+  if (auto* spinner = FieldAs<Spinner>(Field(kSpinners[kind])))
     if (spinner->GetSelectedIndex() != item) spinner->SelectItem(item);
 }
 
@@ -111,15 +113,15 @@ void COpponentWnd::FillSpinnerItems() {
                            : nullptr;
   if (random != nullptr) m_items[SPIN_COUNT].push_back(random);
   for (int kind = 0; kind < 4; ++kind)
-    if (auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field(kSpinners[kind])))) {
+    if (auto* spinner = FieldAs<Spinner>(Field(kSpinners[kind]))) {
       spinner->ClearItems();
       for (const std::string& item : m_items[kind]) spinner->AddItem(item.c_str(), false);
     }
 }
 
 void COpponentWnd::Init() {
-  LoadReportPackage(*this, "screens\\OpponentWnd.dxpack");
-  SetPictureFrame(Field("Opponent_Screen_Back"), "./gfx/UM_TitleBack.png");
+  LoadScreenPackage(*this, "screens\\OpponentWnd.dxpack");
+  SetPictureFrame(Field(ids::OpponentWnd::Opponent_Screen_Back), "./gfx/UM_TitleBack.png");
   const struct {
     const char* field;
     const char* entry;
@@ -141,12 +143,12 @@ void COpponentWnd::Init() {
                {"Opponent_Button_Back", "BackBtn"},
                {"Opponent_Button_Next", "NextBtn"}};
   for (const auto& text : texts) SetFieldText(Field(text.field), OpponentText(text.entry));
-  m_availableList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Opponent_Avalible_List")));
-  if (auto* deselect = dynamic_cast<PushButton*>(GetFieldWindow(Field("Selected_Deselect_Button"))))
+  m_availableList = FieldAs<CustomListBox>(Field(ids::OpponentWnd::Opponent_Avalible_List));
+  if (auto* deselect = FieldAs<PushButton>(Field(ids::OpponentWnd::Selected_Deselect_Button)))
     deselect->SetHoverHighlight(0);
   FillSpinnerItems();
-  SetFieldFormattedText(Field("Civ_Discription_Text"), "");
-  SetFieldFormattedText(Field("Civ_Bonus_Text"), "");
+  SetFieldFormattedText(Field(ids::OpponentWnd::Civ_Discription_Text), "");
+  SetFieldFormattedText(Field(ids::OpponentWnd::Civ_Bonus_Text), "");
   m_modsEnabledSeen = g_pGalaxy != nullptr ? g_pGalaxy->m_lModsActive : 0;
 }
 
@@ -187,7 +189,9 @@ void COpponentWnd::SetSlotPicture(int slot, const char* picture) {
   SetPictureFrame(Field(SlotControl("Avalible_Race_Picture_%lu", slot).c_str()), picture);
 }
 
-void COpponentWnd::HideChoosePanel(bool hide) { SetFieldHidden(Field("Selected_Choose_back"), hide, false); }
+void COpponentWnd::HideChoosePanel(bool hide) {
+  SetFieldHidden(Field(ids::OpponentWnd::Selected_Choose_back), hide, false);
+}
 
 // Every active slot's frame is latched (pressed look); the slot whose race
 // the detail area shows wears the hover look instead, which an active frame
@@ -195,8 +199,7 @@ void COpponentWnd::HideChoosePanel(bool hide) { SetFieldHidden(Field("Selected_C
 // sees which opponent the spinners and buttons below act on.
 void COpponentWnd::MarkChosenSlot() {
   for (int slot = 0; slot < kSlots; ++slot) {
-    auto* frame =
-        dynamic_cast<PushButton*>(GetFieldWindow(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str())));
+    auto* frame = FieldAs<PushButton>(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str()));
     if (frame == nullptr) continue;
     if (slot == m_selectedSlot && m_slotActive[slot] != 0)
       frame->SetImageState(3);
@@ -208,11 +211,11 @@ void COpponentWnd::MarkChosenSlot() {
 }
 
 void COpponentWnd::SetAddRemoveButton(bool active, bool disabled, bool editDisabled) {
-  const WORD button = Field("Selected_Deselect_Button");
+  const WORD button = Field(ids::OpponentWnd::Selected_Deselect_Button);
   SetFieldChecked(button, active);
   SetFieldText(button, OpponentText(active ? "DisableBtn" : "EnableBtn"));
   SetFieldDisabled(button, disabled ? 1 : 0, 1);
-  SetFieldDisabled(Field("Selected_Edit_Button"), editDisabled ? 1 : 0, 1);
+  SetFieldDisabled(Field(ids::OpponentWnd::Selected_Edit_Button), editDisabled ? 1 : 0, 1);
 }
 
 void COpponentWnd::UpdateSlot(int slot) {
@@ -220,8 +223,7 @@ void COpponentWnd::UpdateSlot(int slot) {
   const bool active = m_slotActive[slot] != 0;
   const WORD picture = Field(SlotControl("Avalible_Race_Picture_%lu", slot).c_str());
   SetFieldDisabled(picture, active ? 0 : 1, 1);
-  if (auto* frame = dynamic_cast<PushButton*>(
-          GetFieldWindow(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str())))) {
+  if (auto* frame = FieldAs<PushButton>(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str()))) {
     frame->SetLatched(active ? 1 : 0);
     frame->SetHoverHighlight(active ? 0 : 1);
   }
@@ -241,37 +243,38 @@ void COpponentWnd::UpdateSlot(int slot) {
 }
 
 void COpponentWnd::ShowDetail(const RaceConfig* race, int slotForUnknown) {
-  SetFieldFormattedText(Field("Civ_Bonus_Text"), "");
+  SetFieldFormattedText(Field(ids::OpponentWnd::Civ_Bonus_Text), "");
   if (race != nullptr) {
-    SetPictureFrame(Field("Opponent_Selected_Civ_Picture"),
+    SetPictureFrame(Field(ids::OpponentWnd::Opponent_Selected_Civ_Picture),
                     RacePicture(race->GetString("Portrait", "")).c_str());
-    SetFieldText(Field("Selected_Civ_Name_Title"), race->GetString("DisplayName", ""));
-    SetFieldFormattedText(Field("Civ_Discription_Text"), race->GetString("Description", ""));
-    SetFieldFormattedText(Field("Civ_Bonus_Text"), race->GetString("AbilitiesDescription", ""));
+    SetFieldText(Field(ids::OpponentWnd::Selected_Civ_Name_Title), race->GetString("DisplayName", ""));
+    SetFieldFormattedText(Field(ids::OpponentWnd::Civ_Discription_Text), race->GetString("Description", ""));
+    SetFieldFormattedText(Field(ids::OpponentWnd::Civ_Bonus_Text),
+                          race->GetString("AbilitiesDescription", ""));
     const LONG super = race->GetInt("SuperAbility", -1);
     SetFieldText(
-        Field("Selected_Civ_Special_Disctiption_Value"),
+        Field(ids::OpponentWnd::Selected_Civ_Special_Disctiption_Value),
         super == -1 ? OpponentText("NoSuperAbility")
                     : ReportText("Abilities",
                                  SlotNumbered("SuperAbility%lu", static_cast<unsigned long>(super)).c_str()));
     return;
   }
   if (slotForUnknown < 0) {
-    SetPictureFrame(Field("Opponent_Selected_Civ_Picture"), "");
-    SetFieldText(Field("Selected_Civ_Name_Title"), "");
-    SetFieldFormattedText(Field("Civ_Discription_Text"), "");
-    SetFieldText(Field("Selected_Civ_Special_Disctiption_Value"), "");
+    SetPictureFrame(Field(ids::OpponentWnd::Opponent_Selected_Civ_Picture), "");
+    SetFieldText(Field(ids::OpponentWnd::Selected_Civ_Name_Title), "");
+    SetFieldFormattedText(Field(ids::OpponentWnd::Civ_Discription_Text), "");
+    SetFieldText(Field(ids::OpponentWnd::Selected_Civ_Special_Disctiption_Value), "");
     return;
   }
   const auto index = static_cast<unsigned long>(slotForUnknown);
-  SetFieldText(Field("Selected_Civ_Name_Title"),
+  SetFieldText(Field(ids::OpponentWnd::Selected_Civ_Name_Title),
                ReportText("MajorRaces", SlotNumbered("Race%lu", index).c_str()));
-  SetFieldFormattedText(Field("Civ_Discription_Text"),
+  SetFieldFormattedText(Field(ids::OpponentWnd::Civ_Discription_Text),
                         ReportText("MajorRaces", SlotNumbered("GeneralDescription%lu", index).c_str()));
   std::string picture;
   FormatTableText(picture, "Gfx\\Race\\RaceImage%02lu.png", "%02lu", index);
-  SetPictureFrame(Field("Opponent_Selected_Civ_Picture"), picture.c_str());
-  SetFieldText(Field("Selected_Civ_Special_Disctiption_Value"), "");
+  SetPictureFrame(Field(ids::OpponentWnd::Opponent_Selected_Civ_Picture), picture.c_str());
+  SetFieldText(Field(ids::OpponentWnd::Selected_Civ_Special_Disctiption_Value), "");
 }
 
 void COpponentWnd::SelectSlot(int slot) {
@@ -303,7 +306,7 @@ void COpponentWnd::ShowRaceInfo(const std::string& filePath, const std::string& 
 
 void COpponentWnd::RefreshSlotPictures() {
   ShowItem(SPIN_COUNT, m_randomCount != 0 ? ItemCount(SPIN_COUNT) - 1 : m_opponentCount - 1);
-  SetFieldHidden(Field("Opponent_Avalible_List"), m_randomRaces != 0, false);
+  SetFieldHidden(Field(ids::OpponentWnd::Opponent_Avalible_List), m_randomRaces != 0, false);
   const bool random = m_randomCount != 0 || m_randomRaces != 0;
   for (int slot = 0; slot < kSlots; ++slot) {
     const WORD question = Field(SlotControl("Opponent_Question_%lu", slot).c_str());
@@ -311,8 +314,7 @@ void COpponentWnd::RefreshSlotPictures() {
     if (random && m_slotActive[slot] != 0) {
       SetFieldHidden(question, false, false);
       SetFieldDisabled(Field(SlotControl("Avalible_Race_Picture_%lu", slot).c_str()), 0, 1);
-      if (auto* frame = dynamic_cast<PushButton*>(
-              GetFieldWindow(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str()))))
+      if (auto* frame = FieldAs<PushButton>(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str())))
         frame->SetLatched(1);
       SetSlotPicture(slot, m_randomRaces == 0 && race != nullptr
                                ? RacePicture(race->GetString("Portrait", "")).c_str()
@@ -327,7 +329,7 @@ void COpponentWnd::RefreshSlotPictures() {
 }
 
 void COpponentWnd::RefreshIntelligenceText() {
-  auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field(kSpinners[SPIN_INTELLIGENCE])));
+  auto* spinner = FieldAs<Spinner>(Field(kSpinners[SPIN_INTELLIGENCE]));
   if (m_randomIntelligence != 0) {
     if (spinner != nullptr) spinner->SetDisplayText(OpponentText("UnknownIntel"));
     return;
@@ -336,8 +338,8 @@ void COpponentWnd::RefreshIntelligenceText() {
 }
 
 void COpponentWnd::RefreshRandomChecks() {
-  SetFieldChecked(Field("Opponets_Number_Rand_Checkbox"), m_randomRaces != 0);
-  SetFieldChecked(Field("Opponets_Difficulty_Rand_Checkbox"), m_randomIntelligence != 0);
+  SetFieldChecked(Field(ids::OpponentWnd::Opponets_Number_Rand_Checkbox), m_randomRaces != 0);
+  SetFieldChecked(Field(ids::OpponentWnd::Opponets_Difficulty_Rand_Checkbox), m_randomIntelligence != 0);
 }
 
 void COpponentWnd::ToggleRandomRaces() {
@@ -364,12 +366,13 @@ void COpponentWnd::UpdateFields() {
     if (m_selectedSlot >= 0) SelectSlot(m_selectedSlot);
   }
   const bool scenario = ScenarioSet();
-  const WORD checks[] = {Field("Opponets_Number_Rand_Checkbox"), Field("Opponets_Difficulty_Rand_Checkbox")};
+  const WORD checks[] = {Field(ids::OpponentWnd::Opponets_Number_Rand_Checkbox),
+                         Field(ids::OpponentWnd::Opponets_Difficulty_Rand_Checkbox)};
   if (scenario) {
     const CScenario* chosen = g_GameSetup.pScenario.Get();
     m_randomRaces = m_randomCount = m_randomIntelligence = 0;
     RefreshRandomChecks();
-    SetFieldDisabled(Field("Avalible_New_Race_Button"), 1, 1);
+    SetFieldDisabled(Field(ids::OpponentWnd::Avalible_New_Race_Button), 1, 1);
     for (WORD check : checks) SetFieldDisabled(check, 1, 1);
     for (int slot = 0; slot < kSlots; ++slot) ClearSlot(slot);
     RestoreRaceConfigsFromGame(g_GameSetup.PlayerRace);
@@ -392,7 +395,7 @@ void COpponentWnd::UpdateFields() {
     SetFieldDisabled(Field(kSpinners[SPIN_RELATIONS]), 1, 1);
   } else {
     for (WORD check : checks) SetFieldDisabled(check, 0, 1);
-    SetFieldDisabled(Field("Avalible_New_Race_Button"), 0, 1);
+    SetFieldDisabled(Field(ids::OpponentWnd::Avalible_New_Race_Button), 0, 1);
     if (m_reloadFromPrefs != 0) LoadFromPrefs();
     const std::string player = PlayerRaceName();
     const classCivilization* edited = g_pCustomRaceCiv;
@@ -433,8 +436,7 @@ void COpponentWnd::UpdateFields() {
       const LONG raceId = race != nullptr ? race->GetInt("RaceID", RACE_ID_CUSTOM) : -1;
       if (raceId >= 0 && raceId < kRaceIds) m_raceTaken[raceId] = 1;
     }
-    if (auto* frame = dynamic_cast<PushButton*>(
-            GetFieldWindow(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str()))))
+    if (auto* frame = FieldAs<PushButton>(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str())))
       frame->SetHoverHighlight(0);
     SetFieldDisabled(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str()), 0, 1);
     SetFieldHidden(Field(SlotControl("Opponent_Race_BigX_%lu", slot).c_str()), true, false);
@@ -485,8 +487,7 @@ void COpponentWnd::OpenEditor(const char* raceName, bool forPlayer) {
 }
 
 void COpponentWnd::UpdateFromSpinner(SpinnerKind kind, bool byProgram) {
-  if (auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field(kSpinners[kind]))))
-    m_current[kind] = spinner->GetSelectedIndex();
+  if (auto* spinner = FieldAs<Spinner>(Field(kSpinners[kind]))) m_current[kind] = spinner->GetSelectedIndex();
   const int item = m_current[kind];
   switch (kind) {
     case SPIN_COUNT:
@@ -554,11 +555,11 @@ LONG COpponentWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
     default:
       return classEditFieldWin::OnMessage(window, message, wparam, lparam);
   }
-  if (control == Field("Avalible_New_Race_Button")) {
+  if (control == Field(ids::OpponentWnd::Avalible_New_Race_Button)) {
     if (g_pCustomRaceWnd == nullptr) return 1;
     m_editedSlot = GetFirstFreeSlot();
     OpenEditor(ReportText("CustomRaceWnd", "CustomCivName"), false);
-  } else if (control == Field("Opponent_Button_Back")) {
+  } else if (control == Field(ids::OpponentWnd::Opponent_Button_Back)) {
     PlayOpponentClick();
     Hide(0);
     m_editedSlot = -1;
@@ -566,10 +567,10 @@ LONG COpponentWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       const std::string player = PlayerRaceName();
       OpenEditor(player.c_str(), true);
     }
-  } else if (control == Field("Opponent_Button_Next")) {
+  } else if (control == Field(ids::OpponentWnd::Opponent_Button_Next)) {
     PlayOpponentClick();
     StartNewGame();
-  } else if (control == Field("Selected_Deselect_Button")) {
+  } else if (control == Field(ids::OpponentWnd::Selected_Deselect_Button)) {
     PlayOpponentClick();
     if (m_selectedSlot >= 0 && m_slotActive[m_selectedSlot] != 0)
       RemoveOpponent(m_selectedSlot);
@@ -577,11 +578,11 @@ LONG COpponentWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       AddSelectedOpponent();
     ShowItem(SPIN_COUNT, m_opponentCount - 1);
     RecomputeDifficulty();
-  } else if (control == Field("Opponets_Number_Rand_Checkbox")) {
+  } else if (control == Field(ids::OpponentWnd::Opponets_Number_Rand_Checkbox)) {
     ToggleRandomRaces();
-  } else if (control == Field("Opponets_Difficulty_Rand_Checkbox")) {
+  } else if (control == Field(ids::OpponentWnd::Opponets_Difficulty_Rand_Checkbox)) {
     ToggleRandomIntelligence();
-  } else if (control == Field("Selected_Edit_Button")) {
+  } else if (control == Field(ids::OpponentWnd::Selected_Edit_Button)) {
     if (g_pCustomRaceWnd == nullptr) return 1;
     if (m_selectedSlot < 0) AddSelectedOpponent();
     if (m_selectedSlot >= 0 && !m_slotName[m_selectedSlot].empty()) {

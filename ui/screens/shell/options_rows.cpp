@@ -1,5 +1,11 @@
 #include "ui/screens/shell/options_rows.h"
 
+#include "control_ids/OptionsEntrySectionWnd.h"
+#include "control_ids/OptionsEntrySliderWnd.h"
+#include "control_ids/OptionsEntrySpinnerWnd.h"
+#include "control_ids/OptionsEntryTextSpinnerWnd.h"
+#include "control_ids/OptionsEntryWnd.h"
+#include "control_ids/OptionsModsWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
@@ -8,6 +14,7 @@
 #include "platform/format.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/browse_wnd.h"
@@ -40,7 +47,7 @@ void COptionsEntryWnd::SetIniKey(const char* section, const char* key) {
 bool COptionsEntryWnd::LoadRow(const char* package, const char* rowName, const char* backObjId,
                                OptionsRowCache* cache, const char* controlObjId) {
   if (rowName != nullptr) SetName(rowName);
-  if (!LoadShellRowPackage(*this, package, cache, backObjId)) return false;
+  if (!LoadRowPackage(*this, package, cache, backObjId)) return false;
   if (controlObjId != nullptr) m_control = GetFieldWindow(GetFieldId(controlObjId));
   // The row's box, slider or spinner sits inside its back frame.
   pointerIntoFrames = 1;
@@ -63,7 +70,7 @@ CCheckboxOptionsEntryWnd::CCheckboxOptionsEntryWnd(MWin* parent, OptionsRowCache
 }
 
 void CCheckboxOptionsEntryWnd::SetValue(const char* label, bool checked) {
-  SetFieldText(GetFieldId("Options_ListEntry_Title"), label != nullptr ? label : "");
+  SetFieldText(GetFieldId(ids::OptionsEntryWnd::Options_ListEntry_Title), label != nullptr ? label : "");
   if (auto* box = dynamic_cast<PushButton*>(m_control)) box->SetChecked(checked ? 1 : 0);
 }
 
@@ -101,16 +108,17 @@ LONG CSliderOptionsEntryWnd::GetPosition() const {
 }
 
 const char* CSliderOptionsEntryWnd::GetValueText() const {
-  return GetFieldText(GetFieldId("Options_Entry_Slider_Value"));
+  return GetFieldText(GetFieldId(ids::OptionsEntrySliderWnd::Options_Entry_Slider_Value));
 }
 
 void CSliderOptionsEntryWnd::ShowPosition() {
-  SetFieldText(GetFieldId("Options_Entry_Slider_Value"),
+  SetFieldText(GetFieldId(ids::OptionsEntrySliderWnd::Options_Entry_Slider_Value),
                plat::Format("%d", static_cast<int>(GetPosition())).c_str());
 }
 
 void CSliderOptionsEntryWnd::SetValue(const char* label, LONG value, LONG maximum) {
-  SetFieldText(GetFieldId("Options_Entry_Slider_Title"), label != nullptr ? label : "");
+  SetFieldText(GetFieldId(ids::OptionsEntrySliderWnd::Options_Entry_Slider_Title),
+               label != nullptr ? label : "");
   if (Slider* slider = SliderControl()) {
     slider->SetRange(maximum, 0);
     slider->SetPosition(value);
@@ -135,7 +143,8 @@ CNotchSliderOptionsEntryWnd::CNotchSliderOptionsEntryWnd(MWin* parent, OptionsRo
 void CNotchSliderOptionsEntryWnd::SetValue(const char* label, LONG value, LONG maximum, LONG steps,
                                            const std::vector<std::string>& texts) {
   m_texts = texts;
-  SetFieldText(GetFieldId("Options_Entry_Slider_Title"), label != nullptr ? label : "");
+  SetFieldText(GetFieldId(ids::OptionsEntrySliderWnd::Options_Entry_Slider_Title),
+               label != nullptr ? label : "");
   if (Slider* slider = SliderControl()) {
     slider->SetRange(maximum, steps);
     slider->SetPosition(value);
@@ -149,7 +158,8 @@ void CNotchSliderOptionsEntryWnd::ShowPosition() {
     CSliderOptionsEntryWnd::ShowPosition();
     return;
   }
-  SetFieldText(GetFieldId("Options_Entry_Slider_Value"), m_texts[static_cast<std::size_t>(position)].c_str());
+  SetFieldText(GetFieldId(ids::OptionsEntrySliderWnd::Options_Entry_Slider_Value),
+               m_texts[static_cast<std::size_t>(position)].c_str());
 }
 
 // ---- Spinners
@@ -163,7 +173,8 @@ CSpinnerOptionsEntryWnd::CSpinnerOptionsEntryWnd(MWin* parent, OptionsRowCache* 
 Spinner* CSpinnerOptionsEntryWnd::SpinnerControl() const { return dynamic_cast<Spinner*>(m_control); }
 
 void CSpinnerOptionsEntryWnd::SetTitle(const char* text) {
-  SetFieldText(GetFieldId("Options_Entry_Spinner_Title"), text != nullptr ? text : "");
+  SetFieldText(GetFieldId(ids::OptionsEntrySpinnerWnd::Options_Entry_Spinner_Title),
+               text != nullptr ? text : "");
 }
 
 void CSpinnerOptionsEntryWnd::SetValue(const char* label, LONG minimum, LONG maximum, LONG step, LONG value) {
@@ -193,7 +204,8 @@ CTextSpinnerOptionsEntryWnd::CTextSpinnerOptionsEntryWnd(MWin* parent, OptionsRo
 Spinner* CTextSpinnerOptionsEntryWnd::SpinnerControl() const { return dynamic_cast<Spinner*>(m_control); }
 
 void CTextSpinnerOptionsEntryWnd::SetTitle(const char* text) {
-  SetFieldText(GetFieldId("Options_Entry_Text_Spinner_Title"), text != nullptr ? text : "");
+  SetFieldText(GetFieldId(ids::OptionsEntryTextSpinnerWnd::Options_Entry_Text_Spinner_Title),
+               text != nullptr ? text : "");
 }
 
 LONG CTextSpinnerOptionsEntryWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM lparam) {
@@ -214,7 +226,8 @@ CHeaderOptionsEntryWnd::CHeaderOptionsEntryWnd(MWin* parent, OptionsRowCache* ca
 }
 
 void CHeaderOptionsEntryWnd::SetTitle(const char* text) {
-  SetFieldText(GetFieldId("Options_Entry_Section_Title"), text != nullptr ? text : "");
+  SetFieldText(GetFieldId(ids::OptionsEntrySectionWnd::Options_Entry_Section_Title),
+               text != nullptr ? text : "");
 }
 
 LONG CHeaderOptionsEntryWnd::OnMessage(MWin*, DWORD, WPARAM, LPARAM) { return 1; }
@@ -235,10 +248,12 @@ void COptionsModsWnd::Create() {
   if (m_created) return;
   m_created = true;
   if (!LoadRow("screens\\OptionsModsWnd.dxpack", nullptr, "Options_Mods_Back", nullptr, nullptr)) return;
-  SetFieldText(GetFieldId("Options_Mods_Title"), ShellScreenText("OptionsModsWnd", "CurrentDirLabel"));
-  SetFieldText(GetFieldId("Options_Mods_Change_Button"), ShellScreenText("OptionsModsWnd", "ChangeBtn"));
+  SetFieldText(GetFieldId(ids::OptionsModsWnd::Options_Mods_Title),
+               ShellScreenText("OptionsModsWnd", "CurrentDirLabel"));
+  SetFieldText(GetFieldId(ids::OptionsModsWnd::Options_Mods_Change_Button),
+               ShellScreenText("OptionsModsWnd", "ChangeBtn"));
   m_description.clear();
-  SetFieldFormattedText(GetFieldId("Mod_Discription"), "");
+  SetFieldFormattedText(GetFieldId(ids::OptionsModsWnd::Mod_Discription), "");
 }
 
 void COptionsModsWnd::UpdateFields() {
@@ -248,15 +263,15 @@ void COptionsModsWnd::UpdateFields() {
                  static_cast<unsigned>(kModsFolderLimit));
     m_folder.resize(kModsFolderLimit);
   }
-  SetFieldText(GetFieldId("Options_Mods_Text_Value"), m_folder.c_str());
+  SetFieldText(GetFieldId(ids::OptionsModsWnd::Options_Mods_Text_Value), m_folder.c_str());
   ReadModDescription(m_description, m_folder.c_str(), nullptr);
-  SetFieldFormattedText(GetFieldId("Mod_Discription"), m_description.c_str());
+  SetFieldFormattedText(GetFieldId(ids::OptionsModsWnd::Mod_Discription), m_description.c_str());
 }
 
 LONG COptionsModsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   if (kind == MWIN_MSG_ACTIVATE) {
-    if (static_cast<WORD>(message & 0xFFFF) == GetFieldId("Options_Mods_Change_Button")) {
+    if (static_cast<WORD>(message & 0xFFFF) == GetFieldId(ids::OptionsModsWnd::Options_Mods_Change_Button)) {
       ShowBrowseWindow();
       if (g_pBrowseWnd != nullptr) g_pBrowseWnd->BringToFront(0);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control_ids/OptionsWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
@@ -11,6 +12,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/browse_wnd.h"
 #include "ui/screens/game/game_screen.h"
@@ -73,22 +75,20 @@ void COptionsWnd::LoadScreen() {
   {
     // Rows and the screen share the device's resources with the frame.
     RenderLockGuard render;
-    if (!LoadShellScreenPackage(*this, kOptionsPackage)) return;
+    if (!LoadScreenPackage(*this, kOptionsPackage)) return;
   }
-  FitToBackControl(Field("Options_Window"));
-  SetFieldText(Field("Options_Window_Title"), OptionsLabel("ScreenTitle"));
-  for (int c = 0; c < kColumns; ++c)
-    m_columns[c] = dynamic_cast<CustomListBox*>(GetFieldWindow(Field(kColumnObjIds[c])));
-  m_done = Field("Options_Done_Button");
-  m_quit = Field("Options_Button_Quit");
-  m_save = Field("Options_Button_Save");
-  m_load = Field("Options_Button_Load");
-  m_retire = Field("Options_Button_Retire");
-  m_menu = Field("Options_Button_Menu");
+  FitToBackControl(Field(ids::OptionsWnd::Options_Window));
+  SetFieldText(Field(ids::OptionsWnd::Options_Window_Title), OptionsLabel("ScreenTitle"));
+  for (int c = 0; c < kColumns; ++c) m_columns[c] = FieldAs<CustomListBox>(Field(kColumnObjIds[c]));
+  m_done = Field(ids::OptionsWnd::Options_Done_Button);
+  m_quit = Field(ids::OptionsWnd::Options_Button_Quit);
+  m_save = Field(ids::OptionsWnd::Options_Button_Save);
+  m_load = Field(ids::OptionsWnd::Options_Button_Load);
+  m_retire = Field(ids::OptionsWnd::Options_Button_Retire);
+  m_menu = Field(ids::OptionsWnd::Options_Button_Menu);
   for (int t = 0; t < kTabs; ++t) {
     m_tabButtons[t] = Field(kTabObjIds[t]);
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_tabButtons[t])))
-      button->SetHoverHighlight(0);
+    if (auto* button = FieldAs<PushButton>(m_tabButtons[t])) button->SetHoverHighlight(0);
     SetFieldText(m_tabButtons[t], OptionsLabel(kTabTexts[t]));
   }
   SetFieldDisabled(m_done, 1, 1);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/RaceWnd.h"
 #include "core/ini_file.h"
 #include "core/safe_format.h"
 #include "data/political_party.h"
@@ -16,6 +17,7 @@
 #include "ui/framework/list_box.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -133,9 +135,9 @@ void CRaceWnd::Create() {
 }
 
 void CRaceWnd::Init() {
-  LoadReportPackage(*this, "screens\\RaceWnd.dxpack");
+  LoadScreenPackage(*this, "screens\\RaceWnd.dxpack");
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
-  SetPictureFrame(Field("Race_Back"), "./gfx/UM_TitleBack.png");
+  SetPictureFrame(Field(ids::RaceWnd::Race_Back), "./gfx/UM_TitleBack.png");
   const struct {
     const char* field;
     const char* entry;
@@ -148,7 +150,7 @@ void CRaceWnd::Init() {
                {"Race_Tech_Title", "RaceTechs"},
                {"Race_Super_Title", "SuperAbilityTitle"}};
   for (const auto& text : texts) SetFieldText(Field(text.field), RaceScreenText(text.entry));
-  SetFieldFormattedText(Field("Race_Description_Text"), "");
+  SetFieldFormattedText(Field(ids::RaceWnd::Race_Description_Text), "");
   // The editor is made before the first Next needs it.
   if (g_pCustomRaceWnd != nullptr) g_pCustomRaceWnd->Create();
 }
@@ -232,7 +234,7 @@ void CRaceWnd::SelectRace(WORD buttonId) {
 void CRaceWnd::SelectPosition(int position) {
   if (position < 0 || position >= kRaceButtons) return;
   if (m_selected >= 0 && m_selected < kRaceButtons) {
-    if (auto* old = dynamic_cast<PushButton*>(GetFieldWindow(RaceFrame(m_selected)))) {
+    if (auto* old = FieldAs<PushButton>(RaceFrame(m_selected))) {
       old->SetHoverHighlight(1);
       old->SetLatched(0);
     }
@@ -250,8 +252,8 @@ void CRaceWnd::SelectPosition(int position) {
 
   const std::string portrait =
       position == kCustomPosition ? kCustomPortrait : RacePicture(civ->m_Portrait.c_str());
-  SetPictureFrame(Field("Selected_Race_PictureFrame"), portrait.c_str());
-  if (auto* latched = dynamic_cast<PushButton*>(GetFieldWindow(RaceFrame(position)))) {
+  SetPictureFrame(Field(ids::RaceWnd::Selected_Race_PictureFrame), portrait.c_str());
+  if (auto* latched = FieldAs<PushButton>(RaceFrame(position))) {
     latched->SetLatched(1);
     latched->SetHoverHighlight(0);
   }
@@ -259,24 +261,26 @@ void CRaceWnd::SelectPosition(int position) {
   FillAbilities();
   FillTechnologies();
   ShowParty();
-  SetFieldText(Field("Race_Super_Title"), RaceScreenText("SuperAbilityTitle"));
+  SetFieldText(Field(ids::RaceWnd::Race_Super_Title), RaceScreenText("SuperAbilityTitle"));
   const LONG super = civ->m_SuperAbility;
-  SetFieldText(Field("Race_Super_Value"),
+  SetFieldText(Field(ids::RaceWnd::Race_Super_Value),
                super == -1 ? ReportText("ForeignPolicy", "Unknown")
                            : ReportText("Abilities", Numbered("SuperAbility%ld", super).c_str()));
 }
 
 void CRaceWnd::ShowPreviewNames() {
   const classCivilization* civ = g_pRacePreviewCiv;
-  SetFieldText(Field("Name_Value"), civ != nullptr ? civ->m_DisplayName.c_str() : "");
-  SetFieldText(Field("Race_Homeworld_Value"),
+  SetFieldText(Field(ids::RaceWnd::Name_Value), civ != nullptr ? civ->m_DisplayName.c_str() : "");
+  SetFieldText(Field(ids::RaceWnd::Race_Homeworld_Value),
                civ != nullptr ? civ->m_Homeworld.c_str() : ReportText("Common", "NotApplicable"));
-  SetPictureFrame(Field("Race_Logo_Picture"), civ != nullptr ? RacePicture(civ->m_Logo.c_str()).c_str() : "");
-  SetFieldFormattedText(Field("Race_Description_Text"), civ != nullptr ? civ->m_Description.c_str() : "");
+  SetPictureFrame(Field(ids::RaceWnd::Race_Logo_Picture),
+                  civ != nullptr ? RacePicture(civ->m_Logo.c_str()).c_str() : "");
+  SetFieldFormattedText(Field(ids::RaceWnd::Race_Description_Text),
+                        civ != nullptr ? civ->m_Description.c_str() : "");
 }
 
 void CRaceWnd::FillAbilities() {
-  auto* list = dynamic_cast<ListBox*>(GetFieldWindow(Field("Race_Abilities_LB")));
+  auto* list = FieldAs<ListBox>(Field(ids::RaceWnd::Race_Abilities_LB));
   const classCivilization* civ = g_pRacePreviewCiv;
   if (list == nullptr || civ == nullptr) return;
   list->RemoveAllItems();
@@ -291,7 +295,7 @@ void CRaceWnd::FillAbilities() {
 }
 
 void CRaceWnd::FillTechnologies() {
-  auto* list = dynamic_cast<ListBox*>(GetFieldWindow(Field("Race_Tech_LB")));
+  auto* list = FieldAs<ListBox>(Field(ids::RaceWnd::Race_Tech_LB));
   const classCivilization* civ = g_pRacePreviewCiv;
   if (list == nullptr || civ == nullptr || g_pGalaxy == nullptr) return;
   list->RemoveAllItems();
@@ -311,9 +315,9 @@ void CRaceWnd::ShowParty() {
                                              ? g_pGalaxy->FindPoliticalPartyById(civ->m_PoliticalParty)
                                              : nullptr;
   if (party == nullptr) {
-    SetPictureFrame(Field("Race_PolParty_Logo"), "");
-    SetFieldFormattedText(Field("Race_Political_FText"), "");
-    SetFieldText(Field("Race_PolParty_Title"), "");
+    SetPictureFrame(Field(ids::RaceWnd::Race_PolParty_Logo), "");
+    SetFieldFormattedText(Field(ids::RaceWnd::Race_Political_FText), "");
+    SetFieldText(Field(ids::RaceWnd::Race_PolParty_Title), "");
     return;
   }
   std::string lines;
@@ -325,9 +329,9 @@ void CRaceWnd::ShowParty() {
                     static_cast<long>(bonus));
     lines += line + "\n";
   }
-  SetPictureFrame(Field("Race_PolParty_Logo"), party->m_Model);
-  SetFieldFormattedText(Field("Race_Political_FText"), lines.c_str());
-  SetFieldText(Field("Race_PolParty_Title"), party->m_DisplayName);
+  SetPictureFrame(Field(ids::RaceWnd::Race_PolParty_Logo), party->m_Model);
+  SetFieldFormattedText(Field(ids::RaceWnd::Race_Political_FText), lines.c_str());
+  SetFieldText(Field(ids::RaceWnd::Race_PolParty_Title), party->m_DisplayName);
 }
 
 void CRaceWnd::ApplyChoice() {
@@ -389,7 +393,7 @@ LONG CRaceWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpar
     case 0x800A:
       return 1;
     case 0x8042:
-      SetFieldDisabled(Field("Next"), FindShellScreen("OpponentWnd") == nullptr ? 1 : 0, 1);
+      SetFieldDisabled(Field(ids::RaceWnd::Next), FindShellScreen("OpponentWnd") == nullptr ? 1 : 0, 1);
       return 1;
     case 0x8020:
       if (IsRaceButton(control) != 0) {
@@ -398,13 +402,13 @@ LONG CRaceWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpar
           GetAudioPort().Play("QV2_MainGameUI1");
           SelectRace(control);
         }
-      } else if (control == Field("Abulity_Details_Button")) {
+      } else if (control == Field(ids::RaceWnd::Abulity_Details_Button)) {
         ShowSuperAbilityInfo();
-      } else if (control == Field("Back")) {
+      } else if (control == Field(ids::RaceWnd::Back)) {
         GetAudioPort().Play("QV2_MainMenuClick1");
         Hide(0);
         ShowShellScreen("GalaxyWnd");
-      } else if (control == Field("Next")) {
+      } else if (control == Field(ids::RaceWnd::Next)) {
         GetAudioPort().Play("QV2_MainMenuClick1");
         OnNext();
       } else {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/SaveGameEntryWnd.h"
+#include "control_ids/SaveGameWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/text_helpers.h"
@@ -12,6 +14,7 @@
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/custom_file_prompts.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -46,7 +49,7 @@ void ShowListMessage(const char* table, const char* entry) {
 CSaveCustomFileEntryWnd::CSaveCustomFileEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("SaveGameWndEntry");
-  if (!LoadShellRowPackage(*this, kSaveFilesRowPackage, cache, "SaveGames_ListBox_Entry")) return;
+  if (!LoadRowPackage(*this, kSaveFilesRowPackage, cache, "SaveGames_ListBox_Entry")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -55,13 +58,13 @@ CSaveCustomFileEntryWnd::~CSaveCustomFileEntryWnd() = default;
 void CSaveCustomFileEntryWnd::SetTexts(const char* name, const char* timeText) {
   if (name != nullptr) m_name = name;
   if (timeText != nullptr) m_timeText = timeText;
-  SetFieldText(GetFieldId("SaveGameTitle"), m_name.c_str());
-  SetFieldText(GetFieldId("TimeStampTitle"), m_timeText.c_str());
+  SetFieldText(GetFieldId(ids::SaveGameEntryWnd::SaveGameTitle), m_name.c_str());
+  SetFieldText(GetFieldId(ids::SaveGameEntryWnd::TimeStampTitle), m_timeText.c_str());
 }
 
 void CSaveCustomFileEntryWnd::SetPicture(const char* picture) {
   m_picture = picture != nullptr ? picture : "";
-  SetPictureFrame(GetFieldId("SaveGames_Image_Logo"), picture);
+  SetPictureFrame(GetFieldId(ids::SaveGameEntryWnd::SaveGames_Image_Logo), picture);
 }
 
 // ---- The shared dialog
@@ -76,22 +79,22 @@ void CSaveCustomFileWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kListPackage)) return;
-  FitToBackControl(Field("SaveGames_Window"));
+  if (!LoadScreenPackage(*this, kListPackage)) return;
+  FitToBackControl(Field(ids::SaveGameWnd::SaveGames_Window));
   // The window's name is its string table.
   const char* table = name;
-  SetFieldText(Field("SaveGames_Window_Title"), ShellScreenText(table, "ScreenTitle"));
-  SetFieldText(Field("SaveGames_SaveGames_Tab_Title2"), ShellScreenText(table, "Filename"));
-  m_save = Field("SaveGames_Button_Save");
-  m_load = Field("SaveGames_Button_Load");
-  m_done = Field("SaveGames_Done_Button");
-  m_delete = Field("SaveGames_Button_Delete");
+  SetFieldText(Field(ids::SaveGameWnd::SaveGames_Window_Title), ShellScreenText(table, "ScreenTitle"));
+  SetFieldText(Field(ids::SaveGameWnd::SaveGames_SaveGames_Tab_Title2), ShellScreenText(table, "Filename"));
+  m_save = Field(ids::SaveGameWnd::SaveGames_Button_Save);
+  m_load = Field(ids::SaveGameWnd::SaveGames_Button_Load);
+  m_done = Field(ids::SaveGameWnd::SaveGames_Done_Button);
+  m_delete = Field(ids::SaveGameWnd::SaveGames_Button_Delete);
   SetFieldText(m_save, ShellScreenText(table, "SaveBtn"));
   SetFieldText(m_load, ShellScreenText(table, "LoadBtn"));
   SetFieldText(m_done, ShellScreenText(table, "DoneBtn"));
   SetFieldText(m_delete, ShellScreenText(table, "DeleteBtn"));
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SaveGames_ListBox_Back")));
-  m_nameField = Field("SaveGames_SaveGames_Tab_Title");
+  m_list = FieldAs<CustomListBox>(Field(ids::SaveGameWnd::SaveGames_ListBox_Back));
+  m_nameField = Field(ids::SaveGameWnd::SaveGames_SaveGames_Tab_Title);
   SetFieldEntryText(m_nameField, "", 0);
   SetColourARGB(ShellScreenColour());
   FinishCreate();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/SaveGameEntryWnd.h"
+#include "control_ids/SaveGameWnd.h"
 #include "core/debug_log.h"
 #include "core/render_lock.h"
 #include "core/string_table.h"
@@ -15,6 +17,7 @@
 #include "shell/preferences.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
@@ -67,36 +70,11 @@ D3DCOLOR ShellScreenColour() {
   return D3DCOLOR_ARGB(255, red, green, blue);
 }
 
-bool LoadShellScreenPackage(classEditFieldWin& window, const char* package) {
-  const std::string path = ResolveScreenPath(package);
-  if (window.CreateFromDefinition(path.c_str()) == 0) return true;
-  DebugError("%s: the screen package %s did not load", window.name, package);
-  return false;
-}
-
-bool LoadShellRowPackage(CCustomListBoxEntry& row, const char* package, std::vector<EFDXObjectDef>* cache,
-                         const char* backObjId) {
-  // A control group of its own, whose messages the row itself hears.
-  row.efGroup = EFGroup{};
-  row.efGroup.owner = &row;
-  RenderLockGuard render;
-  const std::string path = ResolveScreenPath(package);
-  if (row.CreateFromDefinition(path.c_str(), cache) != 0) {
-    DebugError("%s: the row package %s did not load", row.name, package);
-    return false;
-  }
-  if (MWin* back = row.GetFieldWindow(row.GetFieldId(backObjId))) {
-    const RECT r = back->GetRect();
-    row.SetSize(r.right - r.left, r.bottom - r.top);
-  }
-  return true;
-}
-
 // ---- Rows
 
 CSaveGameWndEntry::CSaveGameWndEntry(MWin* list, SaveRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("SaveGameWndEntry");
-  if (!LoadShellRowPackage(*this, kSaveRowPackage, cache, "SaveGames_ListBox_Entry")) return;
+  if (!LoadRowPackage(*this, kSaveRowPackage, cache, "SaveGames_ListBox_Entry")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -108,9 +86,9 @@ void CSaveGameWndEntry::SetTexts(const char* saveName, const char* folder, const
   if (saveName != nullptr) m_saveName = saveName;
   if (folder != nullptr) m_folder = folder;
   if (timeText != nullptr) m_timeText = timeText;
-  SetFieldText(Field("SaveGameTitle"), m_saveName.c_str());
-  SetFieldText(Field("CampaignTitle"), m_folder.c_str());
-  SetFieldText(Field("TimeStampTitle"), m_timeText.c_str());
+  SetFieldText(Field(ids::SaveGameEntryWnd::SaveGameTitle), m_saveName.c_str());
+  SetFieldText(Field(ids::SaveGameEntryWnd::CampaignTitle), m_folder.c_str());
+  SetFieldText(Field(ids::SaveGameEntryWnd::TimeStampTitle), m_timeText.c_str());
 }
 
 const char* CSaveGameWndEntry::GetName() const { return m_saveName.empty() ? nullptr : m_saveName.c_str(); }
@@ -143,20 +121,22 @@ void CSaveGameWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kSaveListPackage)) return;
-  FitToBackControl(Field("SaveGames_Window"));
-  SetFieldText(Field("SaveGames_Window_Title"), ShellScreenText("SaveGameWnd", "ScreenTitle"));
-  SetFieldText(Field("SaveGames_SaveGames_Tab_Title2"), ShellScreenText("SaveGameWnd", "EnterName"));
-  m_save = Field("SaveGames_Button_Save");
-  m_load = Field("SaveGames_Button_Load");
-  m_done = Field("SaveGames_Done_Button");
-  m_delete = Field("SaveGames_Button_Delete");
+  if (!LoadScreenPackage(*this, kSaveListPackage)) return;
+  FitToBackControl(Field(ids::SaveGameWnd::SaveGames_Window));
+  SetFieldText(Field(ids::SaveGameWnd::SaveGames_Window_Title),
+               ShellScreenText("SaveGameWnd", "ScreenTitle"));
+  SetFieldText(Field(ids::SaveGameWnd::SaveGames_SaveGames_Tab_Title2),
+               ShellScreenText("SaveGameWnd", "EnterName"));
+  m_save = Field(ids::SaveGameWnd::SaveGames_Button_Save);
+  m_load = Field(ids::SaveGameWnd::SaveGames_Button_Load);
+  m_done = Field(ids::SaveGameWnd::SaveGames_Done_Button);
+  m_delete = Field(ids::SaveGameWnd::SaveGames_Button_Delete);
   SetFieldText(m_save, ShellScreenText("SaveGameWnd", "SaveBtn"));
   SetFieldText(m_load, ShellScreenText("SaveGameWnd", "LoadBtn"));
   SetFieldText(m_done, ShellScreenText("SaveGameWnd", "DoneBtn"));
   SetFieldText(m_delete, ShellScreenText("SaveGameWnd", "DeleteBtn"));
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SaveGames_ListBox_Back")));
-  m_nameField = Field("SaveGames_SaveGames_Tab_Title");
+  m_list = FieldAs<CustomListBox>(Field(ids::SaveGameWnd::SaveGames_ListBox_Back));
+  m_nameField = Field(ids::SaveGameWnd::SaveGames_SaveGames_Tab_Title);
   SetFieldEntryText(m_nameField, "", 0);
   SetColourARGB(ShellScreenColour());
 }
@@ -167,7 +147,7 @@ void CSaveGameWnd::UpdateFields() {
   m_saveMode = g_pGameSession != nullptr && g_pGameSession->IsInGame();
   SetFieldDisabled(m_save, m_saveMode ? 0 : 1, 1);
   SetFieldDisabled(m_nameField, 0, 1);
-  SetFieldText(Field("SaveGames_SaveGames_Tab_Title2"),
+  SetFieldText(Field(ids::SaveGameWnd::SaveGames_SaveGames_Tab_Title2),
                ShellScreenText("SaveGameWnd", m_saveMode ? "EnterName" : "PleaseSelect"));
   if (m_list == nullptr) return;
   m_list->ClearEntries();
@@ -190,7 +170,7 @@ void CSaveGameWnd::AddSaveRow(const char* folder, const char* saveName, const Sa
     stamp = SaveFileManager::GetSaveFileTime(path.c_str(), text);
   }
   row->SetTexts(saveName, folder != nullptr ? folder : "", text.c_str());
-  row->SetPictureFrame(row->Field("SaveGames_Image_Logo"), kSaveListIcon);
+  row->SetPictureFrame(row->Field(ids::SaveGameEntryWnd::SaveGames_Image_Logo), kSaveListIcon);
   row->SetTime(stamp);
   m_list->AddEntry(row, 0, false);
 }

@@ -28,14 +28,9 @@ using SaveRowCache = std::vector<EFDXObjectDef>;
 
 // Steps every shell screen of this family shares. A table's text, the
 // entry's own name when the table lacks it; the default interface colour
-// (the shell screens keep it in a game too); a screen's package loaded into
-// the window (false, logged, when it did not load); a row's package loaded
-// through its list's cache, the row taking its back control's size.
+// (the shell screens keep it in a game too).
 const char* ShellScreenText(const char* table, const char* entry);
 D3DCOLOR ShellScreenColour();
-bool LoadShellScreenPackage(classEditFieldWin& window, const char* package);
-bool LoadShellRowPackage(CCustomListBoxEntry& row, const char* package, std::vector<EFDXObjectDef>* cache,
-                         const char* backObjId);
 
 class CSaveGameWndEntry : public CCustomListBoxEntry {
  public:

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "control_ids/SaveItemWnd.h"
 #include "core/debug_log.h"
 #include "core/string_table.h"
 #include "ports/interface_color.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -46,35 +48,37 @@ void CSaveItemWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kSaveItemPackage)) return;
+  if (!LoadScreenPackage(*this, kSaveItemPackage)) return;
   // The dialog takes the place and size of its back; the controls sit on it.
-  FitToBackControl(Field("SaveItem_Back"));
-  m_name = Field("SaveItem_Name_Value");
-  m_details = Field("SaveItem_Details_Value");
-  m_ok = Field("SaveItem_Button_1");
-  m_cancel = Field("SaveItem_Button_2");
-  m_template = Field("SaveItem_Template_Checkbox");
-  m_templateTitle = Field("SaveItem_Template_Title");
-  SetFieldText(Field("SaveItem_Name_Title"), ShellScreenText("SaveItemWnd", "NameTitle"));
-  SetFieldText(Field("SaveItem_Details_Title"), ShellScreenText("SaveItemWnd", "DetailsTitle"));
+  FitToBackControl(Field(ids::SaveItemWnd::SaveItem_Back));
+  m_name = Field(ids::SaveItemWnd::SaveItem_Name_Value);
+  m_details = Field(ids::SaveItemWnd::SaveItem_Details_Value);
+  m_ok = Field(ids::SaveItemWnd::SaveItem_Button_1);
+  m_cancel = Field(ids::SaveItemWnd::SaveItem_Button_2);
+  m_template = Field(ids::SaveItemWnd::SaveItem_Template_Checkbox);
+  m_templateTitle = Field(ids::SaveItemWnd::SaveItem_Template_Title);
+  SetFieldText(Field(ids::SaveItemWnd::SaveItem_Name_Title), ShellScreenText("SaveItemWnd", "NameTitle"));
+  SetFieldText(Field(ids::SaveItemWnd::SaveItem_Details_Title),
+               ShellScreenText("SaveItemWnd", "DetailsTitle"));
   SetFieldText(m_ok, ShellScreenText("SaveItemWnd", "OK"));
   SetFieldText(m_cancel, ShellScreenText("SaveItemWnd", "Cancel"));
   SetFieldText(m_templateTitle, ShellScreenText("SaveItemWnd", "SaveAsTemplate"));
-  if (auto* details = dynamic_cast<EntryField*>(GetFieldWindow(m_details))) {
+  if (auto* details = FieldAs<EntryField>(m_details)) {
     // A longer description set by a caller grows the buffer; typing stops
     // at the room given here.
     details->SetFixedSize(false);
     details->SetMaxLength(kDetailsLength);
     details->textFormat &= ~kSaveItemVerticalCentre;
   }
-  if (MWin* glare = GetFieldWindow(Field("SaveItem_Glare"))) glare->flags |= MWF_MOUSE_TRANSPARENT;
+  if (MWin* glare = GetFieldWindow(Field(ids::SaveItemWnd::SaveItem_Glare)))
+    glare->flags |= MWF_MOUSE_TRANSPARENT;
 }
 
 void CSaveItemWnd::UpdateFields() {
   Create();
   classEditFieldWin::UpdateFields();
   // The box keeps its choice as the latched look; both looks go.
-  if (auto* box = dynamic_cast<PushButton*>(GetFieldWindow(m_template))) box->SetLatched(0);
+  if (auto* box = FieldAs<PushButton>(m_template)) box->SetLatched(0);
   SetFieldChecked(m_template, false);
 }
 
@@ -139,8 +143,7 @@ LONG CSaveItemWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
         return 1;
       }
       if (control == m_template) {
-        if (auto* box = dynamic_cast<PushButton*>(GetFieldWindow(m_template)))
-          box->SetLatched(box->IsChecked() != 0 ? 0 : 1);
+        if (auto* box = FieldAs<PushButton>(m_template)) box->SetLatched(box->IsChecked() != 0 ? 0 : 1);
         return 1;
       }
       return classEditFieldWin::OnMessage(window, message, wparam, lparam);

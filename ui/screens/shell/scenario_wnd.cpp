@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids/SCENARIOWND.h"
 #include "core/debug_log.h"
 #include "core/render_lock.h"
 #include "data/data_folders.h"
@@ -12,6 +13,7 @@
 #include "shell/shell_folders.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/shell/galaxy_setup_wnd.h"
@@ -53,21 +55,17 @@ WORD CScenarioWnd::Field(const char* objId) const {
 }
 
 ComboBox* CScenarioWnd::Combo() const {
-  const WORD field = Field("Scenario_Combo_Container");
-  return field != 0xFFFF ? dynamic_cast<ComboBox*>(GetFieldWindow(field)) : nullptr;
+  const WORD field = Field(ids::SCENARIOWND::Scenario_Combo_Container);
+  return field != 0xFFFF ? FieldAs<ComboBox>(field) : nullptr;
 }
 
 void CScenarioWnd::Init() {
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\SCENARIOWND.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\SCENARIOWND.dxpack did not load", name);
-  }
-  SetFieldText(Field("Scenario_Accept_Button"), PickerText("AcceptBtn").c_str());
-  SetFieldText(Field("Scenario_Title"), PickerText("Scenario").c_str());
-  SetFieldFormattedText(Field("Scenaro_Details_FormattedText"), PickerText("NormalScenario").c_str());
-  SetFieldFormattedText(Field("Scenaro_MoreDetails_FText"), "");
+  LoadScreenPackage(*this, "screens\\SCENARIOWND.dxpack");
+  SetFieldText(Field(ids::SCENARIOWND::Scenario_Accept_Button), PickerText("AcceptBtn").c_str());
+  SetFieldText(Field(ids::SCENARIOWND::Scenario_Title), PickerText("Scenario").c_str());
+  SetFieldFormattedText(Field(ids::SCENARIOWND::Scenaro_Details_FormattedText),
+                        PickerText("NormalScenario").c_str());
+  SetFieldFormattedText(Field(ids::SCENARIOWND::Scenaro_MoreDetails_FText), "");
   if (ComboBox* combo = Combo()) combo->AddItem(PickerText("Normal").c_str(), -1, 0);
 }
 
@@ -81,7 +79,7 @@ void CScenarioWnd::Create() {
 }
 
 void CScenarioWnd::UpdateFields() {
-  SetFieldFormattedText(Field("Scenaro_MoreDetails_FText"), m_victoryText.c_str());
+  SetFieldFormattedText(Field(ids::SCENARIOWND::Scenaro_MoreDetails_FText), m_victoryText.c_str());
   if (ComboBox* combo = Combo()) {
     combo->Clear();
     m_registry = FileRegistry();
@@ -99,10 +97,11 @@ void CScenarioWnd::UpdateFields() {
   }
   const char* path = m_registry.FindFile(m_scenarioName, kScenarioFileType);
   if (path != nullptr) {
-    SetFieldFormattedText(Field("Scenaro_Details_FormattedText"),
+    SetFieldFormattedText(Field(ids::SCENARIOWND::Scenaro_Details_FormattedText),
                           ReadScenarioDescription(path, PickerText("NormalScenario")).c_str());
   } else {
-    SetFieldFormattedText(Field("Scenaro_Details_FormattedText"), PickerText("NormalScenario").c_str());
+    SetFieldFormattedText(Field(ids::SCENARIOWND::Scenaro_Details_FormattedText),
+                          PickerText("NormalScenario").c_str());
     m_scenarioName = PickerText("Normal");
   }
   UpdateVictoryText();
@@ -113,7 +112,7 @@ void CScenarioWnd::UpdateVictoryText() {
   const GameSetupRecord& setup = g_GameSetup;
   m_victoryText = VictoryConditionText(setup.VictoryRules[1] != 0, setup.VictoryRules[0] != 0,
                                        setup.VictoryRules[2] != 0);
-  SetFieldFormattedText(Field("Scenaro_MoreDetails_FText"), m_victoryText.c_str());
+  SetFieldFormattedText(Field(ids::SCENARIOWND::Scenaro_MoreDetails_FText), m_victoryText.c_str());
   if (g_pGalaxyWnd != nullptr && g_pGalaxyWnd->IsCreatedOnce()) g_pGalaxyWnd->ShowVictoryFlags();
 }
 
@@ -125,11 +124,12 @@ void CScenarioWnd::OnScenarioChosen() {
   const char* path = m_registry.FindFile(m_scenarioName, kScenarioFileType);
   if (path != nullptr) {
     ReadScenarioVictoryFlags(path, flags);
-    SetFieldFormattedText(Field("Scenaro_Details_FormattedText"),
+    SetFieldFormattedText(Field(ids::SCENARIOWND::Scenaro_Details_FormattedText),
                           ReadScenarioDescription(path, PickerText("NormalScenario")).c_str());
   } else {
     ReadPreferenceVictoryFlags(flags);
-    SetFieldFormattedText(Field("Scenaro_Details_FormattedText"), PickerText("NormalScenario").c_str());
+    SetFieldFormattedText(Field(ids::SCENARIOWND::Scenaro_Details_FormattedText),
+                          PickerText("NormalScenario").c_str());
     m_scenarioName = PickerText("Normal");
   }
   for (int i = 0; i < kChosenVictoryFlags; ++i) g_GameSetup.VictoryRules[i] = flags[i];
@@ -141,10 +141,10 @@ LONG CScenarioWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   const WORD field = static_cast<WORD>(message & 0xFFFF);
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
-      if (field != 0xFFFF && field == Field("Scenario_Accept_Button")) Hide(0);
+      if (field != 0xFFFF && field == Field(ids::SCENARIOWND::Scenario_Accept_Button)) Hide(0);
       return 1;
     case kComboSelectKind:
-      if (field != 0xFFFF && field == Field("Scenario_Combo_Container")) OnScenarioChosen();
+      if (field != 0xFFFF && field == Field(ids::SCENARIOWND::Scenario_Combo_Container)) OnScenarioChosen();
       return 1;
     case MWIN_MSG_MOUSE_MOVE:
     case MWIN_MSG_LCLICK:

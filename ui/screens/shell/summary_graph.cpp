@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "control_ids/SummaryGraphWnd.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/graph_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/summary_pages.h"
@@ -53,7 +55,7 @@ void CSummaryGraphWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kGraphPackage)) return;
+  if (!LoadScreenPackage(*this, kGraphPackage)) return;
   SummaryPageFitTo(*this, "Summary_Graphs_Back");
   for (int i = 0; i < kLogos; ++i) {
     std::string objId;
@@ -63,7 +65,7 @@ void CSummaryGraphWnd::Create() {
     m_swatches[i] = Field(objId.c_str());
   }
   for (int i = 0; i < kButtons; ++i) m_buttons[i] = Field(kButtonNames[i]);
-  m_graph = dynamic_cast<CGraphWnd*>(GetFieldWindow(Field("Summary_Graph_Window")));
+  m_graph = FieldAs<CGraphWnd>(Field(ids::SummaryGraphWnd::Summary_Graph_Window));
   if (m_graph != nullptr) {
     m_graph->Create();
     m_graph->Show();
@@ -85,8 +87,7 @@ void CSummaryGraphWnd::SelectKind(LONG kind) {
   m_kind = kind;
   const int chosen = static_cast<int>(found - std::begin(kButtonKinds));
   for (int i = 0; i < kButtons; ++i)
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_buttons[i])))
-      button->SetLatched(i == chosen ? 1 : 0);
+    if (auto* button = FieldAs<PushButton>(m_buttons[i])) button->SetLatched(i == chosen ? 1 : 0);
   UpdateFields();
 }
 
@@ -136,12 +137,13 @@ void CSummaryGraphWnd::UpdateFields() {
     m_graph->DrawGraph(0);
   }
 
-  SetFieldText(Field("Summary_Left_Date_Value"), galaxy.FormatDate(0).c_str());
-  SetFieldText(Field("Summary_Right_Date_Value"), galaxy.FormatDate(static_cast<DWORD>(turn)).c_str());
-  SetFieldText(Field("Summary_Grid_Bottom_Left_Value"), "0");
+  SetFieldText(Field(ids::SummaryGraphWnd::Summary_Left_Date_Value), galaxy.FormatDate(0).c_str());
+  SetFieldText(Field(ids::SummaryGraphWnd::Summary_Right_Date_Value),
+               galaxy.FormatDate(static_cast<DWORD>(turn)).c_str());
+  SetFieldText(Field(ids::SummaryGraphWnd::Summary_Grid_Bottom_Left_Value), "0");
   std::string top;
   FormatString(top, "%lu", static_cast<unsigned long>(m_largest));
-  SetFieldText(Field("Summary_Grid_Top_Left_Value"), top.c_str());
+  SetFieldText(Field(ids::SummaryGraphWnd::Summary_Grid_Top_Left_Value), top.c_str());
 }
 
 LONG CSummaryGraphWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "control_ids/SummaryEpicWnd.h"
+#include "control_ids/SummaryOverviewWnd.h"
 #include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "core/text_arguments.h"
@@ -12,6 +14,7 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/story_log.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "platform/safeguards.h"
 
@@ -138,7 +141,7 @@ void CSummaryOverviewWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kOverviewPackage)) return;
+  if (!LoadScreenPackage(*this, kOverviewPackage)) return;
   SummaryPageFitTo(*this, "Summary_OverView_Container");
 }
 
@@ -155,12 +158,13 @@ void CSummaryOverviewWnd::UpdateFields() {
   const classGalaxy& galaxy = *g_pGalaxy;
   if (const char* title =
           SummaryOverviewTitleEntry(galaxy.GetGameOverCode(), galaxy.m_lWinnerSlot, g_ulLocalPlayerID))
-    SetFieldText(Field("Summary_OverView_Title"), SummaryOverviewText(title));
+    SetFieldText(Field(ids::SummaryOverviewWnd::Summary_OverView_Title), SummaryOverviewText(title));
   m_story = SummaryOverviewStory(galaxy);
-  SetFieldFormattedText(Field("Summary_OverView_Text"), m_story.c_str());
+  SetFieldFormattedText(Field(ids::SummaryOverviewWnd::Summary_OverView_Text), m_story.c_str());
   if (galaxy.GetCivilization(g_ulLocalPlayerID) != nullptr) {
-    SetFieldText(Field("Summary_OverView_Score_Title"), SummaryOverviewScoreLine(galaxy).c_str());
-    SetPictureFrame(Field("Summary_OverView_Logo"), SummaryLocalLogo());
+    SetFieldText(Field(ids::SummaryOverviewWnd::Summary_OverView_Score_Title),
+                 SummaryOverviewScoreLine(galaxy).c_str());
+    SetPictureFrame(Field(ids::SummaryOverviewWnd::Summary_OverView_Logo), SummaryLocalLogo());
   }
 }
 
@@ -180,10 +184,11 @@ void CSummaryEpicWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kEpicPackage)) return;
+  if (!LoadScreenPackage(*this, kEpicPackage)) return;
   SummaryPageFitTo(*this, "Summary_Epic_Container");
-  SetFieldText(Field("Summary_Epic_Title"), ShellScreenText("SummaryEpicWnd", "EpicTitle"));
-  SetFieldFormattedText(Field("Summary_Epic_Text"), "");
+  SetFieldText(Field(ids::SummaryEpicWnd::Summary_Epic_Title),
+               ShellScreenText("SummaryEpicWnd", "EpicTitle"));
+  SetFieldFormattedText(Field(ids::SummaryEpicWnd::Summary_Epic_Text), "");
 }
 
 void CSummaryEpicWnd::Refresh() {
@@ -207,8 +212,8 @@ void CSummaryEpicWnd::UpdateFields() {
     }
   }
   // A game without a story shows none, whatever the last game's page told.
-  SetFieldFormattedText(Field("Summary_Epic_Text"), told ? epic.c_str() : "");
-  SetPictureFrame(Field("Summary_Epic_Logo"), SummaryLocalLogo());
+  SetFieldFormattedText(Field(ids::SummaryEpicWnd::Summary_Epic_Text), told ? epic.c_str() : "");
+  SetPictureFrame(Field(ids::SummaryEpicWnd::Summary_Epic_Logo), SummaryLocalLogo());
 }
 
 LONG CSummaryEpicWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) { return SummaryPageMessage(message); }

@@ -1,5 +1,7 @@
 #include "ui/screens/shell/summary_tables.h"
 
+#include "control_ids/SummaryTableEntryWnd.h"
+#include "control_ids/SummaryTableWnd.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
@@ -7,6 +9,7 @@
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/summary_pages.h"
 #include "platform/safeguards.h"
@@ -143,14 +146,15 @@ SummaryRowTexts SummaryTableCells(const classGalaxy& galaxy, int kind, ULONG slo
 CSummaryTableEntryWnd::CSummaryTableEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("SummaryTableEntryWnd");
-  m_loaded = LoadShellRowPackage(*this, kTableRowPackage, cache, "Summary_Entry_Back");
+  m_loaded = LoadRowPackage(*this, kTableRowPackage, cache, "Summary_Entry_Back");
 }
 
 CSummaryTableEntryWnd::~CSummaryTableEntryWnd() = default;
 
 void CSummaryTableEntryWnd::SetRow(const char* logo, const SummaryRowTexts& cells, D3DCOLOR colour) {
   m_cells = cells;
-  SetPictureFrame(GetFieldId("Summary_Entry_Collum_Logo"), logo != nullptr && *logo != '\0' ? logo : nullptr);
+  SetPictureFrame(GetFieldId(ids::SummaryTableEntryWnd::Summary_Entry_Collum_Logo),
+                  logo != nullptr && *logo != '\0' ? logo : nullptr);
   for (int column = 0; column < kSummaryTableColumns; ++column) {
     std::string objId;
     FormatString(objId, "Summary_Entry_Collum_Title_%d", column);
@@ -175,9 +179,9 @@ void CSummaryTableWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kTablePackage)) return;
+  if (!LoadScreenPackage(*this, kTablePackage)) return;
   SummaryPageFitTo(*this, "Summary_Table_Container");
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Summary_Table_Listbox")));
+  m_list = FieldAs<CustomListBox>(Field(ids::SummaryTableWnd::Summary_Table_Listbox));
 }
 
 void CSummaryTableWnd::Refresh() {

@@ -1,8 +1,10 @@
 #include "ui/screens/shell/summary_wnd.h"
 
+#include "control_ids/SummaryWnd.h"
 #include "core/debug_log.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/property_page.h"
 #include "ui/screens/game/screens_display.h"
@@ -70,19 +72,18 @@ void CSummaryWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  if (!LoadShellScreenPackage(*this, kSummaryPackage)) return;
-  SetPictureFrame(Field("Summary_Screen_Back"), "./gfx/UM_TitleBack.png");
-  FitToBackControl(Field("Summary_Screen_Back"));
-  SetFieldText(Field("Summary_Title"), ShellScreenText(kSummaryTable, "Title"));
-  SetFieldText(Field("Summary_Done_Button"), ShellScreenText(kSummaryTable, "DoneBtn"));
+  if (!LoadScreenPackage(*this, kSummaryPackage)) return;
+  SetPictureFrame(Field(ids::SummaryWnd::Summary_Screen_Back), "./gfx/UM_TitleBack.png");
+  FitToBackControl(Field(ids::SummaryWnd::Summary_Screen_Back));
+  SetFieldText(Field(ids::SummaryWnd::Summary_Title), ShellScreenText(kSummaryTable, "Title"));
+  SetFieldText(Field(ids::SummaryWnd::Summary_Done_Button), ShellScreenText(kSummaryTable, "DoneBtn"));
   for (int page = 0; page < kPageCount; ++page)
     SetFieldText(Field(kPageButtons[page]), ShellScreenText(kSummaryTable, kSummaryButtonTexts[page]));
-  m_container = dynamic_cast<CPropertyPageWnd*>(GetFieldWindow(Field("Summary_Propertie_Sheet")));
+  m_container = FieldAs<CPropertyPageWnd>(Field(ids::SummaryWnd::Summary_Propertie_Sheet));
   if (m_container != nullptr) MakePages();
   for (int page = 0; page < kPageCount; ++page) {
     m_pageButtons[page] = Field(kPageButtons[page]);
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_pageButtons[page])))
-      button->SetHoverHighlight(0);
+    if (auto* button = FieldAs<PushButton>(m_pageButtons[page])) button->SetHoverHighlight(0);
   }
   SetColourARGB(ShellScreenColour());
 }
@@ -123,8 +124,7 @@ void CSummaryWnd::SelectPage(int page) {
   if (page >= 0 && page < kPageCount && page != m_currentPage) {
     m_currentPage = page;
     for (int i = 0; i < kPageCount; ++i)
-      if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_pageButtons[i])))
-        button->SetLatched(i == page ? 1 : 0);
+      if (auto* button = FieldAs<PushButton>(m_pageButtons[i])) button->SetLatched(i == page ? 1 : 0);
   }
   UpdateFields();
 }
@@ -150,7 +150,7 @@ LONG CSummaryWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) {
     case MWIN_MSG_ACTIVATE: {
       const WORD control = static_cast<WORD>(message & 0xFFFF);
       if (control == 0xFFFF) return 1;
-      if (control == Field("Summary_Done_Button")) {
+      if (control == Field(ids::SummaryWnd::Summary_Done_Button)) {
         // The popup queue goes on to what the end of the game queued.
         Hide(1);
         return 1;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "control_ids/TitleWnd.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -12,6 +13,7 @@
 #include "galaxy/galaxy.h"
 #include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/bitstrip_anim_win.h"
 #include "ui/screens/game/game_screen.h"
@@ -76,19 +78,14 @@ CTitleWnd::CTitleWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterBitstripAnimType(*controlGroup);
   RegisterMovieControlType(*controlGroup);
   SetName("TitleWnd");
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\TitleWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0)
-      DebugError("%s: the screen package screens\\TitleWnd.dxpack did not load", name);
-  }
-  m_movie = Field("TitleWnd_Bink_Window");
-  m_busy = Field("TitleWnd_Progress_Anim_Window");
-  m_mask = Field("Title_Startup_Mask");
+  LoadScreenPackage(*this, "screens\\TitleWnd.dxpack");
+  m_movie = Field(ids::TitleWnd::TitleWnd_Bink_Window);
+  m_busy = Field(ids::TitleWnd::TitleWnd_Progress_Anim_Window);
+  m_mask = Field(ids::TitleWnd::Title_Startup_Mask);
   // The mask is the backdrop alone, until the menu can be used.
   SetPictureFrame(m_mask, "./gfx/UM_TitleBack.png");
-  SetPictureFrame(Field("TitleWnd_Back"), "./gfx/UM_TitleBack.png");
-  SetPictureFrame(Field("TitleWnd_Logo"), "./gfx/Logo.png");
+  SetPictureFrame(Field(ids::TitleWnd::TitleWnd_Back), "./gfx/UM_TitleBack.png");
+  SetPictureFrame(Field(ids::TitleWnd::TitleWnd_Logo), "./gfx/Logo.png");
   for (const auto& button : kButtons) {
     SetFieldText(Field(button.objId), TitleText(button.text).c_str());
     SetFieldDisabled(Field(button.objId), 1, 1);
@@ -96,17 +93,17 @@ CTitleWnd::CTitleWnd(MWin* parent) : classEditFieldWin(parent) {
   // The base game keeps no high scores: the button goes, and the one below
   // it takes its place, so the menu keeps no gap.
   if (IsBaseEdition()) {
-    MWin* scores = GetFieldWindow(Field("Scores_Btn"));
-    MWin* quit = GetFieldWindow(Field("Quit_Btn"));
+    MWin* scores = GetFieldWindow(Field(ids::TitleWnd::Scores_Btn));
+    MWin* quit = GetFieldWindow(Field(ids::TitleWnd::Quit_Btn));
     if (scores != nullptr && quit != nullptr) quit->SetPosition(scores->x, scores->y);
-    SetFieldHidden(Field("Scores_Btn"), true, false);
+    SetFieldHidden(Field(ids::TitleWnd::Scores_Btn), true, false);
   }
   m_busyPictureLoaded = false;
   SetFieldHidden(m_busy, true, false);
   StartTicks();
-  SetFieldText(Field("Title_Version_Title"),
+  SetFieldText(Field(ids::TitleWnd::Title_Version_Title),
                g_ProgramShell.Get() != nullptr ? g_ProgramShell.Get()->VersionText() : "");
-  SetFieldText(Field("Title_Loading_Title"), TitleText("Loading").c_str());
+  SetFieldText(Field(ids::TitleWnd::Title_Loading_Title), TitleText("Loading").c_str());
 }
 
 CTitleWnd::~CTitleWnd() {
@@ -158,7 +155,7 @@ void CTitleWnd::Show() {
 }
 
 void CTitleWnd::UpdateFields() {
-  SetFieldDisabled(Field("ContinueGame_Btn"), InGame() ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::TitleWnd::ContinueGame_Btn), InGame() ? 0 : 1, 1);
   classEditFieldWin::UpdateFields();
 }
 
@@ -175,8 +172,8 @@ void CTitleWnd::TickReady() {
   for (const char* objId : {"NewGame_Btn", "SaveGame_Btn", "Campaign_Btn", "Omnirank_Btn", "Options_Btn",
                             "Quit_Btn", "Credits_Btn", "Scores_Btn"})
     SetFieldDisabled(Field(objId), 0, 1);
-  SetFieldDisabled(Field("ContinueGame_Btn"), InGame() ? 0 : 1, 1);
-  SetFieldDisabled(Field("Totorial_Btn"), GetTutorialCount() != 0 ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::TitleWnd::ContinueGame_Btn), InGame() ? 0 : 1, 1);
+  SetFieldDisabled(Field(ids::TitleWnd::Totorial_Btn), GetTutorialCount() != 0 ? 0 : 1, 1);
   UpdateFields();
 }
 
@@ -255,8 +252,8 @@ LONG CTitleWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
       if (ShellGalaxyCreationRunning()) {
         SetFieldDisabled(Field(IsOmnirankGame() ? "NewGame_Btn" : "Omnirank_Btn"), 1, 1);
       } else if (ShellGameWindowsCreated()) {
-        SetFieldDisabled(Field("NewGame_Btn"), 0, 1);
-        SetFieldDisabled(Field("Omnirank_Btn"), 0, 1);
+        SetFieldDisabled(Field(ids::TitleWnd::NewGame_Btn), 0, 1);
+        SetFieldDisabled(Field(ids::TitleWnd::Omnirank_Btn), 0, 1);
       }
       return 0;
     case MWIN_MSG_ACTIVATE:

@@ -2,11 +2,14 @@
 
 #include <pugixml.hpp>
 
+#include "control_ids/TutorialEntryWnd.h"
+#include "control_ids/TutorialWnd.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/sound_system.h"
 #include "galaxy/galaxy.h"
 #include "ui/framework/formatted_text_win.h"
+#include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -78,7 +81,7 @@ int ReadTutorialsXml(const pugi::xml_node& document) {
 
 CTutorialEntryWnd::CTutorialEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
-  if (!LoadShellRowPackage(*this, kTutorialRowPackage, cache, "Totorial_Entry_Back")) return;
+  if (!LoadRowPackage(*this, kTutorialRowPackage, cache, "Totorial_Entry_Back")) return;
   // The row keeps this name whatever it shows.
   SetName("UpgradeEntryWnd");
   SetColourARGB(ShellScreenColour());
@@ -93,9 +96,9 @@ void CTutorialEntryWnd::SetTutorial(const TutorialRecord& record, std::size_t in
 }
 
 void CTutorialEntryWnd::UpdateFields() {
-  SetFieldText(GetFieldId("Totorial_Entry_Title"), m_record.Title.c_str());
-  SetFieldText(GetFieldId("Totorial_Descrtiption_Title"), m_record.Description.c_str());
-  SetPictureFrame(GetFieldId("Totorial_Entry_Image"), m_record.Image.c_str());
+  SetFieldText(GetFieldId(ids::TutorialEntryWnd::Totorial_Entry_Title), m_record.Title.c_str());
+  SetFieldText(GetFieldId(ids::TutorialEntryWnd::Totorial_Descrtiption_Title), m_record.Description.c_str());
+  SetPictureFrame(GetFieldId(ids::TutorialEntryWnd::Totorial_Entry_Image), m_record.Image.c_str());
 }
 
 LONG CTutorialEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -134,22 +137,22 @@ CTutorialWnd::~CTutorialWnd() {
 }
 
 void CTutorialWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kTutorialScreenPackage)) return;
-  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Totorial_GridList_Back")));
-  m_movie = GetFieldWindow(Field("Totorial_Bink_Window"));
-  SetFieldText(Field("Totorial_Title"), ShellScreenText(kTutorialTable, "Title"));
-  SetFieldText(Field("Totorial_Play_Button"), ShellScreenText(kTutorialTable, "Play"));
-  SetFieldText(Field("Totorial_All_Button"), ShellScreenText(kTutorialTable, "PlayAll"));
-  SetFieldText(Field("Totorial_Back_Button"), ShellScreenText(kTutorialTable, "Back"));
-  SetFieldText(Field("Quarterly_Show_Title"), ShellScreenText(kTutorialTable, "FullScreen"));
-  SetPictureFrame(Field("Totorial_Screen_Back"), "./gfx/UM_TitleBack.png");
+  if (!LoadScreenPackage(*this, kTutorialScreenPackage)) return;
+  m_list = FieldAs<CustomListBox>(Field(ids::TutorialWnd::Totorial_GridList_Back));
+  m_movie = GetFieldWindow(Field(ids::TutorialWnd::Totorial_Bink_Window));
+  SetFieldText(Field(ids::TutorialWnd::Totorial_Title), ShellScreenText(kTutorialTable, "Title"));
+  SetFieldText(Field(ids::TutorialWnd::Totorial_Play_Button), ShellScreenText(kTutorialTable, "Play"));
+  SetFieldText(Field(ids::TutorialWnd::Totorial_All_Button), ShellScreenText(kTutorialTable, "PlayAll"));
+  SetFieldText(Field(ids::TutorialWnd::Totorial_Back_Button), ShellScreenText(kTutorialTable, "Back"));
+  SetFieldText(Field(ids::TutorialWnd::Quarterly_Show_Title), ShellScreenText(kTutorialTable, "FullScreen"));
+  SetPictureFrame(Field(ids::TutorialWnd::Totorial_Screen_Back), "./gfx/UM_TitleBack.png");
   // A movie's end comes to this screen, which empties the transcript.
   if (m_movie != nullptr && g_MoviePlayer.IsInstalled()) g_MoviePlayer.Get()->NotifyOwnerAtEnd(m_movie);
-  SetFieldFormattedText(Field("Totorial_Text_Back"), "");
+  SetFieldFormattedText(Field(ids::TutorialWnd::Totorial_Text_Back), "");
   SetColourARGB(ShellScreenColour());
   g_bTutorialFullScreen =
       g_pPreferences != nullptr && g_pPreferences->GetInt(kTutorialPrefsSection, kTutorialPrefsKey, 0) != 0 ? 1 : 0;
-  SetFieldChecked(Field("Totorial_Fullscreen_Checkbox"), g_bTutorialFullScreen != 0);
+  SetFieldChecked(Field(ids::TutorialWnd::Totorial_Fullscreen_Checkbox), g_bTutorialFullScreen != 0);
 }
 
 void CTutorialWnd::Create() {
@@ -163,7 +166,7 @@ void CTutorialWnd::Create() {
 
 void CTutorialWnd::Show() {
   Create();
-  SetFieldFormattedText(Field("Totorial_Text_Back"), "");
+  SetFieldFormattedText(Field(ids::TutorialWnd::Totorial_Text_Back), "");
   if (!m_listBuilt && m_list != nullptr) {
     for (std::size_t j = 0; j < g_Tutorials.size(); ++j) {
       // A tutorial without a movie counts for the title screen but is not
@@ -180,7 +183,7 @@ void CTutorialWnd::Show() {
 }
 
 std::string CTutorialWnd::Transcript() {
-  auto* text = dynamic_cast<FormattedTextWin*>(GetFieldWindow(Field("Totorial_Text_Back")));
+  auto* text = FieldAs<FormattedTextWin>(Field(ids::TutorialWnd::Totorial_Text_Back));
   return text != nullptr ? text->text : "";
 }
 
@@ -188,7 +191,7 @@ void CTutorialWnd::CloseMovies() { CloseMovieIn(m_movie); }
 
 void CTutorialWnd::StopMovie() {
   CloseMovies();
-  SetFieldFormattedText(Field("Totorial_Text_Back"), "");
+  SetFieldFormattedText(Field(ids::TutorialWnd::Totorial_Text_Back), "");
 }
 
 void CTutorialWnd::CloseAndHide() {
@@ -232,7 +235,7 @@ void CTutorialWnd::PlayOne(bool fromPlayButton) {
     return;
   }
   OpenInWindow(row->GetMovie());
-  SetFieldFormattedText(Field("Totorial_Text_Back"), row->GetTranscript().c_str());
+  SetFieldFormattedText(Field(ids::TutorialWnd::Totorial_Text_Back), row->GetTranscript().c_str());
 }
 
 void CTutorialWnd::PlayAll() {
@@ -254,14 +257,14 @@ LONG CTutorialWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
     case MWIN_MSG_ACTIVATE:
       ClickSound(kButtonClickSound);
       if (control == 0xFFFF) return 1;
-      if (control == Field("Totorial_Back_Button")) {
+      if (control == Field(ids::TutorialWnd::Totorial_Back_Button)) {
         CloseAndHide();
         if (g_pTitleWnd != nullptr) g_pTitleWnd->Show();
-      } else if (control == Field("Totorial_All_Button")) {
+      } else if (control == Field(ids::TutorialWnd::Totorial_All_Button)) {
         PlayAll();
-      } else if (control == Field("Totorial_Play_Button")) {
+      } else if (control == Field(ids::TutorialWnd::Totorial_Play_Button)) {
         PlayOne(true);
-      } else if (control == Field("Totorial_Fullscreen_Checkbox")) {
+      } else if (control == Field(ids::TutorialWnd::Totorial_Fullscreen_Checkbox)) {
         g_bTutorialFullScreen = g_bTutorialFullScreen == 0 ? 1 : 0;
         SetFieldChecked(control, g_bTutorialFullScreen != 0);
         if (g_pPreferences != nullptr)
