@@ -46,8 +46,7 @@ class PlayerControlsTest : public ShellFixture {
     ShellFixture::SetUp();
     // The program's own pointer dispatch and input hook, not the fixture's
     // recorders.
-    GetRootWindowLink().dispatch = nullptr;
-    GetRootWindowLink().hook = nullptr;
+    UseProgramRootWindow();
   }
 
   // The program's main window and, within its first frames, its screens.
