@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "battle/battle_seams.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -916,6 +917,7 @@ void InstallDoors() {
   g_DomesticScreenCommands.Install(g_pDomesticWnd);
   g_RaceFileCommands.Install(g_pCustomRaceWnd);
   g_CampaignScreenCommands.Install(g_pCampaignWnd);
+  g_BattleWindowHooks.Install(g_pFleetCombatWnd != nullptr ? g_pFleetCombatWnd->BattleHooks() : nullptr);
   g_OptionsDisplay.Install(&ProgramDisplayOptions());
   g_MapPointer.Install(&ProgramMapPointer());
   // The ship report and the agent placement are the expansion's windows.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_seams.h"
 #include "composed_program.h"
 #include "core/edition.h"
 #include "shell/composition_root.h"
@@ -65,6 +66,9 @@ TEST_P(ProgramWholenessByEdition, EveryDoorIsInstalledAndEveryPopupKindHasAnOpen
       if (seam->AbsentReason() != nullptr) continue;
       EXPECT_TRUE(seam->IsInstalled()) << seam->Name();
     }
+    // The battle window's hooks are in for the whole run; no battle is shown.
+    EXPECT_NE(g_BattleWindowHooks.Get(), nullptr);
+    EXPECT_FALSE(IsBattleWindowShown());
     ASSERT_NE(g_pPopupManager, nullptr);
     for (const KindCase& c : kPopupKinds) {
       const bool expected = edition == Edition::Base ? c.base : c.expansion;
