@@ -5,17 +5,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battle/battle_textures.h"
 #include "composed_program.h"
+#include "core/game_state_lock.h"
+#include "flow/game_session.h"
+#include "flow/process_manager.h"
+#include "flow/smart_ptr.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "media/quick_sound.h"
 #include "ports/ui_port.h"
+#include "shell/game_start.h"
+#include "shell/save_file_manager.h"
 #include "shell/shell_screens.h"
 #include "shell/mouse_cursor.h"
 #include "shell/shell_utilities.h"
 #include "ui/framework/animated_cursor.h"
+#include "ui/framework/value_displays.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
@@ -119,6 +128,51 @@ TEST_F(ProgramInGameTest, AnAlienMessagePlaysItsSound) {
     EXPECT_EQ(g_pPopupManager->CurrentKind(), 33);
     EXPECT_EQ(media::QuickPlaysStarted() - before, c.plays);
   }
+}
+
+// The top bar's power bar after a load: at once the loaded game's shares,
+// not the running game's until the next End Turn.
+TEST_F(ProgramInGameTest, ALoadedGameShowsItsOwnPowerBarAtOnce) {
+  WritePreferences(
+      "[Initialization]\nSkipIntro=1\n[GalaxySetup]\nGalaxySize=0\n"
+      "[OpponentSetup]\nNumOpponents=1\nRace0Name=Terran Concord\n");
+  ASSERT_TRUE(StartGame());
+  ASSERT_NE(g_pGameScreen, nullptr);
+  ASSERT_NE(g_pSaveFileManager, nullptr);
+  auto* bar = dynamic_cast<PieBar*>(g_pGameScreen->GetFieldWindow(g_pGameScreen->Field("Main_Powerbar_Graph")));
+  ASSERT_NE(bar, nullptr);
+  classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
+  ASSERT_NE(civ, nullptr);
+  const auto amounts = [bar] {
+    std::vector<DWORD> out;
+    for (const PieBar::Segment& segment : bar->Segments()) out.push_back(segment.share.amount);
+    return out;
+  };
+  const auto setShare = [civ](LONG share) {
+    GameStateGuard state;
+    civ->m_TerritoryShare = share;
+  };
+  // The saved game's shares, as its last turn stored them.
+  setShare(40);
+  g_pGameScreen->UpdatePowerBar();
+  const std::vector<DWORD> saved = amounts();
+  ASSERT_FALSE(saved.empty());
+  ASSERT_NE(g_pSaveFileManager->SaveGame("PowerBar", nullptr), 0);
+  // The running game stands elsewhere when the player loads.
+  setShare(3);
+  g_pGameScreen->UpdatePowerBar();
+  ASSERT_NE(amounts(), saved);
+  // Loaded as the load dialog loads it.
+  auto* load = new CLoadGameProcess();
+  load->SetLoadInfo(nullptr, "PowerBar");
+  SmartPtr<CProcess> process(load);
+  g_pProcessManager->Attach(process);
+  for (int i = 0; i < 200 && !process->IsDead(); ++i) RunFrames(1);
+  ASSERT_TRUE(process->IsDead());
+  RunFrames(2);
+  ASSERT_TRUE(g_pGameSession->IsInGame());
+  EXPECT_EQ(g_pGalaxy->GetCivilization(g_ulLocalPlayerID)->m_TerritoryShare, 40);
+  EXPECT_EQ(amounts(), saved);
 }
 
 }  // namespace
