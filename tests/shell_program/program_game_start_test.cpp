@@ -20,6 +20,7 @@
 #include "shell/game_start.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_screens.h"
+#include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
 #include "shell/shell_utilities.h"
 #include "ui/framework/animated_cursor.h"
@@ -28,7 +29,9 @@
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
+#include "ui/screens/research/research_wnd.h"
 #include "ui/screens/research/ship_design_screen.h"
+#include "ui/screens/research/tech_tree_view.h"
 
 namespace {
 
@@ -173,6 +176,31 @@ TEST_F(ProgramInGameTest, ALoadedGameShowsItsOwnPowerBarAtOnce) {
   ASSERT_TRUE(g_pGameSession->IsInGame());
   EXPECT_EQ(g_pGalaxy->GetCivilization(g_ulLocalPlayerID)->m_TerritoryShare, 40);
   EXPECT_EQ(amounts(), saved);
+}
+
+// The research tree's zoom keys in the program: + and - pressed on the main
+// window reach the research screen's key map while the screen shows.
+TEST_F(ProgramInGameTest, TheResearchTreeZoomsWithItsKeys) {
+  ASSERT_TRUE(StartGame());
+  ASSERT_NE(g_pResearchWnd, nullptr);
+  ASSERT_NE(g_pGameScreen, nullptr);
+  // A new game opens on the research choice; else the game screen shows it.
+  if (g_pResearchWnd->IsHidden()) g_pGameScreen->SwitchScreen(CResearchWnd::kGameScreenMode, true);
+  RunFrames(2);
+  ASSERT_FALSE(g_pResearchWnd->IsHidden());
+  CTechTreeViewWindow* tree = g_pResearchWnd->TreeView();
+  ASSERT_NE(tree, nullptr);
+  const auto press = [this](DWORD key) {
+    SendMessageA(GetMainWindow(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+    SendMessageA(GetMainWindow(), WM_KEYUP, static_cast<WPARAM>(key), 0);
+    RunFrames(1);
+  };
+  const float before = tree->ComputeScale();
+  press(CResearchWnd::kZoomInKey);
+  EXPECT_FLOAT_EQ(tree->ComputeScale(), before + 0.2f);
+  press(CResearchWnd::kZoomOutKey);
+  press(CResearchWnd::kZoomOutKey);
+  EXPECT_FLOAT_EQ(tree->ComputeScale(), before - 0.2f);
 }
 
 }  // namespace
