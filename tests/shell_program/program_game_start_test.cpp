@@ -16,6 +16,8 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "media/quick_sound.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
 #include "ports/ui_port.h"
 #include "shell/game_start.h"
 #include "shell/save_file_manager.h"
@@ -25,10 +27,14 @@
 #include "shell/shell_utilities.h"
 #include "ui/framework/animated_cursor.h"
 #include "ui/framework/value_displays.h"
+#include "ui/screens/empire/civ_manager_list_wnd.h"
+#include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
+#include "ui/screens/planet/planet_wnd.h"
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/tech_tree_view.h"
@@ -201,6 +207,58 @@ TEST_F(ProgramInGameTest, TheResearchTreeZoomsWithItsKeys) {
   press(CResearchWnd::kZoomOutKey);
   press(CResearchWnd::kZoomOutKey);
   EXPECT_FLOAT_EQ(tree->ComputeScale(), before - 0.2f);
+}
+
+// The colony list after a visit to a planet from it: the row of the planet
+// the visit touched shows its new figure when the list comes back, though
+// the list keeps its page and fills nothing anew.
+TEST_F(ProgramInGameTest, TheColonyListShowsWhatAPlanetVisitChanged) {
+  ASSERT_TRUE(StartGame());
+  ASSERT_NE(g_pGameScreen, nullptr);
+  ASSERT_NE(g_pCivManagerWnd, nullptr);
+  ASSERT_NE(g_pPlanetWnd, nullptr);
+  classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
+  ASSERT_NE(civ, nullptr);
+  classPlanet* capital = civ->GetCapitalPlanet(false);
+  ASSERT_NE(capital, nullptr);
+  classColony* colony = capital->GetColony();
+  ASSERT_NE(colony, nullptr);
+  // The game's first screens closed (the game's own first news can still
+  // come in these frames); the manager on its colony list.
+  for (int i = 0; i < 10 && (i == 0 || g_pPopupManager->CurrentKind() != -1); ++i) {
+    g_pPopupManager->Clear(1);
+    RunFrames(2);
+  }
+  ASSERT_EQ(g_pPopupManager->CurrentKind(), -1);
+  g_pGameScreen->SwitchScreen(CCivManagerWnd::kGameScreenMode, false);
+  g_pCivManagerWnd->SelectTab(CCivManagerWnd::TAB_DETAILS);
+  RunFrames(2);
+  ASSERT_NE(g_pCivManagerListWnd, nullptr);
+  ASSERT_FALSE(g_pCivManagerListWnd->IsHidden());
+  const auto researchText = [capital] {
+    const CCivManagerListEntryWnd* row = g_pCivManagerListWnd->RowOf(capital->GetIndex());
+    return row != nullptr && row->ColumnText(CCivManagerListWnd::COL_RESEARCH) != nullptr
+               ? std::string(row->ColumnText(CCivManagerListWnd::COL_RESEARCH))
+               : std::string("no row");
+  };
+  const std::string before = researchText();
+  ASSERT_NE(before, "no row");
+  // The visit, as the row's double click opens it; the colony's research
+  // changes while the planet screen shows.
+  UIOpenPlanet(capital, 0, CPlanetWnd::kReturnToCivManager);
+  for (int i = 0; i < 100 && g_pPlanetWnd->IsHidden(); ++i) RunFrames(1);
+  ASSERT_FALSE(g_pPlanetWnd->IsHidden());
+  LONG research = 0;
+  {
+    GameStateGuard state;
+    colony->m_lResearchPoints += 7;
+    research = colony->m_lResearchPoints + colony->CalcResearchBonus(false);
+  }
+  g_pPlanetWnd->Hide(1);
+  RunFrames(2);
+  ASSERT_FALSE(g_pCivManagerListWnd->IsHidden());
+  EXPECT_NE(researchText(), before);
+  EXPECT_EQ(researchText(), std::to_string(research));
 }
 
 }  // namespace
