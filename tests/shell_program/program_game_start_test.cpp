@@ -3,6 +3,7 @@
 // screens do the game start's steps themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "battle/battle_textures.h"
 #include "composed_program.h"
 #include "core/game_state_lock.h"
+#include "core/ini_file.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/smart_ptr.h"
@@ -25,10 +27,14 @@
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
 #include "shell/shell_utilities.h"
+#include "graphics/overlay_wrapper.h"
+#include "scene3d/camera.h"
+#include "ui/flow/interface_processes.h"
 #include "ui/framework/animated_cursor.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/empire/civ_manager_list_wnd.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
+#include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -38,6 +44,7 @@
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/tech_tree_view.h"
+#include "ui/screens/shell/options_wnd.h"
 
 namespace {
 
@@ -259,6 +266,56 @@ TEST_F(ProgramInGameTest, TheColonyListShowsWhatAPlanetVisitChanged) {
   ASSERT_FALSE(g_pCivManagerListWnd->IsHidden());
   EXPECT_NE(researchText(), before);
   EXPECT_EQ(researchText(), std::to_string(research));
+}
+
+// "TacticalMapZoom" changed in a running game: leaving the options screen
+// puts the threshold in force, and the map's overlays fade to the side of
+// it the map's zoom stands on (out at a threshold of 0, in at one beyond
+// the map's zoom).
+TEST_F(ProgramInGameTest, TheTacticalZoomOptionFadesTheOverlaysAtItsThreshold) {
+  LoadSettings();
+  ASSERT_TRUE(StartGame());
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  ASSERT_NE(map, nullptr);
+  // The map shows (the research choice of the first turn closed), drawn
+  // back to half way, where a threshold can stand on either side of it.
+  g_pPopupManager->Clear(1);
+  RunFrames(2);
+  g_pGameScreen->SwitchScreen(0, false);
+  ASSERT_FALSE(map->IsHidden());
+  ICamera* camera = map->m_pCamera;
+  ASSERT_NE(camera, nullptr);
+  camera->SetSmoothing(false, 0.1f);
+  camera->SetDistance((camera->GetMinDistance() + camera->GetMaxDistance()) * 0.5f, true);
+  RunFrames(2);
+  const float zoom = camera->GetZoomFraction();
+  // The slider's value v puts the threshold at (100 - v) / 100.
+  const LONG beyond = std::max<LONG>(25, static_cast<LONG>(100.0f - (zoom + 0.1f) * 100.0f));
+  ASSERT_LT(zoom, (100.0f - static_cast<float>(beyond)) * 0.01f);
+  const struct {
+    LONG value;
+    float fade;
+  } cases[] = {{100, 0.0f}, {beyond, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    // The game's own first news can still come in these frames: the
+    // options screen must be the one shown.
+    for (int i = 0; i < 10 && (i == 0 || g_pPopupManager->CurrentKind() != -1); ++i) {
+      g_pPopupManager->Clear(1);
+      RunFrames(2);
+    }
+    g_pPopupManager->Push(COptionsWnd::kPopupKind, PopupRequest{});
+    for (int i = 0; i < 100 && (g_pOptionsWnd == nullptr || g_pOptionsWnd->IsHidden()); ++i) RunFrames(1);
+    ASSERT_NE(g_pOptionsWnd, nullptr);
+    ASSERT_FALSE(g_pOptionsWnd->IsHidden());
+    g_pPreferences->SetInt("Display", "TacticalMapZoom", c.value);
+    g_pOptionsWnd->ApplyOption(59, 1);
+    Press(g_pOptionsWnd, "Options_Done_Button");
+    EXPECT_FLOAT_EQ(COverlayWrapper::OverlayZoomThreshold(), (100.0f - static_cast<float>(c.value)) * 0.01f);
+    // The fade takes a quarter of a second of frames.
+    for (int i = 0; i < 400 && g_fOverlayFade != c.fade; ++i) RunFrames(1);
+    EXPECT_FLOAT_EQ(g_fOverlayFade, c.fade);
+  }
 }
 
 }  // namespace
