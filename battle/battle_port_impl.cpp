@@ -14,7 +14,7 @@ bool CBattlePortImpl::IsViewReady() {
   return map != nullptr && map->GetScene() != nullptr && map->GetCamera() != nullptr;
 }
 
-bool CBattlePortImpl::IsBattleWindowShown() { return GetBattleWindowHooks() != nullptr; }
+bool CBattlePortImpl::IsBattleWindowShown() { return ::IsBattleWindowShown(); }
 
 void CBattlePortImpl::ApplyAndQueueDisplay(const BattleReport& report) {
   {

@@ -7,7 +7,6 @@
 
 namespace {
 
-IBattleWindowHooks* g_pBattleWindowHooks = nullptr;
 IBattleMapView* g_pBattleMapView = nullptr;
 
 BattleShipNodeMaker& NodeMakerSlot() {
@@ -25,15 +24,17 @@ BattleDamageEffectWatcher& DamageWatcherSlot() {
   return watcher;
 }
 
-}  // namespace
-
-IBattleWindowHooks* InstallBattleWindowHooks(IBattleWindowHooks* hooks) {
-  IBattleWindowHooks* previous = g_pBattleWindowHooks;
-  g_pBattleWindowHooks = hooks;
-  return previous;
+// The hooks while they show a battle, else null.
+IBattleWindowHooks* ShownBattleWindow() {
+  IBattleWindowHooks* hooks = g_BattleWindowHooks.Get();
+  return hooks != nullptr && hooks->IsBattleShown() ? hooks : nullptr;
 }
 
-IBattleWindowHooks* GetBattleWindowHooks() { return g_pBattleWindowHooks; }
+}  // namespace
+
+Seam<IBattleWindowHooks> g_BattleWindowHooks("IBattleWindowHooks");
+
+bool IsBattleWindowShown() { return ShownBattleWindow() != nullptr; }
 
 IBattleMapView* InstallBattleMapView(IBattleMapView* view) {
   IBattleMapView* previous = g_pBattleMapView;
@@ -44,51 +45,54 @@ IBattleMapView* InstallBattleMapView(IBattleMapView* view) {
 IBattleMapView* GetBattleMapView() { return g_pBattleMapView; }
 
 void UIUpdateBattleShip(LONG shipId, bool refresh) {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->UpdateShipRow(shipId, refresh);
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->UpdateShipRow(shipId, refresh);
 }
 
 void UIDamageBattleShip(LONG shipId, LONG damage) {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->DamageShip(shipId, damage);
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->DamageShip(shipId, damage);
 }
 
 void UIAddCombatLogEntry(classStarShip* attacker, classStarShip* defender, LONG damage, bool destroyed,
                          bool beam, bool massDriver, bool missile) {
-  if (g_pBattleWindowHooks != nullptr)
-    g_pBattleWindowHooks->AddCombatLogEntry(attacker, defender, damage, destroyed, beam, massDriver, missile);
+  if (IBattleWindowHooks* hooks = ShownBattleWindow())
+    hooks->AddCombatLogEntry(attacker, defender, damage, destroyed, beam, massDriver, missile);
 }
 
 void UIClearBattleShipLists() {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->ClearShipLists();
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->ClearShipLists();
 }
 
 void UIClearBattleLog() {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->ClearCombatLog();
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->ClearCombatLog();
 }
 
 void UIAddBattleShipRow(int side, classStarShip* ship) {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->AddShipRow(side, ship);
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->AddShipRow(side, ship);
 }
 
 void UIUpdateBattleWindow() {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->UpdateWindow();
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->UpdateWindow();
 }
 
 void UIRedrawBattleWindow() {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->RedrawWindow();
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->RedrawWindow();
 }
 
 void UIRemoveBattleShipEmitters(ISceneNode* shipNode) {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->RemoveShipEmitters(shipNode);
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->RemoveShipEmitters(shipNode);
 }
 
 void UIShowBattleReport(classStarShip* first, classStarShip* second, LONG flag) {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->ShowReport(first, second, flag);
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->ShowReport(first, second, flag);
 }
 
-bool UIIsBattlePanelOpen() { return g_pBattleWindowHooks != nullptr && g_pBattleWindowHooks->IsPanelOpen(); }
+bool UIIsBattlePanelOpen() {
+  IBattleWindowHooks* hooks = ShownBattleWindow();
+  return hooks != nullptr && hooks->IsPanelOpen();
+}
 
 void UIEndFleetBattle() {
-  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->EndBattle();
+  if (IBattleWindowHooks* hooks = ShownBattleWindow()) hooks->EndBattle();
 }
 
 BattleShipNodeMaker SetBattleShipNodeMaker(BattleShipNodeMaker maker) {

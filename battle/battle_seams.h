@@ -3,8 +3,8 @@
 // window's hooks (its ship rows, combat log and report), the maker of a
 // ship's scene node, and the display options the battles read.
 //
-// Each seam works without an implementation: the window hooks do nothing,
-// the node maker makes no node (the ship is then left out of the stage, as a
+// Each seam works without an implementation: the window hooks do nothing
+// (and no battle is shown), the node maker makes no node (the ship is then left out of the stage, as a
 // ship whose node cannot be made always is).
 //
 // Threads: main thread only, like the windows.
@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/win_types.h"
+#include "ui/framework/seam.h"
 
 class CProcessManager;
 class ICamera;
@@ -37,9 +38,12 @@ class IBattleSceneWindow {
   virtual void SetScenePaused(bool paused) = 0;
 };
 
-// The battle window's hooks. The battle window installs its implementation
-// while it exists; the free functions below forward to it and do nothing
-// without one.
+// The battle window's hooks: the battle window owns them, and the program's
+// composition root installs them with the window for the whole run (a door,
+// ui/framework/seam.h). Whether a battle is shown is the hooks' own answer
+// (IsBattleShown), never whether they are installed: the model asks it
+// before a save. The free functions below reach the hooks only while a
+// battle is shown, and do nothing otherwise.
 class IBattleWindowHooks {
  public:
   virtual ~IBattleWindowHooks() = default;
@@ -59,11 +63,13 @@ class IBattleWindowHooks {
   // Ends the battle shown now, as the player's Done would (a load or a new
   // game clears the galaxy next).
   virtual void EndBattle() {}
+  // Whether the window shows a battle now (its fleets are set).
+  virtual bool IsBattleShown() = 0;
 };
+extern Seam<IBattleWindowHooks> g_BattleWindowHooks;
 
-// Installs the hooks (null: none); returns the previous ones.
-IBattleWindowHooks* InstallBattleWindowHooks(IBattleWindowHooks* hooks);
-IBattleWindowHooks* GetBattleWindowHooks();
+// Whether the battle window shows a battle.
+bool IsBattleWindowShown();
 
 void UIUpdateBattleShip(LONG shipId, bool refresh);
 void UIDamageBattleShip(LONG shipId, LONG damage);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "battle/battle_seams.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -18,6 +19,7 @@
 #include "galaxy/text_loaders.h"
 #include "graphics/galaxy_view.h"
 #include "platform/app_window.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/sync.h"
 #include "shell/bink_win.h"
@@ -29,6 +31,7 @@
 #include "shell/preferences.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
+#include "shell/root_window.h"
 #include "shell/shell_folders.h"
 #include "shell/shell_links.h"
 #include "shell/shell_ports.h"
@@ -489,6 +492,55 @@ class ProgramShellScreens : public CScreensShellScreens {
   LoadingDialogSeam m_loading;
 };
 
+// What a frame drives of the game: the game screen's deferred updates, the
+// galaxy map, the popup queue, the galaxy's turn driver and its deferred
+// zone and range updates (the frame holds the game-state lock), each once
+// its object exists.
+class CProgramGameFrame final : public IGameFrame {
+ public:
+  void UpdateGameScreen() override {
+    if (g_pGameScreen != nullptr) g_pGameScreen->FrameUpdate();
+  }
+  void UpdateMap(float seconds) override {
+    if (g_pMainMap != nullptr && !g_pMainMap->IsHidden()) g_pMainMap->UpdateMap(seconds);
+  }
+  void UpdateSectorMapper() override {
+    if (g_pGalaxy != nullptr) g_pGalaxy->RunDeferredMapUpdates();
+  }
+  void UpdatePopups() override {
+    if (g_pPopupManager != nullptr) g_pPopupManager->Update();
+  }
+  // Without it an End Turn never ends: no phase after the player's runs.
+  void UpdateTurn(float seconds) override {
+    if (g_pGalaxy != nullptr) g_pGalaxy->UpdateTurn(static_cast<LONG>(seconds * 1000.0f));
+  }
+  // The worker threads stop before the galaxy goes.
+  void DestroyGameObjects() override {
+    StopGalaxyCreationThread();
+    ::DestroyGameObjects();
+  }
+};
+
+CProgramGameFrame& ProgramGameFrame() {
+  static CProgramGameFrame frame;
+  return frame;
+}
+
+// The program's frame clock: the platform's performance counter.
+class CProgramFrameClock final : public IFrameClock {
+ public:
+  LONGLONG Counter() override { return plat::PerformanceCounter(); }
+  LONGLONG Frequency() override { return plat::PerformanceFrequency(); }
+  void Sleep(DWORD milliseconds) override { plat::SleepMs(milliseconds); }
+};
+
+// The shell's own doors keep an owner a test put in before the start-up
+// (its recorder or its clock); the program's owner goes in otherwise.
+template <class I>
+void InstallShellDoor(Seam<I>& seam, I* owner) {
+  if (!seam.IsInstalled()) seam.Install(owner);
+}
+
 ProgramShellScreens& ProgramScreens() {
   static ProgramShellScreens screens;
   return screens;
@@ -498,14 +550,7 @@ ProgramShellScreens& ProgramScreens() {
 // knows the title screen and, once it exists, the game screen (whose key
 // maps come back and whose hidden sub-screen closes after the last popup).
 void ConnectPopupManager() {
-  // The galaxy map's frame step, once the game screen has made the map.
-  GetShellGameLink().updateMap = [](float seconds) {
-    if (g_pMainMap != nullptr && !g_pMainMap->IsHidden()) g_pMainMap->UpdateMap(seconds);
-  };
   if (g_pPopupManager == nullptr) return;
-  GetShellGameLink().updatePopups = [] {
-    if (g_pPopupManager != nullptr) g_pPopupManager->Update();
-  };
   // The queue opens its popups over the program's screens.
   g_PopupScreens.Install(&ProgramScreens());
 }
@@ -517,18 +562,6 @@ MWin* MakeGameScreen(MWin* parent) {
   auto* screen = new CGameScreen(parent);
   g_pGameScreen = screen;
   screen->SetKeyHandlers(&HandleGameKey, &HandleCheatKey, &GameScreenShipKeys);
-  GetShellGameLink().gameScreenUpdates = [] {
-    if (g_pGameScreen != nullptr) g_pGameScreen->FrameUpdate();
-  };
-  // The galaxy's turn driver and its deferred zone and range updates, once
-  // a frame while a game runs (the frame holds the game-state lock).
-  // Without them an End Turn never ended: no phase after the player's ran.
-  GetShellGameLink().updateTurn = [](float seconds) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->UpdateTurn(static_cast<LONG>(seconds * 1000.0f));
-  };
-  GetShellGameLink().sectorMapperUpdates = [] {
-    if (g_pGalaxy != nullptr) g_pGalaxy->RunDeferredMapUpdates();
-  };
   // The battle port asks the game screen for the fleet battle window.
   InstallBattleCommands();
   // Stars, anomalies, resources, fields and planets without a colony show
@@ -881,6 +914,7 @@ void InstallDoors() {
   g_DomesticScreenCommands.Install(g_pDomesticWnd);
   g_RaceFileCommands.Install(g_pCustomRaceWnd);
   g_CampaignScreenCommands.Install(g_pCampaignWnd);
+  g_BattleWindowHooks.Install(g_pFleetCombatWnd != nullptr ? g_pFleetCombatWnd->BattleHooks() : nullptr);
   g_OptionsDisplay.Install(&ProgramDisplayOptions());
   g_MapPointer.Install(&ProgramMapPointer());
   // The ship report and the agent placement are the expansion's windows.
@@ -956,13 +990,8 @@ int CreateInitialWindows() {
   CreateGameObjects(GetDisplayWidth() > 0 ? GetDisplayWidth() : DEFAULT_SCREEN_WIDTH,
                     GetDisplayHeight() > 0 ? GetDisplayHeight() : DEFAULT_SCREEN_HEIGHT);
   SetGameWindowsQuery(&AreGameWindowsCreated);
-  // At shutdown the worker threads stop before the galaxy goes.
-  ShellGameLink& link = GetShellGameLink();
-  if (!link.destroyGameObjects)
-    link.destroyGameObjects = [] {
-      StopGalaxyCreationThread();
-      DestroyGameObjects();
-    };
+  // The frame drives the game's windows and model from now on.
+  InstallShellDoor<IGameFrame>(g_GameFrame, &ProgramGameFrame());
   InstallShellAutosave();
   // The screens reach the shell from the title screen on.
   g_ProgramShell.Install(&ProgramShell());
@@ -1098,11 +1127,6 @@ void ResetStartUpScreens() {
   delete g_pLoadingDialog;
   g_pLoadingDialog = nullptr;
   UninstallBattleCommands();
-  GetShellGameLink().updatePopups = nullptr;
-  GetShellGameLink().gameScreenUpdates = nullptr;
-  GetShellGameLink().updateMap = nullptr;
-  GetShellGameLink().updateTurn = nullptr;
-  GetShellGameLink().sectorMapperUpdates = nullptr;
   DestroyPopupManager();
   // The owners went with the windows.
   for (SeamSlot* seam : SeamSlot::All()) {
@@ -1125,4 +1149,11 @@ void CGameInitializeProcess::OnUpdate(LONG) {
   InitializeOnce();
   CreateMainWindows();
   Kill();
+}
+
+void ComposeRootWindow() {
+  CreateRootWindow();
+  static CProgramFrameClock clock;
+  InstallShellDoor<IRootWindow>(g_RootWindow, &ShellRootWindow());
+  InstallShellDoor<IFrameClock>(g_FrameClock, &clock);
 }

@@ -43,6 +43,9 @@ MWin* GetTitleWindow();
 // The popup-window list (a plain list of the main thread).
 const std::vector<MWin*>& PopupWindows();
 
+// The main window's step: makes the root window and installs its door and
+// the frame's clock (a test's own owner of either, put in before, stays).
+void ComposeRootWindow();
 // The intro step of GameInitialize.
 void StartIntro();
 // Once: the popup manager, the game objects, the title window, then the

@@ -21,7 +21,6 @@
 #include "galaxy/galaxy.h"
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "render9/d3dx9.h"
 #include "render9/d3dx9core.h"
@@ -84,18 +83,9 @@ LoopState& L() {
   return state;
 }
 
-LONGLONG LoopCounter() {
-  ShellClock& clock = GetShellClock();
-  return clock.counter ? clock.counter() : plat::PerformanceCounter();
-}
+LONGLONG LoopCounter() { return FrameClockCounter(); }
 
-void SleepFrame(DWORD ms) {
-  ShellClock& clock = GetShellClock();
-  if (clock.sleep)
-    clock.sleep(ms);
-  else
-    plat::SleepMs(ms);
-}
+void SleepFrame(DWORD ms) { FrameClockSleep(ms); }
 
 const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 
@@ -251,7 +241,7 @@ void GameLoopInitialize() {
   g_pInfoIconBar = new CInfoIconBar();
   L().frameTicks = std::make_unique<TickCounter>(0);
   L().frameTicks->Start();
-  L().frequency = GetShellClock().frequency > 0 ? GetShellClock().frequency : plat::PerformanceFrequency();
+  L().frequency = FrameClockFrequency();
   if (L().frequency <= 0) DebugError("*** Call to QueryPerformanceFrequency failed ***");
   DebugMessage("Timer Frequency is %x %x", static_cast<unsigned>(static_cast<ULONGLONG>(L().frequency) >> 32),
                static_cast<unsigned>(L().frequency & 0xFFFFFFFF));
@@ -290,10 +280,10 @@ void RunFrame() {
     ++L().tickCount;
     SnapshotShellAudioPort();
   }
-  ShellGameLink& game = GetShellGameLink();
-  RootWindowLink& root = GetRootWindowLink();
+  IGameFrame* game = g_GameFrame.Get();
+  IRootWindow* root = g_RootWindow.Get();
   ShellScreens().NextFrame();
-  if (AreInitialWindowsCreated() && root.dispatchTicks) root.dispatchTicks(frame.seconds);
+  if (AreInitialWindowsCreated() && root != nullptr) root->DispatchTicks(frame.seconds);
   AdvanceCursorObject(frame.seconds);
   // An AI test run begins outside the lock: it stops and starts workers.
   ObserverFrameBegin();
@@ -305,20 +295,20 @@ void RunFrame() {
     GameStateGuard state;
     const LONGLONG logicBegin = LoopCounter();
     const bool inGame = AreGameWindowsCreated() && g_pGameSession != nullptr && g_pGameSession->IsInGame();
-    if (inGame) {
-      if (game.gameScreenUpdates) game.gameScreenUpdates();
-      if (game.updateMap) game.updateMap(frame.seconds < 0.1f ? frame.seconds : 0.1f);
-      if (game.sectorMapperUpdates) game.sectorMapperUpdates();
+    if (inGame && game != nullptr) {
+      game->UpdateGameScreen();
+      game->UpdateMap(frame.seconds < 0.1f ? frame.seconds : 0.1f);
+      game->UpdateSectorMapper();
     }
     // The workers' port calls of the last frame, in the order made.
     GetPortCallQueue().RunQueued();
     // An AI test run steps the game logic on the runner's fixed step.
     const bool observed = ObserverFrameStepLocked();
     if (!observed && g_pProcessManager != nullptr) g_pProcessManager->UpdateProcesses(frame.milliseconds);
-    if (game.updatePopups) game.updatePopups();
+    if (game != nullptr) game->UpdatePopups();
     TurnStepsEnd steps = TurnStepsEnd::Idle;
-    if (inGame && !observed && game.updateTurn) {
-      game.updateTurn(frame.seconds);
+    if (inGame && !observed && game != nullptr) {
+      game->UpdateTurn(frame.seconds);
       steps = RunQuietTurnSteps(clock, logicBegin + L().frequency * kQuietTurnStepsMs / 1000);
     }
     watched = inGame && !observed;
@@ -380,7 +370,7 @@ void RenderFrame() {
   d->SetLight(0, &light);
   d->LightEnable(0, 1);
   if (SUCCEEDED(d->BeginScene())) {
-    if (GetRootWindowLink().render) GetRootWindowLink().render(d);
+    if (IRootWindow* root = g_RootWindow.Get()) root->Render(d);
     DrawFrameStatistics();
     d->EndScene();
   }
@@ -464,7 +454,7 @@ void GameUninitialize() {
   if (g_pGameSession != nullptr) g_pGameSession->SetInGame(false);
   // The worker threads (galaxy creation, planet surfaces, AI) are cancelled
   // and joined before the galaxy goes, never killed.
-  if (GetShellGameLink().destroyGameObjects) GetShellGameLink().destroyGameObjects();
+  if (IGameFrame* game = g_GameFrame.Get()) game->DestroyGameObjects();
   DestroyLoopObjects();
   // The battles' textures are let go before the scenes and the resource
   // manager that made them.
@@ -479,7 +469,7 @@ void GameUninitialize() {
   ReleaseStringTablesAndKeyMaps();
   g_pGameSession = nullptr;
   L().session.reset();
-  if (GetRootWindowLink().deleteChildren) GetRootWindowLink().deleteChildren();
+  if (IRootWindow* root = g_RootWindow.Get()) root->DeleteChildren();
   // The windows' shared images go with the windows, before the device: a
   // leftover is logged with its name.
   ReleaseAllNamedTextures();

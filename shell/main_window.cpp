@@ -10,6 +10,7 @@
 #include "galaxy/ai_game.h"
 #include "platform/debug_output.h"
 #include "platform/sync.h"
+#include "shell/composition_root.h"
 #include "shell/frame_loop.h"
 #include "shell/mouse_cursor.h"
 #include "shell/plumvex_app_hooks.h"
@@ -85,15 +86,13 @@ WORD Modifiers() {
 }
 
 LRESULT ToRoot(UINT kind, LPARAM point) {
-  RootWindowLink& root = GetRootWindowLink();
-  if (!root.dispatch) return 0;
-  return root.dispatch(kind << 16, 0, point);
+  IRootWindow* root = g_RootWindow.Get();
+  return root != nullptr ? root->Dispatch(kind << 16, 0, point) : 0;
 }
 
 LRESULT ToHook(UINT kind, WPARAM wParam, LPARAM lParam) {
-  RootWindowLink& root = GetRootWindowLink();
-  if (!root.hook) return 0;
-  return root.hook(kind << 16, wParam, lParam);
+  IRootWindow* root = g_RootWindow.Get();
+  return root != nullptr ? root->Hook(kind << 16, wParam, lParam) : 0;
 }
 
 // The click test passes when either axis moved under 5 pixels: a long
@@ -458,8 +457,8 @@ int CreateMainWindow(HINSTANCE instance, int show) {
   }
   RememberArrowCursor();
   if (!CreateShellPackManager()) return 1;
-  CreateRootWindow();
-  if (GetRootWindowLink().place) GetRootWindowLink().place(St().displayWidth, St().displayHeight);
+  ComposeRootWindow();
+  if (IRootWindow* root = g_RootWindow.Get()) root->Place(St().displayWidth, St().displayHeight);
   DebugMessage("Shell initialization complete");
   return 0;
 }

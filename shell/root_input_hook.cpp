@@ -53,9 +53,12 @@ bool HookKnownScreenShotFormat() {
          g_screenShotFormat < static_cast<int>(sizeof(kScreenShotKinds) / sizeof(kScreenShotKinds[0]));
 }
 
-// 1 when the focus window consumed the message.
+// 1 when the focus window consumed the message. A focus window the player
+// cannot see (one given the focus while a screen around it was hidden, as
+// the invasion screen's map is at start-up) takes no key: it would keep the
+// shown screens' key maps from ever hearing it.
 LONG HookOfferToFocus(DWORD message, WPARAM wParam, LPARAM lParam) {
-  if (g_pFocusWindow == nullptr || g_offeringToFocus) return 0;
+  if (g_pFocusWindow == nullptr || g_offeringToFocus || MWin::IsHidden(g_pFocusWindow)) return 0;
   g_offeringToFocus = true;
   const LONG answer = g_pFocusWindow->Notify(message, wParam, lParam);
   g_offeringToFocus = false;

@@ -35,50 +35,57 @@ void EnsureRootSprite(IDirect3DDevice9* device) {
 }
 }  // namespace
 
-void CreateRootWindow() {
-  if (g_pRootWindow == nullptr) g_root = std::make_unique<MWin>(nullptr);
-  RootWindowLink& link = GetRootWindowLink();
+namespace {
+
+// The root window as the main window and the frame reach it: every call
+// does nothing once the root window is gone.
+class CShellRootWindow final : public IRootWindow {
+ public:
   // Pointer messages carry the root window's identifier as their first
   // parameter.
-  if (!link.dispatch)
-    link.dispatch = [](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-      if (g_pRootWindow == nullptr) return 0;
-      return DispatchWindowMessage(g_pRootWindow, message, g_pRootWindow->id, lParam);
-    };
-  if (!link.hook)
-    link.hook = [](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-      if (g_pRootWindow == nullptr || g_pRootWindow->messageProc == nullptr) return 0;
-      return g_pRootWindow->messageProc(g_pRootWindow, message, wParam, lParam);
-    };
-  if (!link.place)
-    link.place = [](int width, int height) {
-      if (g_pRootWindow == nullptr) return;
-      g_pRootWindow->SetPosition(0, 0);
-      g_pRootWindow->SetSize(width, height);
-    };
-  if (!link.render)
-    link.render = [](IDirect3DDevice9* device) {
-      if (g_pRootWindow == nullptr) return;
-      EnsureRootSprite(device);
-      g_pRootWindow->Render(device, GetShellFontManager());
-    };
-  if (!link.lostDevice)
-    link.lostDevice = [] {
-      if (g_pRootWindow != nullptr) g_pRootWindow->OnLostDevice();
-    };
-  if (!link.resetDevice)
-    link.resetDevice = [] {
-      if (g_pRootWindow != nullptr) g_pRootWindow->OnResetDevice(g_pD3DDevice);
-    };
-  if (!link.dispatchTicks) link.dispatchTicks = [](float seconds) { MWin::DispatchTicks(seconds); };
+  LRESULT Dispatch(UINT message, WPARAM, LPARAM lParam) override {
+    if (g_pRootWindow == nullptr) return 0;
+    return DispatchWindowMessage(g_pRootWindow, message, g_pRootWindow->id, lParam);
+  }
+  LRESULT Hook(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (g_pRootWindow == nullptr || g_pRootWindow->messageProc == nullptr) return 0;
+    return g_pRootWindow->messageProc(g_pRootWindow, message, wParam, lParam);
+  }
+  void Place(int width, int height) override {
+    if (g_pRootWindow == nullptr) return;
+    g_pRootWindow->SetPosition(0, 0);
+    g_pRootWindow->SetSize(width, height);
+  }
+  void Render(IDirect3DDevice9* device) override {
+    if (g_pRootWindow == nullptr) return;
+    EnsureRootSprite(device);
+    g_pRootWindow->Render(device, GetShellFontManager());
+  }
+  void OnLostDevice() override {
+    if (g_pRootWindow != nullptr) g_pRootWindow->OnLostDevice();
+  }
+  void OnResetDevice() override {
+    if (g_pRootWindow != nullptr) g_pRootWindow->OnResetDevice(g_pD3DDevice);
+  }
+  void DispatchTicks(float seconds) override { MWin::DispatchTicks(seconds); }
   // The sprite goes with the children: it holds the device, which is
   // released next.
-  if (!link.deleteChildren)
-    link.deleteChildren = [] {
-      if (g_pRootWindow == nullptr) return;
-      g_pRootWindow->DeleteChildren();
-      g_pRootWindow->ReleaseSprite();
-    };
+  void DeleteChildren() override {
+    if (g_pRootWindow == nullptr) return;
+    g_pRootWindow->DeleteChildren();
+    g_pRootWindow->ReleaseSprite();
+  }
+};
+
+}  // namespace
+
+void CreateRootWindow() {
+  if (g_pRootWindow == nullptr) g_root = std::make_unique<MWin>(nullptr);
+}
+
+IRootWindow& ShellRootWindow() {
+  static CShellRootWindow root;
+  return root;
 }
 
 void DestroyRootWindow() { g_root.reset(); }

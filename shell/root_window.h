@@ -1,13 +1,18 @@
 // The shell's root window ("mwinAnchor", g_pRootWindow) and the key maps
-// of the run: the root window exists from the main window on, every link of
-// RootWindowLink that nothing else set goes to it, and the key-map manager
-// holds "Ship01", "GameScr" and "CheatKeys".
+// of the run: the root window exists from the main window on and is reached
+// through its door (IRootWindow, shell/shell_links.h), whose owner is
+// ShellRootWindow; the key-map manager holds "Ship01", "GameScr" and
+// "CheatKeys".
 //
 // Main thread only.
 #pragma once
 
-// Makes the root window when there is none and fills the empty links.
+class IRootWindow;
+
+// Makes the root window when there is none.
 void CreateRootWindow();
+// The root window's door owner (the composition root installs it).
+IRootWindow& ShellRootWindow();
 // Deletes the root window (after GameUninitialize emptied it).
 void DestroyRootWindow();
 // Names the root window "mwinAnchor" (GameInitialize).

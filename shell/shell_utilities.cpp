@@ -31,44 +31,41 @@ bool g_initialWindows = false;
 bool g_gameWindows = false;
 ICorePackManager* g_packManager = nullptr;
 
-LONGLONG Counter() {
-  ShellClock& clock = GetShellClock();
-  return clock.counter ? clock.counter() : plat::PerformanceCounter();
-}
-
-LONGLONG Frequency() {
-  ShellClock& clock = GetShellClock();
-  return clock.frequency > 0 ? clock.frequency : plat::PerformanceFrequency();
-}
 }  // namespace
 
-RootWindowLink& GetRootWindowLink() {
-  static RootWindowLink link;
-  return link;
+Seam<IRootWindow> g_RootWindow("IRootWindow");
+Seam<IGameFrame> g_GameFrame("IGameFrame");
+Seam<IFrameClock> g_FrameClock("IFrameClock");
+
+LONGLONG FrameClockCounter() {
+  IFrameClock* clock = g_FrameClock.Get();
+  return clock != nullptr ? clock->Counter() : plat::PerformanceCounter();
 }
 
-ShellGameLink& GetShellGameLink() {
-  static ShellGameLink link;
-  return link;
+LONGLONG FrameClockFrequency() {
+  IFrameClock* clock = g_FrameClock.Get();
+  return clock != nullptr ? clock->Frequency() : plat::PerformanceFrequency();
 }
 
-ShellClock& GetShellClock() {
-  static ShellClock clock;
-  return clock;
+void FrameClockSleep(DWORD milliseconds) {
+  IFrameClock* clock = g_FrameClock.Get();
+  if (clock != nullptr)
+    clock->Sleep(milliseconds);
+  else
+    plat::SleepMs(milliseconds);
 }
 
 float GetFrameSeconds() {
-  const LONGLONG now = Counter();
+  const LONGLONG now = FrameClockCounter();
   const float seconds = static_cast<float>(static_cast<double>(now - g_lastSecondsCounter) /
-                                           static_cast<double>(Frequency()));
+                                           static_cast<double>(FrameClockFrequency()));
   g_lastSecondsCounter = now;
   return seconds;
 }
 
 LRESULT ForwardToRootWindow(UINT message, WPARAM wParam, LPARAM lParam) {
-  RootWindowLink& root = GetRootWindowLink();
-  if (!root.dispatch) return 0;
-  return root.dispatch(message & 0xFFFF0000u, wParam, lParam);
+  IRootWindow* root = g_RootWindow.Get();
+  return root != nullptr ? root->Dispatch(message & 0xFFFF0000u, wParam, lParam) : 0;
 }
 
 void OnAppActivation(bool active) {
@@ -86,7 +83,7 @@ void LoseDeviceObjects() {
   g_deviceObjectsLost = true;
   CursorObjectLostDevice();
   ReleaseBattleTextures();
-  if (GetRootWindowLink().lostDevice) GetRootWindowLink().lostDevice();
+  if (IRootWindow* root = g_RootWindow.Get()) root->OnLostDevice();
   LoseFrameDeviceObjects();
   // The ship nodes have let go of their shared trees and merged buffers.
   ClearShipDeviceCaches();
@@ -95,7 +92,7 @@ void LoseDeviceObjects() {
 }
 
 void RestoreDeviceObjects() {
-  if (GetRootWindowLink().resetDevice) GetRootWindowLink().resetDevice();
+  if (IRootWindow* root = g_RootWindow.Get()) root->OnResetDevice();
   RestoreFrameDeviceObjects();
   CursorObjectResetDevice();
   // The battles' textures come back into the galaxy map's scene.
@@ -154,15 +151,9 @@ char LetterForIndex(int index, bool fromZero) {
   return static_cast<char>(fromZero ? 'A' + index : 64 + index);
 }
 
-bool AreInitialWindowsCreated() {
-  ShellGameLink& link = GetShellGameLink();
-  return link.initialWindowsCreated ? link.initialWindowsCreated() : g_initialWindows;
-}
+bool AreInitialWindowsCreated() { return g_initialWindows; }
 
-bool AreGameWindowsCreated() {
-  ShellGameLink& link = GetShellGameLink();
-  return link.gameWindowsCreated ? link.gameWindowsCreated() : g_gameWindows;
-}
+bool AreGameWindowsCreated() { return g_gameWindows; }
 
 void SetInitialWindowsCreated(bool created) { g_initialWindows = created; }
 void SetGameWindowsCreated(bool created) { g_gameWindows = created; }

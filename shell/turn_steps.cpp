@@ -85,7 +85,7 @@ double Milliseconds(LONGLONG ticks, LONGLONG frequency) {
 TurnStepsEnd RunQuietTurnSteps(const TurnStepClock& clock, LONGLONG deadline) {
   classGalaxy* galaxy = g_pGalaxy;
   if (galaxy == nullptr || g_pProcessManager == nullptr || clock.now == nullptr) return TurnStepsEnd::Idle;
-  ShellGameLink& game = GetShellGameLink();
+  IGameFrame* game = g_GameFrame.Get();
   for (int steps = 0; steps < kMostQuietSteps && clock.now() < deadline; ++steps) {
     if (!TurnInProgress(*galaxy)) return TurnStepsEnd::Idle;
     // A battle or a popup holds the turn, and is shown by the next frame.
@@ -95,9 +95,9 @@ TurnStepsEnd RunQuietTurnSteps(const TurnStepClock& clock, LONGLONG deadline) {
     // workers queued, the deferred zone and range updates, the processes,
     // the popups they queued, the driver.
     GetPortCallQueue().RunQueued();
-    if (game.sectorMapperUpdates) game.sectorMapperUpdates();
+    if (game != nullptr) game->UpdateSectorMapper();
     g_pProcessManager->UpdateProcesses(0);
-    if (game.updatePopups) game.updatePopups();
+    if (game != nullptr) game->UpdatePopups();
     // A unit the player sees moves by the frames' time.
     if (galaxy->UpdateTurn(0) != 0) return TurnStepsEnd::Shows;
     if (MarkOf(*galaxy) == before) return TurnStepsEnd::Waits;

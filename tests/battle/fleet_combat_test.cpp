@@ -57,6 +57,7 @@ class RecordingHooks : public IBattleWindowHooks {
     if (onReport) onReport();
   }
   bool IsPanelOpen() override { return false; }
+  bool IsBattleShown() override { return true; }
   int clears = 0;
   int logLines = 0;
   int reports = 0;
@@ -70,10 +71,8 @@ struct StageFixture : ::testing::Test {
     world.Empire(1);
     world.Empire(2);
     options->backgroundStars = 0;
-    previousHooks = InstallBattleWindowHooks(&hooks);
     CFleetCameraProcess::ForgetPreviousEyes();
   }
-  ~StageFixture() override { InstallBattleWindowHooks(previousHooks); }
   CFleet* MakeFleet(LONG owner, LONG col, int ships, classShipTypes* design, bool starbase = false) {
     std::vector<classStarShip*> members;
     for (int i = 0; i < ships; ++i) members.push_back(world.Ship(design, col, 5, owner));
@@ -96,7 +95,7 @@ struct StageFixture : ::testing::Test {
   BoxNodeMakerScope nodes;
   BattleOptionsScope options;
   RecordingHooks hooks;
-  IBattleWindowHooks* previousHooks = nullptr;
+  SeamScope<IBattleWindowHooks> installed{g_BattleWindowHooks, &hooks};
   HeadlessSceneWindow window;
 };
 

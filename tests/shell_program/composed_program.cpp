@@ -18,8 +18,8 @@
 
 void ComposedProgramTest::SetUp() {
   ShellFixture::SetUp();
-  // The root window's own dispatch and hook, as the program has them.
-  GetRootWindowLink() = RootWindowLink{};
+  // The root window's own door, as the program has it.
+  UseProgramRootWindow();
   ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
   g_ShellSettings.playIntro = 0;
 }

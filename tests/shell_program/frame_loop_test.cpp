@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "shell/turn_steps.h"
 #include "shell_fixture.h"
 #include "ui/framework/font_manager.h"
+#include "ui/framework/seam.h"
 #include "ui/framework/mwin.h"
 
 namespace {
@@ -43,14 +45,38 @@ class RecordingProcess : public CProcess {
   std::vector<LONG>* seen_;
 };
 
+// The game's frame steps as a test sees them: each step that has a
+// function goes to it, the others do nothing.
+class TestGameFrame final : public IGameFrame {
+ public:
+  std::function<void()> gameScreen, sectorMapper, popups;
+  std::function<void(float seconds)> map, turn;
+  void UpdateGameScreen() override {
+    if (gameScreen) gameScreen();
+  }
+  void UpdateMap(float seconds) override {
+    if (map) map(seconds);
+  }
+  void UpdateSectorMapper() override {
+    if (sectorMapper) sectorMapper();
+  }
+  void UpdatePopups() override {
+    if (popups) popups();
+  }
+  void UpdateTurn(float seconds) override {
+    if (turn) turn(seconds);
+  }
+  void DestroyGameObjects() override {}
+};
+
 // A clock in milliseconds that the test moves.
 class FrameLoopTest : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    GetShellClock().counter = [this] { return now_; };
-    GetShellClock().frequency = 1000;
-    GetShellClock().sleep = [this](DWORD ms) { sleeps_.push_back(ms); };
+    FrameClock().counter = [this] { return now_; };
+    FrameClock().frequency = 1000;
+    FrameClock().sleep = [this](DWORD ms) { sleeps_.push_back(ms); };
     ASSERT_EQ(MakeWindow(), 0);
     RunFrame();  // the first frame makes the loop's objects
     sleeps_.clear();
@@ -98,10 +124,11 @@ TEST_F(FrameLoopTest, FastFramesSleepOnlyWithThrottlingAndSomeoneWatching) {
 TEST_F(FrameLoopTest, AfterAStallProcessesGetTheWholeTimeAndTheMapAtMostATenth) {
   std::vector<LONG> processMs;
   std::vector<float> mapSeconds, turnSeconds;
-  ShellGameLink& game = GetShellGameLink();
-  game.gameWindowsCreated = [] { return true; };
-  game.updateMap = [&](float s) { mapSeconds.push_back(s); };
-  game.updateTurn = [&](float s) { turnSeconds.push_back(s); };
+  TestGameFrame game;
+  SeamScope<IGameFrame> installed(g_GameFrame, &game);
+  SetGameWindowsCreated(true);
+  game.map = [&](float s) { mapSeconds.push_back(s); };
+  game.turn = [&](float s) { turnSeconds.push_back(s); };
   g_pGameSession->SetInGame(true);
   g_pProcessManager->Attach(SmartPtr<CProcess>(new RecordingProcess(&processMs)));
   Frame(2000);
@@ -117,16 +144,17 @@ TEST_F(FrameLoopTest, AfterAStallProcessesGetTheWholeTimeAndTheMapAtMostATenth) 
 TEST_F(FrameLoopTest, OutsideAGameTheGalaxyIsNeverTouched) {
   int galaxyCalls = 0, popups = 0;
   std::vector<LONG> processMs;
-  ShellGameLink& game = GetShellGameLink();
-  game.gameWindowsCreated = [] { return true; };
-  game.gameScreenUpdates = [&] { ++galaxyCalls; };
-  game.updateMap = [&](float) { ++galaxyCalls; };
-  game.sectorMapperUpdates = [&] { ++galaxyCalls; };
-  game.updateTurn = [&](float) { ++galaxyCalls; };
-  game.updatePopups = [&] { ++popups; };
+  TestGameFrame game;
+  SeamScope<IGameFrame> installed(g_GameFrame, &game);
+  SetGameWindowsCreated(true);
+  game.gameScreen = [&] { ++galaxyCalls; };
+  game.map = [&](float) { ++galaxyCalls; };
+  game.sectorMapper = [&] { ++galaxyCalls; };
+  game.turn = [&](float) { ++galaxyCalls; };
+  game.popups = [&] { ++popups; };
   g_pProcessManager->Attach(SmartPtr<CProcess>(new RecordingProcess(&processMs)));
   Frame(16);
-  game.gameWindowsCreated = [] { return false; };
+  SetGameWindowsCreated(false);
   g_pGameSession->SetInGame(true);  // in game, but the game windows are not made
   Frame(16);
   EXPECT_EQ(galaxyCalls, 0);

@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, ATerminationSignalClosesTheWindowAfterTheFrameItCameIn) {
   SetCloseButtonHandler([] { return true; });
   const std::string path = folders_.Root() + "/written.txt";
   int frames = 0;
-  GetRootWindowLink().render = [&](IDirect3DDevice9*) {
+  rootWindow_.render = [&](IDirect3DDevice9*) {
     if (++frames != 3) return;
     std::FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);

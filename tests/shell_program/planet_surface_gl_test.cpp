@@ -32,8 +32,8 @@ class ProgramGlTest : public ShellFixture {
     SetDirect3DFactory(nullptr);  // the program's own device: GL
     // Every reading of the frame clock moves the test's clock on.
     UseTestTickClock();
-    GetShellClock().counter = [] { return TestTicks() += 4; };
-    GetShellClock().frequency = 1000;
+    FrameClock().counter = [] { return TestTicks() += 4; };
+    FrameClock().frequency = 1000;
   }
 };
 

@@ -22,8 +22,8 @@
 #include "shell/plumvex_app_hooks.h"
 #include "shell/preferences.h"
 #include "shell/shell_folders.h"
-#include "shell/shell_links.h"
 #include "shell/composition_root.h"
+#include "shell/shell_utilities.h"
 #include "shell_fixture.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
@@ -46,8 +46,7 @@ class PlayerControlsTest : public ShellFixture {
     ShellFixture::SetUp();
     // The program's own pointer dispatch and input hook, not the fixture's
     // recorders.
-    GetRootWindowLink().dispatch = nullptr;
-    GetRootWindowLink().hook = nullptr;
+    UseProgramRootWindow();
   }
 
   // The program's main window and, within its first frames, its screens.

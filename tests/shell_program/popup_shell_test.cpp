@@ -87,7 +87,7 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_NE(g_pMainMap, nullptr);
   EXPECT_EQ(g_pGameScreen->GetFieldWindow(g_pGameScreen->Field("MainMapDisplay")), g_pMainMap);
   EXPECT_EQ(g_GalaxyViewCommands.Get(), g_pGameScreen);
-  EXPECT_TRUE(GetShellGameLink().gameScreenUpdates);
+  EXPECT_NE(g_GameFrame.Get(), nullptr);
   // Every sub-screen the screen switches to and every side panel it shows
   // was made with the main windows and registered (mode 5 is the
   // civilization manager, made after the graphs screen).
@@ -144,7 +144,7 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_EQ(g_pMessageBoxWnd, nullptr);
   EXPECT_EQ(g_pGameScreen, nullptr);
   EXPECT_EQ(g_GalaxyViewCommands.Get(), nullptr);
-  EXPECT_FALSE(GetShellGameLink().gameScreenUpdates);
+  EXPECT_EQ(g_GameFrame.Get(), nullptr);
 }
 
 // The frame drives a running game's turn: a turn the player ended leaves
@@ -156,8 +156,7 @@ TEST_F(PopupShellTest, TheFrameDrivesTheTurnOfARunningGameOnly) {
   if (HasFatalFailure()) return;
   ASSERT_NE(g_pGalaxy, nullptr);
   ASSERT_NE(g_pGameSession, nullptr);
-  EXPECT_TRUE(GetShellGameLink().updateTurn);
-  EXPECT_TRUE(GetShellGameLink().sectorMapperUpdates);
+  EXPECT_NE(g_GameFrame.Get(), nullptr);
   for (const bool inGame : {false, true}) {
     SCOPED_TRACE(inGame ? "in a game" : "outside a game");
     g_pGameSession->SetInGame(inGame);
@@ -170,8 +169,7 @@ TEST_F(PopupShellTest, TheFrameDrivesTheTurnOfARunningGameOnly) {
   }
   g_pGameSession->SetInGame(false);
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
-  EXPECT_FALSE(GetShellGameLink().updateTurn);
-  EXPECT_FALSE(GetShellGameLink().sectorMapperUpdates);
+  EXPECT_EQ(g_GameFrame.Get(), nullptr);
 }
 
 // The game keys switch the program's game screen: the program's screens

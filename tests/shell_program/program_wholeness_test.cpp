@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_seams.h"
 #include "composed_program.h"
 #include "core/edition.h"
 #include "shell/composition_root.h"
 #include "support/test_support.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/seam.h"
+#include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 
 namespace {
@@ -65,6 +67,9 @@ TEST_P(ProgramWholenessByEdition, EveryDoorIsInstalledAndEveryPopupKindHasAnOpen
       if (seam->AbsentReason() != nullptr) continue;
       EXPECT_TRUE(seam->IsInstalled()) << seam->Name();
     }
+    // The battle window's hooks are in for the whole run; no battle is shown.
+    EXPECT_NE(g_BattleWindowHooks.Get(), nullptr);
+    EXPECT_FALSE(IsBattleWindowShown());
     ASSERT_NE(g_pPopupManager, nullptr);
     for (const KindCase& c : kPopupKinds) {
       const bool expected = edition == Edition::Base ? c.base : c.expansion;
@@ -159,6 +164,19 @@ std::vector<KnownFunction> KnownFunctions() {
   };
   return {
       callback("shell/composition_root.h", "ScreenFactory", "the root's own table of screen makers"),
+      // The manager's own pages that its screens' files make, filled by the
+      // composition (InstallCivManagerPages); the manager's tests put pages
+      // of their own in.
+      {{"ui/screens/empire/civ_manager_wnd.h", "PageFactory"},
+       [] {
+         for (int tab : {CCivManagerWnd::TAB_STATS, CCivManagerWnd::TAB_GRAPHS, CCivManagerWnd::TAB_EVENTS,
+                         CCivManagerWnd::TAB_GOVERNMENT})
+           if (!CCivManagerWnd::HasPageFactory(tab)) return false;
+         return true;
+       },
+       nullptr},
+      callback("ui/screens/fleet/fleet_battle_controller.h", "FleetBattleControllerFactory",
+               "the benchmark's and the tests' own battle controller; empty is the real one"),
       callback("shell/game_start.h", "settingsChanged", "a parameter of the setup's Next"),
       callback("shell/game_start.h", "rewriteSetup", "a parameter of the setup's Next"),
       callback("shell/omnirank_client.h", "OmnirankConnector",
@@ -178,17 +196,6 @@ std::vector<KnownFunction> KnownFunctions() {
   };
 }
 
-// Headers whose hooks are still to become doors; their declarations are
-// not checked yet.
-const std::set<std::string> kPendingHeaders = {
-    "shell/shell_links.h",
-    "ui/screens/empire/civ_manager_wnd.h",
-    "ui/screens/empire/domestic_wnd.h",
-    "ui/screens/fleet/fleet_battle_controller.h",
-    "ui/screens/shell/custom_race_wnd.h",
-    "ui/screens/shell/omnirank_login_wnd.h",
-};
-
 TEST_F(ProgramWholenessTest, EveryStdFunctionOfTheScreensAndShellHeadersIsKnownAndSet) {
   if (!StartProgram()) return;
   std::map<FunctionDecl, const KnownFunction*> known;
@@ -197,7 +204,6 @@ TEST_F(ProgramWholenessTest, EveryStdFunctionOfTheScreensAndShellHeadersIsKnownA
   const std::set<FunctionDecl> declared = StdFunctionsInHeaders({"ui/screens", "shell"});
   ASSERT_FALSE(declared.empty());
   for (const FunctionDecl& decl : declared) {
-    if (kPendingHeaders.count(decl.file) != 0) continue;
     SCOPED_TRACE(decl.file + ": " + decl.name);
     const auto it = known.find(decl);
     if (it == known.end()) {

@@ -215,9 +215,9 @@ TEST_F(RenderDeviceTest, ALostDeviceLosesAndRestoresItsObjectsOnce) {
   SetDirect3DFactory(r9::CreateNullDirect3D9);
   ASSERT_EQ(MakeWindow(), 0);
   int lost = 0, reset = 0, drawn = 0;
-  GetRootWindowLink().lostDevice = [&] { ++lost; };
-  GetRootWindowLink().resetDevice = [&] { ++reset; };
-  GetRootWindowLink().render = [&](IDirect3DDevice9*) { ++drawn; };
+  rootWindow_.lostDevice = [&] { ++lost; };
+  rootWindow_.resetDevice = [&] { ++reset; };
+  rootWindow_.render = [&](IDirect3DDevice9*) { ++drawn; };
   RunFrame();
   ASSERT_EQ(r9::test::SimulateDeviceLost(g_pD3DDevice), S_OK);
   RunFrame();

@@ -75,6 +75,7 @@ TEST_F(RootInputHookTest, KeysReachTheFocusWindowFirstThenTheKeyMaps) {
     std::vector<DWORD> focusKinds;
     std::vector<std::string> actions;
     size_t screenShots;  // written so far
+    bool focusHidden = false;  // the focus window given the focus while hidden
   } cases[] = {
       // The focus window declines: the key maps take the press and release.
       {"WM_KEYDOWN 'A'\nWM_KEYUP 'A'", 0, {MWIN_MSG_KEY_DOWN, MWIN_MSG_KEY_UP}, {"7 down", "7 up"}, 0},
@@ -90,8 +91,16 @@ TEST_F(RootInputHookTest, KeysReachTheFocusWindowFirstThenTheKeyMaps) {
       {"WM_KEYUP VK_SNAPSHOT CTRL_HELD", 0, {}, {}, 1},
       // Characters go to the focus window only.
       {"WM_CHAR 'A'", 0, {MWIN_MSG_CHAR}, {}, 1},
+      // A focus window the player cannot see takes nothing: the key maps
+      // hear the key (a hidden screen's part kept the focus and swallowed
+      // the shown screens' keys).
+      {"WM_KEYDOWN 'A'\nWM_KEYUP 'A'", 1, {}, {"7 down", "7 up"}, 1, true},
   };
   for (const Case& c : cases) {
+    if (c.focusHidden) {
+      focus->Hide(0);
+      MWin::SetFocus(focus);
+    }
     g_keyActions.clear();
     g_focusKinds.clear();
     g_focusAnswer = c.focusAnswer;

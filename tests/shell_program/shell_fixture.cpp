@@ -6,6 +6,7 @@
 #include "core/tick_counter.h"
 #include "flow/game_session.h"
 #include "galaxy/game_setup.h"
+#include "platform/clock.h"
 #include "render9/null_device.h"
 #include "shell/frame_loop.h"
 #include "shell/game_start.h"
@@ -14,6 +15,7 @@
 #include "shell/preferences.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
+#include "shell/root_window.h"
 #include "shell/shell_links.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_utilities.h"
@@ -33,15 +35,24 @@ void ShellFixture::SetUp() {
   g_ProgramOptions = ProgramOptions{};
   // A start's system probe says whether this machine draws in software.
   SetDrawnInSoftware(false);
-  RootWindowLink& root = GetRootWindowLink();
-  root.dispatch = [this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+  rootWindow_.dispatch = [this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
     root_.push_back({message >> 16, wParam, lParam, GetLastFrame().frames});
     return 0;
   };
-  root.hook = [this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+  rootWindow_.hook = [this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
     hook_.push_back({message >> 16, wParam, lParam, GetLastFrame().frames});
     return 0;
   };
+  g_RootWindow.Install(&rootWindow_);
+}
+
+TestFrameClock& ShellFixture::FrameClock() {
+  g_FrameClock.Install(&clock_);
+  return clock_;
+}
+
+void ShellFixture::UseProgramRootWindow() {
+  if (g_RootWindow.Get() == &rootWindow_) g_RootWindow.Uninstall();
 }
 
 void ShellFixture::TearDown() {
@@ -50,9 +61,11 @@ void ShellFixture::TearDown() {
   ReleaseDisplay();
   ResetMainWindowState();
   plat::ShutdownWindowBackend();
-  GetRootWindowLink() = RootWindowLink{};
-  GetShellGameLink() = ShellGameLink{};
-  GetShellClock() = ShellClock{};
+  // The test's owners and the program's go with the test: the next start
+  // puts the program's in.
+  g_RootWindow.Uninstall();
+  g_FrameClock.Uninstall();
+  g_GameFrame.Uninstall();
   SetDirect3DFactory(nullptr);
   SetGameWindowsCreated(false);
   SetInitialWindowsCreated(false);
@@ -73,9 +86,9 @@ void ShellFixture::MakeProgramWindows() {
   g_ShellSettings.gfxThrottleFrameRate = 0;
   g_ShellSettings.playIntro = 0;
   SetAppHooks(&programHooks_);
-  // The program's own root links, not the recorders: input reaches the
+  // The program's own root window, not the recorders: input reaches the
   // windows as in the program.
-  GetRootWindowLink() = RootWindowLink{};
+  UseProgramRootWindow();
   ASSERT_EQ(MakeWindow(), 0);
   for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
   ASSERT_TRUE(AreGameWindowsCreated());
@@ -148,4 +161,41 @@ std::vector<UINT> ShellFixture::RootKinds() const {
   std::vector<UINT> kinds;
   for (const RootCall& c : root_) kinds.push_back(c.kind);
   return kinds;
+}
+
+LRESULT TestRootWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  return dispatch ? dispatch(message, wParam, lParam) : ShellRootWindow().Dispatch(message, wParam, lParam);
+}
+LRESULT TestRootWindow::Hook(UINT message, WPARAM wParam, LPARAM lParam) {
+  return hook ? hook(message, wParam, lParam) : ShellRootWindow().Hook(message, wParam, lParam);
+}
+void TestRootWindow::Place(int width, int height) { ShellRootWindow().Place(width, height); }
+void TestRootWindow::Render(IDirect3DDevice9* device) {
+  if (render)
+    render(device);
+  else
+    ShellRootWindow().Render(device);
+}
+void TestRootWindow::OnLostDevice() {
+  if (lostDevice)
+    lostDevice();
+  else
+    ShellRootWindow().OnLostDevice();
+}
+void TestRootWindow::OnResetDevice() {
+  if (resetDevice)
+    resetDevice();
+  else
+    ShellRootWindow().OnResetDevice();
+}
+void TestRootWindow::DispatchTicks(float seconds) { ShellRootWindow().DispatchTicks(seconds); }
+void TestRootWindow::DeleteChildren() { ShellRootWindow().DeleteChildren(); }
+
+LONGLONG TestFrameClock::Counter() { return counter ? counter() : plat::PerformanceCounter(); }
+LONGLONG TestFrameClock::Frequency() { return frequency > 0 ? frequency : plat::PerformanceFrequency(); }
+void TestFrameClock::Sleep(DWORD milliseconds) {
+  if (sleep)
+    sleep(milliseconds);
+  else
+    plat::SleepMs(milliseconds);
 }

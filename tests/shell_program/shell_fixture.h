@@ -1,16 +1,20 @@
 // A headless shell for tests: its own folders and debug log, the headless
 // window backend, a device adapter of the test's choice (the recording
-// device by default), and recorders on the root window's dispatch and hook.
+// device by default), and recorders on the root window's dispatch and hook
+// (the test's owner of the root window's door, put in before the start-up,
+// which keeps it).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/app_window.h"
 #include "platform/win_types.h"
 #include "shell/plumvex_app_hooks.h"
+#include "shell/shell_links.h"
 #include "support/test_support.h"
 
 struct RootCall {
@@ -18,6 +22,38 @@ struct RootCall {
   WPARAM wParam;
   LPARAM lParam;
   int frame;  // frames run when it arrived
+};
+
+// The root window's door as a test has it: each call that has a function
+// goes to it, every other one to the program's root window.
+class TestRootWindow final : public IRootWindow {
+ public:
+  std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)> dispatch;
+  std::function<LRESULT(UINT message, WPARAM wParam, LPARAM lParam)> hook;
+  std::function<void(IDirect3DDevice9* device)> render;
+  std::function<void()> lostDevice;
+  std::function<void()> resetDevice;
+
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT Hook(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Place(int width, int height) override;
+  void Render(IDirect3DDevice9* device) override;
+  void OnLostDevice() override;
+  void OnResetDevice() override;
+  void DispatchTicks(float seconds) override;
+  void DeleteChildren() override;
+};
+
+// A frame clock a test moves: empty parts are the platform's.
+class TestFrameClock final : public IFrameClock {
+ public:
+  std::function<LONGLONG()> counter;
+  LONGLONG frequency = 0;
+  std::function<void(DWORD milliseconds)> sleep;
+
+  LONGLONG Counter() override;
+  LONGLONG Frequency() override;
+  void Sleep(DWORD milliseconds) override;
 };
 
 class CMessageData;
@@ -59,10 +95,18 @@ class ShellFixture : public ::testing::Test {
   void DrainQueue();
   // Kinds the root window received, in order.
   std::vector<UINT> RootKinds() const;
+  // The frame's clock of this test, put in at the first call (before the
+  // window is made, the start-up keeps it).
+  TestFrameClock& FrameClock();
+  // The program's own root window door instead of the recorders (before
+  // the window is made).
+  void UseProgramRootWindow();
 
   qvtest::TempFolders folders_;
   std::string logPath_;
   std::vector<RootCall> root_;
   std::vector<RootCall> hook_;
+  TestRootWindow rootWindow_;
+  TestFrameClock clock_;
   CPlumvexAppHooks programHooks_;
 };

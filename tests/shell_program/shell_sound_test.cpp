@@ -39,9 +39,9 @@ class ShellSoundTest : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    GetShellClock().counter = [this] { return now_; };
-    GetShellClock().frequency = 1000;
-    GetShellClock().sleep = [](DWORD) {};
+    FrameClock().counter = [this] { return now_; };
+    FrameClock().frequency = 1000;
+    FrameClock().sleep = [](DWORD) {};
   }
   void TearDown() override {
     media::SetMovieClock(nullptr);

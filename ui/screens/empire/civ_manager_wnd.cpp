@@ -16,6 +16,7 @@
 #include "ui/screens/empire/civ_manager_governor_wnd.h"
 #include "ui/screens/empire/civ_manager_list_wnd.h"
 #include "ui/screens/empire/civ_manager_victory_wnd.h"
+#include "ui/screens/empire/civ_stats_page.h"
 #include "ui/screens/game/campaign_victory_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/property_page.h"
@@ -63,7 +64,6 @@ const char* const kPlainPageNames[CCivManagerWnd::kTabCount] = {
 
 struct ManagerHooks {
   std::array<CCivManagerWnd::PageFactory, CCivManagerWnd::kTabCount> factories;
-  CCivManagerWnd::StatsSubjectsReset statsReset;
 };
 
 ManagerHooks& Hooks() {
@@ -109,7 +109,10 @@ void CCivManagerWnd::SetPageFactory(int tab, PageFactory factory) {
   if (tab >= 0 && tab < kTabCount) Hooks().factories[static_cast<size_t>(tab)] = std::move(factory);
 }
 
-void CCivManagerWnd::SetStatsSubjectsReset(StatsSubjectsReset reset) { Hooks().statsReset = std::move(reset); }
+bool CCivManagerWnd::HasPageFactory(int tab) {
+  return tab >= 0 && tab < kTabCount && static_cast<bool>(Hooks().factories[static_cast<size_t>(tab)]);
+}
+
 
 CCivManagerWnd::CCivManagerWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterPropertyPageType(*controlGroup);
@@ -211,13 +214,20 @@ void CCivManagerWnd::LatchTab(int tab) {
 void CCivManagerWnd::SelectTab(int tab) {
   if (tab < 0 || tab >= kTabCount) return;
   LatchTab(tab);
-  if (tab == TAB_STATS && g_pCivManagerStatsWnd != nullptr && Hooks().statsReset) {
+  // Each press of the stats tab views the local empire again and keeps the
+  // empire it is compared with.
+  // (A plain page in the slot has no subjects.)
+  auto* stats = dynamic_cast<CCivManagerStatsWnd*>(g_pCivManagerStatsWnd);
+  if (tab == TAB_STATS && stats != nullptr) {
     classCivilization* local = nullptr;
     {
       GameStateGuard state;
       local = ManagerLocalCiv();
     }
-    Hooks().statsReset(g_pCivManagerStatsWnd, local);
+    classCivilization* viewed = nullptr;
+    classCivilization* compared = nullptr;
+    stats->GetSubjects(&viewed, &compared);
+    stats->SetSubjects(local, compared);
   }
   if (m_pageContainer != nullptr) m_pageContainer->SetPage(PageOfTab(tab));
   m_currentTab = tab;

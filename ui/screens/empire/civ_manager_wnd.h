@@ -79,11 +79,8 @@ class CCivManagerWnd : public classEditFieldWin, public ICivManagerCommands {
   // page's own screen installs its factory, its slot holds a plain page.
   using PageFactory = std::function<classEditFieldWin*(MWin* container)>;
   static void SetPageFactory(int tab, PageFactory factory);
-  // What the stats tab does to its page at every press: its subjects set
-  // again with the local empire as the viewed one. Empty: nothing (the
-  // stats page installs it with its factory).
-  using StatsSubjectsReset = std::function<void(MWin* statsPage, classCivilization* local)>;
-  static void SetStatsSubjectsReset(StatsSubjectsReset reset);
+  // Whether a tab's page has its factory (the program's wholeness check).
+  static bool HasPageFactory(int tab);
 
  private:
   void MakePages();

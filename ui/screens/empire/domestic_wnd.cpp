@@ -12,6 +12,7 @@
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/empire/domestic_espionage_wnd.h"
 #include "ui/screens/empire/domestic_lease_wnd.h"
 #include "ui/screens/empire/domestic_texts.h"
@@ -60,14 +61,7 @@ constexpr const char* kBaseTabOrder[] = {"Domestic_Economic_Tab", "Domestic_Gove
 constexpr const char* kExpansionTabOrder[] = {"Domestic_Economic_Tab", "Domestic_Trade_Tab",
                                               "Domestic_Espionage_Tab", "Domestic_Lease_Tab"};
 
-CDomesticWnd::CivManagerOpener& Opener() {
-  static CDomesticWnd::CivManagerOpener opener;
-  return opener;
-}
-
 }  // namespace domesticwnd
-
-void CDomesticWnd::SetCivManagerOpener(CivManagerOpener opener) { domesticwnd::Opener() = std::move(opener); }
 
 CDomesticWnd::CDomesticWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("DomesticWnd");
@@ -188,9 +182,25 @@ void CDomesticWnd::PressDone() {
 }
 
 void CDomesticWnd::OpenCivManager(CivManagerTab tab) {
-  MWin* manager = FindShellWindow("CCivManagerWnd");
-  if (manager == nullptr || !domesticwnd::Opener()) return;
-  domesticwnd::Opener()(manager, tab);
+  auto* manager = dynamic_cast<CCivManagerWnd*>(FindShellWindow("CCivManagerWnd"));
+  if (manager == nullptr) return;
+  int page = CCivManagerWnd::TAB_GOVERNMENT;
+  switch (tab) {
+    case CivManagerTab::Government:
+      page = CCivManagerWnd::TAB_GOVERNMENT;
+      break;
+    case CivManagerTab::Governor:
+      page = CCivManagerWnd::TAB_GOVERNORS;
+      break;
+    case CivManagerTab::Stats:
+      page = CCivManagerWnd::TAB_STATS;
+      break;
+    case CivManagerTab::Graphs:
+      page = CCivManagerWnd::TAB_GRAPHS;
+      break;
+  }
+  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(CCivManagerWnd::kGameScreenMode, false);
+  manager->SelectTab(page);
 }
 
 LONG CDomesticWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

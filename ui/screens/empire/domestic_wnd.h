@@ -6,9 +6,8 @@
 // The base edition has six tabs (economy, government, governor, trade,
 // statistics, graphs) and only the economy and trade pages; its other four
 // tabs open the civilization manager on that tab. The manager is found by
-// its class name "CCivManagerWnd" through the shell's screen registry and
-// opened by the link SetCivManagerOpener installs; while either is missing
-// those tabs do nothing.
+// its class name "CCivManagerWnd" through the shell's screen registry;
+// while it is missing those tabs do nothing.
 //
 // The frame holds no game data: it owns the pages (children of the
 // container), switches between them and returns to the map. It opens on the
@@ -44,10 +43,6 @@ class CDomesticWnd : public classEditFieldWin, public IDomesticScreenCommands, p
   static constexpr int kGameScreenMode = 3;
   static constexpr int kEspionageMode = 11;
   static constexpr DWORD kTabSound = 2;
-
-  // Opens the manager window on a tab; the shell's link of the manager.
-  using CivManagerOpener = std::function<void(MWin* manager, CivManagerTab tab)>;
-  static void SetCivManagerOpener(CivManagerOpener opener);
 
   explicit CDomesticWnd(MWin* parent);
   ~CDomesticWnd() override;

@@ -109,6 +109,7 @@ class CFleetCombatWnd::Hooks : public IBattleWindowHooks {
     UIShowFleetReport(nullptr, nullptr, flag);
   }
   bool IsPanelOpen() override { return m_window.AreDetailsShown(); }
+  bool IsBattleShown() override { return m_window.m_battleSet; }
   void EndBattle() override {
     m_window.OnEndOfBattle();
     m_window.Close();
@@ -132,19 +133,14 @@ CFleetCombatWnd::CFleetCombatWnd(MWin* parent) : classEditFieldWin(parent), m_ho
 }
 
 CFleetCombatWnd::~CFleetCombatWnd() {
-  SetHooksInstalled(false);
+  // The door never keeps a window that is gone.
+  if (g_BattleWindowHooks.Get() == m_hooks.get()) g_BattleWindowHooks.Uninstall();
   m_controller.reset();
   if (g_pFleetCombatWnd == this) g_pFleetCombatWnd = nullptr;
   if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
 }
 
-void CFleetCombatWnd::SetHooksInstalled(bool installed) {
-  if (installed) {
-    InstallBattleWindowHooks(m_hooks.get());
-  } else if (GetBattleWindowHooks() == m_hooks.get()) {
-    InstallBattleWindowHooks(nullptr);
-  }
-}
+IBattleWindowHooks* CFleetCombatWnd::BattleHooks() { return m_hooks.get(); }
 
 std::string CFleetCombatWnd::FieldText(const char* objId) const {
   const char* text = GetFieldText(Field(objId));
@@ -282,7 +278,6 @@ void CFleetCombatWnd::SetParticipants(const BattleReport& battle) {
                         .c_str());
   m_battleSet = true;
   m_built = false;
-  SetHooksInstalled(true);
 }
 
 // ---- Building -------------------------------------------------------------------
@@ -686,7 +681,6 @@ void CFleetCombatWnd::OnEndOfBattle() {
   m_lone1 = m_lone2 = nullptr;
   m_built = false;
   m_battleSet = false;
-  SetHooksInstalled(false);
   UIRefreshContextPanel(false);
   if (lastDeath) {
     // Ships move again when the explosion has played.

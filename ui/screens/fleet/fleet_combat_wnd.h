@@ -11,8 +11,8 @@
 // defence per weapon type with the starbases' part, hit points, ship count)
 // and a ship grid (one row per ship with a damage bar), and one combat log,
 // newest shot on top. The battle library drives them through its window
-// hooks (battle/battle_seams.h), which the viewer installs while a battle
-// is set; without one they do nothing.
+// hooks (battle/battle_seams.h), which the viewer owns and the composition
+// root installs; they reach the viewer only while a battle is set.
 //
 // A combatant that is a lone ship is wrapped in a temporary fleet for the
 // battle: it stands off the map, takes the galaxy's next fleet id and
@@ -154,6 +154,10 @@ class CFleetCombatWnd : public classEditFieldWin {
   CStarbox* Backdrop() const { return m_backdrop; }
   WORD Field(const char* objId) const { return GetFieldId(objId); }
   std::string FieldText(const char* objId) const;
+  // The battle library's hooks this window owns (the composition root
+  // installs them with the window); they say a battle is shown while one
+  // is set.
+  IBattleWindowHooks* BattleHooks();
 
  private:
   class Hooks;
@@ -169,7 +173,6 @@ class CFleetCombatWnd : public classEditFieldWin {
   void ShowSideFigures(int side);
   void ShowStatIcons();
   void EndSideOnMap(classStarShip* side, bool destroyed, bool lone, SmartPtr<CProcess>& lastDeath);
-  void SetHooksInstalled(bool installed);
 
   bool m_created = false;
   BattleReport m_battle;

@@ -321,13 +321,6 @@ LONG CSetupAppearanceWnd::OnMessage(MWin*, DWORD message, WPARAM wparam, LPARAM 
   }
 }
 
-void InstallAppearancePage() {
-  CCustomRaceWnd::SetPageFactory(CCustomRaceWnd::PAGE_APPEARANCE,
-                                 [](MWin* container) -> classEditFieldWin* { return new CSetupAppearanceWnd(container); });
-  CCustomRaceWnd::SetPageCommit(CCustomRaceWnd::PAGE_APPEARANCE, [] {
-    if (g_pSetupAppearanceWnd != nullptr) g_pSetupAppearanceWnd->CommitToRace();
-  });
-}
 
 void RefreshAppearancePage() {
   if (g_pSetupAppearanceWnd != nullptr) g_pSetupAppearanceWnd->UpdateFields();

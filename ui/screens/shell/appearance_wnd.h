@@ -5,8 +5,7 @@
 // the way into the custom ship style screen.
 //
 // Ownership: one page, g_pSetupAppearanceWnd, made by the editor frame
-// (CCustomRaceWnd) in its page container through the factory that
-// InstallAppearancePage sets, and kept for the run. It works on the
+// (CCustomRaceWnd) in its page container, and kept for the run. It works on the
 // frame's working race, g_pCustomRaceCiv: every change is written to the
 // race at once (CommitToRace); UpdateFields reads the race back.
 //
@@ -85,7 +84,5 @@ class CSetupAppearanceWnd : public classEditFieldWin {
 
 extern CSetupAppearanceWnd* g_pSetupAppearanceWnd;
 
-// The editor's appearance slot: its factory and its commit step.
-void InstallAppearancePage();
 // Reloads the page from the race (the ship style screen's way back).
 void RefreshAppearancePage();

@@ -61,34 +61,3 @@ void ReleaseRowsOfList(CustomListBox* list, std::uint64_t serial) {
   if (list != nullptr && MWin::FindBySerial(serial) == list) list->ClearEntries();
 }
 
-void InstallCustomRacePages() {
-  CCustomRaceWnd::SetPageFactory(CCustomRaceWnd::PAGE_OVERVIEW, [](MWin* container) -> classEditFieldWin* {
-    return new CCustomRaceOverviewWnd(container);
-  });
-  CCustomRaceWnd::SetPageFactory(CCustomRaceWnd::PAGE_POLITICAL, [](MWin* container) -> classEditFieldWin* {
-    return new CSetupPoliticalPartyWnd(container);
-  });
-  CCustomRaceWnd::SetPageCommit(CCustomRaceWnd::PAGE_POLITICAL, [] {
-    if (g_pSetupPoliticalPartyWnd != nullptr) g_pSetupPoliticalPartyWnd->CommitToRace();
-  });
-  CCustomRaceWnd::SetPageFactory(CCustomRaceWnd::PAGE_ABILITIES, [](MWin* container) -> classEditFieldWin* {
-    return new CSetupAbilitiesWnd(container);
-  });
-  CCustomRaceWnd::SetPageCommit(CCustomRaceWnd::PAGE_ABILITIES, [] {
-    if (g_pSetupAbilitiesWnd != nullptr) g_pSetupAbilitiesWnd->CommitToRace();
-  });
-  CCustomRaceWnd::SetPageFactory(
-      CCustomRaceWnd::PAGE_TECHNOLOGIES,
-      [](MWin* container) -> classEditFieldWin* { return new CSetupTechnologiesWnd(container); });
-  CCustomRaceWnd::SetPageCommit(CCustomRaceWnd::PAGE_TECHNOLOGIES, [] {
-    if (g_pSetupTechnologiesWnd != nullptr) g_pSetupTechnologiesWnd->CommitToRace();
-  });
-  // The base edition has no custom AI personalities: its slot keeps a plain
-  // page.
-  CCustomRaceWnd::SetPageFactory(CCustomRaceWnd::PAGE_PERSONALITY, [](MWin* container) -> classEditFieldWin* {
-    return IsBaseEdition() ? nullptr : new CCustomPersonalityWnd(container);
-  });
-  CCustomRaceWnd::SetPageCommit(CCustomRaceWnd::PAGE_PERSONALITY, [] {
-    if (g_pCustomPersonalityWnd != nullptr) g_pCustomPersonalityWnd->StorePersonality();
-  });
-}

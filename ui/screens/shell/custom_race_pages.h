@@ -1,8 +1,8 @@
 // The custom race editor's own pages (overview, abilities, technologies,
-// political party, personality) and what they share: the frame's factory
-// table gets one factory and one commit step per page from
-// InstallCustomRacePages, and each page keeps its single instance in its
-// global (g_pSetupAbilitiesWnd and the others), cleared when it goes.
+// political party, personality) and what they share: the frame makes each
+// page and calls its commit step directly, and each page keeps its single
+// instance in its global (g_pSetupAbilitiesWnd and the others), cleared
+// when it goes.
 //
 // Every page reads and writes the working race (g_pCustomRaceCiv) directly
 // and never changes game state by being shown.
@@ -18,10 +18,6 @@
 class classCivilization;
 class CustomListBox;
 class Spinner;
-
-// Puts the pages' factories and commit steps into the editor frame's table
-// (the appearance slot is left to its own page).
-void InstallCustomRacePages();
 
 // The super ability spinner's items: "Abilities"/"SuperAbility%lu" from 0
 // up to the first missing key, then "CustomPersonalityWnd"/"NoSuperAbility"

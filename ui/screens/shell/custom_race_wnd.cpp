@@ -6,6 +6,7 @@
 
 #include "control_ids/CustomRaceWnd.h"
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/ini_file.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
@@ -31,8 +32,12 @@
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/shell/appearance_wnd.h"
+#include "ui/screens/shell/custom_abilities_wnd.h"
 #include "ui/screens/shell/custom_overview_wnd.h"
+#include "ui/screens/shell/custom_party_wnd.h"
+#include "ui/screens/shell/custom_personality_wnd.h"
 #include "ui/screens/shell/custom_race_pages.h"
+#include "ui/screens/shell/custom_tech_wnd.h"
 #include "ui/screens/shell/race_screen_links.h"
 #include "ui/screens/shell/race_wnd.h"
 #include "ui/screens/shell/save_custom_files_wnd.h"
@@ -65,22 +70,29 @@ const char* const kTabs[CCustomRaceWnd::kPageCount] = {
 constexpr int kMakeOrder[CCustomRaceWnd::kPageCount] = {
     CCustomRaceWnd::PAGE_OVERVIEW,  CCustomRaceWnd::PAGE_TECHNOLOGIES, CCustomRaceWnd::PAGE_ABILITIES,
     CCustomRaceWnd::PAGE_POLITICAL, CCustomRaceWnd::PAGE_APPEARANCE,   CCustomRaceWnd::PAGE_PERSONALITY};
-// ... and commit in this one.
-constexpr int kCommitOrder[] = {CCustomRaceWnd::PAGE_POLITICAL, CCustomRaceWnd::PAGE_ABILITIES,
-                                CCustomRaceWnd::PAGE_TECHNOLOGIES, CCustomRaceWnd::PAGE_APPEARANCE,
-                                CCustomRaceWnd::PAGE_PERSONALITY};
 const char* const kPageNames[CCustomRaceWnd::kPageCount] = {"CustomRaceOverviewWnd", "SetupAbilitiesWnd",
                                                             "SetupTechnologiesWnd",  "SetupPoliticalPartyWnd",
                                                             "SetupAppearanceWnd",    "CustomPersonalityWnd"};
 
-struct PageHooks {
-  std::array<CCustomRaceWnd::PageFactory, CCustomRaceWnd::kPageCount> factories;
-  std::array<CCustomRaceWnd::PageCommit, CCustomRaceWnd::kPageCount> commits;
-};
-
-PageHooks& Hooks() {
-  static PageHooks hooks;
-  return hooks;
+// The editor's own page of a slot. The base edition has no custom AI
+// personalities: its slot keeps a plain page (null here).
+classEditFieldWin* MakeEditorPage(int page, MWin* container) {
+  switch (page) {
+    case CCustomRaceWnd::PAGE_OVERVIEW:
+      return new CCustomRaceOverviewWnd(container);
+    case CCustomRaceWnd::PAGE_ABILITIES:
+      return new CSetupAbilitiesWnd(container);
+    case CCustomRaceWnd::PAGE_TECHNOLOGIES:
+      return new CSetupTechnologiesWnd(container);
+    case CCustomRaceWnd::PAGE_POLITICAL:
+      return new CSetupPoliticalPartyWnd(container);
+    case CCustomRaceWnd::PAGE_APPEARANCE:
+      return new CSetupAppearanceWnd(container);
+    case CCustomRaceWnd::PAGE_PERSONALITY:
+      return IsBaseEdition() ? nullptr : new CCustomPersonalityWnd(container);
+    default:
+      return nullptr;
+  }
 }
 
 const char* RaceText(const char* entry) { return ReportText(kTable, entry); }
@@ -155,13 +167,6 @@ void SetLogo(classCivilization* race, const char* path) {
   if (race != nullptr && path != nullptr) race->m_Logo = Clipped(path, kPathChars);
 }
 
-void CCustomRaceWnd::SetPageFactory(int page, PageFactory factory) {
-  if (page >= 0 && page < kPageCount) Hooks().factories[static_cast<size_t>(page)] = std::move(factory);
-}
-
-void CCustomRaceWnd::SetPageCommit(int page, PageCommit commit) {
-  if (page >= 0 && page < kPageCount) Hooks().commits[static_cast<size_t>(page)] = std::move(commit);
-}
 
 CCustomRaceWnd::CCustomRaceWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterPropertyPageType(*controlGroup);
@@ -312,8 +317,7 @@ void CCustomRaceWnd::MakePages() {
   }
   m_pageContainer->Show();
   for (int page : kMakeOrder) {
-    const PageFactory& factory = Hooks().factories[static_cast<size_t>(page)];
-    classEditFieldWin* window = factory ? factory(m_pageContainer) : nullptr;
+    classEditFieldWin* window = MakeEditorPage(page, m_pageContainer);
     if (window == nullptr) window = MakePlainPage(m_pageContainer, kPageNames[page]);
     window->Hide(0);
     window->Create();
@@ -466,8 +470,12 @@ void CCustomRaceWnd::CommitPages() {
     civ->m_Portrait = Clipped(m_portraitGallery->GetSlotImage(0).c_str(), kPathChars);
   if (m_logoGallery != nullptr && !m_logoGallery->GetSlotImage(0).empty())
     SetLogo(civ, m_logoGallery->GetSlotImage(0).c_str());
-  for (int page : kCommitOrder)
-    if (const PageCommit& commit = Hooks().commits[static_cast<size_t>(page)]) commit();
+  // Each page keeps its single instance in its global while it exists.
+  if (g_pSetupPoliticalPartyWnd != nullptr) g_pSetupPoliticalPartyWnd->CommitToRace();
+  if (g_pSetupAbilitiesWnd != nullptr) g_pSetupAbilitiesWnd->CommitToRace();
+  if (g_pSetupTechnologiesWnd != nullptr) g_pSetupTechnologiesWnd->CommitToRace();
+  if (g_pSetupAppearanceWnd != nullptr) g_pSetupAppearanceWnd->CommitToRace();
+  if (g_pCustomPersonalityWnd != nullptr) g_pCustomPersonalityWnd->StorePersonality();
   ColourAbilitiesTab();
   ColourTechTab();
 }
@@ -711,8 +719,6 @@ void RefreshTechTab() {
 }
 
 CCustomRaceWnd* CreateCustomRaceWindow(MWin* parent) {
-  InstallAppearancePage();
-  InstallCustomRacePages();
   auto* frame = new CCustomRaceWnd(parent);
   frame->Hide(0);
   return frame;

@@ -9,7 +9,8 @@
 // Ownership: one frame, g_pCustomRaceWnd, made at start-up under the root
 // window and kept for the run; it owns the working race (made by its
 // constructor, deleted by its destructor) and its pages (children of the
-// page container). A page slot without a factory holds a plain page that
+// page container): the editor makes its own pages; a slot the edition has
+// no page for (the base edition's personality) holds a plain page that
 // commits nothing.
 //
 // Custom race files are named after the race's empire name; every path goes
@@ -20,7 +21,6 @@
 // the galaxy-creation thread never reads it.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/win_types.h"
@@ -115,15 +115,6 @@ class CCustomRaceWnd : public classEditFieldWin, public IRaceFileCommands {
   // The control of an OBJID of the package (0xFFFF when it has none).
   WORD Field(const char* objId) const;
   D3DCOLOR TabTextColour(int page) const;
-
-  // A page of the editor: made with the container as parent. Without a
-  // factory the slot holds a plain page.
-  using PageFactory = std::function<classEditFieldWin*(MWin* container)>;
-  static void SetPageFactory(int page, PageFactory factory);
-  // The pages' commit step (in the order party, abilities, technologies,
-  // appearance, personality); a plain page has none.
-  using PageCommit = std::function<void()>;
-  static void SetPageCommit(int page, PageCommit commit);
 
  private:
   void Init();

@@ -43,11 +43,6 @@ bool IsWebAddress(const std::string& text) {
 
 }  // namespace
 
-OmnirankScreenLinks& GetOmnirankScreenLinks() {
-  static OmnirankScreenLinks links;
-  return links;
-}
-
 bool OpenOmnirankPage(const char* entry) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString("OmnirankURLs", entry) : nullptr;
   const std::string url = text != nullptr ? text : "";
@@ -56,8 +51,7 @@ bool OpenOmnirankPage(const char* entry) {
     DebugMessage("OmnirankURLs/%s is not an http or https address; nothing is opened", entry);
     return false;
   }
-  const OmnirankScreenLinks& links = GetOmnirankScreenLinks();
-  return links.openUrl ? links.openUrl(url) : plat::OpenUrl(url.c_str());
+  return plat::OpenUrl(url.c_str());
 }
 
 COmnirankLoginWnd::COmnirankLoginWnd(MWin* parent, MWin* nextWindow, MWin* backWindow, bool reLogin)
@@ -163,12 +157,9 @@ bool COmnirankLoginWnd::PostGameOutcome() {
   // One request at a time: the process reports through this window's
   // screens, which it must not lose while it runs.
   if (m_connectEvent != nullptr || (m_process && !m_process->IsDead())) return false;
-  const OmnirankScreenLinks& links = GetOmnirankScreenLinks();
+  // The finished game's record, as the galaxy writes it.
   std::string record;
-  if (links.gameRecord)
-    record = links.gameRecord();
-  else if (g_pGalaxy != nullptr)
-    g_pGalaxy->WriteEndGameRecord(record);
+  if (g_pGalaxy != nullptr) g_pGalaxy->WriteEndGameRecord(record);
   m_processScreens = std::make_unique<COmnirankShellScreens>(ShellScreens(), g_pStringTable,
                                                              static_cast<long>(g_ulLocalPlayerID));
   m_process = SmartPtr<CProcess>(new COmnirankPostGameOutcomeProcess(client, record, m_processScreens.get()));

@@ -19,7 +19,6 @@
 // Threads: main thread only (the process's worker writes nothing here).
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,19 +32,9 @@ class IOmnirankScreens;
 extern const char kOmnirankUserNameChars[];
 constexpr DWORD kOmnirankUserNameMax = 30;
 
-// What the ranking screens reach outside the window system; each may be
-// empty (tests give their own).
-struct OmnirankScreenLinks {
-  // The finished game's record, posted again after a re-login. Empty: the
-  // galaxy writes it.
-  std::function<std::string()> gameRecord;
-  // Opens a web address. Empty: the platform's browser.
-  std::function<bool(const std::string& url)> openUrl;
-};
-OmnirankScreenLinks& GetOmnirankScreenLinks();
-
 // Opens the address of the "OmnirankURLs" entry when it is an http or https
-// address; any other text (a file, a program) is refused with a log line.
+// address (in the platform's browser); any other text (a file, a program)
+// is refused with a log line.
 bool OpenOmnirankPage(const char* entry);
 
 class COmnirankLoginWnd : public classEditFieldWin {

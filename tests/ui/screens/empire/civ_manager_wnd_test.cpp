@@ -29,6 +29,7 @@
 #include "ui/screens/empire/civ_manager_governor_wnd.h"
 #include "ui/screens/empire/civ_manager_list_wnd.h"
 #include "ui/screens/empire/civ_manager_victory_wnd.h"
+#include "ui/screens/empire/civ_stats_page.h"
 #include "ui/screens/game/campaign_victory_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/property_page.h"
@@ -73,7 +74,6 @@ class CivManagerTest : public ::testing::Test {
   }
   ~CivManagerTest() override {
     for (int tab = 0; tab < CCivManagerWnd::kTabCount; ++tab) CCivManagerWnd::SetPageFactory(tab, nullptr);
-    CCivManagerWnd::SetStatsSubjectsReset(nullptr);
     world.Galaxy().SetCampaign(nullptr);
     popups.Clear(0);
     g_pPopupManager = nullptr;
@@ -170,17 +170,22 @@ TEST_F(CivManagerTest, TheKeepPageFlagHoldsThePageAndItsContents) {
 }
 
 TEST_F(CivManagerTest, TheStatsTabResetsItsSubjectsToTheLocalEmpire) {
-  std::vector<std::pair<MWin*, classCivilization*>> resets;
-  CCivManagerWnd::SetStatsSubjectsReset(
-      [&resets](MWin* page, classCivilization* local) { resets.emplace_back(page, local); });
+  // The real stats page in its slot; the frame makes its pages at its first
+  // showing.
+  CCivManagerWnd::SetPageFactory(CCivManagerWnd::TAB_STATS, MakeCivStatsPage);
   frame->Show();
+  auto* stats = dynamic_cast<CCivManagerStatsWnd*>(g_pCivManagerStatsWnd);
+  ASSERT_NE(stats, nullptr);
+  // Viewing the other empire.
+  stats->SetSubjects(world.ai, world.local);
   PressTab(CCivManagerWnd::TAB_GRAPHS);
-  EXPECT_TRUE(resets.empty());
+  classCivilization* viewed = nullptr;
+  classCivilization* compared = nullptr;
+  stats->GetSubjects(&viewed, &compared);
+  EXPECT_EQ(viewed, world.ai) << "another tab leaves the subjects";
   PressTab(CCivManagerWnd::TAB_STATS);
-  PressTab(CCivManagerWnd::TAB_STATS);
-  ASSERT_EQ(resets.size(), 2u);
-  EXPECT_EQ(resets[1].first, g_pCivManagerStatsWnd);
-  EXPECT_EQ(resets[1].second, world.local);
+  stats->GetSubjects(&viewed, &compared);
+  EXPECT_EQ(viewed, world.local);
 }
 
 TEST_F(CivManagerTest, RefreshColoursTheFrameAndRefreshesThePagesInOrder) {

@@ -11,6 +11,7 @@
 #include "tests/ui/screens/empire/domestic_fixture.h"
 #include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/empire/domestic_espionage_wnd.h"
 #include "ui/screens/empire/domestic_lease_wnd.h"
 #include "ui/screens/empire/domestic_trade_wnd.h"
@@ -101,7 +102,7 @@ TEST_F(DomesticWndTest, ShowingEachPageLeavesTheGameUnchanged) {
 }
 
 // The base edition's frame: six tabs, two pages, and the four tabs of the
-// civilization manager acting only once the manager and its link exist.
+// civilization manager acting only once the manager exists.
 class DomesticBaseEditionTest : public ::testing::Test {
  protected:
   ScopedEdition edition{Edition::Base};
@@ -127,28 +128,21 @@ TEST_F(DomesticBaseEditionTest, SixTabsTwoPagesAndTheManagerTabsOpenTheManagerOn
   for (const char* tab : {"Domestic_Espionage_Tab", "Domestic_Lease_Tab"})
     EXPECT_TRUE(screen->GetFieldWindow(screen->GetFieldId(tab))->IsHidden()) << tab;
 
-  int opened = 0;
-  CivManagerTab openedOn = CivManagerTab::Government;
-  CDomesticWnd::SetCivManagerOpener([&](MWin*, CivManagerTab tab) {
-    ++opened;
-    openedOn = tab;
-  });
-  MWin manager(harness.root());
+  CCivManagerWnd* manager = CreateCivManagerWindow(harness.root());
+  ASSERT_NE(manager, nullptr);
   auto press = [&](const char* tab) {
     ASSERT_TRUE(harness.ClickMiddle(screen->GetFieldWindow(screen->GetFieldId(tab)))) << tab;
   };
   // No manager in the registry: nothing happens.
   qvtest::ProgramShellStandIn shell;
   press("Domestic_Stats_Tab");
-  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(manager->CurrentTab(), -1);
   EXPECT_EQ(screen->CurrentPage(), DOMESTIC_PAGE_ECONOMY);
   shell.find = [&](const std::string& name) -> MWin* {
-    return name == "CCivManagerWnd" ? &manager : nullptr;
+    return name == "CCivManagerWnd" ? manager : nullptr;
   };
   press("Domestic_Graphs_Tab");
-  EXPECT_EQ(opened, 1);
-  EXPECT_EQ(openedOn, CivManagerTab::Graphs);
-  CDomesticWnd::SetCivManagerOpener(nullptr);
+  EXPECT_EQ(manager->CurrentTab(), CCivManagerWnd::TAB_GRAPHS);
   g_pGameScreen = nullptr;
 }
 

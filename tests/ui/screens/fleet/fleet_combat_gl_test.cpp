@@ -83,6 +83,7 @@ TEST(FleetCombatGl, AFleetBattlePlayedToItsEnd) {
     CreateFleetReportWindow(harness.root());
     g_FleetReportCommands.Install(g_pFleetReportWnd);  // as the program's composition does
     CFleetCombatWnd* viewer = CreateFleetCombatWindow(harness.root());
+    g_BattleWindowHooks.Install(viewer->BattleHooks());  // as the program's composition does
     viewer->SetParticipants(battle);
     viewer->Show();
     viewer->UpdateFields();

@@ -87,6 +87,7 @@ class FleetCombatTest : public ::testing::Test {
     report = CreateFleetReportWindow(harness.root());
     g_FleetReportCommands.Install(report);  // as the program's composition does
     viewer = CreateFleetCombatWindow(harness.root());
+    g_BattleWindowHooks.Install(viewer->BattleHooks());  // as the program's composition does
   }
   void TearDown() override {
     SetFleetBattleControllerFactory(std::move(previousFactory));
@@ -191,12 +192,12 @@ TEST_F(FleetCombatTest, AWatchedBattleEndsAsTheUnwatchedOne) {
         }
         // A save would hold the display fleets: the port says a battle is
         // shown while one is set.
-        EXPECT_NE(GetBattleWindowHooks(), nullptr);
+        EXPECT_TRUE(IsBattleWindowShown());
         EXPECT_EQ(viewer->OnMessage(viewer, MWinMessage(MWIN_MSG_ACTIVATE, viewer->Field("FleetCombat_Done_Button")),
                                     0, 0),
                   1);
         EXPECT_FALSE(viewer->IsBattleSet());
-        EXPECT_EQ(GetBattleWindowHooks(), nullptr);
+        EXPECT_FALSE(IsBattleWindowShown());
         // The report keeps no display fleet that has left the galaxy.
         if (c.loneAttacker) {
           EXPECT_EQ(report->Side(1), nullptr);
@@ -466,6 +467,7 @@ TEST(FleetCombatViewer, AShipThatBreaksUpLosesItsEngineEmitters) {
 
   CreateFleetReportWindow(harness.root());
   CFleetCombatWnd* viewer = CreateFleetCombatWindow(harness.root());
+  g_BattleWindowHooks.Install(viewer->BattleHooks());  // as the program's composition does
   ships.emplace();
   ships->SetScene(viewer->SceneView()->GetScene());
   viewer->SetParticipants(battle);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "core/string_table.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
+#include "platform/debug_output.h"
 #include "shell/shell_screens.h"
 #include "tests/shell/omnirank_stand_in.h"
 #include "tests/support/test_support.h"
@@ -61,14 +63,10 @@ class OmnirankWndTest : public ::testing::Test {
       return nullptr;
     });
     g_pGameSession = &session;
-    GetOmnirankScreenLinks().gameRecord = [this] {
-      ++posts;
-      return std::string("<Game/>");
-    };
-    GetOmnirankScreenLinks().openUrl = [this](const std::string& url) {
+    plat::SetUrlOpener([this](const std::string& url) {
       opened.push_back(url);
       return true;
-    };
+    });
     title = CreateTitleWindow(harness.root());
     shell.find = [this](const std::string& name) -> MWin* {
       return name == "CGalaxyWnd" ? &galaxySetup : nullptr;
@@ -86,7 +84,7 @@ class OmnirankWndTest : public ::testing::Test {
     g_pGameSession = nullptr;
     g_pPreferences = nullptr;
     SetShellScreens(nullptr);
-    GetOmnirankScreenLinks() = OmnirankScreenLinks();
+    plat::SetUrlOpener(nullptr);
   }
 
   void InstallClient() {
@@ -140,6 +138,11 @@ class OmnirankWndTest : public ::testing::Test {
     }
     ASSERT_FALSE(running()) << what << " never finished";
   }
+  // The finished games the stand-in service was sent.
+  int PostsSent() {
+    const std::vector<std::string> methods = server.Methods();
+    return static_cast<int>(std::count(methods.begin(), methods.end(), std::string("PostGame")));
+  }
   std::string Value(const char* objId) { return ranking->GetFieldText(ranking->Field(objId)); }
   std::string TableText(const char* table, const char* entry) {
     return g_pStringTable->GetString(table, entry);
@@ -163,7 +166,6 @@ class OmnirankWndTest : public ::testing::Test {
   bool released = false;
   std::vector<std::string> messages;
   std::vector<std::string> opened;
-  int posts = 0;
   classEditFieldWin galaxySetup{harness.root()};
   qvtest::ProgramShellStandIn shell;
   CTitleWnd* title = nullptr;
@@ -239,7 +241,7 @@ TEST_F(OmnirankWndTest, EachResultCodeInBothModes) {
     if (c.script) c.script(server);
     InstallClient();
     messages.clear();
-    posts = 0;
+    const int postsBefore = PostsSent();
     ranking->Hide(0);
     title->Hide(0);
     COmnirankLoginWnd* login = Login(c.reLogin);
@@ -261,11 +263,11 @@ TEST_F(OmnirankWndTest, EachResultCodeInBothModes) {
     if (c.askedToCreate) {
       EXPECT_FALSE(title->IsHidden()) << "the title screen comes back";
     }
-    EXPECT_EQ(posts == 1, c.posted);
     login->Hide(0);
     // A post started by a re-login ends before the next case changes the
     // stand-in's script.
     RunUntilDone([&] { return processes->CountProcesses() > 0; }, "the post");
+    EXPECT_EQ(PostsSent() - postsBefore, c.posted ? 1 : 0);
   }
 }
 
