@@ -80,7 +80,7 @@ LONG RatingStep(LONG rating) {
 
 }  // namespace
 
-LONG classCivilization::GetAttitude(classCivilization* other) {
+LONG CivAI::GetAttitude(classCivilization* other) {
   if (other == nullptr) return RELATION_SELF;
   // The factors are called in this order (two of them draw from the stream).
   LONG sum = GetAttitudeFactor23(other);
@@ -105,12 +105,12 @@ LONG classCivilization::GetAttitude(classCivilization* other) {
 }
 
 // Force comparison.
-LONG classCivilization::GetAttitudeFactor23(classCivilization* other) {
-  const double A = m_MilitaryMight;
+LONG CivAI::GetAttitudeFactor23(classCivilization* other) {
+  const double A = Self().m_MilitaryMight;
   const double F = static_cast<LONG>(other->m_MilitaryMight * 1.1);
   const double E = CalcEnemyMight();
   const bool W = A < E;
-  const LONG L = RatingStep(m_IntelligenceRating);
+  const LONG L = RatingStep(Self().m_IntelligenceRating);
   const LONG Y = Year();
   const LONG S = SectorsThird();
   LONG r = ForceAhead(A, F, Y);
@@ -138,8 +138,8 @@ LONG classCivilization::GetAttitudeFactor23(classCivilization* other) {
   }
 
   if (r < -2 && m_MilitaryRankClass > 2) ++r;
-  if (r < -3 && m_IntelligenceRating > 100) r -= 5;
-  if (r < -5 && m_IntelligenceRating < 60) r = -5;
+  if (r < -3 && Self().m_IntelligenceRating > 100) r -= 5;
+  if (r < -5 && Self().m_IntelligenceRating < 60) r = -5;
   return r;
 }
 
@@ -170,14 +170,14 @@ LONG classAICivilization_Diplomat::GetAttitudeFactor23(classCivilization* other)
 }
 
 // Enemy of my enemy.
-LONG classCivilization::GetAttitudeFactor24(classCivilization* other) {
+LONG CivAI::GetAttitudeFactor24(classCivilization* other) {
   const double a = CalcEnemyMight();
-  const double b = m_MilitaryMight;
-  const DWORD rel = GetRelation(USlot(other));
+  const double b = Self().m_MilitaryMight;
+  const DWORD rel = Self().GetRelation(USlot(other));
   const bool isTarget = SlotOf(other) == m_WarTarget;
   LONG r = (a > 0.9 * b ? 1 : 0) + (a > 2 * b ? 1 : 0) + (a > 5 * b ? 1 : 0);
   if (rel <= 5) {
-    const DWORD s = GetMilitaryShare();
+    const DWORD s = Self().GetMilitaryShare();
     if (rel != RELATION_WAR) {
       if (a > 100) ++r;
       if (a > 0.5 * b) ++r;
@@ -194,7 +194,7 @@ LONG classCivilization::GetAttitudeFactor24(classCivilization* other) {
     const classCivilization* local =
         IsCivSlot(g_ulLocalPlayerID) ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
     const LONG k = local != nullptr ? local->m_CivsDestroyed : 0;
-    if (m_Alignment >= 50 && other->m_Alignment >= 50) {
+    if (Self().m_Alignment >= 50 && other->m_Alignment >= 50) {
       if (k > 1) ++r;
       if (k > 2) ++r;
       if (k > 3) ++r;
@@ -232,8 +232,8 @@ LONG TradeTies(classCivilization& self, classCivilization* other, const TradeTie
 
 }  // namespace
 
-LONG classCivilization::GetAttitudeFactor25(classCivilization* other) {
-  return TradeTies(*this, other, {1, 5, 15});
+LONG CivAI::GetAttitudeFactor25(classCivilization* other) {
+  return TradeTies(Civ(), other, {1, 5, 15});
 }
 
 LONG classAICivilization_Diplomat::GetAttitudeFactor25(classCivilization* other) {
@@ -241,11 +241,11 @@ LONG classAICivilization_Diplomat::GetAttitudeFactor25(classCivilization* other)
 }
 
 // Alignment affinity.
-LONG classCivilization::GetAttitudeFactor29(classCivilization* other) {
-  const LONG A = m_Alignment;
+LONG CivAI::GetAttitudeFactor29(classCivilization* other) {
+  const LONG A = Self().m_Alignment;
   const LONG B = other->m_Alignment;
-  const DWORD rel = GetRelation(USlot(other));
-  const bool stronger = m_MilitaryMight > other->m_MilitaryMight;
+  const DWORD rel = Self().GetRelation(USlot(other));
+  const bool stronger = Self().m_MilitaryMight > other->m_MilitaryMight;
   const LONG Y = Year();
   LONG r = 0;
   if (A > 60) {
@@ -280,30 +280,30 @@ LONG classCivilization::GetAttitudeFactor29(classCivilization* other) {
 }
 
 // Trade goodwill the local player's deals left.
-LONG classCivilization::GetAttitudeFactor30(classCivilization* other) {
+LONG CivAI::GetAttitudeFactor30(classCivilization* other) {
   const LONG g = m_TradeGoodwill[SlotOf(other)];
   return (g > 0) + (g > 5) - (g < 0) - (g < -10);
 }
 
 // Gratitude for help given.
-LONG classCivilization::GetAttitudeFactor31(classCivilization* other) {
+LONG CivAI::GetAttitudeFactor31(classCivilization* other) {
   const float x = m_HelpGratitude[SlotOf(other)];
   return (x > 0.0f) + (x > 1.0f);
 }
 
 // Distance: a near empire is a threat, a far one a harmless friend.
-LONG classCivilization::GetAttitudeFactor32(classCivilization* other) {
+LONG CivAI::GetAttitudeFactor32(classCivilization* other) {
   const LONG Y = Year();
-  if (Y <= 2226 || m_IntelligenceRating <= 40) return 0;
+  if (Y <= 2226 || Self().m_IntelligenceRating <= 40) return 0;
   float e = 0.0f;
-  if (!RandomPlanetDistance(*this, *other, e)) return 0;
-  const DWORD rel = GetRelation(USlot(other));
+  if (!RandomPlanetDistance(Civ(), *other, e)) return 0;
+  const DWORD rel = Self().GetRelation(USlot(other));
   LONG r = 0;
   if (e < 8)
     r -= 2;
   else if (e < 15)
     --r;
-  if (e < 15 && Y > 2229 && m_IntelligenceRating > 60) --r;
+  if (e < 15 && Y > 2229 && Self().m_IntelligenceRating > 60) --r;
   if (e > 30) ++r;
   if (e > 236) ++r;
   if (rel < 5) {
@@ -314,7 +314,7 @@ LONG classCivilization::GetAttitudeFactor32(classCivilization* other) {
     // An empire our best ship cannot reach is no threat (no ship: nothing
     // reaches it).
     classPlanet* first = other->GetPlanetByRank(1);
-    classStarShip* strongest = StrongestShipOf(m_PlayerID);
+    classStarShip* strongest = StrongestShipOf(Civ().m_PlayerID);
     if (first != nullptr &&
         (strongest == nullptr || !strongest->IsTileInRange(first->GetTileX(), first->GetTileY(), false)))
       r += 2;
@@ -323,14 +323,14 @@ LONG classCivilization::GetAttitudeFactor32(classCivilization* other) {
 }
 
 // Neighbours of another mind: own colonies inside the other's zone.
-LONG classCivilization::GetAttitudeFactor33(classCivilization* other) {
+LONG CivAI::GetAttitudeFactor33(classCivilization* other) {
   LONG inside = 0;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     const classPlanet* planet = colony.GetPlanet();
     if (planet != nullptr && g_pGalaxy->GetZOCOwner(planet->GetTileX(), planet->GetTileY()) == SlotOf(other))
       ++inside;
   });
-  const LONG d = std::labs(m_Alignment - other->m_Alignment);
+  const LONG d = std::labs(Self().m_Alignment - other->m_Alignment);
   LONG r = 0;
   if (inside >= 1) {
     if (d < 30) ++r;
@@ -343,7 +343,7 @@ LONG classCivilization::GetAttitudeFactor33(classCivilization* other) {
   // apply; they stay dormant as the rule has them.
   const LONG sectors = g_pGalaxy->GetSectorCount();
   const LONG share = sectors > 0 ? other->CountOwnedSectors() / sectors : 0;
-  const bool stronger = m_MilitaryMight > other->m_MilitaryMight;
+  const bool stronger = Self().m_MilitaryMight > other->m_MilitaryMight;
   if (share > 33 && d > 30) r -= stronger ? 2 : 1;
   if (share > 50 && d > 30) r -= stronger ? 2 : 1;
   if (share > 40 && d > 50) --r;
@@ -353,16 +353,16 @@ LONG classCivilization::GetAttitudeFactor33(classCivilization* other) {
 }
 
 // Own aggression trait: an aggressive empire eyes a weaker neighbour.
-LONG classCivilization::GetAttitudeFactor34(classCivilization* other) {
+LONG CivAI::GetAttitudeFactor34(classCivilization* other) {
   const LONG T = m_AITraits[1];
   const LONG Y = Year();
   LONG r = 0;
   if (Y >= 2227 && T > 2) --r;
   if (Y > 2227 && T > 3) --r;
-  if (Y > 2228 && m_IntelligenceRating > 45 && other->m_MilitaryMight < m_MilitaryMight &&
-      m_EnemyMight < m_MilitaryMight) {
+  if (Y > 2228 && Self().m_IntelligenceRating > 45 && other->m_MilitaryMight < Self().m_MilitaryMight &&
+      m_EnemyMight < Self().m_MilitaryMight) {
     float e = 0.0f;
-    if (RandomPlanetDistance(*this, *other, e)) {
+    if (RandomPlanetDistance(Civ(), *other, e)) {
       if (e < 10 && T > 3) --r;
       if (e < 15 && T > 4) --r;
       if (e < 20 && T > 5) --r;
@@ -373,18 +373,18 @@ LONG classCivilization::GetAttitudeFactor34(classCivilization* other) {
 }
 
 // Racial enmity between the races of id 4 and 1.
-LONG classCivilization::GetAttitudeFactor35(classCivilization* other) {
-  if (m_RaceID == kRaceId4 && other->m_RaceID == kRaceId1) return Year() > 2228 ? -2 : -1;
-  if (m_RaceID == kRaceId1 && other->m_RaceID == kRaceId4) return -1;
+LONG CivAI::GetAttitudeFactor35(classCivilization* other) {
+  if (Self().m_RaceID == kRaceId4 && other->m_RaceID == kRaceId1) return Year() > 2228 ? -2 : -1;
+  if (Self().m_RaceID == kRaceId1 && other->m_RaceID == kRaceId4) return -1;
   return 0;
 }
 
 // Time since peace: a fresh peace is fragile, an old one trusted.
-LONG classCivilization::GetAttitudeFactor36(classCivilization* other) {
-  const LONG peaceTurn = m_PeaceTurn[SlotOf(other)];
+LONG CivAI::GetAttitudeFactor36(classCivilization* other) {
+  const LONG peaceTurn = Self().m_PeaceTurn[SlotOf(other)];
   const LONG t = std::labs(g_pGalaxy->GetTurnNumber() - peaceTurn);
   const LONG destroyed = other->m_CivsDestroyed;
-  const DWORD rel = GetRelation(USlot(other));
+  const DWORD rel = Self().GetRelation(USlot(other));
   const LONG Y = Year();
   LONG r = 0;
   if (rel < 5) r -= (Y > 2231) + (Y > 2233);
@@ -396,42 +396,42 @@ LONG classCivilization::GetAttitudeFactor36(classCivilization* other) {
 }
 
 // Diplomatic standing: the other's Diplomacy against our own.
-LONG classCivilization::GetAttitudeFactor37(classCivilization* other) {
-  const double a = GetAbility(ABILITY_DIPLOMACY);
+LONG CivAI::GetAttitudeFactor37(classCivilization* other) {
+  const double a = Self().GetAbility(ABILITY_DIPLOMACY);
   const double b = other->GetAbility(ABILITY_DIPLOMACY);
-  const DWORD rel = GetRelation(USlot(other));
+  const DWORD rel = Self().GetRelation(USlot(other));
   const LONG Y = Year();
   LONG r = 0;
   if (rel <= 4) r += (b > 1.5 * a) + (b > 2 * a);
-  if (rel > 5 && 2 * b < a && m_RaceID != 0) --r;
+  if (rel > 5 && 2 * b < a && Self().m_RaceID != 0) --r;
   if (2 * b < a && Y > 2226) --r;
-  if (rel > 4 && 3 * b < a && m_RaceID != 0 && Y > 2227) --r;
+  if (rel > 4 && 3 * b < a && Self().m_RaceID != 0 && Y > 2227) --r;
   r += (b > 1.75 * a && Y > 2229) + (b > 1.25 * a && Y > 2226) + (b > 3 * a && Y > 2231) +
        (b > 5 * a && Y > 2233);
-  if (m_IntelligenceRating >= 80) r = std::min<LONG>(r, 3);
+  if (Self().m_IntelligenceRating >= 80) r = std::min<LONG>(r, 3);
   // The Diplomat super ability charms every AI.
   if (other->GetSuperAbility() == 0) r += 3;
   return r;
 }
 
 // Own simplicity: a dim AI is an easy friend.
-LONG classCivilization::GetAttitudeFactor39(classCivilization*) {
-  const LONG r = m_IntelligenceRating;
+LONG CivAI::GetAttitudeFactor39(classCivilization*) {
+  const LONG r = Self().m_IntelligenceRating;
   if (r >= 30) return 0;
   if (r >= 20) return 1;
   return Year() > 2228 ? 2 : 1;
 }
 
 // The local player's understanding (only toward the local player).
-LONG classCivilization::GetAttitudeFactor40(classCivilization* other) {
-  if (!empire_walks::IsLocalSlot(SlotOf(other)) || m_IntelligenceRating <= 15) return 0;
+LONG CivAI::GetAttitudeFactor40(classCivilization* other) {
+  if (!empire_walks::IsLocalSlot(SlotOf(other)) || Self().m_IntelligenceRating <= 15) return 0;
   AssessHumanThreat();
   if (!other->HasTechNamed("Galactic Understanding")) return 0;
-  const bool weaker = other->m_MilitaryMight < m_MilitaryMight;
+  const bool weaker = other->m_MilitaryMight < Self().m_MilitaryMight;
   LONG r = -1;
   if (weaker) --r;
-  if (weaker && other->m_EconomicOutput < m_EconomicOutput) --r;
-  if (m_IntelligenceRating > 65) {
+  if (weaker && other->m_EconomicOutput < Self().m_EconomicOutput) --r;
+  if (Self().m_IntelligenceRating > 65) {
     --r;
     if (weaker) --r;
   }
@@ -439,10 +439,10 @@ LONG classCivilization::GetAttitudeFactor40(classCivilization* other) {
 }
 
 // Warmonger: an empire that has destroyed others.
-LONG classCivilization::GetAttitudeFactor41(classCivilization* other) {
+LONG CivAI::GetAttitudeFactor41(classCivilization* other) {
   const LONG k = other->m_CivsDestroyed;
-  const DWORD rel = GetRelation(USlot(other));
-  const bool X = rel <= 7 && other->m_MilitaryMight > m_MilitaryMight && other->m_Alignment < 50;
+  const DWORD rel = Self().GetRelation(USlot(other));
+  const bool X = rel <= 7 && other->m_MilitaryMight > Self().m_MilitaryMight && other->m_Alignment < 50;
   LONG r = 0;
   if (k > 1 && X) --r;
   if (k > 2 && X) --r;
@@ -453,21 +453,21 @@ LONG classCivilization::GetAttitudeFactor41(classCivilization* other) {
 }
 
 // Shared wealth: the other's economy and research sharing with us.
-LONG classCivilization::GetAttitudeFactor42(classCivilization* other) {
+LONG CivAI::GetAttitudeFactor42(classCivilization* other) {
   LONG r = 0;
-  if (CountTreatiesAsSecondParty(TREATY_SHARE_ECONOMY, other, true) > 0) r += 3;
-  if (CountTreatiesAsSecondParty(TREATY_SHARE_RESEARCH, other, true) > 0) r += 3;
+  if (Self().CountTreatiesAsSecondParty(TREATY_SHARE_ECONOMY, other, true) > 0) r += 3;
+  if (Self().CountTreatiesAsSecondParty(TREATY_SHARE_RESEARCH, other, true) > 0) r += 3;
   return r;
 }
 
 // Grievance: every step of the offences held against the other.
-LONG classCivilization::GetAttitudeFactor43(classCivilization* other) {
+LONG CivAI::GetAttitudeFactor43(classCivilization* other) {
   const float x = m_Grievance[SlotOf(other)];
   return -((x > 1.0f) + (x > 1.5f) + (x > 2.0f) + (x > 2.5f) + (x > 2.8f) + (x > 3.0f));
 }
 
 // Own aggression ("Aggression" of the race): 50 is neutral.
-LONG classCivilization::GetAttitudeFactor44(classCivilization*) {
-  const LONG a = m_Aggression;
+LONG CivAI::GetAttitudeFactor44(classCivilization*) {
+  const LONG a = Self().m_Aggression;
   return (a < 30) + (a < 96) - (a > 50) - (a > 70) - (a > 90) - 1;
 }

@@ -22,9 +22,9 @@
 class classColony;
 class CFleet;
 
-class classAICivilization_General : public classCivilization {
+class classAICivilization_General : public CivilizationState {
  public:
-  explicit classAICivilization_General(DWORD raceKind = 0) : classCivilization(raceKind) {}
+  explicit classAICivilization_General(DWORD raceKind = 0) : CivilizationState(raceKind) {}
   // The colony projects by this personality's chooser (ai/colony_projects.cpp).
   void ChooseColonyProject(classColony* colony) override;
 

@@ -56,11 +56,11 @@ std::unordered_map<LONG, classStarShip*> OwnShipsByIndex(LONG owner) {
 
 }  // namespace
 
-void classCivilization::BuildShipMap() {
+void CivAI::BuildShipMap() {
   m_ShipMap.clear();
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
-    if (ship->IsStarbase() || ship->IsRemoved() || ship->GetOwner() != m_PlayerID || IsInOrbit(*ship))
+    if (ship->IsStarbase() || ship->IsRemoved() || ship->GetOwner() != Civ().m_PlayerID || IsInOrbit(*ship))
       continue;
     if (ship->GetAttack(-1) <= 0 && !ship->CanInvade()) continue;
     if (!ship->IsFleet() && ship->IsInFleet()) continue;
@@ -68,10 +68,10 @@ void classCivilization::BuildShipMap() {
   }
 }
 
-void classCivilization::ClearDeadShipsFromShipMap() {
+void CivAI::ClearDeadShipsFromShipMap() {
   AssertNoAIRound();
   if (m_ShipMap.empty()) return;
-  const std::unordered_map<LONG, classStarShip*> ships = OwnShipsByIndex(m_PlayerID);
+  const std::unordered_map<LONG, classStarShip*> ships = OwnShipsByIndex(Civ().m_PlayerID);
   for (auto entry = m_ShipMap.begin(); entry != m_ShipMap.end();) {
     const auto found = ships.find(entry->second);
     if (found == ships.end() || found->second->IsRemoved())
@@ -81,12 +81,12 @@ void classCivilization::ClearDeadShipsFromShipMap() {
   }
 }
 
-void classCivilization::FormNewFleets() {
+void CivAI::FormNewFleets() {
   AssertNoAIRound();
   if (m_ShipMap.empty()) return;
   // A ship gone since the map was built (destroyed, deleted, given away)
   // simply no longer resolves: nothing of it is touched.
-  const std::unordered_map<LONG, classStarShip*> ships = OwnShipsByIndex(m_PlayerID);
+  const std::unordered_map<LONG, classStarShip*> ships = OwnShipsByIndex(Civ().m_PlayerID);
   std::vector<classStarShip*> run;
   for (auto entry = m_ShipMap.begin(); entry != m_ShipMap.end();) {
     const std::pair<LONG, LONG> tile = entry->first;
@@ -96,7 +96,7 @@ void classCivilization::FormNewFleets() {
       if (found != ships.end() && !found->second->IsRemoved()) run.push_back(found->second);
     }
     if (run.size() < 2) continue;
-    CFleet* fleet = g_pGalaxy->FormFleetFromShips(tile.first, tile.second, run, m_PlayerID);
+    CFleet* fleet = g_pGalaxy->FormFleetFromShips(tile.first, tile.second, run, Civ().m_PlayerID);
     if (fleet == nullptr || fleet->IsRemoved()) {
       for (classStarShip* ship : run) ship->SetFleetID(-1);
       continue;
@@ -105,13 +105,13 @@ void classCivilization::FormNewFleets() {
   }
 }
 
-void classCivilization::DisbandSurplusShips() {
+void CivAI::DisbandSurplusShips() {
   AssertNoAIRound();
   const LONG year = g_pGalaxy->m_lYear;
   if (year <= kLastYearWithoutDisbanding) return;
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
-    if (ship->IsRemoved() || ship->GetOwner() != m_PlayerID) continue;
+    if (ship->IsRemoved() || ship->GetOwner() != Civ().m_PlayerID) continue;
     bool disband = false;
     switch (ship->m_lAiRole) {
       case kRoleDefender:
@@ -122,7 +122,7 @@ void classCivilization::DisbandSurplusShips() {
           disband = crt_rand() % 20 == 2 || (IsInOrbit(*ship) && crt_rand() % 6 == 2);
         break;
       case kRoleFreighter:
-        disband = GetMaxTradeRoutes() < GetNumTradeRoutes();
+        disband = Self().GetMaxTradeRoutes() < Self().GetNumTradeRoutes();
         break;
       case kRoleScout:
         disband = IsInOrbit(*ship);
@@ -131,7 +131,7 @@ void classCivilization::DisbandSurplusShips() {
         const LONG age = std::labs(year - ship->m_lYearBuilt);
         disband = age > 2 && IsInOrbit(*ship) && crt_rand() % 23 == 1;
         if (!disband)
-          disband = m_Treasury < kPoorTreasury && m_GrossIncome < m_Expenses && age >= 2 &&
+          disband = Self().m_Treasury < kPoorTreasury && Self().m_GrossIncome < Self().m_Expenses && age >= 2 &&
                     crt_rand() % 10 == 1 && !ship->IsStarbase();
         break;
       }
@@ -142,22 +142,22 @@ void classCivilization::DisbandSurplusShips() {
   }
 }
 
-void classCivilization::CountSpecialShips() {
-  CalcShipMaintenance();
+void CivAI::CountSpecialShips() {
+  Self().CalcShipMaintenance();
   m_NumInvasionShips = 0;
   m_NumMission13Ships = 0;
   empire_walks::ForEachLiveShip([this](classStarShip& ship) {
-    if (ship.GetOwner() != m_PlayerID || ship.IsFleet()) return;
+    if (ship.GetOwner() != Civ().m_PlayerID || ship.IsFleet()) return;
     if (ship.CanInvade()) ++m_NumInvasionShips;
     if (ship.m_lAiMission == kMissionEscort) ++m_NumMission13Ships;
   });
 }
 
-classColony* classCivilization::ChooseShipyardColony() {
+classColony* CivAI::ChooseShipyardColony() {
   LONG count = 0;
   LONG last = -1;
   LONGLONG total = 0;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG planet, classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG planet, classColony& colony) {
     ++count;
     last = planet;
     total += colony.m_lMilitaryProduction;
@@ -169,7 +169,7 @@ classColony* classCivilization::ChooseShipyardColony() {
   // of its own production, else within 500, else the last colony.
   const auto findWithin = [&](bool wide) {
     LONG found = -1;
-    empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG planet, classColony& colony) {
+    empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG planet, classColony& colony) {
       if (found >= 0) return;
       const LONGLONG p = colony.m_lMilitaryProduction;
       const LONGLONG margin = wide ? kShipyardToleranceWide : p * kShipyardTolerancePercent / 100;
@@ -183,14 +183,14 @@ classColony* classCivilization::ChooseShipyardColony() {
   return g_pGalaxy->GetColony(m_ShipyardColony);
 }
 
-classColony* classCivilization::GetShipyardColony() const {
+classColony* CivAI::GetShipyardColony() const {
   if (g_pGalaxy == nullptr || m_ShipyardColony < 0) return nullptr;
   classColony* colony = g_pGalaxy->GetColony(m_ShipyardColony);
-  return colony != nullptr && colony->GetOwner() == m_PlayerID ? colony : nullptr;
+  return colony != nullptr && colony->GetOwner() == Civ().m_PlayerID ? colony : nullptr;
 }
 
-void classCivilization::AdvanceGovernment() {
-  if (GetApprovalRating() < kGovernmentApproval) return;
+void CivAI::AdvanceGovernment() {
+  if (Self().GetApprovalRating() < kGovernmentApproval) return;
   const struct {
     LONG from;
     int tech;
@@ -198,20 +198,20 @@ void classCivilization::AdvanceGovernment() {
                 {1, classGalaxy::SPECIAL_TECH_STAR_DEM},
                 {2, classGalaxy::SPECIAL_TECH_STAR_FED}};
   for (const auto& stage : stages) {
-    if (m_Government != stage.from) continue;
+    if (Self().m_Government != stage.from) continue;
     const LONG tech = g_pGalaxy->GetSpecialTechId(stage.tech);
     // Leaving government 0 also schedules the first election for the next
     // turn (SetGovernment).
-    if (tech >= 0 && HasTech(tech)) SetGovernment(stage.from + 1);
+    if (tech >= 0 && Self().HasTech(tech)) Self().SetGovernment(stage.from + 1);
     return;
   }
 }
 
-LONG classCivilization::GetEffectiveCPUUsage() const {
-  return g_pGalaxy != nullptr && g_pGalaxy->m_lAIMaxCPU != 0 ? 100 : m_CPUUsage;
+LONG CivAI::GetEffectiveCPUUsage() const {
+  return g_pGalaxy != nullptr && g_pGalaxy->m_lAIMaxCPU != 0 ? 100 : Self().m_CPUUsage;
 }
 
-classShipTypes* classCivilization::FindRoleDesignByName(const char* name) const {
+classShipTypes* CivAI::FindRoleDesignByName(const char* name) const {
   if (name == nullptr || name[0] == '\0') return nullptr;
   for (LONG role = 0; role < NUM_ROLE_SLOTS; ++role) {
     classShipTypes* design = GetRoleDesign(role);
@@ -220,7 +220,7 @@ classShipTypes* classCivilization::FindRoleDesignByName(const char* name) const 
   return nullptr;
 }
 
-classPlanet* classCivilization::FindNearestPlanetOfCiv(classCivilization* other, DWORD flags, LONG limit) {
+classPlanet* CivAI::FindNearestPlanetOfCiv(classCivilization* other, DWORD flags, LONG limit) {
   if (other == nullptr) return nullptr;
   const LONG otherSlot = other->m_PlayerID;
   classPlanet* best = nullptr;
@@ -228,7 +228,7 @@ classPlanet* classCivilization::FindNearestPlanetOfCiv(classCivilization* other,
   for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
     classPlanet* planet = g_pGalaxy->GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != otherSlot) continue;
-    DWORD d = g_pGalaxy->GetDistanceToNearestPlanetOfCiv(static_cast<ULONG>(m_PlayerID), planet->GetTileX(),
+    DWORD d = g_pGalaxy->GetDistanceToNearestPlanetOfCiv(static_cast<ULONG>(Civ().m_PlayerID), planet->GetTileX(),
                                                          planet->GetTileY(), 0);
     const LONG rank = other->m_ColonyRank[i];
     if ((flags & 0x10) != 0 && rank > other->m_ColonyCount / 3) continue;

@@ -105,22 +105,22 @@ LONG CountOwnPlanets(LONG slot) {
 
 }  // namespace
 
-LONG classCivilization::AssessHumanThreat() {
+LONG CivAI::AssessHumanThreat() {
   m_HumanThreat = 0;
-  if (m_IntelligenceRating < kMinThreatRating || !IsCivSlot(g_ulLocalPlayerID)) return 0;
+  if (Self().m_IntelligenceRating < kMinThreatRating || !IsCivSlot(g_ulLocalPlayerID)) return 0;
   classCivilization* human = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
-  if (human == nullptr || human == this) return 0;
+  if (human == nullptr || human == &Civ()) return 0;
   const LONG H = human->m_PlayerID;
-  const ThreatCounts c = CountHumanForces(*this, H);
-  const LONG P = CountOwnPlanets(m_PlayerID);
+  const ThreatCounts c = CountHumanForces(Civ(), H);
+  const LONG P = CountOwnPlanets(Civ().m_PlayerID);
   const double M = human->m_MilitaryMight;
-  const double own = m_MilitaryMight;
+  const double own = Self().m_MilitaryMight;
   const LONG k = human->m_CivsDestroyed;
   const DWORD u = m_PlanetsLostTo[H];
-  const DWORD s = GetMilitaryShare();
+  const DWORD s = Self().GetMilitaryShare();
   const DWORD sH = human->GetMilitaryShare();
   const LONG sectors = g_pGalaxy->GetSectorsAcross();
-  const bool top = m_IntelligenceRating >= kWarnRating;
+  const bool top = Self().m_IntelligenceRating >= kWarnRating;
 
   LONG v = 0;
   if (c.near >= P) --v;
@@ -158,36 +158,36 @@ LONG classCivilization::AssessHumanThreat() {
          (c.close > sectors / 4) + (c.culture > sectors);
   }
 
-  if (m_IntelligenceRating < kFullThreatRating) v /= 2;
-  if (GetRelation(static_cast<ULONG>(H)) > 6 && v < -6) v = static_cast<LONG>(v * 0.6);
+  if (Self().m_IntelligenceRating < kFullThreatRating) v /= 2;
+  if (Self().GetRelation(static_cast<ULONG>(H)) > 6 && v < -6) v = static_cast<LONG>(v * 0.6);
   return v;
 }
 
-LONG classCivilization::CalcEnemyMight() {
+LONG CivAI::CalcEnemyMight() {
   LONGLONG sum = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-    if (civ == nullptr || civ == this || civ->m_CivType == CIV_TYPE_SPECIAL || civ->m_Eliminated != 0)
+    if (civ == nullptr || civ == &Civ() || civ->m_CivType == CIV_TYPE_SPECIAL || civ->m_Eliminated != 0)
       continue;
-    if (civ->GetRelation(static_cast<ULONG>(m_PlayerID)) == RELATION_WAR) sum += civ->m_MilitaryMight;
+    if (civ->GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) == RELATION_WAR) sum += civ->m_MilitaryMight;
   }
   m_EnemyMight = ClampToLong(sum);
   return m_EnemyMight;
 }
 
-void classCivilization::ScheduleWar(classCivilization* other) {
-  if (other == nullptr || other == this) return;
-  DWORD& pending = m_PendingWar[other->m_PlayerID];
+void CivAI::ScheduleWar(classCivilization* other) {
+  if (other == nullptr || other == &Civ()) return;
+  DWORD& pending = Self().m_PendingWar[other->m_PlayerID];
   if (pending != 0) return;
   pending = GetAttitudeFactor23(other) < GetAttitudeFactor29(other) ? 1 : 2;
 }
 
-LONG classCivilization::CountOwnedSectors() const {
+LONG CivAI::CountOwnedSectors() const {
   const LONG sectors = g_pGalaxy->GetSectorsAcross();
   LONG count = 0;
   for (LONG i = 0; i < sectors; ++i)
     for (LONG j = 0; j < sectors; ++j)
-      if (g_pGalaxy->GetSectorOwner(i, j) == m_PlayerID) ++count;
+      if (g_pGalaxy->GetSectorOwner(i, j) == Civ().m_PlayerID) ++count;
   return count;
 }

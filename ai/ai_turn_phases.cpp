@@ -69,12 +69,12 @@ const ProductionTurnRules& VorkashProductionRules() {
   return rules;
 }
 
-void classCivilization::PlanDiplomacyTurn() {
+void CivAI::PlanDiplomacyTurn() {
   // Minor races keep out of diplomacy; the menace, a minor-race type, does not.
-  if (m_CivType == CIV_TYPE_MINOR && m_RaceID != RACE_ID_MENACE) return;
+  if (Self().m_CivType == CIV_TYPE_MINOR && Self().m_RaceID != RACE_ID_MENACE) return;
   const LONG turn = g_pGalaxy->GetTurnNumber();
   // Alternate turns by slot parity: half the empires each turn.
-  if ((m_PlayerID & 1) == (turn & 1)) return;
+  if ((Civ().m_PlayerID & 1) == (turn & 1)) return;
   const LONG sectors = g_pGalaxy->GetSectorsAcross();
   const LONG s = static_cast<LONG>(std::sqrt(static_cast<double>(turn + 1)));
   if (s < sectors && crt_rand() % (sectors - s) > kDiplomacyThinning) return;
@@ -83,24 +83,24 @@ void classCivilization::PlanDiplomacyTurn() {
   PlaceSpyAgents();
 }
 
-void classCivilization::PlanResearchTurn() {
-  if (m_Treasury < kForgivenDebt) m_Treasury = 0;
+void CivAI::PlanResearchTurn() {
+  if (Self().m_Treasury < kForgivenDebt) Self().m_Treasury = 0;
   classGalaxy& galaxy = *g_pGalaxy;
   const LONG turn = galaxy.GetTurnNumber();
   const LONG year = galaxy.m_lYear;
   // Steps 3 and 4 look at the target the phase began with.
-  const LONG target = m_ResearchTarget;
-  const bool majorType = m_CivType == CIV_TYPE_MAJOR;
+  const LONG target = Self().m_ResearchTarget;
+  const bool majorType = Self().m_CivType == CIV_TYPE_MAJOR;
 
   const bool extraPlanning =
-      (galaxy.m_lAIMaxCPU != 0 || m_CPUUsage >= kHighCPUUsage || m_IntelligenceRating > kHighRating) &&
+      (galaxy.m_lAIMaxCPU != 0 || Self().m_CPUUsage >= kHighCPUUsage || Self().m_IntelligenceRating > kHighRating) &&
       target < 0 && turn > kMaxCPUTurn;
   // Three slots share each month, so the refreshes spread over the year.
-  const bool ownMonth = m_DesignYear != year && galaxy.m_lMonth == m_PlayerID / 3 + 1;
-  const bool ownPeriod = turn % (m_PlayerID + 20) == 0 && majorType;
+  const bool ownMonth = m_DesignYear != year && galaxy.m_lMonth == Civ().m_PlayerID / 3 + 1;
+  const bool ownPeriod = turn % (Civ().m_PlayerID + 20) == 0 && majorType;
   const bool noColonyShip = GetRoleDesign(kRoleColonyShip) == nullptr;
   const bool noDefender = GetRoleDesign(kRoleDefender) == nullptr && year > kDefenderYear &&
-                          m_IntelligenceRating > kDefenderRating && (majorType || m_RaceID == RACE_ID_MENACE);
+                          Self().m_IntelligenceRating > kDefenderRating && (majorType || Self().m_RaceID == RACE_ID_MENACE);
   if (extraPlanning || ownMonth || ownPeriod || noColonyShip || noDefender) {
     PlanWeaponPreferences();
     RefreshShipDesigns();
@@ -112,7 +112,7 @@ void classCivilization::PlanResearchTurn() {
     ChooseShipyardColony();
     AdvanceGovernment();
   } else if (target >= 0 && majorType) {
-    if (NeedsMoreTurnsThan(*this, target, kType4ResearchTurns) && turn < kType4ResearchLastTurn)
+    if (NeedsMoreTurnsThan(Civ(), target, kType4ResearchTurns) && turn < kType4ResearchLastTurn)
       ChooseResearch();
   }
 
@@ -126,21 +126,21 @@ void classCivilization::PlanResearchTurn() {
   for (const auto& cure : cures) {
     if (galaxy.m_EventState[cure.event] != 1) continue;
     const LONG cureTech = galaxy.GetSpecialTechId(cure.cure);
-    if (cureTech >= 0 && HasTech(cureTech)) continue;
-    if (NeedsMoreTurnsThan(*this, target, kCureResearchTurns)) ChooseResearch();
+    if (cureTech >= 0 && Self().HasTech(cureTech)) continue;
+    if (NeedsMoreTurnsThan(Civ(), target, kCureResearchTurns)) ChooseResearch();
   }
 
   SetEconomyRates();
   CountSpecialShips();
 }
 
-void classCivilization::PlanMilitaryTurn() {
+void CivAI::PlanMilitaryTurn() {
   AssignShipMissions();
   BuildShipMap();
   RunShipMissions();
 }
 
-void classCivilization::PlanProductionTurn() { RunProductionTurn(*this, BaseProductionRules()); }
+void CivAI::PlanProductionTurn() { RunProductionTurn(Civ(), BaseProductionRules()); }
 
 void classAICivilization_Vorkash::PlanProductionTurn() { RunProductionTurn(*this, VorkashProductionRules()); }
 

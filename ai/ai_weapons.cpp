@@ -51,7 +51,7 @@ classCivilization* ChooseRival(const classCivilization& civ) {
 
 }  // namespace
 
-void classCivilization::PlanWeaponPreferences() { RunWeaponPlanning(*this, 1); }
+void CivAI::PlanWeaponPreferences() { RunWeaponPlanning(Civ(), 1); }
 
 void classAICivilization_Vorkash::PlanWeaponPreferences() { RunWeaponPlanning(*this, 3); }
 

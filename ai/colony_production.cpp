@@ -1304,17 +1304,17 @@ void PlainColony(classCivilization& civ, classColony& colony, classPlanet& plane
 
 }  // namespace
 
-void classCivilization::ProcessColonyProduction() {
+void CivAI::ProcessColonyProduction() {
   if (g_pGalaxy == nullptr) return;
   classGalaxy& galaxy = *g_pGalaxy;
-  const ProductionPass pass = BeginProductionPass(*this, ProductionRules::General, false);
+  const ProductionPass pass = BeginProductionPass(Civ(), ProductionRules::General, false);
   const LONG planets = galaxy.GetPlanetCount();
   for (LONG i = 0; i < planets; ++i) {
     classColony* colony = galaxy.GetColony(i);
-    if (colony == nullptr || colony->m_lOwner != m_PlayerID) continue;
+    if (colony == nullptr || colony->m_lOwner != Civ().m_PlayerID) continue;
     classPlanet* planet = colony->GetPlanet();
     if (planet == nullptr) continue;
     if (HasProject(*colony) && planet->IsDefended()) continue;
-    PlainColony(*this, *colony, *planet, pass);
+    PlainColony(Civ(), *colony, *planet, pass);
   }
 }

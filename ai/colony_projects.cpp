@@ -792,8 +792,8 @@ void RunColonyProjects(classCivilization& civ, ProjectChooser chooser, PropertyR
   }
 }
 
-void classCivilization::ChooseColonyProject(classColony*) {
-  RunColonyProjects(*this, ProjectChooser::FirstFit, PropertyReads::ById);
+void CivAI::ChooseColonyProject(classColony*) {
+  RunColonyProjects(Civ(), ProjectChooser::FirstFit, PropertyReads::ById);
 }
 void classAICivilization_General::ChooseColonyProject(classColony*) {
   RunColonyProjects(*this, ProjectChooser::General, PropertyReads::ById);

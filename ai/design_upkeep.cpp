@@ -107,43 +107,43 @@ bool DeleteDesignThumbnail(const classShipTypes* design, const char* prefix, LON
   return true;
 }
 
-void classCivilization::RefreshShipDesigns() {
+void CivAI::RefreshShipDesigns() {
   m_DesignYear = g_pGalaxy->m_lYear;
   // One load of the component lists serves every role of the walk.
-  CRoleDesignListsScope lists(*this);
+  CRoleDesignListsScope lists(Civ());
   for (DWORD role = 0; role < static_cast<DWORD>(NUM_ROLE_SLOTS); ++role)
-    if (m_RoleDesignPending[role] == 0) RedesignRole(*this, role, true);
+    if (m_RoleDesignPending[role] == 0) RedesignRole(Civ(), role, true);
 }
 
-LONG classCivilization::FormatDesignName(std::string& out, const char* roleText, DWORD role) {
-  return FormatNameField(out, "%u-%s M%u", static_cast<DWORD>(m_PlayerID),
-                         roleText != nullptr ? roleText : "", NextVersion(*this, role));
+LONG CivAI::FormatDesignName(std::string& out, const char* roleText, DWORD role) {
+  return FormatNameField(out, "%u-%s M%u", static_cast<DWORD>(Civ().m_PlayerID),
+                         roleText != nullptr ? roleText : "", NextVersion(Civ(), role));
 }
 
-LONG classCivilization::FormatDesignVersionName(std::string& out, const char* roleText, DWORD role) {
+LONG CivAI::FormatDesignVersionName(std::string& out, const char* roleText, DWORD role) {
   const LONG modelYear = (g_pGalaxy != nullptr ? g_pGalaxy->m_lYear : kFirstDesignYear) - kFirstDesignYear;
-  return FormatNameField(out, "%s %s M%d v%u", m_ShortEmpireName.c_str(), roleText != nullptr ? roleText : "",
-                         modelYear, NextVersion(*this, role));
+  return FormatNameField(out, "%s %s M%d v%u", Self().m_ShortEmpireName.c_str(), roleText != nullptr ? roleText : "",
+                         modelYear, NextVersion(Civ(), role));
 }
 
-void classCivilization::PublishNewDesigns() {
+void CivAI::PublishNewDesigns() {
   AssertNoAIRound();
   if (m_RoleDesignsMade == 0) return;
   for (DWORD role = 0; role < static_cast<DWORD>(NUM_ROLE_SLOTS); ++role)
     if (m_RoleDesign[role] != nullptr && m_RoleDesignPending[role] != 0)
-      PublishDesign(*this, m_RoleDesign[role], role);
+      PublishDesign(Civ(), m_RoleDesign[role], role);
   m_RoleDesignsMade = 0;
 }
 
-LONG classCivilization::SpawnWarships(DWORD count, float x, float y, float z, LONG designFirst) {
+LONG CivAI::SpawnWarships(DWORD count, float x, float y, float z, LONG designFirst) {
   if (count == 0) return 0;
   classGalaxy& galaxy = *g_pGalaxy;
   if (designFirst != 0) {
     PlanWeaponPreferences();
-    CRoleDesignListsScope lists(*this);
+    CRoleDesignListsScope lists(Civ());
     for (DWORD role : kWarshipRoles)
-      if (m_RoleDesignPending[role] == 0 && RedesignRole(*this, role, false))
-        PublishDesign(*this, m_RoleDesign[role], role);
+      if (m_RoleDesignPending[role] == 0 && RedesignRole(Civ(), role, false))
+        PublishDesign(Civ(), m_RoleDesign[role], role);
   }
   LONG withDesign = 0;
   for (DWORD role : kWarshipRoles)
@@ -158,7 +158,7 @@ LONG classCivilization::SpawnWarships(DWORD count, float x, float y, float z, LO
     do {
       role = kWarshipRoles[static_cast<DWORD>(crt_rand()) % 3];
     } while (m_RoleDesign[role] == nullptr);
-    classStarShip* ship = galaxy.NewShipOfType(m_RoleDesign[role], m_PlayerID, nullptr);
+    classStarShip* ship = galaxy.NewShipOfType(m_RoleDesign[role], Civ().m_PlayerID, nullptr);
     if (ship == nullptr) continue;
     ship->SetActive(true);
     ship->SetPosition(position);
@@ -168,12 +168,12 @@ LONG classCivilization::SpawnWarships(DWORD count, float x, float y, float z, LO
     made.push_back(ship);
   }
 
-  const bool onTurn = galaxy.IsCivsTurn(m_PlayerID);
+  const bool onTurn = galaxy.IsCivsTurn(Civ().m_PlayerID);
   auto announce = [&](classStarShip* ship) {
     UIUpdateObjectOnMap(MAP_MSG_REBUILD, ship);
     if (onTurn) galaxy.QueueShipToMove(ship);
   };
-  const LONG logistics = GetAbility(ABILITY_LOGISTICS) / 3;
+  const LONG logistics = Self().GetAbility(ABILITY_LOGISTICS) / 3;
   if (logistics > 0 && made.size() > 1) {
     std::vector<CFleet*> fleets;
     CFleet* current = nullptr;
@@ -181,7 +181,7 @@ LONG classCivilization::SpawnWarships(DWORD count, float x, float y, float z, LO
       if (current != nullptr && ship->GetLogisticsCost() + current->GetLogisticsCost() <= logistics &&
           current->AddShip(ship, false, false))
         continue;
-      CFleet* fleet = galaxy.CreateFleetAt(position, m_PlayerID, -1);
+      CFleet* fleet = galaxy.CreateFleetAt(position, Civ().m_PlayerID, -1);
       if (fleet == nullptr || !fleet->AddShip(ship, false, false)) {
         announce(ship);
         continue;
@@ -202,7 +202,7 @@ LONG classCivilization::SpawnWarships(DWORD count, float x, float y, float z, LO
   return static_cast<LONG>(made.size());
 }
 
-const char* classCivilization::FindBestDesignForRole(DWORD role) {
+const char* CivAI::FindBestDesignForRole(DWORD role) {
   classColony* shipyard = GetShipyardColony();
   if (shipyard == nullptr) return nullptr;
   switch (role) {
@@ -241,7 +241,7 @@ const char* classCivilization::FindBestDesignForRole(DWORD role) {
       }
       continue;
     }
-    const bool buildable = CanBuildShipDesign(design);
+    const bool buildable = Self().CanBuildShipDesign(design);
     if (!buildable) continue;  // every scored type asks for it
     // Turns to build, unsigned: "no production" (-1) fails every limit.
     const DWORD t = static_cast<DWORD>(shipyard->CalcTurnsToBuildShip(design, 0));

@@ -96,17 +96,17 @@ void AlliesMakePeace(classCivilization& self, classCivilization& other, LONG slo
 
 }  // namespace
 
-void classCivilization::EvaluateDiplomacy() {
+void CivAI::EvaluateDiplomacy() {
   ChooseWarTarget();
   ChooseInvasionTargets();
   const LONG turn = Turn();
   const LONG year = Year();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-    if (slot == m_PlayerID) continue;
+    if (slot == Civ().m_PlayerID) continue;
     classCivilization* other = CivAt(slot);
     const ULONG uslot = static_cast<ULONG>(slot);
-    if (!IsLiving(other) || GetRelation(uslot) == RELATION_NONE) continue;
-    const LONG draws = std::max<LONG>(m_IntelligenceRating + kReviewRatingOffset, 1);
+    if (!IsLiving(other) || Self().GetRelation(uslot) == RELATION_NONE) continue;
+    const LONG draws = std::max<LONG>(Self().m_IntelligenceRating + kReviewRatingOffset, 1);
     if (crt_rand() % draws <= kReviewSkipDraw) continue;
     HelpAllies(other);
     HandleTributeDemands(other);
@@ -115,14 +115,14 @@ void classCivilization::EvaluateDiplomacy() {
     ProposeShareTreaties(other);
     ConsiderAlliance(other);
 
-    const DWORD e = GetRelation(uslot);
+    const DWORD e = Self().GetRelation(uslot);
     if (turn <= kFirstDriftTurn || e < RELATION_WORST_PEACE || e > RELATION_BEST_PEACE ||
-        std::labs(static_cast<long>(turn) - m_PeaceTurn[slot]) <= kTurnsAfterPeace)
+        std::labs(static_cast<long>(turn) - Self().m_PeaceTurn[slot]) <= kTurnsAfterPeace)
       continue;
     const LONG a = GetAttitude(other);
     m_LastAttitude[slot] = a;
     if (IsLocal(other)) DebugMessage("Eval");
-    const ULONGLONG G = Might(this);
+    const ULONGLONG G = Might(&Civ());
     const ULONGLONG F = Might(other);
     const ULONGLONG E = UnsignedOf(m_EnemyMight);
     const double own = static_cast<double>(G);
@@ -132,7 +132,7 @@ void classCivilization::EvaluateDiplomacy() {
       ScheduleWar(other);
       continue;
     }
-    if (m_Aggression > 2 && a <= 1 && e < 6 && turn > 120 && rivals < 0.6 * own && G > 200 &&
+    if (Self().m_Aggression > 2 && a <= 1 && e < 6 && turn > 120 && rivals < 0.6 * own && G > 200 &&
         crt_rand() % 15 == 3) {
       ScheduleWar(other);
       continue;
@@ -141,9 +141,9 @@ void classCivilization::EvaluateDiplomacy() {
     if (e != RELATION_WORST_PEACE && a < level) {
       if (crt_rand() % 10 == 1 || a - level < -1) {
         if (IsLocal(other))
-          WorsenRelation(uslot);
+          Self().WorsenRelation(uslot);
         else
-          SetRelation(uslot, e - 1);
+          Self().SetRelation(uslot, e - 1);
       }
       continue;
     }
@@ -152,18 +152,18 @@ void classCivilization::EvaluateDiplomacy() {
       if (rise && e >= 7) rise = year >= 2229 && crt_rand() % 100 > a;
       if (!rise) continue;
       if (IsLocal(other))
-        ImproveRelation(uslot);
+        Self().ImproveRelation(uslot);
       else if (e + 1 < RELATION_BEST_PEACE || year > kLastRiseYear)
-        SetRelation(uslot, e + 1);
+        Self().SetRelation(uslot, e + 1);
     }
   }
 }
 
-void classCivilization::ConsiderPeace(classCivilization* other) {
-  if (other == nullptr || other == this || !other->IsAtWarWith(USlot(this))) return;
+void CivAI::ConsiderPeace(classCivilization* other) {
+  if (other == nullptr || other == &Civ() || !other->IsAtWarWith(USlot(&Civ()))) return;
   const ULONG o = USlot(other);
-  const ULONG self = USlot(this);
-  if (m_CivType == CIV_TYPE_SPECIAL || other->m_CivType == CIV_TYPE_SPECIAL) return;
+  const ULONG self = USlot(&Civ());
+  if (Self().m_CivType == CIV_TYPE_SPECIAL || other->m_CivType == CIV_TYPE_SPECIAL) return;
   if (m_Grievance[o] > 3.0f || other->m_Grievance[self] > 3.0f) return;
   // Old offences make peace rare: one chance in g^5. A grievance below 1,
   // or one a saved game left as no number, leaves every chance.
@@ -171,47 +171,47 @@ void classCivilization::ConsiderPeace(classCivilization* other) {
   const LONG d = std::isfinite(fifth) && fifth >= 1.0 ? static_cast<LONG>(fifth) : 1;
   if (crt_rand() % d != 0) return;
   const LONG turn = Turn();
-  if (std::labs(static_cast<long>(turn) - std::labs(m_WarDeclaredTurn[o])) <
+  if (std::labs(static_cast<long>(turn) - std::labs(Self().m_WarDeclaredTurn[o])) <
       2 * g_pGalaxy->GetSectorsAcross() + 18)
     return;
-  const ULONGLONG G = Might(this);
+  const ULONGLONG G = Might(&Civ());
   const ULONGLONG F = Might(other);
-  if (G > 4 * F && m_IntelligenceRating >= 80) return;
+  if (G > 4 * F && Self().m_IntelligenceRating >= 80) return;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
-    const bool ourAllyTheirFoe = GetRelation(slot) >= RELATION_ALLIED && other->IsAtWarWith(slot);
-    const bool theirAllyOurFoe = other->GetRelation(slot) >= RELATION_ALLIED && IsAtWarWith(slot);
+    const bool ourAllyTheirFoe = Self().GetRelation(slot) >= RELATION_ALLIED && other->IsAtWarWith(slot);
+    const bool theirAllyOurFoe = other->GetRelation(slot) >= RELATION_ALLIED && Self().IsAtWarWith(slot);
     if ((ourAllyTheirFoe || theirAllyOurFoe) && crt_rand() % 5 == 1) return;
   }
   if (GetAttitude(other) == 1) return;
   if (other->m_CivsDestroyed >= crt_rand() % 5) return;
 
   if (IsLocal(other)) {
-    if (crt_rand() % 10 == 4) OpenProposal(*this, kProposePeace);
+    if (crt_rand() % 10 == 4) OpenProposal(Civ(), kProposePeace);
     return;
   }
-  const DWORD ownShare = GetMilitaryShare();
+  const DWORD ownShare = Self().GetMilitaryShare();
   if (crt_rand() % 5 == 2 && F < G) {
-    MakePeace(o);
-    ReportWarEnd(*this, *other, "Espionage_WarEnd");
-    AlliesMakePeace(*this, *other, NUM_MAJOR_CIV_SLOTS);
+    Self().MakePeace(o);
+    ReportWarEnd(Civ(), *other, "Espionage_WarEnd");
+    AlliesMakePeace(Civ(), *other, NUM_MAJOR_CIV_SLOTS);
     return;
   }
-  if (ownShare < 150 && m_IntelligenceRating > 40 && other->GetMilitaryShare() < ownShare) {
+  if (ownShare < 150 && Self().m_IntelligenceRating > 40 && other->GetMilitaryShare() < ownShare) {
     if (static_cast<DWORD>(crt_rand()) % (ownShare + 1) >= 30) return;
-    MakePeace(o);
-    ReportWarEnd(*this, *other, "Espionage_WarEnd");
+    Self().MakePeace(o);
+    ReportWarEnd(Civ(), *other, "Espionage_WarEnd");
     return;
   }
   if (crt_rand() % 50 == 1) {
     // Peace bought with half the treasury and 500 more.
-    if (m_Treasury > 0) {
-      const LONG half = m_Treasury / 2;
+    if (Self().m_Treasury > 0) {
+      const LONG half = Self().m_Treasury / 2;
       other->AddTreasury(static_cast<LONGLONG>(half) + 500);
-      m_Treasury = half - 500;
+      Self().m_Treasury = half - 500;
     }
-    MakePeace(o);
-    ReportWarEnd(*this, *other, "Espionage_WarEnd2");
-    AlliesMakePeace(*this, *other, NUM_CIV_SLOTS);
+    Self().MakePeace(o);
+    ReportWarEnd(Civ(), *other, "Espionage_WarEnd2");
+    AlliesMakePeace(Civ(), *other, NUM_CIV_SLOTS);
     return;
   }
   // Peace of convenience when the local player's forces worry either side.
@@ -224,119 +224,119 @@ void classCivilization::ConsiderPeace(classCivilization* other) {
                      (threat > 25 && G > F && G < 4 * F && crt_rand() % 20 == 1) ||
                      (threat > 30 && G > F && G < L && crt_rand() % 20 == 1) ||
                      (threat > 30 && other->m_HumanThreat > 35 && crt_rand() % 20 == 1);
-  if (peace) MakePeace(o);
+  if (peace) Self().MakePeace(o);
 }
 
-void classCivilization::TradeTechs(classCivilization* other) {
-  if (other == nullptr || other == this) return;
+void CivAI::TradeTechs(classCivilization* other) {
+  if (other == nullptr || other == &Civ()) return;
   classGalaxy& galaxy = *g_pGalaxy;
   if (galaxy.GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING) != 0) return;
   const ULONG o = USlot(other);
-  const bool diplomat = GetSuperAbility() == kDiplomat;
+  const bool diplomat = Self().GetSuperAbility() == kDiplomat;
   const LONG gap = diplomat ? 2 : 8;
-  if (Turn() - m_LastDiplomacyTurn[o] < gap || GetRelation(o) <= 4) return;
+  if (Turn() - Self().m_LastDiplomacyTurn[o] < gap || Self().GetRelation(o) <= 4) return;
   const bool local = IsLocal(other);
-  if (!local && crt_rand() % std::max<LONG>(m_IntelligenceRating + 30, 1) < 55) return;
+  if (!local && crt_rand() % std::max<LONG>(Self().m_IntelligenceRating + 30, 1) < 55) return;
   if (local && crt_rand() % 7 > 2) return;
 
   // Both scans are judged by the other's view of this empire.
-  const DWORD view = other->GetRelation(USlot(this));
-  classTech* offer = PickTradeTech(*this, *other, view, false);
+  const DWORD view = other->GetRelation(USlot(&Civ()));
+  classTech* offer = PickTradeTech(Civ(), *other, view, false);
   if (offer == nullptr) return;
-  classTech* wanted = PickTradeTech(*other, *this, view, diplomat);
+  classTech* wanted = PickTradeTech(*other, Civ(), view, diplomat);
   if (wanted == nullptr || offer->m_AIValue >= 26) return;
   const bool weaponsOk = !IsWeaponsTech(*offer) && (!IsWeaponsTech(*wanted) || diplomat);
-  if (!weaponsOk && crt_rand() % 10 >= 3 && GetRelation(o) != RELATION_ALLIED) return;
+  if (!weaponsOk && crt_rand() % 10 >= 3 && Self().GetRelation(o) != RELATION_ALLIED) return;
 
   const LONGLONG vT = offer->m_AIValue;
   const LONGLONG vU = wanted->m_AIValue;
-  const LONGLONG cT = offer->GetResearchCost(this);
-  const LONGLONG cU = wanted->GetResearchCost(this);
+  const LONGLONG cT = offer->GetResearchCost(&Civ());
+  const LONGLONG cU = wanted->GetResearchCost(&Civ());
   const LONGLONG k = diplomat ? 1 : 2;
   if (vU * cU * 2 < vT * cT || vU * cT * k < vU * cU) return;
 
-  if (m_IntelligenceRating > 55 && !local && 6 * cT < other->m_Treasury && 3 * cT < cU) {
+  if (Self().m_IntelligenceRating > 55 && !local && 6 * cT < other->m_Treasury && 3 * cT < cU) {
     other->AddTreasury(-5 * cT);
-    AddTreasury(5 * cT);
+    Self().AddTreasury(5 * cT);
     other->GiveTech(offer->m_Id, true, false, false);
     DebugMessage("Year: %d. %s traded %s to the %s in exchange for cold hard cash.", static_cast<int>(Year()),
-                 m_DisplayName.c_str(), offer->m_DisplayName.c_str(), other->m_DisplayName.c_str());
+                 Self().m_DisplayName.c_str(), offer->m_DisplayName.c_str(), other->m_DisplayName.c_str());
     return;
   }
-  LONG p = static_cast<LONG>(std::pow(static_cast<double>(std::max<LONG>(m_IntelligenceRating, 0)), 1.5));
-  if (m_IntelligenceRating > 60) p *= 2;
+  LONG p = static_cast<LONG>(std::pow(static_cast<double>(std::max<LONG>(Self().m_IntelligenceRating, 0)), 1.5));
+  if (Self().m_IntelligenceRating > 60) p *= 2;
   if (local) {
-    if (crt_rand() % 8 == 1 && GetRelation(o) > 3 && HasTranslator(other))
-      OpenProposal(*this, kProposeTechExchange);
+    if (crt_rand() % 8 == 1 && Self().GetRelation(o) > 3 && HasTranslator(other))
+      OpenProposal(Civ(), kProposeTechExchange);
     return;
   }
-  if (crt_rand() % (p + 1) < 201 || GetRelation(o) < 4) return;
+  if (crt_rand() % (p + 1) < 201 || Self().GetRelation(o) < 4) return;
   other->GiveTech(offer->m_Id, true, false, false);
-  GiveTech(wanted->m_Id, true, false, false);
+  Self().GiveTech(wanted->m_Id, true, false, false);
   DebugMessage("Year: %d. %s traded %s to the %s in exchange for %s", static_cast<int>(Year()),
-               m_DisplayName.c_str(), offer->m_DisplayName.c_str(), other->m_DisplayName.c_str(),
+               Self().m_DisplayName.c_str(), offer->m_DisplayName.c_str(), other->m_DisplayName.c_str(),
                wanted->m_DisplayName.c_str());
 }
 
-void classCivilization::ProposeShareTreaties(classCivilization* other) {
-  if (other == nullptr || other == this || Turn() < 100 || IsLocal(other)) return;
-  if (GetRelation(USlot(other)) < 5) return;
+void CivAI::ProposeShareTreaties(classCivilization* other) {
+  if (other == nullptr || other == &Civ() || Turn() < 100 || IsLocal(other)) return;
+  if (Self().GetRelation(USlot(other)) < 5) return;
   auto within = [](LONG own, LONG theirs) {
     const double ratio = static_cast<double>(own) / (static_cast<double>(theirs) + 1.0);
     return ratio > 0.8 && ratio < 1.7;
   };
-  if (IsTreatyAvailable(TREATY_SHARE_ECONOMY, this, other) &&
-      IsTreatyAvailable(TREATY_SHARE_ECONOMY, other, this) && within(m_ColonyIncome, other->m_ColonyIncome)) {
+  if (IsTreatyAvailable(TREATY_SHARE_ECONOMY, &Civ(), other) &&
+      IsTreatyAvailable(TREATY_SHARE_ECONOMY, other, &Civ()) && within(Self().m_ColonyIncome, other->m_ColonyIncome)) {
     if (crt_rand() % 20 == 5) {
       ShareEconomyWith(other, TREATY_DEFAULT_SHARE_PERCENT);
-      other->ShareEconomyWith(this, TREATY_DEFAULT_SHARE_PERCENT);
+      other->ShareEconomyWith(&Civ(), TREATY_DEFAULT_SHARE_PERCENT);
     }
-  } else if (IsTreatyAvailable(TREATY_SHARE_RESEARCH, this, other) &&
-             IsTreatyAvailable(TREATY_SHARE_RESEARCH, other, this) &&
-             within(ResearchOutput(*this), ResearchOutput(*other))) {
+  } else if (IsTreatyAvailable(TREATY_SHARE_RESEARCH, &Civ(), other) &&
+             IsTreatyAvailable(TREATY_SHARE_RESEARCH, other, &Civ()) &&
+             within(ResearchOutput(Civ()), ResearchOutput(*other))) {
     if (crt_rand() % 20 == 5) {
       ShareResearchWith(other, TREATY_DEFAULT_SHARE_PERCENT);
-      other->ShareResearchWith(this, TREATY_DEFAULT_SHARE_PERCENT);
+      other->ShareResearchWith(&Civ(), TREATY_DEFAULT_SHARE_PERCENT);
     }
   }
 }
 
-void classCivilization::ConsiderAlliance(classCivilization* other) {
-  if (!IsLiving(other) || other == this || crt_rand() % 20 > 10) return;
+void CivAI::ConsiderAlliance(classCivilization* other) {
+  if (!IsLiving(other) || other == &Civ() || crt_rand() % 20 > 10) return;
   const LONG year = Year();
   const ULONG o = USlot(other);
-  const ULONG self = USlot(this);
+  const ULONG self = USlot(&Civ());
   const bool local = IsLocal(other);
 
   // A call for help against an enemy more than twice as strong.
   if (m_HelpAskedYear[o] != year && other->GetRelation(self) > 5 && GetCivPowerRating(*other) > 200 &&
       crt_rand() % 6 == 2) {
-    const classCivilization* enemy = CivAt(GetStrongestEnemy());
-    if (enemy != nullptr && Might(enemy) > 2 * Might(this) + 50) {
+    const classCivilization* enemy = CivAt(Self().GetStrongestEnemy());
+    if (enemy != nullptr && Might(enemy) > 2 * Might(&Civ()) + 50) {
       if (!local) {
         m_HelpAskedYear[o] = year;
-        if (classStarShip* ship = other->PickWarshipToGive()) ship->SetToNewOwner(m_PlayerID, false);
-        if (other->m_Treasury > 1000 && m_Treasury < 100) {
+        if (classStarShip* ship = other->PickWarshipToGive()) ship->SetToNewOwner(Civ().m_PlayerID, false);
+        if (other->m_Treasury > 1000 && Self().m_Treasury < 100) {
           other->AddTreasury(-300);
-          AddTreasury(300);
+          Self().AddTreasury(300);
         }
       } else if (HasTranslator(other)) {
         m_HelpAskedYear[o] = year;
-        OpenProposal(*this, kCallForHelp);
+        OpenProposal(Civ(), kCallForHelp);
       }
     }
   }
 
-  const LONG ownClass = OwnAlignmentClass(m_Alignment);
+  const LONG ownClass = OwnAlignmentClass(Self().m_Alignment);
   const LONG otherClass = OtherAlignmentClass(other->m_Alignment);
   const LONG leader = g_pGalaxy->GetLeadingCiv();
   if (!local) {
-    if (m_CivType != CIV_TYPE_MAJOR) return;
+    if (Self().m_CivType != CIV_TYPE_MAJOR) return;
     const DWORD view = other->GetRelation(self);
     if (view >= RELATION_ALLIED || view <= 6 ||
-        !(HasTechNamed("Alliances") || other->HasTechNamed("Alliances")))
+        !(Self().HasTechNamed("Alliances") || other->HasTechNamed("Alliances")))
       return;
-    const bool leaderNoEnemy = GetStrongestEnemy() != leader && other->GetStrongestEnemy() != leader;
+    const bool leaderNoEnemy = Self().GetStrongestEnemy() != leader && other->GetStrongestEnemy() != leader;
     bool ally = false;
     if (year > 2231 && ownClass == 99 && otherClass == 99)
       ally = crt_rand() % 5 == 1;
@@ -345,7 +345,7 @@ void classCivilization::ConsiderAlliance(classCivilization* other) {
     else if (year > 2234 && leaderNoEnemy)
       ally = crt_rand() % 30 == 1;
     if (ally) {
-      SetRelation(o, RELATION_ALLIED);
+      Self().SetRelation(o, RELATION_ALLIED);
       other->SetRelation(self, RELATION_ALLIED);
     }
     return;
@@ -356,12 +356,12 @@ void classCivilization::ConsiderAlliance(classCivilization* other) {
   if (crt_rand() % 30 == 1 && leader == other->m_PlayerID && year > 2226 && otherClass <= 50 &&
       m_LastApproachYear[o] != year && other->GetRelation(self) > 2 && m_Grievance[o] < 1.2f)
     mode = kProposeLeaderAlliance;
-  else if (crt_rand() % 16 == 2 && leader != other->m_PlayerID && leader != m_PlayerID && year >= 2229 &&
+  else if (crt_rand() % 16 == 2 && leader != other->m_PlayerID && leader != Civ().m_PlayerID && year >= 2229 &&
            ownClass == otherClass && other->GetRelation(self) >= 5 && m_LastApproachYear[o] != year &&
-           GetRelation(static_cast<ULONG>(leader)) <= 8)
+           Self().GetRelation(static_cast<ULONG>(leader)) <= 8)
     mode = kProposeAllianceAgainstLeader;
   if (mode != 0 && HasTranslator(other)) {
-    OpenProposal(*this, mode);
+    OpenProposal(Civ(), mode);
     m_LastApproachYear[o] = year;
   }
 }
@@ -383,18 +383,18 @@ bool GiveShareTreaty(classCivilization* giver, classCivilization* receiver, LONG
 
 }  // namespace
 
-bool classCivilization::ShareEconomyWith(classCivilization* other, LONG percent) {
-  return GiveShareTreaty(this, other, TREATY_SHARE_ECONOMY, percent);
+bool CivAI::ShareEconomyWith(classCivilization* other, LONG percent) {
+  return GiveShareTreaty(&Civ(), other, TREATY_SHARE_ECONOMY, percent);
 }
 
-bool classCivilization::ShareResearchWith(classCivilization* other, LONG percent) {
-  return GiveShareTreaty(this, other, TREATY_SHARE_RESEARCH, percent);
+bool CivAI::ShareResearchWith(classCivilization* other, LONG percent) {
+  return GiveShareTreaty(&Civ(), other, TREATY_SHARE_RESEARCH, percent);
 }
 
-classStarShip* classCivilization::PickWarshipToGive() {
+classStarShip* CivAI::PickWarshipToGive() {
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
-    if (ship->GetOwner() != m_PlayerID || ship->IsRemoved() || ship->IsStarbase() || ship->IsOnTradeRoute() ||
+    if (ship->GetOwner() != Civ().m_PlayerID || ship->IsRemoved() || ship->IsStarbase() || ship->IsOnTradeRoute() ||
         ship->IsFleet() || ship->IsInFleet() || ship->GetAttack(-1) <= 4)
       continue;
     if (crt_rand() % 4 == 1) return ship;

@@ -493,14 +493,14 @@ void RunFamilyRates(classCivilization& civ, Family family) {
 
 }  // namespace
 
-void classCivilization::SetEconomyRates() {
+void CivAI::SetEconomyRates() {
   if (g_pGalaxy == nullptr) return;
-  const LONGLONG income = static_cast<LONGLONG>(CalcColonyIncome()) + CalcTradeIncome();
-  const LONG expenses = CalcExpenses();
-  if (income > expenses && m_Treasury > 500)
-    Add(m_SpendingRate, 1);
+  const LONGLONG income = static_cast<LONGLONG>(Self().CalcColonyIncome()) + Self().CalcTradeIncome();
+  const LONG expenses = Self().CalcExpenses();
+  if (income > expenses && Self().m_Treasury > 500)
+    Add(Self().m_SpendingRate, 1);
   else if (income < expenses)
-    Add(m_SpendingRate, -1);
+    Add(Self().m_SpendingRate, -1);
 }
 
 void classAICivilization_General::SetEconomyRates() { RunFamilyRates(*this, Family::General); }
@@ -585,22 +585,22 @@ void classAICivilization_MorVane::SetEconomyRates() {
   LowerToward(m_TaxRate, 40);
 }
 
-LONG classCivilization::GetLowestMajorRelation() const {
+LONG CivAI::GetLowestMajorRelation() const {
   LONG lowest = kNoRelation;
   empire_walks::ForEachLivingMajor([&](const classCivilization& other) {
-    if (&other == this) return;
-    const LONG relation = static_cast<LONG>(GetRelation(static_cast<ULONG>(other.m_PlayerID)));
+    if (&other == &Civ()) return;
+    const LONG relation = static_cast<LONG>(Self().GetRelation(static_cast<ULONG>(other.m_PlayerID)));
     if (relation != 0 && relation < lowest) lowest = relation;
   });
   return lowest;
 }
 
-LONG classCivilization::CountAgentsOnOwnPlanets() const {
+LONG CivAI::CountAgentsOnOwnPlanets() const {
   if (g_pGalaxy == nullptr) return 0;
   LONGLONG agents = 0;
   for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
     if (const classPlanet* planet = g_pGalaxy->GetPlanet(i);
-        planet != nullptr && planet->GetOwner() == m_PlayerID)
+        planet != nullptr && planet->GetOwner() == Civ().m_PlayerID)
       agents += planet->m_lAgentCount;
   return ClampToLong(agents);
 }

@@ -206,15 +206,15 @@ bool HelpAgainst(HelpCase& c, classCivilization& S) {
 
 }  // namespace
 
-void classCivilization::HelpAllies(classCivilization* A) {
-  if (A == nullptr || A->m_CivType != CIV_TYPE_MAJOR || A->m_Eliminated != 0 || A == this ||
-      A->GetRelation(USlot(this)) < 5)
+void CivAI::HelpAllies(classCivilization* A) {
+  if (A == nullptr || A->m_CivType != CIV_TYPE_MAJOR || A->m_Eliminated != 0 || A == &Civ() ||
+      A->GetRelation(USlot(&Civ())) < 5)
     return;
-  HelpCase c{*this, *A, GetStrongestRival(), Might(this), Might(A), 0, 0};
+  HelpCase c{Civ(), *A, Self().GetStrongestRival(), Might(&Civ()), Might(A), 0, 0};
   if (IsLocal(c.R)) c.R = nullptr;
   const ULONGLONG eA = UnsignedOf(A->CalcEnemyMight());
   c.eT = UnsignedOf(CalcEnemyMight());
-  const DWORD sT = GetMilitaryShare();
+  const DWORD sT = Self().GetMilitaryShare();
   classCivilization* E = CivAt(A->GetStrongestEnemy());
   c.x = c.R != nullptr && E != nullptr && c.R != E ? Might(c.R) : 0;
   if (eA > 2 * (c.x + c.mT + c.mA) || sT < kMinOwnShare || c.eT > kMaxOwnEnemyMight ||
@@ -225,13 +225,13 @@ void classCivilization::HelpAllies(classCivilization* A) {
 
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* S = CivAt(slot);
-    if (!IsLiving(S) || S == this || S == A) continue;
+    if (!IsLiving(S) || S == &Civ() || S == A) continue;
     const ULONG s = static_cast<ULONG>(slot);
-    const DWORD view = GetRelation(s);
+    const DWORD view = Self().GetRelation(s);
     if (view >= 6 || view == RELATION_WAR) continue;
     const LONG super = A->GetSuperAbility();
     if (!(A->IsAtWarWith(s) || super == kDiplomat || super == kManipulator)) continue;
-    if (view > GetRelation(USlot(A)) && S->m_CivsDestroyed < 1) continue;
+    if (view > Self().GetRelation(USlot(A)) && S->m_CivsDestroyed < 1) continue;
     if (HelpAgainst(c, *S)) return;
   }
 }

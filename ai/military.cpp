@@ -191,7 +191,7 @@ void SendToInvade(classStarShip* ship, classPlanet* planet, LONG slot) {
 
 // ---- Assignment and the mission walks
 
-void classCivilization::AssignShipMissions() { AssignAllMissions(*this, false); }
+void CivAI::AssignShipMissions() { AssignAllMissions(Civ(), false); }
 void classAICivilization_General::AssignShipMissions() { AssignAllMissions(*this, true); }
 
 void UpdateInvasionOpportunity(classCivilization& civ) {
@@ -287,9 +287,9 @@ void RunAIShipMission(classCivilization& civ, classStarShip* ship) {
   }
 }
 
-void classCivilization::RunShipMissions() {
+void CivAI::RunShipMissions() {
   WalkMissions(
-      *this, [](classStarShip* ship) { return ship->m_lHitPoints > 0 && !ship->IsOnTradeRoute(); },
+      Civ(), [](classStarShip* ship) { return ship->m_lHitPoints > 0 && !ship->IsOnTradeRoute(); },
       RunBaseShipMission);
 }
 
@@ -459,17 +459,17 @@ void SendTroopShipsToInvade(classCivilization& civ, LONG sectorKey) {
   }
 }
 
-void classCivilization::ChooseInvasionTargets() {
-  if (m_EnemyMight == 0 || m_IntelligenceRating < kInvasionTargetRating) return;
+void CivAI::ChooseInvasionTargets() {
+  if (m_EnemyMight == 0 || Self().m_IntelligenceRating < kInvasionTargetRating) return;
   LONG n = g_pGalaxy->GetSectorsAcross() / kMaxSectorsPerTarget + 1;
   if (n > NUM_TARGET_SECTORS) n = NUM_TARGET_SECTORS;
-  const ULONG self = static_cast<ULONG>(m_PlayerID);
+  const ULONG self = static_cast<ULONG>(Civ().m_PlayerID);
   for (LONG i = 0; i < n; ++i) {
     LONG bestKey = -1;
     float best = 0.0f;
     for (LONG p = 0; p < g_pGalaxy->GetPlanetCount(); ++p) {
       classPlanet* planet = g_pGalaxy->GetPlanet(p);
-      if (planet == nullptr || !AtWar(*this, planet->GetOwner())) continue;
+      if (planet == nullptr || !AtWar(Civ(), planet->GetOwner())) continue;
       const LONG key = planet->GetSectorKey();
       bool listed = false;
       for (LONG j = 0; j < n; ++j) listed = listed || m_TargetSectors[j] == key;
@@ -484,23 +484,23 @@ void classCivilization::ChooseInvasionTargets() {
   }
 }
 
-classCivilization* classCivilization::ChooseWarTarget() {
+classCivilization* CivAI::ChooseWarTarget() {
   classCivilization* winner = nullptr;
   LONG bestScore = kWarTargetScoreLimit;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    if (slot == m_PlayerID) continue;
+    if (slot == Civ().m_PlayerID) continue;
     classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
     if (other == nullptr || other->m_Eliminated != 0 || other->m_CivType != CIV_TYPE_MAJOR) continue;
-    if (RelationTo(*this, slot) == RELATION_NONE) continue;
+    if (RelationTo(Civ(), slot) == RELATION_NONE) continue;
     classPlanet* planet = other->GetRandomPlanet();
     if (planet == nullptr) continue;
     const float d =
-        g_pGalaxy->GetRangeDistance(static_cast<ULONG>(m_PlayerID), planet->GetTileX(), planet->GetTileY());
+        g_pGalaxy->GetRangeDistance(static_cast<ULONG>(Civ().m_PlayerID), planet->GetTileX(), planet->GetTileY());
     LONG score = GetAttitude(other);
     for (float limit : {30.0f, 20.0f, 15.0f, 10.0f})
       if (d < limit) --score;
-    if (std::labs(m_Alignment - other->m_Alignment) > kAlignmentGap) --score;
-    if (m_EnemyMight != 0 && !IsAtWarWith(static_cast<ULONG>(slot))) score += 5;
+    if (std::labs(Self().m_Alignment - other->m_Alignment) > kAlignmentGap) --score;
+    if (m_EnemyMight != 0 && !Self().IsAtWarWith(static_cast<ULONG>(slot))) score += 5;
     if (score < bestScore) {
       bestScore = score;
       winner = other;
@@ -557,22 +557,22 @@ classRallyPoint* FindNearestRallyPoint(const classCivilization& civ, LONG col, L
   return best;
 }
 
-void classCivilization::PlaceRallyPoints() {
+void CivAI::PlaceRallyPoints() {
   classGalaxy& galaxy = *g_pGalaxy;
-  if (galaxy.GetTurnNumber() < kRallyPointFirstTurn || m_IntelligenceRating < kRallyPointRating) return;
+  if (galaxy.GetTurnNumber() < kRallyPointFirstTurn || Self().m_IntelligenceRating < kRallyPointRating) return;
   CSectorMapper* mapper = g_pSectorMapper;
   if (mapper == nullptr) return;
   // The distance carries over from planet to planet within one call.
   LONG d = std::numeric_limits<LONG>::max();
   for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
     classPlanet* planet = galaxy.GetPlanet(i);
-    if (planet == nullptr || planet->GetOwner() != m_PlayerID ||
+    if (planet == nullptr || planet->GetOwner() != Civ().m_PlayerID ||
         planet->GetEffectivePlanetClass() <= kRallyPointPlanetClass)
       continue;
-    planet->SetSeenBy(m_PlayerID, true);
+    planet->SetSeenBy(Civ().m_PlayerID, true);
     const LONG x = planet->GetTileX();
     const LONG y = planet->GetTileY();
-    if (classRallyPoint* r = FindNearestRallyPoint(*this, x, y)) {
+    if (classRallyPoint* r = FindNearestRallyPoint(Civ(), x, y)) {
       bool ours = !galaxy.IsTileBlocked(r->GetTileX(), r->GetTileY());
       if (!ours) {
         // Blocked: kept while the strongest ship standing there is ours.
@@ -583,7 +583,7 @@ void classCivilization::PlaceRallyPoints() {
             if (s != nullptr && !s->IsStarbase() &&
                 (strongest == nullptr || s->GetCombatValue() > strongest->GetCombatValue()))
               strongest = s;
-        ours = strongest != nullptr && strongest->GetOwner() == m_PlayerID;
+        ours = strongest != nullptr && strongest->GetOwner() == Civ().m_PlayerID;
       }
       if (ours)
         d = aiship::TilesTo(r, x, y);
@@ -591,7 +591,7 @@ void classCivilization::PlaceRallyPoints() {
         r->SetRemoved(true);
     }
     if (d <= kRallyPointSpacing) continue;
-    classRallyPoint* point = galaxy.NewRallyPoint(m_PlayerID);
+    classRallyPoint* point = galaxy.NewRallyPoint(Civ().m_PlayerID);
     LONG col = 0;
     LONG row = 0;
     const LONG col0 = std::max<LONG>(x - kRallyPointSpread, 0);
@@ -610,34 +610,34 @@ void classCivilization::PlaceRallyPoints() {
 
 // ---- The small tests
 
-LONG classCivilization::IsSafeTarget(classPlanet* planet) {
+LONG CivAI::IsSafeTarget(classPlanet* planet) {
   if (g_pGalaxy->GetTurnNumber() >= kAlwaysSafeTurn) return 1;
-  if (planet == nullptr || !planet->IsSeenBy(m_PlayerID)) return 0;
+  if (planet == nullptr || !planet->IsSeenBy(Civ().m_PlayerID)) return 0;
   if (IsDefended(planet)) return 1;
   bool threat = false;
   aiship::ForEachShipInSector(planet->GetSectorKey(), [&](classStarShip* ship) {
-    threat = TotalAttack(ship) != 0 && ship->GetOwner() != m_PlayerID && AtWar(*this, ship->GetOwner());
+    threat = TotalAttack(ship) != 0 && ship->GetOwner() != Civ().m_PlayerID && AtWar(Civ(), ship->GetOwner());
     return threat;
   });
   return threat ? 0 : 1;
 }
 
-LONG classCivilization::IsPlanetKnown(classPlanet* planet) {
+LONG CivAI::IsPlanetKnown(classPlanet* planet) {
   if (planet == nullptr) return 0;
-  if (planet->IsSeenBy(m_PlayerID)) return 1;
+  if (planet->IsSeenBy(Civ().m_PlayerID)) return 1;
   bool known = false;
   aiship::ForEachPlanetInSector(planet->GetSectorKey(), [&](classPlanet* other) {
-    known = other->IsSeenBy(m_PlayerID);
+    known = other->IsSeenBy(Civ().m_PlayerID);
     return known;
   });
   return known ? 1 : 0;
 }
 
-LONG classCivilization::AreEnemyWarshipsNear(LONG sectorKey) {
+LONG CivAI::AreEnemyWarshipsNear(LONG sectorKey) {
   bool found = false;
   aiship::ForEachShipInSector(sectorKey, [&](classStarShip* ship) {
     const LONG owner = ship->GetOwner();
-    found = TotalAttack(ship) >= 2 && owner >= 0 && owner < NUM_MAJOR_CIV_SLOTS && AtWar(*this, owner) &&
+    found = TotalAttack(ship) >= 2 && owner >= 0 && owner < NUM_MAJOR_CIV_SLOTS && AtWar(Civ(), owner) &&
             ship->m_pOrbitedPlanet == nullptr && ship->m_lMovesPerTurn > 1;
     return found;
   });

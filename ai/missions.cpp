@@ -431,17 +431,17 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
 
 // ---- Slots 53 to 64
 
-LONG classCivilization::ChooseColonyTarget(classStarShip* ship) {
-  return ChooseColonyTargetWith(*this, ship, false);
+LONG CivAI::ChooseColonyTarget(classStarShip* ship) {
+  return ChooseColonyTargetWith(Civ(), ship, false);
 }
 
 LONG classAICivilization_Vorkash::ChooseColonyTarget(classStarShip* ship) {
   return ChooseColonyTargetWith(*this, ship, true);
 }
 
-LONG classCivilization::RunSpaceMinerMission(classStarShip* ship) {
+LONG CivAI::RunSpaceMinerMission(classStarShip* ship) {
   if (ship->m_pMiningTarget != nullptr) return 0;
-  const LONG slot = m_PlayerID;
+  const LONG slot = Civ().m_PlayerID;
   if (CAsteroidField* field = ship->m_pTargetAsteroidField) {
     const LONG owner = field->GetOwner();
     if (owner == slot || owner == -1) return 0;
@@ -477,22 +477,22 @@ LONG classCivilization::RunSpaceMinerMission(classStarShip* ship) {
   return 0;
 }
 
-LONG classCivilization::RunAttackMission(classStarShip* ship) {
+LONG CivAI::RunAttackMission(classStarShip* ship) {
   if (GetEffectiveCPUUsage() != 0) return RunAttackMissionDeep(ship);
-  return RunAttackMissionWith(*this, ship, false);
+  return RunAttackMissionWith(Civ(), ship, false);
 }
 
-LONG classCivilization::RunAttackMissionDeep(classStarShip* ship) {
-  return RunAttackMissionWith(*this, ship, true);
+LONG CivAI::RunAttackMissionDeep(classStarShip* ship) {
+  return RunAttackMissionWith(Civ(), ship, true);
 }
 
 LONG RunAttackMissionWith(classCivilization& civ, classStarShip* ship, bool deep) {
   return RunAttack(civ, ship, deep);
 }
 
-LONG classCivilization::RunEscortMission(classStarShip* ship) {
-  if (m_AIAbilities < 50) return 0;
-  const LONG logistics = GetAbility(ABILITY_LOGISTICS);
+LONG CivAI::RunEscortMission(classStarShip* ship) {
+  if (Self().m_AIAbilities < 50) return 0;
+  const LONG logistics = Self().GetAbility(ABILITY_LOGISTICS);
   if (ship->IsInFleet() && !ship->IsFleet()) {
     CFleet* fleet = ship->GetFleet();
     if (fleet == nullptr) return 0;
@@ -522,7 +522,7 @@ LONG classCivilization::RunEscortMission(classStarShip* ship) {
     ship->m_pTargetShip = p;
     return 1;
   }
-  if (IsAnyInvasionTargetSector(*this, ship->GetSectorKey()) != 0 || crt_rand() % 5 != 2 ||
+  if (IsAnyInvasionTargetSector(Civ(), ship->GetSectorKey()) != 0 || crt_rand() % 5 != 2 ||
       ship->FindEnemyShipInSector(0) == nullptr)
     return 0;
   ship->m_lAiMission = kMissionAttack;
@@ -531,12 +531,12 @@ LONG classCivilization::RunEscortMission(classStarShip* ship) {
   return 0;
 }
 
-LONG classCivilization::ChooseShipTargetInSector(classStarShip* ship) {
-  const LONG rating = m_IntelligenceRating;
+LONG CivAI::ChooseShipTargetInSector(classStarShip* ship) {
+  const LONG rating = Self().m_IntelligenceRating;
   if (classStarShip* t = ship->m_pTargetShip) {
-    if (t->m_lHitPoints < 0 || !AtWar(*this, t->GetOwner())) {
+    if (t->m_lHitPoints < 0 || !AtWar(Civ(), t->GetOwner())) {
       ship->ClearOrders(false);
-    } else if (rating < 50 || m_CivType != CIV_TYPE_MAJOR) {
+    } else if (rating < 50 || Self().m_CivType != CIV_TYPE_MAJOR) {
       return 0;
     }
   }
@@ -547,7 +547,7 @@ LONG classCivilization::ChooseShipTargetInSector(classStarShip* ship) {
   aiship::ForEachShipInSector(ship->GetSectorKey(), [&](classStarShip* other) {
     if (!ship->CanAttackShip(other, false)) return false;
     if (!other->IsActive() && other->m_pOrbitedPlanet == nullptr) return false;
-    if (!AtWar(*this, other->GetOwner())) return false;
+    if (!AtWar(Civ(), other->GetOwner())) return false;
     DWORD score = static_cast<DWORD>(Tiles(ship, other) + crt_rand() % 6);
     if (rating > 40 && other->IsStarbase() && 1.5f * static_cast<float>(attack) < Combat(other)) score *= 3;
     if (other->IsActive() && TotalAttack(other) * 2 < attack) score = static_cast<DWORD>(score * 0.75);
@@ -565,13 +565,13 @@ LONG classCivilization::ChooseShipTargetInSector(classStarShip* ship) {
   if (chosen == nullptr) return 0;
   ship->ClearOrders(false);
   ship->m_pTargetShip = chosen;
-  ++chosen->m_TargetedBy[m_PlayerID];
+  ++chosen->m_TargetedBy[Civ().m_PlayerID];
   return 1;
 }
 
-LONG classCivilization::ChooseScoutTarget(classStarShip* ship) {
+LONG CivAI::ChooseScoutTarget(classStarShip* ship) {
   if (ship->IsInFleet() && !ship->IsFleet()) return 0;
-  const LONG slot = m_PlayerID;
+  const LONG slot = Civ().m_PlayerID;
   if (ship->m_pTargetPlanet != nullptr && !ship->m_pTargetPlanet->IsSeenBy(slot)) return 1;
   const LONG planets = g_pGalaxy->GetPlanetCount();
   classPlanet* best = nullptr;
@@ -595,9 +595,9 @@ LONG classCivilization::ChooseScoutTarget(classStarShip* ship) {
   return 1;
 }
 
-LONG classCivilization::ChooseInvasionTarget(classStarShip* ship) {
+LONG CivAI::ChooseInvasionTarget(classStarShip* ship) {
   if (ship->IsInFleet() && !ship->IsFleet()) return 0;
-  const LONG slot = m_PlayerID;
+  const LONG slot = Civ().m_PlayerID;
   const LONG attack = TotalAttack(ship);
   const LONG sector = ship->GetSectorKey();
   const bool inOrbit = ship->m_pOrbitedPlanet != nullptr;
@@ -633,22 +633,22 @@ LONG classCivilization::ChooseInvasionTarget(classStarShip* ship) {
     return LONG{1};
   };
   // 5: an enemy planet of this sector.
-  if (classPlanet* p = FindEnemyPlanetInSector(*this, sector))
+  if (classPlanet* p = FindEnemyPlanetInSector(Civ(), sector))
     if (AreEnemyWarshipsNear(p->GetSectorKey()) == 0 || attack > 8) return take(p);
   // 6: the current target stands while it is still open.
   if (classPlanet* r = ship->m_pTargetPlanet) {
-    if (m_IntelligenceRating < 40 && !r->IsDefended() && AtWar(*this, r->GetOwner())) return 1;
+    if (Self().m_IntelligenceRating < 40 && !r->IsDefended() && AtWar(Civ(), r->GetOwner())) return 1;
     if (r->IsDefended() || (AreEnemyWarshipsNear(r->GetSectorKey()) != 0 && attack == 0))
       ship->ClearOrders(false);
   }
   // 7: the invasion target sectors.
   if (m_TargetSectors[0] != -1) {
-    const LONG n = CountTargetSectors(*this);
+    const LONG n = CountTargetSectors(Civ());
     for (LONG i = 0; i < n; ++i) {
-      classPlanet* q = FindEnemyPlanetInSector(*this, m_TargetSectors[i]);
+      classPlanet* q = FindEnemyPlanetInSector(Civ(), m_TargetSectors[i]);
       if (q == nullptr) continue;
       const bool watched =
-          m_IntelligenceRating >= 50 && attack <= 5 && AreEnemyWarshipsNear(q->GetSectorKey()) != 0;
+          Self().m_IntelligenceRating >= 50 && attack <= 5 && AreEnemyWarshipsNear(q->GetSectorKey()) != 0;
       if (q->m_AttackCount[slot] < 4 && !watched) return take(q);
     }
   }
@@ -656,7 +656,7 @@ LONG classCivilization::ChooseInvasionTarget(classStarShip* ship) {
   if (classPlanet* q = ship->FindPlanetToAttack())
     if (AreEnemyWarshipsNear(q->GetSectorKey()) == 0 || attack >= 1) return take(q);
   // 9: nothing to do: home from the rally point, or away from enemies.
-  classRallyPoint* k = FindNearestRallyPoint(*this, ship->GetTileX(), ship->GetTileY());
+  classRallyPoint* k = FindNearestRallyPoint(Civ(), ship->GetTileX(), ship->GetTileY());
   if (k != nullptr && Tiles(ship, k) == 0)
     ship->ReturnToNearestColony();
   else if (attack == 0 && warshipsHere)

@@ -363,23 +363,23 @@ void ChooseResearchFor(classCivilization& civ, ResearchPersonality personality, 
     research_rules::Choose<false>(civ, personality);
 }
 
-void classCivilization::ChooseResearch() { ChooseResearchFor(*this, ResearchPersonality::Default); }
+void CivAI::ChooseResearch() { ChooseResearchFor(Civ(), ResearchPersonality::Default); }
 void classAICivilization_Crazy::ChooseResearch() { ChooseResearchFor(*this, ResearchPersonality::Crazy); }
 void classAICivilization_Diplomat::ChooseResearch() {
   ChooseResearchFor(*this, ResearchPersonality::Diplomat);
 }
 void classAICivilization_Vorkash::ChooseResearch() { ChooseResearchFor(*this, ResearchPersonality::Vorkash); }
 
-LONG classCivilization::CountFriendlyMajors() const {
+LONG CivAI::CountFriendlyMajors() const {
   LONG friends = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (slot != m_PlayerID &&
-        static_cast<LONG>(GetRelation(static_cast<ULONG>(slot))) > research_rules::kFriendlyRelation)
+    if (slot != Civ().m_PlayerID &&
+        static_cast<LONG>(Self().GetRelation(static_cast<ULONG>(slot))) > research_rules::kFriendlyRelation)
       ++friends;
   return friends;
 }
 
-classCivilization* classCivilization::GetWarTargetCiv() const {
+classCivilization* CivAI::GetWarTargetCiv() const {
   if (m_WarTarget == research_rules::kNoWarTarget || g_pGalaxy == nullptr || m_WarTarget < 0 ||
       m_WarTarget >= NUM_CIV_SLOTS)
     return nullptr;

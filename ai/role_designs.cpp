@@ -399,8 +399,8 @@ const CShipDesigner* CRoleDesignListsScope::ListsFor(const classCivilization& ci
   return t_listsCiv == &civ ? t_lists : nullptr;
 }
 
-classShipTypes* classCivilization::DesignShipForRole(DWORD role, LONG currentDesignId) {
-  return DesignForRole(*this, Personality::Base, role, currentDesignId);
+classShipTypes* CivAI::DesignShipForRole(DWORD role, LONG currentDesignId) {
+  return DesignForRole(Civ(), Personality::Base, role, currentDesignId);
 }
 classShipTypes* classAICivilization_Diplomat::DesignShipForRole(DWORD role, LONG currentDesignId) {
   return DesignForRole(*this, Personality::Diplomat, role, currentDesignId);

@@ -190,45 +190,45 @@ void PostWarningNews(classCivilization& self, classCivilization& local, DWORD ki
 
 }  // namespace
 
-void classCivilization::SpeakToPlayer(DWORD kind) {
+void CivAI::SpeakToPlayer(DWORD kind) {
   classCivilization* local = LocalCiv();
   if (local == nullptr) return;
-  const auto [topic, tags] = ComposeSpeech(*this, *local, kind);
+  const auto [topic, tags] = ComposeSpeech(Civ(), *local, kind);
   std::string text;
-  if (const CPhrase* phrase = FindPhrase(topic, m_DialogueTagID, local->m_DialogueTagID, m_Alignment)) {
+  if (const CPhrase* phrase = FindPhrase(topic, Self().m_DialogueTagID, local->m_DialogueTagID, Self().m_Alignment)) {
     text = phrase->GetRandomText();
     for (const auto& [tag, value] : tags) ReplaceAll(text, tag, value.c_str());
   }
-  if (kind >= SPEECH_THREAT_WARNING && kind <= SPEECH_MILITARY_BASE) PostWarningNews(*this, *local, kind);
-  GetUiPort().ShowDiplomaticMessage(m_Portrait.c_str(), text.c_str(), GetSoundCue().c_str(), m_PlayerID, -1,
+  if (kind >= SPEECH_THREAT_WARNING && kind <= SPEECH_MILITARY_BASE) PostWarningNews(Civ(), *local, kind);
+  GetUiPort().ShowDiplomaticMessage(Self().m_Portrait.c_str(), text.c_str(), Self().GetSoundCue().c_str(), Civ().m_PlayerID, -1,
                                     -1);
 }
 
-void classCivilization::ExecuteScheduledWars() {
+void CivRelations::ExecuteScheduledWars() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const DWORD kind = m_PendingWar[slot];
     if (kind == 0) continue;
     classCivilization* target = CivAt(slot);
     // Without the translator the player hears nothing before the war.
-    if (IsLocal(target) && HasTranslator(target)) SpeakToPlayer(kind);
+    if (IsLocal(target) && HasTranslator(target)) Self().SpeakToPlayer(kind);
     m_PendingWar[slot] = 0;
     // An empire gone since the war was scheduled is left in peace.
-    if (IsLiving(target) && slot != m_PlayerID) DeclareWar(static_cast<ULONG>(slot));
+    if (IsLiving(target) && slot != Civ().m_PlayerID) DeclareWar(static_cast<ULONG>(slot));
   }
 }
 
-void classCivilization::ScanHumanThreats() {
+void CivAI::ScanHumanThreats() {
   m_NearMilitaryBase = -1;
   m_NearInfluenceBase = -1;
   // With nobody at this machine there are no forces of the player to scan.
   classCivilization* human = LocalCiv();
-  if (human == nullptr || human == this) return;
+  if (human == nullptr || human == &Civ()) return;
   const ULONG H = USlot(human);
-  const DWORD view = GetRelation(H);
+  const DWORD view = Self().GetRelation(H);
   if (view == RELATION_WAR || view > 7) return;
 
   classGalaxy& galaxy = *g_pGalaxy;
-  const ULONG self = USlot(this);
+  const ULONG self = USlot(&Civ());
   LONG near = 0, invading = 0, military = 0, influence = 0;
   // Only the story log reads it: the armed ship closest in, strongest first.
   classStarShip* strongest = nullptr;
@@ -238,7 +238,7 @@ void classCivilization::ScanHumanThreats() {
       continue;
     const LONG col = ship->GetTileX();
     const LONG row = ship->GetTileY();
-    if (galaxy.GetZOCOwner(col, row) != m_PlayerID) continue;
+    if (galaxy.GetZOCOwner(col, row) != Civ().m_PlayerID) continue;
     const double D = static_cast<double>(galaxy.GetDistanceToNearestPlanetOfCiv(self, col, row, 0));
     const double R = galaxy.GetRangeDistance(self, col, row);
     const double Rown = galaxy.GetRangeDistance(H, col, row);
@@ -267,18 +267,18 @@ void classCivilization::ScanHumanThreats() {
   }
 
   DWORD& annoyance = m_ThreatAnnoyance[H];
-  if (invading > 0 && invading >= m_ColonyCount / 2 && Might(this) > Might(human)) annoyance += 10;
+  if (invading > 0 && invading >= Self().m_ColonyCount / 2 && Might(&Civ()) > Might(human)) annoyance += 10;
   if (invading > 2) ++annoyance;
   if (near > 10) ++annoyance;
 
   const LONG year = Year();
   if (m_ThreatWarnYear != year && annoyance > 4) {
-    if (invading > 1 && m_IntelligenceRating >= kWarOnThreatRating)
-      m_PendingWar[H] = SPEECH_WAR_ON_THREAT;
+    if (invading > 1 && Self().m_IntelligenceRating >= kWarOnThreatRating)
+      Self().m_PendingWar[H] = SPEECH_WAR_ON_THREAT;
     else
       SpeakToPlayer(invading > 1 ? SPEECH_THREAT_WARNING : SPEECH_SHIP_THREAT);
     if (CStoryGenerator* story = galaxy.GetStoryGenerator(); story != nullptr && invading <= 1)
-      story->RecordShipBuildupNoticed(galaxy, m_PlayerID, human->m_PlayerID, strongest);
+      story->RecordShipBuildupNoticed(galaxy, Civ().m_PlayerID, human->m_PlayerID, strongest);
     annoyance = 0;
     m_ThreatWarnYear = year;
     return;
@@ -290,13 +290,13 @@ void classCivilization::ScanHumanThreats() {
     SpeakToPlayer(SPEECH_INFLUENCE_BASE);
     m_StarbaseWarnYear = year;
     if (story != nullptr)
-      story->RecordStarbaseNoticed(STORY_INFLUENCE_BASE_NOTICED, Turn(), m_PlayerID,
+      story->RecordStarbaseNoticed(STORY_INFLUENCE_BASE_NOTICED, Turn(), Civ().m_PlayerID,
                                    ShipByIndex(m_NearInfluenceBase));
   } else if (military > across / 8 && crt_rand() % 20 == 1) {
     SpeakToPlayer(SPEECH_MILITARY_BASE);
     m_StarbaseWarnYear = year;
     if (story != nullptr)
-      story->RecordStarbaseNoticed(STORY_MILITARY_BASE_NOTICED, Turn(), m_PlayerID,
+      story->RecordStarbaseNoticed(STORY_MILITARY_BASE_NOTICED, Turn(), Civ().m_PlayerID,
                                    ShipByIndex(m_NearMilitaryBase));
   }
 }

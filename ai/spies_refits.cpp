@@ -83,7 +83,7 @@ LONG RoundToLong(double value) { return static_cast<LONG>(std::lround(value)); }
 
 }  // namespace
 
-PlanetTile classCivilization::FindImprovementTile(classColony* colony, LONG kind, LONG flag) {
+PlanetTile CivAI::FindImprovementTile(classColony* colony, LONG kind, LONG flag) {
   classPlanet* planet = colony != nullptr ? colony->GetPlanet() : nullptr;
   if (planet == nullptr) return PlanetTile{-1, -1};
   const classPlanet::SurfaceAccess access(*planet);
@@ -93,47 +93,47 @@ PlanetTile classCivilization::FindImprovementTile(classColony* colony, LONG kind
   return surface->FindAgentTargetOfKind(BonusKindName(kind), flag);
 }
 
-void classCivilization::PlaceSpyAgents() {
+void CivAI::PlaceSpyAgents() {
   classGalaxy& galaxy = *g_pGalaxy;
-  if (galaxy.IsEspionageDisabled() || m_AgentsAvailable == 0 || m_IntelligenceRating < kSpyRating) return;
+  if (galaxy.IsEspionageDisabled() || Self().m_AgentsAvailable == 0 || Self().m_IntelligenceRating < kSpyRating) return;
 
   // 2: foreign agents on own planets are cleared first, best planets first.
   LONG foreign = 0;
   for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-    if (classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && planet->GetOwner() == m_PlayerID)
+    if (classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && planet->GetOwner() == Civ().m_PlayerID)
       foreign += planet->m_lAgentCount;
   if (foreign != 0) {
-    for (LONG rank = 1; rank <= m_ColonyCount; ++rank) {
-      classPlanet* planet = GetPlanetByRank(rank);
-      if (planet == nullptr || planet->GetOwner() != m_PlayerID || !planet->HasAgents()) continue;
+    for (LONG rank = 1; rank <= Self().m_ColonyCount; ++rank) {
+      classPlanet* planet = Self().GetPlanetByRank(rank);
+      if (planet == nullptr || planet->GetOwner() != Civ().m_PlayerID || !planet->HasAgents()) continue;
       const classPlanet::SurfaceAccess access(*planet);
       const PlanetTile tile = FirstAgentTile(access.Get());
-      NullifyAgentAt(tile.row, tile.column, planet->GetIndex());
+      Self().NullifyAgentAt(tile.row, tile.column, planet->GetIndex());
     }
   }
 
   // 3: the weights are shares of this empire's power. Without power there
   // is nothing to weigh against (and nothing to divide by): no agent goes
   // abroad this turn.
-  const LONG P = GetCivPowerRating(*this);
+  const LONG P = GetCivPowerRating(Civ());
   if (P <= 0) return;
 
   // 4: outside scenarios, not too early and not every turn.
   if (galaxy.GetScenario() == nullptr) {
     if (galaxy.GetTurnNumber() < kSpyFirstTurn) return;
-    if (m_IntelligenceRating < kSpyEveryTurnRating && crt_rand() % 10 != 5) return;
-    if (crt_rand() % m_IntelligenceRating < 50) return;
+    if (Self().m_IntelligenceRating < kSpyEveryTurnRating && crt_rand() % 10 != 5) return;
+    if (crt_rand() % Self().m_IntelligenceRating < 50) return;
   }
 
   // 5: each major empire's weight by its power.
   double w[NUM_MAJOR_CIV_SLOTS] = {};
   double sum = 0.0;
   for (LONG i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i) {
-    if (i == m_PlayerID) {
+    if (i == Civ().m_PlayerID) {
       w[i] = 1.0;
     } else if (classCivilization* other = LivingCivInSlot(i)) {
       double value = GetCivPowerRating(*other);
-      const DWORD relation = aiship::RelationTo(*this, i);
+      const DWORD relation = aiship::RelationTo(Civ(), i);
       if (relation > 6) value *= 0.66;
       if (relation > 5) value *= 0.7;
       value /= P;
@@ -145,20 +145,20 @@ void classCivilization::PlaceSpyAgents() {
   for (double& value : w) value /= sum;
 
   // 6: agents beyond what home needs are spare.
-  const double self = m_PlayerID >= 0 && m_PlayerID < NUM_MAJOR_CIV_SLOTS ? w[m_PlayerID] : 0.0;
-  const double placed = static_cast<double>(GetOwnAgents().size());
-  const double x = m_ColonyCount * 0.5 + (m_AgentsAvailable + placed) * self + 2.0;
-  if (m_AgentsAvailable <= x) return;
-  const LONG spare = m_AgentsAvailable - RoundToLong(x);
+  const double self = Civ().m_PlayerID >= 0 && Civ().m_PlayerID < NUM_MAJOR_CIV_SLOTS ? w[Civ().m_PlayerID] : 0.0;
+  const double placed = static_cast<double>(Self().GetOwnAgents().size());
+  const double x = Self().m_ColonyCount * 0.5 + (Self().m_AgentsAvailable + placed) * self + 2.0;
+  if (Self().m_AgentsAvailable <= x) return;
+  const LONG spare = Self().m_AgentsAvailable - RoundToLong(x);
 
   // 7: thirteen tries at a random major empire.
   for (LONG attempt = 0; attempt < kSpyAttempts; ++attempt) {
     const LONG i = crt_rand() % NUM_MAJOR_CIV_SLOTS;
-    if (i == m_PlayerID) continue;
+    if (i == Civ().m_PlayerID) continue;
     if (RoundToLong(spare * w[i] * 4.0) == 0) continue;
     classCivilization* other = LivingCivInSlot(i);
     if (other == nullptr) continue;
-    const DWORD relation = aiship::RelationTo(*this, i);
+    const DWORD relation = aiship::RelationTo(Civ(), i);
     if (relation == RELATION_NONE || relation == RELATION_ALLIED) continue;
     classPlanet* planet = other->GetPlanetByRank(crt_rand() % kSpyTargetRanks);
     if (planet == nullptr || planet->RefusesAgents()) continue;
@@ -170,7 +170,7 @@ void classCivilization::PlaceSpyAgents() {
       if (tile.row != -1) break;
     }
     if (tile.row == -1) continue;
-    PlaceAgentOnPlanet(colony, tile.row, tile.column);
+    Self().PlaceAgentOnPlanet(colony, tile.row, tile.column);
   }
 }
 
@@ -238,5 +238,5 @@ std::string RefitShipName(const char* designName, LONG number) {
   return name;
 }
 
-void classCivilization::RefitOldShips() { RefitWalk(*this, {false}); }
+void CivAI::RefitOldShips() { RefitWalk(Civ(), {false}); }
 void classAICivilization_Vorkash::RefitOldShips() { RefitWalk(*this, {true}); }

@@ -402,8 +402,8 @@ LONG ChooseSite(classCivilization& civ, classStarShip* ship, const SiteRules& ru
 
 }  // namespace
 
-LONG classCivilization::ChooseStarbaseSite(classStarShip* ship) {
-  return ChooseSite(*this, ship, GeneralRules());
+LONG CivAI::ChooseStarbaseSite(classStarShip* ship) {
+  return ChooseSite(Civ(), ship, GeneralRules());
 }
 LONG classAICivilization_Vorkash::ChooseStarbaseSite(classStarShip* ship) {
   return ChooseSite(*this, ship, VorkashRules());

@@ -41,66 +41,66 @@ bool IsWinnerSlot(LONG slot) { return CivAt(slot) != nullptr; }
 
 }  // namespace
 
-void classCivilization::ConsiderSurrender() {
+void CivAI::ConsiderSurrender() {
   classGalaxy& galaxy = *g_pGalaxy;
   const LONG turn = Turn();
   if (galaxy.GetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS) == 0 || turn < kFirstSurrenderTurn ||
-      m_CivType != CIV_TYPE_MAJOR || m_Eliminated != 0)
+      Self().m_CivType != CIV_TYPE_MAJOR || Self().m_Eliminated != 0)
     return;
-  const ULONG self = USlot(this);
-  const ULONGLONG P = UnsignedOf(GetHistoryAt(kPopulationSeries, turn - 1));
-  const ULONGLONG mC = Might(this);
+  const ULONG self = USlot(&Civ());
+  const ULONGLONG P = UnsignedOf(Self().GetHistoryAt(kPopulationSeries, turn - 1));
+  const ULONGLONG mC = Might(&Civ());
   const ULONGLONG eC = UnsignedOf(CalcEnemyMight());
   ULONGLONG sum = 0;
   ULONGLONG n = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* enemy = CivAt(slot);
-    if (!IsLiving(enemy) || enemy == this || enemy->m_CivType != CIV_TYPE_MAJOR || !enemy->IsAtWarWith(self))
+    if (!IsLiving(enemy) || enemy == &Civ() || enemy->m_CivType != CIV_TYPE_MAJOR || !enemy->IsAtWarWith(self))
       continue;
     sum += UnsignedOf(enemy->GetHistoryAt(kPopulationSeries, turn - 1));
     ++n;
   }
   if (sum == 0) return;
 
-  const DWORD military = GetMilitaryShare();
+  const DWORD military = Self().GetMilitaryShare();
   classCivilization* X = nullptr;
-  if (m_TerritoryShare > 0 || eC < 2 * mC) {
-    const LONG strongest = GetStrongestEnemy();
+  if (Self().m_TerritoryShare > 0 || eC < 2 * mC) {
+    const LONG strongest = Self().GetStrongestEnemy();
     X = CivAt(strongest);
     // The stored turn itself, not the turns since: any war declared from
     // turn 20 on passes.
-    const bool holds = X != nullptr && std::labs(m_WarDeclaredTurn[strongest]) >= 20 && n * P <= sum &&
-                       !(GetEconomicShare() > 80 && military > 60) && military <= 30 &&
-                       !(m_RaceID == 0 && mC > 50 && crt_rand() % 100 > 35) &&
-                       !(m_RaceID == 1 && mC > 100 && crt_rand() % 100 > 38);
+    const bool holds = X != nullptr && std::labs(Self().m_WarDeclaredTurn[strongest]) >= 20 && n * P <= sum &&
+                       !(Self().GetEconomicShare() > 80 && military > 60) && military <= 30 &&
+                       !(Self().m_RaceID == 0 && mC > 50 && crt_rand() % 100 > 35) &&
+                       !(Self().m_RaceID == 1 && mC > 100 && crt_rand() % 100 > 38);
     if (!holds) return;
   }
-  if (m_SoldiersKilled < 2500 && mC > 100) return;
+  if (Self().m_SoldiersKilled < 2500 && mC > 100) return;
 
-  const bool beaten = (100 * n * P / sum < 20 && military < 10) || (m_TerritoryShare < 5 && 5 * mC < eC);
+  const bool beaten = (100 * n * P / sum < 20 && military < 10) || (Self().m_TerritoryShare < 5 && 5 * mC < eC);
   const bool longWarLost = X != nullptr && turn - std::labs(X->m_WarDeclaredTurn[self]) > 20 && military < 10;
   if (!(longWarLost || beaten) || crt_rand() % 5 != 1) return;
 
   LONG w = crt_rand() % 13;
-  if (w == m_PlayerID || !IsWinnerSlot(w)) {
-    const LONG hallOwner = EmpathyHallOwner(*this);
+  if (w == Civ().m_PlayerID || !IsWinnerSlot(w)) {
+    const LONG hallOwner = EmpathyHallOwner(Civ());
     if (hallOwner >= 0) w = hallOwner;
   }
   // -1 (no strongest enemy) counts as an empty slot.
-  if (!IsWinnerSlot(w)) w = GetStrongestEnemy();
+  if (!IsWinnerSlot(w)) w = Self().GetStrongestEnemy();
   classCivilization* winner = CivAt(w);
-  if (winner == nullptr || winner == this || winner->m_Eliminated != 0 || winner->m_CivType != CIV_TYPE_MAJOR)
+  if (winner == nullptr || winner == &Civ() || winner->m_Eliminated != 0 || winner->m_CivType != CIV_TYPE_MAJOR)
     return;
 
-  if (classCivilization* strongest = CivAt(GetStrongestEnemy());
+  if (classCivilization* strongest = CivAt(Self().GetStrongestEnemy());
       strongest != nullptr && strongest->m_WarDeclaredTurn[self] > 0)
     ++strongest->m_CivsDestroyed;
 
   bool teamSurrender = false;
-  if (IsAtWarWith(USlot(winner))) {
+  if (Self().IsAtWarWith(USlot(winner))) {
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       classCivilization* ally = CivAt(slot);
-      if (IsLiving(ally) && GetRelation(static_cast<ULONG>(slot)) >= RELATION_ALLIED) {
+      if (IsLiving(ally) && Self().GetRelation(static_cast<ULONG>(slot)) >= RELATION_ALLIED) {
         winner = ally;
         teamSurrender = true;
       }
@@ -108,11 +108,11 @@ void classCivilization::ConsiderSurrender() {
   }
 
   const classCivilization* local = LocalCiv();
-  const bool atWarWithPlayer = local != nullptr && IsAtWarWith(USlot(local));
+  const bool atWarWithPlayer = local != nullptr && Self().IsAtWarWith(USlot(local));
   const bool longWarWithPlayer =
-      atWarWithPlayer && turn - std::labs(m_WarDeclaredTurn[local->m_PlayerID]) >= kLongWarTurns;
+      atWarWithPlayer && turn - std::labs(Self().m_WarDeclaredTurn[local->m_PlayerID]) >= kLongWarTurns;
   const bool toPlayer = IsLocal(winner);
-  SurrenderTo(winner->m_PlayerID);
+  Self().SurrenderTo(winner->m_PlayerID);
   DWORD kind;
   if (teamSurrender)
     kind = toPlayer ? SPEECH_TEAM_SURRENDER_TO_PLAYER : SPEECH_TEAM_SURRENDER_TO_OTHER;

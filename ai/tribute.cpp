@@ -34,21 +34,21 @@ const char* ReportText(const char* key) { return empire_texts::Text("EventScreen
 
 }  // namespace
 
-void classCivilization::HandleTributeDemands(classCivilization* other) {
-  if (m_CivType != CIV_TYPE_MAJOR || other == nullptr || other == this || m_MilitaryMight < kMinMight) return;
+void CivAI::HandleTributeDemands(classCivilization* other) {
+  if (Self().m_CivType != CIV_TYPE_MAJOR || other == nullptr || other == &Civ() || Self().m_MilitaryMight < kMinMight) return;
   // Good empires seldom blackmail: two draws on the alignment.
-  if (crt_rand() % (m_Alignment + 1) > kAlignmentDraw) return;
-  if (crt_rand() % (m_Alignment + 1) > kAlignmentDraw) return;
-  const DWORD sA = GetMilitaryShare();
-  const DWORD eA = GetEconomicShare();
+  if (crt_rand() % (Self().m_Alignment + 1) > kAlignmentDraw) return;
+  if (crt_rand() % (Self().m_Alignment + 1) > kAlignmentDraw) return;
+  const DWORD sA = Self().GetMilitaryShare();
+  const DWORD eA = Self().GetEconomicShare();
   const DWORD sB = other->GetMilitaryShare();
   const DWORD eB = other->GetEconomicShare();
   if (sA < kMinOwnShare) return;
-  if (m_Alignment > 50 && other->m_Alignment > 50 && crt_rand() % 5 > 1) return;
+  if (Self().m_Alignment > 50 && other->m_Alignment > 50 && crt_rand() % 5 > 1) return;
   if (sB > kMaxVictimShare) return;
   const ULONG o = USlot(other);
-  const ULONG self = USlot(this);
-  const DWORD relation = GetRelation(o);
+  const ULONG self = USlot(&Civ());
+  const DWORD relation = Self().GetRelation(o);
   if (relation < 3 || relation > RELATION_BEST_PEACE) return;
   const LONG k = static_cast<LONG>(std::pow(2.0 * relation, 1.7));
   if (crt_rand() % k > 20) return;
@@ -61,10 +61,10 @@ void classCivilization::HandleTributeDemands(classCivilization* other) {
   // Truncated as whole numbers, kept in double: shares have no upper bound.
   const double P = std::trunc(1.1 * sA + eA);
   const double q =
-      5.0 * CalcTradeIncomeWith(other->m_PlayerID) / (static_cast<double>(m_GrossIncome) + 1.0) + 1.0;
+      5.0 * Self().CalcTradeIncomeWith(other->m_PlayerID) / (static_cast<double>(Self().m_GrossIncome) + 1.0) + 1.0;
   // Trade between the two makes the victim dearer and the demand rarer.
   if (q > 1.05 && crt_rand() % 3 != 0) return;
-  const float ratio = other->GetStrengthRatio(this);
+  const float ratio = other->GetStrengthRatio(&Civ());
   const double w = ratio > 0.0f ? std::sqrt(static_cast<double>(ratio)) : 1.0;
   const double Q = std::trunc(std::pow(q, 1.2) * w * (1.1 * sB + eB));
   if (!(P > 1.5 * Q)) return;
@@ -72,9 +72,9 @@ void classCivilization::HandleTributeDemands(classCivilization* other) {
   lastDemand = year;
   if (IsLocal(other)) {
     if (HasTranslator(other))
-      OpenProposal(*this, kDemandTribute);
+      OpenProposal(Civ(), kDemandTribute);
     else if (other->GetRelation(self) > 2)
-      LowerBothRelations(*this, *other);
+      LowerBothRelations(Civ(), *other);
     return;
   }
 
@@ -85,39 +85,39 @@ void classCivilization::HandleTributeDemands(classCivilization* other) {
     // refusal test (a above half the treasury) could never pass, so that
     // path is left out on purpose.
     if (crt_rand() % 5 != 1) return;
-    AddTreasury(static_cast<LONGLONG>(a) + 100);
+    Self().AddTreasury(static_cast<LONGLONG>(a) + 100);
     other->AddTreasury(-static_cast<LONGLONG>(a));
     if (crt_rand() % 6 == 2 && LocalCiv() != nullptr) {
       std::string text;
       FormatTableText(text, ReportText("Report_Tribute_2"), "%s %s", other->m_DisplayName.c_str(),
-                      m_DisplayName.c_str());
+                      Self().m_DisplayName.c_str());
       ShowReport(text);
     }
-    DebugMessage("AI: %s blackmailed %s for $ %d!", m_DisplayName.c_str(), other->m_DisplayName.c_str(),
+    DebugMessage("AI: %s blackmailed %s for $ %d!", Self().m_DisplayName.c_str(), other->m_DisplayName.c_str(),
                  static_cast<int>(a));
     return;
   }
   if (other->GetRelation(self) > 2) {
-    LowerBothRelations(*this, *other);
+    LowerBothRelations(Civ(), *other);
     if (crt_rand() % 12 == 2 && LocalCiv() != nullptr) {
       std::string text;
       FormatTableText(text, ReportText("Report_Tribute_3"), "%s %s %s", other->m_DisplayName.c_str(),
-                      m_DisplayName.c_str(), m_DisplayName.c_str());
+                      Self().m_DisplayName.c_str(), Self().m_DisplayName.c_str());
       ShowReport(text);
     }
     DebugMessage("AI: %s blackmailed %s. But they were too poor to pay so relations have deteriorated!",
-                 m_DisplayName.c_str(), other->m_DisplayName.c_str());
+                 Self().m_DisplayName.c_str(), other->m_DisplayName.c_str());
     return;
   }
   ScheduleWar(other);
   if (crt_rand() % 2 == 1 && LocalCiv() != nullptr) {
     std::string text;
-    FormatTableText(text, ReportText("Report_Tribute_1"), "%s %s %s", m_DisplayName.c_str(),
+    FormatTableText(text, ReportText("Report_Tribute_1"), "%s %s %s", Self().m_DisplayName.c_str(),
                     other->m_DisplayName.c_str(), other->m_DisplayName.c_str());
     ShowReport(text);
   }
   DebugMessage(
       "AI: %s blackmailed %s. But they were too poor to pay so relations have deteriorated! They are now at "
       "war!",
-      m_DisplayName.c_str(), other->m_DisplayName.c_str());
+      Self().m_DisplayName.c_str(), other->m_DisplayName.c_str());
 }

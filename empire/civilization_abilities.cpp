@@ -34,70 +34,70 @@ const classStarbase* BonusStarbaseOf(const classStarShip& ship, LONG owner) {
 
 }  // namespace
 
-LONG classCivilization::GetRaceAbility(int index) const {
+LONG CivAbilities::GetRaceAbility(int index) const {
   return IsAbility(index) ? m_RaceAbility[index] : 0;
 }
 
-LONG classCivilization::GetAbilityAdjustment(int index) const {
+LONG CivAbilities::GetAbilityAdjustment(int index) const {
   return IsAbility(index) ? m_AbilityAdjust[index] : 0;
 }
 
-void classCivilization::SetRaceAbility(int index, LONG value) {
+void CivAbilities::SetRaceAbility(int index, LONG value) {
   if (IsAbility(index)) m_RaceAbility[index] = value;
 }
 
-void classCivilization::SetAbilityAdjustment(int index, LONG value) {
+void CivAbilities::SetAbilityAdjustment(int index, LONG value) {
   if (IsAbility(index)) m_AbilityAdjust[index] = value;
 }
 
-int classCivilization::AddAbilityAdjustment(int index, LONG amount) {
+int CivAbilities::AddAbilityAdjustment(int index, LONG amount) {
   if (IsAbility(index)) m_AbilityAdjust[index] += amount;
   return index;
 }
 
-void classCivilization::ClearAbilities() {
+void CivAbilities::ClearAbilities() {
   std::fill(std::begin(m_RaceAbility), std::end(m_RaceAbility), 0);
   std::fill(std::begin(m_AbilityAdjust), std::end(m_AbilityAdjust), 0);
   std::fill(std::begin(m_Ability), std::end(m_Ability), 0);
 }
 
-LONG classCivilization::SumTradeGoodsAndSenate(int index) const {
+LONG CivAbilities::SumTradeGoodsAndSenate(int index) const {
   LONG total = m_RaceAbility[index] + m_AbilityAdjust[index];
   for (int i = 0; i < NUM_TRADE_GOOD_SLOTS; ++i) {
-    const classTradeGoodSlot& slot = m_TradeGoods[i];
+    const classTradeGoodSlot& slot = Civ().Improvements().m_TradeGoods[i];
     if (slot.m_Values[kSlotKind] == kActiveTradeGood && slot.m_Values[kSlotAbility] == index)
       total += slot.m_Values[kSlotAmount];
   }
-  return total + m_Election->GetSenateBonus(index);
+  return total + Civ().Elections().m_Election->GetSenateBonus(index);
 }
 
-LONG classCivilization::SumAbility(int index) const {
+LONG CivAbilities::SumAbility(int index) const {
   if (!IsAbility(index)) return 0;
   LONG total = SumTradeGoodsAndSenate(index);
   if (g_pGalaxy != nullptr) {
     for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext()))
-      if (const classStarbase* starbase = BonusStarbaseOf(*ship, m_PlayerID))
+      if (const classStarbase* starbase = BonusStarbaseOf(*ship, Civ().m_PlayerID))
         total += starbase->GetAbilityBonus(index);
   }
   return total;
 }
 
-LONG classCivilization::RecalcAbility(int index) {
+LONG CivAbilities::RecalcAbility(int index) {
   if (!IsAbility(index)) return 0;
   const LONG total = SumAbility(index);
   m_Ability[index] = total;
   return total;
 }
 
-void classCivilization::RecalcAllAbilities() {
+void CivAbilities::RecalcAllAbilities() {
   // One walk of the ship list for every ability: the totals are those of a
   // RecalcAbility per ability, at a 36th of the walking.
   LONG starbases[NUM_ABILITIES] = {};
   if (g_pGalaxy != nullptr) {
     for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext())) {
-      const classStarbase* starbase = BonusStarbaseOf(*ship, m_PlayerID);
+      const classStarbase* starbase = BonusStarbaseOf(*ship, Civ().m_PlayerID);
       if (starbase == nullptr) continue;
       for (int i = 0; i < NUM_ABILITIES; ++i) starbases[i] += starbase->GetAbilityBonus(i);
     }
@@ -105,18 +105,18 @@ void classCivilization::RecalcAllAbilities() {
   for (int i = 0; i < NUM_ABILITIES; ++i) m_Ability[i] = SumTradeGoodsAndSenate(i) + starbases[i];
 }
 
-LONG classCivilization::GetAbility(int index) {
+LONG CivAbilities::GetAbility(int index) {
   if (!IsAbility(index)) return 0;
   if (g_pGalaxy == nullptr) return m_Ability[index];
   // The Disease takes every ability but the trade routes from an empire
   // that does not know its cure.
   if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_DISEASE) && index != ABILITY_TRADE_ROUTES &&
-      !HasTech(g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_DISEASE_CURE)))
+      !Civ().Research().HasTech(g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_DISEASE_CURE)))
     return 0;
   return g_pGalaxy->GetGalaxyModifier(index) + m_Ability[index];
 }
 
-LONG classCivilization::GetSuperAbility() const {
+LONG CivAbilities::GetSuperAbility() const {
   if (IsGameInProgress() && g_pGalaxy != nullptr &&
       g_pGalaxy->GetGameOption(classGalaxy::OPTION_SUPER_ABILITIES) == 0)
     return -1;
@@ -127,7 +127,7 @@ namespace {
 LONG ColonizationLevelOfTotal(LONG total) { return total == 0 ? 0 : (total == 1 ? 1 : 2); }
 }  // namespace
 
-LONG classCivilization::GetColonizationLevel(LONG kind) {
+LONG CivAbilities::GetColonizationLevel(LONG kind) {
   if (kind == 1) return 2;
   if (kind < 2 || kind > 6) return 0;
   // Kinds 2..6 need the abilities ColonizeHeavyGravity..ColonizeRadioactive,
@@ -135,13 +135,13 @@ LONG classCivilization::GetColonizationLevel(LONG kind) {
   return ColonizationLevelOfTotal(RecalcAbility(ABILITY_COLONIZE_HEAVY_GRAVITY + static_cast<int>(kind) - 2));
 }
 
-LONG classCivilization::PeekColonizationLevel(LONG kind) const {
+LONG CivAbilities::PeekColonizationLevel(LONG kind) const {
   if (kind == 1) return 2;
   if (kind < 2 || kind > 6) return 0;
   return ColonizationLevelOfTotal(SumAbility(ABILITY_COLONIZE_HEAVY_GRAVITY + static_cast<int>(kind) - 2));
 }
 
-float classCivilization::GetHabitabilityBonus(LONG kind) {
+float CivAbilities::GetHabitabilityBonus(LONG kind) {
   switch (GetColonizationLevel(kind)) {
     case 0:
       return 0.0f;

@@ -4,8 +4,8 @@
 #include "empire/civilization.h"
 #include "platform/safeguards.h"
 
-void classCivilization::DoNothing() {}
-void classCivilization::EmptyMethod(LONG) {}
-LONG classCivilization::QueryStub62(LONG) { return 0; }
-LONG classCivilization::QueryStub63(LONG) { return 0; }
-LONG classCivilization::QueryStub65(LONG) { return 0; }
+void CivAI::DoNothing() {}
+void CivAI::EmptyMethod(LONG) {}
+LONG CivAI::QueryStub62(LONG) { return 0; }
+LONG CivAI::QueryStub63(LONG) { return 0; }
+LONG CivAI::QueryStub65(LONG) { return 0; }

@@ -84,9 +84,9 @@ class SensorCoverage {
 
 }  // namespace
 
-void classCivilization::RequestDiplomacy(LONG slot) {
+void CivContact::RequestDiplomacy(LONG slot) {
   classCivilization* other = CivAt(slot);
-  if (slot == m_PlayerID || other == nullptr) return;
+  if (slot == Civ().m_PlayerID || other == nullptr) return;
   const char* key = nullptr;
   const char* table = "Diplomacy";
   if (other->m_Eliminated != 0) {
@@ -94,16 +94,16 @@ void classCivilization::RequestDiplomacy(LONG slot) {
   } else {
     const LONG translator = TranslatorTech();
     if (translator < 0) return;
-    if (!HasTech(translator)) {
+    if (!Civ().Research().HasTech(translator)) {
       key = "CannotSpeak";
     } else {
-      const bool war = IsAtWarWith(static_cast<ULONG>(slot));
-      const bool diplomat = GetSuperAbility() == kDiplomatSuperAbility;
+      const bool war = Civ().Relations().IsAtWarWith(static_cast<ULONG>(slot));
+      const bool diplomat = Civ().Abilities().GetSuperAbility() == kDiplomatSuperAbility;
       LONG wait = war ? kWarWait : kPeaceWait;
       if (diplomat) wait /= 2;
       const LONG turn = g_pGalaxy->GetTurnNumber();
-      if (static_cast<LONGLONG>(turn) - m_LastDiplomacyTurn[slot] >= wait ||
-          GetRelation(static_cast<ULONG>(slot)) > 8) {
+      if (static_cast<LONGLONG>(turn) - Civ().Relations().m_LastDiplomacyTurn[slot] >= wait ||
+          Civ().Relations().GetRelation(static_cast<ULONG>(slot)) > 8) {
         GetUiPort().OpenDiplomacy(slot, 1);
         return;
       }
@@ -116,30 +116,30 @@ void classCivilization::RequestDiplomacy(LONG slot) {
                                     other->GetSoundCue().c_str(), slot, -1, -1);
 }
 
-void classCivilization::MakeFirstContact(LONG slot, LONG x, LONG y) {
+void CivContact::MakeFirstContact(LONG slot, LONG x, LONG y) {
   classCivilization* other = CivAt(slot);
-  if (slot == m_PlayerID || other == nullptr) return;
-  m_CivMet[slot] = 1;
-  other->m_CivMet[m_PlayerID] = 1;
-  if (GetRelation(static_cast<ULONG>(slot)) == RELATION_NONE)
-    SetRelation(static_cast<ULONG>(slot), RELATION_SELF);
-  if (other->GetRelation(static_cast<ULONG>(m_PlayerID)) == RELATION_NONE)
-    other->SetRelation(static_cast<ULONG>(m_PlayerID), RELATION_SELF);
-  const bool meLocal = IsLocalPlayer(m_PlayerID);
+  if (slot == Civ().m_PlayerID || other == nullptr) return;
+  Civ().Relations().m_CivMet[slot] = 1;
+  other->m_CivMet[Civ().m_PlayerID] = 1;
+  if (Civ().Relations().GetRelation(static_cast<ULONG>(slot)) == RELATION_NONE)
+    Civ().Relations().SetRelation(static_cast<ULONG>(slot), RELATION_SELF);
+  if (other->GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) == RELATION_NONE)
+    other->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), RELATION_SELF);
+  const bool meLocal = IsLocalPlayer(Civ().m_PlayerID);
   if (!meLocal && !IsLocalPlayer(slot)) return;
 
   const LONG translator = TranslatorTech();
-  if (!IsSilentRace(*this) && !IsSilentRace(*other) && translator >= 0) {
+  if (!IsSilentRace(Civ()) && !IsSilentRace(*other) && translator >= 0) {
     std::string text;
-    if (HasTech(translator)) {
+    if (Civ().Research().HasTech(translator)) {
       const CPhrase* phrase =
-          FindPhrase("MISC_FIRST_CONTACT", other->m_DialogueTagID, m_DialogueTagID, other->m_Alignment);
+          FindPhrase("MISC_FIRST_CONTACT", other->m_DialogueTagID, Civ().Identity().m_DialogueTagID, other->m_Alignment);
       if (phrase != nullptr) {
         text = phrase->GetRandomText();
         ReplaceAll(text, "[SPEAKING_RACE_NAME]", other->m_DisplayName.c_str());
-        ReplaceAll(text, "[LISTENING_RACE_LEADER]", m_RaceLeader.c_str());
-        ReplaceAll(text, "[YourLeaderName]", m_RaceLeader.c_str());
-        ReplaceAll(text, "[YourEmpireName]", m_DisplayName.c_str());
+        ReplaceAll(text, "[LISTENING_RACE_LEADER]", Civ().Identity().m_RaceLeader.c_str());
+        ReplaceAll(text, "[YourLeaderName]", Civ().Identity().m_RaceLeader.c_str());
+        ReplaceAll(text, "[YourEmpireName]", Civ().Identity().m_DisplayName.c_str());
       } else {
         FormatTableText(text, empire_texts::Text("Diplomacy", "WelcomeMessage"), "%s",
                         other->m_DisplayName.c_str());
@@ -151,8 +151,8 @@ void classCivilization::MakeFirstContact(LONG slot, LONG x, LONG y) {
                                       slot, x, y);
   }
 
-  classCivilization* local = meLocal ? this : other;
-  const classCivilization* met = meLocal ? other : this;
+  classCivilization* local = meLocal ? &Civ() : other;
+  const classCivilization* met = meLocal ? other : &Civ();
   ONNMessage news;
   news.m_Kind = kNewsFirstContact;
   std::string headline;
@@ -162,17 +162,17 @@ void classCivilization::MakeFirstContact(LONG slot, LONG x, LONG y) {
   local->PostMessage(news, true);
 }
 
-void classCivilization::CheckFirstContacts() {
+void CivContact::CheckFirstContacts() {
   if (g_pGalaxy == nullptr) return;
   const LONG local = g_ulLocalPlayerID < CIV_SLOT_NONE ? static_cast<LONG>(g_ulLocalPlayerID) : -1;
   // Without a local player nobody's view decides: another empire's object
   // counts once this empire's sensors reach it.
   std::unique_ptr<SensorCoverage> coverage;
-  if (local < 0) coverage = std::make_unique<SensorCoverage>(m_PlayerID);
+  if (local < 0) coverage = std::make_unique<SensorCoverage>(Civ().m_PlayerID);
   auto counts = [&](QVObject& object) {
     const LONG owner = object.GetOwner();
-    if (object.IsRemoved() || owner == m_PlayerID || owner < 0 || owner >= NUM_CIV_SLOTS || owner == local ||
-        m_CivMet[owner] != 0)
+    if (object.IsRemoved() || owner == Civ().m_PlayerID || owner < 0 || owner >= NUM_CIV_SLOTS || owner == local ||
+        Civ().Relations().m_CivMet[owner] != 0)
       return false;
     return coverage ? coverage->Sees(object) : object.IsVisibleTo(local);
   };
@@ -192,54 +192,54 @@ void classCivilization::CheckFirstContacts() {
   }
 }
 
-void classCivilization::SurrenderTo(LONG slot) {
+void CivContact::SurrenderTo(LONG slot) {
   classCivilization* winner = CivAt(slot);
-  if (winner == nullptr || winner == this) return;
-  m_SurrenderedTo = winner;
+  if (winner == nullptr || winner == &Civ()) return;
+  Civ().Identity().m_SurrenderedTo = winner;
   winner->CalcTerritoryShare();
-  DebugMessage("%s is surrendering to the %s", m_DisplayName.c_str(), winner->m_DisplayName.c_str());
+  DebugMessage("%s is surrendering to the %s", Civ().Identity().m_DisplayName.c_str(), winner->m_DisplayName.c_str());
   // Out of the game before the planets move, so that handing over the last
   // one does not run the destruction a second time (once below).
-  m_Eliminated = 1;
+  Civ().Identity().m_Eliminated = 1;
   LONG handedOver = 0;
   for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->GetPlanetCount(), MAX_PLANETS); ++i) {
     classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    if (planet != nullptr && planet->GetOwner() == m_PlayerID) {
+    if (planet != nullptr && planet->GetOwner() == Civ().m_PlayerID) {
       planet->ChangeOwner(slot, false, true, OWNER_CHANGE_SURRENDER);
       ++handedOver;
     }
   }
   if (CStoryGenerator* story = g_pGalaxy->GetStoryGenerator())
-    story->Record(STORY_RACE_SURRENDERED, g_pGalaxy->GetTurnNumber(), {m_PlayerID, slot},
-                  {static_cast<LONG>(GetRelation(static_cast<ULONG>(slot))),
-                   static_cast<LONG>(winner->GetRelation(static_cast<ULONG>(m_PlayerID))), handedOver,
+    story->Record(STORY_RACE_SURRENDERED, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID, slot},
+                  {static_cast<LONG>(Civ().Relations().GetRelation(static_cast<ULONG>(slot))),
+                   static_cast<LONG>(winner->GetRelation(static_cast<ULONG>(Civ().m_PlayerID))), handedOver,
                    winner->m_ColonyCount, winner->m_Alignment});
   winner->m_ReevaluateColonies = 1;
-  DestroyCivilization();
-  const char* key = IsLocalPlayer(m_PlayerID) ? "WeSurrender"
+  Civ().Defeat().DestroyCivilization();
+  const char* key = IsLocalPlayer(Civ().m_PlayerID) ? "WeSurrender"
                     : IsLocalPlayer(slot)     ? "TheySurrender"
                                               : "OtherSurrender";
-  GetUiPort().QueueRelationNews(key, m_PlayerID, slot);
+  GetUiPort().QueueRelationNews(key, Civ().m_PlayerID, slot);
   if (classCivilization* local = empire_texts::LocalCiv()) {
     ONNMessage news;
     news.m_Kind = kNewsSurrendered;
     std::string text;
-    FormatTableText(text, empire_texts::Text("Dialog", "SurrenderedEvent"), "%s %s", m_DisplayName.c_str(),
+    FormatTableText(text, empire_texts::Text("Dialog", "SurrenderedEvent"), "%s %s", Civ().Identity().m_DisplayName.c_str(),
                     winner->m_DisplayName.c_str());
     plat::CopyString(news.m_Headline, sizeof news.m_Headline, text.c_str());
     local->PostMessage(news, true);
   }
 }
 
-bool classCivilization::HasMetMinorRace() const {
+bool CivContact::HasMetMinorRace() const {
   auto isMinor = [](LONG slot) {
     if (slot < NUM_MAJOR_CIV_SLOTS || slot >= NUM_CIV_SLOTS || g_pGalaxy == nullptr) return false;
     for (const LONG race : {23L, 26L, 29L, 30L})
       if (g_pGalaxy->GetSpecialRaceSlot(static_cast<ULONG>(race)) == slot) return false;
     return true;
   };
-  if (isMinor(m_PlayerID)) return true;
+  if (isMinor(Civ().m_PlayerID)) return true;
   for (LONG slot = NUM_MAJOR_CIV_SLOTS; slot < NUM_CIV_SLOTS; ++slot)
-    if (isMinor(slot) && GetRelation(static_cast<ULONG>(slot)) > 0) return true;
+    if (isMinor(slot) && Civ().Relations().GetRelation(static_cast<ULONG>(slot)) > 0) return true;
   return false;
 }

@@ -36,21 +36,21 @@ void AppendLine(std::string& message, const std::string& line) { message += line
 
 }  // namespace
 
-bool classCivilization::CheckEliminated() {
-  if (m_Eliminated != 0) return true;
-  if (m_Population > 0) return false;
+bool CivDefeat::CheckEliminated() {
+  if (Self().m_Eliminated != 0) return true;
+  if (Self().m_Population > 0) return false;
   DestroyCivilization();
   return true;
 }
 
-void classCivilization::GiveShipsTo(const std::vector<classStarShip*>& ships, LONG slot) {
+void CivDefeat::GiveShipsTo(const std::vector<classStarShip*>& ships, LONG slot) {
   for (classStarShip* ship : ships) {
     ship->SetToNewOwner(slot);
     if (g_pGalaxy != nullptr) g_pGalaxy->ClearDestinationsTo(ship);
   }
 }
 
-void classCivilization::SortShipsForSurvival(std::vector<classStarShip*>& warships,
+void CivDefeat::SortShipsForSurvival(std::vector<classStarShip*>& warships,
                                              std::vector<classStarShip*>& others) {
   warships.clear();
   others.clear();
@@ -59,31 +59,31 @@ void classCivilization::SortShipsForSurvival(std::vector<classStarShip*>& warshi
   std::vector<CFleet*> fleets;
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
-    if (ship->GetOwner() == m_PlayerID && !ship->IsRemoved() && ship->IsFleet())
+    if (ship->GetOwner() == Civ().m_PlayerID && !ship->IsRemoved() && ship->IsFleet())
       fleets.push_back(static_cast<CFleet*>(ship));
   for (CFleet* fleet : fleets) fleet->Disband();
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
-    if (ship->GetOwner() != m_PlayerID || ship->IsRemoved() || ship->IsFleet()) continue;
+    if (ship->GetOwner() != Civ().m_PlayerID || ship->IsRemoved() || ship->IsFleet()) continue;
     const bool civilian = (ship->m_dwAbilities & kCivilianAbilities) != 0 || ship->GetAttack(-1) < 1;
     (civilian ? others : warships).push_back(ship);
   }
 }
 
-void classCivilization::FindFriendlyEmpires(std::vector<classCivilization*>& out,
+void CivDefeat::FindFriendlyEmpires(std::vector<classCivilization*>& out,
                                             LONG minimumRelation) const {
   out.clear();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = CivAt(slot);
-    if (civ != nullptr && civ != this && civ->m_Eliminated == 0 &&
-        static_cast<LONG>(GetRelation(static_cast<ULONG>(slot))) >= minimumRelation)
+    if (civ != nullptr && civ != &Civ() && civ->m_Eliminated == 0 &&
+        static_cast<LONG>(Self().GetRelation(static_cast<ULONG>(slot))) >= minimumRelation)
       out.push_back(civ);
   }
 }
 
-void classCivilization::RemoveForeignAgentsOf(LONG owner) {
-  for (size_t i = 0; i < m_ForeignAgents.size();) {
-    classSpyAgent& agent = *m_ForeignAgents[i];
+void CivDefeat::RemoveForeignAgentsOf(LONG owner) {
+  for (size_t i = 0; i < Self().m_ForeignAgents.size();) {
+    classSpyAgent& agent = *Self().m_ForeignAgents[i];
     if (agent.GetOwnerIndex() != owner) {
       ++i;
       continue;
@@ -93,39 +93,39 @@ void classCivilization::RemoveForeignAgentsOf(LONG owner) {
     if (surface != nullptr && surface->GetAgentOwner(agent.GetRow(), agent.GetColumn()) == owner)
       surface->ExpelAgent(agent.GetRow(), agent.GetColumn());
     // Expelling may have removed the record already; remove it otherwise.
-    if (i < m_ForeignAgents.size() && m_ForeignAgents[i].get() == &agent)
-      m_ForeignAgents.erase(m_ForeignAgents.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < Self().m_ForeignAgents.size() && Self().m_ForeignAgents[i].get() == &agent)
+      Self().m_ForeignAgents.erase(Self().m_ForeignAgents.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
-void classCivilization::WithdrawAllAgents() {
-  while (!m_Agents.empty()) {
-    const LONG target = m_Agents.back()->GetTargetIndex();
-    if (target >= 0 && target < NUM_CIV_SLOTS && m_AgentsOnCiv[target] > 0) --m_AgentsOnCiv[target];
-    m_Agents.pop_back();
+void CivDefeat::WithdrawAllAgents() {
+  while (!Self().m_Agents.empty()) {
+    const LONG target = Self().m_Agents.back()->GetTargetIndex();
+    if (target >= 0 && target < NUM_CIV_SLOTS && Self().m_AgentsOnCiv[target] > 0) --Self().m_AgentsOnCiv[target];
+    Self().m_Agents.pop_back();
   }
 }
 
-void classCivilization::DestroyCivilization() {
-  if (m_CivType == CIV_TYPE_SPECIAL) return;
-  m_Eliminated = 1;
-  for (LONG slot = 0; slot < GetMaxTradeRoutes(); ++slot) {
-    CTradeRoute* route = GetTradeRoute(slot);
+void CivDefeat::DestroyCivilization() {
+  if (Self().m_CivType == CIV_TYPE_SPECIAL) return;
+  Self().m_Eliminated = 1;
+  for (LONG slot = 0; slot < Self().GetMaxTradeRoutes(); ++slot) {
+    CTradeRoute* route = Self().GetTradeRoute(slot);
     if (route == nullptr) continue;
     route->Cancel();
-    GetUiPort().RefreshTradeRoute(m_PlayerID, slot);
+    GetUiPort().RefreshTradeRoute(Civ().m_PlayerID, slot);
   }
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other == nullptr || other == this || other->m_Eliminated != 0) continue;
-    other->CancelTradeRoutesToCiv(m_PlayerID);
-    if (m_AgentsOnCiv[slot] > 0) other->RemoveForeignAgentsOf(m_PlayerID);
+    if (other == nullptr || other == &Civ() || other->m_Eliminated != 0) continue;
+    other->CancelTradeRoutesToCiv(Civ().m_PlayerID);
+    if (Self().m_AgentsOnCiv[slot] > 0) other->RemoveForeignAgentsOf(Civ().m_PlayerID);
   }
   WithdrawAllAgents();
 
-  const bool survive = m_RaceID < 13 && g_pGalaxy != nullptr &&
+  const bool survive = Self().m_RaceID < 13 && g_pGalaxy != nullptr &&
                        g_pGalaxy->GetGameOption(kOptionConqueredShipsSurvive) != 0 &&
-                       !empire_texts::IsLocalPlayer(m_PlayerID);
+                       !empire_texts::IsLocalPlayer(Civ().m_PlayerID);
   if (!survive) {
     std::vector<classStarShip*> warships;
     std::vector<classStarShip*> others;
@@ -140,22 +140,22 @@ void classCivilization::DestroyCivilization() {
     ONNMessage news;
     news.m_Kind = kNewsCivDestroyed;
     std::string headline;
-    FormatTableText(headline, empire_texts::Text("Dialog", "CivDestroyed"), "%s", m_DisplayName.c_str());
+    FormatTableText(headline, empire_texts::Text("Dialog", "CivDestroyed"), "%s", Self().m_DisplayName.c_str());
     plat::CopyString(news.m_Headline, sizeof news.m_Headline, headline.c_str());
     local->PostMessage(news, true);
   }
   for (LONG i = 0; g_pGalaxy != nullptr && i < MAX_MINING_BASES; ++i) {
     CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(i);
-    if (base != nullptr && base->GetOwner() == m_PlayerID && !base->IsRemoved()) base->Demolish();
+    if (base != nullptr && base->GetOwner() == Civ().m_PlayerID && !base->IsRemoved()) base->Demolish();
   }
-  EndAllTreaties();
+  Self().EndAllTreaties();
 }
 
-void classCivilization::HandOutSurvivingShips() {
+void CivDefeat::HandOutSurvivingShips() {
   std::string message;
   std::string line;
   FormatTableText(line, empire_texts::Text("ConqueredShipsSurvive", "BaseMessage"), "%s",
-                  m_DisplayName.c_str());
+                  Self().m_DisplayName.c_str());
   AppendLine(message, line);
   std::vector<classStarShip*> warships;
   std::vector<classStarShip*> doomed;
@@ -189,8 +189,8 @@ void classCivilization::HandOutSurvivingShips() {
     }
   };
 
-  const bool evil = m_EthicalType == ETHICS_EVIL || m_Alignment < 40;
-  const bool good = !evil && (m_EthicalType == ETHICS_GOOD || m_Alignment > 60);
+  const bool evil = Self().m_EthicalType == ETHICS_EVIL || Self().m_Alignment < 40;
+  const bool good = !evil && (Self().m_EthicalType == ETHICS_GOOD || Self().m_Alignment > 60);
   if (evil) {
     if (!warships.empty() && pirates != nullptr) {
       toPirates(warships);

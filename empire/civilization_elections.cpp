@@ -58,24 +58,24 @@ LONG PartyWeight(int ability) {
 
 }  // namespace
 
-void classCivilization::SetGovernment(LONG type) {
+void CivElections::SetGovernment(LONG type) {
   if (type == m_Government) return;
   if (m_Government == 0 && g_pGalaxy != nullptr) m_NextElectionTurn = g_pGalaxy->GetTurnNumber() + 1;
   if (type == 0) m_NextElectionTurn = -1;
   if (CStoryGenerator* story = GalaxyStoryGenerator())
-    story->Record(STORY_GOVERNMENT_CHANGED, g_pGalaxy->GetTurnNumber(), {m_PlayerID}, {type, m_Government});
+    story->Record(STORY_GOVERNMENT_CHANGED, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID}, {type, m_Government});
   m_Government = type;
 }
 
-LONG classCivilization::CountUnhappyColonies() const {
+LONG CivElections::CountUnhappyColonies() const {
   LONG count = 0;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, const classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, const classColony& colony) {
     if (colony.m_lMorale < kUnhappyMorale) ++count;
   });
   return count;
 }
 
-LONG classCivilization::ChooseAIParty() const {
+LONG CivElections::ChooseAIParty() const {
   LONG best = 0;
   LONGLONG bestScore = 0;
   for (LONG id = 0; id < PartyCount(); ++id) {
@@ -95,10 +95,10 @@ LONG classCivilization::ChooseAIParty() const {
   return best;
 }
 
-void classCivilization::SetupElection() {
+void CivElections::SetupElection() {
   if (!m_Election) return;
   if (Party(m_PoliticalParty) == nullptr) {
-    m_PoliticalParty = empire_texts::IsLocalPlayer(m_PlayerID)
+    m_PoliticalParty = empire_texts::IsLocalPlayer(Civ().m_PlayerID)
                            ? GetPreferenceInt("Setup", "PoliticalParty", 0)
                            : ChooseAIParty();
     if (m_PoliticalParty < 0 || m_PoliticalParty >= PartyCount()) m_PoliticalParty = 0;
@@ -108,38 +108,38 @@ void classCivilization::SetupElection() {
   m_Election->SetRulingParty(m_PoliticalParty);
   m_Election->SetSeats(m_PoliticalParty, 100);
   m_Election->RecalcSenateBonus();
-  m_Election->m_lCivilization = m_PlayerID;
+  m_Election->m_lCivilization = Civ().m_PlayerID;
 }
 
-LONG classCivilization::GetRulingParty() const {
+LONG CivElections::GetRulingParty() const {
   return m_Election ? m_Election->GetRulingParty() : m_PoliticalParty;
 }
 
-LONG classCivilization::GetOpposingParty() const {
+LONG CivElections::GetOpposingParty() const {
   const classPoliticalPartyType* party = Party(m_PoliticalParty);
   return party != nullptr && party->m_OpposingID >= 0 ? party->m_OpposingID : 0;
 }
 
-const char* classCivilization::GetPartyName() {
+const char* CivElections::GetPartyName() {
   if (const classPoliticalPartyType* party = Party(m_PoliticalParty)) return party->m_DisplayName;
   SetupElection();
   return kPartyNotFound;
 }
 
-const char* classCivilization::GetRulingPartyName() {
+const char* CivElections::GetRulingPartyName() {
   if (!m_Election) return kPartyNotFound;
   if (const classPoliticalPartyType* party = Party(m_Election->GetRulingParty())) return party->m_DisplayName;
   SetupElection();
   return kPartyNotFound;
 }
 
-LONG classCivilization::GetRulingPartySupport() const {
+LONG CivElections::GetRulingPartySupport() const {
   if (!m_Election) return 0;
   const LONG ruling = m_Election->GetRulingParty();
   return ruling >= 0 ? m_Election->GetSeats(ruling) : 0;
 }
 
-const char* classCivilization::GetLeadingPartyName() const {
+const char* CivElections::GetLeadingPartyName() const {
   if (!m_Election) return kPartyNotFound;
   LONG leader = -1;
   LONG most = 0;
@@ -154,20 +154,20 @@ const char* classCivilization::GetLeadingPartyName() const {
   return kPartyNotFound;
 }
 
-LONG classCivilization::GetOwnPartySeats() const {
+LONG CivElections::GetOwnPartySeats() const {
   return m_Election ? m_Election->GetSeats(m_PoliticalParty) : 0;
 }
 
-LONG classCivilization::GetSenateBonus(int ability) const {
+LONG CivElections::GetSenateBonus(int ability) const {
   return m_Election ? m_Election->GetSenateBonus(ability) : 0;
 }
 
-void classCivilization::SetSenateSeats(const LONG* seats, LONG count) {
+void CivElections::SetSenateSeats(const LONG* seats, LONG count) {
   if (!m_Election || seats == nullptr) return;
   for (LONG i = 0; i < count; ++i) m_Election->SetSeats(i, seats[i]);
 }
 
-LONG classCivilization::PollPartySupport(std::vector<LONG>& result, LONG kind, LONG slot) const {
+LONG CivElections::PollPartySupport(std::vector<LONG>& result, LONG kind, LONG slot) const {
   if (!m_Election) {
     result.clear();
     return 100;
@@ -175,11 +175,11 @@ LONG classCivilization::PollPartySupport(std::vector<LONG>& result, LONG kind, L
   return m_Election->PollPartySupport(result, kind, slot);
 }
 
-bool classCivilization::IsLeadersPartyInPower() const {
+bool CivElections::IsLeadersPartyInPower() const {
   return !m_Election || m_Election->GetRulingParty() == m_PoliticalParty;
 }
 
-void classCivilization::HoldElection() {
+void CivElections::HoldElection() {
   if (!m_Election || Party(m_PoliticalParty) == nullptr) return;
   if (m_Election->GetRulingParty() == -1) SetupElection();
   const LONG own = m_PoliticalParty;
@@ -188,12 +188,12 @@ void classCivilization::HoldElection() {
   if (ruling == nullptr || Party(opposing) == nullptr) return;
 
   DebugMessage("Election");
-  DebugMessage("%s senate and their party in control is %d", m_DisplayName.c_str(),
+  DebugMessage("%s senate and their party in control is %d", Civ().Identity().m_DisplayName.c_str(),
                static_cast<int>(m_Election->GetRulingParty()));
   DebugMessage("%s running for re-election...", ruling->m_DisplayName);
   const LONG previous = m_Election->GetRulingParty();
 
-  const LONG approval = GetApprovalRating();
+  const LONG approval = Civ().Statistics().GetApprovalRating();
   const LONG count = static_cast<LONG>(m_Election->GetPartyCount());
   std::vector<LONG> votes(static_cast<size_t>(count), 0);
   auto vote = [&](LONG party) -> LONG& { return votes[static_cast<size_t>(party)]; };
@@ -227,7 +227,7 @@ void classCivilization::HoldElection() {
   const LONG turn = g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0;
   classCivilization* local = empire_texts::LocalCiv();
   if (turn >= 2 && local != nullptr &&
-      (local == this || local->GetRelation(static_cast<ULONG>(m_PlayerID)) > 0) && crt_rand() % 10 == 3) {
+      (local == &Civ() || local->GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) > 0) && crt_rand() % 10 == 3) {
     const bool rulesNow = m_Election->GetRulingParty() == own;
     const bool ruledBefore = previous == own;
     const char* key = rulesNow && !ruledBefore   ? "AlienElectionWon"
@@ -236,15 +236,15 @@ void classCivilization::HoldElection() {
                                                  : nullptr;
     if (key != nullptr) {
       std::string text;
-      FormatTableText(text, empire_texts::Text("Dialog", key), "%s %s %s", m_RaceLeader.c_str(),
-                      Party(own)->m_DisplayName, m_DisplayName.c_str());
+      FormatTableText(text, empire_texts::Text("Dialog", key), "%s %s %s", Civ().Identity().m_RaceLeader.c_str(),
+                      Party(own)->m_DisplayName, Civ().Identity().m_DisplayName.c_str());
       GetUiPort().ShowMessageAt(local->GetRobotImage(true), text.c_str(), nullptr, -1, -1);
     }
   }
   m_NextElectionTurn = turn + kElectionInterval;
 }
 
-classCivilization::PlayerElection classCivilization::HoldPlayerElection(std::vector<LONG>& shares) {
+classCivilization::PlayerElection CivElections::HoldPlayerElection(std::vector<LONG>& shares) {
   PlayerElection outcome;
   const LONG count = std::max<LONG>(PartyCount(), 0);
   shares.assign(static_cast<size_t>(count), 0);
@@ -260,7 +260,7 @@ classCivilization::PlayerElection classCivilization::HoldPlayerElection(std::vec
                                                                      : nullptr;
   };
 
-  const LONG approval = GetApprovalRating();
+  const LONG approval = Civ().Statistics().GetApprovalRating();
   const LONG ownShare = m_Election->GetPartyVote(own, 100, approval);
   const LONG rivalShare = m_Election->GetPartyVote(rival, 100 - ownShare, approval);
   if (LONG* s = share(own)) *s = ownShare;

@@ -44,42 +44,42 @@ ONNMessage SpyNews(LONG kind, const std::string& text) {
 
 }  // namespace
 
-void classCivilization::SetEspionageSpending(DWORD percent) {
-  const DWORD cap = m_SuperAbility == kSpySuperAbility ? kSpySpendingCap : kSpendingCap;
+void CivEspionage::SetEspionageSpending(DWORD percent) {
+  const DWORD cap = Civ().Abilities().m_SuperAbility == kSpySuperAbility ? kSpySpendingCap : kSpendingCap;
   m_EspionageSpending = static_cast<LONG>(std::min(percent, cap));
 }
 
-LONG classCivilization::GetEspionageBudget() {
-  const LONGLONG base = static_cast<LONGLONG>(m_EspionageSpending) * m_GrossIncome / 100;
+LONG CivEspionage::GetEspionageBudget() {
+  const LONGLONG base = static_cast<LONGLONG>(m_EspionageSpending) * Civ().Treasury().m_GrossIncome / 100;
   m_EspionageBudget = ClampToLong(base);
-  const double ability = static_cast<double>(GetAbility(ABILITY_ESPIONAGE));
+  const double ability = static_cast<double>(Civ().Abilities().GetAbility(ABILITY_ESPIONAGE));
   return m_EspionageBudget = ClampToLong(static_cast<LONGLONG>(m_EspionageBudget * (1.0 + ability / 100.0)));
 }
 
-void classCivilization::MakeAgentsFromBudget(LONGLONG budget) {
+void CivEspionage::MakeAgentsFromBudget(LONGLONG budget) {
   // The base game has no espionage agents: none is ever made.
   if (budget <= 0 || IsBaseEdition()) return;
   m_AgentProgress = ClampToLong(static_cast<LONGLONG>(m_AgentProgress) + budget);
   const LONGLONG cost = GetAgentCost();
   if (GetEspionageBudget() == 0 || m_AgentProgress < cost) return;
-  AddMessage(SpyNews(NEWS_AGENT_AVAILABLE, empire_texts::Text("ONNWnd", "AgentAvailable")));
-  AddTreasury(m_AgentProgress - cost);
+  Civ().Messages().AddMessage(SpyNews(NEWS_AGENT_AVAILABLE, empire_texts::Text("ONNWnd", "AgentAvailable")));
+  Civ().Treasury().AddTreasury(m_AgentProgress - cost);
   ++m_AgentsAvailable;
   ++m_AgentsMade;
   m_AgentProgress = 0;
 }
 
-LONG classCivilization::GetEspionageLevel(LONG slot) const {
+LONG CivEspionage::GetEspionageLevel(LONG slot) const {
   if (!HasLevels(slot)) return 0;
   return std::min<LONG>(m_EspionageLevel[slot], kMaxLevel);
 }
 
-void classCivilization::SetEspionageLevel(LONG slot, LONG level) {
+void CivEspionage::SetEspionageLevel(LONG slot, LONG level) {
   if (slot < 0 || slot >= NUM_CIV_SLOTS) return;
   m_EspionageLevel[slot] = m_EspionageLevel[slot] > kMaxLevel ? kMaxLevel : level;
 }
 
-void classCivilization::AccumulateEspionage(LONG slot) {
+void CivEspionage::AccumulateEspionage(LONG slot) {
   if (!HasLevels(slot) || slot >= NUM_CIV_SLOTS) return;
   const LONG before = GetEspionageLevel(slot);
   m_IntelTotal[slot] += static_cast<DWORD>(kIntelPerAgent * std::max<LONG>(m_AgentsOnCiv[slot], 0));
@@ -93,16 +93,16 @@ void classCivilization::AccumulateEspionage(LONG slot) {
     m_EspionageLevel[slot] = beyond ? kMaxLevel : 2;
   else if (total >= 50)
     SetEspionageLevel(slot, 1);
-  if (GetEspionageLevel(slot) > before && empire_texts::IsLocalPlayer(m_PlayerID))
+  if (GetEspionageLevel(slot) > before && empire_texts::IsLocalPlayer(Civ().m_PlayerID))
     AnnounceEspionageLevel(slot);
 }
 
-void classCivilization::UpdateIntelligence() {
+void CivEspionage::UpdateIntelligence() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
     if (m_AgentsOnCiv[slot] > 0 && GetEspionageLevel(slot) != kMaxLevel) AccumulateEspionage(slot);
 }
 
-void classCivilization::AnnounceEspionageLevel(LONG slot) {
+void CivEspionage::AnnounceEspionageLevel(LONG slot) {
   static const char* const kKeys[] = {nullptr, "LowLevelReached", "MediumLevelReached", "HighLevelReached",
                                       "SuperLevelReached"};
   const LONG level = GetEspionageLevel(slot);
@@ -114,7 +114,7 @@ void classCivilization::AnnounceEspionageLevel(LONG slot) {
   GetUiPort().ShowEventMessage(text.c_str(), "Gfx\\Event_spy.png", nullptr);
 }
 
-void classCivilization::PlaceAgentOnPlanet(classColony* colony, LONG row, LONG column) {
+void CivEspionage::PlaceAgentOnPlanet(classColony* colony, LONG row, LONG column) {
   if (g_pGalaxy == nullptr || g_pGalaxy->m_lGameOver != 0 || row == -1 || column == -1 ||
       m_AgentsAvailable == 0 || colony == nullptr)
     return;
@@ -123,10 +123,10 @@ void classCivilization::PlaceAgentOnPlanet(classColony* colony, LONG row, LONG c
   if (surface == nullptr) return;
   const LONG owner = planet->GetOwner();
   classCivilization* ownerCiv = empire_texts::CivAt(owner);
-  if (ownerCiv == nullptr || ownerCiv == this ||
+  if (ownerCiv == nullptr || ownerCiv == &Civ() ||
       surface->FindImprovementByName("CounterespionageCenter", true))
     return;
-  if (!surface->PlaceAgent(row, column, m_PlayerID) || !empire_texts::IsLocalPlayer(owner)) return;
+  if (!surface->PlaceAgent(row, column, Civ().m_PlayerID) || !empire_texts::IsLocalPlayer(owner)) return;
   std::string text;
   FormatTableText(text, "%s %s", "%s %s", empire_texts::Text("ONNWnd", "AgentDetected"), planet->GetName());
   ONNMessage news = SpyNews(NEWS_AGENT_DETECTED, text);
@@ -134,7 +134,7 @@ void classCivilization::PlaceAgentOnPlanet(classColony* colony, LONG row, LONG c
   ownerCiv->AddMessage(news);
 }
 
-bool classCivilization::NullifyAgentAt(LONG row, LONG column, LONG planetIndex) {
+bool CivEspionage::NullifyAgentAt(LONG row, LONG column, LONG planetIndex) {
   if (row == -1 || column == -1 || GetForeignAgents().empty() || m_AgentsAvailable == 0) return false;
   classSpyAgent* found = nullptr;
   for (const auto& agent : GetForeignAgents())
@@ -155,17 +155,17 @@ bool classCivilization::NullifyAgentAt(LONG row, LONG column, LONG planetIndex) 
     AddAgents(-1, false);
     RemoveForeignAgent(row, column, planetIndex);
     if (classCivilization* spy = empire_texts::CivAt(agentOwner)) {
-      spy->AddAgentsOnCiv(static_cast<ULONG>(m_PlayerID), -1);
+      spy->AddAgentsOnCiv(static_cast<ULONG>(Civ().m_PlayerID), -1);
       spy->RemoveOwnAgent(row, column, planetIndex);
     }
   }
   if (empire_texts::IsLocalPlayer(agentOwner)) {
     std::string text;
     FormatTableText(text, empire_texts::Text("ONNWnd", "AgentNullified"), "%s %s",
-                    planet != nullptr ? planet->GetName() : "", m_DisplayName.c_str());
+                    planet != nullptr ? planet->GetName() : "", Civ().Identity().m_DisplayName.c_str());
     ONNMessage news = SpyNews(NEWS_AGENT_NULLIFIED, text);
     news.m_Planet = planetIndex;
-    news.m_Object = m_PlayerID;
+    news.m_Object = Civ().m_PlayerID;
     if (classCivilization* spy = empire_texts::CivAt(agentOwner)) spy->AddMessage(news);
   }
   return true;

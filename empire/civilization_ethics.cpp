@@ -28,7 +28,7 @@ constexpr LONG kNeutralInterestBonus = 25;
 
 }  // namespace
 
-const char* classCivilization::GetAlignmentName(std::string& out) const {
+const char* CivEthics::GetAlignmentName(std::string& out) const {
   const char* key = m_Alignment >= 76   ? "Saintly"
                     : m_Alignment >= 60 ? "Good"
                     : m_Alignment >= 41 ? "Neutral"
@@ -38,17 +38,17 @@ const char* classCivilization::GetAlignmentName(std::string& out) const {
   return out.c_str();
 }
 
-void classCivilization::AdjustAlignment(LONG amount) {
+void CivEthics::AdjustAlignment(LONG amount) {
   const LONGLONG value = static_cast<LONGLONG>(m_Alignment) + amount;
   m_Alignment = static_cast<LONG>(std::clamp<LONGLONG>(value, 0, ALIGNMENT_MAX));
 }
 
-LONG classCivilization::GetEthicalType(bool resolve) const {
+LONG CivEthics::GetEthicalType(bool resolve) const {
   if (m_EthicalType != ETHICS_UNDECIDED || !resolve) return m_EthicalType;
   return m_Alignment >= 61 ? ETHICS_GOOD : m_Alignment >= 40 ? ETHICS_NEUTRAL : ETHICS_EVIL;
 }
 
-LONG classCivilization::GetEthicsCost(LONG type) const {
+LONG CivEthics::GetEthicsCost(LONG type) const {
   const LONG a = m_Alignment;
   switch (type) {
     case ETHICS_GOOD:
@@ -62,16 +62,16 @@ LONG classCivilization::GetEthicsCost(LONG type) const {
   }
 }
 
-LONG classCivilization::SetEthics(LONG type, bool pay) {
+LONG CivEthics::SetEthics(LONG type, bool pay) {
   const LONG price = pay ? GetEthicsCost(type) : 0;
   const LONG choiceBefore = m_EthicalType;
   const LONG alignmentBefore = m_Alignment;
   if (pay) {
     LONG cost = price;
-    if (m_Treasury < cost) {
-      if (m_Treasury > 0) {
-        cost -= m_Treasury;
-        m_Treasury = 0;
+    if (Civ().Treasury().m_Treasury < cost) {
+      if (Civ().Treasury().m_Treasury > 0) {
+        cost -= Civ().Treasury().m_Treasury;
+        Civ().Treasury().m_Treasury = 0;
       }
       if (cost != 0) {
         // The rest is owed: a lease whose price is not charged again.
@@ -79,27 +79,27 @@ LONG classCivilization::SetEthics(LONG type, bool pay) {
         lease->m_Price = cost;
         lease->m_PerTurnPayment = kEthicsLeasePayment;
         lease->m_Turns = cost / kEthicsLeasePayment;
-        m_Leases.Append(lease);
+        Civ().Leases().m_Leases.Append(lease);
       }
     } else {
-      AddTreasury(-cost);
+      Civ().Treasury().AddTreasury(-cost);
     }
   }
   switch (type) {
     case ETHICS_GOOD:
       m_Alignment = ALIGNMENT_MAX;
-      AddAbilityAdjustment(ABILITY_LOYALTY, kGoodLoyaltyBonus);
-      RecalcAbility(ABILITY_LOYALTY);
+      Civ().Abilities().AddAbilityAdjustment(ABILITY_LOYALTY, kGoodLoyaltyBonus);
+      Civ().Abilities().RecalcAbility(ABILITY_LOYALTY);
       DebugTrace("GOOD ETHICAL ALIGNMENT BONUS - LOYALTY ABILITY BONUS applied");
       break;
     case ETHICS_NEUTRAL:
       m_Alignment = ALIGNMENT_START;
-      AddAbilityAdjustment(ABILITY_MORALE, kNeutralMoraleBonus);
-      RecalcAbility(ABILITY_MORALE);
-      AddAbilityAdjustment(ABILITY_INTEREST_RATES, kNeutralInterestBonus);
-      RecalcAbility(ABILITY_INTEREST_RATES);
+      Civ().Abilities().AddAbilityAdjustment(ABILITY_MORALE, kNeutralMoraleBonus);
+      Civ().Abilities().RecalcAbility(ABILITY_MORALE);
+      Civ().Abilities().AddAbilityAdjustment(ABILITY_INTEREST_RATES, kNeutralInterestBonus);
+      Civ().Abilities().RecalcAbility(ABILITY_INTEREST_RATES);
       DebugTrace("NUETRAL ETHICAL BONUSES - MORALE and INTERESTRATES applied");
-      ApplyTerraformingLevelToAll();
+      Civ().Improvements().ApplyTerraformingLevelToAll();
       DebugTrace("NEUTRAL ETHICAL BONUS -- all upgradeable tiles that you have techs for are available");
       DebugTrace("NEUTRAL ETHICAL BONUS -- all terraforming technologies available");
       break;
@@ -111,14 +111,14 @@ LONG classCivilization::SetEthics(LONG type, bool pay) {
       break;
   }
   if (CStoryGenerator* story = GalaxyStoryGenerator())
-    story->Record(STORY_ALIGNMENT_CHOSEN, g_pGalaxy->GetTurnNumber(), {m_PlayerID},
+    story->Record(STORY_ALIGNMENT_CHOSEN, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID},
                   {choiceBefore, m_Alignment, alignmentBefore, price});
   m_EthicalType = type;
-  if (empire_texts::IsLocalPlayer(m_PlayerID)) UIRequestTreasuryUpdate();
+  if (empire_texts::IsLocalPlayer(Civ().m_PlayerID)) UIRequestTreasuryUpdate();
   return 1;
 }
 
-void classCivilization::GetEthicsPicture(std::string& out, bool large) const {
+void CivEthics::GetEthicsPicture(std::string& out, bool large) const {
   const char* size = large ? "large" : "small";
   switch (m_EthicalType) {
     case ETHICS_GOOD:
@@ -136,7 +136,7 @@ void classCivilization::GetEthicsPicture(std::string& out, bool large) const {
   }
 }
 
-void classCivilization::GetEthicsText(std::string& out) const {
+void CivEthics::GetEthicsText(std::string& out) const {
   switch (m_EthicalType) {
     case ETHICS_GOOD:
       out = empire_texts::Text("EthicsWnd", "Good");

@@ -23,28 +23,28 @@
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
-void classCivilization::AddOwnedImprovement(IPlanetImprovement* improvement) {
+void CivImprovements::AddOwnedImprovement(IPlanetImprovement* improvement) {
   if (improvement == nullptr) return;
   for (const CCoreRef<IPlanetImprovement>& owned : m_OwnedImprovements)
     if (owned.Get() == improvement) return;
   m_OwnedImprovements.emplace_back(improvement);
 }
 
-void classCivilization::RemoveOwnedImprovement(IPlanetImprovement* improvement) {
+void CivImprovements::RemoveOwnedImprovement(IPlanetImprovement* improvement) {
   const auto found = std::find_if(
       m_OwnedImprovements.begin(), m_OwnedImprovements.end(),
       [improvement](const CCoreRef<IPlanetImprovement>& owned) { return owned.Get() == improvement; });
   if (found != m_OwnedImprovements.end()) m_OwnedImprovements.erase(found);
 }
 
-void classCivilization::ClearOwnedImprovements() {
+void CivImprovements::ClearOwnedImprovements() {
   // Emptied before the references go: a release may run code that looks at
   // the list.
   std::vector<CCoreRef<IPlanetImprovement>> owned;
   owned.swap(m_OwnedImprovements);
 }
 
-IPlanetImprovement* classCivilization::FindOwnedImprovement(const char* internalName) const {
+IPlanetImprovement* CivImprovements::FindOwnedImprovement(const char* internalName) const {
   if (internalName == nullptr) return nullptr;
   std::string name;
   for (const CCoreRef<IPlanetImprovement>& improvement : m_OwnedImprovements)
@@ -53,7 +53,7 @@ IPlanetImprovement* classCivilization::FindOwnedImprovement(const char* internal
   return nullptr;
 }
 
-IPlanetImprovement* classCivilization::GetOwnedWonder(const char* internalName) const {
+IPlanetImprovement* CivImprovements::GetOwnedWonder(const char* internalName) const {
   if (internalName == nullptr) return nullptr;
   std::string name;
   for (const CCoreRef<IPlanetImprovement>& improvement : m_OwnedImprovements)
@@ -63,28 +63,28 @@ IPlanetImprovement* classCivilization::GetOwnedWonder(const char* internalName) 
   return nullptr;
 }
 
-LONG classCivilization::GetTerraformingLevel() {
-  if (HasTechNamed("Terraforming")) return 3;
-  if (HasTechNamed("Habitat Improvement")) return 2;
-  if (HasTechNamed("Soil Enhancement")) return 1;
+LONG CivImprovements::GetTerraformingLevel() {
+  if (Civ().Research().HasTechNamed("Terraforming")) return 3;
+  if (Civ().Research().HasTechNamed("Habitat Improvement")) return 2;
+  if (Civ().Research().HasTechNamed("Soil Enhancement")) return 1;
   return 0;
 }
 
-void classCivilization::ApplyTerraformingLevel(classColony* colony, bool) {
+void CivImprovements::ApplyTerraformingLevel(classColony* colony, bool) {
   classPlanet* planet = colony != nullptr ? colony->GetPlanet() : nullptr;
-  if (planet == nullptr || planet->GetOwner() != m_PlayerID) return;
+  if (planet == nullptr || planet->GetOwner() != Civ().m_PlayerID) return;
   IPlanetSurface* surface = planet->GetSurface();
   if (surface == nullptr) return;
   const LONG before = surface->CountPrairieTiles();
   planet->m_lUsableTiles += surface->ApplyEnhancementLevel(GetTerraformingLevel()) - before;
 }
 
-void classCivilization::ApplyTerraformingLevelToAll() {
+void CivImprovements::ApplyTerraformingLevelToAll() {
   empire_walks::ForEachOwnColony(
-      m_PlayerID, [this](LONG, classColony& colony) { ApplyTerraformingLevel(&colony, false); });
+      Civ().m_PlayerID, [this](LONG, classColony& colony) { ApplyTerraformingLevel(&colony, false); });
 }
 
-bool classCivilization::IsImprovementObsolete(const char* internalName) const {
+bool CivImprovements::IsImprovementObsolete(const char* internalName) const {
   CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
   if (database == nullptr || internalName == nullptr) return true;
   IPlanetImpDBRecord* record = database->FindRecord(internalName);
@@ -94,18 +94,18 @@ bool classCivilization::IsImprovementObsolete(const char* internalName) const {
   return m_ObsoleteImprovements[static_cast<std::size_t>(index)] != 0;
 }
 
-void classCivilization::SetImprovementObsolete(LONG recordIndex, bool obsolete) {
+void CivImprovements::SetImprovementObsolete(LONG recordIndex, bool obsolete) {
   if (recordIndex < 0) return;
   const std::size_t index = static_cast<std::size_t>(recordIndex);
   if (index >= m_ObsoleteImprovements.size()) m_ObsoleteImprovements.resize(index + 1, 0);
   m_ObsoleteImprovements[index] = obsolete ? 1 : 0;
 }
 
-void classCivilization::ResetImprovementObsolescence(LONG count) {
+void CivImprovements::ResetImprovementObsolescence(LONG count) {
   m_ObsoleteImprovements.assign(count > 0 ? static_cast<std::size_t>(count) : 0, 0);
 }
 
-int classCivilization::MarkImprovementsObsoletedBy(LONG techId) {
+int CivImprovements::MarkImprovementsObsoletedBy(LONG techId) {
   CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
   if (database == nullptr) return 0;
   int marked = 0;
@@ -121,7 +121,7 @@ int classCivilization::MarkImprovementsObsoletedBy(LONG techId) {
   return marked;
 }
 
-void classCivilization::SetImprovementObsolete(const char* internalName, bool obsolete) {
+void CivImprovements::SetImprovementObsolete(const char* internalName, bool obsolete) {
   CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
   IPlanetImpDBRecord* record =
       database != nullptr && internalName != nullptr ? database->FindRecord(internalName) : nullptr;
@@ -181,16 +181,16 @@ LONG OwnerOf(IPlanetImprovement& improvement) {
 
 }  // namespace
 
-void classCivilization::UpgradeImprovementsOnColonies(IPlanetImpDBRecord* record) {
+void CivImprovements::UpgradeImprovementsOnColonies(IPlanetImpDBRecord* record) {
   if (record == nullptr) return;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     if (IPlanetSurface* surface = SurfaceOf(colony)) surface->QueueUpgrades(record);
   });
 }
 
-void classCivilization::EnhanceImprovementsOnColonies(IPlanetImpDBRecord* record) {
+void CivImprovements::EnhanceImprovementsOnColonies(IPlanetImpDBRecord* record) {
   if (record == nullptr) return;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     IPlanetSurface* surface = SurfaceOf(colony);
     if (surface == nullptr) return;
     surface->QueueEnhancement(record);
@@ -198,7 +198,7 @@ void classCivilization::EnhanceImprovementsOnColonies(IPlanetImpDBRecord* record
   });
 }
 
-void classCivilization::ApplyTechUnlocksForTech(const classTech* tech) {
+void CivImprovements::ApplyTechUnlocksForTech(const classTech* tech) {
   CPlanetImpDatabase* database = ImprovementDatabase();
   if (tech == nullptr || database == nullptr) return;
   for (LONG i = 0; i < database->GetRecordCount(); ++i) {
@@ -209,7 +209,7 @@ void classCivilization::ApplyTechUnlocksForTech(const classTech* tech) {
       continue;
     if (EnhanceLevelOf(*record) > 0) {
       // A neutral empire's enhancements open its terrain instead.
-      if (m_EthicalType == ETHICS_NEUTRAL)
+      if (Civ().Ethics().m_EthicalType == ETHICS_NEUTRAL)
         ApplyTerraformingLevelToAll();
       else
         EnhanceImprovementsOnColonies(record);
@@ -222,17 +222,17 @@ void classCivilization::ApplyTechUnlocksForTech(const classTech* tech) {
   }
 }
 
-void classCivilization::ApplyEnhancements() {
+void CivImprovements::ApplyEnhancements() {
   CPlanetImpDatabase* database = ImprovementDatabase();
   if (database == nullptr) return;
   std::vector<IPlanetImpDBRecord*> enhancing;
   for (LONG i = 0; i < database->GetRecordCount(); ++i) {
     IPlanetImpDBRecord* record = database->GetRecordAt(i);
-    if (record != nullptr && EnhanceLevelOf(*record) > 0 && HasTech(TechIdOf(*record)))
+    if (record != nullptr && EnhanceLevelOf(*record) > 0 && Civ().Research().HasTech(TechIdOf(*record)))
       enhancing.push_back(record);
   }
   if (enhancing.empty()) return;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     IPlanetSurface* surface = SurfaceOf(colony);
     if (surface == nullptr) return;
     for (IPlanetImpDBRecord* record : enhancing) surface->QueueEnhancement(record);
@@ -240,7 +240,7 @@ void classCivilization::ApplyEnhancements() {
   });
 }
 
-void classCivilization::ApplyTechUnlocks(classColony* colony) {
+void CivImprovements::ApplyTechUnlocks(classColony* colony) {
   CPlanetImpDatabase* database = ImprovementDatabase();
   if (database != nullptr) {
     std::vector<IPlanetImpDBRecord*> upgrades;
@@ -250,13 +250,13 @@ void classCivilization::ApplyTechUnlocks(classColony* colony) {
       const LONG techId = TechIdOf(*record);
       bool unlocked = false;
       if (techId != 0) {
-        unlocked = HasTech(techId);
+        unlocked = Civ().Research().HasTech(techId);
       } else {
         const std::string techName = record->GetString("S_TechRequirement");
         std::string name;
         const bool obsolete =
             record->FindString("S_InternalName", name) && IsImprovementObsolete(name.c_str());
-        unlocked = !techName.empty() && HasTechNamed(techName.c_str()) && !obsolete;
+        unlocked = !techName.empty() && Civ().Research().HasTechNamed(techName.c_str()) && !obsolete;
       }
       if (unlocked) upgrades.push_back(record);
     }
@@ -269,24 +269,24 @@ void classCivilization::ApplyTechUnlocks(classColony* colony) {
       }
     };
     if (colony != nullptr) {
-      if (colony->GetOwner() == m_PlayerID) apply(*colony);
+      if (colony->GetOwner() == Civ().m_PlayerID) apply(*colony);
     } else {
-      empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& own) { apply(own); });
+      empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& own) { apply(own); });
     }
   }
   // An AI empire that learned the ethics technology while undecided
   // commits by its alignment; the local player is asked by the ethics
   // window instead.
-  if (m_EthicalType == ETHICS_UNDECIDED && !empire_texts::IsLocalPlayer(m_PlayerID) &&
-      HasTechNamed("Xeno Ethics"))
-    SetEthics(GetEthicalType(true), true);
-  m_NewTechAcquired = 0;
+  if (Civ().Ethics().m_EthicalType == ETHICS_UNDECIDED && !empire_texts::IsLocalPlayer(Civ().m_PlayerID) &&
+      Civ().Research().HasTechNamed("Xeno Ethics"))
+    Civ().Ethics().SetEthics(Civ().Ethics().GetEthicalType(true), true);
+  Civ().Research().m_NewTechAcquired = 0;
 }
 
-void classCivilization::RegisterEmpireImprovement(IPlanetImprovement* improvement) {
+void CivImprovements::RegisterEmpireImprovement(IPlanetImprovement* improvement) {
   if (improvement == nullptr) return;
   const LONG ability = AbilityOf(*improvement);
-  if (ability >= 0) AddAbilityAdjustment(ability, improvement->GetAbilityAmount());
+  if (ability >= 0) Civ().Abilities().AddAbilityAdjustment(ability, improvement->GetAbilityAmount());
   IPlanetSurface* surface = improvement->GetSurface();
   classPlanet* planet = surface != nullptr ? surface->GetPlanet() : nullptr;
   NamedRecord entry;
@@ -294,23 +294,23 @@ void classCivilization::RegisterEmpireImprovement(IPlanetImprovement* improvemen
   entry.column = improvement->GetTile().column;
   entry.row = improvement->GetTile().row;
   m_NamedRecords.emplace(ImprovementInternalName(*improvement), entry);
-  RecalcAllAbilities();
+  Civ().Abilities().RecalcAllAbilities();
 }
 
-void classCivilization::ApplyWonder(IPlanetImprovement* improvement) {
+void CivImprovements::ApplyWonder(IPlanetImprovement* improvement) {
   if (improvement == nullptr) return;
   const LONG ability = AbilityOf(*improvement);
-  if (ability >= 0) AddAbilityAdjustment(ability, improvement->GetAbilityAmount());
+  if (ability >= 0) Civ().Abilities().AddAbilityAdjustment(ability, improvement->GetAbilityAmount());
   if (ImprovementInternalName(*improvement) == "OrbitalTerraformer") ApplyTerraformingLevelToAll();
-  RecalcAllAbilities();
+  Civ().Abilities().RecalcAllAbilities();
 }
 
-void classCivilization::ApplyTradeGood(IPlanetImprovement* improvement) {
+void CivImprovements::ApplyTradeGood(IPlanetImprovement* improvement) {
   if (improvement == nullptr) return;
   classTradeGoodSlot* slot = GetTradeGoodSlot(static_cast<int>(improvement->GetSpecialID()));
   if (slot == nullptr) return;
   slot->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] = classTradeGoodSlot::TRADE_GOOD_ACTIVE;
-  slot->m_Values[classTradeGoodSlot::TRADE_GOOD_OWNER] = m_PlayerID;
+  slot->m_Values[classTradeGoodSlot::TRADE_GOOD_OWNER] = Civ().m_PlayerID;
   slot->m_Values[classTradeGoodSlot::TRADE_GOOD_ABILITY] = improvement->GetAbilityType();
   slot->m_Values[classTradeGoodSlot::TRADE_GOOD_AMOUNT] = improvement->GetAbilityAmount();
   const float factor = improvement->GetFloat("F_AbilityFactor");
@@ -318,10 +318,10 @@ void classCivilization::ApplyTradeGood(IPlanetImprovement* improvement) {
   slot->m_Values[classTradeGoodSlot::TRADE_GOOD_SPARE] = 0;
   const std::string name = improvement->GetNameText();
   plat::CopyString(slot->m_Name, sizeof slot->m_Name, name.c_str());
-  RecalcAllAbilities();
+  Civ().Abilities().RecalcAllAbilities();
 }
 
-void classCivilization::TransferUniqueImprovements(classPlanet* planet, LONG pendingValue) {
+void CivImprovements::TransferUniqueImprovements(classPlanet* planet, LONG pendingValue) {
   IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
   if (surface == nullptr) return;
   (void)pendingValue;  // the surface keeps no pending tile changes of its own
@@ -332,7 +332,7 @@ void classCivilization::TransferUniqueImprovements(classPlanet* planet, LONG pen
       const LONG kind = improvement->GetType();
       if (kind != PLANETIMP_SUPER_PROJECT && kind != PLANETIMP_ACHIEVEMENT && kind != PLANETIMP_TRADE_GOOD)
         continue;
-      if (planet->GetOwner() != m_PlayerID) {
+      if (planet->GetOwner() != Civ().m_PlayerID) {
         if (kind == PLANETIMP_SUPER_PROJECT) {
           const std::string name = ImprovementInternalName(*improvement);
           for (auto it = m_NamedRecords.lower_bound(name); it != m_NamedRecords.end() && it->first == name;
@@ -352,11 +352,11 @@ void classCivilization::TransferUniqueImprovements(classPlanet* planet, LONG pen
               slot->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] = -1;
             }
           } else if (const LONG ability = AbilityOf(*improvement); ability >= 0) {
-            AddAbilityAdjustment(ability, -improvement->GetAbilityAmount());
+            Civ().Abilities().AddAbilityAdjustment(ability, -improvement->GetAbilityAmount());
           }
         }
         RemoveOwnedImprovement(improvement);
-        RecalcAllAbilities();
+        Civ().Abilities().RecalcAllAbilities();
       } else if (improvement->IsCompleted()) {
         OnUniqueImprovementActivated(improvement);
       }
@@ -364,7 +364,7 @@ void classCivilization::TransferUniqueImprovements(classPlanet* planet, LONG pen
   }
 }
 
-IPlanetImprovement* classCivilization::FindEmpireImprovement(const char* name) const {
+IPlanetImprovement* CivImprovements::FindEmpireImprovement(const char* name) const {
   if (g_pGalaxy == nullptr || name == nullptr) return nullptr;
   const auto range = m_NamedRecords.equal_range(name);
   for (auto it = range.first; it != range.second; ++it) {
@@ -374,26 +374,26 @@ IPlanetImprovement* classCivilization::FindEmpireImprovement(const char* name) c
     IPlanetImprovement* improvement =
         surface != nullptr ? surface->GetImprovement(it->second.row, it->second.column) : nullptr;
     if (improvement != nullptr && ImprovementInternalName(*improvement) == name &&
-        improvement->GetType() == PLANETIMP_SUPER_PROJECT && OwnerOf(*improvement) == m_PlayerID)
+        improvement->GetType() == PLANETIMP_SUPER_PROJECT && OwnerOf(*improvement) == Civ().m_PlayerID)
       return improvement;
   }
   return nullptr;
 }
 
-IPlanetImprovement* classCivilization::FindOwnedWonderByName(const char* name) const {
+IPlanetImprovement* CivImprovements::FindOwnedWonderByName(const char* name) const {
   if (g_pGalaxy == nullptr || name == nullptr) return nullptr;
   IPlanetImprovement* wonder = g_pGalaxy->FindWonderByName(name);
-  return wonder != nullptr && OwnerOf(*wonder) == m_PlayerID ? wonder : nullptr;
+  return wonder != nullptr && OwnerOf(*wonder) == Civ().m_PlayerID ? wonder : nullptr;
 }
 
-IPlanetImprovement* classCivilization::GetOwnedTradeGood(const char* name) const {
+IPlanetImprovement* CivImprovements::GetOwnedTradeGood(const char* name) const {
   return FindOwnedTradeGood(name);
 }
 
-IPlanetImprovement* classCivilization::FindOwnedTradeGood(const char* name) const {
+IPlanetImprovement* CivImprovements::FindOwnedTradeGood(const char* name) const {
   if (g_pGalaxy == nullptr || name == nullptr) return nullptr;
   IPlanetImprovement* good = g_pGalaxy->FindTradeGood(name);
-  return good != nullptr && OwnerOf(*good) == m_PlayerID ? good : nullptr;
+  return good != nullptr && OwnerOf(*good) == Civ().m_PlayerID ? good : nullptr;
 }
 
 // ---- Rules that ask the empire about improvements ----
@@ -450,9 +450,9 @@ LONG classInvasionTacticType::GetCostFor(classCivilization* civ) const {
   return m_Cost;
 }
 
-void classCivilization::OnUniqueImprovementActivated(IPlanetImprovement* improvement) {
+void CivImprovements::OnUniqueImprovementActivated(IPlanetImprovement* improvement) {
   if (improvement == nullptr) return;
-  if (empire_texts::IsLocalPlayer(m_PlayerID)) {
+  if (empire_texts::IsLocalPlayer(Civ().m_PlayerID)) {
     // What the local player's screens must rebuild now that it stands.
     std::string updates;
     improvement->GetString(updates, "S_DataUpdateRequired");

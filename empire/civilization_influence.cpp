@@ -18,14 +18,14 @@ constexpr LONGLONG kInfluenceTimes = 10;
 
 }  // namespace
 
-LONG classCivilization::CalcOpenness() const {
+LONG CivInfluence::CalcOpenness() const {
   if (g_pGalaxy == nullptr) return 0;
   LONG weight = 0;
   LONG points = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (other == nullptr || other == this || other->m_Eliminated != 0) continue;
-    const DWORD relation = other->GetRelation(static_cast<ULONG>(m_PlayerID));
+    if (other == nullptr || other == &Civ() || other->m_Eliminated != 0) continue;
+    const DWORD relation = other->GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
     weight += kOpennessWeight;
     if (relation > 1) points += kOpennessAbove1;
     if (relation > 4) points += kOpennessAbove4;
@@ -34,14 +34,14 @@ LONG classCivilization::CalcOpenness() const {
   return weight == 0 ? 0 : points * 100 / weight;
 }
 
-LONG classCivilization::CalcInfluencePerTurn() {
+LONG CivInfluence::CalcInfluencePerTurn() {
   if (g_pGalaxy == nullptr) return m_InfluencePerTurn = 0;
-  const LONGLONG culture = GetAbility(ABILITY_CULTURE);
+  const LONGLONG culture = Civ().Abilities().GetAbility(ABILITY_CULTURE);
   LONGLONG sum = 0;
   const LONG planets = g_pGalaxy->GetPlanetCount();
   for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
     classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    if (planet == nullptr || !planet->IsActive() || planet->GetOwner() != m_PlayerID) continue;
+    if (planet == nullptr || !planet->IsActive() || planet->GetOwner() != Civ().m_PlayerID) continue;
     const LONGLONG v = TruncToLong(planet->CalcInfluence());
     const LONGLONG c = v + v * culture / 100;
     if (c > 0) sum += c;

@@ -27,10 +27,10 @@ bool IsInList(const KXOwnedList<classLease>& list, const classLease* lease) {
 
 }  // namespace
 
-void classCivilization::CalcLeasePlan(DWORD amount, LONG plan, classLease& lease) {
+void CivLeases::CalcLeasePlan(DWORD amount, LONG plan, classLease& lease) {
   if (plan < 0 || plan >= NUM_LEASE_PLANS) return;
   const LONG g = Trunc(std::pow(static_cast<double>(amount), 1.1));
-  LONG rates = GetAbility(ABILITY_INTEREST_RATES);
+  LONG rates = Civ().Abilities().GetAbility(ABILITY_INTEREST_RATES);
   if (rates < kMinInterestRates) rates = kMinInterestRates;
   if (rates > kMaxInterestRates) rates = kMaxInterestRates;
   // Single precision, as the plans have always been priced: 100 x 0.01 is
@@ -68,14 +68,14 @@ void classCivilization::CalcLeasePlan(DWORD amount, LONG plan, classLease& lease
   lease.m_Turns = turns;
 }
 
-LONG classCivilization::AddLease(LONG plan, DWORD amount, const char* name) {
+LONG CivLeases::AddLease(LONG plan, DWORD amount, const char* name) {
   if (IsBaseEdition()) {
     // The base game has no leases: the purchase is paid at once, at the
     // price of the first plan.
     classLease whole;
     CalcLeasePlan(amount, 0, whole);
     GameStateGuard guard;
-    AddTreasury(-whole.m_Price);
+    Civ().Treasury().AddTreasury(-whole.m_Price);
     return whole.m_Price;
   }
   auto* lease = new classLease();
@@ -84,7 +84,7 @@ LONG classCivilization::AddLease(LONG plan, DWORD amount, const char* name) {
   return RegisterLease(lease);
 }
 
-LONG classCivilization::RegisterLease(classLease* lease) {
+LONG CivLeases::RegisterLease(classLease* lease) {
   if (lease == nullptr) return -1;
   if (IsBaseEdition()) {
     // No lease is kept in the base game; the one handed over is freed.
@@ -95,30 +95,30 @@ LONG classCivilization::RegisterLease(classLease* lease) {
   // too (its help and tribute rules), so the two never interleave.
   GameStateGuard guard;
   // The price is charged whatever the treasury holds: a lease may bring debt.
-  AddTreasury(-lease->m_Price);
+  Civ().Treasury().AddTreasury(-lease->m_Price);
   m_LeaseCommitted = ClampToLong(static_cast<LONGLONG>(m_LeaseCommitted) +
                                  static_cast<LONGLONG>(lease->m_PerTurnPayment) * lease->m_Turns);
   m_Leases.Append(lease);
   return lease->m_Price;
 }
 
-std::unique_ptr<classLease> classCivilization::PayOffLease(classLease* lease) {
+std::unique_ptr<classLease> CivLeases::PayOffLease(classLease* lease) {
   GameStateGuard guard;  // a purchase of the player, as RegisterLease
   if (lease == nullptr || !IsInList(m_Leases, lease)) return nullptr;
   const LONGLONG cost = static_cast<LONGLONG>(lease->m_PerTurnPayment) * lease->m_Turns;
-  if (m_Treasury < cost) {
+  if (Civ().Treasury().m_Treasury < cost) {
     UILeasePayoffTooHigh();
     return nullptr;
   }
-  AddTreasury(-cost);
+  Civ().Treasury().AddTreasury(-cost);
   m_Leases.Remove(lease);
   UIRequestTreasuryUpdate();
   return std::unique_ptr<classLease>(lease);
 }
 
-void classCivilization::RecalcLeasePayments() {
+void CivLeases::RecalcLeasePayments() {
   LONGLONG sum = 0;
   for (const classLease* lease = m_Leases.First(); lease != nullptr; lease = m_Leases.Next(lease))
     sum += lease->m_PerTurnPayment;
-  m_LeasePayments = ClampToLong(sum);
+  Civ().Treasury().m_LeasePayments = ClampToLong(sum);
 }

@@ -48,6 +48,10 @@ void FillTable(T (&table)[N], T value) {
   std::fill(std::begin(table), std::end(table), value);
 }
 
+// The root of the empire being made, for its topics' constructors (a
+// CivilizationState would also match their deleted copy constructors).
+classCivilization& RootOf(CivilizationState& civ) { return civ; }
+
 // The news slots of every empire are over 200 KB. A load or a new game
 // replaces all the empires at once, so the slots of the empires just
 // destroyed are kept for the next ones: memory already in use, set back to
@@ -88,12 +92,112 @@ NewsSlotShelf& TheNewsSlotShelf() {
 
 }  // namespace
 
-classCivilization::classCivilization(DWORD raceKind)
-    : m_Messages(TheNewsSlotShelf().Take()),
-      m_TradeGoods(std::make_unique<classTradeGoodSlot[]>(NUM_TRADE_GOOD_SLOTS)),
-      m_History(static_cast<size_t>(NUM_HISTORY_SERIES) * NUM_HISTORY_TURNS),
-      m_TradeRoutes(std::make_unique<CTradeRoute[]>(NUM_TRADE_ROUTE_SLOTS)),
-      m_Election(std::make_unique<classElection>()) {
+classCivilization::~classCivilization() = default;
+
+// The topics start empty but for the tables every empire has from its first
+// day; CivilizationState fills in the empire around them.
+CivAI::CivAI(classCivilization& civ) : CivPart(civ) {}
+CivAI::~CivAI() = default;
+CivAbilities::CivAbilities(classCivilization& civ) : CivPart(civ) {}
+CivAbilities::~CivAbilities() = default;
+CivContact::CivContact(classCivilization& civ) : CivPart(civ) {}
+CivContact::~CivContact() = default;
+CivDefeat::CivDefeat(classCivilization& civ) : CivPart(civ) {}
+CivDefeat::~CivDefeat() = default;
+CivElections::CivElections(classCivilization& civ) : CivPart(civ), m_Election(std::make_unique<classElection>()) {}
+CivElections::~CivElections() = default;
+CivEspionage::CivEspionage(classCivilization& civ) : CivPart(civ) {}
+CivEspionage::~CivEspionage() = default;
+CivEthics::CivEthics(classCivilization& civ) : CivPart(civ) {}
+CivEthics::~CivEthics() = default;
+CivIdentity::CivIdentity(classCivilization& civ) : CivPart(civ) {}
+CivIdentity::~CivIdentity() = default;
+CivImprovements::CivImprovements(classCivilization& civ) : CivPart(civ), m_TradeGoods(std::make_unique<classTradeGoodSlot[]>(NUM_TRADE_GOOD_SLOTS)) {}
+CivImprovements::~CivImprovements() = default;
+CivInfluence::CivInfluence(classCivilization& civ) : CivPart(civ) {}
+CivInfluence::~CivInfluence() = default;
+CivLeases::CivLeases(classCivilization& civ) : CivPart(civ) {}
+CivLeases::~CivLeases() = default;
+CivLifecycle::CivLifecycle(classCivilization& civ) : CivPart(civ) {}
+CivLifecycle::~CivLifecycle() = default;
+CivMessages::CivMessages(classCivilization& civ) : CivPart(civ), m_Messages(TheNewsSlotShelf().Take()) {}
+CivMessages::~CivMessages() = default;
+CivOrders::CivOrders(classCivilization& civ) : CivPart(civ) {}
+CivOrders::~CivOrders() = default;
+CivPlanets::CivPlanets(classCivilization& civ) : CivPart(civ) {}
+CivPlanets::~CivPlanets() = default;
+CivRace::CivRace(classCivilization& civ) : CivPart(civ) {}
+CivRace::~CivRace() = default;
+CivRecords::CivRecords(classCivilization& civ) : CivPart(civ) {}
+CivRecords::~CivRecords() = default;
+CivRelations::CivRelations(classCivilization& civ) : CivPart(civ) {}
+CivRelations::~CivRelations() = default;
+CivResearch::CivResearch(classCivilization& civ) : CivPart(civ) {}
+CivResearch::~CivResearch() = default;
+CivShips::CivShips(classCivilization& civ) : CivPart(civ) {}
+CivShips::~CivShips() = default;
+CivStatistics::CivStatistics(classCivilization& civ) : CivPart(civ), m_History(static_cast<size_t>(NUM_HISTORY_SERIES) * NUM_HISTORY_TURNS) {}
+CivStatistics::~CivStatistics() = default;
+CivTradeRoutes::CivTradeRoutes(classCivilization& civ) : CivPart(civ), m_TradeRoutes(std::make_unique<CTradeRoute[]>(NUM_TRADE_ROUTE_SLOTS)) {}
+CivTradeRoutes::~CivTradeRoutes() = default;
+CivTreasury::CivTreasury(classCivilization& civ) : CivPart(civ) {}
+CivTreasury::~CivTreasury() = default;
+CivTreaties::CivTreaties(classCivilization& civ) : CivPart(civ) {}
+CivTreaties::~CivTreaties() = default;
+CivTurnUpkeep::CivTurnUpkeep(classCivilization& civ) : CivPart(civ) {}
+CivTurnUpkeep::~CivTurnUpkeep() = default;
+
+CivilizationState::CivilizationState(DWORD raceKind)
+    : CivIdentity(RootOf(*this)),
+      CivResearch(RootOf(*this)),
+      CivTreaties(RootOf(*this)),
+      CivEthics(RootOf(*this)),
+      CivLeases(RootOf(*this)),
+      CivMessages(RootOf(*this)),
+      CivImprovements(RootOf(*this)),
+      CivRace(RootOf(*this)),
+      CivShips(RootOf(*this)),
+      CivElections(RootOf(*this)),
+      CivAbilities(RootOf(*this)),
+      CivRelations(RootOf(*this)),
+      CivStatistics(RootOf(*this)),
+      CivTradeRoutes(RootOf(*this)),
+      CivPlanets(RootOf(*this)),
+      CivTreasury(RootOf(*this)),
+      CivEspionage(RootOf(*this)),
+      CivInfluence(RootOf(*this)),
+      CivAI(RootOf(*this)),
+      CivLifecycle(RootOf(*this)),
+      CivTurnUpkeep(RootOf(*this)),
+      CivRecords(RootOf(*this)),
+      CivOrders(RootOf(*this)),
+      CivContact(RootOf(*this)),
+      CivDefeat(RootOf(*this)) {
+  m_pIdentityTopic = this;
+  m_pResearchTopic = this;
+  m_pTreatiesTopic = this;
+  m_pEthicsTopic = this;
+  m_pLeasesTopic = this;
+  m_pMessagesTopic = this;
+  m_pImprovementsTopic = this;
+  m_pRaceTopic = this;
+  m_pShipsTopic = this;
+  m_pElectionsTopic = this;
+  m_pAbilitiesTopic = this;
+  m_pRelationsTopic = this;
+  m_pStatisticsTopic = this;
+  m_pTradeRoutesTopic = this;
+  m_pPlanetsTopic = this;
+  m_pTreasuryTopic = this;
+  m_pEspionageTopic = this;
+  m_pInfluenceTopic = this;
+  m_pAITopic = this;
+  m_pLifecycleTopic = this;
+  m_pTurnUpkeepTopic = this;
+  m_pRecordsTopic = this;
+  m_pOrdersTopic = this;
+  m_pContactTopic = this;
+  m_pDefeatTopic = this;
   if (raceKind < kFirstMinorRaceKind) {
     m_RaceID = RACE_ID_CUSTOM;
     m_Portrait = "Gfx\\Race\\Race_Custom.png";
@@ -115,90 +219,90 @@ classCivilization::classCivilization(DWORD raceKind)
   m_TechPoints.assign(static_cast<size_t>(m_NumTechs), 0);
 }
 
-classCivilization::~classCivilization() {
+CivilizationState::~CivilizationState() {
   DeletePendingRoleDesigns();
   EndAllTreaties();
   TheNewsSlotShelf().Put(std::move(m_Messages));
 }
 
-void classCivilization::DeletePendingRoleDesigns() {
-  if (m_RoleDesignsMade == 0) return;
+void CivLifecycle::DeletePendingRoleDesigns() {
+  if (Self().m_RoleDesignsMade == 0) return;
   for (int i = 0; i < NUM_ROLE_SLOTS; ++i) {
     // A design still waiting for publication is not in the galaxy's list
     // yet, so nobody else will free it.
-    if (m_RoleDesignPending[i] != 0) delete m_RoleDesign[i];
-    m_RoleDesign[i] = nullptr;
-    m_RoleDesignPending[i] = 0;
+    if (Self().m_RoleDesignPending[i] != 0) delete Self().m_RoleDesign[i];
+    Self().m_RoleDesign[i] = nullptr;
+    Self().m_RoleDesignPending[i] = 0;
   }
-  m_RoleDesignsMade = 0;
+  Self().m_RoleDesignsMade = 0;
 }
 
-void classCivilization::EndAllTreaties() {
-  for (const CCoreRef<ITreaty>& treaty : m_Treaties)
+void CivLifecycle::EndAllTreaties() {
+  for (const CCoreRef<ITreaty>& treaty : Self().m_Treaties)
     if (treaty->IsActive()) treaty->Execute(false);
-  UpdateTreaties();
+  Self().UpdateTreaties();
 }
 
-void classCivilization::InitNewGame() {
-  m_AgentsAvailable = 0;
-  m_AgentsMade = 0;
-  m_ShipyardColony = -1;
-  m_ShipMap.clear();
-  m_AICensus = AICensus{};
-  m_CapitalPlanet = nullptr;
-  m_DominatorFleetTurn = -1;
+void CivLifecycle::InitNewGame() {
+  Self().m_AgentsAvailable = 0;
+  Self().m_AgentsMade = 0;
+  Self().m_ShipyardColony = -1;
+  Self().m_ShipMap.clear();
+  Self().m_AICensus = CivAI::AICensus{};
+  Self().m_CapitalPlanet = nullptr;
+  Self().m_DominatorFleetTurn = -1;
 
-  std::fill(m_History.begin(), m_History.end(), 0);
+  std::fill(Self().m_History.begin(), Self().m_History.end(), 0);
 
-  FillTable(m_TradeGoodwill, 0);
-  FillTable(m_TradeDeals, 0);
-  FillTable(m_NumStarbasesOfType, 0);
-  FillTable(m_RaceAbility, 0);
-  FillTable(m_AbilityAdjust, 0);
-  FillTable(m_Ability, 0);
+  FillTable(Self().m_TradeGoodwill, 0);
+  FillTable(Self().m_TradeDeals, 0);
+  FillTable(Self().m_NumStarbasesOfType, 0);
+  FillTable(Self().m_RaceAbility, 0);
+  FillTable(Self().m_AbilityAdjust, 0);
+  FillTable(Self().m_Ability, 0);
   // Zeroing the slots would lose a design still waiting for publication.
   DeletePendingRoleDesigns();
-  FillTable(m_RoleDesign, static_cast<classShipTypes*>(nullptr));
-  FillTable(m_RoleDesignPending, 0);
-  FillTable(m_RoleDesignVersion, 0);
-  m_EspionageSpending = 0;
+  FillTable(Self().m_RoleDesign, static_cast<classShipTypes*>(nullptr));
+  FillTable(Self().m_RoleDesignPending, 0);
+  FillTable(Self().m_RoleDesignVersion, 0);
+  Self().m_EspionageSpending = 0;
 
   for (LONG i = 0; i < NUM_CIV_SLOTS; ++i) {
-    if (i != m_PlayerID) m_Relation[i] = RELATION_NONE;
-    m_DestabilizationPercent[i] = 0;
-    m_EspionagePoints[i] = 0;
-    m_DestabilizationPoints[i] = 0;
-    m_TradeEmbargo[i] = 0;
-    m_ThreatAnnoyance[i] = 0;
-    m_HelpGratitude[i] = 0.0f;
-    m_PendingWar[i] = 0;
-    m_PlanetsLostTo[i] = 0;
-    m_Grievance[i] = 1.0f;
+    if (i != Civ().m_PlayerID) Self().m_Relation[i] = RELATION_NONE;
+    Self().m_DestabilizationPercent[i] = 0;
+    Self().m_EspionagePoints[i] = 0;
+    Self().m_DestabilizationPoints[i] = 0;
+    Self().m_TradeEmbargo[i] = 0;
+    Self().m_ThreatAnnoyance[i] = 0;
+    Self().m_HelpGratitude[i] = 0.0f;
+    Self().m_PendingWar[i] = 0;
+    Self().m_PlanetsLostTo[i] = 0;
+    Self().m_Grievance[i] = 1.0f;
   }
 
-  FillTable(m_TargetSectors, -1);
-  m_NamedRecords.clear();
-  FillTable(m_WeaponBasePreference, static_cast<DWORD>(-1));
-  FillTable(m_WeaponClassPriority, static_cast<DWORD>(-1));
-  FillTable(m_WeaponBaseCounters, 0u);
-  FillTable(m_DefenseClassPriority, 0u);
-  m_CombatLevel = 0;
-  m_EconomyLevel = 0;
-  FillTable(m_EconomyBlockRest, 0);
-  FillTable(m_Scores, 0);
-  m_SurrenderedTo = nullptr;
-  m_CivsDestroyed = 0;
-  m_TotalProduction = 0;
+  FillTable(Self().m_TargetSectors, -1);
+  Self().m_NamedRecords.clear();
+  FillTable(Self().m_WeaponBasePreference, static_cast<DWORD>(-1));
+  FillTable(Self().m_WeaponClassPriority, static_cast<DWORD>(-1));
+  FillTable(Self().m_WeaponBaseCounters, 0u);
+  FillTable(Self().m_DefenseClassPriority, 0u);
+  Self().m_CombatLevel = 0;
+  Self().m_EconomyLevel = 0;
+  FillTable(Self().m_EconomyBlockRest, 0);
+  FillTable(Self().m_Scores, 0);
+  Self().m_SurrenderedTo = nullptr;
+  Self().m_CivsDestroyed = 0;
+  Self().m_TotalProduction = 0;
 
-  m_IntelligenceRating = 1;
-  m_Government = 0;
-  m_DebtTurns = 0;
-  m_Leases.Clear();
-  m_Agreements.Clear();
-  m_LeasePayments = 0;
-  m_InfluencePerTurn = 0;
-  m_TerritoryShare = 0;
-  m_WarTarget = -1;
+  Self().m_IntelligenceRating = 1;
+  Self().m_Government = 0;
+  Self().m_DebtTurns = 0;
+  Self().m_Leases.Clear();
+  Self().m_Agreements.Clear();
+  Self().m_LeasePayments = 0;
+  Self().m_InfluencePerTurn = 0;
+  Self().m_TerritoryShare = 0;
+  Self().m_WarTarget = -1;
 
   if (g_pGalaxy != nullptr) {
     for (LONG i = 0; i < MAX_PLANETS; ++i)
@@ -206,53 +310,53 @@ void classCivilization::InitNewGame() {
   }
 
   ResetRecordHolders();
-  m_ResearchTurns = 0;
-  m_NextElectionTurn = -1;
-  FillTable(m_WarDeclaredTurn, 0);
-  FillTable(m_SavedSlotTurns, 0);
-  FillTable(m_PeaceTurn, 0);
+  Self().m_ResearchTurns = 0;
+  Self().m_NextElectionTurn = -1;
+  FillTable(Self().m_WarDeclaredTurn, 0);
+  FillTable(Self().m_SavedSlotTurns, 0);
+  FillTable(Self().m_PeaceTurn, 0);
   // Ship counts; the total and the two module counts are kept.
-  m_NumAttackers = 0;
-  m_NumDefenders = 0;
-  m_NumSpecialized = 0;
-  m_NumStarbases = 0;
-  m_NumUndefendedColonies = 0;
-  m_NumTransports = 0;
-  m_NumTradeShips = 0;
-  m_EnemyMight = 0;
-  m_Population = 0;
+  Self().m_NumAttackers = 0;
+  Self().m_NumDefenders = 0;
+  Self().m_NumSpecialized = 0;
+  Self().m_NumStarbases = 0;
+  Self().m_NumUndefendedColonies = 0;
+  Self().m_NumTransports = 0;
+  Self().m_NumTradeShips = 0;
+  Self().m_EnemyMight = 0;
+  Self().m_Population = 0;
 
   EndAllTreaties();
 
-  ClearNameHash();
+  Self().ClearNameHash();
   CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
-  ResetImprovementObsolescence(database != nullptr ? database->GetRecordCount() : 0);
+  Self().ResetImprovementObsolescence(database != nullptr ? database->GetRecordCount() : 0);
 }
 
-void classCivilization::ResetRecordHolders() {
-  m_MostPopulousPlanet = -1;
-  m_HappiestPlanet = -1;
-  m_TopInfluencePlanet = -1;
-  m_MostProductivePlanet = -1;
-  m_AvgApproval = 0;
-  m_TechsResearchedStat = 0;
-  m_TechsStolenStat = 0;
-  m_LongestResearchTurns = 0;
-  m_LongestResearchName.clear();
-  m_EnemyShipsDestroyed = 0;
-  m_OwnShipsLost = 0;
-  m_SoldiersKilled = 0;
-  m_StrongestShipValue = 0;
-  m_StrongestShipName.clear();
-  m_AvgNetIncome = 0;
-  m_BestNetIncome = 0;
-  m_BestNetIncomeYear = 0;
-  m_BestNetIncomeMonth.clear();
-  m_LeaseCommitted = 0;
-  m_AvgTaxRate = 0;
+void CivLifecycle::ResetRecordHolders() {
+  Self().m_MostPopulousPlanet = -1;
+  Self().m_HappiestPlanet = -1;
+  Self().m_TopInfluencePlanet = -1;
+  Self().m_MostProductivePlanet = -1;
+  Self().m_AvgApproval = 0;
+  Self().m_TechsResearchedStat = 0;
+  Self().m_TechsStolenStat = 0;
+  Self().m_LongestResearchTurns = 0;
+  Self().m_LongestResearchName.clear();
+  Self().m_EnemyShipsDestroyed = 0;
+  Self().m_OwnShipsLost = 0;
+  Self().m_SoldiersKilled = 0;
+  Self().m_StrongestShipValue = 0;
+  Self().m_StrongestShipName.clear();
+  Self().m_AvgNetIncome = 0;
+  Self().m_BestNetIncome = 0;
+  Self().m_BestNetIncomeYear = 0;
+  Self().m_BestNetIncomeMonth.clear();
+  Self().m_LeaseCommitted = 0;
+  Self().m_AvgTaxRate = 0;
 }
 
-classCivilization& classCivilization::operator=(const classCivilization& other) {
+CivilizationState& CivilizationState::operator=(const CivilizationState& other) {
   if (this == &other) return *this;
 
   // Identity.
@@ -408,19 +512,19 @@ classCivilization& classCivilization::operator=(const classCivilization& other) 
   return *this;
 }
 
-void classCivilization::SetDescription(const char* text) { m_Description = text != nullptr ? text : ""; }
+void CivIdentity::SetDescription(const char* text) { m_Description = text != nullptr ? text : ""; }
 
-void classCivilization::SetAbilitiesDescription(const char* text) {
+void CivIdentity::SetAbilitiesDescription(const char* text) {
   m_AbilitiesDescription = text != nullptr ? text : "";
 }
 
-void classCivilization::SetDialogueTag(const std::string& tag) { m_DialogueTag = tag; }
+void CivIdentity::SetDialogueTag(const std::string& tag) { m_DialogueTag = tag; }
 
-void classCivilization::SetResearchAdvantage(const char* text) {
+void CivIdentity::SetResearchAdvantage(const char* text) {
   m_ResearchAdvantage = text != nullptr ? text : "";
 }
 
-void classCivilization::SetAIPersonality(DWORD code) {
+void CivIdentity::SetAIPersonality(DWORD code) {
   if (code < static_cast<DWORD>(NUM_AI_PERSONALITIES)) m_AIPersonality = static_cast<LONG>(code);
 }
 
@@ -434,60 +538,60 @@ int AlignmentBand(LONG alignment) {
 
 }  // namespace
 
-const char* classCivilization::GetRobotImage(bool aligned) {
+const char* CivIdentity::GetRobotImage(bool aligned) {
   if (!aligned) return m_RobotImage.c_str();
   if (m_RobotImageAligned.empty()) {
     static const char* const kSuffixes[] = {"Evil.png", "Neutral.png", "Good.png"};
-    m_RobotImageAligned = m_RobotImage + kSuffixes[AlignmentBand(m_Alignment)];
+    m_RobotImageAligned = m_RobotImage + kSuffixes[AlignmentBand(Self().m_Alignment)];
     if (GetGraphicsPort().FindResourceFile(m_RobotImageAligned.c_str()).empty())
       m_RobotImageAligned = m_RobotImage + ".png";
   }
   return m_RobotImageAligned.c_str();
 }
 
-const char* classCivilization::GetRobotMovie(bool aligned) {
+const char* CivIdentity::GetRobotMovie(bool aligned) {
   if (!aligned) return m_RobotMovie.c_str();
   if (m_RobotMovieAligned.empty()) {
     static const char* const kSuffixes[] = {"_Evil.bik", "_Neutral.bik", "_Good.bik"};
-    m_RobotMovieAligned = m_RobotMovie + kSuffixes[AlignmentBand(m_Alignment)];
+    m_RobotMovieAligned = m_RobotMovie + kSuffixes[AlignmentBand(Self().m_Alignment)];
   }
   return m_RobotMovieAligned.c_str();
 }
 
-const char* classCivilization::GetLeaderPronoun() const {
+const char* CivIdentity::GetLeaderPronoun() const {
   return g_pStringTable != nullptr ? g_pStringTable->GetString("Units", "His") : "His";
 }
 
-void classCivilization::GetAIShipTemplateModel(std::string& out, DWORD type, DWORD index) const {
-  if (m_pShipStyle == nullptr) {
+void CivIdentity::GetAIShipTemplateModel(std::string& out, DWORD type, DWORD index) const {
+  if (Self().m_pShipStyle == nullptr) {
     DebugError("No ship style for civilization: %s", m_DisplayName.c_str());
     return;
   }
-  m_pShipStyle->GetAIShipTemplateConfig(out, type, index);
+  Self().m_pShipStyle->GetAIShipTemplateConfig(out, type, index);
 }
 
-void classCivilization::SetAlignment(DWORD alignment) {
+void CivEthics::SetAlignment(DWORD alignment) {
   m_Alignment = static_cast<LONG>(std::min<DWORD>(alignment, ALIGNMENT_MAX));
 }
 
-bool classCivilization::IsResearchAdvantageTech(LONG techIndex) const {
+bool CivIdentity::IsResearchAdvantageTech(LONG techIndex) const {
   const classTech* tech = g_pGalaxy != nullptr ? g_pGalaxy->GetTech(techIndex, true) : nullptr;
   return tech != nullptr && tech->m_ID == m_ResearchAdvantage;
 }
 
-LONG* classCivilization::GetHistory(int series) {
+LONG* CivStatistics::GetHistory(int series) {
   if (series < 0 || series >= NUM_HISTORY_SERIES - 1) return nullptr;
   return m_History.data() + static_cast<size_t>(series) * NUM_HISTORY_TURNS;
 }
 
-const LONG* classCivilization::GetHistory(int series) const {
-  return const_cast<classCivilization*>(this)->GetHistory(series);
+const LONG* CivStatistics::GetHistory(int series) const {
+  return const_cast<classCivilization*>(&Civ())->GetHistory(series);
 }
 
-CTradeRoute* classCivilization::GetTradeRoute(int slot) const {
+CTradeRoute* CivTradeRoutes::GetTradeRoute(int slot) const {
   return slot >= 0 && slot < NUM_TRADE_ROUTE_SLOTS ? &m_TradeRoutes[slot] : nullptr;
 }
 
-classShipTypes* classCivilization::GetRoleDesign(LONG role) const {
+classShipTypes* CivAI::GetRoleDesign(LONG role) const {
   return role >= 0 && role < NUM_ROLE_SLOTS ? m_RoleDesign[role] : nullptr;
 }

@@ -40,7 +40,7 @@ std::string NextProjectName(classPlanet* planet) {
 
 }  // namespace
 
-void classCivilization::AddMessage(const ONNMessage& message) {
+void CivMessages::AddMessage(const ONNMessage& message) {
   for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) {
     ONNMessage& slot = m_Messages[i];
     if (slot.m_InUse != 0) continue;
@@ -52,18 +52,18 @@ void classCivilization::AddMessage(const ONNMessage& message) {
   }
 }
 
-void classCivilization::PostMessage(const ONNMessage& message, bool stampTurn) {
+void CivMessages::PostMessage(const ONNMessage& message, bool stampTurn) {
   if (IsNeverQueued(message.m_Kind)) return;
   ONNMessage& queued = m_MessageQueue.emplace_back();
   queued.CopyFrom(message);
   if (stampTurn && g_pGalaxy != nullptr) queued.m_Turn = g_pGalaxy->GetTurnNumber();
 }
 
-const ONNMessage* classCivilization::GetQueuedMessage(DWORD index) const {
+const ONNMessage* CivMessages::GetQueuedMessage(DWORD index) const {
   return index < m_MessageQueue.size() ? &m_MessageQueue[index] : nullptr;
 }
 
-void classCivilization::AddProductionMessage(classPlanet* planet, classStarShip* ship,
+void CivMessages::AddProductionMessage(classPlanet* planet, classStarShip* ship,
                                              IPlanetImprovement* improvement, const char* text) {
   ONNMessage* slot = nullptr;
   for (int i = 0; i < NUM_MESSAGE_SLOTS && slot == nullptr; ++i)
@@ -86,8 +86,8 @@ void classCivilization::AddProductionMessage(classPlanet* planet, classStarShip*
                     ship->GetName().c_str(), planetName.c_str());
     std::string picture;
     if (classShipTypes* design = ship->GetDesign()) {
-      const char* prefix = m_pShipStyle != nullptr ? m_pShipStyle->GetPrefix() : "";
-      design->GetThumbnailPath(prefix, m_RaceID, picture);
+      const char* prefix = Civ().Ships().m_pShipStyle != nullptr ? Civ().Ships().m_pShipStyle->GetPrefix() : "";
+      design->GetThumbnailPath(prefix, Civ().Identity().m_RaceID, picture);
     }
     CopyToField(slot->m_Picture, sizeof(slot->m_Picture), picture.c_str());
   } else if (improvement != nullptr) {
@@ -117,7 +117,7 @@ void classCivilization::AddProductionMessage(classPlanet* planet, classStarShip*
   CopyToField(slot->m_Headline, sizeof(slot->m_Headline), headline.c_str());
 }
 
-void classCivilization::AgeMessages() {
+void CivMessages::AgeMessages() {
   for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) {
     ONNMessage& message = m_Messages[i];
     // News about a colony of another empire (taken since, or foreign from
@@ -125,7 +125,7 @@ void classCivilization::AgeMessages() {
     if (static_cast<DWORD>(message.m_Planet) < static_cast<DWORD>(MAX_PLANETS) && g_pGalaxy != nullptr &&
         message.m_Kind != NEWS_AGENT_NULLIFIED) {
       const classColony* colony = g_pGalaxy->GetColony(message.m_Planet);
-      if (colony != nullptr && colony->GetOwner() != m_PlayerID) message.m_Age = kLastAge;
+      if (colony != nullptr && colony->GetOwner() != Civ().m_PlayerID) message.m_Age = kLastAge;
     }
     if (message.m_InUse == 0) continue;
     if (message.m_Age < kLastAge) {

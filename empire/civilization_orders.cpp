@@ -73,20 +73,20 @@ LONGLONG PercentOf(LONGLONG x, LONG mid) {
 
 }  // namespace
 
-void classCivilization::ReplaceDesignAtStarports(classShipTypes* oldDesign, classShipTypes* newDesign,
+void CivOrders::ReplaceDesignAtStarports(classShipTypes* oldDesign, classShipTypes* newDesign,
                                                  LONG role) {
   // No old design stands for the starports that build nothing; no new one
   // changes nothing (BuildShip would clear the project).
   if (newDesign == nullptr) return;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     if (colony.m_lStarport == 0 || !colony.IsBuildingShipType(oldDesign)) return;
     colony.BuildShip(newDesign, role);
-    if (IsLocalPlayer(m_PlayerID) && colony.GetPlanet() != nullptr)
+    if (IsLocalPlayer(Civ().m_PlayerID) && colony.GetPlanet() != nullptr)
       UIUpdateObjectOnMap(MAP_MSG_CHANGED, colony.GetPlanet());
   });
 }
 
-void classCivilization::ReplaceDesignAtStarportsByName(const char* oldName, const char* newName, LONG role) {
+void CivOrders::ReplaceDesignAtStarportsByName(const char* oldName, const char* newName, LONG role) {
   if (g_pGalaxy == nullptr || oldName == nullptr || newName == nullptr) return;
   // An unknown old name names no design: it must not stand for the idle
   // starports.
@@ -95,20 +95,20 @@ void classCivilization::ReplaceDesignAtStarportsByName(const char* oldName, cons
   ReplaceDesignAtStarports(oldDesign, g_pGalaxy->FindShipTypeByName(newName, false), role);
 }
 
-void classCivilization::RedirectRallyDestinations(QVObject* oldDestination, QVObject* newDestination) {
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+void CivOrders::RedirectRallyDestinations(QVObject* oldDestination, QVObject* newDestination) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     if (colony.GetRallyDestination() == oldDestination) colony.SetRallyDestination(newDestination);
   });
 }
 
-bool classCivilization::SendShipsOfTypeTo(const char* typeName, QVObject* destination) {
+bool CivOrders::SendShipsOfTypeTo(const char* typeName, QVObject* destination) {
   classShipTypes* design =
       g_pGalaxy != nullptr && typeName != nullptr ? g_pGalaxy->FindShipTypeByName(typeName, false) : nullptr;
   if (design == nullptr) return false;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     if (colony.IsBuildingShipType(design)) colony.SetRallyDestination(destination);
   });
-  ForEachMovableShip(m_PlayerID, [&](classStarShip& ship) {
+  ForEachMovableShip(Civ().m_PlayerID, [&](classStarShip& ship) {
     if (ship.GetDesign() != design) return;
     if (destination != nullptr && ship.m_pTargetRallyPoint == destination) return;
     ship.ClearOrders(true);
@@ -117,11 +117,11 @@ bool classCivilization::SendShipsOfTypeTo(const char* typeName, QVObject* destin
   return true;
 }
 
-bool classCivilization::BuildAtRallyColonies(QVObject* rally, const char* typeName) {
+bool CivOrders::BuildAtRallyColonies(QVObject* rally, const char* typeName) {
   classShipTypes* design =
       g_pGalaxy != nullptr && typeName != nullptr ? g_pGalaxy->FindShipTypeByName(typeName, false) : nullptr;
   if (design == nullptr) return false;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     if (colony.GetRallyDestination() != rally) return;
     colony.BuildShip(design, 0);
     if (colony.GetPlanet() != nullptr) UIUpdateObjectOnMap(MAP_MSG_CHANGED, colony.GetPlanet());
@@ -129,11 +129,11 @@ bool classCivilization::BuildAtRallyColonies(QVObject* rally, const char* typeNa
   return true;
 }
 
-void classCivilization::MoveRallyPointShips(classRallyPoint* oldPoint, classRallyPoint* newPoint) {
+void CivOrders::MoveRallyPointShips(classRallyPoint* oldPoint, classRallyPoint* newPoint) {
   // No old point stands for the ships without one: their orders are cleared
   // too (and they go to the new point when it is in reach).
   LONG unreachable = 0;
-  ForEachMovableShip(m_PlayerID, [&](classStarShip& ship) {
+  ForEachMovableShip(Civ().m_PlayerID, [&](classStarShip& ship) {
     if (ship.m_pTargetRallyPoint != oldPoint) return;
     ship.ClearOrders(true);
     if (newPoint != nullptr && !SendAndFollow(ship, *newPoint)) ++unreachable;
@@ -148,24 +148,24 @@ void classCivilization::MoveRallyPointShips(classRallyPoint* oldPoint, classRall
                                  -1, 0);
 }
 
-LONG classCivilization::CountShipsOfType(LONG typeId, bool includeRemoved) const {
+LONG CivOrders::CountShipsOfType(LONG typeId, bool includeRemoved) const {
   if (g_pGalaxy == nullptr) return 0;
   LONG count = 0;
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
-    if (ship->GetOwner() == m_PlayerID && ship->m_lDesignTypeId == typeId &&
+    if (ship->GetOwner() == Civ().m_PlayerID && ship->m_lDesignTypeId == typeId &&
         (includeRemoved || !ship->IsRemoved()))
       ++count;
   return count;
 }
 
-classStarShip* classCivilization::GetRandomShip() const {
+classStarShip* CivOrders::GetRandomShip() const {
   classStarShip* first = g_pGalaxy != nullptr ? g_pGalaxy->GetFirstShip() : nullptr;
   if (first == nullptr) return nullptr;
   classStarShip* remembered = nullptr;
   classStarShip* ship = first;
   for (int step = 0; step < kRandomShipSteps; ++step) {
-    if (ship->GetOwner() == m_PlayerID && !ship->IsRemoved()) {
+    if (ship->GetOwner() == Civ().m_PlayerID && !ship->IsRemoved()) {
       if (crt_rand() % kRandomShipChance == 1) return ship;
       remembered = ship;
     }
@@ -175,16 +175,16 @@ classStarShip* classCivilization::GetRandomShip() const {
   return remembered;
 }
 
-LONG classCivilization::CountRallyPoints() const {
+LONG CivOrders::CountRallyPoints() const {
   if (g_pGalaxy == nullptr) return 0;
   LONG count = 0;
   for (classRallyPoint* point = g_pGalaxy->GetFirstRallyPoint(); point != nullptr;
        point = static_cast<classRallyPoint*>(point->GetNext()))
-    if (point->GetOwner() == m_PlayerID && !point->IsRemoved()) ++count;
+    if (point->GetOwner() == Civ().m_PlayerID && !point->IsRemoved()) ++count;
   return count;
 }
 
-LONG classCivilization::ScoreInvasionTactic(const classInvasionTacticType& tactic, LONG defenders,
+LONG CivOrders::ScoreInvasionTactic(const classInvasionTacticType& tactic, LONG defenders,
                                             LONG attackerValue, LONG defenderValue, classPlanet* planet) {
   LONGLONG score = 0;
   const LONG bonus = Mid(tactic.m_BonusValueMin, tactic.m_BonusValueMax);
@@ -209,23 +209,23 @@ LONG classCivilization::ScoreInvasionTactic(const classInvasionTacticType& tacti
   const LONG planetClass = planet != nullptr ? planet->GetPlanetClass() : 0;
   const LONG influence = planet != nullptr ? static_cast<LONG>(planet->CalcInfluence()) : 0;
   const LONG improvements = planet != nullptr ? planet->CountImprovements() : 0;
-  const LONG cost = tactic.GetCostFor(this);
+  const LONG cost = tactic.GetCostFor(&Civ());
   score -=
       10 * PercentOf(Mid(tactic.m_PlanetQualityPenaltyMin, tactic.m_PlanetQualityPenaltyMax), planetClass);
   score -= PercentOf(Mid(tactic.m_InfluencePenaltyMin, tactic.m_InfluencePenaltyMax), influence);
   score -= PercentOf(Mid(tactic.m_ImprovementPenaltyMin, tactic.m_ImprovementPenaltyMax), improvements);
   score -= static_cast<LONGLONG>(0.5 * std::sqrt(static_cast<double>(cost > 0 ? cost : 0)));
-  if (static_cast<LONGLONG>(m_Treasury) - cost < kTacticReserve) score = kTacticRefused;
+  if (static_cast<LONGLONG>(Civ().Treasury().m_Treasury) - cost < kTacticReserve) score = kTacticRefused;
   return static_cast<LONG>(score);
 }
 
-classInvasionTacticType* classCivilization::ChooseInvasionTactic(LONG attackers, LONG defenders,
+classInvasionTacticType* CivOrders::ChooseInvasionTactic(LONG attackers, LONG defenders,
                                                                  LONG attackerValue, LONG defenderValue,
                                                                  classPlanet* planet) {
   if (g_pGalaxy == nullptr) return nullptr;
   classInvasionTacticType* fallback = g_pGalaxy->GetInvasionTactic(0);
   if (defenders == 0 || (defenders < 2 * attackers && attackerValue > defenderValue) ||
-      m_Treasury < kTacticMinTreasury)
+      Civ().Treasury().m_Treasury < kTacticMinTreasury)
     return fallback;
   const LONG count = g_pGalaxy->GetInvasionTacticCount();
   // Only the default tactic: nothing to draw from (the draw below divides by

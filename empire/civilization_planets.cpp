@@ -39,13 +39,13 @@ constexpr size_t kHomeworldLength = 32;
 
 }  // namespace
 
-classPlanet* classCivilization::GetRandomPlanet() const {
+classPlanet* CivPlanets::GetRandomPlanet() const {
   LONG count = 0;
-  ForEachColonyPlanet(m_PlayerID, [&](classPlanet&) { return ++count > 0; });
+  ForEachColonyPlanet(Civ().m_PlayerID, [&](classPlanet&) { return ++count > 0; });
   if (count == 0) return nullptr;
   LONG pick = crt_rand() % count;
   classPlanet* chosen = nullptr;
-  ForEachColonyPlanet(m_PlayerID, [&](classPlanet& planet) {
+  ForEachColonyPlanet(Civ().m_PlayerID, [&](classPlanet& planet) {
     if (pick-- > 0) return true;
     chosen = &planet;
     return false;
@@ -53,13 +53,13 @@ classPlanet* classCivilization::GetRandomPlanet() const {
   return chosen;
 }
 
-classPlanet* classCivilization::GetCapitalPlanet(bool moveCapitalCity) {
-  if (m_CapitalPlanet != nullptr && m_CapitalPlanet->GetOwner() == m_PlayerID) return m_CapitalPlanet;
+classPlanet* CivPlanets::GetCapitalPlanet(bool moveCapitalCity) {
+  if (m_CapitalPlanet != nullptr && m_CapitalPlanet->GetOwner() == Civ().m_PlayerID) return m_CapitalPlanet;
   classPlanet* first = nullptr;
   classPlanet* named = nullptr;
-  ForEachColonyPlanet(m_PlayerID, [&](classPlanet& planet) {
+  ForEachColonyPlanet(Civ().m_PlayerID, [&](classPlanet& planet) {
     if (first == nullptr) first = &planet;
-    if (plat::EqualsNoCase(planet.GetName(), m_Homeworld.c_str())) {
+    if (plat::EqualsNoCase(planet.GetName(), Civ().Identity().m_Homeworld.c_str())) {
       named = &planet;
       return false;
     }
@@ -68,12 +68,12 @@ classPlanet* classCivilization::GetCapitalPlanet(bool moveCapitalCity) {
   if (named != nullptr) return m_CapitalPlanet = named;
   if (first == nullptr) return nullptr;
   SetCapitalPlanet(first, moveCapitalCity);
-  m_Homeworld = first->GetName();
-  if (m_Homeworld.size() > kHomeworldLength) m_Homeworld.resize(kHomeworldLength);
+  Civ().Identity().m_Homeworld = first->GetName();
+  if (Civ().Identity().m_Homeworld.size() > kHomeworldLength) Civ().Identity().m_Homeworld.resize(kHomeworldLength);
   return first;
 }
 
-void classCivilization::SetCapitalPlanet(classPlanet* planet, bool moveCapitalCity) {
+void CivPlanets::SetCapitalPlanet(classPlanet* planet, bool moveCapitalCity) {
   if (m_CapitalPlanet != nullptr) {
     const bool hadCity = m_CapitalPlanet->HasCapitalCity();
     m_CapitalPlanet->SetCapital(false, moveCapitalCity);
@@ -83,20 +83,20 @@ void classCivilization::SetCapitalPlanet(classPlanet* planet, bool moveCapitalCi
   if (planet != nullptr) planet->SetCapital(true, moveCapitalCity);
 }
 
-LONG classCivilization::CountStarbasesInSector(LONG sectorKey) const {
+LONG CivPlanets::CountStarbasesInSector(LONG sectorKey) const {
   if (g_pSectorMapper == nullptr) return 0;
   LONG count = 0;
   const auto range = g_pSectorMapper->GetStarbasesInSector(sectorKey);
   for (auto it = range.first; it != range.second; ++it) {
     const auto* ship = static_cast<const classStarShip*>(it->second);
-    if (ship != nullptr && !ship->IsRemoved() && ship->GetOwner() == m_PlayerID) ++count;
+    if (ship != nullptr && !ship->IsRemoved() && ship->GetOwner() == Civ().m_PlayerID) ++count;
   }
   return count;
 }
 
-void classCivilization::RecountColonies() {
+void CivPlanets::RecountColonies() {
   LONG count = 0;
-  ForEachColonyPlanet(m_PlayerID, [&](classPlanet&) { return ++count > 0; });
+  ForEachColonyPlanet(Civ().m_PlayerID, [&](classPlanet&) { return ++count > 0; });
   m_ColonyCount = count;
 }
 
@@ -156,11 +156,11 @@ bool StarHasMajorPlanet(const classStar* star) {
 
 }  // namespace
 
-classPlanet* classCivilization::GetPlanetByRank(LONG rank) {
+classPlanet* CivPlanets::GetPlanetByRank(LONG rank) {
   classPlanet* ranked = nullptr;
-  ForEachColonyPlanet(m_PlayerID, [&](classPlanet& planet) {
+  ForEachColonyPlanet(Civ().m_PlayerID, [&](classPlanet& planet) {
     const LONG index = planet.GetIndex();
-    if (index >= 0 && index < MAX_PLANETS && m_ColonyRank[index] == rank) {
+    if (index >= 0 && index < MAX_PLANETS && Civ().Statistics().m_ColonyRank[index] == rank) {
       ranked = &planet;
       return false;
     }
@@ -169,16 +169,16 @@ classPlanet* classCivilization::GetPlanetByRank(LONG rank) {
   if (ranked != nullptr) return ranked;
   // No colony holds the rank: the ranks are stale. Rank anew and answer the
   // most populous planet, not the rank asked for.
-  if (g_pGalaxy != nullptr) g_pGalaxy->RankCivColonies(m_PlayerID);
+  if (g_pGalaxy != nullptr) g_pGalaxy->RankCivColonies(Civ().m_PlayerID);
   classPlanet* best = nullptr;
-  ForEachColonyPlanet(m_PlayerID, [&](classPlanet& planet) {
+  ForEachColonyPlanet(Civ().m_PlayerID, [&](classPlanet& planet) {
     if (best == nullptr || planet.GetPopulation() > best->GetPopulation()) best = &planet;
     return true;
   });
   return best;
 }
 
-void classCivilization::GetHabitabilityOverlay(LONG kind, std::string& path, std::string& name) {
+void CivPlanets::GetHabitabilityOverlay(LONG kind, std::string& path, std::string& name) {
   if (kind == 0 || kind == 1) {
     path.clear();
     name.clear();
@@ -211,29 +211,29 @@ void classCivilization::GetHabitabilityOverlay(LONG kind, std::string& path, std
   }
 }
 
-bool classCivilization::OwnsPlanetInSector(LONG sectorX, LONG sectorY) const {
+bool CivPlanets::OwnsPlanetInSector(LONG sectorX, LONG sectorY) const {
   if (g_pSectorMapper == nullptr) return false;
   const auto range = g_pSectorMapper->GetPlanetsInSector(g_pSectorMapper->GetSectorKey(sectorX, sectorY));
   for (auto it = range.first; it != range.second; ++it)
-    if (it->second != nullptr && it->second->GetOwner() == m_PlayerID) return true;
+    if (it->second != nullptr && it->second->GetOwner() == Civ().m_PlayerID) return true;
   return false;
 }
 
-bool classCivilization::HasForeignStarInSector(LONG sectorX, LONG sectorY) const {
+bool CivPlanets::HasForeignStarInSector(LONG sectorX, LONG sectorY) const {
   if (g_pSectorMapper == nullptr) return false;
   const auto range = g_pSectorMapper->GetStarsInSector(g_pSectorMapper->GetSectorKey(sectorX, sectorY));
   for (auto it = range.first; it != range.second; ++it) {
     if (it->second == nullptr) continue;
     const LONG owner = it->second->GetOwner();
-    if (owner >= 0 && owner < NUM_CIV_SLOTS && owner != m_PlayerID) return true;
+    if (owner >= 0 && owner < NUM_CIV_SLOTS && owner != Civ().m_PlayerID) return true;
   }
   return false;
 }
 
-classPlanet* classCivilization::FindStartingPlanet(LONG planetClass) {
+classPlanet* CivPlanets::FindStartingPlanet(LONG planetClass) {
   if (g_pGalaxy == nullptr) return nullptr;
   LONG spacing = 0;
-  if (m_CivType == CIV_TYPE_MAJOR)
+  if (Civ().Identity().m_CivType == CIV_TYPE_MAJOR)
     spacing =
         static_cast<LONG>(std::pow(static_cast<double>(g_pGalaxy->GetSectorsAcross()), kSpacingExponent));
 
@@ -245,7 +245,7 @@ classPlanet* classCivilization::FindStartingPlanet(LONG planetClass) {
     classStar* star = planet->GetStar();
     if (!StarHasColony(star)) {
       open.push_back(planet);
-    } else if (m_PlayerID < NUM_MAJOR_CIV_SLOTS || !StarHasMajorPlanet(star)) {
+    } else if (Civ().m_PlayerID < NUM_MAJOR_CIV_SLOTS || !StarHasMajorPlanet(star)) {
       shared.push_back(planet);
     }
   }
@@ -255,7 +255,7 @@ classPlanet* classCivilization::FindStartingPlanet(LONG planetClass) {
   auto accepted = [&](const classPlanet& candidate, LONG minimum) {
     bool ok = true;
     empire_walks::ForEachLivingMajor([&](classCivilization& rival) {
-      if (!ok || &rival == this) return;
+      if (!ok || &rival == &Civ()) return;
       const classPlanet* theirs = rival.GetRandomPlanet();
       if (theirs != nullptr && SectorDistance(candidate.GetPosition(), theirs->GetPosition()) < minimum)
         ok = false;
@@ -271,7 +271,7 @@ classPlanet* classCivilization::FindStartingPlanet(LONG planetClass) {
       classPlanet* candidate = open[static_cast<size_t>(crt_rand()) % open.size()];
       if (accepted(*candidate, spacing)) chosen = candidate;
     }
-    if (chosen == nullptr && m_CivType == CIV_TYPE_MAJOR) {
+    if (chosen == nullptr && Civ().Identity().m_CivType == CIV_TYPE_MAJOR) {
       for (classPlanet* candidate : open)
         if (accepted(*candidate, 1)) {
           chosen = candidate;
@@ -287,7 +287,7 @@ classPlanet* classCivilization::FindStartingPlanet(LONG planetClass) {
   chosen->SetHabitabilityType(1);
   if (chosen->GetPlanetClass() < planetClass) chosen->SetPlanetClass(planetClass);
   if (chosen->GetStar() != nullptr) chosen->GetStar()->SetStarType(kHomeStarType);
-  g_pGalaxy->ColonizePlanet(chosen, m_PlayerID, kStartColonyValue);
-  chosen->QVObject::SetOwner(m_PlayerID);
+  g_pGalaxy->ColonizePlanet(chosen, Civ().m_PlayerID, kStartColonyValue);
+  chosen->QVObject::SetOwner(Civ().m_PlayerID);
   return chosen;
 }

@@ -24,58 +24,58 @@ void WriteRaceAbilityKeys(pugi::xml_node& out, pugi::xml_node& race, classCivili
 
 }  // namespace
 
-void classCivilization::CopyRaceSettings(const classCivilization& other) {
-  if (&other == this) return;
-  m_Name = other.m_Name;
-  m_DisplayName = other.m_DisplayName;
-  m_ShortEmpireName = other.m_ShortEmpireName;
-  m_RaceLeader = other.m_RaceLeader;
-  m_LeaderGender = other.m_LeaderGender;
-  m_Homeworld = other.m_Homeworld;
-  m_Homestar = other.m_Homestar;
-  m_Portrait = other.m_Portrait;
-  m_Logo = other.m_Logo;
-  m_RobotImage = other.m_RobotImage;
-  m_RobotMovie = other.m_RobotMovie;
+void CivRace::CopyRaceSettings(const classCivilization& other) {
+  if (&other == &Civ()) return;
+  Self().m_Name = other.m_Name;
+  Self().m_DisplayName = other.m_DisplayName;
+  Self().m_ShortEmpireName = other.m_ShortEmpireName;
+  Self().m_RaceLeader = other.m_RaceLeader;
+  Self().m_LeaderGender = other.m_LeaderGender;
+  Self().m_Homeworld = other.m_Homeworld;
+  Self().m_Homestar = other.m_Homestar;
+  Self().m_Portrait = other.m_Portrait;
+  Self().m_Logo = other.m_Logo;
+  Self().m_RobotImage = other.m_RobotImage;
+  Self().m_RobotMovie = other.m_RobotMovie;
   // The aligned variants are worked out from the plain ones on demand.
-  m_RobotImageAligned.clear();
-  m_RobotMovieAligned.clear();
-  m_DefaultTradePortrait = other.m_DefaultTradePortrait;
-  m_DefaultTradeMovie = other.m_DefaultTradeMovie;
-  m_FriendlyTradeMovie = other.m_FriendlyTradeMovie;
-  m_UnfriendlyTradeMovie = other.m_UnfriendlyTradeMovie;
-  m_RovereZavozuzMovie = other.m_RovereZavozuzMovie;
-  m_RaceMusic = other.m_RaceMusic;
-  m_AIPersonality = other.m_AIPersonality;
-  m_DialogueTag = other.m_DialogueTag;
-  m_DialogueTagID = other.m_DialogueTagID;
+  Self().m_RobotImageAligned.clear();
+  Self().m_RobotMovieAligned.clear();
+  Self().m_DefaultTradePortrait = other.m_DefaultTradePortrait;
+  Self().m_DefaultTradeMovie = other.m_DefaultTradeMovie;
+  Self().m_FriendlyTradeMovie = other.m_FriendlyTradeMovie;
+  Self().m_UnfriendlyTradeMovie = other.m_UnfriendlyTradeMovie;
+  Self().m_RovereZavozuzMovie = other.m_RovereZavozuzMovie;
+  Self().m_RaceMusic = other.m_RaceMusic;
+  Self().m_AIPersonality = other.m_AIPersonality;
+  Self().m_DialogueTag = other.m_DialogueTag;
+  Self().m_DialogueTagID = other.m_DialogueTagID;
   m_AIAbilities = other.m_AIAbilities;
   m_Aggression = other.m_Aggression;
   m_FinancialResources = other.m_FinancialResources;
   m_CPUUsage = other.m_CPUUsage;
-  m_Alignment = other.m_Alignment;
-  m_ResearchAdvantage = other.m_ResearchAdvantage;
+  Self().m_Alignment = other.m_Alignment;
+  Self().m_ResearchAdvantage = other.m_ResearchAdvantage;
   for (int i = 0; i < NUM_ABILITIES; ++i) {
-    m_RaceAbility[i] = other.m_RaceAbility[i];
-    m_AbilityAdjust[i] = other.m_AbilityAdjust[i];
+    Self().m_RaceAbility[i] = other.m_RaceAbility[i];
+    Self().m_AbilityAdjust[i] = other.m_AbilityAdjust[i];
   }
-  m_SuperAbility = other.m_SuperAbility;
-  m_RaceColor = other.m_RaceColor;
-  m_ShadowColor = other.m_ShadowColor;
-  m_UndefendedStarColor = other.m_UndefendedStarColor;
-  m_DefendedStarColor = other.m_DefendedStarColor;
-  m_SectorColor = other.m_SectorColor;
-  m_BaseColor = other.m_BaseColor;
-  m_TrimColor = other.m_TrimColor;
-  m_EngineColor = other.m_EngineColor;
-  m_InterfaceColor = other.m_InterfaceColor;
-  m_ShipStyleName = other.m_ShipStyleName;
-  SetShipStyle(other.GetShipStyle());
-  m_ModuleStyle = other.m_ModuleStyle;
-  m_PoliticalParty = other.m_PoliticalParty;
-  m_Description = other.m_Description;
-  m_GeneratedDescription = other.m_GeneratedDescription;
-  m_AbilitiesDescription = other.m_AbilitiesDescription;
+  Self().m_SuperAbility = other.m_SuperAbility;
+  Self().m_RaceColor = other.m_RaceColor;
+  Self().m_ShadowColor = other.m_ShadowColor;
+  Self().m_UndefendedStarColor = other.m_UndefendedStarColor;
+  Self().m_DefendedStarColor = other.m_DefendedStarColor;
+  Self().m_SectorColor = other.m_SectorColor;
+  Self().m_BaseColor = other.m_BaseColor;
+  Self().m_TrimColor = other.m_TrimColor;
+  Self().m_EngineColor = other.m_EngineColor;
+  Self().m_InterfaceColor = other.m_InterfaceColor;
+  Self().m_ShipStyleName = other.m_ShipStyleName;
+  Self().SetShipStyle(other.GetShipStyle());
+  Self().m_ModuleStyle = other.m_ModuleStyle;
+  Self().m_PoliticalParty = other.m_PoliticalParty;
+  Self().m_Description = other.m_Description;
+  Self().m_GeneratedDescription = other.m_GeneratedDescription;
+  Self().m_AbilitiesDescription = other.m_AbilitiesDescription;
 }
 
 bool WriteRaceXml(const char* path, classCivilization* civ) {

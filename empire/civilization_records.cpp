@@ -6,11 +6,11 @@
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
-ONNMessage* classCivilization::GetMessageSlot(int index) const {
+ONNMessage* CivMessages::GetMessageSlot(int index) const {
   return index >= 0 && index < NUM_MESSAGE_SLOTS ? &m_Messages[index] : nullptr;
 }
 
-classTradeGoodSlot* classCivilization::GetTradeGoodSlot(int index) const {
+classTradeGoodSlot* CivImprovements::GetTradeGoodSlot(int index) const {
   return index >= 0 && index < NUM_TRADE_GOOD_SLOTS ? &m_TradeGoods[index] : nullptr;
 }
 
@@ -52,22 +52,22 @@ bool LoadLeaseList(MemBuffer& in, KXOwnedList<classLease>& list, DWORD version) 
 
 }  // namespace
 
-void classCivilization::SaveEmpireRecords(MemBuffer& buffer) const {
+void CivRecords::SaveEmpireRecords(MemBuffer& buffer) const {
   buffer.WriteValue(static_cast<DWORD>(NUM_TRADE_GOOD_SLOTS));
-  for (int i = 0; i < NUM_TRADE_GOOD_SLOTS; ++i) m_TradeGoods[i].Save(buffer);
-  if (static_cast<ULONG>(m_PlayerID) == g_ulLocalPlayerID) {
+  for (int i = 0; i < NUM_TRADE_GOOD_SLOTS; ++i) Self().m_TradeGoods[i].Save(buffer);
+  if (static_cast<ULONG>(Civ().m_PlayerID) == g_ulLocalPlayerID) {
     DWORD inUse = 0;
-    for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) inUse += m_Messages[i].m_InUse == 1 ? 1 : 0;
+    for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) inUse += Self().m_Messages[i].m_InUse == 1 ? 1 : 0;
     buffer.WriteValue(inUse);
     for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) {
-      if (m_Messages[i].m_InUse == 1) m_Messages[i].Save(buffer);
+      if (Self().m_Messages[i].m_InUse == 1) Self().m_Messages[i].Save(buffer);
     }
   }
-  SaveLeaseList(buffer, m_Leases);
-  SaveLeaseList(buffer, m_Agreements);
+  SaveLeaseList(buffer, Self().m_Leases);
+  SaveLeaseList(buffer, Self().m_Agreements);
 }
 
-int classCivilization::LoadEmpireRecords(MemBuffer& in, DWORD version) {
+int CivRecords::LoadEmpireRecords(MemBuffer& in, DWORD version) {
   DWORD slots = 0;
   in.ReadValue(slots);
   if (slots > NUM_TRADE_GOOD_SLOTS) {
@@ -75,12 +75,12 @@ int classCivilization::LoadEmpireRecords(MemBuffer& in, DWORD version) {
     return 1;
   }
   for (DWORD i = 0; i < slots; ++i) {
-    classTradeGoodSlot* slot = &m_TradeGoods[i];
+    classTradeGoodSlot* slot = &Self().m_TradeGoods[i];
     if (!LoadNextRecord(in, [&](const void* d, DWORD s, DWORD& c) { return slot->Load(d, s, c, version); })) {
       return 1;
     }
   }
-  if (static_cast<ULONG>(m_PlayerID) == g_ulLocalPlayerID) {
+  if (static_cast<ULONG>(Civ().m_PlayerID) == g_ulLocalPlayerID) {
     DWORD count = 0;
     in.ReadValue(count);
     if (count > NUM_MESSAGE_SLOTS) {
@@ -88,13 +88,13 @@ int classCivilization::LoadEmpireRecords(MemBuffer& in, DWORD version) {
       return 1;
     }
     for (DWORD i = 0; i < count; ++i) {
-      ONNMessage* m = &m_Messages[i];
+      ONNMessage* m = &Self().m_Messages[i];
       if (!LoadNextRecord(in, [&](const void* d, DWORD s, DWORD& c) { return m->Load(d, s, c, version); })) {
         return 1;
       }
       m->m_InUse = 1;
     }
   }
-  if (!LoadLeaseList(in, m_Leases, version) || !LoadLeaseList(in, m_Agreements, version)) return 1;
+  if (!LoadLeaseList(in, Self().m_Leases, version) || !LoadLeaseList(in, Self().m_Agreements, version)) return 1;
   return in.GetError() ? 1 : 0;
 }

@@ -179,33 +179,33 @@ bool FindTileOutsideZone(LONG col, LONG row, LONG zoneOwner, LONG& outCol, LONG&
 
 // ---- Levels
 
-DWORD classCivilization::GetRelation(ULONG slot) const {
+DWORD CivRelations::GetRelation(ULONG slot) const {
   if (!IsCivSlot(slot)) return RELATION_NONE;
-  if (static_cast<LONG>(slot) == m_PlayerID) return RELATION_SELF;
+  if (static_cast<LONG>(slot) == Civ().m_PlayerID) return RELATION_SELF;
   return m_Relation[slot];
 }
 
-DWORD classCivilization::GetRelationWithCiv(const classCivilization* other) const {
+DWORD CivRelations::GetRelationWithCiv(const classCivilization* other) const {
   if (other == nullptr) return RELATION_NONE;
-  if (other == this) return RELATION_SELF;
+  if (other == &Civ()) return RELATION_SELF;
   return GetRelation(static_cast<ULONG>(other->m_PlayerID));
 }
 
-void classCivilization::SetRelation(ULONG slot, DWORD level) {
+void CivRelations::SetRelation(ULONG slot, DWORD level) {
   GameStateGuard guard;
   if (IsCivSlot(slot) && level <= RELATION_TEAM) {
     const DWORD old = m_Relation[slot];
     m_Relation[slot] = level;
     const LONG code = RelationStoryCode(old, level);
     if (CStoryGenerator* story = StoryRecorder();
-        story != nullptr && code != 0 && static_cast<LONG>(slot) != m_PlayerID)
-      story->Record(code, CurrentTurn(), {m_PlayerID, static_cast<LONG>(slot)},
+        story != nullptr && code != 0 && static_cast<LONG>(slot) != Civ().m_PlayerID)
+      story->Record(code, CurrentTurn(), {Civ().m_PlayerID, static_cast<LONG>(slot)},
                     {static_cast<LONG>(level), static_cast<LONG>(old)});
   }
-  if ((IsLocalSlot(m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot))) && IsGameInProgress()) PlayMusic(0);
+  if ((IsLocalSlot(Civ().m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot))) && IsGameInProgress()) PlayMusic(0);
 }
 
-void classCivilization::ImproveRelation(ULONG slot) {
+void CivRelations::ImproveRelation(ULONG slot) {
   GameStateGuard guard;
   DWORD level = GetRelation(slot);
   if (level < RELATION_BEST_PEACE) ++level;
@@ -213,61 +213,61 @@ void classCivilization::ImproveRelation(ULONG slot) {
   // only the caller's view moves.
   if (IsLocalSlot(static_cast<LONG>(slot)))
     if (classCivilization* local = empire_walks::CivAt(static_cast<LONG>(slot)))
-      local->SetRelation(static_cast<ULONG>(m_PlayerID), level);
+      local->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), level);
   SetRelation(slot, level);
 }
 
-void classCivilization::WorsenRelation(ULONG slot) {
+void CivRelations::WorsenRelation(ULONG slot) {
   GameStateGuard guard;
   DWORD level = GetRelation(slot);
   if (level >= RELATION_WORST_PEACE && level <= RELATION_BEST_PEACE) --level;
   if (IsLocalSlot(static_cast<LONG>(slot)))
     if (classCivilization* local = empire_walks::CivAt(static_cast<LONG>(slot)))
-      local->SetRelation(static_cast<ULONG>(m_PlayerID), level);
+      local->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), level);
   SetRelation(slot, level);
 }
 
-void classCivilization::BreakAlliance(ULONG slot) {
+void CivRelations::BreakAlliance(ULONG slot) {
   GameStateGuard guard;
-  if (!IsCivSlot(slot) || static_cast<LONG>(slot) == m_PlayerID) return;
+  if (!IsCivSlot(slot) || static_cast<LONG>(slot) == Civ().m_PlayerID) return;
   classCivilization* other = LivingCivAt(static_cast<LONG>(slot));
   if (other == nullptr || m_Relation[slot] != RELATION_ALLIED) return;
   SetRelation(slot, RELATION_ALLIANCE_BROKEN);
-  other->SetRelation(static_cast<ULONG>(m_PlayerID), RELATION_ALLIANCE_BROKEN);
+  other->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), RELATION_ALLIANCE_BROKEN);
 }
 
-void classCivilization::MakePeace(ULONG slot) {
+void CivRelations::MakePeace(ULONG slot) {
   GameStateGuard guard;
-  if (!IsCivSlot(slot) || static_cast<LONG>(slot) == m_PlayerID) return;
+  if (!IsCivSlot(slot) || static_cast<LONG>(slot) == Civ().m_PlayerID) return;
   classCivilization* other = LivingCivAt(static_cast<LONG>(slot));
   if (other == nullptr) return;
   const DWORD ours = GetRelation(slot);
-  const DWORD theirs = other->GetRelation(static_cast<ULONG>(m_PlayerID));
+  const DWORD theirs = other->GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
   if (ours > RELATION_WAR && theirs > RELATION_WAR) return;
-  if (ours == RELATION_WAR && theirs == RELATION_WAR) QueueNewsFromLocalView("MakePeace", m_PlayerID, slot);
+  if (ours == RELATION_WAR && theirs == RELATION_WAR) QueueNewsFromLocalView("MakePeace", Civ().m_PlayerID, slot);
   // This side's view is written without a story event; the other side's
   // goes through SetRelation.
   m_Relation[slot] = RELATION_PEACE_MADE;
   m_PeaceTurn[slot] = CurrentTurn();
   other = empire_walks::CivAt(static_cast<LONG>(slot));
   if (other == nullptr) return;
-  other->SetRelation(static_cast<ULONG>(m_PlayerID), RELATION_PEACE_MADE);
-  if (IsLocalSlot(m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot))) PlayMusic(1);
+  other->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), RELATION_PEACE_MADE);
+  if (IsLocalSlot(Civ().m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot))) PlayMusic(1);
   CancelShipOrdersAgainst(static_cast<LONG>(slot));
-  other->CancelShipOrdersAgainst(m_PlayerID);
+  other->CancelShipOrdersAgainst(Civ().m_PlayerID);
 }
 
 // ---- War
 
-void classCivilization::DeclareWar(ULONG slot) {
+void CivRelations::DeclareWar(ULONG slot) {
   // The whole declaration, with every ally it draws in, is one step for the
   // other thread: the lock is re-entrant, so the allies' own declarations
   // run inside this one.
   GameStateGuard guard;
-  if (!IsCivSlot(slot) || static_cast<LONG>(slot) == m_PlayerID || !IsCivSlot(m_PlayerID)) return;
+  if (!IsCivSlot(slot) || static_cast<LONG>(slot) == Civ().m_PlayerID || !IsCivSlot(Civ().m_PlayerID)) return;
   classCivilization* victim = LivingCivAt(static_cast<LONG>(slot));
   if (victim == nullptr) return;
-  const ULONG self = static_cast<ULONG>(m_PlayerID);
+  const ULONG self = static_cast<ULONG>(Civ().m_PlayerID);
   const bool wasAtWar = GetRelation(slot) == RELATION_WAR;
   const bool victimWasAtWar = victim->GetRelation(self) == RELATION_WAR;
   if (wasAtWar && victimWasAtWar) return;  // ends the spread through alliances
@@ -275,12 +275,12 @@ void classCivilization::DeclareWar(ULONG slot) {
   const LONG turn = CurrentTurn();
   m_LastDiplomacyTurn[slot] = turn;
   victim->m_LastDiplomacyTurn[self] = turn;
-  if (CStoryGenerator* story = StoryRecorder(); story != nullptr && m_RaceID != RACE_ID_PIRATES)
-    story->Record(STORY_WAR_STARTED, turn, {m_PlayerID, static_cast<LONG>(slot)},
-                  {static_cast<LONG>(GetRelation(slot)), m_MilitaryMight, GetNumAttackers(), m_ColonyCount,
+  if (CStoryGenerator* story = StoryRecorder(); story != nullptr && Civ().Identity().m_RaceID != RACE_ID_PIRATES)
+    story->Record(STORY_WAR_STARTED, turn, {Civ().m_PlayerID, static_cast<LONG>(slot)},
+                  {static_cast<LONG>(GetRelation(slot)), Civ().Statistics().m_MilitaryMight, Civ().Statistics().GetNumAttackers(), Civ().Planets().m_ColonyCount,
                    static_cast<LONG>(victim->GetRelation(self)), victim->m_MilitaryMight,
                    victim->GetNumAttackers(), victim->m_ColonyCount});
-  const bool localInvolved = IsLocalSlot(m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot));
+  const bool localInvolved = IsLocalSlot(Civ().m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot));
 
   if (!wasAtWar) {
     // The victim remembers a repeat aggressor, and more so a quick repeat.
@@ -294,15 +294,15 @@ void classCivilization::DeclareWar(ULONG slot) {
     victim->m_WarDeclaredTurn[self] = -turn;
     if (localInvolved) PlayMusic(1);
   }
-  const bool quiet = IsOutsideDiplomacy(*this) || IsOutsideDiplomacy(*victim);
-  if (!quiet && !wasAtWar && !victimWasAtWar) QueueNewsFromLocalView("DeclareWar", m_PlayerID, slot);
+  const bool quiet = IsOutsideDiplomacy(Civ()) || IsOutsideDiplomacy(*victim);
+  if (!quiet && !wasAtWar && !victimWasAtWar) QueueNewsFromLocalView("DeclareWar", Civ().m_PlayerID, slot);
 
   if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawNeutralGround)) {
     const LONG ours = EnforceNeutralGround(slot, true);
     const LONG theirs = victim->EnforceNeutralGround(self, true);
     if ((ours > 0 || theirs > 0) && localInvolved) {
-      const bool localIsAggressor = IsLocalSlot(m_PlayerID);
-      const classCivilization& other = localIsAggressor ? *victim : *this;
+      const bool localIsAggressor = IsLocalSlot(Civ().m_PlayerID);
+      const classCivilization& other = localIsAggressor ? *victim : Civ();
       std::string text;
       FormatTableText(text, RelationsTableText("RZLaws", "NeutralGround_Enforced"), "%ld %ld %s",
                       static_cast<long>(localIsAggressor ? ours : theirs),
@@ -314,14 +314,14 @@ void classCivilization::DeclareWar(ULONG slot) {
 
   SetRelation(slot, RELATION_WAR);
   victim->SetRelation(self, RELATION_WAR);
-  CancelTradeRoutesToCiv(static_cast<LONG>(slot));
-  victim->CancelTradeRoutesToCiv(m_PlayerID);
+  Civ().TradeRoutes().CancelTradeRoutesToCiv(static_cast<LONG>(slot));
+  victim->CancelTradeRoutesToCiv(Civ().m_PlayerID);
 
-  if (!IsOutsideDiplomacy(*this)) {
+  if (!IsOutsideDiplomacy(Civ())) {
     // Allies of the victim join in slot order; each declares war itself,
     // so the war spreads through chains of alliances.
     for (LONG e = 0; e < NUM_CIV_SLOTS; ++e) {
-      if (e == m_PlayerID) continue;
+      if (e == Civ().m_PlayerID) continue;
       classCivilization* ally = LivingCivAt(e);
       if (ally == nullptr) continue;
       const bool allied = ally->GetRelation(slot) >= RELATION_ALLIED ||
@@ -329,16 +329,16 @@ void classCivilization::DeclareWar(ULONG slot) {
       const DWORD towardAggressor = ally->GetRelation(self);
       if (!allied || towardAggressor == RELATION_WAR || towardAggressor >= RELATION_ALLIED) continue;
       if (IsLocalSlot(e)) {
-        AskLocalToJoinWar("HumanHonorAlliance", m_PlayerID, static_cast<LONG>(slot), true);
+        AskLocalToJoinWar("HumanHonorAlliance", Civ().m_PlayerID, static_cast<LONG>(slot), true);
         continue;
       }
-      if (IsLocalSlot(m_PlayerID)) UIQueueRelationNews("AllianceTriggeredWar", e, m_PlayerID);
-      if (IsLocalSlot(static_cast<LONG>(slot))) UIQueueRelationNews("AllianceAidPlayer", e, m_PlayerID);
+      if (IsLocalSlot(Civ().m_PlayerID)) UIQueueRelationNews("AllianceTriggeredWar", e, Civ().m_PlayerID);
+      if (IsLocalSlot(static_cast<LONG>(slot))) UIQueueRelationNews("AllianceAidPlayer", e, Civ().m_PlayerID);
       ally->DeclareWar(self);
       if (CStoryGenerator* story = StoryRecorder())
-        story->RecordAlliedWarAccepted(turn, e, static_cast<LONG>(slot), m_PlayerID);
+        story->RecordAlliedWarAccepted(turn, e, static_cast<LONG>(slot), Civ().m_PlayerID);
     }
-    if (GetSuperAbility() == kSuperDominator) LaunchDominatorFleet();
+    if (Civ().Abilities().GetSuperAbility() == kSuperDominator) LaunchDominatorFleet();
     if (victim->GetSuperAbility() == kSuperOrganizer)
       victim->SummonOrganizerAllies(self);
     else if (victim->GetSuperAbility() == kSuperDominator)
@@ -353,47 +353,47 @@ void classCivilization::DeclareWar(ULONG slot) {
   for (const CCoreRef<ITreaty>& treaty : held) {
     const DWORD kind = treaty->GetKind();
     if ((kind == TREATY_SHARE_RESEARCH || kind == TREATY_SHARE_ECONOMY) && treaty->IsActive() &&
-        treaty->GetFirstParty() == this)
+        treaty->GetFirstParty() == &Civ())
       brokeSharing = true;
   }
   if (brokeSharing) {
     for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s)
-      if (classCivilization* civ = LivingCivAt(s); civ != nullptr && civ != this)
+      if (classCivilization* civ = LivingCivAt(s); civ != nullptr && civ != &Civ())
         civ->m_Grievance[self] += kGrievanceBrokenTreaty;
-    if (IsLocalSlot(m_PlayerID) && g_pGalaxy != nullptr)
-      g_pGalaxy->QueueMessagePopup(GetRobotImage(false), RelationsTableText("Diplomacy", "Offended_Civ"),
+    if (IsLocalSlot(Civ().m_PlayerID) && g_pGalaxy != nullptr)
+      g_pGalaxy->QueueMessagePopup(Civ().Identity().GetRobotImage(false), RelationsTableText("Diplomacy", "Offended_Civ"),
                                    nullptr, -1, -1, 0);
   }
   CancelTreatiesWith(victim, false);
 }
 
-void classCivilization::SummonOrganizerAllies(ULONG attacker) {
+void CivRelations::SummonOrganizerAllies(ULONG attacker) {
   // The base game has no Super Organizer call to arms: no empire joins the
   // war for it, and the player is neither asked nor told.
   if (IsBaseEdition()) return;
   GameStateGuard guard;
-  if (!IsCivSlot(attacker) || !IsCivSlot(m_PlayerID)) return;
-  const ULONG self = static_cast<ULONG>(m_PlayerID);
-  const LONG rallying = EffectiveEthics(*this);
+  if (!IsCivSlot(attacker) || !IsCivSlot(Civ().m_PlayerID)) return;
+  const ULONG self = static_cast<ULONG>(Civ().m_PlayerID);
+  const LONG rallying = EffectiveEthics(Civ());
   for (LONG i = 0; i < NUM_CIV_SLOTS; ++i) {
-    if (i == static_cast<LONG>(attacker) || i == m_PlayerID) continue;
+    if (i == static_cast<LONG>(attacker) || i == Civ().m_PlayerID) continue;
     classCivilization* civ = LivingCivAt(i);
     if (civ == nullptr || civ->GetRelation(self) < RELATION_PEACE_MADE ||
         civ->GetRelation(attacker) == RELATION_WAR || EffectiveEthics(*civ) != rallying)
       continue;
     if (IsLocalSlot(i)) {
-      AskLocalToJoinWar("HumanHelpSuperOrganizer", static_cast<LONG>(attacker), m_PlayerID, false);
+      AskLocalToJoinWar("HumanHelpSuperOrganizer", static_cast<LONG>(attacker), Civ().m_PlayerID, false);
       continue;
     }
     if (IsLocalSlot(static_cast<LONG>(attacker)))
       UIQueueRelationNews("SuperOrganizerTriggeredWar", i, static_cast<LONG>(attacker));
-    if (IsLocalSlot(m_PlayerID))
+    if (IsLocalSlot(Civ().m_PlayerID))
       UIQueueRelationNews("HelpForTheSuperOrganizer", i, static_cast<LONG>(attacker));
     civ->DeclareWar(attacker);
   }
 }
 
-LONG classCivilization::LaunchDominatorFleet() {
+LONG CivRelations::LaunchDominatorFleet() {
   GameStateGuard guard;
   if (g_pGalaxy == nullptr) return 0;
   const LONG turn = CurrentTurn();
@@ -401,14 +401,14 @@ LONG classCivilization::LaunchDominatorFleet() {
 
   LONGLONG strength = 0;
   ForEachLiveShip([&](classStarShip& ship) {
-    if (ship.GetOwner() != m_PlayerID || ship.IsFleet() || !ship.IsActive() || ship.IsStarbase() ||
+    if (ship.GetOwner() != Civ().m_PlayerID || ship.IsFleet() || !ship.IsActive() || ship.IsStarbase() ||
         !ship.HasAbilityFlags(SHIP_ABILITY_ARMED))
       return;
     strength += ship.CalcMaxHitPoints() / 4 + static_cast<LONGLONG>(ship.GetDefense(-1)) + ship.GetAttack(-1);
   });
 
-  classPlanet* planet = GetCapitalPlanet(false);
-  if (planet == nullptr) planet = GetRandomPlanet();
+  classPlanet* planet = Civ().Planets().GetCapitalPlanet(false);
+  if (planet == nullptr) planet = Civ().Planets().GetRandomPlanet();
   if (planet == nullptr) return 0;
   classShipTypes* design = g_pGalaxy->FindShipTypeByName(kDominatorDesign, false);
   if (design == nullptr) return 0;
@@ -426,7 +426,7 @@ LONG classCivilization::LaunchDominatorFleet() {
 
   std::vector<classStarShip*> made;
   for (LONG i = 0; i < count; ++i) {
-    classStarShip* ship = g_pGalaxy->NewShipOfType(design, m_PlayerID, planet);
+    classStarShip* ship = g_pGalaxy->NewShipOfType(design, Civ().m_PlayerID, planet);
     if (ship == nullptr || ship->GetDesign() == nullptr) {
       // A failed launch is not stamped: the next war may try again.
       if (ship != nullptr) ship->Destroy(0);
@@ -439,28 +439,28 @@ LONG classCivilization::LaunchDominatorFleet() {
     ship->PostMapMessage(MAP_MSG_SHOW);
     ship->m_lAiRole = kDominatorShipRole;
     ship->m_lAiMission = kMissionAttack;
-    if (IsLocalSlot(m_PlayerID)) UIUpdateShipInList(ship, 1);
+    if (IsLocalSlot(Civ().m_PlayerID)) UIUpdateShipInList(ship, 1);
     made.push_back(ship);
   }
 
-  const LONG logistics = GetAbility(ABILITY_LOGISTICS);
+  const LONG logistics = Civ().Abilities().GetAbility(ABILITY_LOGISTICS);
   if (made.size() > 1 && logistics > 0) {
     const LONGLONG size = std::max<LONG>(made.front()->GetLogisticsCost(), 0);
     const LONGLONG fleets = (static_cast<LONGLONG>(made.size()) * size + logistics - 1) / logistics;
     size_t next = 0;
     for (LONGLONG f = 0; f < fleets && next < made.size(); ++f) {
-      CFleet* fleet = g_pGalaxy->CreateFleetAt(WorldPoint{x, y, 0.0f}, m_PlayerID, -1);
+      CFleet* fleet = g_pGalaxy->CreateFleetAt(WorldPoint{x, y, 0.0f}, Civ().m_PlayerID, -1);
       if (fleet == nullptr) break;
       while (next < made.size() && fleet->AddShip(made[next], false, false)) ++next;
       fleet->RecalcStats();
-      if (fleet->IsAwaitingOrders() && g_pGalaxy->IsCivsTurn(m_PlayerID)) g_pGalaxy->QueueShipToMove(fleet);
+      if (fleet->IsAwaitingOrders() && g_pGalaxy->IsCivsTurn(Civ().m_PlayerID)) g_pGalaxy->QueueShipToMove(fleet);
     }
   }
   m_DominatorFleetTurn = turn;
   return static_cast<LONG>(made.size());
 }
 
-LONG classCivilization::EnforceNeutralGround(ULONG zoneOwner, bool armedOnly) {
+LONG CivRelations::EnforceNeutralGround(ULONG zoneOwner, bool armedOnly) {
   GameStateGuard guard;
   if (g_pGalaxy == nullptr || !IsCivSlot(zoneOwner)) return 0;
   const LONG zone = static_cast<LONG>(zoneOwner);
@@ -468,7 +468,7 @@ LONG classCivilization::EnforceNeutralGround(ULONG zoneOwner, bool armedOnly) {
   // the units first, so the ship list stays as it was while it is read.
   std::vector<classStarShip*> inZone;
   ForEachLiveShip([&](classStarShip& ship) {
-    if (ship.GetOwner() != m_PlayerID || ship.IsOnTradeRoute() || (!ship.IsFleet() && ship.IsInFleet()))
+    if (ship.GetOwner() != Civ().m_PlayerID || ship.IsOnTradeRoute() || (!ship.IsFleet() && ship.IsInFleet()))
       return;
     if (g_pGalaxy->GetZOCOwner(ship.GetTileX(), ship.GetTileY()) != zone) return;
     if (armedOnly &&
@@ -490,23 +490,23 @@ LONG classCivilization::EnforceNeutralGround(ULONG zoneOwner, bool armedOnly) {
   return moved;
 }
 
-void classCivilization::CancelShipOrdersAgainst(LONG slot) {
+void CivRelations::CancelShipOrdersAgainst(LONG slot) {
   GameStateGuard guard;
   const auto ownedBySlot = [slot](const QVObject* target) {
     return target != nullptr && target->GetOwner() == slot;
   };
   ForEachLiveShip([&](classStarShip& ship) {
-    if (ship.GetOwner() != m_PlayerID || ship.IsOnTradeRoute()) return;
+    if (ship.GetOwner() != Civ().m_PlayerID || ship.IsOnTradeRoute()) return;
     if (slot == -1 || ownedBySlot(ship.GetFirstTarget()) || ownedBySlot(ship.m_pTargetExtra))
       ship.ClearOrders(true);
   });
 }
 
-void classCivilization::CancelTreatiesWith(classCivilization* other, bool secondPartyOnly) {
+void CivRelations::CancelTreatiesWith(classCivilization* other, bool secondPartyOnly) {
   GameStateGuard guard;
   if (other == nullptr) return;
   // A copy: ending a treaty may reach back into the lists.
-  std::vector<CCoreRef<ITreaty>> held = m_Treaties;
+  std::vector<CCoreRef<ITreaty>> held = Civ().Treaties().m_Treaties;
   for (const CCoreRef<ITreaty>& treaty : held) {
     if (!treaty->IsActive()) continue;
     if (treaty->GetSecondParty() == other || (!secondPartyOnly && treaty->GetFirstParty() == other))
@@ -516,12 +516,12 @@ void classCivilization::CancelTreatiesWith(classCivilization* other, bool second
 
 // ---- Rankings
 
-LONG classCivilization::GetStrongestEnemy() const {
+LONG CivRelations::GetStrongestEnemy() const {
   LONG best = 0;
   LONG found = -1;
   for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s) {
     const classCivilization* civ = LivingCivAt(s);
-    if (civ == nullptr || civ == this || civ->GetRelation(static_cast<ULONG>(m_PlayerID)) != RELATION_WAR)
+    if (civ == nullptr || civ == &Civ() || civ->GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) != RELATION_WAR)
       continue;
     const LONG score = RivalScore(*civ);
     if (score > best) {
@@ -532,12 +532,12 @@ LONG classCivilization::GetStrongestEnemy() const {
   return found;
 }
 
-classCivilization* classCivilization::GetStrongestRival() const {
+classCivilization* CivRelations::GetStrongestRival() const {
   LONG best = 0;
   classCivilization* found = nullptr;
   for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s) {
     classCivilization* civ = LivingCivAt(s);
-    if (civ == nullptr || civ == this) continue;
+    if (civ == nullptr || civ == &Civ()) continue;
     LONG score = RivalScore(*civ);
     // A human conqueror counts half, so the AI does not gang up on it alone.
     if (IsLocalSlot(s) && civ->m_CivsDestroyed > 2) score /= 2;
@@ -549,11 +549,11 @@ classCivilization* classCivilization::GetStrongestRival() const {
   return found;
 }
 
-float classCivilization::GetStrengthRatio(classCivilization* other) {
+float CivRelations::GetStrengthRatio(classCivilization* other) {
   if (other == nullptr) return 1.0f;
-  LONG own = GetAbility(ABILITY_DIPLOMACY);
+  LONG own = Civ().Abilities().GetAbility(ABILITY_DIPLOMACY);
   LONG theirs = other->GetAbility(ABILITY_DIPLOMACY);
-  if (m_EthicalType == ETHICS_GOOD) {
+  if (Civ().Ethics().m_EthicalType == ETHICS_GOOD) {
     own += 25;
     theirs += 25;
   }
@@ -564,17 +564,17 @@ float classCivilization::GetStrengthRatio(classCivilization* other) {
 
 // ---- Memories
 
-void classCivilization::StampDiplomacyTurn(ULONG slot) {
+void CivRelations::StampDiplomacyTurn(ULONG slot) {
   if (IsCivSlot(slot)) m_LastDiplomacyTurn[slot] = CurrentTurn();
 }
 
-void classCivilization::SetGrievance(ULONG slot, float value) {
-  if (IsCivSlot(slot)) m_Grievance[slot] = value;
+void CivRelations::SetGrievance(ULONG slot, float value) {
+  if (IsCivSlot(slot)) Civ().AI().m_Grievance[slot] = value;
 }
 
-void classCivilization::Retire() {
+void CivRelations::Retire() {
   // The galaxy's end-of-game check runs at the next turn's victory tests.
-  m_Retired = 1;
+  Civ().Identity().m_Retired = 1;
 }
 
 void RestoreRelationStampsAfterLoad(classCivilization& civ) {

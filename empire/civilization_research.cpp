@@ -65,7 +65,7 @@ const char* TechName(const classTech& tech) {
 
 }  // namespace
 
-LONG classCivilization::AddResearchPoints(LONG points) {
+LONG CivResearch::AddResearchPoints(LONG points) {
   if (m_ResearchTarget == -1) return 0;
   if (m_ResearchTarget < 0 || m_ResearchTarget >= m_NumTechs || HasTech(m_ResearchTarget)) {
     m_ResearchTarget = -1;
@@ -89,17 +89,17 @@ LONG classCivilization::AddResearchPoints(LONG points) {
   return 1;
 }
 
-void classCivilization::GiveTechNamed(const char* name, bool notify, bool withPrerequisites,
+void CivResearch::GiveTechNamed(const char* name, bool notify, bool withPrerequisites,
                                       bool deferUnlocks) {
   const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->FindTechId(name, true) : -1;
   if (id >= 0) GiveTech(id, notify, withPrerequisites, deferUnlocks);
 }
 
-void classCivilization::GiveTech(LONG id, bool notify, bool withPrerequisites, bool deferUnlocks) {
+void CivResearch::GiveTech(LONG id, bool notify, bool withPrerequisites, bool deferUnlocks) {
   GiveTechAt(id, notify, withPrerequisites, deferUnlocks, 0);
 }
 
-void classCivilization::GiveTechAt(LONG id, bool notify, bool withPrerequisites, bool deferUnlocks,
+void CivResearch::GiveTechAt(LONG id, bool notify, bool withPrerequisites, bool deferUnlocks,
                                    int depth) {
   classTech* tech = TechRecord(id, true);
   if (tech == nullptr) return;
@@ -122,12 +122,12 @@ void classCivilization::GiveTechAt(LONG id, bool notify, bool withPrerequisites,
   ApplyTechAbilities(*tech);
   MarkTechKnown(id, "GiveTech");
 
-  const bool local = IsLocalPlayer(m_PlayerID);
+  const bool local = IsLocalPlayer(Civ().m_PlayerID);
   if (id == m_ResearchTarget) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->AddCivStat(m_PlayerID, kStatTechsResearched, 1);
-    if (m_ResearchTurns > static_cast<LONG>(m_LongestResearchTurns)) {
-      m_LongestResearchTurns = static_cast<WORD>(m_ResearchTurns);
-      m_LongestResearchName = TechName(*tech);
+    if (g_pGalaxy != nullptr) g_pGalaxy->AddCivStat(Civ().m_PlayerID, kStatTechsResearched, 1);
+    if (m_ResearchTurns > static_cast<LONG>(Civ().Statistics().m_LongestResearchTurns)) {
+      Civ().Statistics().m_LongestResearchTurns = static_cast<WORD>(m_ResearchTurns);
+      Civ().Statistics().m_LongestResearchName = TechName(*tech);
     }
     m_ResearchTurns = 0;
     m_ResearchTarget = -1;
@@ -137,7 +137,7 @@ void classCivilization::GiveTechAt(LONG id, bool notify, bool withPrerequisites,
   if (deferUnlocks)
     m_NewTechAcquired = 1;
   else
-    ApplyTechUnlocksForTech(tech);
+    Civ().Improvements().ApplyTechUnlocksForTech(tech);
 
   const LONG ethicsTech =
       g_pGalaxy != nullptr ? g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_XENO_ETHICS) : -1;
@@ -159,18 +159,18 @@ void classCivilization::GiveTechAt(LONG id, bool notify, bool withPrerequisites,
       // The AI commits to the side its alignment leans to.
       LONG type = ETHICS_NEUTRAL;
       const char* text = "AI set alignment to Neutral";
-      if (m_Alignment >= 61) {
+      if (Civ().Ethics().m_Alignment >= 61) {
         type = ETHICS_GOOD;
         text = "AI set alignment to Good";
-      } else if (m_Alignment < 40) {
+      } else if (Civ().Ethics().m_Alignment < 40) {
         type = ETHICS_EVIL;
         text = "AI set alignment to Evil";
       }
-      SetEthics(type, true);
+      Civ().Ethics().SetEthics(type, true);
       DebugTrace("%s", text);
     }
     if (g_pGalaxy != nullptr && g_pGalaxy->m_VictoryRules[classGalaxy::VICTORY_AI_TECH] != 0 &&
-        m_RaceID < NUM_MAJOR_CIV_SLOTS) {
+        Civ().Identity().m_RaceID < NUM_MAJOR_CIV_SLOTS) {
       classTech* victory = TechRecord(g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY), true);
       if (victory != nullptr && victory->RequiresTech(id, false)) {
         bool all = true;
@@ -178,7 +178,7 @@ void classCivilization::GiveTechAt(LONG id, bool notify, bool withPrerequisites,
           if (r == -1) break;
           if (!HasTech(r)) all = false;
         }
-        if (all) UIWarnAITechVictory(this, victory);
+        if (all) UIWarnAITechVictory(&Civ(), victory);
       }
     }
   }
@@ -189,23 +189,23 @@ void classCivilization::GiveTechAt(LONG id, bool notify, bool withPrerequisites,
     std::string headline;
     FormatTableText(headline, TableText("Dialog", ResearchedNewsEntry(*tech)), "%s", TechName(*tech));
     CopyToField(news.m_Headline, sizeof(news.m_Headline), headline.c_str());
-    PostMessage(news, true);
+    Civ().Messages().PostMessage(news, true);
   }
 }
 
-void classCivilization::ApplyTechAbilities(const classTech& tech) {
+void CivResearch::ApplyTechAbilities(const classTech& tech) {
   for (int i = 0; i < NUM_ABILITIES; ++i) {
     const LONG value = tech.m_Abilities[i];
     if (value == 0) continue;
-    AddAbilityAdjustment(i, value);
-    RecalcAbility(i);
+    Civ().Abilities().AddAbilityAdjustment(i, value);
+    Civ().Abilities().RecalcAbility(i);
     // The colonisation abilities open planet classes 2..6.
     if (value > 0 && i >= ABILITY_COLONIZE_HEAVY_GRAVITY && i <= ABILITY_COLONIZE_RADIOACTIVE)
       UIRefreshPlanetClass(i - (ABILITY_COLONIZE_HEAVY_GRAVITY - 2));
   }
 }
 
-void classCivilization::ChooseNextResearch(LONG finished) {
+void CivResearch::ChooseNextResearch(LONG finished) {
   if (g_pGalaxy == nullptr) return;
   const LONG count = g_pGalaxy->GetTechCount();
   for (LONG id = 0; id < count; ++id) {
@@ -217,22 +217,22 @@ void classCivilization::ChooseNextResearch(LONG finished) {
   }
 }
 
-void classCivilization::TryStealTech() {
+void CivResearch::TryStealTech() {
   if (g_pGalaxy == nullptr) return;
   bool any = false;
-  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && !any; ++slot) any = LivingMajor(slot, this) != nullptr;
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && !any; ++slot) any = LivingMajor(slot, &Civ()) != nullptr;
   if (!any) return;
   // One exists, so the draw ends.
   classCivilization* victim = nullptr;
-  while (victim == nullptr) victim = LivingMajor(crt_rand() % NUM_MAJOR_CIV_SLOTS, this);
+  while (victim == nullptr) victim = LivingMajor(crt_rand() % NUM_MAJOR_CIV_SLOTS, &Civ());
   const LONG slot = victim->m_PlayerID;
-  if (slot < 0 || slot >= NUM_CIV_SLOTS || m_AgentsOnCiv[slot] <= 0) return;
-  const LONGLONG points = static_cast<DWORD>(m_EspionagePoints[slot]);
+  if (slot < 0 || slot >= NUM_CIV_SLOTS || Civ().Espionage().m_AgentsOnCiv[slot] <= 0) return;
+  const LONGLONG points = static_cast<DWORD>(Civ().Espionage().m_EspionagePoints[slot]);
   if (crt_rand() % (points + 1) > kTheftThreshold && crt_rand() % 10 == 5 && victim->m_Eliminated == 0)
     StealTech(slot);
 }
 
-LONG classCivilization::StealTech(LONG slot) {
+LONG CivResearch::StealTech(LONG slot) {
   classCivilization* victim =
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (victim == nullptr) return 0;
@@ -263,7 +263,7 @@ LONG classCivilization::StealTech(LONG slot) {
   }
   classTech* tech = g_pGalaxy->GetTech(drawn, true);
   if (tech == nullptr || tech->m_CanBeStolen == 0 || !IsTechAllowed(drawn)) return 1;
-  if (IsLocalPlayer(m_PlayerID)) {
+  if (IsLocalPlayer(Civ().m_PlayerID)) {
     std::string text;
     FormatTableText(text, TableText("EspionageText", "StolenTech"), "%s %s", TechName(*tech),
                     victim->m_DisplayName.c_str());
@@ -271,16 +271,16 @@ LONG classCivilization::StealTech(LONG slot) {
     DebugMessage("%s", text.c_str());
   }
   GiveTech(drawn, true, false, false);
-  g_pGalaxy->AddCivStat(m_PlayerID, kStatTechsStolen, 1);
+  g_pGalaxy->AddCivStat(Civ().m_PlayerID, kStatTechsStolen, 1);
   return 1;
 }
 
-LONG classCivilization::ShareTechsWithMajors(LONG count) {
+LONG CivResearch::ShareTechsWithMajors(LONG count) {
   if (g_pGalaxy == nullptr) return 0;
   const LONG techs = g_pGalaxy->GetTechCount();
   LONG given = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classCivilization* other = LivingMajor(slot, this);
+    classCivilization* other = LivingMajor(slot, &Civ());
     if (other == nullptr) continue;
     other->GrowResearchTable();
     LONG toThis = 0;
@@ -297,7 +297,7 @@ LONG classCivilization::ShareTechsWithMajors(LONG count) {
   return given;
 }
 
-void classCivilization::GiveAllTechsOf(classCivilization* other) {
+void CivResearch::GiveAllTechsOf(classCivilization* other) {
   if (other == nullptr || g_pGalaxy == nullptr) return;
   GrowResearchTable();
   const LONG techs = g_pGalaxy->GetTechCount();
@@ -306,10 +306,10 @@ void classCivilization::GiveAllTechsOf(classCivilization* other) {
   }
 }
 
-void classCivilization::ApplyCreativeAbility() {
+void CivResearch::ApplyCreativeAbility() {
   // The galaxy's modifier and the empire's own total (none under the
   // Disease without its cure, as GetAbility reads them).
-  const LONG creativity = GetAbility(ABILITY_CREATIVITY);
+  const LONG creativity = Civ().Abilities().GetAbility(ABILITY_CREATIVITY);
   if (creativity == 0) return;
   // Drawn unsigned, as it always was: a negative creativity is a huge
   // divisor and (almost) never fires.

@@ -59,7 +59,7 @@
 
 namespace {
 
-using R = classCivilization;
+using R = CivilizationState;
 using S = SavedRecord<R>;
 using Field = SavedField<R>;
 
@@ -920,32 +920,32 @@ const S& CivSaveRecord::Layout() {
   return layout;
 }
 
-DWORD classCivilization::SaveCivRecord(MemBuffer& buffer) const {
-  return CivSaveRecord::Layout().Save(*this, buffer);
+DWORD CivRecords::SaveCivRecord(MemBuffer& buffer) const {
+  return CivSaveRecord::Layout().Save(Self(), buffer);
 }
 
-int classCivilization::LoadCivRecord(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  if (!CivSaveRecord::Layout().Load(*this, data, size, consumed, version)) return 1;
-  RestoreRelationStampsAfterLoad(*this);
+int CivRecords::LoadCivRecord(const void* data, DWORD size, DWORD& consumed, DWORD version) {
+  if (!CivSaveRecord::Layout().Load(Self(), data, size, consumed, version)) return 1;
+  RestoreRelationStampsAfterLoad(Civ());
   // The race-definition key is not stored: the race lists give it back from
   // the race id and name. A race they no longer hold (a custom race) keeps
   // its display name, the name its race file is written under.
-  const char* race = FindRaceNameOfEmpire(m_RaceID, m_DisplayName.c_str());
-  m_Name = race != nullptr ? race : m_DisplayName;
+  const char* race = FindRaceNameOfEmpire(Self().m_RaceID, Self().m_DisplayName.c_str());
+  Self().m_Name = race != nullptr ? race : Self().m_DisplayName;
   return 0;
 }
 
-void classCivilization::ResolveTradeRoutesAfterLoad() {
+void CivRecords::ResolveTradeRoutesAfterLoad() {
   for (int slot = 0; slot < NUM_TRADE_ROUTE_SLOTS; ++slot) {
-    CTradeRoute& route = m_TradeRoutes[slot];
+    CTradeRoute& route = Self().m_TradeRoutes[slot];
     if (route.m_pSource == nullptr) continue;  // an empty slot
     route.ResolveAfterLoad();
     classStarShip* freighter = route.m_pFreighter;
-    if (freighter != nullptr && freighter->GetOwner() != m_PlayerID) {
+    if (freighter != nullptr && freighter->GetOwner() != Civ().m_PlayerID) {
       DebugError("ASSERT: trade route %d of %s has a freighter of slot %ld; it is given to this empire", slot,
-                 m_DisplayName.c_str(), static_cast<long>(freighter->GetOwner()));
-      freighter->SetOwner(m_PlayerID);
+                 Self().m_DisplayName.c_str(), static_cast<long>(freighter->GetOwner()));
+      freighter->SetOwner(Civ().m_PlayerID);
     }
   }
-  CountTradeRoutes();
+  Self().CountTradeRoutes();
 }

@@ -4,11 +4,11 @@
 #include "empire/civilization.h"
 #include "platform/safeguards.h"
 
-void classCivilization::AddPrestige(LONG amount, bool countTotal) {
+void CivStatistics::AddPrestige(LONG amount, bool countTotal) {
   m_Prestige = std::max<LONG>(0, m_Prestige + amount);
   if (countTotal && amount > 0) m_PrestigeTotal += amount;
 }
 
-void classCivilization::SetAttitudeValue(ULONG slot, float value) {
+void CivAI::SetAttitudeValue(ULONG slot, float value) {
   if (IsCivSlot(slot)) m_Attitude[slot] = value;
 }

@@ -7,15 +7,15 @@
 #include "empire/civilization.h"
 #include "platform/safeguards.h"
 
-LONG classCivilization::GetNameHash() const {
+LONG CivShips::GetNameHash() const {
   if (!m_bNameHashValid) {
-    m_lNameHash = HashNameNoCase(m_DisplayName.c_str(), static_cast<unsigned>(m_DisplayName.size()));
+    m_lNameHash = HashNameNoCase(Civ().Identity().m_DisplayName.c_str(), static_cast<unsigned>(Civ().Identity().m_DisplayName.size()));
     m_bNameHashValid = true;
   }
   return m_lNameHash;
 }
 
-const char* classCivilization::GetShipStylePrefix() const {
+const char* CivShips::GetShipStylePrefix() const {
   if (!m_pShipStyle) {
     DebugMessage("WARNING: GetShipStylePrefix called for civ and civ has no ship style");
     return nullptr;
@@ -23,7 +23,7 @@ const char* classCivilization::GetShipStylePrefix() const {
   return m_pShipStyle->GetPrefix();
 }
 
-const char* classCivilization::GetShipStyleInternalName() const {
+const char* CivShips::GetShipStyleInternalName() const {
   if (!m_pShipStyle) {
     DebugMessage("WARNING: GetShipStyleInternalName called for civ and civ has no ship style");
     return nullptr;
@@ -31,7 +31,7 @@ const char* classCivilization::GetShipStyleInternalName() const {
   return m_pShipStyle->GetName();
 }
 
-LONG classCivilization::GetShipStyleID() const {
+LONG CivShips::GetShipStyleID() const {
   if (!m_pShipStyle) {
     DebugMessage("WARNING: GetShipStyleID called for civ and civ has no ship style");
     return -1;
@@ -39,17 +39,17 @@ LONG classCivilization::GetShipStyleID() const {
   return m_pShipStyle->GetStyleNumber();
 }
 
-bool classCivilization::CanUseShipDesign(const classShipTypes* design) const {
-  if (design == nullptr || !design->IsUsableBy(this)) return false;
-  if (design->GetStats().bGoodOnly != 0 && m_EthicalType != ETHICS_GOOD) return false;
-  if (design->GetStats().bEvilOnly != 0 && m_EthicalType != ETHICS_EVIL) return false;
+bool CivShips::CanUseShipDesign(const classShipTypes* design) const {
+  if (design == nullptr || !design->IsUsableBy(&Civ())) return false;
+  if (design->GetStats().bGoodOnly != 0 && Civ().Ethics().m_EthicalType != ETHICS_GOOD) return false;
+  if (design->GetStats().bEvilOnly != 0 && Civ().Ethics().m_EthicalType != ETHICS_EVIL) return false;
   return true;
 }
 
-LONG classCivilization::CalcCourageBonus(LONG enemyAttack, LONG enemyDefense, LONG enemyHitPoints,
+LONG CivShips::CalcCourageBonus(LONG enemyAttack, LONG enemyDefense, LONG enemyHitPoints,
                                          LONG ownAttack, LONG ownDefense, LONG ownHitPoints) {
   // GetAbility already holds the galaxy's modifier of the ability.
-  const long long courage = GetAbility(ABILITY_COURAGE);
+  const long long courage = Civ().Abilities().GetAbility(ABILITY_COURAGE);
   if (courage <= 0 || enemyAttack <= 0) return 0;
   const long long pierced = ownDefense < enemyAttack ? static_cast<long long>(enemyAttack) - ownDefense : 1;
   const long long piercing = enemyDefense < ownAttack ? static_cast<long long>(ownAttack) - enemyDefense : 1;

@@ -52,7 +52,7 @@ bool RemoveAgentAt(std::vector<std::unique_ptr<classSpyAgent>>& agents, LONG row
 
 }  // namespace
 
-void classCivilization::AddAgents(LONG amount, bool countMade) {
+void CivEspionage::AddAgents(LONG amount, bool countMade) {
   if (m_AgentsAvailable == 0 && amount < 0) return;
   // The base game has no espionage agents: none is ever given.
   if (amount > 0 && countMade && IsBaseEdition()) return;
@@ -61,7 +61,7 @@ void classCivilization::AddAgents(LONG amount, bool countMade) {
   if (countMade && amount > 0) m_AgentsMade += amount;
 }
 
-void classCivilization::AddAgentsOnCiv(ULONG slot, LONG amount) {
+void CivEspionage::AddAgentsOnCiv(ULONG slot, LONG amount) {
   if (!IsCivSlot(slot)) return;
   LONG& count = m_AgentsOnCiv[slot];
   if (amount > 0) {
@@ -74,62 +74,62 @@ void classCivilization::AddAgentsOnCiv(ULONG slot, LONG amount) {
   }
 }
 
-LONG classCivilization::GetAgentsOnCiv(LONG slot) const {
+LONG CivEspionage::GetAgentsOnCiv(LONG slot) const {
   if (slot == NUM_CIV_SLOTS) return static_cast<LONG>(m_Agents.size());
   return IsSlot(slot) ? m_AgentsOnCiv[slot] : 0;
 }
 
-void classCivilization::AddOwnAgent(classSpyAgent* agent) {
+void CivEspionage::AddOwnAgent(classSpyAgent* agent) {
   if (agent) m_Agents.emplace_back(agent);
 }
 
-void classCivilization::AddForeignAgent(classSpyAgent* agent) {
+void CivEspionage::AddForeignAgent(classSpyAgent* agent) {
   if (agent) m_ForeignAgents.emplace_back(agent);
 }
 
-bool classCivilization::RemoveOwnAgent(LONG row, LONG column, LONG planetIndex) {
+bool CivEspionage::RemoveOwnAgent(LONG row, LONG column, LONG planetIndex) {
   return RemoveAgentAt(m_Agents, row, column, planetIndex);
 }
 
-bool classCivilization::RemoveForeignAgent(LONG row, LONG column, LONG planetIndex) {
+bool CivEspionage::RemoveForeignAgent(LONG row, LONG column, LONG planetIndex) {
   return RemoveAgentAt(m_ForeignAgents, row, column, planetIndex);
 }
 
-void classCivilization::RecordStrongestShip(LONG value, const char* name) {
+void CivStatistics::RecordStrongestShip(LONG value, const char* name) {
   if (value <= m_StrongestShipValue) return;
   m_StrongestShipValue = value;
   m_StrongestShipName = name ? name : "";
 }
 
-bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
+bool CivPlanets::CanColonize(classPlanet* planet, bool tell) {
   if (!planet) return false;
   const LONG kind = planet->GetHabitabilityType();
   const ColonizeRule* rule = (kind >= 0 && kind <= 6) ? &kColonizeRules[kind] : &kColonizeRules[0];
   if (kind == 1) return true;
-  if (rule->ability >= 0 && GetAbilityAdjustment(rule->ability) > 0) return true;
+  if (rule->ability >= 0 && Civ().Abilities().GetAbilityAdjustment(rule->ability) > 0) return true;
   if (tell && rule->refusal) {
     const char* text = g_pStringTable ? g_pStringTable->GetString("Dialog", rule->refusal) : rule->refusal;
-    GetUiPort().ShowMessageAt(GetRobotImage(true), text, nullptr, -1, -1);
+    GetUiPort().ShowMessageAt(Civ().Identity().GetRobotImage(true), text, nullptr, -1, -1);
   }
   return false;
 }
 
 // ---- The sector owners' weight and the approval rating
 
-LONG classCivilization::GetSectorValue(LONG, LONG) const { return 0; }
+LONG CivInfluence::GetSectorValue(LONG, LONG) const { return 0; }
 
-LONG classCivilization::GetApprovalRating() const {
+LONG CivStatistics::GetApprovalRating() const {
   // Each colony's approval weighs by its population (in tens of millions).
   LONGLONG weight = 0;
   LONGLONG total = 0;
-  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, const classColony& colony) {
+  empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, const classColony& colony) {
     weight += colony.GetPopulation() / 10;
     total += static_cast<LONGLONG>(colony.m_lMorale) * colony.GetPopulation() / 10;
   });
   return weight == 0 ? 0 : static_cast<LONG>(std::min<LONGLONG>(total / weight, 100));
 }
 
-void classCivilization::OnPlanetOwnerChanged(classPlanet* planet, LONG) {
-  if (planet != nullptr && m_CapitalPlanet == planet && planet->GetOwner() != m_PlayerID)
+void CivPlanets::OnPlanetOwnerChanged(classPlanet* planet, LONG) {
+  if (planet != nullptr && m_CapitalPlanet == planet && planet->GetOwner() != Civ().m_PlayerID)
     m_CapitalPlanet = nullptr;
 }

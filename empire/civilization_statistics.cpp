@@ -76,13 +76,13 @@ bool IsImprovementWorking(IPlanetImprovement* improvement) {
 
 // ---- Might, population, production, territory, ships
 
-LONG classCivilization::CalcMilitaryMight() {
+LONG CivStatistics::CalcMilitaryMight() {
   m_MilitaryMight = 0;
   if (g_pGalaxy == nullptr) return 0;
   // A working spin-control centre multiplies the ships in orbit of its planet.
   float multiplier = 1.0f;
   const classPlanet* multiplied = nullptr;
-  IPlanetImprovement* center = FindOwnedImprovement("SpinControlCenter");
+  IPlanetImprovement* center = Civ().Improvements().FindOwnedImprovement("SpinControlCenter");
   if (center != nullptr && IsImprovementWorking(center)) {
     multiplier = center->GetFloat("F_MightMultiplier");
     if (!(multiplier >= 1.0f)) multiplier = 1.0f;
@@ -93,7 +93,7 @@ LONG classCivilization::CalcMilitaryMight() {
   LONGLONG warships = 0;
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
-    if (ship->GetOwner() != m_PlayerID || !IsPresent(*ship)) continue;
+    if (ship->GetOwner() != Civ().m_PlayerID || !IsPresent(*ship)) continue;
     LONGLONG value = 0;
     if (ship->IsRuinStar()) {
       value = kRuinStarValue;
@@ -102,7 +102,7 @@ LONG classCivilization::CalcMilitaryMight() {
     } else if (ship->HasAbilityFlags(SHIP_ABILITY_ARMED) && !ship->IsStarbase()) {
       ++warships;
       const LONGLONG hull = ship->CalcMaxHitPoints() / 4;
-      if (m_IntelligenceRating >= kFullStrengthIntelligence)
+      if (Civ().Race().m_IntelligenceRating >= kFullStrengthIntelligence)
         value = hull + static_cast<LONGLONG>(ship->GetFullDefense()) + ship->GetFullAttack();
       else
         value = hull + static_cast<LONGLONG>(ship->GetDefense(-1)) + ship->GetAttack(-1);
@@ -117,19 +117,19 @@ LONG classCivilization::CalcMilitaryMight() {
   return m_MilitaryMight;
 }
 
-LONG classCivilization::CalcTotalPopulation() {
+LONG CivStatistics::CalcTotalPopulation() {
   LONGLONG sum = 0;
-  ForEachOwnColony(m_PlayerID, [&sum](LONG, const classColony& colony) { sum += colony.GetPopulation(); });
+  ForEachOwnColony(Civ().m_PlayerID, [&sum](LONG, const classColony& colony) { sum += colony.GetPopulation(); });
   return m_Population = ClampToLong(sum);
 }
 
-LONG classCivilization::CalcTotalProduction() {
+LONG CivStatistics::CalcTotalProduction() {
   LONGLONG sum = 0;
-  ForEachOwnColony(m_PlayerID, [&sum](LONG, const classColony& colony) { sum += colony.m_lProduction; });
+  ForEachOwnColony(Civ().m_PlayerID, [&sum](LONG, const classColony& colony) { sum += colony.m_lProduction; });
   return m_TotalProduction = ClampToLong(sum);
 }
 
-void classCivilization::CalcTerritoryShare() {
+void CivStatistics::CalcTerritoryShare() {
   m_TerritoryShare = 0;
   if (g_pSectorMapper == nullptr) return;
   const LONGLONG tiles = static_cast<LONGLONG>(g_pSectorMapper->GetColumns()) * g_pSectorMapper->GetRows();
@@ -137,18 +137,18 @@ void classCivilization::CalcTerritoryShare() {
   // The zone-of-control map counts the owner's tiles in one pass over its
   // storage: the count of a walk asking the owner of every tile, without
   // the lookups.
-  const LONGLONG owned = g_pSectorMapper->GetZOCMap().CountOwnedTiles(m_PlayerID);
+  const LONGLONG owned = g_pSectorMapper->GetZOCMap().CountOwnedTiles(Civ().m_PlayerID);
   m_TerritoryShare = static_cast<LONG>(owned * 100 / tiles);
 }
 
-void classCivilization::CountShips() {
+void CivStatistics::CountShips() {
   m_NumShips = m_NumAttackers = m_NumDefenders = m_NumSpecialized = m_NumStarbases = 0;
   for (LONG& count : m_NumStarbasesOfType) count = 0;
   m_NumModulesBuilt = m_NumModulesPossible = m_NumUndefendedColonies = m_NumTransports = m_NumTradeShips = 0;
   if (g_pGalaxy == nullptr) return;
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
-    if (ship->GetOwner() != m_PlayerID || !IsPresent(*ship)) continue;
+    if (ship->GetOwner() != Civ().m_PlayerID || !IsPresent(*ship)) continue;
     ++m_NumShips;
     if (ship->IsStarbase()) {
       const classStarbase* starbase = ship->GetStarbase();
@@ -175,12 +175,12 @@ void classCivilization::CountShips() {
   const LONG planets = g_pGalaxy->GetPlanetCount();
   for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
     const classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    if (planet != nullptr && planet->GetOwner() == m_PlayerID && !planet->IsDefended())
+    if (planet != nullptr && planet->GetOwner() == Civ().m_PlayerID && !planet->IsDefended())
       ++m_NumUndefendedColonies;
   }
 }
 
-LONG classCivilization::GetNumStarbases(LONG type) const {
+LONG CivStatistics::GetNumStarbases(LONG type) const {
   if (type == -1) return m_NumStarbases;
   return type >= 0 && type < kStarbaseTypes ? m_NumStarbasesOfType[type] : 0;
 }
@@ -188,7 +188,7 @@ LONG classCivilization::GetNumStarbases(LONG type) const {
 // ---- Shares
 
 template <typename Value>
-DWORD classCivilization::ShareOf(LONGLONG own, Value value) const {
+DWORD CivStatistics::ShareOf(LONGLONG own, Value value) const {
   LONGLONG sum = 0;
   LONGLONG majors = 0;
   ForEachShareEmpire([&](const classCivilization& civ) {
@@ -198,7 +198,7 @@ DWORD classCivilization::ShareOf(LONGLONG own, Value value) const {
   return ScaledShare(own, sum, majors + 1);
 }
 
-DWORD classCivilization::GetMilitaryShare() const {
+DWORD CivStatistics::GetMilitaryShare() const {
   // Below 10 an empire's might is no share of its own, though the others
   // count it in their sums.
   const LONGLONG own = m_MilitaryMight < kMinMightForShare ? 0 : m_MilitaryMight;
@@ -206,13 +206,13 @@ DWORD classCivilization::GetMilitaryShare() const {
                  [](const classCivilization& civ) { return std::max<LONGLONG>(civ.m_MilitaryMight, 0); });
 }
 
-DWORD classCivilization::GetInfluenceShare() const {
-  return ShareOf(m_InfluenceTotal,
+DWORD CivStatistics::GetInfluenceShare() const {
+  return ShareOf(Civ().Influence().m_InfluenceTotal,
                  [](const classCivilization& civ) { return std::max<LONGLONG>(civ.m_InfluenceTotal, 0); });
 }
 
-DWORD classCivilization::GetEconomicShare() const {
-  return ShareOf(m_EconomicOutput,
+DWORD CivStatistics::GetEconomicShare() const {
+  return ShareOf(Civ().Treasury().m_EconomicOutput,
                  [](const classCivilization& civ) { return std::max<LONGLONG>(civ.m_EconomicOutput, 0); });
 }
 
@@ -221,35 +221,35 @@ LONG GetCivPowerRating(const classCivilization& civ) {
                            1.5 * static_cast<double>(civ.GetEconomicShare()));
 }
 
-DWORD classCivilization::GetApprovalShare() const {
+DWORD CivStatistics::GetApprovalShare() const {
   return ShareOf(GetApprovalRating(), [](const classCivilization& civ) { return civ.GetApprovalRating(); });
 }
 
-DWORD classCivilization::GetTreasuryShare() const {
+DWORD CivStatistics::GetTreasuryShare() const {
   // Debts are no share, and only positive treasuries make the total.
-  return ShareOf(m_Treasury,
+  return ShareOf(Civ().Treasury().m_Treasury,
                  [](const classCivilization& civ) { return std::max<LONGLONG>(civ.m_Treasury, 0); });
 }
 
-DWORD classCivilization::GetAbilityShare() {
+DWORD CivStatistics::GetAbilityShare() {
   const auto total = [](const classCivilization& civ) {
     const LONGLONG value = static_cast<LONGLONG>(g_pGalaxy->GetGalaxyModifier(ABILITY_DIPLOMACY)) +
                            civ.m_Ability[ABILITY_DIPLOMACY];
     return std::max<LONGLONG>(value, 0);
   };
   if (g_pGalaxy == nullptr) return 0;
-  return ShareOf(total(*this), total);
+  return ShareOf(total(Civ()), total);
 }
 
-DWORD classCivilization::GetRelationSum() const {
+DWORD CivStatistics::GetRelationSum() const {
   LONGLONG sum = 0;
   ForEachLivingMajor([&](const classCivilization& civ) {
-    if (&civ != this) sum += civ.GetRelation(static_cast<ULONG>(m_PlayerID));
+    if (&civ != &Civ()) sum += civ.GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
   });
   return static_cast<DWORD>(sum);
 }
 
-DWORD classCivilization::GetRelationShare() const {
+DWORD CivStatistics::GetRelationShare() const {
   return ShareOf(GetRelationSum(), [](const classCivilization& civ) { return civ.GetRelationSum(); });
 }
 
@@ -273,36 +273,36 @@ LONGLONG SocialAndProduction(const classCivilization& civ) {
 
 }  // namespace
 
-DWORD classCivilization::GetRelativeApprovalShare() const {
+DWORD CivStatistics::GetRelativeApprovalShare() const {
   return RelativeShare(GetApprovalShare(),
                        [](const classCivilization& civ) { return civ.GetApprovalShare(); });
 }
 
-DWORD classCivilization::GetRelativeProductionShare() const {
-  return RelativeShare(SocialAndProduction(*this), SocialAndProduction);
+DWORD CivStatistics::GetRelativeProductionShare() const {
+  return RelativeShare(SocialAndProduction(Civ()), SocialAndProduction);
 }
 
-DWORD classCivilization::GetRelativeTreasuryShare() const {
+DWORD CivStatistics::GetRelativeTreasuryShare() const {
   return RelativeShare(GetTreasuryShare(),
                        [](const classCivilization& civ) { return civ.GetTreasuryShare(); });
 }
 
 // ---- Statistics and ranks
 
-LONG classCivilization::UpdateStatistics() {
+LONG CivStatistics::UpdateStatistics() {
   m_Statistics[0] = CalcMilitaryMight();
   m_Statistics[1] = CalcTotalPopulation();
   m_Statistics[2] = static_cast<LONG>(GetApprovalShare());
   m_Statistics[3] = static_cast<LONG>(GetRelationShare());
-  m_Statistics[4] = CalcEconomicOutput();
+  m_Statistics[4] = Civ().Treasury().CalcEconomicOutput();
   m_Statistics[5] = static_cast<LONG>(GetTreasuryShare());
-  m_Statistics[6] = CalcInfluencePerTurn();
-  m_Statistics[7] = ClampToLong(SocialAndProduction(*this));
-  m_Statistics[8] = GetTechScore();
+  m_Statistics[6] = Civ().Influence().CalcInfluencePerTurn();
+  m_Statistics[7] = ClampToLong(SocialAndProduction(Civ()));
+  m_Statistics[8] = Civ().Research().GetTechScore();
   return m_Statistics[0];
 }
 
-void classCivilization::CalcRankings() {
+void CivStatistics::CalcRankings() {
   LONG living = 0;
   ForEachLivingMajor([&living](const classCivilization&) { ++living; });
   for (int k = 0; k < NUM_STATISTICS; ++k) {
@@ -316,45 +316,45 @@ void classCivilization::CalcRankings() {
   }
 }
 
-LONG classCivilization::GetRank(LONG statistic) const {
+LONG CivStatistics::GetRank(LONG statistic) const {
   return statistic >= 0 && statistic < NUM_STATISTICS ? m_Rank[statistic] : NUM_CIV_SLOTS;
 }
 
-LONG classCivilization::GetStatistic(LONG statistic) const {
+LONG CivStatistics::GetStatistic(LONG statistic) const {
   return statistic >= 0 && statistic < NUM_STATISTICS ? m_Statistics[statistic] : 0;
 }
 
-LONG classCivilization::GetScoreRankPercent() const {
+LONG CivStatistics::GetScoreRankPercent() const {
   if (g_pGalaxy == nullptr) return 0;
   LONG others = 0;
   ForEachLivingMajor([&](const classCivilization& civ) {
-    if (&civ != this) ++others;
+    if (&civ != &Civ()) ++others;
   });
-  return g_pGalaxy->GetScoreRank(static_cast<ULONG>(m_PlayerID)) * 100 / (1 + others);
+  return g_pGalaxy->GetScoreRank(static_cast<ULONG>(Civ().m_PlayerID)) * 100 / (1 + others);
 }
 
 // ---- History and scores
 
-void classCivilization::RecordHistory(LONG turn) {
+void CivStatistics::RecordHistory(LONG turn) {
   if (turn < 0 || turn >= NUM_HISTORY_TURNS) {
     // The history holds NUM_HISTORY_TURNS turns; a longer game keeps them
     // and records no more.
     if (!m_HistoryFullLogged)
       DebugError("RecordHistory: turn %d is past the %d turns the history of empire %d holds; not recorded",
-                 static_cast<int>(turn), NUM_HISTORY_TURNS, static_cast<int>(m_PlayerID));
+                 static_cast<int>(turn), NUM_HISTORY_TURNS, static_cast<int>(Civ().m_PlayerID));
     m_HistoryFullLogged = true;
     return;
   }
   const auto at = [this, turn](int series) -> LONG& { return GetHistory(series)[turn]; };
-  at(HISTORY_ECONOMY) = CalcEconomicOutput();
+  at(HISTORY_ECONOMY) = Civ().Treasury().CalcEconomicOutput();
   // A negative might (a broken value) repeats the turn before.
   at(HISTORY_MIGHT) =
       m_MilitaryMight >= 0 ? m_MilitaryMight : (turn > 1 ? GetHistory(HISTORY_MIGHT)[turn - 1] : 0);
   at(HISTORY_POPULATION) = m_Population;
-  at(HISTORY_RESEARCH) = ClampToLong(static_cast<LONGLONG>(m_ResearchExpenses) + m_ColonyResearch);
+  at(HISTORY_RESEARCH) = ClampToLong(static_cast<LONGLONG>(Civ().Treasury().m_ResearchExpenses) + Civ().Research().m_ColonyResearch);
   at(HISTORY_PRODUCTION) = m_TotalProduction;
-  at(HISTORY_SOCIAL) = m_SocialExpenses;
-  at(HISTORY_INFLUENCE) = m_InfluencePerTurn;
+  at(HISTORY_SOCIAL) = Civ().Treasury().m_SocialExpenses;
+  at(HISTORY_INFLUENCE) = Civ().Influence().m_InfluencePerTurn;
   at(HISTORY_APPROVAL) = static_cast<LONG>(GetApprovalShare());
   at(HISTORY_RELATION) = static_cast<LONG>(GetRelationShare());
   at(HISTORY_ABILITY) = static_cast<LONG>(GetAbilityShare());
@@ -363,11 +363,11 @@ void classCivilization::RecordHistory(LONG turn) {
   if (CStoryGenerator* story = GalaxyStoryGenerator(); story != nullptr && turn > 1 &&
                                                        at(HISTORY_APPROVAL) < 50 &&
                                                        GetHistory(HISTORY_APPROVAL)[turn - 1] >= 51)
-    story->Record(STORY_MORALE_UNDER_FIFTY, turn, {m_PlayerID},
-                  {at(HISTORY_APPROVAL), GetApprovalRating(), m_TaxRate});
+    story->Record(STORY_MORALE_UNDER_FIFTY, turn, {Civ().m_PlayerID},
+                  {at(HISTORY_APPROVAL), GetApprovalRating(), Civ().Treasury().m_TaxRate});
 }
 
-LONG classCivilization::GetHistoryAt(int series, LONG turn) const {
+LONG CivStatistics::GetHistoryAt(int series, LONG turn) const {
   const LONG* values = GetHistory(series);
   if (values == nullptr) return 0;
   // Readers of past turns take the last turn the history holds.
@@ -376,7 +376,7 @@ LONG classCivilization::GetHistoryAt(int series, LONG turn) const {
   return values[turn];
 }
 
-void classCivilization::UpdateTurnScores() {
+void CivStatistics::UpdateTurnScores() {
   if (g_pGalaxy == nullptr) return;
   const LONG approval = GetApprovalRating();
   if (m_AvgApproval == 0) m_AvgApproval = static_cast<WORD>(approval);
@@ -387,7 +387,7 @@ void classCivilization::UpdateTurnScores() {
   const LONG planets = g_pGalaxy->GetPlanetCount();
   for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
     classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    if (planet == nullptr || planet->GetOwner() != m_PlayerID) continue;
+    if (planet == nullptr || planet->GetOwner() != Civ().m_PlayerID) continue;
     const float influence = planet->CalcInfluence();
     if (m_TopInfluencePlanet == -1 || influence > best) {
       m_TopInfluencePlanet = i;
@@ -417,9 +417,9 @@ void classCivilization::UpdateTurnScores() {
 // A colony's own turn tests only that colony against the holders; at the
 // game's end every colony the empire still holds is tested, so a record
 // planet reflects the final map and not merely the last colony to grow.
-void classCivilization::UpdateEndGameStatistics() { FindRecordPlanets(-1); }
+void CivStatistics::UpdateEndGameStatistics() { FindRecordPlanets(-1); }
 
-void classCivilization::FindRecordPlanets(LONG planetIndex) {
+void CivStatistics::FindRecordPlanets(LONG planetIndex) {
   if (g_pGalaxy == nullptr) return;
   const auto colonyOf = [](LONG index) {
     return index >= 0 && index < MAX_PLANETS ? g_pGalaxy->GetColony(index) : nullptr;
@@ -446,6 +446,6 @@ void classCivilization::FindRecordPlanets(LONG planetIndex) {
   }
   const LONG end = g_pGalaxy != nullptr ? g_pGalaxy->GetColonyEnd() : 0;
   for (LONG i = 0; i < end; ++i)
-    if (const classColony* colony = colonyOf(i); colony != nullptr && colony->GetOwner() == m_PlayerID)
+    if (const classColony* colony = colonyOf(i); colony != nullptr && colony->GetOwner() == Civ().m_PlayerID)
       test(i, *colony);
 }

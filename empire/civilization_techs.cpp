@@ -29,9 +29,9 @@ LONG GalaxyTechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount()
 
 }  // namespace
 
-LONG classCivilization::GetResearchCost(const classTech& tech) const { return tech.GetResearchCost(this); }
+LONG CivResearch::GetResearchCost(const classTech& tech) const { return tech.GetResearchCost(&Civ()); }
 
-bool classCivilization::KnowsTech(LONG id) const {
+bool CivResearch::KnowsTech(LONG id) const {
   if (id < 0 || id >= m_NumTechs) return false;
   if (id == 0) return true;
   const classTech* tech = TechRecord(id, false);
@@ -42,7 +42,7 @@ bool classCivilization::KnowsTech(LONG id) const {
   return static_cast<DWORD>(points) >= static_cast<DWORD>(GetResearchCost(*tech));
 }
 
-bool classCivilization::HasTech(LONG id) {
+bool CivResearch::HasTech(LONG id) {
   if (!KnowsTech(id)) return false;
   if (id == 0) return true;
   LONG& points = m_TechPoints[static_cast<size_t>(id)];
@@ -55,32 +55,32 @@ bool classCivilization::HasTech(LONG id) {
   return true;
 }
 
-bool classCivilization::HasTechNamed(const char* name) {
+bool CivResearch::HasTechNamed(const char* name) {
   const LONG id = g_pGalaxy ? g_pGalaxy->FindTechId(name) : -1;
   return id >= 0 && HasTech(id);
 }
 
-bool classCivilization::RequireTech(LONG id) {
+bool CivResearch::RequireTech(LONG id) {
   if (HasTech(id)) return true;
   m_ResearchTarget = id;
   return false;
 }
 
-bool classCivilization::EthicsAllowTech(const classTech& tech, bool known) const {
+bool CivResearch::EthicsAllowTech(const classTech& tech, bool known) const {
   switch (tech.m_Alignment) {
     case TECH_ALIGN_GOOD:
-      return m_EthicalType == ETHICS_GOOD;
+      return Civ().Ethics().m_EthicalType == ETHICS_GOOD;
     case TECH_ALIGN_NEUTRAL:
-      return m_EthicalType == ETHICS_NEUTRAL;
+      return Civ().Ethics().m_EthicalType == ETHICS_NEUTRAL;
     case TECH_ALIGN_EVIL:
-      return m_EthicalType == ETHICS_EVIL;
+      return Civ().Ethics().m_EthicalType == ETHICS_EVIL;
     default:
       // A general technology; an impossible one only once it is known.
       return tech.m_Researchable != 0 || known;
   }
 }
 
-bool classCivilization::IsTechAllowed(LONG id) {
+bool CivResearch::IsTechAllowed(LONG id) {
   if (id == 0) return true;
   const classTech* tech = TechRecord(id, false);
   if (!tech) return false;
@@ -91,23 +91,23 @@ bool classCivilization::IsTechAllowed(LONG id) {
   return EthicsAllowTech(*tech, general && tech->m_Researchable == 0 && HasTech(id));
 }
 
-bool classCivilization::KnowsAllowedTechNamed(const char* name) const {
+bool CivResearch::KnowsAllowedTechNamed(const char* name) const {
   return KnowsAllowedTech(g_pGalaxy ? g_pGalaxy->FindTechId(name) : -1);
 }
 
-bool classCivilization::KnowsAllowedTech(LONG id) const {
+bool CivResearch::KnowsAllowedTech(LONG id) const {
   if (id < 0 || !KnowsTech(id)) return false;
   if (id == 0) return true;
   const classTech* tech = TechRecord(id, false);
   return tech != nullptr && EthicsAllowTech(*tech, true);
 }
 
-bool classCivilization::IsTechAllowedNamed(const char* name) {
+bool CivResearch::IsTechAllowedNamed(const char* name) {
   const LONG id = g_pGalaxy ? g_pGalaxy->FindTechId(name) : -1;
   return id >= 0 && IsTechAllowed(id);
 }
 
-bool classCivilization::CanResearchTech(LONG id) {
+bool CivResearch::CanResearchTech(LONG id) {
   if (id == 0) return true;
   if (id < 0 || id >= m_NumTechs) return false;
   const classTech* tech = TechRecord(id, true);
@@ -119,7 +119,7 @@ bool classCivilization::CanResearchTech(LONG id) {
   return true;
 }
 
-bool classCivilization::MeetsTechRequirements(const classStarbaseModule* module) {
+bool CivResearch::MeetsTechRequirements(const classStarbaseModule* module) {
   if (!module) return true;
   for (LONG tech : module->m_RequiredTechs) {
     if (tech <= 0) continue;  // an unused slot
@@ -128,7 +128,7 @@ bool classCivilization::MeetsTechRequirements(const classStarbaseModule* module)
   return true;
 }
 
-LONG classCivilization::GetResearchPercent(LONG id) {
+LONG CivResearch::GetResearchPercent(LONG id) {
   if (id < 0 || id >= m_NumTechs) return 0;
   const classTech* tech = TechRecord(id, true);
   if (!tech) return 0;
@@ -138,7 +138,7 @@ LONG classCivilization::GetResearchPercent(LONG id) {
   return static_cast<LONG>(static_cast<LONGLONG>(m_TechPoints[static_cast<size_t>(id)]) * 100 / cost);
 }
 
-void classCivilization::ResetResearch(LONG n) {
+void CivResearch::ResetResearch(LONG n) {
   if (n < 0) n = 0;
   if (static_cast<LONG>(m_TechPoints.size()) < n) m_TechPoints.resize(static_cast<size_t>(n));
   for (LONG i = 0; i < n; ++i) m_TechPoints[static_cast<size_t>(i)] = 0;
@@ -146,7 +146,7 @@ void classCivilization::ResetResearch(LONG n) {
   m_NumTechs = n;
 }
 
-void classCivilization::ResetResearchForGalaxy() {
+void CivResearch::ResetResearchForGalaxy() {
   const LONG count = GalaxyTechCount();
   if (m_NumTechs < count) {
     ResetResearch(count);
@@ -155,12 +155,12 @@ void classCivilization::ResetResearchForGalaxy() {
   for (LONG i = 0; i < m_NumTechs; ++i) m_TechPoints[static_cast<size_t>(i)] = 0;
 }
 
-void classCivilization::ClearResearch() {
+void CivResearch::ClearResearch() {
   GrowResearchTable();
   std::fill(m_TechPoints.begin(), m_TechPoints.begin() + m_NumTechs, 0);
 }
 
-void classCivilization::GrowResearchTable() {
+void CivResearch::GrowResearchTable() {
   const LONG count = GalaxyTechCount();
   if (m_NumTechs >= count) return;
   if (static_cast<LONG>(m_TechPoints.size()) < count) m_TechPoints.resize(static_cast<size_t>(count));
@@ -169,29 +169,29 @@ void classCivilization::GrowResearchTable() {
   m_NumTechs = count;
 }
 
-void classCivilization::SetTechKnown(LONG id) {
+void CivResearch::SetTechKnown(LONG id) {
   if (id >= 0 && id < m_NumTechs) m_TechPoints[static_cast<size_t>(id)] = kKnown;
 }
 
-void classCivilization::MarkTechKnown(LONG id, const char* what) {
+void CivResearch::MarkTechKnown(LONG id, const char* what) {
   if (id < 0 || id >= m_NumTechs) {
     DebugError("%s: technology %d is outside the research table of %d entries (empire %d); ignored", what,
-               static_cast<int>(id), static_cast<int>(m_NumTechs), static_cast<int>(m_PlayerID));
+               static_cast<int>(id), static_cast<int>(m_NumTechs), static_cast<int>(Civ().m_PlayerID));
     return;
   }
   m_TechPoints[static_cast<size_t>(id)] = kKnown;
 }
 
-LONG classCivilization::GetTechPoints(LONG id) const {
+LONG CivResearch::GetTechPoints(LONG id) const {
   if (id < 0 || id >= m_NumTechs) return 0;
   return m_TechPoints[static_cast<size_t>(id)];
 }
 
-LONG classCivilization::GetTurnsToResearch(LONG id) {
+LONG CivResearch::GetTurnsToResearch(LONG id) {
   const classTech* tech = TechRecord(id, true);
   if (!tech) return -1;
-  const LONGLONG rate = static_cast<LONGLONG>(m_ResearchExpenses) + m_ColonyResearch +
-                        GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
+  const LONGLONG rate = static_cast<LONGLONG>(Civ().Treasury().m_ResearchExpenses) + m_ColonyResearch +
+                        Civ().Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
   if (rate == 0) return -1;
   const LONGLONG left = static_cast<LONGLONG>(GetResearchCost(*tech)) - GetTechPoints(id);
   // Rounded up: a part turn is a whole turn of research.
@@ -200,7 +200,7 @@ LONG classCivilization::GetTurnsToResearch(LONG id) {
   return static_cast<LONG>(turns);
 }
 
-LONG classCivilization::GetResearchShare() {
+LONG CivResearch::GetResearchShare() {
   if (g_pGalaxy == nullptr) return 0;
   LONGLONG all = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
@@ -208,11 +208,11 @@ LONG classCivilization::GetResearchShare() {
     if (civ != nullptr) all += civ->m_ResearchExpenses + civ->GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
   }
   if (all == 0) return 0;
-  const LONGLONG own = m_ResearchExpenses + GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
+  const LONGLONG own = Civ().Treasury().m_ResearchExpenses + Civ().Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
   return static_cast<LONG>(own * 100 / all);
 }
 
-classTech* classCivilization::FindTechToOffer(classCivilization* other) {
+classTech* CivResearch::FindTechToOffer(classCivilization* other) {
   if (other == nullptr) return nullptr;
   const LONG count = GalaxyTechCount();
   for (LONG id = 0; id < count; ++id) {
@@ -221,9 +221,9 @@ classTech* classCivilization::FindTechToOffer(classCivilization* other) {
   return nullptr;
 }
 
-LONG classCivilization::GetTechScore() {
+LONG CivResearch::GetTechScore() {
   LONGLONG sum = 0;
-  const CResearchPricing pricing(this);  // every price below reads the same
+  const CResearchPricing pricing(&Civ());  // every price below reads the same
   for (LONG id = 1; id < m_NumTechs; ++id) {
     if (m_TechPoints[static_cast<size_t>(id)] != kKnown) continue;
     if (const classTech* tech = TechRecord(id, true)) sum += pricing.Price(*tech);
@@ -231,7 +231,7 @@ LONG classCivilization::GetTechScore() {
   return ClampToLong(sum / 100);
 }
 
-LONG classCivilization::GetRelativeTechScore() {
+LONG CivResearch::GetRelativeTechScore() {
   if (g_pGalaxy == nullptr) return 0;
   LONGLONG n = 0;
   LONGLONG total = 0;
@@ -245,7 +245,7 @@ LONG classCivilization::GetRelativeTechScore() {
   return ClampToLong(n * (static_cast<LONGLONG>(GetTechScore()) * 100 / (total + 1)));
 }
 
-bool classCivilization::CanUseComponent(const CComponentDef* component) {
+bool CivResearch::CanUseComponent(const CComponentDef* component) {
   if (component == nullptr) return false;
   std::vector<std::string> names;
   component->GetValues("Tech_Requirement", names);
@@ -256,22 +256,22 @@ bool classCivilization::CanUseComponent(const CComponentDef* component) {
   return true;
 }
 
-bool classCivilization::CanBuildShipDesign(const classShipTypes* design) {
+bool CivResearch::CanBuildShipDesign(const classShipTypes* design) {
   if (design == nullptr) return false;
   for (LONG id : design->GetRequiredTechs())
     if (id < 0 || id >= m_NumTechs || !HasTech(id) || !IsTechAllowed(id)) return false;
   return FitsBuildableHull(*design);
 }
 
-bool classCivilization::KnowsBuildableShipDesign(const classShipTypes* design) const {
+bool CivResearch::KnowsBuildableShipDesign(const classShipTypes* design) const {
   if (design == nullptr) return false;
   for (LONG id : design->GetRequiredTechs())
     if (id < 0 || id >= m_NumTechs || !KnowsAllowedTech(id)) return false;
   return FitsBuildableHull(*design);
 }
 
-bool classCivilization::FitsBuildableHull(const classShipTypes& design) const {
-  if (design.GetStats().lUsedSize <= design.GetCapacityFor(static_cast<ULONG>(m_PlayerID))) return true;
+bool CivResearch::FitsBuildableHull(const classShipTypes& design) const {
+  if (design.GetStats().lUsedSize <= design.GetCapacityFor(static_cast<ULONG>(Civ().m_PlayerID))) return true;
   // An oversized design of the AI designer still counts, unless a player made it.
   return design.IsAIDesigned() != 0 && design.IsUserDefined() == 0;
 }

@@ -110,27 +110,27 @@ LONGLONG SumAgreements(const KXOwnedList<classLease>& agreements, bool positive)
 
 }  // namespace
 
-LONG classCivilization::AddTreasury(LONGLONG amount) {
+LONG CivTreasury::AddTreasury(LONGLONG amount) {
   const LONG before = m_Treasury;
   m_Treasury = Clamp(static_cast<LONGLONG>(m_Treasury) + amount);
   if (CStoryGenerator* story = GalaxyStoryGenerator()) {
     const LONG code = before > 0 && m_Treasury < 0   ? STORY_TREASURY_BELOW_ZERO
                       : before < 0 && m_Treasury > 0 ? STORY_OUT_OF_DEBT
                                                      : 0;
-    if (code != 0) story->Record(code, g_pGalaxy->GetTurnNumber(), {m_PlayerID}, {m_Treasury, Clamp(amount)});
+    if (code != 0) story->Record(code, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID}, {m_Treasury, Clamp(amount)});
   }
   return m_Treasury;
 }
 
 // ---- Income
 
-LONG classCivilization::CalcColonyIncome() {
+LONG CivTreasury::CalcColonyIncome() {
   LONGLONG sum = 0;
-  ForEachOwnColony(m_PlayerID, [&sum](LONG, classColony& colony) { sum += colony.CalcTaxRevenue(); });
+  ForEachOwnColony(Civ().m_PlayerID, [&sum](LONG, classColony& colony) { sum += colony.CalcTaxRevenue(); });
   return m_ColonyIncome = Clamp(sum);
 }
 
-LONG classCivilization::CalcTempleTerm(const char* name, LONG territory) {
+LONG CivTreasury::CalcTempleTerm(const char* name, LONG territory) {
   if (g_pGalaxy == nullptr || name == nullptr) return 0;
   IPlanetImprovement* temple = g_pGalaxy->FindPlacedImprovement(name, g_pGalaxy->WonderLocations());
   if (temple == nullptr || IsDisabled(temple)) return 0;
@@ -141,29 +141,29 @@ LONG classCivilization::CalcTempleTerm(const char* name, LONG territory) {
   if (maxAlignment == 0) maxAlignment = 100;
   const auto inBand = [&](LONG alignment) { return alignment >= minAlignment && alignment <= maxAlignment; };
 
-  if (ImprovementOwner(temple) != m_PlayerID)
-    return inBand(m_Alignment) ? -TruncToLong(static_cast<double>(penalty * static_cast<float>(territory)))
+  if (ImprovementOwner(temple) != Civ().m_PlayerID)
+    return inBand(Civ().Ethics().m_Alignment) ? -TruncToLong(static_cast<double>(penalty * static_cast<float>(territory)))
                                : 0;
   // The owner draws tourists from every empire of its band, truncated at
   // each addition.
   LONG term = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* other = EmpireAtSlot(slot);
-    if (other == this || !IsLivingEmpire(other) || !inBand(other->m_Alignment)) continue;
+    if (other == &Civ() || !IsLivingEmpire(other) || !inBand(other->m_Alignment)) continue;
     term = TruncToLong(static_cast<double>(term) +
                        static_cast<double>(ownerBonus * static_cast<float>(other->m_TerritoryShare)));
   }
   return term;
 }
 
-LONG classCivilization::CalcTempleIncome() {
+LONG CivTreasury::CalcTempleIncome() {
   if (g_pGalaxy == nullptr) return 0;
   if (g_pGalaxy->m_lTotalPopulation < 1000) g_pGalaxy->CalcTotalPopulation();
   const LONGLONG people = g_pGalaxy->m_lTotalPopulation / 1000;
-  const LONGLONG share = static_cast<LONGLONG>(m_TerritoryShare) +
-                         CalcTempleTerm("TempleofNeutrality", m_TerritoryShare) +
-                         CalcTempleTerm("TempleOfRighteousness", m_TerritoryShare) +
-                         CalcTempleTerm("TempleOfEvil", m_TerritoryShare);
+  const LONGLONG share = static_cast<LONGLONG>(Civ().Statistics().m_TerritoryShare) +
+                         CalcTempleTerm("TempleofNeutrality", Civ().Statistics().m_TerritoryShare) +
+                         CalcTempleTerm("TempleOfRighteousness", Civ().Statistics().m_TerritoryShare) +
+                         CalcTempleTerm("TempleOfEvil", Civ().Statistics().m_TerritoryShare);
   LONGLONG tourism = std::max<LONGLONG>(share, 0) * people / 100;
   if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_SUPER_TOURISM))
     tourism *= kSuperTourismFactor;
@@ -173,11 +173,11 @@ LONG classCivilization::CalcTempleIncome() {
   return Clamp(tourism);
 }
 
-LONG classCivilization::CalcProtectionMoneyIncome() {
-  if (m_EthicalType != ETHICS_EVIL || g_pGalaxy == nullptr) return 0;
+LONG CivTreasury::CalcProtectionMoneyIncome() {
+  if (Civ().Ethics().m_EthicalType != ETHICS_EVIL || g_pGalaxy == nullptr) return 0;
   LONG freighters = 0;
   ForEachLiveShip([&](const classStarShip& ship) {
-    if (ship.IsOnTradeRoute() && ship.GetOwner() != m_PlayerID && ZOCOwnerAt(ship) == m_PlayerID)
+    if (ship.IsOnTradeRoute() && ship.GetOwner() != Civ().m_PlayerID && ZOCOwnerAt(ship) == Civ().m_PlayerID)
       ++freighters;
   });
   if (freighters > 0)
@@ -185,14 +185,14 @@ LONG classCivilization::CalcProtectionMoneyIncome() {
   return freighters;
 }
 
-LONG classCivilization::CalcLawIncome() {
-  if (m_RZMember == 0 || g_pGalaxy == nullptr) return 0;
+LONG CivTreasury::CalcLawIncome() {
+  if (Civ().TradeRoutes().m_RZMember == 0 || g_pGalaxy == nullptr) return 0;
   const classGalaxy& galaxy = *g_pGalaxy;
   LONGLONG income = 0;
-  if (galaxy.IsRZLawActive(kLawMemberIncome) && galaxy.GetRZLawFlag(kLawMemberIncome, m_PlayerID) == 1 &&
+  if (galaxy.IsRZLawActive(kLawMemberIncome) && galaxy.GetRZLawFlag(kLawMemberIncome, Civ().m_PlayerID) == 1 &&
       galaxy.GetRZLawExpiryYear(kLawMemberIncome) >= galaxy.m_lYear)
     income += kMemberIncome;
-  if (galaxy.IsRZLawActive(kLawReparations) && galaxy.GetRZLawFlag(kLawReparations, m_PlayerID) == 0) {
+  if (galaxy.IsRZLawActive(kLawReparations) && galaxy.GetRZLawFlag(kLawReparations, Civ().m_PlayerID) == 0) {
     // The last flagged major empire pays.
     const classCivilization* payer = nullptr;
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
@@ -206,49 +206,49 @@ LONG classCivilization::CalcLawIncome() {
   return Clamp(income);
 }
 
-LONG classCivilization::CalcOtherIncome() {
-  const LONGLONG sum = SumAgreements(m_Agreements, true) + CalcLawIncome() + CalcProtectionMoneyIncome();
+LONG CivTreasury::CalcOtherIncome() {
+  const LONGLONG sum = SumAgreements(Civ().Leases().m_Agreements, true) + CalcLawIncome() + CalcProtectionMoneyIncome();
   return m_OtherIncome = Clamp(sum);
 }
 
-LONG classCivilization::CalcIncome(LONG flags) {
+LONG CivTreasury::CalcIncome(LONG flags) {
   CalcColonyIncome();
-  CalcTradeIncome();
+  Civ().TradeRoutes().CalcTradeIncome();
   const LONGLONG tribute = CalcOtherIncome();
   const LONGLONG tourism = CalcTempleIncome();
   LONGLONG income = tribute + tourism + m_TradeIncome + m_ColonyIncome;
   if (flags == INCOME_WITHOUT_SHARE) return Clamp(income);
-  income += GetTreatyShareBonus(TREATY_SHARE_ECONOMY);
+  income += Civ().Treaties().GetTreatyShareBonus(TREATY_SHARE_ECONOMY);
   return m_GrossIncome = Clamp(income);
 }
 
-LONG classCivilization::CalcEconomicOutput() {
-  const LONGLONG output = static_cast<LONGLONG>(GetTreatyShareBonus(TREATY_SHARE_ECONOMY)) +
-                          CalcColonyIncome() + CalcTradeIncome();
+LONG CivTreasury::CalcEconomicOutput() {
+  const LONGLONG output = static_cast<LONGLONG>(Civ().Treaties().GetTreatyShareBonus(TREATY_SHARE_ECONOMY)) +
+                          CalcColonyIncome() + Civ().TradeRoutes().CalcTradeIncome();
   return m_EconomicOutput = Clamp(output);
 }
 
 // ---- Expenses and charges
 
-LONG classCivilization::CalcShipMaintenance() {
+LONG CivTreasury::CalcShipMaintenance() {
   LONGLONG sum = 0;
   ForEachLiveShip([&](classStarShip& ship) {
-    if (PaysShipUpkeep(ship, m_PlayerID)) sum += ship.GetUpkeep();
+    if (PaysShipUpkeep(ship, Civ().m_PlayerID)) sum += ship.GetUpkeep();
   });
   return Clamp(sum);
 }
 
-LONG classCivilization::CalcStarbaseMaintenance() {
+LONG CivTreasury::CalcStarbaseMaintenance() {
   LONGLONG sum = 0;
   ForEachLiveShip([&](const classStarShip& ship) {
-    if (ship.GetOwner() == m_PlayerID && ship.IsStarbase()) sum += kStarbaseUpkeep;
+    if (ship.GetOwner() == Civ().m_PlayerID && ship.IsStarbase()) sum += kStarbaseUpkeep;
   });
   return Clamp(sum);
 }
 
-std::vector<const classColony*> classCivilization::MostPopulousColonies() const {
+std::vector<const classColony*> CivTreasury::MostPopulousColonies() const {
   std::vector<const classColony*> colonies;
-  ForEachOwnColony(m_PlayerID, [&colonies](LONG, const classColony& colony) { colonies.push_back(&colony); });
+  ForEachOwnColony(Civ().m_PlayerID, [&colonies](LONG, const classColony& colony) { colonies.push_back(&colony); });
   std::stable_sort(colonies.begin(), colonies.end(), [](const classColony* a, const classColony* b) {
     return a->GetPopulation() > b->GetPopulation();
   });
@@ -256,32 +256,32 @@ std::vector<const classColony*> classCivilization::MostPopulousColonies() const 
   return colonies;
 }
 
-bool classCivilization::IsAmongMostPopulousColonies(const classColony* colony) const {
+bool CivTreasury::IsAmongMostPopulousColonies(const classColony* colony) const {
   if (colony == nullptr) return false;
   const std::vector<const classColony*> colonies = MostPopulousColonies();
   return std::find(colonies.begin(), colonies.end(), colony) != colonies.end();
 }
 
-LONG classCivilization::CalcColonyMaintenance() {
+LONG CivTreasury::CalcColonyMaintenance() {
   LONGLONG sum = 0;
-  ForEachOwnColony(m_PlayerID, [&sum](LONG, classColony& colony) {
+  ForEachOwnColony(Civ().m_PlayerID, [&sum](LONG, classColony& colony) {
     sum += static_cast<LONGLONG>(colony.CalcImprovementMaintenance()) + colony.CalcPropagandaCost();
   });
-  if (m_EthicalType == ETHICS_GOOD) {
-    sum -= GoodEmpireRelief(*this);
+  if (Civ().Ethics().m_EthicalType == ETHICS_GOOD) {
+    sum -= GoodEmpireRelief(Civ());
     DebugTrace("GOOD ETHICAL BONUS -- Populous Planets Free Initial Colony Maintenance");
   }
   return Clamp(sum);
 }
 
-LONG classCivilization::CalcExpenses() {
+LONG CivTreasury::CalcExpenses() {
   LONGLONG colonies = 0;
   LONGLONG military = 0;
   LONGLONG social = 0;
   LONGLONG research = 0;
   LONGLONG bonusUpkeep = 0;
   LONGLONG colonyResearch = 0;
-  ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+  ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     colonies += colony.CalcExpenses();
     military += colony.m_lMilitarySpending;
     social += colony.m_lSocialProduction;
@@ -296,20 +296,20 @@ LONG classCivilization::CalcExpenses() {
   m_SocialExpenses = Clamp(social);
   m_ResearchExpenses = Clamp(research);
   m_BonusUpkeep = Clamp(bonusUpkeep);
-  m_ColonyResearch = Clamp(colonyResearch);
-  if (m_EthicalType == ETHICS_GOOD) colonies -= GoodEmpireRelief(*this);
+  Civ().Research().m_ColonyResearch = Clamp(colonyResearch);
+  if (Civ().Ethics().m_EthicalType == ETHICS_GOOD) colonies -= GoodEmpireRelief(Civ());
 
   const LONGLONG charges = CalcCharges();
   const LONGLONG expenses = colonies + CalcShipMaintenance() + CalcStarbaseMaintenance() + m_LeasePayments +
-                            (charges < 0 ? -charges : charges) + GetEspionageBudget() +
+                            (charges < 0 ? -charges : charges) + Civ().Espionage().GetEspionageBudget() +
                             CalcDestabilization(-1) + m_BonusUpkeep;
   return m_Expenses = Clamp(expenses);
 }
 
-LONG classCivilization::CalcCharges() {
-  LONGLONG charges = SumAgreements(m_Agreements, false);
+LONG CivTreasury::CalcCharges() {
+  LONGLONG charges = SumAgreements(Civ().Leases().m_Agreements, false);
   if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawReparations) &&
-      g_pGalaxy->GetRZLawFlag(kLawReparations, m_PlayerID) == 1) {
+      g_pGalaxy->GetRZLawFlag(kLawReparations, Civ().m_PlayerID) == 1) {
     // Unsigned, as the law has always charged (an income is never below 0),
     // and in 64 bits, so a large income cannot wrap the product.
     const ULONGLONG value = static_cast<DWORD>(g_pGalaxy->GetRZLawValue(kLawReparations));
@@ -323,46 +323,46 @@ LONG classCivilization::CalcCharges() {
   return Clamp(charges);
 }
 
-LONG classCivilization::CalcStarbaseTaxPaid() {
+LONG CivTreasury::CalcStarbaseTaxPaid() {
   if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawStarbaseTax)) return 0;
   LONGLONG count = 0;
   ForEachLiveShip([&](const classStarShip& ship) {
-    if (ship.GetOwner() != m_PlayerID || !ship.IsStarbase()) return;
+    if (ship.GetOwner() != Civ().m_PlayerID || !ship.IsStarbase()) return;
     const LONG zone = ZOCOwnerAt(ship);
-    if (zone != -1 && zone != m_PlayerID) ++count;
+    if (zone != -1 && zone != Civ().m_PlayerID) ++count;
   });
   return Clamp(count * g_pGalaxy->GetRZLawValue(kLawStarbaseTax));
 }
 
-LONG classCivilization::CalcStarbaseTaxReceived() {
-  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawStarbaseTax) || m_NumStarbases < 1) return 0;
+LONG CivTreasury::CalcStarbaseTaxReceived() {
+  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawStarbaseTax) || Civ().Statistics().m_NumStarbases < 1) return 0;
   LONGLONG count = 0;
   ForEachLiveShip([&](const classStarShip& ship) {
-    if (ship.GetOwner() != m_PlayerID && ship.IsStarbase() && ZOCOwnerAt(ship) == m_PlayerID) ++count;
+    if (ship.GetOwner() != Civ().m_PlayerID && ship.IsStarbase() && ZOCOwnerAt(ship) == Civ().m_PlayerID) ++count;
   });
   return Clamp(count * g_pGalaxy->GetRZLawValue(kLawStarbaseTax));
 }
 
-LONG classCivilization::CalcWarTax() {
-  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawWarTax) || m_RZMember == 0) return 0;
+LONG CivTreasury::CalcWarTax() {
+  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawWarTax) || Civ().TradeRoutes().m_RZMember == 0) return 0;
   LONGLONG wars = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* other = EmpireAtSlot(slot);
-    if (other != this && IsLivingEmpire(other) && GetRelation(static_cast<ULONG>(slot)) == RELATION_WAR)
+    if (other != &Civ() && IsLivingEmpire(other) && Civ().Relations().GetRelation(static_cast<ULONG>(slot)) == RELATION_WAR)
       ++wars;
   }
   return Clamp(wars * g_pGalaxy->GetRZLawValue(kLawWarTax));
 }
 
-LONG classCivilization::CalcPlanetTax(LONG toward) {
+LONG CivTreasury::CalcPlanetTax(LONG toward) {
   if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawPlanetTax)) return 0;
-  const classCivilization* member = toward == -1 ? this : EmpireAtSlot(toward);
+  const classCivilization* member = toward == -1 ? &Civ() : EmpireAtSlot(toward);
   if (!IsLivingEmpire(member) || member->m_RZMember == 0) return 0;
   LONGLONG count = 0;
   const LONG planets = g_pGalaxy->GetPlanetCount();
   for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
     const classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    if (planet == nullptr || planet->GetOwner() != m_PlayerID) continue;
+    if (planet == nullptr || planet->GetOwner() != Civ().m_PlayerID) continue;
     const LONG zone = ZOCOwnerAt(*planet);
     if (zone == -1 || zone == planet->GetOwner()) continue;
     if (toward != -1 && zone != toward) continue;
@@ -371,22 +371,22 @@ LONG classCivilization::CalcPlanetTax(LONG toward) {
   return Clamp(count * g_pGalaxy->GetRZLawValue(kLawPlanetTax));
 }
 
-LONG classCivilization::CalcPlanetTaxReceived() {
+LONG CivTreasury::CalcPlanetTaxReceived() {
   LONGLONG sum = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* other = EmpireAtSlot(slot);
-    if (other != this && IsLivingEmpire(other)) sum += other->CalcPlanetTax(m_PlayerID);
+    if (other != &Civ() && IsLivingEmpire(other)) sum += other->CalcPlanetTax(Civ().m_PlayerID);
   }
   return Clamp(sum);
 }
 
-LONG classCivilization::CalcDestabilization(LONG slot) {
+LONG CivTreasury::CalcDestabilization(LONG slot) {
   if (m_GrossIncome < 0) {
     if (slot == -1) m_DestabilizationTotal = 0;
     return 0;
   }
   const auto against = [this](LONG target) -> LONGLONG {
-    if (target == m_PlayerID || !IsLivingEmpire(EmpireAtSlot(target))) return 0;
+    if (target == Civ().m_PlayerID || !IsLivingEmpire(EmpireAtSlot(target))) return 0;
     return static_cast<LONGLONG>(m_DestabilizationPercent[target]) * m_GrossIncome / 100;
   };
   if (slot != -1) return slot >= 0 && slot < NUM_CIV_SLOTS ? Clamp(against(slot)) : 0;
@@ -395,24 +395,24 @@ LONG classCivilization::CalcDestabilization(LONG slot) {
   return m_DestabilizationTotal = Clamp(total);
 }
 
-LONG classCivilization::GetDestabilizationPercent(LONG slot) const {
+LONG CivTreasury::GetDestabilizationPercent(LONG slot) const {
   return slot >= 0 && slot < NUM_CIV_SLOTS ? m_DestabilizationPercent[slot] : 0;
 }
 
-void classCivilization::SetDestabilizationPercent(LONG slot, LONG percent) {
+void CivTreasury::SetDestabilizationPercent(LONG slot, LONG percent) {
   if (slot < 0 || slot >= NUM_CIV_SLOTS) return;
   m_DestabilizationPercent[slot] = std::clamp<LONG>(percent, 0, MAX_DESTABILIZATION_PERCENT);
 }
 
 // ---- Agents and the espionage money
 
-DWORD classCivilization::GetAgentCost() const {
+DWORD CivEspionage::GetAgentCost() const {
   const LONG made = std::max<LONG>(m_AgentsMade, 0);
   const double base = made <= 4 ? 100.0 : made <= 8 ? 600.0 : made <= 16 ? 900.0 : 1800.0;
   return static_cast<DWORD>(TruncToLong(std::pow(static_cast<double>(made), 1.5) * 10.0 + base));
 }
 
-LONG classCivilization::GetTurnsToNextAgent() {
+LONG CivEspionage::GetTurnsToNextAgent() {
   const LONGLONG budget = GetEspionageBudget();
   if (budget == 0) return -1;
   const LONGLONG cost = GetAgentCost();
@@ -421,37 +421,37 @@ LONG classCivilization::GetTurnsToNextAgent() {
   return Clamp((left + budget - 1) / budget);
 }
 
-LONG classCivilization::GetAgentProgressPercent() const {
+LONG CivEspionage::GetAgentProgressPercent() const {
   const double base = m_EspionageBudget <= 100 ? 100.0 : m_EspionageBudget <= 300 ? 300.0 : 1200.0;
   return TruncToLong(static_cast<double>(m_AgentProgress) / (base + 10.0 * m_AgentsMade) * 100.0);
 }
 
-classSpyAgent* classCivilization::GetAgentListEntry(LONG index) const {
+classSpyAgent* CivEspionage::GetAgentListEntry(LONG index) const {
   return index >= 0 && static_cast<size_t>(index) < m_Agents.size()
              ? m_Agents[static_cast<size_t>(index)].get()
              : nullptr;
 }
 
-classSpyAgent* classCivilization::GetPlacedAgent(LONG index) const {
+classSpyAgent* CivEspionage::GetPlacedAgent(LONG index) const {
   return index >= 0 && static_cast<size_t>(index) < m_ForeignAgents.size()
              ? m_ForeignAgents[static_cast<size_t>(index)].get()
              : nullptr;
 }
 
-void classCivilization::RunEspionageMoney() {
-  const LONGLONG budget = GetEspionageBudget();
-  const LONGLONG ability = GetAbility(ABILITY_ESPIONAGE);
+void CivTreasury::RunEspionageMoney() {
+  const LONGLONG budget = Civ().Espionage().GetEspionageBudget();
+  const LONGLONG ability = Civ().Abilities().GetAbility(ABILITY_ESPIONAGE);
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-    m_EspionagePoints[slot] = Clamp(m_EspionagePoints[slot] + budget + budget * ability / 100);
+    Civ().Espionage().m_EspionagePoints[slot] = Clamp(Civ().Espionage().m_EspionagePoints[slot] + budget + budget * ability / 100);
     m_DestabilizationPoints[slot] =
         Clamp(static_cast<LONGLONG>(m_DestabilizationPoints[slot]) + CalcDestabilization(slot));
   }
-  MakeAgentsFromBudget(budget);
+  Civ().Espionage().MakeAgentsFromBudget(budget);
 }
 
 // ---- The turn's money
 
-void classCivilization::ProcessTurnMoney() {
+void CivTreasury::ProcessTurnMoney() {
   if (g_pGalaxy == nullptr) return;
   const LONGLONG net = static_cast<LONGLONG>(CalcIncome(0)) - CalcExpenses();
   RunEspionageMoney();
@@ -459,16 +459,16 @@ void classCivilization::ProcessTurnMoney() {
   if (g_pGalaxy->GetAverageAIIntelligence() < kEasyIntelligence && m_Treasury < EASY_DEBT_FLOOR)
     m_Treasury = EASY_DEBT_FLOOR;
 
-  if (m_PlayerID >= 0 && static_cast<ULONG>(m_PlayerID) == g_ulLocalPlayerID) {
+  if (Civ().m_PlayerID >= 0 && static_cast<ULONG>(Civ().m_PlayerID) == g_ulLocalPlayerID) {
     LONG& firstDebt = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT];
     if (firstDebt == 0 && m_Treasury <= FIRST_DEBT_TREASURY) {
-      g_pGalaxy->QueueMessagePopup(GetRobotImage(false), TableText("EventScreen", "FirstDebt"), nullptr, -1,
+      g_pGalaxy->QueueMessagePopup(Civ().Identity().GetRobotImage(false), TableText("EventScreen", "FirstDebt"), nullptr, -1,
                                    -1, 0);
       firstDebt = 1;
     }
     LONG& angryDebt = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT];
     if (angryDebt == 0 && m_DebtTurns >= DEEP_DEBT_TURNS) {
-      g_pGalaxy->QueueMessagePopup(GetRobotImage(false), TableText("EventScreen", "FirstAngryDebt"), nullptr,
+      g_pGalaxy->QueueMessagePopup(Civ().Identity().GetRobotImage(false), TableText("EventScreen", "FirstAngryDebt"), nullptr,
                                    -1, -1, 0);
       angryDebt = 1;
     }

@@ -6,19 +6,19 @@
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
-LONG classCivilization::AddTreaty(ITreaty* treaty) {
+LONG CivTreaties::AddTreaty(ITreaty* treaty) {
   if (treaty == nullptr) return 0;
   m_Treaties.emplace_back(treaty);
   return 1;
 }
 
-void classCivilization::GetTreaties(std::vector<CCoreRef<ITreaty>>& out) const { out = m_Treaties; }
+void CivTreaties::GetTreaties(std::vector<CCoreRef<ITreaty>>& out) const { out = m_Treaties; }
 
-void classCivilization::UpdateTreaties() {
+void CivTreaties::UpdateTreaties() {
   for (size_t i = 0; i < m_Treaties.size();) {
     ITreaty* treaty = m_Treaties[i].Get();
     if (treaty->IsActive()) {
-      if (treaty->GetFirstParty() == this) treaty->UpdateShare();
+      if (treaty->GetFirstParty() == &Civ()) treaty->UpdateShare();
       ++i;
       continue;
     }
@@ -28,11 +28,11 @@ void classCivilization::UpdateTreaties() {
   }
 }
 
-bool classCivilization::IsTreatyAvailableWith(LONG kind, classCivilization* other) {
-  return IsTreatyAvailable(kind, this, other);
+bool CivTreaties::IsTreatyAvailableWith(LONG kind, classCivilization* other) {
+  return IsTreatyAvailable(kind, &Civ(), other);
 }
 
-ITreaty* classCivilization::FindActiveTreaty(LONG kind, LONG slot, bool secondPartyOnly) const {
+ITreaty* CivTreaties::FindActiveTreaty(LONG kind, LONG slot, bool secondPartyOnly) const {
   const auto holdsSlot = [slot](const classCivilization* party) {
     return party != nullptr && party->m_PlayerID == slot;
   };
@@ -62,32 +62,32 @@ LONG CountTreaties(const std::vector<CCoreRef<ITreaty>>& treaties, const classCi
 
 }  // namespace
 
-LONG classCivilization::CountTreatiesAsFirstParty(LONG kind, const classCivilization* other,
+LONG CivTreaties::CountTreatiesAsFirstParty(LONG kind, const classCivilization* other,
                                                   bool activeOnly) const {
-  return CountTreaties(m_Treaties, this, kind, other, activeOnly, true);
+  return CountTreaties(m_Treaties, &Civ(), kind, other, activeOnly, true);
 }
 
-LONG classCivilization::CountTreatiesAsSecondParty(LONG kind, const classCivilization* other,
+LONG CivTreaties::CountTreatiesAsSecondParty(LONG kind, const classCivilization* other,
                                                    bool activeOnly) const {
-  return CountTreaties(m_Treaties, this, kind, other, activeOnly, false);
+  return CountTreaties(m_Treaties, &Civ(), kind, other, activeOnly, false);
 }
 
 // A slot without an empire is party to no treaty.
-LONG classCivilization::CountTreatiesAsFirstPartyBySlot(LONG kind, LONG slot, bool activeOnly) const {
+LONG CivTreaties::CountTreatiesAsFirstPartyBySlot(LONG kind, LONG slot, bool activeOnly) const {
   const classCivilization* other = empire_walks::CivAt(slot);
   return other != nullptr ? CountTreatiesAsFirstParty(kind, other, activeOnly) : 0;
 }
 
-LONG classCivilization::CountTreatiesAsSecondPartyBySlot(LONG kind, LONG slot, bool activeOnly) const {
+LONG CivTreaties::CountTreatiesAsSecondPartyBySlot(LONG kind, LONG slot, bool activeOnly) const {
   const classCivilization* other = empire_walks::CivAt(slot);
   return other != nullptr ? CountTreatiesAsSecondParty(kind, other, activeOnly) : 0;
 }
 
-LONG classCivilization::GetTreatyShareBonus(LONG kind) {
+LONG CivTreaties::GetTreatyShareBonus(LONG kind) {
   LONGLONG sum = 0;
   for (const CCoreRef<ITreaty>& treaty : m_Treaties)
     if (treaty->GetKind() == static_cast<DWORD>(kind) && treaty->IsActive() &&
-        treaty->GetSecondParty() == this)
+        treaty->GetSecondParty() == &Civ())
       sum += GetTreatyShareAmount(treaty.Get());
   return ClampToLong(sum);
 }

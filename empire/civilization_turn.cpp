@@ -32,35 +32,35 @@ LONG AgeLeaseList(KXOwnedList<classLease>& list, Drop drop) {
 
 }  // namespace
 
-void classCivilization::UpdateLeases() {
-  m_LeasePayments = AgeLeaseList(m_Leases, [](const classLease&) { return false; });
+void CivTurnUpkeep::UpdateLeases() {
+  Civ().Treasury().m_LeasePayments = AgeLeaseList(Civ().Leases().m_Leases, [](const classLease&) { return false; });
 }
 
-void classCivilization::UpdatePayments() {
-  m_AgreementTotal = AgeLeaseList(m_Agreements, [](const classLease& payment) {
+void CivTurnUpkeep::UpdatePayments() {
+  Civ().Treasury().m_AgreementTotal = AgeLeaseList(Civ().Leases().m_Agreements, [](const classLease& payment) {
     const classCivilization* other =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(payment.m_Partner)) : nullptr;
     return other != nullptr && other->m_Eliminated != 0;
   });
 }
 
-void classCivilization::RenewAutomaticOrders() {
+void CivTurnUpkeep::RenewAutomaticOrders() {
   if (g_pGalaxy == nullptr) return;
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;) {
     // The next one first: renewing an order may not unlink the ship, but it
     // may reach further down the list.
     auto* next = static_cast<classStarShip*>(ship->GetNext());
-    if (ship->GetOwner() == m_PlayerID && !ship->IsOnTradeRoute()) ship->ContinueAutoMode();
+    if (ship->GetOwner() == Civ().m_PlayerID && !ship->IsOnTradeRoute()) ship->ContinueAutoMode();
     ship = next;
   }
 }
 
-void classCivilization::UpdateDebtTurns() {
-  if (m_Treasury < 0) {
-    ++m_DebtTurns;
-  } else if (m_DebtTurns > 10) {
-    m_DebtTurns = 10;
-  } else if (m_DebtTurns > 0) {
-    --m_DebtTurns;
+void CivTurnUpkeep::UpdateDebtTurns() {
+  if (Civ().Treasury().m_Treasury < 0) {
+    ++Civ().Treasury().m_DebtTurns;
+  } else if (Civ().Treasury().m_DebtTurns > 10) {
+    Civ().Treasury().m_DebtTurns = 10;
+  } else if (Civ().Treasury().m_DebtTurns > 0) {
+    --Civ().Treasury().m_DebtTurns;
   }
 }

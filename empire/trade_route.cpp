@@ -327,19 +327,19 @@ void CTradeRoute::ResolveAfterLoad() {
 
 // ---- The empire's routes
 
-LONG classCivilization::GetMaxTradeRoutes() const {
+LONG CivTradeRoutes::GetMaxTradeRoutes() const {
   if (m_RZMember == 0 || g_pGalaxy == nullptr) return 0;
   // The galaxy-wide modifier and the empire's own ability; the Disease
   // never takes this one.
-  const LONG extra = g_pGalaxy->GetGalaxyModifier(ABILITY_TRADE_ROUTES) + m_Ability[ABILITY_TRADE_ROUTES];
+  const LONG extra = g_pGalaxy->GetGalaxyModifier(ABILITY_TRADE_ROUTES) + Civ().Abilities().m_Ability[ABILITY_TRADE_ROUTES];
   LONG routes = g_pGalaxy->m_lBaseTradeRoutes + (extra >= 0 ? extra : 0);
   routes = std::min<LONG>(routes, NUM_TRADE_ROUTE_SLOTS);
-  if (g_pGalaxy->IsRZLawActive(kLawTradeRouteCap) && m_Alignment <= kLawTradeRouteCapAlignment)
+  if (g_pGalaxy->IsRZLawActive(kLawTradeRouteCap) && Civ().Ethics().m_Alignment <= kLawTradeRouteCapAlignment)
     routes = std::min(routes, g_pGalaxy->GetRZLawValue(kLawTradeRouteCap));
   return std::max<LONG>(routes, 0);
 }
 
-CTradeRoute* classCivilization::FindTradeRouteByShip(const classStarShip* ship) const {
+CTradeRoute* CivTradeRoutes::FindTradeRouteByShip(const classStarShip* ship) const {
   if (ship == nullptr) return nullptr;
   const LONG allowed = GetMaxTradeRoutes();
   for (LONG slot = 0; slot < allowed; ++slot) {
@@ -349,14 +349,14 @@ CTradeRoute* classCivilization::FindTradeRouteByShip(const classStarShip* ship) 
   return nullptr;
 }
 
-LONG classCivilization::FindFreeTradeRouteSlot() const {
+LONG CivTradeRoutes::FindFreeTradeRouteSlot() const {
   const LONG allowed = GetMaxTradeRoutes();
   for (LONG slot = 0; slot < allowed; ++slot)
     if (GetTradeRoute(slot)->m_pSource == nullptr) return slot;
   return -1;
 }
 
-LONG classCivilization::CountTradeRoutes() {
+LONG CivTradeRoutes::CountTradeRoutes() {
   LONG count = 0;
   const LONG allowed = GetMaxTradeRoutes();
   for (LONG slot = 0; slot < allowed; ++slot)
@@ -364,14 +364,14 @@ LONG classCivilization::CountTradeRoutes() {
   return m_NumTradeRoutes = count;
 }
 
-bool classCivilization::CanTradeWith(LONG slot) const {
+bool CivTradeRoutes::CanTradeWith(LONG slot) const {
   const classCivilization* other = CivAt(slot);
   if (other == nullptr || other->m_Eliminated != 0 || m_RZMember == 0 || other->m_RZMember == 0) return false;
-  if (IsAtWarWith(static_cast<ULONG>(slot))) return false;
-  return !GetTradeEmbargo(slot) && !other->GetTradeEmbargo(m_PlayerID);
+  if (Civ().Relations().IsAtWarWith(static_cast<ULONG>(slot))) return false;
+  return !GetTradeEmbargo(slot) && !other->GetTradeEmbargo(Civ().m_PlayerID);
 }
 
-bool classCivilization::HasTradeRouteWith(LONG slot) const {
+bool CivTradeRoutes::HasTradeRouteWith(LONG slot) const {
   const classCivilization* other = CivAt(slot);
   if (other == nullptr) return false;
   const auto runsTo = [](const classCivilization& from, LONG to) {
@@ -381,10 +381,10 @@ bool classCivilization::HasTradeRouteWith(LONG slot) const {
     }
     return false;
   };
-  return runsTo(*this, slot) || runsTo(*other, m_PlayerID);
+  return runsTo(Civ(), slot) || runsTo(*other, Civ().m_PlayerID);
 }
 
-CTradeRoute* classCivilization::EstablishTradeRoute(classStarShip* freighter, classPlanet* planet) {
+CTradeRoute* CivTradeRoutes::EstablishTradeRoute(classStarShip* freighter, classPlanet* planet) {
   GameStateGuard guard;
   if (freighter == nullptr || planet == nullptr || !CanTradeWith(planet->GetOwner())) return nullptr;
   const LONG slot = FindFreeTradeRouteSlot();
@@ -400,11 +400,11 @@ CTradeRoute* classCivilization::EstablishTradeRoute(classStarShip* freighter, cl
     firstShown = 1;
   }
   freighter->m_lTradeRouteIndex = slot;
-  UIRefreshTradeRoute(m_PlayerID, slot);
+  UIRefreshTradeRoute(Civ().m_PlayerID, slot);
   return route;
 }
 
-LONG classCivilization::OnFreighterArrived(classStarShip* freighter, classPlanet* planet) {
+LONG CivTradeRoutes::OnFreighterArrived(classStarShip* freighter, classPlanet* planet) {
   GameStateGuard guard;
   CTradeRoute* route = FindTradeRouteByShip(freighter);
   if (route == nullptr || planet == nullptr) return 0;
@@ -437,52 +437,52 @@ void CancelRoutesWhere(classCivilization& civ, Match match) {
 
 }  // namespace
 
-void classCivilization::CancelTradeRoutesFrom(classPlanet* planet) {
+void CivTradeRoutes::CancelTradeRoutesFrom(classPlanet* planet) {
   if (planet == nullptr) return;
-  CancelRoutesWhere(*this, [planet](const CTradeRoute& route) { return route.m_pSource == planet; });
+  CancelRoutesWhere(Civ(), [planet](const CTradeRoute& route) { return route.m_pSource == planet; });
 }
 
-void classCivilization::CancelTradeRoutesTo(classPlanet* planet) {
+void CivTradeRoutes::CancelTradeRoutesTo(classPlanet* planet) {
   if (planet == nullptr) return;
-  CancelRoutesWhere(*this, [planet](const CTradeRoute& route) { return route.m_pDestination == planet; });
+  CancelRoutesWhere(Civ(), [planet](const CTradeRoute& route) { return route.m_pDestination == planet; });
 }
 
-void classCivilization::CancelTradeRoutesToCiv(LONG slot) {
-  CancelRoutesWhere(*this, [slot](const CTradeRoute& route) {
+void CivTradeRoutes::CancelTradeRoutesToCiv(LONG slot) {
+  CancelRoutesWhere(Civ(), [slot](const CTradeRoute& route) {
     return route.m_pDestination != nullptr && route.m_pDestination->GetOwner() == slot;
   });
 }
 
-bool classCivilization::GetTradeEmbargo(LONG slot) const {
+bool CivTradeRoutes::GetTradeEmbargo(LONG slot) const {
   return slot >= 0 && slot < NUM_CIV_SLOTS && m_TradeEmbargo[slot] != 0;
 }
 
-void classCivilization::SetTradeEmbargo(LONG slot, bool embargo) {
+void CivTradeRoutes::SetTradeEmbargo(LONG slot, bool embargo) {
   GameStateGuard guard;
   classCivilization* other = CivAt(slot);
-  if (slot == m_PlayerID || other == nullptr) return;
+  if (slot == Civ().m_PlayerID || other == nullptr) return;
   m_TradeEmbargo[slot] = embargo ? 1 : 0;
   if (!embargo) return;
   CancelTradeRoutesToCiv(slot);
-  other->CancelTradeRoutesToCiv(m_PlayerID);
+  other->CancelTradeRoutesToCiv(Civ().m_PlayerID);
 }
 
-void classCivilization::LeaveRovereZavozuz() {
+void CivTradeRoutes::LeaveRovereZavozuz() {
   GameStateGuard guard;
   if (CStoryGenerator* story = GalaxyStoryGenerator(); story != nullptr && m_RZMember != 0)
-    story->Record(STORY_RACE_LEFT_COUNCIL, g_pGalaxy->GetTurnNumber(), {m_PlayerID}, {});
+    story->Record(STORY_RACE_LEFT_COUNCIL, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID}, {});
   m_RZMember = 0;
-  CancelRoutesWhere(*this, [](const CTradeRoute&) { return true; });
+  CancelRoutesWhere(Civ(), [](const CTradeRoute&) { return true; });
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other != nullptr && other != this && other->m_Eliminated == 0)
-      other->CancelTradeRoutesToCiv(m_PlayerID);
+    if (other != nullptr && other != &Civ() && other->m_Eliminated == 0)
+      other->CancelTradeRoutesToCiv(Civ().m_PlayerID);
   }
-  if (IsLocalSlot(m_PlayerID) && g_pGalaxy != nullptr)
+  if (IsLocalSlot(Civ().m_PlayerID) && g_pGalaxy != nullptr)
     for (auto& law : g_pGalaxy->m_RZLaws) std::fill(std::begin(law), std::end(law), 0);
 }
 
-bool classCivilization::IsTradeRouteInSector(LONG sx, LONG sy) const {
+bool CivTradeRoutes::IsTradeRouteInSector(LONG sx, LONG sy) const {
   const LONG D = TILES_PER_SECTOR * sx;
   const LONG C = TILES_PER_SECTOR * sy;
   const LONG last = TILES_PER_SECTOR - 1;
@@ -490,7 +490,7 @@ bool classCivilization::IsTradeRouteInSector(LONG sx, LONG sy) const {
   const LONG allowed = GetMaxTradeRoutes();
   for (LONG slot = 0; slot < allowed; ++slot) {
     const CTradeRoute* route = GetTradeRoute(slot);
-    if (!route->IsActive() || AtWarWithOwner(this, route->m_pDestination->GetOwner())) continue;
+    if (!route->IsActive() || AtWarWithOwner(&Civ(), route->m_pDestination->GetOwner())) continue;
     const LONG x1 = route->m_pSource->GetTileX();
     const LONG y1 = route->m_pSource->GetTileY();
     const LONG x2 = route->m_pDestination->GetTileX();
@@ -520,7 +520,7 @@ bool classCivilization::IsTradeRouteInSector(LONG sx, LONG sy) const {
 
 // ---- Income
 
-LONG classCivilization::RouteIncome(CTradeRoute* route) {
+LONG CivTradeRoutes::RouteIncome(CTradeRoute* route) {
   if (route == nullptr || route->m_pFreighter == nullptr || !route->m_pFreighter->HasOrders()) return 0;
   if (g_pGalaxy == nullptr || route->m_pSource == nullptr || route->m_pDestination == nullptr) return 0;
   route->GetLength(false);
@@ -531,7 +531,7 @@ LONG classCivilization::RouteIncome(CTradeRoute* route) {
   const LONG people = route->m_pSource->GetPopulation() + route->m_pDestination->GetPopulation();
   const LONGLONG base = static_cast<LONGLONG>(0.5 * across * std::pow(std::max(people, 0) * 0.01, 0.4));
 
-  LONG ability = GetAbility(ABILITY_TRADE);
+  LONG ability = Civ().Abilities().GetAbility(ABILITY_TRADE);
   const classCivilization* sourceOwner = CivAt(route->m_pSource->GetOwner());
   const classCivilization* destinationOwner = CivAt(route->m_pDestination->GetOwner());
   if (sourceOwner != nullptr && destinationOwner != nullptr && sourceOwner->m_EthicalType == ETHICS_GOOD &&
@@ -544,11 +544,11 @@ LONG classCivilization::RouteIncome(CTradeRoute* route) {
     established = classGalaxy::FIRST_YEAR;
   const LONGLONG age = static_cast<LONGLONG>(g_pGalaxy->m_lYear) - established;
   income += 3 * age;
-  if (GetSuperAbility() == kSuperTrader) income += 8 * age;
+  if (Civ().Abilities().GetSuperAbility() == kSuperTrader) income += 8 * age;
 
   income = static_cast<LONGLONG>(static_cast<double>(income) * ProgressFactor(q) + 1.0);
   // Only a positive income has a real power.
-  if (m_Treasury > kRichTreasury && income > 0)
+  if (Civ().Treasury().m_Treasury > kRichTreasury && income > 0)
     income = static_cast<LONGLONG>(std::pow(static_cast<double>(income), 0.85));
   LONG result = ClampToLong(income);
   const LONG bonus = route->m_pFreighter->GetStarbaseTradeAssist(result);
@@ -582,31 +582,31 @@ bool EndBelongsTo(const classPlanet* planet, LONG slot) {
 
 }  // namespace
 
-LONG classCivilization::CalcTradeIncome() {
+LONG CivTradeRoutes::CalcTradeIncome() {
   LONGLONG total = 0;
-  if (m_RZMember != 0) ForEachActiveRoute(*this, [&](CTradeRoute& route) { total += RouteIncome(&route); });
+  if (m_RZMember != 0) ForEachActiveRoute(Civ(), [&](CTradeRoute& route) { total += RouteIncome(&route); });
   // The other end of a route earns what its owner earns.
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other == nullptr || other == this || other->m_Eliminated != 0 || other->m_RZMember == 0) continue;
+    if (other == nullptr || other == &Civ() || other->m_Eliminated != 0 || other->m_RZMember == 0) continue;
     ForEachActiveRoute(*other, [&](CTradeRoute& route) {
-      if (EndBelongsTo(route.m_pSource, m_PlayerID) || EndBelongsTo(route.m_pDestination, m_PlayerID))
+      if (EndBelongsTo(route.m_pSource, Civ().m_PlayerID) || EndBelongsTo(route.m_pDestination, Civ().m_PlayerID))
         total += other->RouteIncome(&route);
     });
   }
   total = CutByLaw(total);
   if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawTradeIncomeDoubled)) total *= 2;
   if (g_pGalaxy != nullptr && g_pGalaxy->IsEventInForce(classGalaxy::EVENT_CORRUPTION)) total *= 3;
-  return m_TradeIncome = ClampToLong(total);
+  return Civ().Treasury().m_TradeIncome = ClampToLong(total);
 }
 
-LONG classCivilization::CalcOwnTradeIncome() {
+LONG CivTradeRoutes::CalcOwnTradeIncome() {
   LONGLONG total = 0;
-  if (m_RZMember != 0) ForEachActiveRoute(*this, [&](CTradeRoute& route) { total += RouteIncome(&route); });
+  if (m_RZMember != 0) ForEachActiveRoute(Civ(), [&](CTradeRoute& route) { total += RouteIncome(&route); });
   return m_OwnTradeIncome = ClampToLong(CutByLaw(total));
 }
 
-LONG classCivilization::CalcTradeIncomeTo(LONG slot) {
+LONG CivTradeRoutes::CalcTradeIncomeTo(LONG slot) {
   LONGLONG total = 0;
   for (int i = 0; i < NUM_TRADE_ROUTE_SLOTS; ++i) {
     CTradeRoute* route = GetTradeRoute(i);
@@ -615,32 +615,32 @@ LONG classCivilization::CalcTradeIncomeTo(LONG slot) {
   return m_TradeIncomeTo = ClampToLong(total);
 }
 
-LONG classCivilization::CalcTradeIncomeWith(LONG slot) {
+LONG CivTradeRoutes::CalcTradeIncomeWith(LONG slot) {
   LONGLONG total = CalcTradeIncomeTo(slot);
   if (classCivilization* other = CivAt(slot)) {
     for (int i = 0; i < NUM_TRADE_ROUTE_SLOTS; ++i) {
       CTradeRoute* route = other->GetTradeRoute(i);
-      if (route->m_lLastIncome != 0 && EndBelongsTo(route->m_pDestination, m_PlayerID))
+      if (route->m_lLastIncome != 0 && EndBelongsTo(route->m_pDestination, Civ().m_PlayerID))
         total += other->RouteIncome(route);
     }
   }
   return m_TradeIncomeWith = ClampToLong(total);
 }
 
-LONG classCivilization::CalcTradeIncomeFromOthers() {
+LONG CivTradeRoutes::CalcTradeIncomeFromOthers() {
   LONGLONG total = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other == nullptr || other == this || other->m_Eliminated != 0) continue;
+    if (other == nullptr || other == &Civ() || other->m_Eliminated != 0) continue;
     ForEachActiveRoute(*other, [&](CTradeRoute& route) {
-      if (route.m_lLastIncome != 0 && EndBelongsTo(route.m_pDestination, m_PlayerID))
+      if (route.m_lLastIncome != 0 && EndBelongsTo(route.m_pDestination, Civ().m_PlayerID))
         total += other->RouteIncome(&route);
     });
   }
   return m_TradeIncomeFromOthers = ClampToLong(total);
 }
 
-LONG classCivilization::GetTradeIncomeShare() {
+LONG CivTradeRoutes::GetTradeIncomeShare() {
   LONGLONG all = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
     if (classCivilization* civ = CivAt(slot)) all += civ->CalcTradeIncome();

@@ -1,6 +1,8 @@
 #include "galaxy/galaxy.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "core/debug_log.h"
 #include "core/ini_file.h"
@@ -27,6 +29,7 @@
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/star.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
 
@@ -43,13 +46,157 @@ void SwitchDataSet(GameDataSet dataSet) {
   if (g_pGalaxy != nullptr) g_pGalaxy->LoadMods(dataSet == GameDataSet::OnlineRanked);
 }
 
+// The root of the galaxy being made, for its topics' constructors (a
+// GalaxyState would also match their deleted copy constructors).
+classGalaxy& RootOf(GalaxyState& galaxy) { return galaxy; }
+
 // Galaxies alive: the switch stays installed while there is one.
 std::atomic<int> g_LivingGalaxies{0};
 
 }  // namespace
 
 classGalaxy::classGalaxy()
-    : m_pDefinitions(std::make_unique<CGameDefinitions>()), m_pPhrases(std::make_unique<CPhraseDatabase>()) {
+    : m_pDefinitions(std::make_unique<CGameDefinitions>()), m_pPhrases(std::make_unique<CPhraseDatabase>()) {}
+
+classGalaxy::~classGalaxy() = default;
+
+// The topics start empty; GalaxyState fills in the galaxy around them.
+GalaxyCalendar::GalaxyCalendar(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyCalendar::~GalaxyCalendar() = default;
+GalaxyCivTurn::GalaxyCivTurn(classGalaxy& galaxy) : GalaxyPart(galaxy) {
+  for (auto& row : m_SectorOwner) std::fill(std::begin(row), std::end(row), -1);
+}
+GalaxyCivTurn::~GalaxyCivTurn() = default;
+GalaxyClearing::GalaxyClearing(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyClearing::~GalaxyClearing() = default;
+GalaxyCreation::GalaxyCreation(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyCreation::~GalaxyCreation() = default;
+GalaxyDataLoad::GalaxyDataLoad(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyDataLoad::~GalaxyDataLoad() = default;
+GalaxyDescriptions::GalaxyDescriptions(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyDescriptions::~GalaxyDescriptions() = default;
+GalaxyEmpires::GalaxyEmpires(classGalaxy& galaxy) : GalaxyPart(galaxy) { std::fill(std::begin(m_SlotRemap), std::end(m_SlotRemap), -1); }
+GalaxyEmpires::~GalaxyEmpires() = default;
+GalaxyEndGameRecord::GalaxyEndGameRecord(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyEndGameRecord::~GalaxyEndGameRecord() = default;
+GalaxyEvents::GalaxyEvents(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyEvents::~GalaxyEvents() = default;
+GalaxyFleets::GalaxyFleets(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyFleets::~GalaxyFleets() = default;
+GalaxyGeneration::GalaxyGeneration(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyGeneration::~GalaxyGeneration() = default;
+GalaxyImprovements::GalaxyImprovements(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyImprovements::~GalaxyImprovements() = default;
+GalaxyLists::GalaxyLists(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyLists::~GalaxyLists() = default;
+GalaxyMap::GalaxyMap(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyMap::~GalaxyMap() = default;
+GalaxyMessages::GalaxyMessages(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyMessages::~GalaxyMessages() = default;
+GalaxyMusic::GalaxyMusic(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyMusic::~GalaxyMusic() = default;
+GalaxyObjects::GalaxyObjects(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyObjects::~GalaxyObjects() = default;
+GalaxyOrders::GalaxyOrders(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyOrders::~GalaxyOrders() = default;
+GalaxyOwnership::GalaxyOwnership(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyOwnership::~GalaxyOwnership() = default;
+GalaxyRatings::GalaxyRatings(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyRatings::~GalaxyRatings() = default;
+GalaxyRegistries::GalaxyRegistries(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyRegistries::~GalaxyRegistries() = default;
+GalaxySaves::GalaxySaves(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxySaves::~GalaxySaves() = default;
+GalaxyScenario::GalaxyScenario(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyScenario::~GalaxyScenario() = default;
+GalaxySenate::GalaxySenate(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxySenate::~GalaxySenate() = default;
+GalaxySettings::GalaxySettings(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxySettings::~GalaxySettings() = default;
+GalaxyShipRegistry::GalaxyShipRegistry(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyShipRegistry::~GalaxyShipRegistry() = default;
+GalaxyShips::GalaxyShips(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyShips::~GalaxyShips() = default;
+GalaxySmallObjects::GalaxySmallObjects(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxySmallObjects::~GalaxySmallObjects() = default;
+GalaxyTechs::GalaxyTechs(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyTechs::~GalaxyTechs() = default;
+GalaxyTurn::GalaxyTurn(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyTurn::~GalaxyTurn() = default;
+GalaxyUnits::GalaxyUnits(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyUnits::~GalaxyUnits() = default;
+GalaxyVictory::GalaxyVictory(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyVictory::~GalaxyVictory() = default;
+GalaxyWonders::GalaxyWonders(classGalaxy& galaxy) : GalaxyPart(galaxy) {}
+GalaxyWonders::~GalaxyWonders() = default;
+
+GalaxyState::GalaxyState()
+    : GalaxyTechs(RootOf(*this)),
+      GalaxySettings(RootOf(*this)),
+      GalaxyShips(RootOf(*this)),
+      GalaxyImprovements(RootOf(*this)),
+      GalaxyCalendar(RootOf(*this)),
+      GalaxyEvents(RootOf(*this)),
+      GalaxyTurn(RootOf(*this)),
+      GalaxyObjects(RootOf(*this)),
+      GalaxyVictory(RootOf(*this)),
+      GalaxyUnits(RootOf(*this)),
+      GalaxyEmpires(RootOf(*this)),
+      GalaxySaves(RootOf(*this)),
+      GalaxySmallObjects(RootOf(*this)),
+      GalaxyGeneration(RootOf(*this)),
+      GalaxyWonders(RootOf(*this)),
+      GalaxyLists(RootOf(*this)),
+      GalaxyCivTurn(RootOf(*this)),
+      GalaxyDataLoad(RootOf(*this)),
+      GalaxyCreation(RootOf(*this)),
+      GalaxySenate(RootOf(*this)),
+      GalaxyRatings(RootOf(*this)),
+      GalaxyScenario(RootOf(*this)),
+      GalaxyClearing(RootOf(*this)),
+      GalaxyRegistries(RootOf(*this)),
+      GalaxyOwnership(RootOf(*this)),
+      GalaxyOrders(RootOf(*this)),
+      GalaxyShipRegistry(RootOf(*this)),
+      GalaxyFleets(RootOf(*this)),
+      GalaxyMusic(RootOf(*this)),
+      GalaxyDescriptions(RootOf(*this)),
+      GalaxyEndGameRecord(RootOf(*this)),
+      GalaxyMessages(RootOf(*this)),
+      GalaxyMap(RootOf(*this)) {
+  m_pTechsTopic = this;
+  m_pSettingsTopic = this;
+  m_pShipsTopic = this;
+  m_pImprovementsTopic = this;
+  m_pCalendarTopic = this;
+  m_pEventsTopic = this;
+  m_pTurnTopic = this;
+  m_pObjectsTopic = this;
+  m_pVictoryTopic = this;
+  m_pUnitsTopic = this;
+  m_pEmpiresTopic = this;
+  m_pSavesTopic = this;
+  m_pSmallObjectsTopic = this;
+  m_pGenerationTopic = this;
+  m_pWondersTopic = this;
+  m_pListsTopic = this;
+  m_pCivTurnsTopic = this;
+  m_pDataLoadTopic = this;
+  m_pCreationTopic = this;
+  m_pSenateTopic = this;
+  m_pRatingsTopic = this;
+  m_pScenarioTopic = this;
+  m_pClearingTopic = this;
+  m_pRegistriesTopic = this;
+  m_pOwnershipTopic = this;
+  m_pOrdersTopic = this;
+  m_pShipRegistryTopic = this;
+  m_pFleetsTopic = this;
+  m_pMusicTopic = this;
+  m_pDescriptionsTopic = this;
+  m_pEndGameRecordTopic = this;
+  m_pMessagesTopic = this;
+  m_pMapTopic = this;
   m_pAIWorker = std::make_unique<CAIWorker>(*this);
   // The tables, lists, counters, the special race slots, the score ranks
   // and the cached technology identifiers (-1 until the technologies load)
@@ -64,7 +211,7 @@ classGalaxy::classGalaxy()
   if (g_LivingGalaxies++ == 0) CGameSession::SetDataSetSwitch(&SwitchDataSet);
 }
 
-classGalaxy::~classGalaxy() {
+GalaxyState::~GalaxyState() {
   DebugMessage("Killing Galaxy");
   // The workers stop and the map objects and empires go while the
   // definitions they point into (improvement records, designs, styles)
@@ -77,7 +224,7 @@ classGalaxy::~classGalaxy() {
 
 CGameDefinitions* GetGameDefinitions() { return g_pGalaxy ? &g_pGalaxy->Definitions() : nullptr; }
 
-GalaxyScope::GalaxyScope() : GalaxyScope(*new classGalaxy()) { m_pOwned.reset(m_pGalaxy); }
+GalaxyScope::GalaxyScope() : GalaxyScope(*new GalaxyState()) { m_pOwned.reset(&GalaxyState::Of(*m_pGalaxy)); }
 
 GalaxyScope::GalaxyScope(classGalaxy& galaxy)
     : m_pGalaxy(&galaxy),

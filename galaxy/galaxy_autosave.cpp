@@ -32,20 +32,20 @@ void SetAutosaveHandler(AutosaveHandler handler) { g_AutosaveHandler = handler; 
 void SetSavePending(bool pending) { g_bSavePending.store(pending, std::memory_order_release); }
 bool IsSavePending() { return g_bSavePending.load(std::memory_order_acquire); }
 
-void classGalaxy::StartAutosave() {
+void GalaxySaves::StartAutosave() {
   // Cleared before the file is made, so the file never holds an autosave
   // still due.
-  m_lAutosaveDue = 0;
+  Galaxy().Turn().m_lAutosaveDue = 0;
   if (g_AutosaveHandler != nullptr) {
     // Saved by the shell on a later frame; the next AI round waits for it.
     SetSavePending(true);
     g_AutosaveHandler();
     return;
   }
-  if (!AreAIWorkersDone())
+  if (!Galaxy().Turn().AreAIWorkersDone())
     DebugError("DANGER WILL ROBINSON! The AutoSave is going before the AI is done moving!!!");
-  AutoSaveGame(*this);
-  if (!AreAIWorkersDone())
+  AutoSaveGame(Galaxy());
+  if (!Galaxy().Turn().AreAIWorkersDone())
     DebugError("DANGER WILL ROBINSON! The AutoSave is STILL going before the AI is done moving!!!");
 }
 

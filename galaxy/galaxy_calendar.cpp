@@ -27,7 +27,7 @@ WorldPoint g_DirectionScreenPoints[DIRECTION_COUNT] = {};
 
 // ---- Calendar
 
-const char* classGalaxy::GetMonthName(LONG month) const {
+const char* GalaxyCalendar::GetMonthName(LONG month) const {
   if (month == 0) month = m_lMonth;
   if (month < 1 || month > 12) return nullptr;
   std::string entry;
@@ -35,7 +35,7 @@ const char* classGalaxy::GetMonthName(LONG month) const {
   return g_pStringTable ? g_pStringTable->GetString("Months", entry.c_str()) : StringTable::NOT_FOUND_TEXT;
 }
 
-std::string classGalaxy::FormatDate(DWORD turn) const {
+std::string GalaxyCalendar::FormatDate(DWORD turn) const {
   const DWORD day = (turn % WEEKS_PER_MONTH) * 7 + 1;
   const LONG month = static_cast<LONG>((turn / WEEKS_PER_MONTH) % 12 + 1);
   const DWORD year = turn / TURNS_PER_YEAR + FIRST_YEAR;
@@ -46,12 +46,12 @@ std::string classGalaxy::FormatDate(DWORD turn) const {
   return out;
 }
 
-void classGalaxy::AdvanceTurnCalendar() {
-  ComputeScoreRanks();
-  m_lZOCRefresh = 0;
-  if (m_lFirstTurn == 0) {
+void GalaxyCalendar::AdvanceTurnCalendar() {
+  Galaxy().Ratings().ComputeScoreRanks();
+  Galaxy().Objects().m_lZOCRefresh = 0;
+  if (Galaxy().Turn().m_lFirstTurn == 0) {
     for (LONG i = 0; i < MAX_PLANETS; ++i) {
-      classColony* colony = GetColony(i);
+      classColony* colony = Galaxy().Objects().GetColony(i);
       // An improvement bought last turn was finished when it was bought:
       // nothing waits for this turn, and the colony may buy again.
       if (colony != nullptr && colony->m_lPurchased != 0 && colony->m_szPurchasedProject[0] == '\0')
@@ -62,63 +62,63 @@ void classGalaxy::AdvanceTurnCalendar() {
     }
   }
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
-    classCivilization* civ = GetCivilization(slot);
+    classCivilization* civ = Galaxy().GetCivilization(slot);
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
     civ->RecalcAllAbilities();
     civ->ExecuteScheduledWars();
   }
-  if (m_lFirstTurn != 0) {
+  if (Galaxy().Turn().m_lFirstTurn != 0) {
     // The first player turn of a game keeps its date.
-    m_lFirstTurn = 0;
+    Galaxy().Turn().m_lFirstTurn = 0;
   } else {
     ++m_lWeekOfMonth;
     SetTurnNumber(GetTurnNumber() + 1);
     if (m_lWeekOfMonth > WEEKS_PER_MONTH) {
       ++m_lMonth;
       m_lWeekOfMonth = 1;
-    } else if (m_lWeekOfMonth == WEEKS_PER_MONTH && m_lMonth == 12 && LocalMayHearTheSenate() &&
-               GetCampaign() == nullptr) {
+    } else if (m_lWeekOfMonth == WEEKS_PER_MONTH && m_lMonth == 12 && Galaxy().Senate().LocalMayHearTheSenate() &&
+               Galaxy().Scenario().GetCampaign() == nullptr) {
       const char* text = g_pStringTable ? g_pStringTable->GetString("RovereZavozuzWin", "AssemblesNextWeek")
                                         : StringTable::NOT_FOUND_TEXT;
       GetUiPort().ShowMessageAt("Gfx\\RovereZavozuz_small.png", text, nullptr, -1, -1);
     }
     if (m_lMonth <= 12) {
-      PlayMusic(0, 0);
+      Galaxy().Music().PlayMusic(0, 0);
     } else {
       ++m_lYear;
       m_lMonth = 1;
-      PlayMusic(0, 1);
-      if (LocalMayHearTheSenate() && GetCampaign() == nullptr) GetUiPort().ShowRovereZavozuzWindow();
+      Galaxy().Music().PlayMusic(0, 1);
+      if (Galaxy().Senate().LocalMayHearTheSenate() && Galaxy().Scenario().GetCampaign() == nullptr) GetUiPort().ShowRovereZavozuzWindow();
     }
   }
   GetUiPort().RefreshGraphs();
   // The story's periodic records come before the turn's messages, so a game
   // without a player records them too.
-  if (CStoryGenerator* story = GetStoryGenerator()) story->RecordTurnStart(*this);
+  if (CStoryGenerator* story = Galaxy().DataLoad().GetStoryGenerator()) story->RecordTurnStart(Galaxy());
   GetUiPort().ProcessTurnMessages();
 }
 
-bool classGalaxy::LocalMayHearTheSenate() const {
-  const classCivilization* local = GetCivilization(g_ulLocalPlayerID);
-  return local != nullptr && local->m_RZMember != 0 && HasLocalMetAnyone();
+bool GalaxySenate::LocalMayHearTheSenate() const {
+  const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
+  return local != nullptr && local->m_RZMember != 0 && Galaxy().Ratings().HasLocalMetAnyone();
 }
 
 // ---- Messages and sounds
 
-void classGalaxy::QueueMessagePopup(const char* picture, const char* text, const char* second, LONG x, LONG y,
+void GalaxyMessages::QueueMessagePopup(const char* picture, const char* text, const char* second, LONG x, LONG y,
                                     LONG) {
   GetUiPort().ShowMessageAt(picture, text, second, x, y);
 }
 
-void classGalaxy::QueueMessageIfText(const char* picture, const char* text, const char* second, LONG x,
+void GalaxyMessages::QueueMessageIfText(const char* picture, const char* text, const char* second, LONG x,
                                      LONG y, LONG value) {
   if (text == nullptr || *text == '\0') return;
   GetUiPort().QueuePictureMessage(picture, text, second, x, y, value);
 }
 
-void classGalaxy::PlayClickSound(DWORD n) const {
+void GalaxyMessages::PlayClickSound(DWORD n) const {
   const char* kind = "Neutral";
-  if (const classCivilization* local = GetCivilization(g_ulLocalPlayerID)) {
+  if (const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID)) {
     if (local->m_Alignment <= 39)
       kind = "Evil";
     else if (local->m_Alignment >= 61)
@@ -131,7 +131,7 @@ void classGalaxy::PlayClickSound(DWORD n) const {
 
 // ---- Tiles
 
-bool classGalaxy::IsTileBlocked(LONG col, LONG row) const {
+bool GalaxyMap::IsTileBlocked(LONG col, LONG row) const {
   if (g_pSectorMapper == nullptr) {
     DebugMessage("Warning: No Sector Mapper in IsTileBlocked");
     return false;
@@ -142,12 +142,12 @@ bool classGalaxy::IsTileBlocked(LONG col, LONG row) const {
   return g_pSectorMapper->GetObjectOnTile(col, row, n, false) != nullptr;
 }
 
-LONG classGalaxy::GetZOCOwner(LONG col, LONG row) const {
+LONG GalaxyMap::GetZOCOwner(LONG col, LONG row) const {
   if (g_pSectorMapper == nullptr) return -1;
   return g_pSectorMapper->GetZOCOwner(col, row);
 }
 
-bool classGalaxy::FindFreeTileNear(LONG col, LONG row, bool zocTest, LONG& outCol, LONG& outRow) const {
+bool GalaxyMap::FindFreeTileNear(LONG col, LONG row, bool zocTest, LONG& outCol, LONG& outRow) const {
   outCol = -1;
   outRow = -1;
   if (g_pSectorMapper == nullptr) return false;
@@ -165,12 +165,12 @@ bool classGalaxy::FindFreeTileNear(LONG col, LONG row, bool zocTest, LONG& outCo
   return false;
 }
 
-DWORD classGalaxy::GetDistanceToNearestPlanetOfCiv(ULONG slot, LONG x, LONG y, LONG metric) const {
+DWORD GalaxyMap::GetDistanceToNearestPlanetOfCiv(ULONG slot, LONG x, LONG y, LONG metric) const {
   slot = ResolveCivSlot(slot);
   DWORD best = 0xFFFFFFFFu;
   if (!IsCivSlot(slot)) return best;
-  for (LONG i = 0; i < m_lPlanetCount; ++i) {
-    classPlanet* planet = GetPlanet(i);
+  for (LONG i = 0; i < Galaxy().Objects().m_lPlanetCount; ++i) {
+    classPlanet* planet = Galaxy().Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != static_cast<LONG>(slot)) continue;
     const DWORD d = static_cast<DWORD>(planet->TileDistanceTo(x, y, metric));
     if (d < best) best = d;
@@ -178,10 +178,10 @@ DWORD classGalaxy::GetDistanceToNearestPlanetOfCiv(ULONG slot, LONG x, LONG y, L
   return best;
 }
 
-float classGalaxy::GetRangeDistance(ULONG slot, LONG col, LONG row) const {
+float GalaxyMap::GetRangeDistance(ULONG slot, LONG col, LONG row) const {
   slot = ResolveCivSlot(slot);
-  if (m_bRangeDisabled) return 0.0f;
-  const classCivilization* civ = GetCivilization(slot);
+  if (Galaxy().Settings().m_bRangeDisabled) return 0.0f;
+  const classCivilization* civ = Galaxy().GetCivilization(slot);
   // No supply range holds the special powers and the menace.
   if (civ != nullptr && (civ->m_CivType == CIV_TYPE_SPECIAL || civ->m_RaceID == RACE_ID_MENACE)) return 0.0f;
   // The range grid keeps channels for the first slots only; any other slot
@@ -191,24 +191,24 @@ float classGalaxy::GetRangeDistance(ULONG slot, LONG col, LONG row) const {
   return g_pSectorMapper->GetRange(col, row, static_cast<LONG>(slot));
 }
 
-LONG classGalaxy::GetResourceSearchCount() const {
-  const LONG count = m_SectorsAcross * 2;
+LONG GalaxyMap::GetResourceSearchCount() const {
+  const LONG count = Galaxy().Settings().m_SectorsAcross * 2;
   return count >= 32 ? 30 : count;
 }
 
-void classGalaxy::NotifyPlanetsOfCiv(LONG slot) const {
+void GalaxyMap::NotifyPlanetsOfCiv(LONG slot) const {
   if (slot != -1) {
     const ULONG resolved = ResolveCivSlot(static_cast<ULONG>(slot));
     if (!IsCivSlot(resolved)) return;
     slot = static_cast<LONG>(resolved);
   }
-  for (LONG i = 0; i < m_lPlanetCount; ++i) {
-    classPlanet* planet = GetPlanet(i);
+  for (LONG i = 0; i < Galaxy().Objects().m_lPlanetCount; ++i) {
+    classPlanet* planet = Galaxy().Objects().GetPlanet(i);
     if (planet != nullptr && (slot == -1 || planet->GetOwner() == slot)) planet->NotifyChanged();
   }
 }
 
-void classGalaxy::RecalcShipTypeTotals() {
+void GalaxyShips::RecalcShipTypeTotals() {
   for (classShipTypes* design = GetFirstShipType(); design != nullptr;
        design = KXOwnedList<classShipTypes>::Next(design))
     design->RecalcCost();
@@ -216,7 +216,7 @@ void classGalaxy::RecalcShipTypeTotals() {
 
 // ---- Directions
 
-LONG classGalaxy::DirectionCode(LONG x1, LONG y1, LONG x2, LONG y2) {
+LONG GalaxyMap::DirectionCode(LONG x1, LONG y1, LONG x2, LONG y2) {
   const LONG dx = x1 - x2;
   const LONG dy = y1 - y2;
   if (dx == 0) return dy > 0 ? 0 : (dy < 0 ? 4 : 8);
@@ -224,7 +224,7 @@ LONG classGalaxy::DirectionCode(LONG x1, LONG y1, LONG x2, LONG y2) {
   return dy < 0 ? 5 : (dy == 0 ? 6 : 7);
 }
 
-LONG classGalaxy::NearestDirection(const WorldPoint& point, const WorldPoint& origin) {
+LONG GalaxyMap::NearestDirection(const WorldPoint& point, const WorldPoint& origin) {
   const float dx = point.x - origin.x;
   const float dy = point.y - origin.y;
   const float length = std::sqrt(dx * dx + dy * dy);
@@ -245,18 +245,18 @@ LONG classGalaxy::NearestDirection(const WorldPoint& point, const WorldPoint& or
   return best;
 }
 
-WorldPoint classGalaxy::GetDirectionOffset(LONG direction) {
+WorldPoint GalaxyMap::GetDirectionOffset(LONG direction) {
   if (direction < 0 || direction >= DIRECTION_COUNT) return WorldPoint{};
   return g_DirectionSteps[direction];
 }
 
 // ---- Versions and names
 
-DWORD classGalaxy::GetSaveVersion() { return ::GetSaveVersion(); }
-DWORD classGalaxy::GetShipDesignVersion() { return static_cast<DWORD>(classShipTypes::kDesignRecordVersion); }
-DWORD classGalaxy::GetCustomRaceVersion() { return GetRaceConfigVersion(); }
+DWORD GalaxySaves::GetSaveVersion() { return ::GetSaveVersion(); }
+DWORD GalaxySaves::GetShipDesignVersion() { return static_cast<DWORD>(classShipTypes::kDesignRecordVersion); }
+DWORD GalaxySaves::GetCustomRaceVersion() { return GetRaceConfigVersion(); }
 
-bool classGalaxy::LessNoCase(const std::string& a, const std::string& b) {
+bool GalaxyTypes::LessNoCase(const std::string& a, const std::string& b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char ca = static_cast<unsigned char>(plat::ToUpperAscii(a[i]));

@@ -120,23 +120,23 @@ void CivTurnSteps::Run(CivTurnStep step, classCivilization& civ) {
   }
 }
 
-void classGalaxy::EndTurnForCivs() {
+void GalaxyCivTurn::EndTurnForCivs() {
   CivTurnSteps steps;
   EndTurnForCivs(steps);
 }
 
-void classGalaxy::EndTurnForCivs(CivTurnSteps& steps) {
+void GalaxyCivTurn::EndTurnForCivs(CivTurnSteps& steps) {
   // Every pass goes over the living empires in slot order.
   const auto forEachLiving = [this](const std::function<void(classCivilization&)>& fn) {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-      classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+      classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
       if (civ != nullptr && civ->m_Eliminated == 0) fn(*civ);
     }
   };
 
   BeginTurnForGalaxy();
 
-  if (m_lFirstTurn != 0) {
+  if (Self().m_lFirstTurn != 0) {
     forEachLiving([&steps](classCivilization& civ) {
       steps.Run(CivTurnStep::CALC_TOTAL_POPULATION, civ);
       if (civ.m_InfluenceTotal == 0) steps.Run(CivTurnStep::ADD_INFLUENCE, civ);
@@ -147,8 +147,8 @@ void classGalaxy::EndTurnForCivs(CivTurnSteps& steps) {
       steps.Run(CivTurnStep::CALC_ENEMY_MIGHT, civ);
       steps.Run(CivTurnStep::UPDATE_TREATIES, civ);
     });
-    RateMilitaryStandings();
-    m_lMapRefresh = 1;
+    Galaxy().Ratings().RateMilitaryStandings();
+    Self().m_lMapRefresh = 1;
     return;
   }
 
@@ -158,13 +158,13 @@ void classGalaxy::EndTurnForCivs(CivTurnSteps& steps) {
     steps.Run(CivTurnStep::COLONY_TURNS, civ);
   });
 
-  m_lMapRefresh = 1;
+  Self().m_lMapRefresh = 1;
   CalcTotalPopulation();
   RankColonies();
   UpdateCivStatistics();
   RecalcColonyValues();
 
-  const LONG turn = GetTurnNumber();
+  const LONG turn = Self().GetTurnNumber();
   forEachLiving([&steps, turn](classCivilization& civ) {
     // With nobody at this machine (an AI-only game) every empire places its
     // rally points.
@@ -195,11 +195,11 @@ void classGalaxy::EndTurnForCivs(CivTurnSteps& steps) {
   });
   // Every empire's standing among the empires it knows, from this turn's
   // might and relations: the AI's next production round plans by it.
-  RateMilitaryStandings();
+  Galaxy().Ratings().RateMilitaryStandings();
 }
 
-void classGalaxy::RankCivColonies(LONG slot) {
-  classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+void GalaxyCivTurn::RankCivColonies(LONG slot) {
+  classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
   if (civ == nullptr || civ->m_Eliminated != 0) return;
   std::vector<LONG> values;
   ForEachOwnColony(civ->m_PlayerID,
@@ -214,10 +214,10 @@ void classGalaxy::RankCivColonies(LONG slot) {
   });
 }
 
-LONG classGalaxy::CalcTotalPopulation() {
+LONG GalaxyCivTurn::CalcTotalPopulation() {
   LONGLONG total = 0;
-  for (LONG i = 0; i < GetColonyEnd(); ++i)
-    if (const classColony* colony = GetColony(i)) total += colony->GetPopulation();
+  for (LONG i = 0; i < Self().GetColonyEnd(); ++i)
+    if (const classColony* colony = Self().GetColony(i)) total += colony->GetPopulation();
   return m_lTotalPopulation = ClampToLong(total);
 }
 
@@ -245,43 +245,43 @@ const char* LawNameForStory(const classGalaxy& galaxy, LONG law) {
 
 }  // namespace
 
-void classGalaxy::BeginTurnForGalaxy() {
-  if (const classCivilization* local = GetCivilization(g_ulLocalPlayerID))
-    if (local->GetRaceAbility(kPlanetQualityAbility) > kPlanetQualityLimit) m_lCheater = 1;
+void GalaxyCivTurn::BeginTurnForGalaxy() {
+  if (const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID))
+    if (local->GetRaceAbility(kPlanetQualityAbility) > kPlanetQualityLimit) Self().m_lCheater = 1;
 
-  if (m_lFirstTurn == 0) {
-    const LONG returning = m_EventState[kEventReturningEmpire];
-    classCivilization* comeback = returning >= 0 ? GetCivilization(static_cast<ULONG>(returning)) : nullptr;
+  if (Self().m_lFirstTurn == 0) {
+    const LONG returning = Self().m_EventState[kEventReturningEmpire];
+    classCivilization* comeback = returning >= 0 ? Galaxy().GetCivilization(static_cast<ULONG>(returning)) : nullptr;
     if (comeback != nullptr && comeback->m_Eliminated == 0 &&
         crt_rand() % (comeback->m_IntelligenceRating + 100) > 20) {
       comeback->AddAbilityAdjustment(crt_rand() % NUM_ABILITIES, 1);
       comeback->RecalcAllAbilities();
     }
 
-    if (--m_lTurnsUntilAutosave < 1) {
+    if (--Self().m_lTurnsUntilAutosave < 1) {
       // An AI-only game saves only when its run asks for it.
       const bool wanted =
-          GetPreferenceInt("GameOptions", "AutoSave", 1) != 0 && (!g_bAITestMode || m_bAITestAllowsSaving);
-      m_lAutosaveDue = wanted ? 1 : 0;
-      m_lTurnsUntilAutosave = m_lAutosaveInterval;
+          GetPreferenceInt("GameOptions", "AutoSave", 1) != 0 && (!g_bAITestMode || Self().m_bAITestAllowsSaving);
+      Self().m_lAutosaveDue = wanted ? 1 : 0;
+      Self().m_lTurnsUntilAutosave = Self().m_lAutosaveInterval;
     }
 
     for (LONG law = 0; law < NUM_RZ_LAWS; ++law) {
-      LONG* words = m_RZLaws[law];
+      LONG* words = Self().m_RZLaws[law];
       if (words[0] == 0) continue;
       const LONG expiry = words[RZ_LAW_EXPIRY_WORD];
-      const bool expired = law == kLawExpiringAfterItsYear ? expiry < m_lYear : expiry == m_lYear;
+      const bool expired = law == kLawExpiringAfterItsYear ? expiry < Self().m_lYear : expiry == Self().m_lYear;
       if (!expired) continue;
-      if (m_pStoryGenerator)
-        m_pStoryGenerator->RecordWithTexts(STORY_LAW_TIMED_OUT, GetTurnNumber(), {},
-                                           {words[RZ_LAW_WORDS - 1]}, {LawNameForStory(*this, law)});
+      if (Self().m_pStoryGenerator)
+        Self().m_pStoryGenerator->RecordWithTexts(STORY_LAW_TIMED_OUT, Self().GetTurnNumber(), {},
+                                           {words[RZ_LAW_WORDS - 1]}, {LawNameForStory(Galaxy(), law)});
       words[0] = 0;
       words[RZ_LAW_EXPIRY_WORD] = 0;
       words[RZ_LAW_WORDS - 1] = 0;
     }
   }
 
-  const LONG across = std::min<LONG>(m_SectorsAcross, MAX_SECTORS_ACROSS);
+  const LONG across = std::min<LONG>(Self().m_SectorsAcross, MAX_SECTORS_ACROSS);
   for (LONG i = 0; i < across; ++i)
     for (LONG j = 0; j < across; ++j) {
       m_SectorOwner[i][j] = GetSectorOwner(i, j);
@@ -290,13 +290,13 @@ void classGalaxy::BeginTurnForGalaxy() {
   NoteSectorsNearSeen();
 }
 
-void classGalaxy::ComputeSectorInfluence(LONG i, LONG j) {
-  const LONG across = std::min<LONG>(m_SectorsAcross, MAX_SECTORS_ACROSS);
+void GalaxyCivTurn::ComputeSectorInfluence(LONG i, LONG j) {
+  const LONG across = std::min<LONG>(Self().m_SectorsAcross, MAX_SECTORS_ACROSS);
   if (i < 0 || j < 0 || i >= across || j >= across) return;
   LONG best = -1;
   LONG bestValue = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || (civ->m_CivType != CIV_TYPE_LEAGUE && civ->m_CivType != CIV_TYPE_MAJOR)) continue;
     LONG value = 0;
     if (civ->m_Eliminated == 0) {
@@ -318,7 +318,7 @@ void classGalaxy::ComputeSectorInfluence(LONG i, LONG j) {
   if (best >= 0) m_BestEmpireInSector[i][j] = best;
 }
 
-LONG classGalaxy::GetSectorOwner(LONG i, LONG j) const {
+LONG GalaxyCivTurn::GetSectorOwner(LONG i, LONG j) const {
   if (i < 0 || j < 0 || i >= MAX_SECTORS_ACROSS || j >= MAX_SECTORS_ACROSS) return -1;
   LONG owner = -1;
   LONG best = 0;
@@ -333,7 +333,7 @@ LONG classGalaxy::GetSectorOwner(LONG i, LONG j) const {
   return owner;
 }
 
-bool classGalaxy::NoteSectorSeen(LONG i, LONG j) {
+bool GalaxyCivTurn::NoteSectorSeen(LONG i, LONG j) {
   if (g_pSectorMapper == nullptr || i < 0 || j < 0 || i >= MAX_SECTORS_ACROSS || j >= MAX_SECTORS_ACROSS)
     return false;
   const classVisibilityGrid& grid = g_pSectorMapper->GetVisibilityGrid();
@@ -346,8 +346,8 @@ bool classGalaxy::NoteSectorSeen(LONG i, LONG j) {
   return false;
 }
 
-void classGalaxy::NoteSectorsNearSeen() {
-  const LONG across = std::min<LONG>(m_SectorsAcross, MAX_SECTORS_ACROSS);
+void GalaxyCivTurn::NoteSectorsNearSeen() {
+  const LONG across = std::min<LONG>(Self().m_SectorsAcross, MAX_SECTORS_ACROSS);
   const auto seen = [&](LONG i, LONG j) {
     return i >= 0 && j >= 0 && i < across && j < across && m_SectorKnowledge[i][j] == SECTOR_SEEN;
   };
@@ -358,28 +358,28 @@ void classGalaxy::NoteSectorsNearSeen() {
         m_SectorKnowledge[i][j] = SECTOR_NEAR_SEEN;
 }
 
-void classGalaxy::UpdateCivStatistics() {
+void GalaxyCivTurn::UpdateCivStatistics() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)); civ && civ->m_Eliminated == 0)
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)); civ && civ->m_Eliminated == 0)
       civ->UpdateStatistics();
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)); civ && civ->m_Eliminated == 0)
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)); civ && civ->m_Eliminated == 0)
       civ->CalcRankings();
   // The standings every reader shares: the allied-war event reads them in
   // every game, and the foreign-relations screen shows them without
   // computing anything itself.
-  RateEmpiresEconomy(NUM_MAJOR_CIV_SLOTS);
-  RateEmpiresMilitary(NUM_MAJOR_CIV_SLOTS);
+  Self().RateEmpiresEconomy(NUM_MAJOR_CIV_SLOTS);
+  Self().RateEmpiresMilitary(NUM_MAJOR_CIV_SLOTS);
 }
 
-void classGalaxy::RankColonies() {
+void GalaxyCivTurn::RankColonies() {
   std::fill(std::begin(m_PlanetAdjacency), std::end(m_PlanetAdjacency), 0);
   std::vector<LONG> values;
-  for (LONG i = 0; i < GetColonyEnd(); ++i)
-    if (const classColony* colony = GetColony(i)) values.push_back(colony->m_lRankValue);
+  for (LONG i = 0; i < Self().GetColonyEnd(); ++i)
+    if (const classColony* colony = Self().GetColony(i)) values.push_back(colony->m_lRankValue);
   std::sort(values.begin(), values.end(), std::greater<LONG>());
-  for (LONG i = 0; i < GetColonyEnd(); ++i) {
-    const classColony* colony = GetColony(i);
+  for (LONG i = 0; i < Self().GetColonyEnd(); ++i) {
+    const classColony* colony = Self().GetColony(i);
     if (colony == nullptr) continue;
     const auto higher =
         std::lower_bound(values.begin(), values.end(), colony->m_lRankValue, std::greater<LONG>());
@@ -387,7 +387,7 @@ void classGalaxy::RankColonies() {
   }
 }
 
-void classGalaxy::RecalcColonyValues() {
-  for (LONG i = 0; i < GetColonyEnd(); ++i)
-    if (classColony* colony = GetColony(i)) colony->CalcColonyValue();
+void GalaxyCivTurn::RecalcColonyValues() {
+  for (LONG i = 0; i < Self().GetColonyEnd(); ++i)
+    if (classColony* colony = Self().GetColony(i)) colony->CalcColonyValue();
 }

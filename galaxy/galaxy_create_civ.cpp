@@ -76,18 +76,18 @@ LONG DefaultModuleStyle(ULONG index) { return (index % 2 == 1 && index != 1 && i
 
 }  // namespace
 
-classCivilization* classGalaxy::CreateCivilization(const char* raceName, ULONG requestedIndex,
+classCivilization* GalaxyCreation::CreateCivilization(const char* raceName, ULONG requestedIndex,
                                                    LONG personality, const char* description) {
   ULONG slot = CIV_SLOT_NONE;
   if (requestedIndex < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS)) {
     for (ULONG s = 0; IsCivSlot(s); ++s)
-      if (s != static_cast<ULONG>(CIV_SLOT_MENACE) && GetCivilization(s) == nullptr) {
+      if (s != static_cast<ULONG>(CIV_SLOT_MENACE) && Galaxy().GetCivilization(s) == nullptr) {
         slot = s;
         break;
       }
   } else {
-    slot = FindFreeCivSlot(requestedIndex);
-    if (slot == CIV_SLOT_NONE) slot = FindFreeCivSlot(static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS));
+    slot = Galaxy().Empires().FindFreeCivSlot(requestedIndex);
+    if (slot == CIV_SLOT_NONE) slot = Galaxy().Empires().FindFreeCivSlot(static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS));
   }
   if (slot == CIV_SLOT_NONE) {
     DebugError("DANGER: Ran out of slots.");
@@ -100,12 +100,12 @@ classCivilization* classGalaxy::CreateCivilization(const char* raceName, ULONG r
   std::unique_ptr<classCivilization> made = MakeCivilizationFor(personality, index);
   if (!made) return nullptr;
   classCivilization* civ = made.get();
-  SetCivilization(slot, made.release());
+  Galaxy().SetCivilization(slot, made.release());
   civ->InitNewGame();
   civ->SetAIPersonality(static_cast<DWORD>(personality));
   civ->m_PlayerID = static_cast<LONG>(slot);
   civ->SetDescription(description);
-  civ->ResetResearch(GetTechCount());
+  civ->ResetResearch(Galaxy().Techs().GetTechCount());
 
   const CPropertyBucket* race =
       personality == kMinorRacePersonality ? FindMinorRaceConfig(raceName) : FindRaceConfig(raceName);
@@ -117,7 +117,7 @@ classCivilization* classGalaxy::CreateCivilization(const char* raceName, ULONG r
     civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_DialogueTag);
     const DefaultColors colors = DefaultColorsOf(index);
     civ->m_RaceColor = colors.race;
-    civ->SetShipStyle(FindShipStyle(g_DefaultShipStyleNames[index]));
+    civ->SetShipStyle(Galaxy().Ships().FindShipStyle(g_DefaultShipStyleNames[index]));
     civ->m_ShadowColor = colors.shadow;
     civ->m_UndefendedStarColor = colors.undefended;
     civ->m_DefendedStarColor = colors.defended;
@@ -128,11 +128,11 @@ classCivilization* classGalaxy::CreateCivilization(const char* raceName, ULONG r
     civ->m_EngineColor = colors.engine;
     civ->m_InterfaceColor = colors.race;
   }
-  ++m_lEmpiresCreated;
+  ++Galaxy().Empires().m_lEmpiresCreated;
   return civ;
 }
 
-bool classGalaxy::ApplyRaceConfiguration(classCivilization* civ, const CPropertyBucket* race, bool newGame) {
+bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPropertyBucket* race, bool newGame) {
   if (civ == nullptr || race == nullptr) return false;
   char portrait[64];
   char logo[64];
@@ -145,7 +145,7 @@ bool classGalaxy::ApplyRaceConfiguration(classCivilization* civ, const CProperty
   if (race->HasValue("RaceID") != 0) {
     civ->m_RaceID = race->GetInt("RaceID", RACE_ID_CUSTOM);
   } else {
-    civ->m_RaceID = GetRaceIdForName(civ->m_Name.c_str(), civ->m_CivType);
+    civ->m_RaceID = Galaxy().Empires().GetRaceIdForName(civ->m_Name.c_str(), civ->m_CivType);
   }
   civ->m_RaceLeader = Clip(race->GetString("RaceLeader", civ->m_RaceLeader.c_str()), kNameChars);
   const LONG gender = race->GetInt("LeaderGender", 0);
@@ -187,17 +187,17 @@ bool classGalaxy::ApplyRaceConfiguration(classCivilization* civ, const CProperty
   civ->SetAlignment(static_cast<DWORD>(std::max(0, race->GetInt("Alignment", 50))));
 
   const char* styleName = race->GetString("ShipStyle", "");
-  CShipStyle* style = FindShipStyle(styleName);
+  CShipStyle* style = Galaxy().Ships().FindShipStyle(styleName);
   if (style == nullptr) {
     DebugMessage(
         "WARNING: Could not find specified ship style '%s' for civilization: %s.  Trying default style name: "
         "'%s "
         "Style'",
         styleName, civ->m_DisplayName.c_str(), civ->m_DisplayName.c_str());
-    style = FindShipStyle((civ->m_DisplayName + " Style").c_str());
+    style = Galaxy().Ships().FindShipStyle((civ->m_DisplayName + " Style").c_str());
     if (style == nullptr) {
       DebugMessage("WARNING: Could not find civilization ship style. Using first style we can find.");
-      style = GetShipStyle(0);
+      style = Galaxy().Ships().GetShipStyle(0);
       if (style == nullptr) DebugMessage("WARNING: No suitable ship style was not found.");
     }
   }
@@ -217,7 +217,7 @@ bool classGalaxy::ApplyRaceConfiguration(classCivilization* civ, const CProperty
   std::vector<std::string> techs;
   race->GetValues("Tech", techs);
   for (const std::string& name : techs) {
-    const LONG id = FindTechId(name.c_str());
+    const LONG id = Galaxy().Techs().FindTechId(name.c_str());
     if (id < 0) continue;
     if (newGame) {
       civ->GiveTech(id, false, false, false);
@@ -236,20 +236,20 @@ bool classGalaxy::ApplyRaceConfiguration(classCivilization* civ, const CProperty
   }
   civ->m_PoliticalParty = race->GetInt("PoliticalParty", civ->m_PoliticalParty);
 
-  if (newGame && GetGameOption(OPTION_SUPER_ABILITIES) != 0) GrantSuperAbility(civ);
+  if (newGame && Galaxy().Settings().GetGameOption(OPTION_SUPER_ABILITIES) != 0) GrantSuperAbility(civ);
   return true;
 }
 
-void classGalaxy::GrantSuperAbility(classCivilization* civ) {
+void GalaxyCreation::GrantSuperAbility(classCivilization* civ) {
   // A technology the special cache names, when the data has it and it is
   // not hidden.
   const auto grantSpecial = [&](int which) {
-    const LONG id = GetSpecialTechId(which);
-    const classTech* tech = id >= 0 ? GetTech(id) : nullptr;
+    const LONG id = Galaxy().Techs().GetSpecialTechId(which);
+    const classTech* tech = id >= 0 ? Galaxy().Techs().GetTech(id) : nullptr;
     if (tech != nullptr && tech->m_Disabled == 0) civ->GiveTech(id, false, false, false);
   };
   const auto grantNamed = [&](const char* name) {
-    const LONG id = FindTechId(name);
+    const LONG id = Galaxy().Techs().FindTechId(name);
     if (id >= 0) civ->GiveTech(id, false, false, false);
   };
   switch (civ->m_SuperAbility) {
@@ -258,8 +258,8 @@ void classGalaxy::GrantSuperAbility(classCivilization* civ) {
       break;
     case 6:
       // The trader starts with every technology that improves trade.
-      for (LONG id = 0; id < GetTechCount(); ++id) {
-        const classTech* tech = GetTech(id);
+      for (LONG id = 0; id < Galaxy().Techs().GetTechCount(); ++id) {
+        const classTech* tech = Galaxy().Techs().GetTech(id);
         if (tech == nullptr || tech->m_Disabled != 0) continue;
         if (tech->m_Abilities[ABILITY_TRADE] <= 0 && tech->m_Abilities[ABILITY_TRADE_ROUTES] <= 0) continue;
         if (civ->IsTechAllowed(id)) civ->GiveTech(id, false, false, false);

@@ -74,15 +74,15 @@ void NameFallbackHome(classStar* star, classPlanet* planet, const classCivilizat
 
 }  // namespace
 
-void classGalaxy::DressMenaceCiv(classCivilization* civ, bool shipStyle) {
-  if (shipStyle) civ->SetShipStyle(FindShipStyle("Morvanes Style"));
+void GalaxyCreation::DressMenaceCiv(classCivilization* civ, bool shipStyle) {
+  if (shipStyle) civ->SetShipStyle(Self().FindShipStyle("Morvanes Style"));
   civ->m_InterfaceColor = 0xff9900cc;
   civ->m_RaceColor = 0xffc80000;
   civ->m_ShadowColor = 0xff000000;
   civ->m_EngineColor = 0xfffff600;
 }
 
-void classGalaxy::CreateMajorEmpires(const GameSetupRecord& setup) {
+void GalaxyCreation::CreateMajorEmpires(const GameSetupRecord& setup) {
   for (LONG row = 0; row < GameSetupRecord::NUM_RACES; ++row) {
     if (setup.RaceEnabled[row] == 0) continue;
     std::string name = setup.RaceName[row];
@@ -97,7 +97,7 @@ void classGalaxy::CreateMajorEmpires(const GameSetupRecord& setup) {
     if (civ == nullptr) continue;
     const bool local = !setup.Observer && row == setup.PlayerRace;
     if (local) g_ulLocalPlayerID = static_cast<ULONG>(civ->m_PlayerID);
-    SetSpecialRaceSlot(static_cast<ULONG>(civ->m_RaceID), civ->m_PlayerID);
+    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->m_RaceID), civ->m_PlayerID);
     civ->m_CivType = CIV_TYPE_MAJOR;
     SetupAIIntelligence(&setup, row, civ);
     if (local) {
@@ -109,13 +109,13 @@ void classGalaxy::CreateMajorEmpires(const GameSetupRecord& setup) {
   }
 }
 
-void classGalaxy::GiveHomeSystems() {
+void GalaxyCreation::GiveHomeSystems() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classStar* star = GetReservedHomeStar(slot);
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classStar* star = Self().GetReservedHomeStar(slot);
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) {
       // An unused home system becomes an ordinary one.
-      RollStarSystem(star);
+      Self().RollStarSystem(star);
       continue;
     }
     classPlanet* home = nullptr;
@@ -128,7 +128,7 @@ void classGalaxy::GiveHomeSystems() {
         if (const RaceConfig* race = FindRaceConfig(civ->m_Name.c_str()))
           system = GetCustomStarSystem(race->GetInt("RaceID", RACE_ID_CUSTOM));
       if (system == nullptr) system = FindCustomStarSystem("CustomDefault");
-      ApplyStarSystemTemplate(star, system);
+      Self().ApplyStarSystemTemplate(star, system);
     }
     if (star != nullptr) {
       home = star->FindPlanetByName(civ->m_Homeworld.c_str());
@@ -145,7 +145,7 @@ void classGalaxy::GiveHomeSystems() {
     }
     star->SetStarType(kHomeStarType);
     const bool major = civ->m_CivType == CIV_TYPE_MAJOR;
-    ColonizePlanet(home, civ->m_PlayerID, major ? 8000 : 4000);
+    Self().ColonizePlanet(home, civ->m_PlayerID, major ? 8000 : 4000);
     civ->SetCapitalPlanet(home, false);
     if (major) {
       if (!civ->m_Homestar.empty() && star->GetName() != civ->m_Homestar)
@@ -159,7 +159,7 @@ void classGalaxy::GiveHomeSystems() {
   }
 }
 
-void classGalaxy::TopUpHomeAsteroidFields(classStar* star) {
+void GalaxyCreation::TopUpHomeAsteroidFields(classStar* star) {
   // The base game's home systems hold planets alone.
   if (IsBaseEdition()) return;
   const LONG fields = star->CountAsteroidFields();
@@ -168,13 +168,13 @@ void classGalaxy::TopUpHomeAsteroidFields(classStar* star) {
   std::string name;
   FormatString(name, "%s %s", star->GetName().c_str(), EmpireTableText("Common", "AsteroidField"));
   if (name.size() > kFieldNameChars) name.resize(kFieldNameChars);
-  CreateAsteroidFieldGroup(star, m_lAsteroidFieldCount, name.c_str(), kHomeAsteroidFields - fields, fields);
+  Self().CreateAsteroidFieldGroup(star, Self().m_lAsteroidFieldCount, name.c_str(), kHomeAsteroidFields - fields, fields);
 }
 
-classPlanet* classGalaxy::TakeFallbackHomePlanet(classCivilization* civ, bool menace) {
+classPlanet* GalaxyCreation::TakeFallbackHomePlanet(classCivilization* civ, bool menace) {
   // A queued planet that another empire settled meanwhile is passed over.
-  while (!m_FreePlanets.empty() && m_FreePlanets.front()->GetOwner() != -1) m_FreePlanets.pop_front();
-  if (m_FreePlanets.empty()) {
+  while (!Self().m_FreePlanets.empty() && Self().m_FreePlanets.front()->GetOwner() != -1) Self().m_FreePlanets.pop_front();
+  if (Self().m_FreePlanets.empty()) {
     DebugMessage("Ran out of available planets.");
     // The empire's own search colonises the planet; it still becomes the
     // capital, as a queued one would.
@@ -187,15 +187,15 @@ classPlanet* classGalaxy::TakeFallbackHomePlanet(classCivilization* civ, bool me
     return found;
   }
   // On a custom map a start position the map marks comes first.
-  auto pick = m_FreePlanets.begin();
-  if (IsCustomMapGame(*this)) {
-    const auto start = std::find_if(m_FreePlanets.begin(), m_FreePlanets.end(), [](const classPlanet* p) {
+  auto pick = Self().m_FreePlanets.begin();
+  if (IsCustomMapGame(Galaxy())) {
+    const auto start = std::find_if(Self().m_FreePlanets.begin(), Self().m_FreePlanets.end(), [](const classPlanet* p) {
       return p->m_lCapital != 0 && p->GetOwner() == -1;
     });
-    if (start != m_FreePlanets.end()) pick = start;
+    if (start != Self().m_FreePlanets.end()) pick = start;
   }
   classPlanet* home = *pick;
-  m_FreePlanets.erase(pick);
+  Self().m_FreePlanets.erase(pick);
   classStar* star = home->GetStar();
   home->SetHabitabilityType(1);
   const LONG limit = civ->GetRaceAbility(ABILITY_HOME_PLANET_QUALITY) + 10;
@@ -207,20 +207,20 @@ classPlanet* classGalaxy::TakeFallbackHomePlanet(classCivilization* civ, bool me
   }
   if (star != nullptr) star->SetStarType(kHomeStarType);
   const bool major = civ->m_CivType == CIV_TYPE_MAJOR;
-  ColonizePlanet(home, civ->m_PlayerID, major ? 1000 : 100);
+  Self().ColonizePlanet(home, civ->m_PlayerID, major ? 1000 : 100);
   civ->SetCapitalPlanet(home, false);
   if (menace) home->SetupInitialColony(false);
   home->SetBaseInfluence(20);
   home->SetCapital(true, false);
   if (star != nullptr) {
-    if (!menace && !IsCustomMapGame(*this)) TopUpHomeAsteroidFields(star);
+    if (!menace && !IsCustomMapGame(Galaxy())) TopUpHomeAsteroidFields(star);
     MoveToFirstOrbit(star, home);
     NameFallbackHome(star, home, *civ);
   }
   return home;
 }
 
-bool classGalaxy::CreateMenaceCiv() {
+bool GalaxyCreation::CreateMenaceCiv() {
   const char* name = EmpireTableText("MinorRaces", "Morvanes");
   classCivilization* civ =
       CreateCivilization(name, static_cast<ULONG>(RACE_ID_MENACE), kMenacePersonality, nullptr);
@@ -228,23 +228,23 @@ bool classGalaxy::CreateMenaceCiv() {
   civ->m_RaceLeader = EmpireTableText("MinorRaces", "MorvanesLeader");
   FormatString(civ->m_Logo, "Gfx\\Race\\RaceLogo%ld.png", static_cast<long>(RACE_ID_MENACE));
   civ->m_RaceID = RACE_ID_MENACE;
-  SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), civ->m_PlayerID);
+  Self().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), civ->m_PlayerID);
   civ->m_CivType = CIV_TYPE_MINOR;
   civ->m_ShortEmpireName = civ->m_DisplayName;
-  civ->m_IntelligenceRating = GetAverageAIIntelligence() + crt_rand() % 20;
+  civ->m_IntelligenceRating = Self().GetAverageAIIntelligence() + crt_rand() % 20;
   civ->m_Treasury = 20000;
   DressMenaceCiv(civ);
 
   // On a custom map the menace plays the map's planets of its owner index.
-  const bool customMap = IsCustomMapGame(*this);
-  const bool mapPlanets = customMap && ColonizeMapPlanets(civ, RACE_ID_MENACE);
+  const bool customMap = IsCustomMapGame(Galaxy());
+  const bool mapPlanets = customMap && Self().ColonizeMapPlanets(civ, RACE_ID_MENACE);
   const classPlanet* home = mapPlanets ? civ->GetCapitalPlanet(false) : TakeFallbackHomePlanet(civ, true);
-  const LONG victory = GetSpecialTechId(SPECIAL_TECH_VICTORY);
-  for (LONG id = 0; id < GetTechCount(); ++id) {
-    const classTech* tech = GetTech(id);
+  const LONG victory = Self().GetSpecialTechId(SPECIAL_TECH_VICTORY);
+  for (LONG id = 0; id < Self().GetTechCount(); ++id) {
+    const classTech* tech = Self().GetTech(id);
     if (tech != nullptr && tech->m_Disabled == 0 && id != victory) civ->GiveTech(id, false, false, false);
   }
-  if (customMap) LoadCustomMapShips(*this, civ->m_PlayerID, RACE_ID_MENACE, m_szCustomMapName);
+  if (customMap) LoadCustomMapShips(Galaxy(), civ->m_PlayerID, RACE_ID_MENACE, Self().m_szCustomMapName);
   for (LONG& trait : civ->m_AITraits) trait = crt_rand() % 10;
   civ->SetupElection();
   civ->SetAbilityAdjustment(ABILITY_SOLDIERING, 800);
@@ -257,7 +257,7 @@ bool classGalaxy::CreateMenaceCiv() {
   return mapPlanets || home != nullptr;
 }
 
-void classGalaxy::CreatePirates() {
+void GalaxyCreation::CreatePirates() {
   const char* name = EmpireTableText("MinorRaces", "Pirates");
   classCivilization* civ =
       CreateCivilization(name, static_cast<ULONG>(RACE_ID_PIRATES), kPiratesPersonality, name);
@@ -266,33 +266,33 @@ void classGalaxy::CreatePirates() {
   civ->m_ShortEmpireName = civ->m_DisplayName;
   civ->m_CivType = CIV_TYPE_SPECIAL;
   civ->m_RaceID = RACE_ID_PIRATES;
-  SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_PIRATES), civ->m_PlayerID);
+  Self().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_PIRATES), civ->m_PlayerID);
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) civ->DeclareWar(slot);
 }
 
-LONG classGalaxy::QueueStarsForMinorRaces(LONG wanted) {
-  m_AvailableStars.clear();
+LONG GalaxyCreation::QueueStarsForMinorRaces(LONG wanted) {
+  Self().m_AvailableStars.clear();
   m_OtherAvailableStars.clear();
-  for (LONG i = 0; i < m_lStarCount; ++i) {
-    classStar* star = GetStar(i);
+  for (LONG i = 0; i < Self().m_lStarCount; ++i) {
+    classStar* star = Self().GetStar(i);
     if (star == nullptr || star->m_lPlanetCount == 0 || StarHasColony(star)) continue;
-    (star->CountHabitablePlanets() > 0 ? m_AvailableStars : m_OtherAvailableStars).push_back(star);
+    (star->CountHabitablePlanets() > 0 ? Self().m_AvailableStars : m_OtherAvailableStars).push_back(star);
   }
-  if (static_cast<LONG>(m_AvailableStars.size()) < wanted)
-    m_AvailableStars.insert(m_AvailableStars.end(), m_OtherAvailableStars.begin(),
+  if (static_cast<LONG>(Self().m_AvailableStars.size()) < wanted)
+    Self().m_AvailableStars.insert(Self().m_AvailableStars.end(), m_OtherAvailableStars.begin(),
                             m_OtherAvailableStars.end());
-  if (static_cast<LONG>(m_AvailableStars.size()) < wanted) {
+  if (static_cast<LONG>(Self().m_AvailableStars.size()) < wanted) {
     LONG planets = 0;
-    for (const classStar* star : m_AvailableStars) planets += star->m_lPlanetCount;
+    for (const classStar* star : Self().m_AvailableStars) planets += star->m_lPlanetCount;
     wanted = std::min(wanted, planets);
   }
   return wanted;
 }
 
-void classGalaxy::CreateMinorRaces(const GameSetupRecord& setup) {
+void GalaxyCreation::CreateMinorRaces(const GameSetupRecord& setup) {
   LONG count = setup.NumMinorRaces;
   if (count > GameSetupRecord::MAX_CHOSEN_MINOR_RACES) {
-    switch (m_SectorsAcross) {
+    switch (Self().m_SectorsAcross) {
       case 5:
         count = 1;
         break;
@@ -310,7 +310,7 @@ void classGalaxy::CreateMinorRaces(const GameSetupRecord& setup) {
         break;
     }
   }
-  if (!AreMinorRacesEnabled() || count <= 0) return;
+  if (!Self().AreMinorRacesEnabled() || count <= 0) return;
 
   std::vector<LONG> candidates(static_cast<size_t>(GetMinorRaceConfigCount()));
   for (size_t c = 0; c < candidates.size(); ++c) candidates[c] = static_cast<LONG>(c);
@@ -334,12 +334,12 @@ void classGalaxy::CreateMinorRaces(const GameSetupRecord& setup) {
     classCivilization* civ =
         CreateCivilization(name, static_cast<ULONG>(c + NUM_MAJOR_CIV_SLOTS), kMinorPersonality, nullptr);
     if (civ == nullptr) continue;
-    SetSpecialRaceSlot(static_cast<ULONG>(civ->m_RaceID), civ->m_PlayerID);
+    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->m_RaceID), civ->m_PlayerID);
     // The pirates declared their war before the minor races existed; a
     // minor race made after them is at war with them from both sides too.
-    if (classCivilization* pirates = GetCivOfRace(RACE_ID_PIRATES))
+    if (classCivilization* pirates = Self().GetCivOfRace(RACE_ID_PIRATES))
       pirates->DeclareWar(static_cast<ULONG>(civ->m_PlayerID));
-    civ->m_IntelligenceRating = GetAverageAIIntelligence() + crt_rand() % 20;
+    civ->m_IntelligenceRating = Self().GetAverageAIIntelligence() + crt_rand() % 20;
     classPlanet* home = civ->FindStartingPlanet(kMinorHomeClass);
     if (home == nullptr) {
       // Nothing below has a planet to work on.

@@ -67,7 +67,7 @@ void Satellite(pugi::xml_node& planet, const char* kind, float orbit, float orbi
 
 }  // namespace
 
-HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
+HRESULT GalaxyEndGameRecord::SaveCustomMap(const char* title, const char* description) {
   if (title == nullptr || *title == '\0') {
     DebugError("A custom map needs a title");
     return kSaveMapFailed;
@@ -78,40 +78,40 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
   LONG sizeIndex = 0;
   static const LONG kSizes[] = {3, 4, 5, 8, 12, 18};
   for (LONG i = 0; i < 6; ++i)
-    if (kSizes[i] == m_SectorsAcross) sizeIndex = i;
+    if (kSizes[i] == Self().m_SectorsAcross) sizeIndex = i;
 
   LONG players = 0;
   LONG homeless = 0;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
-    if (!IsCounted(m_Civilizations[slot].get())) continue;
+    if (!IsCounted(Galaxy().m_Civilizations[slot].get())) continue;
     ++players;
     bool hasColony = false;
-    for (LONG i = 0; i < m_lPlanetCount && !hasColony; ++i)
-      hasColony = m_Colonies[i] && m_Colonies[i]->GetOwner() == static_cast<LONG>(slot);
+    for (LONG i = 0; i < Self().m_lPlanetCount && !hasColony; ++i)
+      hasColony = Self().m_Colonies[i] && Self().m_Colonies[i]->GetOwner() == static_cast<LONG>(slot);
     if (!hasColony) ++homeless;
   }
 
   std::vector<classStar*> stars;
-  for (LONG i = 0; i < m_lStarCount; ++i)
-    if (m_Stars[i] && m_Stars[i]->IsActive()) stars.push_back(m_Stars[i].get());
+  for (LONG i = 0; i < Self().m_lStarCount; ++i)
+    if (Self().m_Stars[i] && Self().m_Stars[i]->IsActive()) stars.push_back(Self().m_Stars[i].get());
   std::vector<classPlanet*> planets;
-  for (LONG i = 0; i < m_lPlanetCount; ++i)
-    if (m_Planets[i] && m_Planets[i]->IsActive()) planets.push_back(m_Planets[i].get());
+  for (LONG i = 0; i < Self().m_lPlanetCount; ++i)
+    if (Self().m_Planets[i] && Self().m_Planets[i]->IsActive()) planets.push_back(Self().m_Planets[i].get());
   std::vector<classResource*> resources;
-  for (LONG i = 0; i < m_lResourceCount; ++i)
-    if (m_Resources[i] && m_Resources[i]->IsActive()) resources.push_back(m_Resources[i].get());
+  for (LONG i = 0; i < Self().m_lResourceCount; ++i)
+    if (Self().m_Resources[i] && Self().m_Resources[i]->IsActive()) resources.push_back(Self().m_Resources[i].get());
   std::vector<CAsteroidField*> fields;
-  for (LONG i = 0; i < m_lAsteroidFieldCount; ++i)
-    if (m_AsteroidFields[i] && m_AsteroidFields[i]->IsActive()) fields.push_back(m_AsteroidFields[i].get());
+  for (LONG i = 0; i < Self().m_lAsteroidFieldCount; ++i)
+    if (Self().m_AsteroidFields[i] && Self().m_AsteroidFields[i]->IsActive()) fields.push_back(Self().m_AsteroidFields[i].get());
   struct ShipAt {
     classStarShip* ship;
     LONG col, row;
   };
   std::vector<ShipAt> ships;
-  for (classStarShip* s = m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) {
+  for (classStarShip* s = Self().m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) {
     if (s->IsRemoved() || s->IsOnTradeRoute() || s->IsFleet() || s->IsStarbase()) continue;
     if (s->GetOwner() < 0 || s->GetOwner() >= NUM_CIV_SLOTS ||
-        !IsCounted(m_Civilizations[s->GetOwner()].get()))
+        !IsCounted(Galaxy().m_Civilizations[s->GetOwner()].get()))
       continue;
     ShipAt at{s, s->GetTileX(), s->GetTileY()};
     if (!s->IsActive()) {
@@ -138,8 +138,8 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
   TextElement(info, "Title", title);
   TextElement(info, "Description", description != nullptr ? description : "");
   Int(info, "NumPlayers", players);
-  Int(info, "Width", m_SectorsAcross);
-  Int(info, "Height", m_SectorsAcross);
+  Int(info, "Width", Self().m_SectorsAcross);
+  Int(info, "Height", Self().m_SectorsAcross);
   Int(info, "Size", sizeIndex);
   Int(info, "Stars", static_cast<LONG>(stars.size()));
   Int(info, "Planets", static_cast<LONG>(planets.size()));
@@ -179,8 +179,8 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
     Int(node, "X", planet->GetTileX());
     Int(node, "Y", planet->GetTileY());
     const LONG owner = planet->GetOwner();
-    if (owner >= 0 && owner < NUM_CIV_SLOTS && IsCounted(m_Civilizations[owner].get())) {
-      Int(node, "Owner", MapOwnerIndex(m_Civilizations[owner]->m_RaceID));
+    if (owner >= 0 && owner < NUM_CIV_SLOTS && IsCounted(Galaxy().m_Civilizations[owner].get())) {
+      Int(node, "Owner", MapOwnerIndex(Galaxy().m_Civilizations[owner]->m_RaceID));
     }
     Int(node, "Quality", planet->m_lPlanetClass);
     Int(node, "Type", planet->m_lHabitability);

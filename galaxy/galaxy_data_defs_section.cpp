@@ -78,22 +78,22 @@ bool RefuseEntry(const char* tag, DWORD i) {
 
 }  // namespace
 
-void classGalaxy::ClearDefinitionsForLoad() {
-  ClearTechs();
-  ClearTechDefinitions();
-  ClearRegistries();
-  ClearShipDefinitions();
-  SetPlanetImpDatabase(nullptr);
+void GalaxySaves::ClearDefinitionsForLoad() {
+  Self().ClearTechs();
+  Self().ClearTechDefinitions();
+  Self().ClearRegistries();
+  Self().ClearShipDefinitions();
+  Self().SetPlanetImpDatabase(nullptr);
 }
 
-DWORD classGalaxy::SaveDataDefinitions(MemBuffer& out, DWORD& checksum) {
+DWORD GalaxySaves::SaveDataDefinitions(MemBuffer& out, DWORD& checksum) {
   MemBufferChunk chunk;
   chunk.Begin(&out, MemBufferChunk::kWrite, 0);
   const DWORD bodyStart = out.GetPosition();
 
   WriteSaveTag(out, kDefsTags[DEFS_TECHS]);
-  out.WriteValue(static_cast<DWORD>(m_Techs.size()));
-  for (const auto& tech : m_Techs) {
+  out.WriteValue(static_cast<DWORD>(Self().m_Techs.size()));
+  for (const auto& tech : Self().m_Techs) {
     if (tech)
       tech->Save(out);
     else
@@ -101,8 +101,8 @@ DWORD classGalaxy::SaveDataDefinitions(MemBuffer& out, DWORD& checksum) {
   }
 
   WriteSaveTag(out, kDefsTags[DEFS_IMPROVEMENTS]);
-  if (m_pPlanetImpDatabase)
-    SaveRecordOrEmpty(out, [&] { m_pPlanetImpDatabase->Save(out); });
+  if (Self().m_pPlanetImpDatabase)
+    SaveRecordOrEmpty(out, [&] { Self().m_pPlanetImpDatabase->Save(out); });
   else
     out.WriteValue(DWORD{0});
 
@@ -111,17 +111,17 @@ DWORD classGalaxy::SaveDataDefinitions(MemBuffer& out, DWORD& checksum) {
 
   WriteSaveTag(out, kDefsTags[DEFS_SHIP_TYPES]);
   DWORD designs = 0;
-  for (classShipTypes* d = m_ShipTypes.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
+  for (classShipTypes* d = Self().m_ShipTypes.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
     ++designs;
   out.WriteValue(designs);
-  for (classShipTypes* d = m_ShipTypes.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
+  for (classShipTypes* d = Self().m_ShipTypes.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
     d->Save(out);
   WriteSaveTag(out, kDefsTags[DEFS_SHIP_TEMPLATES]);
   DWORD templates = 0;
-  for (classShipTypes* d = m_ShipTemplates.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
+  for (classShipTypes* d = Self().m_ShipTemplates.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
     ++templates;
   out.WriteValue(templates);
-  for (classShipTypes* d = m_ShipTemplates.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
+  for (classShipTypes* d = Self().m_ShipTemplates.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
     d->Save(out);
 
   // The ship graphics' loaded configurations (a game without ship graphics
@@ -130,64 +130,64 @@ DWORD classGalaxy::SaveDataDefinitions(MemBuffer& out, DWORD& checksum) {
   SaveHardpointPrefsCache(out);
 
   WriteSaveTag(out, kDefsTags[DEFS_ANOMALY_TYPES]);
-  out.WriteValue(static_cast<DWORD>(m_lAnomalyTypeCount));
-  for (LONG i = 0; i < m_lAnomalyTypeCount; ++i) {
-    if (m_AnomalyTypes[i])
-      SaveRecordOrEmpty(out, [&] { m_AnomalyTypes[i]->Save(&out); });
+  out.WriteValue(static_cast<DWORD>(Self().m_lAnomalyTypeCount));
+  for (LONG i = 0; i < Self().m_lAnomalyTypeCount; ++i) {
+    if (Self().m_AnomalyTypes[i])
+      SaveRecordOrEmpty(out, [&] { Self().m_AnomalyTypes[i]->Save(&out); });
     else
       out.WriteValue(DWORD{0});
   }
   WriteSaveTag(out, kDefsTags[DEFS_RANDOM_EVENTS]);
-  out.WriteValue(static_cast<DWORD>(m_NumRandomEventTypes));
-  for (LONG i = 0; i < m_NumRandomEventTypes; ++i) {
-    if (m_RandomEventTypes[i])
-      m_RandomEventTypes[i]->Save(out);
+  out.WriteValue(static_cast<DWORD>(Self().m_NumRandomEventTypes));
+  for (LONG i = 0; i < Self().m_NumRandomEventTypes; ++i) {
+    if (Self().m_RandomEventTypes[i])
+      Self().m_RandomEventTypes[i]->Save(out);
     else
       out.WriteValue(DWORD{0});
   }
   WriteSaveTag(out, kDefsTags[DEFS_RZ_ISSUES]);
-  out.WriteValue(static_cast<DWORD>(m_NumRZIssues));
-  for (LONG i = 0; i < m_NumRZIssues; ++i) {
-    if (m_RZIssues[i])
-      m_RZIssues[i]->Save(out);
+  out.WriteValue(static_cast<DWORD>(Self().m_NumRZIssues));
+  for (LONG i = 0; i < Self().m_NumRZIssues; ++i) {
+    if (Self().m_RZIssues[i])
+      Self().m_RZIssues[i]->Save(out);
     else
       out.WriteValue(DWORD{0});
   }
   WriteSaveTag(out, kDefsTags[DEFS_RESOURCE_TYPES]);
-  out.WriteValue(static_cast<DWORD>(m_ResourceTypes.size()));
-  for (const auto& type : m_ResourceTypes) SaveRecordOrEmpty(out, [&] { type->Save(&out); });
+  out.WriteValue(static_cast<DWORD>(Self().m_ResourceTypes.size()));
+  for (const auto& type : Self().m_ResourceTypes) SaveRecordOrEmpty(out, [&] { type->Save(&out); });
   WriteSaveTag(out, kDefsTags[DEFS_INVASION_TACTICS]);
-  out.WriteValue(static_cast<DWORD>(m_lInvasionTacticCount));
-  for (LONG i = 0; i < m_lInvasionTacticCount; ++i) {
-    if (m_InvasionTactics[i])
-      m_InvasionTactics[i]->Save(out);
+  out.WriteValue(static_cast<DWORD>(Self().m_lInvasionTacticCount));
+  for (LONG i = 0; i < Self().m_lInvasionTacticCount; ++i) {
+    if (Self().m_InvasionTactics[i])
+      Self().m_InvasionTactics[i]->Save(out);
     else
       out.WriteValue(DWORD{0});
   }
   WriteSaveTag(out, kDefsTags[DEFS_STARBASE_MODULES]);
-  out.WriteValue(static_cast<DWORD>(m_StarbaseModules.size()));
-  for (const auto& module : m_StarbaseModules) module->Save(&out);
+  out.WriteValue(static_cast<DWORD>(Self().m_StarbaseModules.size()));
+  for (const auto& module : Self().m_StarbaseModules) module->Save(&out);
   WriteSaveTag(out, kDefsTags[DEFS_PARTIES]);
   DWORD parties = 0;
-  for (auto* p = m_PoliticalParties.First(); p != nullptr; p = KXOwnedList<classPoliticalPartyType>::Next(p))
+  for (auto* p = Self().m_PoliticalParties.First(); p != nullptr; p = KXOwnedList<classPoliticalPartyType>::Next(p))
     ++parties;
   out.WriteValue(parties);
-  for (auto* p = m_PoliticalParties.First(); p != nullptr; p = KXOwnedList<classPoliticalPartyType>::Next(p))
+  for (auto* p = Self().m_PoliticalParties.First(); p != nullptr; p = KXOwnedList<classPoliticalPartyType>::Next(p))
     p->Save(out);
   WriteSaveTag(out, kDefsTags[DEFS_PLANET_TYPES]);
-  out.WriteValue(static_cast<DWORD>(m_PlanetTypeEntries.size()));
-  for (const auto& entry : m_PlanetTypeEntries) entry->Save(out);
+  out.WriteValue(static_cast<DWORD>(Self().m_PlanetTypeEntries.size()));
+  for (const auto& entry : Self().m_PlanetTypeEntries) entry->Save(out);
   WriteSaveTag(out, kDefsTags[DEFS_STAR_TYPES]);
-  out.WriteValue(static_cast<DWORD>(m_StarTypes.size()));
-  for (const auto& type : m_StarTypes) type->Save(out);
+  out.WriteValue(static_cast<DWORD>(Self().m_StarTypes.size()));
+  for (const auto& type : Self().m_StarTypes) type->Save(out);
   WriteSaveTag(out, kDefsTags[DEFS_MINING_MODULES]);
-  out.WriteValue(static_cast<DWORD>(m_MiningBaseModules.size()));
-  for (const auto& module : m_MiningBaseModules) SaveRecordOrEmpty(out, [&] { module->Save(&out); });
+  out.WriteValue(static_cast<DWORD>(Self().m_MiningBaseModules.size()));
+  for (const auto& module : Self().m_MiningBaseModules) SaveRecordOrEmpty(out, [&] { module->Save(&out); });
   WriteSaveTag(out, kDefsTags[DEFS_SHIP_STYLES]);
   DWORD styles = 0;
-  for (const auto& style : m_ShipStyles) styles += style ? 1 : 0;
+  for (const auto& style : Self().m_ShipStyles) styles += style ? 1 : 0;
   out.WriteValue(styles);
-  for (const auto& style : m_ShipStyles)
+  for (const auto& style : Self().m_ShipStyles)
     if (style) style->Save(out);
 
   void* data = nullptr;
@@ -197,7 +197,7 @@ DWORD classGalaxy::SaveDataDefinitions(MemBuffer& out, DWORD& checksum) {
   return chunk.End();
 }
 
-LONG classGalaxy::LoadDataDefinitions(const void* data, DWORD size, DWORD& consumed, DWORD version) {
+LONG GalaxySaves::LoadDataDefinitions(const void* data, DWORD size, DWORD& consumed, DWORD version) {
   MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   ClearDefinitionsForLoad();
@@ -228,16 +228,16 @@ LONG classGalaxy::LoadDataDefinitions(const void* data, DWORD size, DWORD& consu
     return 1;
   }
   // Designs named like a component definition stand for that component.
-  for (classShipTypes* d = m_ShipTypes.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
+  for (classShipTypes* d = Self().m_ShipTypes.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
     if (const CComponentDef* def = FindComponentDef(d->GetName())) d->SetSourceDefinition(def);
-  for (classShipTypes* d = m_ShipTemplates.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
+  for (classShipTypes* d = Self().m_ShipTemplates.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
     if (const CComponentDef* def = FindComponentDef(d->GetName())) d->SetSourceDefinition(def);
   // The next request to load the definitions reads the data files again.
-  m_lDataSetFormat = 2;
+  Self().m_lDataSetFormat = 2;
   return 0;
 }
 
-bool classGalaxy::LoadDefsSection(int section, MemBuffer& in, DWORD version) {
+bool GalaxySaves::LoadDefsSection(int section, MemBuffer& in, DWORD version) {
   const char* tag = kDefsTags[section];
   const void* body = nullptr;
   DWORD size = 0;
@@ -247,22 +247,22 @@ bool classGalaxy::LoadDefsSection(int section, MemBuffer& in, DWORD version) {
     case DEFS_TECHS: {
       if (!ReadSectionCount(in, tag, 0xFFFFFFFFu, n)) return false;
       DebugMessage("Max num techs: %lu", static_cast<unsigned long>(n));
-      m_Techs.clear();
-      m_Techs.resize(n);
+      Self().m_Techs.clear();
+      Self().m_Techs.resize(n);
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return false;
         if (size == 0) continue;
         auto tech = std::make_unique<classTech>();
         if (tech->Load(body, size, used, version) != 0) return RefuseEntry(tag, i);
         tech->m_Id = static_cast<LONG>(i);
-        m_Techs[i] = std::move(tech);
+        Self().m_Techs[i] = std::move(tech);
       }
       if (version >= kOldTechWordsFrom && version <= kOldTechWordsUntil) {
         // An older cache of special technologies; refilled from the names below.
         LONG old[kOldTechWords] = {};
         in.Read(old, sizeof old);
       }
-      CacheSpecialTechIds();
+      Self().CacheSpecialTechIds();
       return true;
     }
     case DEFS_IMPROVEMENTS: {
@@ -270,7 +270,7 @@ bool classGalaxy::LoadDefsSection(int section, MemBuffer& in, DWORD version) {
       if (size == 0) return true;
       CCoreRef<CPlanetImpDatabase> database(new CPlanetImpDatabase());
       if (!database->Load(body, size, used, version)) return RefuseEntry(tag, 0);
-      SetPlanetImpDatabase(database.Get());
+      Self().SetPlanetImpDatabase(database.Get());
       return true;
     }
     case DEFS_COMPONENTS:
@@ -285,11 +285,11 @@ bool classGalaxy::LoadDefsSection(int section, MemBuffer& in, DWORD version) {
         auto design = std::make_unique<classShipTypes>();
         if (design->Load(body, size, used, version) < 0) return RefuseEntry(tag, i);
         if (design->GetIdentifier() != -1)
-          m_lNextDesignId = std::max(m_lNextDesignId, design->GetIdentifier() + 1);
+          Self().m_lNextDesignId = std::max(Self().m_lNextDesignId, design->GetIdentifier() + 1);
         if (section == DEFS_SHIP_TYPES)
-          m_ShipTypes.Append(design.release());
+          Self().m_ShipTypes.Append(design.release());
         else
-          m_ShipTemplates.Append(design.release());
+          Self().m_ShipTemplates.Append(design.release());
       }
       return true;
     }
@@ -317,11 +317,11 @@ bool classGalaxy::LoadDefsSection(int section, MemBuffer& in, DWORD version) {
         if (section == DEFS_PLANET_TYPES) {
           auto entry = std::make_unique<classPlanetTypeEntry>();
           if (entry->Load(body, size, used, version) != 0) return RefuseEntry(tag, i);
-          m_PlanetTypeEntries.push_back(std::move(entry));
+          Self().m_PlanetTypeEntries.push_back(std::move(entry));
         } else {
           auto type = std::make_unique<StarType>();
           if (type->Load(body, size, used) != 0) return RefuseEntry(tag, i);
-          m_StarTypes.push_back(std::move(type));
+          Self().m_StarTypes.push_back(std::move(type));
         }
       }
       return true;
@@ -333,7 +333,7 @@ bool classGalaxy::LoadDefsSection(int section, MemBuffer& in, DWORD version) {
         if (size == 0) break;
         auto style = std::make_unique<CShipStyle>();
         if (style->Load(body, size, used) != 1) return RefuseEntry(tag, i);
-        AddShipStyle(style.release());
+        Self().AddShipStyle(style.release());
       }
       return true;
     }
@@ -342,7 +342,7 @@ bool classGalaxy::LoadDefsSection(int section, MemBuffer& in, DWORD version) {
   }
 }
 
-bool classGalaxy::LoadDefsTable(int section, MemBuffer& in, DWORD version) {
+bool GalaxySaves::LoadDefsTable(int section, MemBuffer& in, DWORD version) {
   const char* tag = kDefsTags[section];
   DWORD capacity = 0;
   switch (section) {
@@ -373,25 +373,25 @@ bool classGalaxy::LoadDefsTable(int section, MemBuffer& in, DWORD version) {
         auto type = std::make_unique<classAnomalyType>();
         loaded = type->Load(body, size, &used, version) == 0;
         type->m_lNumber = static_cast<LONG>(i);
-        m_AnomalyTypes[i] = std::move(type);
+        Self().m_AnomalyTypes[i] = std::move(type);
         break;
       }
       case DEFS_RANDOM_EVENTS: {
         auto type = std::make_unique<classRandomEventType>();
         loaded = type->Load(body, size, used, version) == 0;
-        m_RandomEventTypes[i] = std::move(type);
+        Self().m_RandomEventTypes[i] = std::move(type);
         break;
       }
       case DEFS_RZ_ISSUES: {
         auto issue = std::make_unique<classRZIssueType>();
         loaded = issue->Load(body, size, used, version) == 0;
-        m_RZIssues[i] = std::move(issue);
+        Self().m_RZIssues[i] = std::move(issue);
         break;
       }
       default: {
         auto tactic = std::make_unique<classInvasionTacticType>();
         loaded = tactic->Load(body, size, used, version) == 0;
-        m_InvasionTactics[i] = std::move(tactic);
+        Self().m_InvasionTactics[i] = std::move(tactic);
         break;
       }
     }
@@ -400,22 +400,22 @@ bool classGalaxy::LoadDefsTable(int section, MemBuffer& in, DWORD version) {
   // The counter keeps its saved value, empty entries included.
   switch (section) {
     case DEFS_ANOMALY_TYPES:
-      m_lAnomalyTypeCount = static_cast<LONG>(n);
+      Self().m_lAnomalyTypeCount = static_cast<LONG>(n);
       break;
     case DEFS_RANDOM_EVENTS:
-      m_NumRandomEventTypes = static_cast<LONG>(n);
+      Self().m_NumRandomEventTypes = static_cast<LONG>(n);
       break;
     case DEFS_RZ_ISSUES:
-      m_NumRZIssues = static_cast<LONG>(n);
+      Self().m_NumRZIssues = static_cast<LONG>(n);
       break;
     default:
-      m_lInvasionTacticCount = static_cast<LONG>(n);
+      Self().m_lInvasionTacticCount = static_cast<LONG>(n);
       break;
   }
   return true;
 }
 
-bool classGalaxy::LoadDefsList(int section, MemBuffer& in, DWORD version) {
+bool GalaxySaves::LoadDefsList(int section, MemBuffer& in, DWORD version) {
   const char* tag = kDefsTags[section];
   DWORD n = 0;
   if (!ReadSectionCount(in, tag, 0xFFFFFFFFu, n)) return false;
@@ -431,26 +431,26 @@ bool classGalaxy::LoadDefsList(int section, MemBuffer& in, DWORD version) {
       case DEFS_RESOURCE_TYPES: {
         auto type = std::make_unique<classResourceType>();
         loaded = type->Load(body, size, &used, version) == 0;
-        m_ResourceTypes.push_back(std::move(type));
+        Self().m_ResourceTypes.push_back(std::move(type));
         break;
       }
       case DEFS_STARBASE_MODULES: {
         auto module = std::make_unique<classStarbaseModule>();
         loaded = module->Load(body, size, &used, version) == 0;
-        m_StarbaseModules.push_back(std::move(module));
+        Self().m_StarbaseModules.push_back(std::move(module));
         break;
       }
       case DEFS_PARTIES: {
         auto party = std::make_unique<classPoliticalPartyType>();
         loaded = party->Load(body, size, used, version) == 0;
-        AppendPoliticalParty(party.release());
+        Self().AppendPoliticalParty(party.release());
         break;
       }
       default: {
         auto module = std::make_unique<CAsteroidFieldMiningBaseModule>();
         loaded = module->Load(body, size, &used, version) == 0;
-        m_MiningBaseModules.push_back(std::move(module));
-        m_MiningBaseModulesSerial = NewMiningBaseModulesSerial();
+        Self().m_MiningBaseModules.push_back(std::move(module));
+        Self().m_MiningBaseModulesSerial = GalaxyRegistries::NewMiningBaseModulesSerial();
         break;
       }
     }
@@ -458,10 +458,10 @@ bool classGalaxy::LoadDefsList(int section, MemBuffer& in, DWORD version) {
   }
   switch (section) {
     case DEFS_STARBASE_MODULES:
-      m_lNextStarbaseModuleId = static_cast<LONG>(read);
+      Self().m_lNextStarbaseModuleId = static_cast<LONG>(read);
       break;
     case DEFS_PARTIES:
-      m_NextPartyId = static_cast<LONG>(read);
+      Self().m_NextPartyId = static_cast<LONG>(read);
       break;
     default:
       break;  // the lists' lengths are their counters

@@ -195,18 +195,18 @@ void DefectionPass::MiningBase(CAsteroidFieldMiningBase& base) const {
 
 }  // namespace
 
-void classGalaxy::ProcessDefections() {
+void GalaxyCivTurn::ProcessDefections() {
   // Nothing changes in the first year of a game.
-  if (m_lYear <= FIRST_YEAR) return;
+  if (Galaxy().Calendar().m_lYear <= FIRST_YEAR) return;
   GameStateGuard guard;
   if (!guard.Locked()) return;
-  DefectionPass pass{*this, g_pSectorMapper, static_cast<LONG>(g_ulLocalPlayerID), {}};
-  if (classCivilization* local = GetCivilization(g_ulLocalPlayerID))
+  DefectionPass pass{Galaxy(), g_pSectorMapper, static_cast<LONG>(g_ulLocalPlayerID), {}};
+  if (classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID))
     if (const char* picture = local->GetRobotImage(false)) pass.picture = picture;
   // A worker being stopped leaves between holdings; each holding is dealt
   // with whole.
-  for (LONG i = 0; i < GetPlanetCount() && !plat::CurrentThreadCancelRequested(); ++i)
-    if (classPlanet* planet = GetPlanet(i)) pass.Planet(*planet);
-  for (LONG i = 0; i < GetAsteroidFieldCount() && !plat::CurrentThreadCancelRequested(); ++i)
-    if (CAsteroidFieldMiningBase* base = GetMiningBase(i)) pass.MiningBase(*base);
+  for (LONG i = 0; i < Galaxy().Objects().GetPlanetCount() && !plat::CurrentThreadCancelRequested(); ++i)
+    if (classPlanet* planet = Galaxy().Objects().GetPlanet(i)) pass.Planet(*planet);
+  for (LONG i = 0; i < Galaxy().Objects().GetAsteroidFieldCount() && !plat::CurrentThreadCancelRequested(); ++i)
+    if (CAsteroidFieldMiningBase* base = Galaxy().Objects().GetMiningBase(i)) pass.MiningBase(*base);
 }

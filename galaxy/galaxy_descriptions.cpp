@@ -140,7 +140,7 @@ std::string MiningKindText(const classGalaxy& galaxy, const classStarbase& starb
 
 }  // namespace
 
-void classGalaxy::GetTechDescription(std::string& out, const classTech* tech) const {
+void GalaxyDescriptions::GetTechDescription(std::string& out, const classTech* tech) const {
   if (tech == nullptr) return;
   out = tech->m_DisplayName + "\n\n" + tech->m_Description + "\n\n";
 
@@ -154,8 +154,8 @@ void classGalaxy::GetTechDescription(std::string& out, const classTech* tech) co
   abilities.AppendTo(out);
 
   Section ships("NewShips");
-  const classCivilization* local = GetCivilization(g_ulLocalPlayerID);
-  for (const classShipTypes* design = GetFirstShipType(); design != nullptr && local != nullptr;
+  const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
+  for (const classShipTypes* design = Galaxy().Ships().GetFirstShipType(); design != nullptr && local != nullptr;
        design = KXOwnedList<classShipTypes>::Next(design)) {
     const std::vector<LONG>& required = design->GetRequiredTechs();
     if (local->CanUseShipDesign(design) &&
@@ -165,7 +165,7 @@ void classGalaxy::GetTechDescription(std::string& out, const classTech* tech) co
   ships.AppendTo(out);
 
   Section improvements("NewImprovements");
-  if (CPlanetImpDatabase* db = GetPlanetImpDatabase()) {
+  if (CPlanetImpDatabase* db = Galaxy().Improvements().GetPlanetImpDatabase()) {
     for (LONG i = 0; i < db->GetRecordCount(); ++i) {
       IPlanetImpDBRecord* record = db->GetRecordAt(i);
       std::string techName;
@@ -178,31 +178,31 @@ void classGalaxy::GetTechDescription(std::string& out, const classTech* tech) co
   improvements.AppendTo(out);
 
   Section techs("NewTechs");
-  for (LONG i = 0; i < GetTechCount(); ++i) {
-    const classTech* other = GetTech(i, true);
+  for (LONG i = 0; i < Galaxy().Techs().GetTechCount(); ++i) {
+    const classTech* other = Galaxy().Techs().GetTech(i, true);
     if (other != nullptr && !other->m_Disabled && other->RequiresTech(tech->m_Id, false))
       techs.Add(other->m_DisplayName);
   }
   techs.AppendTo(out);
 }
 
-void classGalaxy::GetPartyAbilitiesText(std::string& out, const classPoliticalPartyType* party) const {
+void GalaxyDescriptions::GetPartyAbilitiesText(std::string& out, const classPoliticalPartyType* party) const {
   if (party == nullptr) return;
   for (LONG i = 0; i < NUM_ABILITIES; ++i)
     if (party->GetBonus(i) != 0) AbilityLine(out, i, party->GetBonus(i));
 }
 
-void classGalaxy::GetShipAbilitiesText(std::string& out, const classShipTypes* design) const {
+void GalaxyDescriptions::GetShipAbilitiesText(std::string& out, const classShipTypes* design) const {
   out.clear();
   if (design != nullptr) AppendAbilityList(out, design->GetStats().dwAbilities);
 }
 
-void classGalaxy::GetStarShipAbilitiesText(std::string& out, const classStarShip* ship) const {
+void GalaxyDescriptions::GetStarShipAbilitiesText(std::string& out, const classStarShip* ship) const {
   out.clear();
   if (ship != nullptr) AppendAbilityList(out, ship->m_dwAbilities);
 }
 
-void classGalaxy::GetShipDesignStatsText(std::string& out, const classShipTypes* design) const {
+void GalaxyDescriptions::GetShipDesignStatsText(std::string& out, const classShipTypes* design) const {
   out.clear();
   if (design == nullptr) return;
   const ShipStats& stats = design->GetStats();
@@ -219,7 +219,7 @@ void classGalaxy::GetShipDesignStatsText(std::string& out, const classShipTypes*
   AppendAbilityList(out, stats.dwAbilities);
 }
 
-void classGalaxy::GetFleetStatsText(std::string& out, CFleet* fleet) const {
+void GalaxyDescriptions::GetFleetStatsText(std::string& out, CFleet* fleet) const {
   if (fleet == nullptr) {
     out.clear();
     return;
@@ -235,7 +235,7 @@ void classGalaxy::GetFleetStatsText(std::string& out, CFleet* fleet) const {
   AppendAbilityList(out, fleet->m_dwAbilities);
 }
 
-void classGalaxy::GetShipStatsText(std::string& out, classStarShip* ship) const {
+void GalaxyDescriptions::GetShipStatsText(std::string& out, classStarShip* ship) const {
   if (ship == nullptr) return;
   if (ship->IsFleet()) {
     GetFleetStatsText(out, static_cast<CFleet*>(ship));
@@ -254,7 +254,7 @@ void classGalaxy::GetShipStatsText(std::string& out, classStarShip* ship) const 
   if (ship->GetDesign() != nullptr) GetShipDesignStatsText(out, ship->GetDesign());
 }
 
-void classGalaxy::GetImprovementDescription(std::string& out, IPlanetImprovement* improvement) const {
+void GalaxyDescriptions::GetImprovementDescription(std::string& out, IPlanetImprovement* improvement) const {
   if (improvement == nullptr) return;
   improvement->GetString(out, "S_Description");
   if (!out.empty()) out += "\n\n";
@@ -300,7 +300,7 @@ void classGalaxy::GetImprovementDescription(std::string& out, IPlanetImprovement
   }
 }
 
-void classGalaxy::GetStarbaseAbilitiesText(std::string& out, const classStarShip* ship) const {
+void GalaxyDescriptions::GetStarbaseAbilitiesText(std::string& out, const classStarShip* ship) const {
   const classStarbase* starbase = ship != nullptr ? ship->GetStarbase() : nullptr;
   if (starbase == nullptr) return;
   // By name, in byte order, as the window lists them.
@@ -314,7 +314,7 @@ void classGalaxy::GetStarbaseAbilitiesText(std::string& out, const classStarShip
     std::string line;
     if (plat::EqualsNoCase(name, "Mining") && starbase->m_pResource != nullptr) {
       FormatString(line, "%s (%s): %+ld\n", DescriptionText("StarbaseAbilities", "Mining"),
-                   MiningKindText(*this, *starbase).c_str(), static_cast<long>(value + 5));
+                   MiningKindText(Galaxy(), *starbase).c_str(), static_cast<long>(value + 5));
     } else {
       FormatString(line, "%s: %+ld\n", DescriptionText("StarbaseAbilities", name.c_str()),
                    static_cast<long>(value));

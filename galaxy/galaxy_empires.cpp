@@ -1,17 +1,17 @@
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
-LONG classGalaxy::GetSpecialRaceSlot(ULONG raceId) const {
+LONG GalaxyEmpires::GetSpecialRaceSlot(ULONG raceId) const {
   return raceId < NUM_SPECIAL_RACE_SLOTS ? m_SpecialRaceSlots[raceId] : -1;
 }
 
-void classGalaxy::SetSpecialRaceSlot(ULONG raceId, LONG slot) {
+void GalaxyEmpires::SetSpecialRaceSlot(ULONG raceId, LONG slot) {
   if (raceId >= NUM_SPECIAL_RACE_SLOTS || slot < -1 || slot >= NUM_CIV_SLOTS) return;
   m_SpecialRaceSlots[raceId] = slot;
 }
 
-classCivilization* classGalaxy::GetCivOfRace(ULONG raceId) const {
+classCivilization* GalaxyEmpires::GetCivOfRace(ULONG raceId) const {
   const LONG slot = GetSpecialRaceSlot(raceId);
   // A missing registration (-1) must not turn into CIV_SLOT_VIEWED's empire.
-  return slot >= 0 ? GetCivilization(static_cast<ULONG>(slot)) : nullptr;
+  return slot >= 0 ? Galaxy().GetCivilization(static_cast<ULONG>(slot)) : nullptr;
 }

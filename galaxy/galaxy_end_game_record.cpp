@@ -125,36 +125,36 @@ std::string MakeGameStartStamp() {
   return stamp;
 }
 
-classCivilization* classGalaxy::GetEndGameEmpire() const {
+classCivilization* GalaxyEndGameRecord::GetEndGameEmpire() const {
   ULONG slot = g_ulLocalPlayerID;
   if (slot == CIV_SLOT_VIEWED && g_bAITestMode) slot = g_ulViewedPlayerID;
-  return slot < static_cast<ULONG>(NUM_CIV_SLOTS) ? m_Civilizations[slot].get() : nullptr;
+  return slot < static_cast<ULONG>(NUM_CIV_SLOTS) ? Galaxy().m_Civilizations[slot].get() : nullptr;
 }
 
-void classGalaxy::WriteEndGameRecord(std::string& text) {
+void GalaxyEndGameRecord::WriteEndGameRecord(std::string& text) {
   const bool ranked = IsOmnirankGame();
   classCivilization* civ = GetEndGameEmpire();
   // The file is named by the stamp: a stamp that is not one the game makes
   // (a crafted saved game) is replaced before it reaches a path.
-  if (!IsGameStamp(m_szGameStartStamp)) {
+  if (!IsGameStamp(Self().m_szGameStartStamp)) {
     DebugError("The game start stamp \"%.40s\" is not one the game makes; a new one is used",
-               m_szGameStartStamp);
-    CopyToField(m_szGameStartStamp, sizeof m_szGameStartStamp, MakeGameStartStamp().c_str());
+               Self().m_szGameStartStamp);
+    CopyToField(Self().m_szGameStartStamp, sizeof Self().m_szGameStartStamp, MakeGameStartStamp().c_str());
   }
 
   pugi::xml_document doc;
   pugi::xml_node game = NewRecord(doc);
-  AddText(game, "Version", m_szProgramVersion);
-  AddInt(game, "Years", m_lYear - FIRST_YEAR);
+  AddText(game, "Version", Self().m_szProgramVersion);
+  AddInt(game, "Years", Self().m_lYear - FIRST_YEAR);
   AddText(game, "PlayerName", g_pGameSession != nullptr ? g_pGameSession->GetCharacterName() : std::string(),
           pugi::node_cdata);
   AddInt(game, "CharacterID", g_pGameSession != nullptr ? g_pGameSession->GetCharacterID() : 0);
-  AddInt(game, "GalaxySize", m_SectorsAcross);
-  AddText(game, "GameID", m_szGameStartStamp);
-  AddInt(game, "Difficulty", m_lDifficultyLevel);
-  AddInt(game, "Score", GetScore(g_ulLocalPlayerID, m_lGameOver));
-  AddInt(game, "EndGameMode", m_lGameOver);
-  if (ranked) AddText(game, "DataChecksum", GetDataChecksumText());
+  AddInt(game, "GalaxySize", Self().m_SectorsAcross);
+  AddText(game, "GameID", Self().m_szGameStartStamp);
+  AddInt(game, "Difficulty", Self().m_lDifficultyLevel);
+  AddInt(game, "Score", Self().GetScore(g_ulLocalPlayerID, Self().m_lGameOver));
+  AddInt(game, "EndGameMode", Self().m_lGameOver);
+  if (ranked) AddText(game, "DataChecksum", Self().GetDataChecksumText());
   if (civ != nullptr) {
     AddInt(game, "Race", civ->m_RaceID);
     if (civ->m_RaceID == kCustomRaceId)
@@ -163,12 +163,12 @@ void classGalaxy::WriteEndGameRecord(std::string& text) {
       AddText(game, "RaceLogo", civ->m_Logo);
       AddText(game, "RaceName", civ->m_DisplayName);
       AddText(game, "LeaderName", civ->m_RaceLeader);
-      AddInt(game, "Weeks", m_lWeekOfMonth);
-      AddInt(game, "Months", m_lMonth);
+      AddInt(game, "Weeks", Self().m_lWeekOfMonth);
+      AddInt(game, "Months", Self().m_lMonth);
       AddInt(game, "InterfaceColor", static_cast<LONG>(civ->m_InterfaceColor));
     }
     std::string techs;
-    const LONG count = GetTechCount();
+    const LONG count = Self().GetTechCount();
     for (LONG t = 0; t < count; ++t) {
       if (!civ->HasTech(t)) continue;
       std::string entry;
@@ -187,21 +187,21 @@ void classGalaxy::WriteEndGameRecord(std::string& text) {
     AddInt(game, "Alignment", civ->m_Alignment);
     AddInt(game, "TotalPopulation", civ->m_Population);
   }
-  const CCampaign* campaign = GetCampaign();
-  const CScenario* scenario = GetScenario();
+  const CCampaign* campaign = Self().GetCampaign();
+  const CScenario* scenario = Self().GetScenario();
   AddText(game, "Campaign", campaign != nullptr ? campaign->GetName() : std::string("NoCampaign"));
   AddText(game, "CustomMap",
           campaign != nullptr            ? std::string("Campaign_Map")
-          : m_szCustomMapName[0] != '\0' ? std::string(m_szCustomMapName)
+          : Self().m_szCustomMapName[0] != '\0' ? std::string(Self().m_szCustomMapName)
                                          : std::string("NoCustomMap"));
   AddText(game, "Scenario",
           campaign != nullptr   ? std::string("Campaign_Scenario")
           : scenario != nullptr ? scenario->GetTitle()
                                 : std::string("NoScenario"));
-  AddInt(game, "Cheater", m_lCheater);
-  if (!ranked && m_lModsActive != 0) {
-    AddText(game, "ModName", m_ModName);
-    AddText(game, "ModDescription", m_ModDescription);
+  AddInt(game, "Cheater", Self().m_lCheater);
+  if (!ranked && Self().m_lModsActive != 0) {
+    AddText(game, "ModName", Self().m_ModName);
+    AddText(game, "ModDescription", Self().m_ModDescription);
   }
   std::string checksum;
   ComputeEndGameChecksum(doc, checksum);
@@ -212,11 +212,11 @@ void classGalaxy::WriteEndGameRecord(std::string& text) {
   const std::string folder = plat::UserDataFolder() + (ranked ? "/Omnirank" : "/SandboxGames");
   // A file that cannot be written leaves nothing behind; the caller still
   // has the text.
-  if (!WriteRecordFile(folder, m_szGameStartStamp, record))
-    DebugError("The end-game record %s/%s.xml could not be written", folder.c_str(), m_szGameStartStamp);
+  if (!WriteRecordFile(folder, Self().m_szGameStartStamp, record))
+    DebugError("The end-game record %s/%s.xml could not be written", folder.c_str(), Self().m_szGameStartStamp);
 }
 
-void classGalaxy::WriteDefaultHighScores() {
+void GalaxyEndGameRecord::WriteDefaultHighScores() {
   const std::string folder = plat::InstallFolder() + "/Umbrath/Data/DefaultHighScores";
   for (const DefaultHighScore& r : kDefaultHighScores) {
     pugi::xml_document doc;

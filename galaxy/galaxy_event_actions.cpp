@@ -89,9 +89,9 @@ void QueueIfItsTurn(classGalaxy& galaxy, classStarShip* ship) {
 
 // ---- Empires that change
 
-LONG classGalaxy::RunPhilosophyShift() {
+LONG GalaxyEvents::RunPhilosophyShift() {
   const LONG slot = DrawMajorSlotNotPlayer(PlayerSlot());
-  classCivilization* civ = LivingCiv(*this, slot);
+  classCivilization* civ = LivingCiv(Galaxy(), slot);
   if (civ == nullptr || civ->CalcTotalPopulation() <= 0) return 0;
   LONG alignment = 0;
   if (civ->m_Alignment > 70)
@@ -108,23 +108,23 @@ LONG classGalaxy::RunPhilosophyShift() {
   return 1;
 }
 
-LONG classGalaxy::RunComeback() {
+LONG GalaxyEvents::RunComeback() {
   DebugMessage("Random Event: Come back");
-  const LONG leading = GetLeadingCiv();
+  const LONG leading = Galaxy().Ratings().GetLeadingCiv();
   const LONG slot = DrawMajorSlotNotPlayer(PlayerSlot());
-  classCivilization* civ = LivingCiv(*this, slot);
+  classCivilization* civ = LivingCiv(Galaxy(), slot);
   if (civ == nullptr || slot == leading) return 0;
   m_EventState[EVENT_RETURNING_EMPIRE] = slot;
-  if (m_pStoryGenerator) m_pStoryGenerator->RecordPlayerEvent(STORY_PLAYER_COMEBACK, GetTurnNumber(), slot);
+  if (Galaxy().DataLoad().m_pStoryGenerator) Galaxy().DataLoad().m_pStoryGenerator->RecordPlayerEvent(STORY_PLAYER_COMEBACK, Galaxy().Calendar().GetTurnNumber(), slot);
   std::string text;
   FormatTableText(text, EventText(civ->m_Alignment < 40 ? "Comeback_1" : "Comeback_2"), "%s", NameOf(civ));
   ShowEventMessage(text, kPodsPicture);
   return 1;
 }
 
-LONG classGalaxy::DriftRaceAbilities() {
+LONG GalaxyEvents::DriftRaceAbilities() {
   const LONG player = PlayerSlot();
-  classCivilization* civ = LivingCiv(*this, DrawMajorSlotNotPlayer(player));
+  classCivilization* civ = LivingCiv(Galaxy(), DrawMajorSlotNotPlayer(player));
   if (civ == nullptr) return 0;
   // Good empires rarely drift: the alignment divides the chance.
   if (Roll(12) == 1 && Roll(civ->m_Alignment + 1) < 5) {
@@ -132,7 +132,7 @@ LONG classGalaxy::DriftRaceAbilities() {
     civ->AddAbilityAdjustment(index, Roll(3));
     civ->RecalcAbility(index);
   }
-  civ = LivingCiv(*this, DrawMajorSlotNotPlayer(player));
+  civ = LivingCiv(Galaxy(), DrawMajorSlotNotPlayer(player));
   if (civ == nullptr) return 0;
   // Only a clever empire learns: an intelligence of 80 or less never gains.
   if (Roll(civ->m_IntelligenceRating + 1) > 80) {
@@ -145,16 +145,16 @@ LONG classGalaxy::DriftRaceAbilities() {
 
 // ---- Planets that change
 
-LONG classGalaxy::RunCometStrike() {
-  classPlanet* planet = GetRandomUnownedPlanet(0, 0);
+LONG GalaxyEvents::RunCometStrike() {
+  classPlanet* planet = Galaxy().Objects().GetRandomUnownedPlanet(0, 0);
   if (planet == nullptr || !planet->IsActive() || planet->GetOwner() >= 0) return 0;
   std::string name;
   FormatString(name, "%s %s", planet->GetName(), Text("Common", "AsteroidField"));
-  const LONG first = m_lAsteroidFieldCount;
-  if (CreateAsteroidFieldGroupAt(planet->GetStar(), first, name.c_str(), 1, planet->GetTileX(),
+  const LONG first = Galaxy().Objects().m_lAsteroidFieldCount;
+  if (Galaxy().Generation().CreateAsteroidFieldGroupAt(planet->GetStar(), first, name.c_str(), 1, planet->GetTileX(),
                                  planet->GetTileY(), 0) <= 0)
     return 0;
-  if (CAsteroidField* field = GetAsteroidField(first); field != nullptr && !field->UpdateHidden(PlayerSlot()))
+  if (CAsteroidField* field = Galaxy().Objects().GetAsteroidField(first); field != nullptr && !field->UpdateHidden(PlayerSlot()))
     field->PostMapMessage(MAP_MSG_REBUILD);
   // The field takes the planet's place: the planet leaves the map and the
   // map's index, as a load files it.
@@ -166,10 +166,10 @@ LONG classGalaxy::RunCometStrike() {
   return 1;
 }
 
-LONG classGalaxy::RunPhoenixWorld() {
+LONG GalaxyEvents::RunPhoenixWorld() {
   const LONG slot = Roll(NUM_MAJOR_CIV_SLOTS);
-  const LONG leading = GetLeadingCiv();
-  classCivilization* civ = LivingCiv(*this, slot);
+  const LONG leading = Galaxy().Ratings().GetLeadingCiv();
+  classCivilization* civ = LivingCiv(Galaxy(), slot);
   if (civ == nullptr || slot == leading) return 0;
   classPlanet* planet = civ->GetRandomPlanet();
   if (planet == nullptr) return 0;
@@ -182,10 +182,10 @@ LONG classGalaxy::RunPhoenixWorld() {
   return 1;
 }
 
-LONG classGalaxy::RunMiracleWorlds() {
+LONG GalaxyEvents::RunMiracleWorlds() {
   const LONG slot = Roll(NUM_MAJOR_CIV_SLOTS);
-  const LONG leading = GetLeadingCiv();
-  classCivilization* civ = LivingCiv(*this, slot);
+  const LONG leading = Galaxy().Ratings().GetLeadingCiv();
+  classCivilization* civ = LivingCiv(Galaxy(), slot);
   if (civ == nullptr || slot == leading) return 0;
   DebugMessage("Random Event: Miracles");
   classPlanet* home = civ->GetRandomPlanet();
@@ -214,8 +214,8 @@ LONG classGalaxy::RunMiracleWorlds() {
   } else {
     FormatTableText(text, EventText("Miracle_1"), "%s %s %d", NameOf(civ), star->GetName().c_str(),
                     static_cast<int>(bonus));
-    for (LONG i = 0; i < m_lStarCount; ++i) {
-      classStar* near = GetStar(i);
+    for (LONG i = 0; i < Galaxy().Objects().m_lStarCount; ++i) {
+      classStar* near = Galaxy().Objects().GetStar(i);
       if (near == nullptr || !near->IsActive()) continue;
       if (std::abs(near->GetSectorX() - star->GetSectorX()) < 3 &&
           std::abs(near->GetSectorY() - star->GetSectorY()) < 3)
@@ -227,73 +227,73 @@ LONG classGalaxy::RunMiracleWorlds() {
   return 1;
 }
 
-LONG classGalaxy::RunPrisonBreakout() {
-  const LONG index = GetRZLawValue(RZ_LAW_PRISON);
-  classPlanet* planet = index >= 0 && index < MAX_PLANETS ? GetPlanet(index) : nullptr;
+LONG GalaxyEvents::RunPrisonBreakout() {
+  const LONG index = Galaxy().Senate().GetRZLawValue(RZ_LAW_PRISON);
+  classPlanet* planet = index >= 0 && index < MAX_PLANETS ? Galaxy().Objects().GetPlanet(index) : nullptr;
   if (planet == nullptr || planet->IsRemoved()) return 0;
-  classCivilization* owner = CivAt(*this, planet->GetOwner());
-  classCivilization* pirates = GetCivOfRace(RACE_ID_PIRATES);
+  classCivilization* owner = CivAt(Galaxy(), planet->GetOwner());
+  classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (owner == nullptr || pirates == nullptr) return 0;
   pirates->m_Eliminated = 0;
   pirates->GiveAllTechsOf(owner);
   const WorldPoint& at = planet->GetPosition();
   if (pirates->SpawnWarships(3, at.x + 100.0f, at.y + 100.0f, at.z, 1) <= 0) return 0;
-  m_RZLaws[RZ_LAW_PRISON][0] = 0;
-  m_RZLaws[RZ_LAW_PRISON][RZ_LAW_EXPIRY_WORD] = 0;
-  m_RZLaws[RZ_LAW_PRISON][RZ_LAW_WORDS - 1] = 0;
+  Galaxy().Senate().m_RZLaws[RZ_LAW_PRISON][0] = 0;
+  Galaxy().Senate().m_RZLaws[RZ_LAW_PRISON][RZ_LAW_EXPIRY_WORD] = 0;
+  Galaxy().Senate().m_RZLaws[RZ_LAW_PRISON][RZ_LAW_WORDS - 1] = 0;
   std::string text;
   FormatTableText(text, Text("RZLaws", "PrisonBreakout"), "%s", planet->GetName());
-  QueueMessagePopup("gfx\\Conquered.png", text.c_str(), "", -1, -1, 0);
+  Galaxy().Messages().QueueMessagePopup("gfx\\Conquered.png", text.c_str(), "", -1, -1, 0);
   return 1;
 }
 
 // ---- Ships that appear
 
-LONG classGalaxy::RunShipFinds() {
-  if (m_lYear < 2232) return 0;
+LONG GalaxyEvents::RunShipFinds() {
+  if (Galaxy().Calendar().m_lYear < 2232) return 0;
   const LONG player = PlayerSlot();
-  classCivilization* p = CivAt(*this, player);
+  classCivilization* p = CivAt(Galaxy(), player);
   if (p == nullptr) return 0;
 
   // The lucky ranger: the player's Luck ability widens the chance.
-  if (Roll(25) == 11 && Roll((p->GetAbility(ABILITY_LUCK) + 10) * 100) > 990 && GetLeadingCiv() != player &&
+  if (Roll(25) == 11 && Roll((p->GetAbility(ABILITY_LUCK) + 10) * 100) > 990 && Galaxy().Ratings().GetLeadingCiv() != player &&
       p->GetMilitaryShare() < 120) {
-    classShipTypes* design = FindShipTypeByName(kRangerDesign, false);
+    classShipTypes* design = Galaxy().Ships().FindShipTypeByName(kRangerDesign, false);
     classPlanet* home = design != nullptr ? p->GetRandomPlanet() : nullptr;
     if (home == nullptr) return 0;
     LONG col = 0;
     LONG row = 0;
     TileBeside(*home, col, row);
     classStarShip* ship =
-        MakeEventShip(*this, design, player, home, col, row, {EventText("LuckyRanger"), true});
+        MakeEventShip(Galaxy(), design, player, home, col, row, {EventText("LuckyRanger"), true});
     if (ship == nullptr) {
       DebugMessage("Could not create Ranger for %s", NameOf(p));
       return 0;
     }
     ship->m_lBaseHitPoints += Roll(25);
     ship->m_lHitPoints = ship->m_lBaseHitPoints;
-    QueueIfItsTurn(*this, ship);
+    QueueIfItsTurn(Galaxy(), ship);
     ShowEventMessage(EventText("NewEvent_Luck_1"), kShipFoundPicture);
     return 1;
   }
 
   if (Roll(200) == 11) {
     const LONG slot = Roll(NUM_MAJOR_CIV_SLOTS);
-    classCivilization* civ = LivingCiv(*this, slot);
+    classCivilization* civ = LivingCiv(Galaxy(), slot);
     if (civ == nullptr) return 0;
-    classShipTypes* design = FindShipTypeByName(kRangerDesign, false);
+    classShipTypes* design = Galaxy().Ships().FindShipTypeByName(kRangerDesign, false);
     classPlanet* home = design != nullptr ? civ->GetRandomPlanet() : nullptr;
     if (home == nullptr) return 0;
     LONG col = 0;
     LONG row = 0;
     TileBeside(*home, col, row);
     classStarShip* ship =
-        MakeEventShip(*this, design, slot, home, col, row, {EventText("PreCursorRanger"), true});
+        MakeEventShip(Galaxy(), design, slot, home, col, row, {EventText("PreCursorRanger"), true});
     if (ship == nullptr) {
       DebugMessage("Could not create Ranger for %s", NameOf(civ));
       return 0;
     }
-    QueueIfItsTurn(*this, ship);
+    QueueIfItsTurn(Galaxy(), ship);
     std::string text;
     if (slot == player) {
       FormatTableText(text, EventText("Event_NewShip_2"), "%s", home->GetName());
@@ -307,7 +307,7 @@ LONG classGalaxy::RunShipFinds() {
 
   if (Roll(200) != 1) return 0;
   const LONG slot = Roll(NUM_MAJOR_CIV_SLOTS);
-  classCivilization* civ = LivingCiv(*this, slot);
+  classCivilization* civ = LivingCiv(Galaxy(), slot);
   if (civ == nullptr) return 0;
   classPlanet* home = civ->GetRandomPlanet();
   if (home == nullptr) return 0;
@@ -316,20 +316,20 @@ LONG classGalaxy::RunShipFinds() {
   TileBeside(*home, col, row);
   // An empire that is losing its war gets ships by how far it is behind.
   LONG count = 2;
-  if (classCivilization* enemy = LivingCiv(*this, civ->GetStrongestEnemy())) {
+  if (classCivilization* enemy = LivingCiv(Galaxy(), civ->GetStrongestEnemy())) {
     const LONG enemyMight = enemy->CalcMilitaryMight();
     const LONG ownMight = civ->CalcMilitaryMight();
     if (enemyMight > ownMight) count = std::min<LONG>((enemyMight - ownMight) / 3 + 2, kMaxEventShips);
   }
-  classShipTypes* design = FindShipTypeByName(kCorvetteDesign, false);
+  classShipTypes* design = Galaxy().Ships().FindShipTypeByName(kCorvetteDesign, false);
   if (design == nullptr) return 0;
   std::vector<classStarShip*> made;
   for (LONG i = 0; i < count; ++i) {
     classStarShip* ship =
-        MakeEventShip(*this, design, slot, home, col, row, {EventText("PreCursorCorvette"), true});
+        MakeEventShip(Galaxy(), design, slot, home, col, row, {EventText("PreCursorCorvette"), true});
     // The ships made so far stay.
     if (ship == nullptr) return 0;
-    QueueIfItsTurn(*this, ship);
+    QueueIfItsTurn(Galaxy(), ship);
     made.push_back(ship);
   }
   const LONG logistics = civ->GetAbility(ABILITY_LOGISTICS);
@@ -340,11 +340,11 @@ LONG classGalaxy::RunShipFinds() {
     const LONGLONG fleets = (static_cast<LONGLONG>(made.size()) * size + logistics - 1) / logistics;
     size_t next = 0;
     for (LONGLONG f = 0; f < fleets && next < made.size(); ++f) {
-      CFleet* fleet = CreateFleetAt(point, slot, -1);
+      CFleet* fleet = Galaxy().Fleets().CreateFleetAt(point, slot, -1);
       if (fleet == nullptr) break;
       while (next < made.size() && fleet->AddShip(made[next], false, false)) ++next;
       fleet->RecalcStats();
-      if (fleet->IsAwaitingOrders() && IsCivsTurn(slot)) QueueShipToMove(fleet);
+      if (fleet->IsAwaitingOrders() && Galaxy().Turn().IsCivsTurn(slot)) Galaxy().Units().QueueShipToMove(fleet);
     }
   }
   std::string text;
@@ -356,24 +356,24 @@ LONG classGalaxy::RunShipFinds() {
   return 1;
 }
 
-LONG classGalaxy::RunPirateRaid() {
-  const DWORD across = static_cast<DWORD>(std::max<LONG>(m_SectorsAcross, 0));
+LONG GalaxyEvents::RunPirateRaid() {
+  const DWORD across = static_cast<DWORD>(std::max<LONG>(Galaxy().Settings().m_SectorsAcross, 0));
   // Before turn 96 the modulus is 1: no raid.
   const DWORD ships =
-      static_cast<DWORD>(crt_rand()) * across % (static_cast<DWORD>(GetTurnNumber()) / 96 + 1);
+      static_cast<DWORD>(crt_rand()) * across % (static_cast<DWORD>(Galaxy().Calendar().GetTurnNumber()) / 96 + 1);
   if (ships == 0 || across == 0 || g_pSectorMapper == nullptr) return 0;
   const LONG sx = Roll(static_cast<LONG>(across));
   const LONG sy = Roll(static_cast<LONG>(across));
   LONG col = 0;
   LONG row = 0;
   if (!g_pSectorMapper->GetRandomFreeTile(col, row, g_pSectorMapper->GetSectorKey(sx, sy))) return 0;
-  classCivilization* pirates = GetCivOfRace(RACE_ID_PIRATES);
+  classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (pirates == nullptr) return 0;
   pirates->m_Eliminated = 0;
-  if (classCivilization* leader = CivAt(*this, GetLeadingCiv())) pirates->GiveAllTechsOf(leader);
+  if (classCivilization* leader = CivAt(Galaxy(), Galaxy().Ratings().GetLeadingCiv())) pirates->GiveAllTechsOf(leader);
   const WorldPoint at = TileCentre(col, row);
   if (pirates->SpawnWarships(ships, at.x, at.y, 0.0f, 1) <= 0) return 0;
-  ShowEventMessage(EventText(m_lYear <= 2250 ? "Event_Pirates" : "Event_Pirates2"),
+  ShowEventMessage(EventText(Galaxy().Calendar().m_lYear <= 2250 ? "Event_Pirates" : "Event_Pirates2"),
                    "gfx\\colonyship_attack.png");
   return 1;
 }
@@ -412,12 +412,12 @@ void ShowWarMessage(const std::string& text) { ShowEventMessage(text, kWarPictur
 
 }  // namespace
 
-LONG classGalaxy::RunAlienAssassination() {
+LONG GalaxyEvents::RunAlienAssassination() {
   LONG first = -1;
   LONG second = -1;
-  if (!PickTwoAlienEmpires(*this, PlayerSlot(), first, second)) return 0;
-  classCivilization* a = CivAt(*this, first);
-  classCivilization* b = CivAt(*this, second);
+  if (!PickTwoAlienEmpires(Galaxy(), PlayerSlot(), first, second)) return 0;
+  classCivilization* a = CivAt(Galaxy(), first);
+  classCivilization* b = CivAt(Galaxy(), second);
   classPlanet* planet = b->GetRandomPlanet();
   if (planet == nullptr || a->GetRelation(static_cast<ULONG>(second)) <= classCivilization::RELATION_WAR)
     return 0;
@@ -429,12 +429,12 @@ LONG classGalaxy::RunAlienAssassination() {
   return 1;
 }
 
-LONG classGalaxy::RunAlienInsult() {
+LONG GalaxyEvents::RunAlienInsult() {
   LONG first = -1;
   LONG second = -1;
-  if (!PickTwoAlienEmpires(*this, PlayerSlot(), first, second)) return 0;
-  classCivilization* a = CivAt(*this, first);
-  classCivilization* b = CivAt(*this, second);
+  if (!PickTwoAlienEmpires(Galaxy(), PlayerSlot(), first, second)) return 0;
+  classCivilization* a = CivAt(Galaxy(), first);
+  classCivilization* b = CivAt(Galaxy(), second);
   std::string text;
   FormatTableText(text, EventText("Event_Insult_Alien"), "%s %s %s %s", NameOf(a), NameOf(b), NameOf(a),
                   NameOf(b));
@@ -443,12 +443,12 @@ LONG classGalaxy::RunAlienInsult() {
   return 1;
 }
 
-LONG classGalaxy::RunPlayerInsult() {
+LONG GalaxyEvents::RunPlayerInsult() {
   const LONG player = PlayerSlot();
-  classCivilization* p = CivAt(*this, player);
+  classCivilization* p = CivAt(Galaxy(), player);
   if (p == nullptr) return 0;
   LONG chosen = -1;
-  ForEachWarCandidate(*this, player, [&](LONG slot, classCivilization& civ) {
+  ForEachWarCandidate(Galaxy(), player, [&](LONG slot, classCivilization& civ) {
     if (civ.m_CivType != CIV_TYPE_MAJOR ||
         civ.GetRelation(static_cast<ULONG>(player)) == classCivilization::RELATION_WAR ||
         civ.GetMilitaryShare() <= 100)
@@ -458,7 +458,7 @@ LONG classGalaxy::RunPlayerInsult() {
     if (Roll(3) == 1 && Roll(spies + 500) < 500) chosen = slot;
     return chosen == -1;
   });
-  classCivilization* civ = CivAt(*this, chosen);
+  classCivilization* civ = CivAt(Galaxy(), chosen);
   if (civ == nullptr) return 0;
   std::string text;
   FormatTableText(text, EventText("Event_Insult_Human"), "%s %s", NameOf(civ), NameOf(civ));
@@ -467,12 +467,12 @@ LONG classGalaxy::RunPlayerInsult() {
   return 1;
 }
 
-LONG classGalaxy::RunVengeance() {
+LONG GalaxyEvents::RunVengeance() {
   const LONG player = PlayerSlot();
-  classCivilization* p = CivAt(*this, player);
+  classCivilization* p = CivAt(Galaxy(), player);
   if (p == nullptr || p->GetMilitaryShare() <= 100) return 0;
   LONG chosen = -1;
-  ForEachWarCandidate(*this, player, [&](LONG slot, classCivilization& civ) {
+  ForEachWarCandidate(Galaxy(), player, [&](LONG slot, classCivilization& civ) {
     if (civ.m_CivType != CIV_TYPE_MAJOR ||
         civ.GetRelation(static_cast<ULONG>(player)) == classCivilization::RELATION_WAR ||
         civ.GetMilitaryShare() <= 20)
@@ -480,25 +480,25 @@ LONG classGalaxy::RunVengeance() {
     if (Roll(3) == 1) chosen = slot;
     return chosen == -1;
   });
-  classCivilization* civ = CivAt(*this, chosen);
+  classCivilization* civ = CivAt(Galaxy(), chosen);
   if (civ == nullptr || civ->GetRelation(static_cast<ULONG>(player)) <= classCivilization::RELATION_WAR)
     return 0;
   classPlanet* planet = civ->GetRandomPlanet();
   if (planet == nullptr) return 0;
-  classShipTypes* design = FindShipTypeByName(kCorvetteDesign, false);
+  classShipTypes* design = Galaxy().Ships().FindShipTypeByName(kCorvetteDesign, false);
   if (design == nullptr) return 0;
   // A weak player (might below 20) gets the war without the fleet.
   const LONG count = std::min<LONG>(p->CalcMilitaryMight() / 20, kMaxEventShips);
-  const LONG tiles = m_SectorsAcross * TILES_PER_SECTOR;
+  const LONG tiles = Galaxy().Settings().m_SectorsAcross * TILES_PER_SECTOR;
   for (LONG i = 0; i < count; ++i) {
     const LONG col = Roll(tiles);
     const LONG row = Roll(tiles);
     classStarShip* ship =
-        MakeEventShip(*this, design, chosen, planet, col, row, {EventText("ShipName_Vengeance"), false});
+        MakeEventShip(Galaxy(), design, chosen, planet, col, row, {EventText("ShipName_Vengeance"), false});
     if (ship == nullptr) return 0;
     ship->m_lAiRole = kEventShipRole;
     ship->m_lAiMission = kMissionAttack;
-    QueueIfItsTurn(*this, ship);
+    QueueIfItsTurn(Galaxy(), ship);
   }
   std::string text;
   FormatTableText(text, EventText("Event_Assasinate_Human"), "%s %s %s %s", NameOf(civ), planet->GetName(),

@@ -83,10 +83,10 @@ classPlanet* SettleHomePlanet(classCivilization& civ, LONG influence) {
 
 }  // namespace
 
-LONG classGalaxy::RunNonAlignedWorlds() {
+LONG GalaxyEvents::RunNonAlignedWorlds() {
   DebugMessage("Random Event: Non-Aligned Worlds Attempt");
   const LONG player = PlayerSlot();
-  if (classCivilization* league = GetCivOfRace(RACE_ID_LEAGUE)) {
+  if (classCivilization* league = Self().GetCivOfRace(RACE_ID_LEAGUE)) {
     if (league->m_Eliminated != 0) return 0;
     DebugMessage("Random Event: Non Aligned 2");
     if (league->m_CivType == CIV_TYPE_REBELS) {
@@ -97,8 +97,8 @@ LONG classGalaxy::RunNonAlignedWorlds() {
     }
     DebugMessage("Random Event: non aligned 3");
     // One unhappy colony a turn joins the league.
-    for (LONG i = 0; i < m_lPlanetCount; ++i) {
-      classPlanet* planet = GetPlanet(i);
+    for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
+      classPlanet* planet = Self().GetPlanet(i);
       if (planet == nullptr || planet->GetOwner() == league->m_PlayerID || planet->IsCapital() ||
           planet->GetPopulation() <= 0 || planet->GetApproval() >= kUnhappyApproval)
         continue;
@@ -109,7 +109,7 @@ LONG classGalaxy::RunNonAlignedWorlds() {
         FormatTableText(text, EventText("Event_League_3"), "%s", planet->GetName());
       else
         FormatTableText(text, EventText("Event_League_2"), "%s %s", planet->GetName(),
-                        NameOf(CivAt(*this, former)));
+                        NameOf(CivAt(Galaxy(), former)));
       ShowEventMessage(text, kLeaguePicture);
       break;
     }
@@ -118,10 +118,10 @@ LONG classGalaxy::RunNonAlignedWorlds() {
 
   if (Roll(105) != 3) return 0;
   const char* name = EventText("NewCiv_11");
-  classCivilization* civ = CreateCivilization(name, RACE_ID_LEAGUE, kEventPersonality, nullptr);
+  classCivilization* civ = Self().CreateCivilization(name, RACE_ID_LEAGUE, kEventPersonality, nullptr);
   if (civ == nullptr) return 0;
   civ->m_RaceID = RACE_ID_LEAGUE;
-  SetSpecialRaceSlot(RACE_ID_LEAGUE, civ->m_PlayerID);
+  Self().SetSpecialRaceSlot(RACE_ID_LEAGUE, civ->m_PlayerID);
   NameEmpire(*civ, name, EventText("NewCiv_11_Leader"));
   civ->m_CivType = CIV_TYPE_LEAGUE;
   civ->SetDescription(EventText("NewCiv_Description_11"));
@@ -129,7 +129,7 @@ LONG classGalaxy::RunNonAlignedWorlds() {
   civ->SetAbilityAdjustment(ABILITY_SOLDIERING, 100);
   civ->m_IntelligenceRating = Roll(30) + 40;
   civ->AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
-  if (classCivilization* leader = CivAt(*this, GetLeadingCiv())) civ->GiveAllTechsOf(leader);
+  if (classCivilization* leader = CivAt(Galaxy(), Self().GetLeadingCiv())) civ->GiveAllTechsOf(leader);
   civ->m_Eliminated = 0;
   civ->SetAlignment(static_cast<DWORD>(Roll(100) + 1));
   civ->m_Treasury = 5000;
@@ -140,21 +140,21 @@ LONG classGalaxy::RunNonAlignedWorlds() {
   if (GetGraphicsPort().FindResourceFile(civ->m_Logo.c_str()).empty())
     civ->m_Logo = "Gfx\\Race\\RaceLogo_default.png";
   if (home == nullptr) {
-    DiscardEmpire(*this, civ, RACE_ID_LEAGUE);
+    DiscardEmpire(Galaxy(), civ, RACE_ID_LEAGUE);
     return 0;
   }
   if (home->GetOwner() != civ->m_PlayerID) return 0;
-  if (m_pStoryGenerator)
-    m_pStoryGenerator->RecordRaceStatus(*this, civ->m_PlayerID, STORY_SPECIAL_RACE_22_STATUS);
+  if (Self().m_pStoryGenerator)
+    Self().m_pStoryGenerator->RecordRaceStatus(Galaxy(), civ->m_PlayerID, STORY_SPECIAL_RACE_22_STATUS);
   std::string text;
   FormatTableText(text, EventText("Event_League_1"), "%s %s", NameOf(civ), home->GetName());
   ShowEventMessage(text, kLeaguePicture);
   return 1;
 }
 
-classCivilization* classGalaxy::CreateNewMinorEmpire() {
+classCivilization* GalaxyEvents::CreateNewMinorEmpire() {
   ULONG raceId = RACE_ID_NEW_EMPIRE_FIRST;
-  while (raceId <= RACE_ID_NEW_EMPIRE_LAST && GetCivOfRace(raceId) != nullptr) ++raceId;
+  while (raceId <= RACE_ID_NEW_EMPIRE_LAST && Self().GetCivOfRace(raceId) != nullptr) ++raceId;
   if (raceId > RACE_ID_NEW_EMPIRE_LAST) return nullptr;
 
   std::string key;
@@ -166,13 +166,13 @@ classCivilization* classGalaxy::CreateNewMinorEmpire() {
   const std::string clipped = Clip(name);
   const LONG hash = HashNameNoCase(clipped.c_str(), static_cast<unsigned>(clipped.size()));
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
-    if (classCivilization* other = CivAt(*this, slot); other != nullptr && other->GetNameHash() == hash)
+    if (classCivilization* other = CivAt(Galaxy(), slot); other != nullptr && other->GetNameHash() == hash)
       return nullptr;
 
-  classCivilization* civ = CreateCivilization("MinorRace", raceId, kEventPersonality, nullptr);
+  classCivilization* civ = Self().CreateCivilization("MinorRace", raceId, kEventPersonality, nullptr);
   if (civ == nullptr) return nullptr;
   civ->m_RaceID = static_cast<LONG>(raceId);
-  SetSpecialRaceSlot(raceId, civ->m_PlayerID);
+  Self().SetSpecialRaceSlot(raceId, civ->m_PlayerID);
   NameEmpire(*civ, name, name);
   civ->m_CivType = CIV_TYPE_MINOR;
   std::string description;
@@ -181,7 +181,7 @@ classCivilization* classGalaxy::CreateNewMinorEmpire() {
   civ->SetAbilityAdjustment(ABILITY_RESEARCH, 200);
   civ->m_IntelligenceRating = Roll(30) + 1;
   civ->AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
-  if (classCivilization* p = CivAt(*this, PlayerSlot())) civ->GiveAllTechsOf(p);
+  if (classCivilization* p = CivAt(Galaxy(), PlayerSlot())) civ->GiveAllTechsOf(p);
   civ->m_Eliminated = 0;
   civ->SetAlignment(static_cast<DWORD>(Roll(100) + 1));
   civ->m_Treasury = 500;
@@ -189,7 +189,7 @@ classCivilization* classGalaxy::CreateNewMinorEmpire() {
 
   classPlanet* home = SettleHomePlanet(*civ, 15);
   if (home == nullptr) {
-    DiscardEmpire(*this, civ, raceId);
+    DiscardEmpire(Galaxy(), civ, raceId);
     return nullptr;
   }
   ++g_ulNextNewEmpireText;
@@ -202,12 +202,12 @@ classCivilization* classGalaxy::CreateNewMinorEmpire() {
 
 void ResetNewMinorEmpireCounterForTests() { g_ulNextNewEmpireText = 1; }
 
-LONG classGalaxy::RunReligiousWar() {
-  if (GetCivOfRace(RACE_ID_RELIGIOUS) != nullptr) return 0;
-  classCivilization* r = CreateCivilization("MinorRace", RACE_ID_RELIGIOUS, kEventPersonality, nullptr);
+LONG GalaxyEvents::RunReligiousWar() {
+  if (Self().GetCivOfRace(RACE_ID_RELIGIOUS) != nullptr) return 0;
+  classCivilization* r = Self().CreateCivilization("MinorRace", RACE_ID_RELIGIOUS, kEventPersonality, nullptr);
   if (r == nullptr) return 0;
   r->m_RaceID = RACE_ID_RELIGIOUS;
-  SetSpecialRaceSlot(RACE_ID_RELIGIOUS, r->m_PlayerID);
+  Self().SetSpecialRaceSlot(RACE_ID_RELIGIOUS, r->m_PlayerID);
   const char* name = EventText("Religion_Civ");
   NameEmpire(*r, name, name);
   r->m_CivType = CIV_TYPE_MINOR;
@@ -216,7 +216,7 @@ LONG classGalaxy::RunReligiousWar() {
   r->m_IntelligenceRating = Roll(100);
   r->AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
   const LONG player = PlayerSlot();
-  if (classCivilization* p = CivAt(*this, player)) r->GiveAllTechsOf(p);
+  if (classCivilization* p = CivAt(Galaxy(), player)) r->GiveAllTechsOf(p);
   r->m_Eliminated = 0;
   r->SetAlignment(100);
   r->m_Treasury = 1000;
@@ -225,9 +225,9 @@ LONG classGalaxy::RunReligiousWar() {
   // One try per whole number below the square root of the sector count.
   LONG taken = 0;
   bool playerLost = false;
-  for (LONG i = 0; i < m_SectorsAcross; ++i) {
+  for (LONG i = 0; i < Self().m_SectorsAcross; ++i) {
     const LONG slot = Roll(NUM_MAJOR_CIV_SLOTS);
-    classCivilization* civ = LivingCiv(*this, slot);
+    classCivilization* civ = LivingCiv(Galaxy(), slot);
     if (civ == nullptr || civ->m_Alignment >= 40) continue;
     classPlanet* planet = civ->GetRandomPlanet();
     if (planet == nullptr) continue;
@@ -245,16 +245,16 @@ LONG classGalaxy::RunReligiousWar() {
   return 1;
 }
 
-LONG classGalaxy::RunRebellion() {
+LONG GalaxyEvents::RunRebellion() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classCivilization* civ = LivingCiv(*this, slot);
+    classCivilization* civ = LivingCiv(Galaxy(), slot);
     if (civ == nullptr || civ->CalcTotalPopulation() <= 0) continue;
     const LONG approval = civ->GetApprovalRating();
     if (approval > 18 || Roll(5 * approval + 10) != 1) continue;
     std::vector<classPlanet*> rebels;
     bool first = true;
-    for (LONG i = 0; i < m_lPlanetCount; ++i) {
-      classPlanet* planet = GetPlanet(i);
+    for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
+      classPlanet* planet = Self().GetPlanet(i);
       if (planet == nullptr || planet->GetOwner() != slot) continue;
       // The empire keeps its first planet whatever the roll.
       if (Roll(3) == 1 && !first) rebels.push_back(planet);
@@ -267,11 +267,11 @@ LONG classGalaxy::RunRebellion() {
     const std::string name = Clip(Text("RebelCivs", key.c_str()));
     std::string description;
     FormatTableText(description, Text("RebelCivs", "RebelCivDescription"), "%s %ld", name.c_str(),
-                    static_cast<long>(m_lYear));
-    classCivilization* r = CreateCivilization(name.c_str(), RACE_ID_REBELS, kEventPersonality, nullptr);
+                    static_cast<long>(Self().m_lYear));
+    classCivilization* r = Self().CreateCivilization(name.c_str(), RACE_ID_REBELS, kEventPersonality, nullptr);
     if (r == nullptr) return 0;
     r->m_RaceID = RACE_ID_REBELS;
-    SetSpecialRaceSlot(RACE_ID_REBELS, r->m_PlayerID);
+    Self().SetSpecialRaceSlot(RACE_ID_REBELS, r->m_PlayerID);
     FormatString(key, "RebelLeader%d", static_cast<int>(Roll(5)));
     NameEmpire(*r, name.c_str(), Text("RebelCivs", key.c_str()));
     r->m_CivType = CIV_TYPE_REBELS;
@@ -292,8 +292,8 @@ LONG classGalaxy::RunRebellion() {
     rebels.front()->SetCapital(true, true);
     r->RecalcAllAbilities();
     if (const char* file = OffshootPortrait(civ->m_RaceID)) r->m_Portrait = std::string("gfx/race/") + file;
-    if (m_pStoryGenerator)
-      m_pStoryGenerator->RecordRaceStatus(*this, r->m_PlayerID, STORY_SPECIAL_RACE_21_STATUS);
+    if (Self().m_pStoryGenerator)
+      Self().m_pStoryGenerator->RecordRaceStatus(Galaxy(), r->m_PlayerID, STORY_SPECIAL_RACE_21_STATUS);
 
     std::string text;
     FormatTableText(text, Text("MilitaryNews", "RevolutionNews"), "%s %s %s", NameOf(civ), NameOf(civ),
@@ -304,15 +304,15 @@ LONG classGalaxy::RunRebellion() {
   return 0;
 }
 
-LONG classGalaxy::RunMoralUprising() {
+LONG GalaxyEvents::RunMoralUprising() {
   const LONG player = PlayerSlot();
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classCivilization* civ = LivingCiv(*this, slot);
+    classCivilization* civ = LivingCiv(Galaxy(), slot);
     if (civ == nullptr || civ->CalcTotalPopulation() <= 0 || civ->m_Alignment >= 40) continue;
     if (Roll(10 * civ->m_Alignment + 310) != 1) continue;
     std::vector<classPlanet*> listed;
-    for (LONG i = 0; i < m_lPlanetCount; ++i) {
-      classPlanet* planet = GetPlanet(i);
+    for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
+      classPlanet* planet = Self().GetPlanet(i);
       if (planet == nullptr || planet->GetOwner() != slot || planet->IsCapital()) continue;
       if (Roll(3) == 1) listed.push_back(planet);
     }
@@ -321,10 +321,10 @@ LONG classGalaxy::RunMoralUprising() {
     std::string key;
     FormatString(key, "Race%lu", static_cast<unsigned long>(static_cast<DWORD>(civ->m_RaceID)));
     const std::string name = Clip(Text("Moralists", key.c_str()));
-    classCivilization* m = CreateCivilization(name.c_str(), RACE_ID_MORALISTS, kEventPersonality, nullptr);
+    classCivilization* m = Self().CreateCivilization(name.c_str(), RACE_ID_MORALISTS, kEventPersonality, nullptr);
     if (m == nullptr) return 0;
     m->m_RaceID = RACE_ID_MORALISTS;
-    SetSpecialRaceSlot(RACE_ID_MORALISTS, m->m_PlayerID);
+    Self().SetSpecialRaceSlot(RACE_ID_MORALISTS, m->m_PlayerID);
     FormatString(key, "RebelLeader%d", static_cast<int>(Roll(5)));
     NameEmpire(*m, name.c_str(), Text("RebelCivs", key.c_str()));
     m->m_CivType = CIV_TYPE_REBELS;
@@ -341,8 +341,8 @@ LONG classGalaxy::RunMoralUprising() {
     civ->m_Treasury += 500;
     m->GetCapitalPlanet(false);
     m->RecalcAllAbilities();
-    if (m_pStoryGenerator)
-      m_pStoryGenerator->RecordRaceStatus(*this, m->m_PlayerID, STORY_SPECIAL_RACE_27_STATUS);
+    if (Self().m_pStoryGenerator)
+      Self().m_pStoryGenerator->RecordRaceStatus(Galaxy(), m->m_PlayerID, STORY_SPECIAL_RACE_27_STATUS);
 
     std::string text;
     FormatTableText(text,

@@ -37,15 +37,15 @@ CFleet* FinishFormedFleet(classGalaxy& galaxy, CFleet* fleet) {
 
 }  // namespace
 
-CFleet* classGalaxy::CreateFleetAt(const WorldPoint& point, LONG slot, LONG fleetNumber) {
+CFleet* GalaxyFleets::CreateFleetAt(const WorldPoint& point, LONG slot, LONG fleetNumber) {
   // Slot 36 is resolved here, once: the fleet search and the owner must get
   // a real slot, since every owner-indexed table has 36 entries.
   if (slot < 0 || slot > static_cast<LONG>(CIV_SLOT_VIEWED)) return nullptr;
   const ULONG resolved = ResolveCivSlot(static_cast<ULONG>(slot));
-  classCivilization* civ = GetCivilization(resolved);
+  classCivilization* civ = Galaxy().GetCivilization(resolved);
   if (civ == nullptr || civ->GetAbility(ABILITY_LOGISTICS) <= 0) return nullptr;
   const LONG owner = static_cast<LONG>(resolved);
-  if (fleetNumber == -1) fleetNumber = m_lNextFleetId++;
+  if (fleetNumber == -1) fleetNumber = Galaxy().Objects().m_lNextFleetId++;
 
   CFleet* fleet = nullptr;
   if (g_pSectorMapper != nullptr) {
@@ -60,8 +60,8 @@ CFleet* classGalaxy::CreateFleetAt(const WorldPoint& point, LONG slot, LONG flee
   if (fleet == nullptr) {
     fleet = new CFleet(false);
     fleet->SetSectorMapper(g_pSectorMapper);
-    fleet->SetIndex(m_lNextShipId++);
-    AddShipToList(fleet);
+    fleet->SetIndex(Galaxy().Objects().m_lNextShipId++);
+    Galaxy().Objects().AddShipToList(fleet);
     fleet->m_dwAbilities = SHIP_ABILITY_FLEET;
     fleet->SetFleetID(fleetNumber);
     const auto number = static_cast<unsigned long>(static_cast<DWORD>(fleetNumber));
@@ -71,7 +71,7 @@ CFleet* classGalaxy::CreateFleetAt(const WorldPoint& point, LONG slot, LONG flee
     FormatString(text, "%s %s %lu", civ->m_ShortEmpireName.c_str(), fleet->GetDesignName().c_str(), number);
     if (text.size() > kFleetDisplayNameChars) text.resize(kFleetDisplayNameChars);
     fleet->SetName(text.c_str());
-    fleet->m_lYearBuilt = m_lYear;
+    fleet->m_lYearBuilt = Galaxy().Calendar().m_lYear;
   }
   fleet->SetOwner(owner);
   fleet->SetPosition(point);
@@ -79,7 +79,7 @@ CFleet* classGalaxy::CreateFleetAt(const WorldPoint& point, LONG slot, LONG flee
   return fleet;
 }
 
-CFleet* classGalaxy::FormFleetOnTile(LONG col, LONG row, LONG owner, LONG fleetNumber) {
+CFleet* GalaxyFleets::FormFleetOnTile(LONG col, LONG row, LONG owner, LONG fleetNumber) {
   if (g_pSectorMapper == nullptr) return nullptr;
   const WorldPoint point = TileCentre(col, row);
   CFleet* fleet = nullptr;
@@ -95,10 +95,10 @@ CFleet* classGalaxy::FormFleetOnTile(LONG col, LONG row, LONG owner, LONG fleetN
   if (fleet == nullptr) fleet = CreateFleetAt(point, owner, -1);
   if (fleet == nullptr) return nullptr;
   fleet->AddShipsOnTile(true, false);
-  return FinishFormedFleet(*this, fleet);
+  return FinishFormedFleet(Galaxy(), fleet);
 }
 
-CFleet* classGalaxy::FormFleetFromShips(LONG col, LONG row, const std::vector<classStarShip*>& ships,
+CFleet* GalaxyFleets::FormFleetFromShips(LONG col, LONG row, const std::vector<classStarShip*>& ships,
                                         LONG owner) {
   if (ships.empty()) return nullptr;
   CFleet* fleet = nullptr;
@@ -110,10 +110,10 @@ CFleet* classGalaxy::FormFleetFromShips(LONG col, LONG row, const std::vector<cl
   if (fleet == nullptr) fleet = CreateFleetAt(TileCentre(col, row), owner, -1);
   if (fleet == nullptr) return nullptr;
   fleet->AddShips(ships, true, false);
-  return FinishFormedFleet(*this, fleet);
+  return FinishFormedFleet(Galaxy(), fleet);
 }
 
-classStarShip* classGalaxy::FindStrongestForeignShip(LONG col, LONG row, LONG excludedOwner) const {
+classStarShip* GalaxyFleets::FindStrongestForeignShip(LONG col, LONG row, LONG excludedOwner) const {
   if (g_pSectorMapper == nullptr) return nullptr;
   std::vector<classStarShip*> ships;
   g_pSectorMapper->GetShipsOnTile(col, row, ships, -1, true);

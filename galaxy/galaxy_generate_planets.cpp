@@ -126,9 +126,9 @@ bool RefusesKind(const classPlanet& planet, LONG kind) {
 
 // ---- One planet, one star system
 
-LONG classGalaxy::RollPlanetClass() {
+LONG GalaxyGeneration::RollPlanetClass() {
   // A setting outside 0..4 would make the modulus 0 or the power NaN.
-  const LONG q = std::clamp<LONG>(m_SetupValues[SETUP_PLANET_CLASSES], 0, kMaxPlanetClassSetting);
+  const LONG q = std::clamp<LONG>(Self().m_SetupValues[SETUP_PLANET_CLASSES], 0, kMaxPlanetClassSetting);
   const LONG a = static_cast<LONG>(std::pow(static_cast<float>(q + 2), 1.9f));
   if (crt_rand() % (38 - a) > 4) return 0;
   if (crt_rand() % 150 == 5) return 26;
@@ -136,14 +136,14 @@ LONG classGalaxy::RollPlanetClass() {
   return crt_rand() % 16 + 5;
 }
 
-void classGalaxy::RollPlanetAttributes(classPlanet* planet) {
+void GalaxyGeneration::RollPlanetAttributes(classPlanet* planet) {
   if (planet == nullptr) return;
   const LONG c = RollPlanetClass();
   planet->m_lCustom = 0;
   if (c == 0) {
     planet->SetPlanetClass(0);
     planet->SetHabitabilityType(0);
-    planet->m_lGraphicVariant = crt_rand() % std::max<LONG>(m_lPlanetVariantCount, 1);
+    planet->m_lGraphicVariant = crt_rand() % std::max<LONG>(Self().m_lPlanetVariantCount, 1);
     return;
   }
   const LONG kind = crt_rand() % 10 < 5 ? 1 : crt_rand() % 5 + 2;
@@ -153,7 +153,7 @@ void classGalaxy::RollPlanetAttributes(classPlanet* planet) {
   planet->m_fSize = PlanetSize(c, crt_rand(), OrbitScaleOf(*planet), 0.0f, 0.0f);
 }
 
-void classGalaxy::RollPlanetSatellites(classPlanet* planet, LONG kind) {
+void GalaxyGeneration::RollPlanetSatellites(classPlanet* planet, LONG kind) {
   if (planet == nullptr) return;
   if (kind == -1) {
     if (planet->GetPlanetClass() >= 5)
@@ -173,7 +173,7 @@ void classGalaxy::RollPlanetSatellites(classPlanet* planet, LONG kind) {
   }
 }
 
-void classGalaxy::RollStarSystem(classStar* star) {
+void GalaxyGeneration::RollStarSystem(classStar* star) {
   if (star == nullptr) return;
   for (LONG slot = 0; slot < classStar::MAX_ORBITS; ++slot) {
     classPlanet* planet = star->GetPlanet(slot);
@@ -186,10 +186,10 @@ void classGalaxy::RollStarSystem(classStar* star) {
     RollPlanetSatellites(planet, -1);
     ReleaseSurface(*planet);
   }
-  star->SetName(GetStarName(star->GetIndex()));
+  star->SetName(Self().GetStarName(star->GetIndex()));
 }
 
-void classGalaxy::ApplyStarSystemTemplate(classStar* star, const CCustomStarSystem* system) {
+void GalaxyGeneration::ApplyStarSystemTemplate(classStar* star, const CCustomStarSystem* system) {
   if (star == nullptr) return;
   if (system == nullptr) {
     RollStarSystem(star);
@@ -256,7 +256,7 @@ void classGalaxy::ApplyStarSystemTemplate(classStar* star, const CCustomStarSyst
   }
 }
 
-bool classGalaxy::AttachPlanetToStar(classStar* star, classPlanet* planet) {
+bool GalaxyGeneration::AttachPlanetToStar(classStar* star, classPlanet* planet) {
   if (star == nullptr || planet == nullptr) return false;
   CSectorMapper& mapper = *g_pSectorMapper;
   planet->m_fSize =
@@ -297,7 +297,7 @@ bool classGalaxy::AttachPlanetToStar(classStar* star, classPlanet* planet) {
     }
   } else {
     planet->SetPlanetClass(0);
-    planet->m_lGraphicVariant = crt_rand() % std::max<LONG>(m_lPlanetVariantCount, 1);
+    planet->m_lGraphicVariant = crt_rand() % std::max<LONG>(Self().m_lPlanetVariantCount, 1);
     // Off the map, out of the map's index, as a load files it.
     planet->SetActive(false);
     mapper.RemovePlanet(planet);
@@ -311,7 +311,7 @@ bool classGalaxy::AttachPlanetToStar(classStar* star, classPlanet* planet) {
   return planet->IsActive();
 }
 
-void classGalaxy::PlaceShipNearPlanet(classStarShip* ship, classPlanet* planet, LONG firstDirection) {
+void GalaxyGeneration::PlaceShipNearPlanet(classStarShip* ship, classPlanet* planet, LONG firstDirection) {
   if (ship == nullptr || planet == nullptr) return;
   CSectorMapper& mapper = *g_pSectorMapper;
   mapper.RebuildBlocked(mapper.GetSectorKey(planet->GetSectorX(), planet->GetSectorY()), 0);
@@ -329,19 +329,19 @@ void classGalaxy::PlaceShipNearPlanet(classStarShip* ship, classPlanet* planet, 
 
 // ---- The planets of the galaxy
 
-classPlanet* classGalaxy::NewGeneratedPlanet(LONG index) {
+classPlanet* GalaxyGeneration::NewGeneratedPlanet(LONG index) {
   auto* planet = new (std::nothrow) classPlanet();
   if (planet == nullptr) return nullptr;
   planet->SetIndex(index);
   std::string name;
   FormatString(name, "Planet%lu", static_cast<unsigned long>(static_cast<DWORD>(index)));
   planet->SetInternalName(name.c_str());
-  SetPlanet(index, planet);
+  Self().SetPlanet(index, planet);
   planet->SetSectorMapper(g_pSectorMapper);
   return planet;
 }
 
-void classGalaxy::DistributePlanets() {
+void GalaxyGeneration::DistributePlanets() {
   CSectorMapper& mapper = *g_pSectorMapper;
   m_DistributedPlanets.clear();
   mapper.RebuildBlocked(NO_SECTOR_KEY, 1);
@@ -364,14 +364,14 @@ void classGalaxy::DistributePlanets() {
     m_AvailableStars.pop_front();
     h += CreateHomeSystemPlanets(home, h);
   }
-  m_lPlanetCount = std::min<LONG>(std::max(m_lPlanetCount, h), MAX_PLANETS);
+  Self().m_lPlanetCount = std::min<LONG>(std::max(Self().m_lPlanetCount, h), MAX_PLANETS);
   if (m_AvailableStars.empty()) {
-    m_lPlanetCount = h;
+    Self().m_lPlanetCount = h;
     return;
   }
 
   LONG c = static_cast<LONG>(m_AvailableStars.size());
-  for (LONG index = h; index < m_lPlanetCount; ++index) {
+  for (LONG index = h; index < Self().m_lPlanetCount; ++index) {
     classPlanet* planet = NewGeneratedPlanet(index);
     if (planet == nullptr) continue;
     if (c > 0) {
@@ -391,7 +391,7 @@ void classGalaxy::DistributePlanets() {
     } else {
       planet->SetActive(false);
       planet->SetPlanetClass(0);
-      planet->m_lGraphicVariant = crt_rand() % std::max<LONG>(m_lPlanetVariantCount, 1);
+      planet->m_lGraphicVariant = crt_rand() % std::max<LONG>(Self().m_lPlanetVariantCount, 1);
       planet->SetBaseInfluence(0);
     }
   }
@@ -399,9 +399,9 @@ void classGalaxy::DistributePlanets() {
 
   // Stars with good planets shine in the habitable colours; other stars
   // leave them.
-  const LONG types = GetStarTypeCount();
-  for (LONG i = 0; i < m_lStarCount; ++i) {
-    classStar* star = GetStar(i);
+  const LONG types = Self().GetStarTypeCount();
+  for (LONG i = 0; i < Self().m_lStarCount; ++i) {
+    classStar* star = Self().GetStar(i);
     if (star == nullptr) continue;
     const LONG type = star->GetStarType();
     if (star->m_lPlanetCount == 0) {
@@ -428,7 +428,7 @@ void classGalaxy::DistributePlanets() {
   DebugMessage("Total planets placed: %lu", static_cast<unsigned long>(h));
 }
 
-LONG classGalaxy::CreateHomeSystemPlanets(classStar* star, LONG firstIndex) {
+LONG GalaxyGeneration::CreateHomeSystemPlanets(classStar* star, LONG firstIndex) {
   if (star == nullptr || star->m_lPlanetCount > 0) return 0;
   for (LONG i = 0; i < MAX_PLANETS_PER_STAR; ++i) {
     classPlanet* planet = NewGeneratedPlanet(firstIndex + i);
@@ -444,8 +444,8 @@ LONG classGalaxy::CreateHomeSystemPlanets(classStar* star, LONG firstIndex) {
   return MAX_PLANETS_PER_STAR;
 }
 
-void classGalaxy::SpreadHomeStars() {
-  const LONG d = static_cast<LONG>(std::pow(static_cast<double>(m_SectorsAcross), 0.48));
+void GalaxyGeneration::SpreadHomeStars() {
+  const LONG d = static_cast<LONG>(std::pow(static_cast<double>(Self().m_SectorsAcross), 0.48));
   m_lHomeSpacing = d;
   std::deque<classStar*>& queue = m_AvailableStars;
   if (queue.empty()) return;
@@ -464,8 +464,8 @@ void classGalaxy::SpreadHomeStars() {
   queue.swap(accepted);
 }
 
-void classGalaxy::SpreadFreePlanets() {
-  const LONG d = static_cast<LONG>(std::sqrt(static_cast<double>(m_SectorsAcross)));
+void GalaxyGeneration::SpreadFreePlanets() {
+  const LONG d = static_cast<LONG>(std::sqrt(static_cast<double>(Self().m_SectorsAcross)));
   m_lHomeSpacing = d;
   std::deque<classPlanet*>& queue = m_FreePlanets;
   if (queue.empty()) return;
@@ -498,14 +498,14 @@ void classGalaxy::SpreadFreePlanets() {
 
 // ---- Planet bonuses
 
-void classGalaxy::DistributePlanetBonuses(LONG minClass) {
+void GalaxyGeneration::DistributePlanetBonuses(LONG minClass) {
   // Shares of the planets that take each kind; single precision, as the
   // counts of a generated galaxy expect.
   static constexpr float kWeights[kBonusKinds] = {0.0f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f,
                                                   0.1f, 0.1f, 0.1f, 0.0f, 0.0f};
   std::vector<BonusEntry> entries;
-  for (LONG i = 0; i < m_lPlanetCount; ++i) {
-    classPlanet* planet = GetPlanet(i);
+  for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
+    classPlanet* planet = Self().GetPlanet(i);
     if (planet != nullptr && planet->IsActive() && planet->GetPlanetClass() >= minClass)
       entries.push_back({planet, planet->GetPlanetClass()});
   }
@@ -533,7 +533,7 @@ void classGalaxy::DistributePlanetBonuses(LONG minClass) {
     }
 
   // Partner pairs: one planet of kind 9 and another of kind 10.
-  for (LONG pair = 0; pair < m_SectorsAcross / 5; ++pair) {
+  for (LONG pair = 0; pair < Self().m_SectorsAcross / 5; ++pair) {
     if (entries.size() <= 11) continue;
     const size_t j = static_cast<DWORD>(crt_rand()) % static_cast<DWORD>(entries.size());
     GiveBonus(entries, j, kPartnerA);
@@ -545,7 +545,7 @@ void classGalaxy::DistributePlanetBonuses(LONG minClass) {
   }
 }
 
-void classGalaxy::GatherReservedSystemBonuses() {
+void GalaxyGeneration::GatherReservedSystemBonuses() {
   m_ReservedSystemBonuses.clear();
   for (const classStar* home : m_ReservedHomeStars) {
     if (home == nullptr) continue;
@@ -561,7 +561,7 @@ void classGalaxy::GatherReservedSystemBonuses() {
   RandomShuffle(m_ReservedSystemBonuses);
 }
 
-void classGalaxy::DealReservedSystemBonuses() {
+void GalaxyGeneration::DealReservedSystemBonuses() {
   std::vector<BonusEntry> entries;
   for (const classStar* home : m_ReservedHomeStars) {
     if (home == nullptr) continue;

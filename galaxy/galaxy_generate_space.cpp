@@ -78,26 +78,26 @@ CSectorMapper::TileRect SquareInSector(const classStar& star, LONG col, LONG row
 
 // ---- Counts for the galaxy's size
 
-LONG classGalaxy::CalcAnomalyCount() const {
-  const LONG f = m_SetupValues[SETUP_ANOMALY_FREQUENCY];
+LONG GalaxyGeneration::CalcAnomalyCount() const {
+  const LONG f = Self().m_SetupValues[SETUP_ANOMALY_FREQUENCY];
   // A huge frequency from a saved setup still gives a count of the table.
   const double d = std::clamp(
-      std::trunc(std::pow(static_cast<double>(m_SectorsAcross), 2.5) * (f + 1.2) + 1.0), 0.0, 1.0e6);
+      std::trunc(std::pow(static_cast<double>(Self().m_SectorsAcross), 2.5) * (f + 1.2) + 1.0), 0.0, 1.0e6);
   LONG count = static_cast<LONG>(d);
   if (f == 0) count /= 3;
   if (f == 1) count /= 2;
   return std::min<LONG>(count, MAX_ANOMALIES);
 }
 
-LONG classGalaxy::CalcAsteroidFieldCount() const {
-  const LONG g = m_SetupValues[SETUP_ASTEROID_FREQUENCY];
-  const double d = std::trunc(std::pow(static_cast<double>(m_SectorsAcross), 1.5) * (g + 1.2) + 1.0);
+LONG GalaxyGeneration::CalcAsteroidFieldCount() const {
+  const LONG g = Self().m_SetupValues[SETUP_ASTEROID_FREQUENCY];
+  const double d = std::trunc(std::pow(static_cast<double>(Self().m_SectorsAcross), 1.5) * (g + 1.2) + 1.0);
   return static_cast<LONG>(std::clamp(d, 0.0, static_cast<double>(MAX_ASTEROID_FIELDS)));
 }
 
 // ---- Factories
 
-classAnomaly* classGalaxy::NewAnomaly(const char* name, bool show) {
+classAnomaly* GalaxyGeneration::NewAnomaly(const char* name, bool show) {
   auto* anomaly = new (std::nothrow) classAnomaly();
   if (anomaly == nullptr) {
     DebugMessage("Anomaly Op New Failed");
@@ -108,56 +108,56 @@ classAnomaly* classGalaxy::NewAnomaly(const char* name, bool show) {
   if (show) anomaly->SetActive(true);
   std::string text;
   FormatString(text, "%s %lu", CommonWord("Anomaly"),
-               static_cast<unsigned long>(static_cast<DWORD>(m_lAnomalyCount)));
+               static_cast<unsigned long>(static_cast<DWORD>(Self().m_lAnomalyCount)));
   anomaly->SetName(text.c_str());
   return anomaly;
 }
 
-classResource* classGalaxy::NewResource() {
+classResource* GalaxyGeneration::NewResource() {
   auto* resource = new classResource();
   resource->SetActive(true);
   resource->SetSectorMapper(g_pSectorMapper);
   std::string text;
   FormatString(text, "%s %lu", CommonWord("Resource"),
-               static_cast<unsigned long>(static_cast<DWORD>(m_lResourceCount)));
+               static_cast<unsigned long>(static_cast<DWORD>(Self().m_lResourceCount)));
   resource->SetName(text.c_str());
   return resource;
 }
 
-CAsteroidField* classGalaxy::NewAsteroidField() {
+CAsteroidField* GalaxyGeneration::NewAsteroidField() {
   auto* field = new (std::nothrow) CAsteroidField();
   if (field == nullptr) {
     DebugMessage("Asteroid Field Op New Failed");
     return nullptr;
   }
-  field->SetIndex(m_lAsteroidFieldCount);
+  field->SetIndex(Self().m_lAsteroidFieldCount);
   field->SetSectorMapper(g_pSectorMapper);
   field->SetSize(crt_rand() % 10 + 5);
   field->SetActive(true);
   std::string text;
   FormatString(text, "%s %lu", CommonWord("AsteroidField"),
-               static_cast<unsigned long>(static_cast<DWORD>(m_lAsteroidFieldCount)));
+               static_cast<unsigned long>(static_cast<DWORD>(Self().m_lAsteroidFieldCount)));
   field->SetName(text.c_str());
   return field;
 }
 
 // ---- Generation passes
 
-void classGalaxy::GenerateAnomalies() {
+void GalaxyGeneration::GenerateAnomalies() {
   CSectorMapper& mapper = *g_pSectorMapper;
   mapper.RebuildBlocked(NO_SECTOR_KEY, 0);
-  BlockCustomMapShipTiles(*this);
+  BlockCustomMapShipTiles(Galaxy());
   const LONG count = CalcAnomalyCount();
-  m_lAnomalyCount = count;
+  Self().m_lAnomalyCount = count;
   DebugMessage("Num Anomalies: %lu", static_cast<unsigned long>(count));
-  const std::vector<classAnomalyType*> types = GetExistingAnomalyTypes();
+  const std::vector<classAnomalyType*> types = Self().GetExistingAnomalyTypes();
   if (types.empty()) {
     DebugMessage("Error. No Anomaly Types available.");
-    m_lAnomalyCount = 0;
+    Self().m_lAnomalyCount = 0;
     return;
   }
   for (LONG i = 0; i < count; ++i) {
-    if (GetAnomaly(i) != nullptr) continue;
+    if (Self().GetAnomaly(i) != nullptr) continue;
     classAnomaly* anomaly = NewAnomaly("Anomaly01", true);
     if (anomaly == nullptr) {
       DebugMessage("Failed to create anomaly %d", static_cast<int>(i));
@@ -180,20 +180,20 @@ void classGalaxy::GenerateAnomalies() {
         DebugError("GenerateAnomalies: no free tile is left; %ld anomalies made", static_cast<long>(i));
       anomaly->SetActive(false);
       delete anomaly;
-      m_lAnomalyCount = i;
+      Self().m_lAnomalyCount = i;
       return;
     }
     anomaly->m_lType = chosen->m_lNumber;
     anomaly->SetType(chosen->m_lNumber);
-    SetAnomaly(i, anomaly);
+    Self().SetAnomaly(i, anomaly);
   }
 }
 
-void classGalaxy::GenerateResources() {
-  for (LONG i = 0; i < MAX_RESOURCES; ++i) SetResource(i, nullptr);
-  m_lResourceCount = 0;
-  const LONG n = GetResourceTypeCount();
-  const LONG count = n > 0 ? std::min<LONG>(2 * m_SectorsAcross, kMaxResourcesGenerated) : 0;
+void GalaxyGeneration::GenerateResources() {
+  for (LONG i = 0; i < MAX_RESOURCES; ++i) Self().SetResource(i, nullptr);
+  Self().m_lResourceCount = 0;
+  const LONG n = Self().GetResourceTypeCount();
+  const LONG count = n > 0 ? std::min<LONG>(2 * Self().m_SectorsAcross, kMaxResourcesGenerated) : 0;
   std::vector<bool> used(static_cast<size_t>(std::max<LONG>(n, 0)), false);
   for (LONG i = 0; i < count; ++i) {
     // No type twice in a row until every type had its turn; with one type
@@ -221,20 +221,20 @@ void classGalaxy::GenerateResources() {
       delete resource;
       return;
     }
-    SetResource(i, resource);
-    m_lResourceCount = i + 1;
+    Self().SetResource(i, resource);
+    Self().m_lResourceCount = i + 1;
   }
 }
 
-void classGalaxy::GenerateAsteroidFields(LONG players) {
+void GalaxyGeneration::GenerateAsteroidFields(LONG players) {
   g_pSectorMapper->RebuildBlocked(NO_SECTOR_KEY, 0);
   // The home systems receive their own fields with the empires.
   const LONG count = CalcAsteroidFieldCount() - 3 * players;
-  if (count <= 0 || m_lStarCount <= 0) return;
-  std::vector<bool> used(static_cast<size_t>(m_lStarCount), false);
+  if (count <= 0 || Self().m_lStarCount <= 0) return;
+  std::vector<bool> used(static_cast<size_t>(Self().m_lStarCount), false);
   LONG i = 0;
   while (i < count) {
-    if (GetAsteroidField(i) != nullptr) {
+    if (Self().GetAsteroidField(i) != nullptr) {
       ++i;
       continue;
     }
@@ -242,8 +242,8 @@ void classGalaxy::GenerateAsteroidFields(LONG players) {
     if (i + size > count) return;
     classStar* star = nullptr;
     for (int draw = 0; draw < kMaxStarDraws && star == nullptr; ++draw) {
-      const LONG s = crt_rand() % m_lStarCount;
-      classStar* candidate = GetStar(s);
+      const LONG s = crt_rand() % Self().m_lStarCount;
+      classStar* candidate = Self().GetStar(s);
       if (used[static_cast<size_t>(s)] || candidate == nullptr || !candidate->IsActive() ||
           candidate->m_pSystemTemplate != nullptr)
         continue;
@@ -260,7 +260,7 @@ void classGalaxy::GenerateAsteroidFields(LONG players) {
   }
 }
 
-LONG classGalaxy::CreateAsteroidFieldGroup(classStar* star, LONG firstIndex, const char* name, LONG count,
+LONG GalaxyGeneration::CreateAsteroidFieldGroup(classStar* star, LONG firstIndex, const char* name, LONG count,
                                            LONG offset) {
   // The base game has no asteroid fields: none is ever made.
   if (star == nullptr || name == nullptr || count < 1 || IsBaseEdition()) return 0;
@@ -273,16 +273,16 @@ LONG classGalaxy::CreateAsteroidFieldGroup(classStar* star, LONG firstIndex, con
   return FillAsteroidFieldGroup(star, firstIndex, name, count, tile, offset, true);
 }
 
-LONG classGalaxy::CreateAsteroidFieldGroupAt(classStar* star, LONG firstIndex, const char* name, LONG count,
+LONG GalaxyGeneration::CreateAsteroidFieldGroupAt(classStar* star, LONG firstIndex, const char* name, LONG count,
                                              LONG col, LONG row, LONG offset) {
   if (star == nullptr || name == nullptr || count < 1 || IsBaseEdition()) return 0;
   return FillAsteroidFieldGroup(star, firstIndex, name, count, {col, row}, offset, false);
 }
 
-LONG classGalaxy::FillAsteroidFieldGroup(classStar* star, LONG firstIndex, const char* name, LONG count,
+LONG GalaxyGeneration::FillAsteroidFieldGroup(classStar* star, LONG firstIndex, const char* name, LONG count,
                                          CSectorMapper::TileKey tile, LONG offset, bool newSize) {
   CSectorMapper& mapper = *g_pSectorMapper;
-  const LONG room = MAX_ASTEROID_FIELDS - m_lAsteroidFieldCount;
+  const LONG room = MAX_ASTEROID_FIELDS - Self().m_lAsteroidFieldCount;
   const LONG n = std::min(count, room);
   LONG made = 0;
   for (LONG h = 0; h < n; ++h) {
@@ -292,7 +292,7 @@ LONG classGalaxy::FillAsteroidFieldGroup(classStar* star, LONG firstIndex, const
       DebugMessage("Failed to allocate memory for asteroid field %d", static_cast<int>(index));
       continue;
     }
-    SetAsteroidField(index, field);
+    Self().SetAsteroidField(index, field);
     field->SetIndex(index);
     field->SetStar(star);
     if (newSize) field->SetSize(crt_rand() % 10 + 5);
@@ -302,7 +302,7 @@ LONG classGalaxy::FillAsteroidFieldGroup(classStar* star, LONG firstIndex, const
     std::string fieldName;
     FormatString(fieldName, "%s %lu", name, static_cast<unsigned long>(static_cast<DWORD>(h + offset + 1)));
     field->SetName(fieldName.c_str());
-    ++m_lAsteroidFieldCount;
+    ++Self().m_lAsteroidFieldCount;
     ++made;
     // The next field of the group touches this one.
     const CSectorMapper::TileRect around = SquareInSector(*star, tile.first, tile.second, 1);
@@ -316,12 +316,12 @@ LONG classGalaxy::FillAsteroidFieldGroup(classStar* star, LONG firstIndex, const
 
 // ---- The anomaly that grants a ship
 
-classStarShip* classGalaxy::GrantRandomShip(LONG slot) {
-  classCivilization* civ = slot < 0 ? nullptr : GetCivilization(static_cast<ULONG>(slot));
+classStarShip* GalaxyGeneration::GrantRandomShip(LONG slot) {
+  classCivilization* civ = slot < 0 ? nullptr : Galaxy().GetCivilization(static_cast<ULONG>(slot));
   if (civ == nullptr) return nullptr;
   // Only the designs that qualify are drawn from: none gives no ship.
   std::vector<classShipTypes*> designs;
-  for (classShipTypes* design = GetFirstShipType(); design != nullptr;
+  for (classShipTypes* design = Self().GetFirstShipType(); design != nullptr;
        design = static_cast<classShipTypes*>(design->GetNext())) {
     const ShipStats& stats = design->GetStats();
     if (design->IsObsolete() != 0 || stats.lCost > kMaxGrantedShipCost ||
@@ -334,5 +334,5 @@ classStarShip* classGalaxy::GrantRandomShip(LONG slot) {
     return nullptr;
   }
   classShipTypes* design = designs[static_cast<DWORD>(crt_rand()) % static_cast<DWORD>(designs.size())];
-  return NewShipOfType(design, slot, nullptr);
+  return Self().NewShipOfType(design, slot, nullptr);
 }

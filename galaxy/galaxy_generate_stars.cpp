@@ -38,12 +38,12 @@ LONG SectorKey(LONG col, LONG row) { return (row << 16) | (col & 0xFFFF); }
 
 }  // namespace
 
-LONG classGalaxy::CreateRandomMap(DWORD sizeIndex) {
-  if (SetGalaxySize(sizeIndex, false) != 0) {
+LONG GalaxyGeneration::CreateRandomMap(DWORD sizeIndex) {
+  if (Self().SetGalaxySize(sizeIndex, false) != 0) {
     DebugError("Fatal Error!!!  Unable to create galaxy!");
     return 1;
   }
-  const unsigned long n = static_cast<unsigned long>(GetSectorsAcross());
+  const unsigned long n = static_cast<unsigned long>(Self().GetSectorsAcross());
   DebugMessage("Galaxy Size Set: %lu x %lu", n, n);
   DebugMessage("Creating Random Map");
   DebugMessage("Creating Random Map... Stars");
@@ -66,7 +66,7 @@ LONG classGalaxy::CreateRandomMap(DWORD sizeIndex) {
   return 0;
 }
 
-classStar* classGalaxy::NewStar(LONG index) {
+classStar* GalaxyGeneration::NewStar(LONG index) {
   auto* star = new (std::nothrow) classStar();
   if (star == nullptr) return nullptr;
   star->SetIndex(index);
@@ -74,23 +74,23 @@ classStar* classGalaxy::NewStar(LONG index) {
   return star;
 }
 
-void classGalaxy::GenerateStars() {
-  const LONG types = GetStarTypeCount();
+void GalaxyGeneration::GenerateStars() {
+  const LONG types = Self().GetStarTypeCount();
   if (types == 0) {
     DebugMessage("No stars could be created because the number of star types is 0");
     return;
   }
   CSectorMapper& mapper = *g_pSectorMapper;
-  const LONG n = m_SectorsAcross;
+  const LONG n = Self().m_SectorsAcross;
 
   std::deque<classStar*> work;
-  for (LONG i = 0; i < m_lStarCount && i < MAX_STARS; ++i) {
+  for (LONG i = 0; i < Self().m_lStarCount && i < MAX_STARS; ++i) {
     // The drawn position in the list is the star's type: the list's ids run
     // 0 .. count - 1 (CheckStarTypeIds).
     const LONG type = static_cast<LONG>(static_cast<DWORD>(crt_rand()) % static_cast<DWORD>(types));
-    classStar* star = NewStar(m_lNextStarNumber++);
+    classStar* star = NewStar(Self().m_lNextStarNumber++);
     if (star == nullptr) continue;
-    SetStar(i, star);
+    Self().SetStar(i, star);
     star->SetStarType(type);
     star->m_fSize = static_cast<float>(crt_rand() % 6 + 2) * 0.01f;
     star->SetOrbitScale(static_cast<float>(35 + crt_rand() % 16));
@@ -98,7 +98,7 @@ void classGalaxy::GenerateStars() {
   }
 
   for (LONG row = 0; row < n; ++row)
-    for (LONG col = 0; col < n; ++col) m_SectorOwner[row][col] = -1;
+    for (LONG col = 0; col < n; ++col) Self().m_SectorOwner[row][col] = -1;
 
   // Only the inner 9 x 9 tiles of each sector may take a star.
   for (LONG sx = 0; sx < n; ++sx)
@@ -111,7 +111,7 @@ void classGalaxy::GenerateStars() {
 
   const double cells = static_cast<double>(n) * static_cast<double>(n);
   LONG seeds = 0;
-  const LONG density = m_SetupValues[SETUP_STAR_DENSITY];
+  const LONG density = Self().m_SetupValues[SETUP_STAR_DENSITY];
   if (density == 1) {
     seeds = static_cast<LONG>(std::pow(cells + 1.0, 0.7));
     DebugMessage("Star Density: Loose clusters.");
@@ -152,7 +152,7 @@ void classGalaxy::GenerateStars() {
       star->SetTilePosition(col, row);
       star->SetActive(true);
       star->RegisterWithSectorMapper();
-      star->SetName(GetStarName(star->GetIndex() % MAX_STAR_NAMES));
+      star->SetName(Self().GetStarName(star->GetIndex() % MAX_STAR_NAMES));
       mapper.BlockTiles(col, row, kStarSpacing);
       m_AvailableStars.push_back(star);
       work.pop_front();
@@ -171,10 +171,10 @@ void classGalaxy::GenerateStars() {
   DebugMessage("Number of Unplaced Stars: %lu.", static_cast<unsigned long>(work.size()));
 }
 
-bool classGalaxy::CheckStarTypeIds() const {
+bool GalaxyGeneration::CheckStarTypeIds() const {
   bool ok = true;
-  for (LONG id = 0; id < GetStarTypeCount(); ++id) {
-    if (GetStarTypeById(id) != nullptr) continue;
+  for (LONG id = 0; id < Self().GetStarTypeCount(); ++id) {
+    if (Self().GetStarTypeById(id) != nullptr) continue;
     DebugError("Star types: no star type has the id %ld; stars of that type would have none",
                static_cast<long>(id));
     ok = false;

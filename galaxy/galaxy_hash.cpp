@@ -109,21 +109,21 @@ void AddEmpireRules(CStateHash& hash, const classCivilization& civ) {
 
 }  // namespace
 
-ULONGLONG classGalaxy::ComputeStateHash() const {
+ULONGLONG GalaxySaves::ComputeStateHash() const {
   CStateHash hash;
-  for (LONG value : {m_SectorsAcross, m_lStarCount, m_lPlanetCount, m_lAnomalyCount, m_lResourceCount,
-                     m_lAsteroidFieldCount, m_lMiningBaseCount})
+  for (LONG value : {Self().m_SectorsAcross, Self().m_lStarCount, Self().m_lPlanetCount, Self().m_lAnomalyCount, Self().m_lResourceCount,
+                     Self().m_lAsteroidFieldCount, Self().m_lMiningBaseCount})
     hash.Add(value);
 
   // The calendar, the phase, the event state and the laws.
-  for (LONG value : {m_lYear, m_lMonth, m_lWeekOfMonth, GetTurnNumber(), m_lTurnPhase}) hash.Add(value);
-  for (LONG value : m_EventState) hash.Add(value);
-  for (const auto& law : m_RZLaws)
+  for (LONG value : {Self().m_lYear, Self().m_lMonth, Self().m_lWeekOfMonth, Self().GetTurnNumber(), Self().m_lTurnPhase}) hash.Add(value);
+  for (LONG value : Self().m_EventState) hash.Add(value);
+  for (const auto& law : Self().m_RZLaws)
     for (LONG value : law) hash.Add(value);
 
   // Every empire's treasury, research, relations and what its rules keep.
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
-    const classCivilization* civ = GetCivilization(slot);
+    const classCivilization* civ = Galaxy().GetCivilization(slot);
     hash.Add(static_cast<LONG>(civ != nullptr));
     if (civ == nullptr) continue;
     // Who the empire is and where it started (galaxy creation).
@@ -143,11 +143,11 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     AddEmpireRules(hash, *civ);
     // What the Dominator's stamp decides: whether its fleet may still sail
     // this turn.
-    hash.Add(static_cast<LONG>(civ->m_DominatorFleetTurn == GetTurnNumber()));
+    hash.Add(static_cast<LONG>(civ->m_DominatorFleetTurn == Self().GetTurnNumber()));
   }
 
-  for (LONG i = 0; i < m_lStarCount; ++i) {
-    const classStar* star = GetStar(i);
+  for (LONG i = 0; i < Self().m_lStarCount; ++i) {
+    const classStar* star = Self().GetStar(i);
     AddObject(hash, star);
     if (star == nullptr) continue;
     hash.Add(star->GetStarType());
@@ -156,8 +156,8 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     hash.Add(star->m_lPlanetCount);
     for (LONG planet : star->m_PlanetIndices) hash.Add(planet);
   }
-  for (LONG i = 0; i < m_lPlanetCount; ++i) {
-    const classPlanet* planet = GetPlanet(i);
+  for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
+    const classPlanet* planet = Self().GetPlanet(i);
     AddObject(hash, planet);
     if (planet == nullptr) continue;
     // The custom-terrain flag is left out: only the generation reads it, and
@@ -173,18 +173,18 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     hash.Add(planet->m_lDefectionWarned);
     for (LONG chosen : planet->m_ExploreTargeted) hash.Add(chosen);
   }
-  for (LONG i = 0; i < m_lAnomalyCount; ++i) {
-    const classAnomaly* anomaly = GetAnomaly(i);
+  for (LONG i = 0; i < Self().m_lAnomalyCount; ++i) {
+    const classAnomaly* anomaly = Self().GetAnomaly(i);
     AddObject(hash, anomaly);
     if (anomaly != nullptr) hash.Add(anomaly->m_lType);
   }
-  for (LONG i = 0; i < m_lResourceCount; ++i) {
-    const classResource* resource = GetResource(i);
+  for (LONG i = 0; i < Self().m_lResourceCount; ++i) {
+    const classResource* resource = Self().GetResource(i);
     AddObject(hash, resource);
     if (resource != nullptr) hash.Add(resource->m_lResourceType);
   }
-  for (LONG i = 0; i < m_lAsteroidFieldCount; ++i) {
-    const CAsteroidField* field = GetAsteroidField(i);
+  for (LONG i = 0; i < Self().m_lAsteroidFieldCount; ++i) {
+    const CAsteroidField* field = Self().GetAsteroidField(i);
     AddObject(hash, field);
     if (field != nullptr) {
       hash.Add(field->GetStarIndex());
@@ -193,7 +193,7 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
   }
   // A mining base sits at its field's index, not below its count.
   for (LONG i = 0; i < MAX_MINING_BASES; ++i)
-    if (const CAsteroidFieldMiningBase* base = GetMiningBase(i); base != nullptr) {
+    if (const CAsteroidFieldMiningBase* base = Self().GetMiningBase(i); base != nullptr) {
       AddObject(hash, base);
       hash.Add(static_cast<LONG>(base->WasWarnedOfDefection()));
     }
@@ -213,7 +213,7 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
   // Every ship: its id, owner, design, tile, hit points, the AI's role and
   // mission for it, how often a route freighter came back, its home and the
   // kind of starbase it is sent to build.
-  for (const classStarShip* ship = GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = Self().GetFirstShip(); ship != nullptr;
        ship = static_cast<const classStarShip*>(ship->GetNext())) {
     const classColony* home = ship->GetHomeColony();
     for (LONG value : {ship->GetIndex(), ship->GetOwner(), ship->m_lDesignTypeId, ship->GetTileX(),

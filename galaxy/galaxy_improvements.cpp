@@ -4,17 +4,17 @@
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
-void classGalaxy::SetPlanetImpDatabase(CPlanetImpDatabase* database) {
+void GalaxyImprovements::SetPlanetImpDatabase(CPlanetImpDatabase* database) {
   m_pPlanetImpDatabase = CCoreRef<CPlanetImpDatabase>(database);
 }
 
-void classGalaxy::ResolveImprovementTechRequirement(IPlanetImpDBRecord* record) {
+void GalaxyImprovements::ResolveImprovementTechRequirement(IPlanetImpDBRecord* record) {
   std::string techName;
   if (record == nullptr || !record->FindString("S_TechRequirement", techName)) return;
   CCoreRef<ICorePropertyHolder> holder =
       CoreQueryInterface<ICorePropertyHolder>(record, IID_ICorePropertyHolder);
   if (!holder) return;
   CCoreVariant id;
-  id.SetUInt(static_cast<DWORD>(FindTechId(techName.c_str())));
+  id.SetUInt(static_cast<DWORD>(Galaxy().Techs().FindTechId(techName.c_str())));
   holder->SetProperty("TechRequirementID", id);
 }

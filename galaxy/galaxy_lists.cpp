@@ -9,13 +9,13 @@
 #include "objects/planet.h"
 #include "platform/safeguards.h"
 
-void classGalaxy::QueuePlanetSurface(classPlanet* planet) {
+void GalaxyLists::QueuePlanetSurface(classPlanet* planet) {
   if (planet == nullptr) return;
   std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
   m_PlanetSurfaceQueue.push_back(planet);
 }
 
-classPlanet* classGalaxy::PopQueuedPlanetSurface() {
+classPlanet* GalaxyLists::PopQueuedPlanetSurface() {
   std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
   if (m_PlanetSurfaceQueue.empty()) return nullptr;
   classPlanet* planet = m_PlanetSurfaceQueue.back();
@@ -23,19 +23,19 @@ classPlanet* classGalaxy::PopQueuedPlanetSurface() {
   return planet;
 }
 
-void classGalaxy::FreePlanetSurfaceQueue() {
+void GalaxyLists::FreePlanetSurfaceQueue() {
   std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
   std::vector<classPlanet*>().swap(m_PlanetSurfaceQueue);
 }
 
-size_t classGalaxy::GetQueuedPlanetSurfaceCount() const {
+size_t GalaxyLists::GetQueuedPlanetSurfaceCount() const {
   std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
   return m_PlanetSurfaceQueue.size();
 }
 
-void classGalaxy::DisbandParkedFleets() {
+void GalaxyLists::DisbandParkedFleets() {
   for (LONG index : m_PlanetsWithParkedFleets) {
-    classPlanet* planet = GetPlanet(index);
+    classPlanet* planet = Galaxy().Objects().GetPlanet(index);
     if (planet == nullptr || planet->m_pOrbitalFleet == nullptr) continue;
     CFleet* fleet = planet->m_pOrbitalFleet;
     planet->m_pOrbitalFleet = nullptr;
@@ -44,13 +44,13 @@ void classGalaxy::DisbandParkedFleets() {
   m_PlanetsWithParkedFleets.clear();
 }
 
-void classGalaxy::RemoveShipStyle(const char* name) {
+void GalaxyShips::RemoveShipStyle(const char* name) {
   if (name == nullptr) return;
   for (auto it = m_ShipStyles.begin(); it != m_ShipStyles.end(); ++it) {
     if (std::strcmp((*it)->GetName(), name) != 0) continue;
     // Empires borrow their style; none may keep pointing at a deleted one.
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
-      classCivilization* civ = GetCivilization(slot);
+      classCivilization* civ = Galaxy().GetCivilization(slot);
       if (civ != nullptr && civ->GetShipStyle() == it->get()) civ->SetShipStyle(nullptr);
     }
     m_ShipStyles.erase(it);

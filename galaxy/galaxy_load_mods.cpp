@@ -62,13 +62,13 @@ void SetExpectedOnlineDataChecksumForTests(const char* checksum) {
 
 // ---- Entry
 
-LONG classGalaxy::LoadMods(bool online) {
+LONG GalaxyDataLoad::LoadMods(bool online) {
   const LONG wanted = online ? DATA_LOADED_ONLINE : DATA_LOADED_NORMAL;
   if (m_lDataSetFormat == wanted && !g_bForceDataReload) return 0;
   // The readers register into g_pGalaxy's tables; this galaxy is that one
   // for the load, whichever was installed before.
-  GalaxyScope scope(*this);
-  DataSetLoad load(*this, online);
+  GalaxyScope scope(Galaxy());
+  DataSetLoad load(Galaxy(), online);
   load.Run();
   return 0;
 }
@@ -157,7 +157,7 @@ std::string DataSetLoad::MainFile(const char* kind, bool& fromMod) {
   return path;
 }
 
-std::string classGalaxy::FindMainDataFile(const char* kind, bool* fromMod) {
+std::string GalaxyDataLoad::FindMainDataFile(const char* kind, bool* fromMod) {
   DWORD type = kDataSetFile;
   const char* path = kind != nullptr ? m_MainDataFiles.FindFileAnyType(kind, type) : nullptr;
   if (fromMod != nullptr) *fromMod = path != nullptr && type == kModFile;
@@ -261,39 +261,39 @@ void DataSetLoad::EndOfLoad() {
 
 // ---- Clearing
 
-void classGalaxy::ClearDataDefinitions() {
+void GalaxyDataLoad::ClearDataDefinitions() {
   // The component and star-system tables are reached through g_pGalaxy;
   // they must be this galaxy's, also while it is destroyed.
-  GalaxyScope scope(*this);
+  GalaxyScope scope(Galaxy());
   DebugMessage("Clear data definitions.");
   m_DataChecksumText.clear();
   // The terrain edge masks the planet views loaded go back to the drawing
   // layer; their folders stay registered for the next data set.
   GetGraphicsPort().ReleaseTerrainEdgeMasks();
-  SetPlanetImpDatabase(nullptr);
-  ClearTechDefinitions();
+  Galaxy().Improvements().SetPlanetImpDatabase(nullptr);
+  Galaxy().Techs().ClearTechDefinitions();
   // Technologies, anomaly types, events, issues and tactics; the modules,
   // resource types and parties go with them (nothing refers across).
-  ClearTechs();
-  ClearRegistries();
-  ClearDefinitionsRequiringTech();  // its entries point at the definitions
+  Galaxy().Techs().ClearTechs();
+  Galaxy().Registries().ClearRegistries();
+  Galaxy().Techs().ClearDefinitionsRequiringTech();  // its entries point at the definitions
   ClearComponentDefs();
-  ClearShipDesigns();
+  Galaxy().Ships().ClearShipDesigns();
   DebugMessage("Killing ship styles:");
-  ClearShipStyles();
+  Galaxy().Ships().ClearShipStyles();
   ClearCustomStarSystems();
-  CacheSpecialTechIds();  // no technologies: every id -1
+  Galaxy().Techs().CacheSpecialTechIds();  // no technologies: every id -1
 }
 
 // ---- High scores
 
-void classGalaxy::OnHighScoreItem(const CPropertyBucket& item) {
+void GalaxyDataLoad::OnHighScoreItem(const CPropertyBucket& item) {
   auto record = std::make_unique<CHighScoreType>();
   record->Fill(item);
   m_HighScoreRecords.push_back(std::move(record));
 }
 
-std::vector<std::unique_ptr<CHighScoreType>> classGalaxy::TakeHighScoreRecords() {
+std::vector<std::unique_ptr<CHighScoreType>> GalaxyDataLoad::TakeHighScoreRecords() {
   std::vector<std::unique_ptr<CHighScoreType>> records;
   records.swap(m_HighScoreRecords);
   return records;

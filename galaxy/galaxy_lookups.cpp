@@ -90,7 +90,7 @@ classPlanet* WalkPlanetsRound(const classGalaxy& galaxy, LONG count, LONG start,
 
 // ---- Objects by name and index
 
-classStar* classGalaxy::FindStarByName(const char* name) const {
+classStar* GalaxyObjects::FindStarByName(const char* name) const {
   for (LONG i = 0; i < m_lStarCount; ++i) {
     classStar* star = GetStar(i);
     if (star != nullptr && SameName(star->QVObject::GetName().c_str(), name)) return star;
@@ -98,7 +98,7 @@ classStar* classGalaxy::FindStarByName(const char* name) const {
   return nullptr;
 }
 
-classPlanet* classGalaxy::FindPlanetByName(const char* name) const {
+classPlanet* GalaxyObjects::FindPlanetByName(const char* name) const {
   for (LONG i = 0; i < m_lPlanetCount; ++i) {
     classPlanet* planet = GetPlanet(i);
     if (planet != nullptr && SameName(planet->QVObject::GetName().c_str(), name)) return planet;
@@ -106,7 +106,7 @@ classPlanet* classGalaxy::FindPlanetByName(const char* name) const {
   return nullptr;
 }
 
-LONG classGalaxy::GetPlanetIndex(const classPlanet* planet) const {
+LONG GalaxyObjects::GetPlanetIndex(const classPlanet* planet) const {
   if (planet == nullptr) return MAX_PLANETS;
   for (LONG i = 0; i < m_lPlanetCount; ++i)
     if (GetPlanet(i) == planet) return i;
@@ -128,15 +128,15 @@ classPlanet* FindPlanetOfCiv(const classGalaxy& galaxy, LONG count, LONG start, 
 
 }  // namespace
 
-classPlanet* classGalaxy::FindNextPlanetOfCiv(LONG start, ULONG slot, bool needStarport) const {
-  return FindPlanetOfCiv(*this, m_lPlanetCount, start, slot, needStarport, 1);
+classPlanet* GalaxyObjects::FindNextPlanetOfCiv(LONG start, ULONG slot, bool needStarport) const {
+  return FindPlanetOfCiv(Galaxy(), m_lPlanetCount, start, slot, needStarport, 1);
 }
 
-classPlanet* classGalaxy::FindPrevPlanetOfCiv(LONG start, ULONG slot, bool needStarport) const {
-  return FindPlanetOfCiv(*this, m_lPlanetCount, start, slot, needStarport, -1);
+classPlanet* GalaxyObjects::FindPrevPlanetOfCiv(LONG start, ULONG slot, bool needStarport) const {
+  return FindPlanetOfCiv(Galaxy(), m_lPlanetCount, start, slot, needStarport, -1);
 }
 
-LONG classGalaxy::CountShipsOfType(const classShipTypes* design, LONG owner, bool includeRefits) const {
+LONG GalaxyObjects::CountShipsOfType(const classShipTypes* design, LONG owner, bool includeRefits) const {
   if (design == nullptr) return 0;
   if (owner != -1) {
     const ULONG resolved = ResolveCivSlot(static_cast<ULONG>(owner));
@@ -153,14 +153,14 @@ LONG classGalaxy::CountShipsOfType(const classShipTypes* design, LONG owner, boo
   return count;
 }
 
-classStarShip* classGalaxy::GetShipAtAsteroidField(LONG fieldIndex) const {
+classStarShip* GalaxyObjects::GetShipAtAsteroidField(LONG fieldIndex) const {
   if (fieldIndex < 0 || fieldIndex >= m_lAsteroidFieldCount) return nullptr;
   for (classStarShip* ship = GetFirstShip(); ship != nullptr; ship = NextShip(ship))
     if (ship->GetMiningTargetID() == fieldIndex) return ship;
   return nullptr;
 }
 
-CAsteroidField* classGalaxy::FindAsteroidFieldByName(const char* name) const {
+CAsteroidField* GalaxyObjects::FindAsteroidFieldByName(const char* name) const {
   if (name == nullptr) return nullptr;
   for (LONG i = 0; i < m_lAsteroidFieldCount; ++i) {
     CAsteroidField* field = GetAsteroidField(i);
@@ -169,14 +169,14 @@ CAsteroidField* classGalaxy::FindAsteroidFieldByName(const char* name) const {
   return nullptr;
 }
 
-classStarShip* classGalaxy::FindShipByName(const char* name) const {
+classStarShip* GalaxyObjects::FindShipByName(const char* name) const {
   if (name == nullptr) return nullptr;
   for (classStarShip* ship = GetFirstShip(); ship != nullptr; ship = NextShip(ship))
     if (plat::EqualsNoCase(ship->GetName(), name)) return ship;
   return nullptr;
 }
 
-classStarShip* classGalaxy::GetPreviousShip(const classStarShip* ship, LONG owner) const {
+classStarShip* GalaxyObjects::GetPreviousShip(const classStarShip* ship, LONG owner) const {
   if (owner != -1) {
     const ULONG resolved = ResolveCivSlot(static_cast<ULONG>(owner));
     owner = IsCivSlot(resolved) ? static_cast<LONG>(resolved) : NUM_CIV_SLOTS;  // matches no ship
@@ -191,7 +191,7 @@ classStarShip* classGalaxy::GetPreviousShip(const classStarShip* ship, LONG owne
   return nullptr;
 }
 
-classStar* classGalaxy::FindStarForSearch(const char* name, bool partial, bool centre) const {
+classStar* GalaxyObjects::FindStarForSearch(const char* name, bool partial, bool centre) const {
   if (name == nullptr || *name == '\0') return nullptr;
   SearchByName<classStar> search(name, partial);
   for (LONG i = 0; i < m_lStarCount; ++i) {
@@ -206,7 +206,7 @@ classStar* classGalaxy::FindStarForSearch(const char* name, bool partial, bool c
   return found;
 }
 
-classPlanet* classGalaxy::FindPlanetForSearch(const char* name, bool partial, bool centre) const {
+classPlanet* GalaxyObjects::FindPlanetForSearch(const char* name, bool partial, bool centre) const {
   if (name == nullptr || *name == '\0') return nullptr;
   SearchByName<classPlanet> search(name, partial);
   for (LONG i = 0; i < m_lPlanetCount; ++i) {
@@ -221,7 +221,7 @@ classPlanet* classGalaxy::FindPlanetForSearch(const char* name, bool partial, bo
   return found;
 }
 
-classStarShip* classGalaxy::FindShipForSearch(const char* name, bool partial, bool centre) const {
+classStarShip* GalaxyObjects::FindShipForSearch(const char* name, bool partial, bool centre) const {
   if (name == nullptr || *name == '\0') return nullptr;
   SearchByName<classStarShip> search(name, partial);
   for (classStarShip* ship = GetFirstShip(); ship != nullptr; ship = NextShip(ship))
@@ -231,7 +231,7 @@ classStarShip* classGalaxy::FindShipForSearch(const char* name, bool partial, bo
   return found;
 }
 
-CAsteroidFieldMiningBase* classGalaxy::FindMiningBaseById(LONG id) const {
+CAsteroidFieldMiningBase* GalaxyObjects::FindMiningBaseById(LONG id) const {
   for (LONG i = 0; i < m_lAsteroidFieldCount; ++i) {
     CAsteroidFieldMiningBase* base = GetMiningBase(i);
     if (base != nullptr && base->GetIndex() == id) return base;
@@ -266,42 +266,42 @@ classShipTypes* FindDesignByName(classShipTypes* first, const char* name, LONG m
 
 }  // namespace
 
-classShipTypes* classGalaxy::FindShipTypeById(LONG id, bool includeObsolete) const {
+classShipTypes* GalaxyShips::FindShipTypeById(LONG id, bool includeObsolete) const {
   for (classShipTypes* d = GetFirstShipType(); d != nullptr; d = NextDesign(d))
     if (d->GetIdentifier() == id && (includeObsolete || !d->IsObsolete())) return d;
   return nullptr;
 }
 
-classShipTypes* classGalaxy::FindShipTemplateById(LONG id) const {
+classShipTypes* GalaxyShips::FindShipTemplateById(LONG id) const {
   for (classShipTypes* d = GetFirstShipTemplate(); d != nullptr; d = NextDesign(d))
     if (d->GetIdentifier() == id) return d;
   return nullptr;
 }
 
-classShipTypes* classGalaxy::FindShipTypeByName(const char* name, bool includeObsolete,
+classShipTypes* GalaxyShips::FindShipTypeByName(const char* name, bool includeObsolete,
                                                 LONG minVersion) const {
   return FindDesignByName(GetFirstShipType(), name, minVersion,
                           [&](const classShipTypes& d) { return !includeObsolete && d.IsObsolete(); });
 }
 
-classShipTypes* classGalaxy::FindShipTemplateByName(const char* name, int includeHidden,
+classShipTypes* GalaxyShips::FindShipTemplateByName(const char* name, int includeHidden,
                                                     LONG minVersion) const {
   return FindDesignByName(GetFirstShipTemplate(), name, minVersion, [&](const classShipTypes& d) {
     return !includeHidden && (d.IsHidden() || d.IsObsolete());
   });
 }
 
-std::string classGalaxy::GetShipConfigDir(const classShipTypes* design) const {
+std::string GalaxyShips::GetShipConfigDir(const classShipTypes* design) const {
   // The install folder stands for the design's "./Data/": the program does
   // not run from it.
-  if (design != nullptr && design->IsMod()) return std::string(m_szLoadedDataFolder) + "\\Data\\ShipCfg\\";
+  if (design != nullptr && design->IsMod()) return std::string(Galaxy().DataLoad().m_szLoadedDataFolder) + "\\Data\\ShipCfg\\";
   if (design != nullptr && design->IsUserDefined())
     return (design->IsTemplate() ? GetShipTemplatesDirectory() : GetShipsDirectory()) + "\\";
   if (design != nullptr && design->IsTemplate()) return plat::InstallFolder() + "/Data/ShipTemplates/";
   return plat::InstallFolder() + "/Data/ShipCfg/";
 }
 
-bool classGalaxy::ShipConfigExists(const classShipTypes* design, const char* stylePrefix) const {
+bool GalaxyShips::ShipConfigExists(const classShipTypes* design, const char* stylePrefix) const {
   if (design == nullptr) return false;
   const std::string file =
       std::string(stylePrefix != nullptr ? stylePrefix : "") + "_" + design->GetModel() + ".shipcfg";

@@ -90,9 +90,9 @@ std::vector<classCivilization*> LivingMajors(const classGalaxy& galaxy) {
 
 // The cure of an outbreak becomes researchable once its prerequisite is
 // known. False (nothing changed) without the technology records.
-bool classGalaxy::MakeCureResearchable(const char* cure) {
-  classTech* tech = FindTech(cure, true);
-  const LONG prerequisite = FindTechId("Xeno Medicine", true);
+bool GalaxyEvents::MakeCureResearchable(const char* cure) {
+  classTech* tech = Galaxy().Techs().FindTech(cure, true);
+  const LONG prerequisite = Galaxy().Techs().FindTechId("Xeno Medicine", true);
   if (tech == nullptr || prerequisite < 0) return false;
   // The names go with the ids, so a later resolution of the tree keeps the
   // new prerequisite.
@@ -106,22 +106,22 @@ bool classGalaxy::MakeCureResearchable(const char* cure) {
   return true;
 }
 
-LONG classGalaxy::RunMegaEvents(LONG force) {
+LONG GalaxyEvents::RunMegaEvents(LONG force) {
   const LONG player = PlayerSlot();
-  const LONG year = m_lYear;
+  const LONG year = Galaxy().Calendar().m_lYear;
   LONG* const events = m_EventState;
 
   // 1: the good empires gang up on an aggressor.
   if (events[EVENT_ALLIED_WAR] == 0) {
     for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s) {
-      classCivilization* aggressor = LivingCiv(*this, s);
+      classCivilization* aggressor = LivingCiv(Galaxy(), s);
       if (aggressor == nullptr || aggressor->m_EnemyMight == 0 ||
           aggressor->GetEthicalType(true) == ETHICS_GOOD || aggressor->m_CivsDestroyed < 1 ||
           aggressor->m_EconomicRating >= 3)
         continue;
       std::vector<classCivilization*> allies;
       for (LONG t = 0; t < NUM_MAJOR_CIV_SLOTS; ++t) {
-        classCivilization* ally = LivingCiv(*this, t);
+        classCivilization* ally = LivingCiv(Galaxy(), t);
         if (ally == nullptr || t == s || t == player || ally->GetEthicalType() != ETHICS_GOOD ||
             ally->m_EnemyMight > ally->m_MilitaryMight)
           continue;
@@ -154,7 +154,7 @@ LONG classGalaxy::RunMegaEvents(LONG force) {
   // 3: culture for the underdog.
   if (events[EVENT_CULTURE_SHOCK] == 0 && Gate(force, year, 2227, 2500, 1)) {
     DebugMessage("Mega Event: Culture Shock.");
-    if (classCivilization* civ = FindUnderdog(*this, player, false)) {
+    if (classCivilization* civ = FindUnderdog(Galaxy(), player, false)) {
       civ->SetAbilityAdjustment(ABILITY_CULTURE, 200);
       civ->RecalcAbility(ABILITY_CULTURE);
       std::string text;
@@ -169,7 +169,7 @@ LONG classGalaxy::RunMegaEvents(LONG force) {
     if (Gate(force, year, 2228, 1500, 1)) {
       DebugMessage("Mega Event: Ultimate Doom.");
       // Slot 0 is never the doomed empire: its entry would read as none.
-      if (classCivilization* civ = FindUnderdog(*this, player, true)) {
+      if (classCivilization* civ = FindUnderdog(Galaxy(), player, true)) {
         events[EVENT_ULTIMATE_DOOM] = civ->m_PlayerID;
         std::string text;
         FormatTableText(text, MegaText("UltimateDoom"), "%s", NameOf(civ));
@@ -178,7 +178,7 @@ LONG classGalaxy::RunMegaEvents(LONG force) {
         return 1;
       }
     }
-  } else if (classCivilization* doomed = CivAt(*this, events[EVENT_ULTIMATE_DOOM])) {
+  } else if (classCivilization* doomed = CivAt(Galaxy(), events[EVENT_ULTIMATE_DOOM])) {
     static const int kGrowth[][2] = {{ABILITY_ECONOMICS, 5},
                                      {ABILITY_MILITARY_PRODUCTION, 5},
                                      {ABILITY_SOCIAL_PRODUCTION, 5},
@@ -192,7 +192,7 @@ LONG classGalaxy::RunMegaEvents(LONG force) {
   // 5: the menace arrives.
   if (events[EVENT_MORVANES] == 0 && Gate(force, year, 2229, 900, 1)) {
     DebugMessage("Mega Events: Morvanes.");
-    CreateMenaceCiv();
+    Galaxy().Creation().CreateMenaceCiv();
     events[EVENT_MORVANES] = 1;
     ShowScreen("mini_Invasion", MegaText("Morvanes"));
     return 1;
@@ -222,9 +222,9 @@ LONG classGalaxy::RunMegaEvents(LONG force) {
     DebugMessage("Mega Event: Unlimited Range");
     // The news names one of the player's planets; without one the event
     // does not take place.
-    classCivilization* p = CivAt(*this, player);
+    classCivilization* p = CivAt(Galaxy(), player);
     if (classPlanet* planet = p != nullptr ? p->GetRandomPlanet() : nullptr) {
-      m_bRangeDisabled = true;
+      Galaxy().Settings().m_bRangeDisabled = true;
       events[EVENT_UNLIMITED_RANGE] = 1;
       std::string text;
       FormatTableText(text, MegaText("NoRangeLimit"), "%s %ld %ld", planet->GetName(),
@@ -269,7 +269,7 @@ LONG classGalaxy::RunMegaEvents(LONG force) {
     if (made < 0) return 0;
     if (made > 0) {
       events[EVENT_PEACEKEEPERS] = 1;
-      classCivilization* p = CivAt(*this, player);
+      classCivilization* p = CivAt(Galaxy(), player);
       classPlanet* planet = p != nullptr ? p->GetRandomPlanet() : nullptr;
       std::string text;
       FormatTableText(text, MegaText("PeaceKeepers"), "%s", planet != nullptr ? planet->GetName() : "");
@@ -295,13 +295,13 @@ LONG classGalaxy::RunMegaEvents(LONG force) {
   return 0;
 }
 
-LONG classGalaxy::RunMenaceEvent(LONG player) {
+LONG GalaxyEvents::RunMenaceEvent(LONG player) {
   // Each living major empire may lose a third of its planets.
   LONG quota[NUM_MAJOR_CIV_SLOTS] = {};
   LONG taken[NUM_MAJOR_CIV_SLOTS] = {};
   LONG total = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    if (classCivilization* civ = LivingCiv(*this, slot)) {
+    if (classCivilization* civ = LivingCiv(Galaxy(), slot)) {
       civ->RecountColonies();
       quota[slot] = civ->m_ColonyCount / 3;
       total += quota[slot];
@@ -313,13 +313,13 @@ LONG classGalaxy::RunMenaceEvent(LONG player) {
   // The menace takes the first free id of the new empires, so it never
   // takes over another race's registration.
   ULONG raceId = RACE_ID_NEW_EMPIRE_FIRST;
-  while (raceId <= RACE_ID_NEW_EMPIRE_LAST && GetCivOfRace(raceId) != nullptr) ++raceId;
+  while (raceId <= RACE_ID_NEW_EMPIRE_LAST && Galaxy().Empires().GetCivOfRace(raceId) != nullptr) ++raceId;
   classCivilization* m =
-      CreateCivilization("MinorRace", RACE_ID_NEW_EMPIRE_FIRST, kEventPersonality, nullptr);
+      Galaxy().Creation().CreateCivilization("MinorRace", RACE_ID_NEW_EMPIRE_FIRST, kEventPersonality, nullptr);
   if (m == nullptr) return 0;
   if (raceId <= RACE_ID_NEW_EMPIRE_LAST) {
     m->m_RaceID = static_cast<LONG>(raceId);
-    SetSpecialRaceSlot(raceId, m->m_PlayerID);
+    Galaxy().Empires().SetSpecialRaceSlot(raceId, m->m_PlayerID);
   }
   m->m_DisplayName = EventText("NewMenanceCiv");
   m->m_ShortEmpireName = m->m_DisplayName;
@@ -335,12 +335,12 @@ LONG classGalaxy::RunMenaceEvent(LONG player) {
 
   LONG count = 0;
   LONG fromPlayer = 0;
-  const LONG sectors = GetSectorCount();
+  const LONG sectors = Galaxy().Settings().GetSectorCount();
   const LONG start = Roll(sectors);
   for (LONG k = 0; k < sectors && total > 0 && g_pSectorMapper != nullptr; ++k) {
     const LONG s = (start + k) % sectors;
     const auto range = g_pSectorMapper->GetPlanetsInSector(
-        g_pSectorMapper->GetSectorKey(s % m_SectorsAcross, s / m_SectorsAcross));
+        g_pSectorMapper->GetSectorKey(s % Galaxy().Settings().m_SectorsAcross, s / Galaxy().Settings().m_SectorsAcross));
     std::vector<classPlanet*> planets;
     for (auto it = range.first; it != range.second; ++it)
       planets.push_back(static_cast<classPlanet*>(it->second));
@@ -355,7 +355,7 @@ LONG classGalaxy::RunMenaceEvent(LONG player) {
       ++taken[owner];
       if (owner == player) ++fromPlayer;
       if (count == 0) {
-        const classCivilization* victim = CivAt(*this, owner);
+        const classCivilization* victim = CivAt(Galaxy(), owner);
         const LONG race = victim != nullptr ? victim->m_RaceID : 0;
         const LONG image = race == RACE_ID_CUSTOM ? 59 : race + 30;
         const LONG logo = race < 6 ? race + 13 : (race <= 11 ? race + 45 : 61);
@@ -369,7 +369,7 @@ LONG classGalaxy::RunMenaceEvent(LONG player) {
     }
   }
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classCivilization* victim = CivAt(*this, slot);
+    classCivilization* victim = CivAt(Galaxy(), slot);
     if (taken[slot] == 0 || victim == nullptr) continue;
     m->GiveAllTechsOf(victim);
     m->SetRelation(static_cast<ULONG>(slot), 2);
@@ -377,7 +377,7 @@ LONG classGalaxy::RunMenaceEvent(LONG player) {
   }
   std::vector<classCivilization*> victims;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (taken[slot] > 0 && CivAt(*this, slot) != nullptr) victims.push_back(CivAt(*this, slot));
+    if (taken[slot] > 0 && CivAt(Galaxy(), slot) != nullptr) victims.push_back(CivAt(Galaxy(), slot));
   TakeBestAbilities(*m, victims);
   m->GetCapitalPlanet(false);
   std::string text;
@@ -391,20 +391,20 @@ LONG classGalaxy::RunMenaceEvent(LONG player) {
   return 1;
 }
 
-bool classGalaxy::RunPirateWar() {
-  classCivilization* pirates = GetCivOfRace(RACE_ID_PIRATES);
+bool GalaxyEvents::RunPirateWar() {
+  classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (pirates == nullptr || g_pSectorMapper == nullptr) return false;
   pirates->m_Eliminated = 0;
-  const std::vector<classCivilization*> majors = LivingMajors(*this);
+  const std::vector<classCivilization*> majors = LivingMajors(Galaxy());
   for (classCivilization* civ : majors) pirates->GiveAllTechsOf(civ);
   TakeBestAbilities(*pirates, majors);
   pirates->SetAbilityAdjustment(ABILITY_LOGISTICS, 10);
   pirates->RecalcAllAbilities();
 
   // As many pirates in a sector as there are ships there.
-  const LONG across = m_SectorsAcross;
+  const LONG across = Galaxy().Settings().m_SectorsAcross;
   std::vector<LONG> ships(static_cast<size_t>(std::max<LONG>(across * across, 0)), 0);
-  for (classStarShip* ship = GetFirstShip(); ship != nullptr; ship = KXOwnedList<classStarShip>::Next(ship)) {
+  for (classStarShip* ship = Galaxy().Objects().GetFirstShip(); ship != nullptr; ship = KXOwnedList<classStarShip>::Next(ship)) {
     if (ship->IsRemoved()) continue;
     const QVObject* where =
         ship->m_pOrbitedPlanet != nullptr ? static_cast<const QVObject*>(ship->m_pOrbitedPlanet) : ship;
@@ -429,17 +429,17 @@ bool classGalaxy::RunPirateWar() {
   return made > 0;
 }
 
-bool classGalaxy::RunOrganizedCrime() {
-  classCivilization* pirates = GetCivOfRace(RACE_ID_PIRATES);
+bool GalaxyEvents::RunOrganizedCrime() {
+  classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (pirates == nullptr) return false;
   pirates->m_Eliminated = 0;
   pirates->AddPrestige(5000, false);
   static const LONG kCategories[] = {0, 6, 2, 9, 8};
   for (LONG i = 0; i < MAX_PLANETS; ++i) {
-    classColony* colony = GetColony(i);
+    classColony* colony = Galaxy().Objects().GetColony(i);
     if (colony == nullptr) continue;
-    classPlanet* planet = GetPlanet(i);
-    classCivilization* owner = planet != nullptr ? CivAt(*this, planet->GetOwner()) : nullptr;
+    classPlanet* planet = Galaxy().Objects().GetPlanet(i);
+    classCivilization* owner = planet != nullptr ? CivAt(Galaxy(), planet->GetOwner()) : nullptr;
     if (owner == nullptr) continue;
     // The background surface thread and the planet screen reach this
     // surface too: the tile search and the placing happen under its lock.
@@ -456,12 +456,12 @@ bool classGalaxy::RunOrganizedCrime() {
   return true;
 }
 
-LONG classGalaxy::RunPeacekeepers() {
+LONG GalaxyEvents::RunPeacekeepers() {
   classCivilization* keepers =
-      CreateCivilization("MinorRace", RACE_ID_NEW_EMPIRE_FIRST, kEventPersonality, nullptr);
+      Galaxy().Creation().CreateCivilization("MinorRace", RACE_ID_NEW_EMPIRE_FIRST, kEventPersonality, nullptr);
   if (keepers == nullptr) return -1;
   keepers->m_RaceID = RACE_ID_OUTSIDE_DIPLOMACY;
-  SetSpecialRaceSlot(RACE_ID_OUTSIDE_DIPLOMACY, keepers->m_PlayerID);
+  Galaxy().Empires().SetSpecialRaceSlot(RACE_ID_OUTSIDE_DIPLOMACY, keepers->m_PlayerID);
   keepers->m_RaceLeader = EventText("PeacekeepersLeader");
   keepers->m_CivType = CIV_TYPE_SPECIAL;
   keepers->m_DisplayName = EventText("PeacekeepersCiv");
@@ -473,7 +473,7 @@ LONG classGalaxy::RunPeacekeepers() {
   keepers->m_Eliminated = 0;
   keepers->SetAlignment(50);
   keepers->m_Treasury = 5000;
-  for (classCivilization* civ : LivingMajors(*this)) keepers->GiveAllTechsOf(civ);
+  for (classCivilization* civ : LivingMajors(Galaxy())) keepers->GiveAllTechsOf(civ);
   if (!keepers->HasTechNamed("Large Scale Building")) {
     keepers->GiveTechNamed("Large Scale Building", false, true, false);
   } else {
@@ -491,8 +491,8 @@ LONG classGalaxy::RunPeacekeepers() {
   const LONG slot = keepers->m_PlayerID;
   auto discard = [&]() {
     keepers->m_Eliminated = 1;
-    SetSpecialRaceSlot(RACE_ID_OUTSIDE_DIPLOMACY, -1);
-    SetCivilization(static_cast<ULONG>(slot), nullptr);
+    Galaxy().Empires().SetSpecialRaceSlot(RACE_ID_OUTSIDE_DIPLOMACY, -1);
+    Galaxy().SetCivilization(static_cast<ULONG>(slot), nullptr);
     return -1;
   };
   classShipTypes* design = nullptr;
@@ -503,11 +503,11 @@ LONG classGalaxy::RunPeacekeepers() {
 
   CSectorMapper& mapper = *g_pSectorMapper;
   LONG made = 0;
-  const LONG sectors = GetSectorCount();
+  const LONG sectors = Galaxy().Settings().GetSectorCount();
   const LONG start = Roll(sectors);
   for (LONG k = 0; k < sectors; ++k) {
     const LONG s = (start + k) % sectors;
-    const auto range = mapper.GetShipsInSector(mapper.GetSectorKey(s % m_SectorsAcross, s / m_SectorsAcross));
+    const auto range = mapper.GetShipsInSector(mapper.GetSectorKey(s % Galaxy().Settings().m_SectorsAcross, s / Galaxy().Settings().m_SectorsAcross));
     std::vector<classStarShip*> targets;
     for (auto it = range.first; it != range.second; ++it) {
       auto* ship = static_cast<classStarShip*>(it->second);
@@ -526,7 +526,7 @@ LONG classGalaxy::RunPeacekeepers() {
       const CSectorMapper::TileKey tile =
           mapper.FindFreeTileInRing(target->GetTileX(), target->GetTileY(), 1);
       const WorldPoint point = mapper.TileToWorld(tile.first, tile.second);
-      CFleet* fleet = tile.first >= 0 ? CreateFleetAt(point, slot, -1) : nullptr;
+      CFleet* fleet = tile.first >= 0 ? Galaxy().Fleets().CreateFleetAt(point, slot, -1) : nullptr;
       if (fleet == nullptr) return discard();
       // Ships join until the fleet outguns its target (at least two); a
       // ship that does not fit raises the logistics until it does.
@@ -535,7 +535,7 @@ LONG classGalaxy::RunPeacekeepers() {
       // A design without attack never reaches the need: at most a full
       // event's worth of ships.
       while ((attack < need || members < 2) && members < kMaxFleetShips) {
-        classStarShip* ship = NewShipOfType(design, slot, nullptr);
+        classStarShip* ship = Galaxy().ShipRegistry().NewShipOfType(design, slot, nullptr);
         if (ship == nullptr) break;
         std::string name;
         FormatString(name, "%s%lu", EventText("RobotShipName"),

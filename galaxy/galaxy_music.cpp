@@ -142,7 +142,7 @@ class KeepRuleStream {
 
 }  // namespace
 
-void classGalaxy::PlayMusic(bool force, bool newYear) {
+void GalaxyMusic::PlayMusic(bool force, bool newYear) {
   const KeepRuleStream keep;
   AudioPort& audio = GetAudioPort();
   if (audio.IsSuspended()) return;
@@ -152,14 +152,14 @@ void classGalaxy::PlayMusic(bool force, bool newYear) {
     if (!forced) audio.Play("UM_MainTheme");
     return;
   }
-  const classCivilization* civ = GetCivilization(g_ulLocalPlayerID);
+  const classCivilization* civ = Galaxy().GetCivilization(g_ulLocalPlayerID);
   if (civ == nullptr) return;
 
   const char* track = nullptr;
-  if (GetCampaign() != nullptr) {
+  if (Galaxy().Scenario().GetCampaign() != nullptr) {
     if (!newYear && !forced) return;
-    const CScenario* scenario = GetScenario();
-    track = CampaignTrack(scenario != nullptr ? scenario->GetTitle().c_str() : "", m_lYear == FIRST_YEAR);
+    const CScenario* scenario = Galaxy().Scenario().GetScenario();
+    track = CampaignTrack(scenario != nullptr ? scenario->GetTitle().c_str() : "", Galaxy().Calendar().m_lYear == FIRST_YEAR);
   } else {
     const DWORD enemies = static_cast<DWORD>(civ->m_EnemyMight);
     const DWORD own = static_cast<DWORD>(civ->m_MilitaryMight);
@@ -173,13 +173,13 @@ void classGalaxy::PlayMusic(bool force, bool newYear) {
     if (!newYear && !forced) return;
     if (g_WarMusicState == kWarMusic) {
       if (3 * own > enemies) {
-        const bool earlyYears = m_lYear >= FIRST_YEAR && m_lYear <= FIRST_YEAR + 2;
+        const bool earlyYears = Galaxy().Calendar().m_lYear >= FIRST_YEAR && Galaxy().Calendar().m_lYear <= FIRST_YEAR + 2;
         track = earlyYears || Draw(5) != 1 ? kWinningFirst[Draw(4)] : kWinningSecond[Draw(12)];
       } else {
         track = kLosing[Draw(6)];
       }
     } else {
-      track = civ->m_Alignment > 40 ? GoodTrack(m_lYear) : OtherTrack(m_lYear);
+      track = civ->m_Alignment > 40 ? GoodTrack(Galaxy().Calendar().m_lYear) : OtherTrack(Galaxy().Calendar().m_lYear);
     }
   }
   if (track != nullptr) audio.Play(track);

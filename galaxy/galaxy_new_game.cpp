@@ -41,97 +41,97 @@ bool Cancelled() { return plat::CurrentThreadCancelRequested(); }
 
 }  // namespace
 
-bool classGalaxy::NewGame(GameSetupRecord& setup) {
-  m_lGameSeed = setup.Seed;
+bool GalaxyCreation::NewGame(GameSetupRecord& setup) {
+  Self().m_lGameSeed = setup.Seed;
   // The game screens are reset by the setup screens' new-game process. A
   // story generator exists only when the story log was asked for, and only
   // once the galaxy is made: the story begins with the first turn, and the
   // making (planet classes set, home worlds placed) is no part of it.
-  SetStoryGenerator(nullptr);
-  m_lGameNumber = crt_rand() % kGameIdModulus;
+  Self().SetStoryGenerator(nullptr);
+  Self().m_lGameNumber = crt_rand() % kGameIdModulus;
 
   // One 260-byte field, written bounded: the stamp is 16 or 17 characters.
-  CopyToField(m_szGameStartStamp, sizeof m_szGameStartStamp, MakeGameStartStamp().c_str());
-  CopyToField(m_szProgramVersion, sizeof m_szProgramVersion, GetProgramVersionText());
+  CopyToField(m_szGameStartStamp, sizeof Self().m_szGameStartStamp, MakeGameStartStamp().c_str());
+  CopyToField(Self().m_szProgramVersion, sizeof Self().m_szProgramVersion, GetProgramVersionText());
 
   DebugMessage("Creating Galaxy");
   if (!CreateGalaxy(&setup)) return false;
-  if (g_bStoryLogWanted) SetStoryGenerator(std::make_unique<CStoryGenerator>());
-  StartAIThreads();
+  if (g_bStoryLogWanted) Self().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  Self().StartAIThreads();
   if (setup.Observer) {
     // An observer's game is entered by its runner (CAIGameRunner), which
     // first restarts the workers in its own mode: a phase process attached
     // from here could run before that in a program's frames.
-    m_lTurnPhase = 0;
-    m_lAutoTurnArmed = 0;
+    Self().m_lTurnPhase = 0;
+    Self().m_lAutoTurnArmed = 0;
   } else {
-    SetTurnPhase(0);
+    Self().SetTurnPhase(0);
   }
   return true;
 }
 
-bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
+bool GalaxyCreation::CreateGalaxy(GameSetupRecord* setup) {
   StopPlanetSurfaceThread();
   if (setup == nullptr) {
     DebugError("Fatal Error!!!  Unable to create galaxy!");
     return false;
   }
-  KillGalaxyObjects();
-  m_lCustomMapMenace = 0;
-  m_lYear = FIRST_YEAR;
-  SetTurnNumber(0);
-  m_lMonth = 1;
-  m_lWeekOfMonth = 1;
+  Self().KillGalaxyObjects();
+  Self().m_lCustomMapMenace = 0;
+  Self().m_lYear = FIRST_YEAR;
+  Self().SetTurnNumber(0);
+  Self().m_lMonth = 1;
+  Self().m_lWeekOfMonth = 1;
 
-  m_SetupValues[SETUP_STAR_DENSITY] = setup->StarDensity;
-  m_SetupValues[SETUP_PLANET_CLASSES] = setup->HabitablePlanets;
-  m_SetupValues[SETUP_ANOMALY_FREQUENCY] = setup->NumAnomalies;
-  m_SetupValues[SETUP_STAR_FREQUENCY] = setup->NumStars;
-  m_SetupValues[SETUP_PLANET_FREQUENCY] = setup->NumPlanets;
-  m_SetupValues[SETUP_FURTHER_VALUE] = setup->NumResources;
-  m_SetupValues[SETUP_TECH_RATE] = setup->TechnologyRate;
-  m_SetupValues[SETUP_ASTEROID_FREQUENCY] = setup->NumAsteroids;
+  Self().m_SetupValues[SETUP_STAR_DENSITY] = setup->StarDensity;
+  Self().m_SetupValues[SETUP_PLANET_CLASSES] = setup->HabitablePlanets;
+  Self().m_SetupValues[SETUP_ANOMALY_FREQUENCY] = setup->NumAnomalies;
+  Self().m_SetupValues[SETUP_STAR_FREQUENCY] = setup->NumStars;
+  Self().m_SetupValues[SETUP_PLANET_FREQUENCY] = setup->NumPlanets;
+  Self().m_SetupValues[SETUP_FURTHER_VALUE] = setup->NumResources;
+  Self().m_SetupValues[SETUP_TECH_RATE] = setup->TechnologyRate;
+  Self().m_SetupValues[SETUP_ASTEROID_FREQUENCY] = setup->NumAsteroids;
   // The map's path marks a custom-map game: a path the setup still holds
   // from an earlier choice must not make a random map one.
   const bool customMap = setup->GalaxySize >= GameSetupRecord::FIRST_CUSTOM_MAP_SIZE;
-  CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, customMap ? setup->CustomMap.c_str() : "");
+  CopyToField(Self().m_szCustomMapName, sizeof Self().m_szCustomMapName, customMap ? setup->CustomMap.c_str() : "");
 
   // A campaign is bound only when the setup names one: an empty campaign
   // would make every game a campaign game.
   if (setup->pCampaign) {
-    SetCampaign(setup->pCampaign.Get());
+    Self().SetCampaign(setup->pCampaign.Get());
   } else if (!setup->CampaignFile.empty()) {
     CCoreRef<CCampaign> campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
     if (!campaign->Load(setup->CampaignFile.c_str()))
       DebugMessage("Could not read the campaign %s", setup->CampaignFile.c_str());
-    SetCampaign(campaign.Get());
+    Self().SetCampaign(campaign.Get());
   }
   // The campaign's texts in the configured language, from the language
   // folder's copy of its file.
-  if (CCampaign* campaign = GetCampaign()) {
+  if (CCampaign* campaign = Self().GetCampaign()) {
     const std::string translated = GetLanguageCopyOf(campaign->GetFilePath());
     if (!translated.empty()) campaign->ReloadTexts(translated.c_str());
   }
   // The base game does not name the mod in its log.
-  if (m_lModsActive != 0 && !IsBaseEdition()) {
-    if (!m_ModName.empty()) DebugMessage("Using mod %s", m_ModName.c_str());
-    if (!m_ModDescription.empty()) DebugMessage("Mod description: %s", m_ModDescription.c_str());
+  if (Self().m_lModsActive != 0 && !IsBaseEdition()) {
+    if (!Self().m_ModName.empty()) DebugMessage("Using mod %s", Self().m_ModName.c_str());
+    if (!Self().m_ModDescription.empty()) DebugMessage("Mod description: %s", Self().m_ModDescription.c_str());
   }
 
   // A map that cannot give a whole galaxy leaves none: nothing half made.
   // The galaxy keeps the map's path for the later steps; one that does not
   // fit would name another file there.
-  if (customMap && setup->CustomMap.size() >= sizeof m_szCustomMapName) {
+  if (customMap && setup->CustomMap.size() >= sizeof Self().m_szCustomMapName) {
     DebugError("Custom map path too long: %s", setup->CustomMap.c_str());
-    KillGalaxyObjects();
+    Self().KillGalaxyObjects();
     return false;
   }
-  if (customMap ? !CreateCustomMapGalaxy(*this)
-                : CreateRandomMap(static_cast<DWORD>(setup->GalaxySize)) != 0) {
-    KillGalaxyObjects();
+  if (customMap ? !CreateCustomMapGalaxy(Galaxy())
+                : Self().CreateRandomMap(static_cast<DWORD>(setup->GalaxySize)) != 0) {
+    Self().KillGalaxyObjects();
     return false;
   }
-  CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, customMap ? setup->CustomMap.c_str() : "");
+  CopyToField(Self().m_szCustomMapName, sizeof Self().m_szCustomMapName, customMap ? setup->CustomMap.c_str() : "");
   g_pSectorMapper->RebuildBlocked(NO_SECTOR_KEY, 0);
 
   // The wait for the player's choice of race and opponents. On the creation
@@ -141,31 +141,31 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
     DebugMessage("Galaxy creation cancelled");
     StopPlanetSurfaceThread();
     g_pSectorMapper->ClearBlocked();
-    KillGalaxyObjects();
+    Self().KillGalaxyObjects();
     return false;
   }
 
   // The difficulty belongs to the opponent screen until the begin signal:
   // its Next writes it into the setup just before releasing this thread,
   // so it is read only now (the map half needs none of it).
-  m_lDifficulty = setup->Difficulty;
-  m_lDifficultyLevel = setup->DifficultyIndex;
+  Self().m_lDifficulty = setup->Difficulty;
+  Self().m_lDifficultyLevel = setup->DifficultyIndex;
 
   CustomMapClaims claims;
   if (customMap) {
-    RememberCustomMapOwners(*this, claims);
+    RememberCustomMapOwners(Galaxy(), claims);
   } else if (!IsBaseEdition()) {
     // The base game's galaxies have no asteroid fields.
     DebugMessage("Creating Random Map... Asteroid Fields");
     LONG players = 0;
     for (LONG slot = 0; slot < GameSetupRecord::NUM_RACES; ++slot)
       if (setup->RaceEnabled[slot] != 0) ++players;
-    GenerateAsteroidFields(players);
+    Self().GenerateAsteroidFields(players);
   }
 
   DebugMessage("Setting Game Options");
-  for (LONG option = 0; option < NUM_GAME_OPTIONS; ++option) SetGameOption(option, setup->Options[option]);
-  m_bMinorRacesEnabled = setup->NumMinorRaces != 0;
+  for (LONG option = 0; option < NUM_GAME_OPTIONS; ++option) Self().SetGameOption(option, setup->Options[option]);
+  Self().m_bMinorRacesEnabled = setup->NumMinorRaces != 0;
 
   DebugMessage("Creating Civs");
   // In an AI-only game nobody plays here: no slot is treated as the local
@@ -173,49 +173,49 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
   g_ulLocalPlayerID = setup->Observer ? CIV_SLOT_NONE : static_cast<ULONG>(setup->PlayerRace);
   CreateMajorEmpires(*setup);
   if (customMap) {
-    ClaimCustomMapOwners(*this, claims);
+    ClaimCustomMapOwners(Galaxy(), claims);
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-      if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)))
-        if (!GiveCustomMapHome(*this, civ, claims)) TakeFallbackHomePlanet(civ, false);
+      if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)))
+        if (!GiveCustomMapHome(Galaxy(), civ, claims)) TakeFallbackHomePlanet(civ, false);
   } else {
     GiveHomeSystems();
   }
-  DealReservedSystemBonuses();
+  Self().DealReservedSystemBonuses();
   if (setup->Observer) g_ulLocalPlayerID = CIV_SLOT_NONE;
 
   const CScenario* scenario = setup->pScenario.Get();
-  if (m_lCustomMapMenace != 0 || (scenario != nullptr && scenario->IsRaceActive(13) != 0)) CreateMenaceCiv();
-  if (customMap) ClearUntakenCustomMapStarts(*this);
+  if (Self().m_lCustomMapMenace != 0 || (scenario != nullptr && scenario->IsRaceActive(13) != 0)) CreateMenaceCiv();
+  if (customMap) ClearUntakenCustomMapStarts(Galaxy());
 
   if (setup->AbilityPointsLeft < 0) {
     DebugError("Too many bonus racial abilities. Cheater flag being set.");
-    m_lCheater = 1;
+    Self().m_lCheater = 1;
   }
-  if (m_lInvalidRaceData != 0) m_lCheater = 1;
+  if (Self().m_lInvalidRaceData != 0) Self().m_lCheater = 1;
   DebugMessage("Creating Civs... Done");
 
   if (!FinishCreation(*setup)) return false;
   if (customMap) {
     // The map's ships, where the starting ships of a random map come:
     // after the empires' colonies are set up.
-    CreateCustomMapShips(*this, claims);
-    g_pSectorMapper->UpdateZOC(this);
+    CreateCustomMapShips(Galaxy(), claims);
+    g_pSectorMapper->UpdateZOC(&Galaxy());
   }
   return true;
 }
 
-bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
+bool GalaxyCreation::FinishCreation(GameSetupRecord& setup) {
   classCivilization* local = nullptr;
   if (!setup.Observer) {
-    local = GetCivilization(g_ulLocalPlayerID);
+    local = Galaxy().GetCivilization(g_ulLocalPlayerID);
     if (local == nullptr) {
       // Nothing below can be set up for a player who has no empire.
       DebugError("Could not get the local player in CreateGalaxy");
-      KillGalaxyObjects();
+      Self().KillGalaxyObjects();
       return false;
     }
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-      classCivilization* other = GetCivilization(static_cast<ULONG>(slot));
+      classCivilization* other = Galaxy().GetCivilization(static_cast<ULONG>(slot));
       if (other == nullptr || other == local) continue;
       const DWORD relation = static_cast<DWORD>(setup.RaceRelations[slot]);
       local->SetRelation(static_cast<ULONG>(slot), relation);
@@ -226,21 +226,21 @@ bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
   // The supply ranges of the home worlds just founded: without them every
   // tile lies out of reach, and no ship may head anywhere beyond its own
   // system until some planet changes hands.
-  g_pSectorMapper->UpdateZOC(this);
+  g_pSectorMapper->UpdateZOC(&Galaxy());
   g_pSectorMapper->UpdateRangeGrid(-1);
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) g_pSectorMapper->SetCivUpdateFlag(false, slot);
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ == local) continue;
     civ->RecountColonies();
     civ->PlanMilitaryTurn();
   }
 
-  m_lTurnPhase = 0;
-  for (LONG rule = 0; rule < NUM_VICTORY_RULES; ++rule) m_VictoryRules[rule] = setup.VictoryRules[rule];
-  m_lFirstTimeHints = setup.FirstTimeHintsSeen;
-  if (m_lFirstTimeHints == 0)
-    for (LONG event = kFirstHintEvent; event < NUM_FIRST_TIME_EVENTS; ++event) m_FirstTimeEvents[event] = 1;
+  Self().m_lTurnPhase = 0;
+  for (LONG rule = 0; rule < NUM_VICTORY_RULES; ++rule) Self().m_VictoryRules[rule] = setup.VictoryRules[rule];
+  Self().m_lFirstTimeHints = setup.FirstTimeHintsSeen;
+  if (Self().m_lFirstTimeHints == 0)
+    for (LONG event = kFirstHintEvent; event < NUM_FIRST_TIME_EVENTS; ++event) Self().m_FirstTimeEvents[event] = 1;
 
   m_TechTransfers.Append(new classTechIDList());
 
@@ -249,10 +249,10 @@ bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
   // Scenario rules only for a game that names a scenario: an empty one
   // would set every galaxy modifier and victory rule from its blank values.
   if (setup.pScenario || !setup.Scenario.empty()) {
-    ApplyScenario(setup.Scenario.c_str(), setup.pScenario.Get());
-    if (GetScenario() == nullptr && setup.pScenario) SetScenario(setup.pScenario.Get());
-    if (GetScenario() != nullptr && GetScenario()->GetBaseName() == "Spies")
-      if (classCivilization* spies = GetCivOfRace(0)) spies->AddPrestige(3, true);
+    Self().ApplyScenario(setup.Scenario.c_str(), setup.pScenario.Get());
+    if (Self().GetScenario() == nullptr && setup.pScenario) Self().SetScenario(setup.pScenario.Get());
+    if (Self().GetScenario() != nullptr && Self().GetScenario()->GetBaseName() == "Spies")
+      if (classCivilization* spies = Self().GetCivOfRace(0)) spies->AddPrestige(3, true);
   }
 
   CreatePirates();
@@ -260,8 +260,8 @@ bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
 
   g_pSectorMapper->ClearBlocked();
   const classVisibilityGrid& sight = g_pSectorMapper->GetVisibilityGrid();
-  for (LONG i = 0; i < m_lPlanetCount; ++i) {
-    classPlanet* planet = GetPlanet(i);
+  for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
+    classPlanet* planet = Self().GetPlanet(i);
     if (planet == nullptr || !planet->IsActive()) continue;
     const bool colony = planet->GetColony() != nullptr;
     if (!colony && !sight.IsSeen(planet->GetTileX(), planet->GetTileY())) continue;
@@ -271,17 +271,17 @@ bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
 
   DebugMessage("Creating ships...");
   // A custom map's ships are given by CreateGalaxy, which knows the owners.
-  if (!IsCustomMapGame(*this))
+  if (!IsCustomMapGame(Galaxy()))
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-      if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)))
+      if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)))
         CreateStartingShips(civ, civ->GetCapitalPlanet(false));
 
-  m_lDifficulty = GetAverageAIIntelligence();
-  m_lDifficultyLevel = setup.DifficultyIndex;
+  Self().m_lDifficulty = Self().GetAverageAIIntelligence();
+  Self().m_lDifficultyLevel = setup.DifficultyIndex;
   // The base game starts with an empty turn event log; the expansion with
   // none.
-  SetTurnEventLog(IsBaseEdition() ? std::make_unique<CTurnEventLog>() : nullptr);
-  g_pSectorMapper->UpdateZOC(this);
+  Self().SetTurnEventLog(IsBaseEdition() ? std::make_unique<CTurnEventLog>() : nullptr);
+  g_pSectorMapper->UpdateZOC(&Galaxy());
   DebugMessage("Galaxy Create... Done");
   return true;
 }

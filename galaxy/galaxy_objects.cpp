@@ -42,45 +42,45 @@ void DeleteTable(std::unique_ptr<T> (&table)[N]) {
 
 }  // namespace
 
-classStarShip* classGalaxy::GetFirstShip() const { return m_Ships.First(); }
-classRallyPoint* classGalaxy::GetFirstRallyPoint() const { return m_RallyPoints.First(); }
+classStarShip* GalaxyObjects::GetFirstShip() const { return m_Ships.First(); }
+classRallyPoint* GalaxyObjects::GetFirstRallyPoint() const { return m_RallyPoints.First(); }
 
-classStar* classGalaxy::GetStar(LONG index) const { return TableEntry(m_Stars, index); }
-classPlanet* classGalaxy::GetPlanet(LONG index) const { return TableEntry(m_Planets, index); }
-classAnomaly* classGalaxy::GetAnomaly(LONG index) const { return TableEntry(m_Anomalies, index); }
+classStar* GalaxyObjects::GetStar(LONG index) const { return TableEntry(m_Stars, index); }
+classPlanet* GalaxyObjects::GetPlanet(LONG index) const { return TableEntry(m_Planets, index); }
+classAnomaly* GalaxyObjects::GetAnomaly(LONG index) const { return TableEntry(m_Anomalies, index); }
 
-classResource* classGalaxy::GetResource(LONG index) const {
+classResource* GalaxyObjects::GetResource(LONG index) const {
   return index < m_lResourceCount ? TableEntry(m_Resources, index) : nullptr;
 }
 
-CAsteroidField* classGalaxy::GetAsteroidField(LONG index) const {
+CAsteroidField* GalaxyObjects::GetAsteroidField(LONG index) const {
   return TableEntry(m_AsteroidFields, index);
 }
-CAsteroidFieldMiningBase* classGalaxy::GetMiningBase(LONG index) const {
+CAsteroidFieldMiningBase* GalaxyObjects::GetMiningBase(LONG index) const {
   return TableEntry(m_MiningBases, index);
 }
 
-bool classGalaxy::SetStar(LONG index, classStar* star) { return StoreEntry(m_Stars, index, star); }
-bool classGalaxy::SetPlanet(LONG index, classPlanet* planet) { return StoreEntry(m_Planets, index, planet); }
-bool classGalaxy::SetColony(LONG index, classColony* colony) {
+bool GalaxyObjects::SetStar(LONG index, classStar* star) { return StoreEntry(m_Stars, index, star); }
+bool GalaxyObjects::SetPlanet(LONG index, classPlanet* planet) { return StoreEntry(m_Planets, index, planet); }
+bool GalaxyObjects::SetColony(LONG index, classColony* colony) {
   if (!StoreEntry(m_Colonies, index, colony)) return false;
   if (colony != nullptr && index >= m_lColonyEnd) m_lColonyEnd = index + 1;
   return true;
 }
-bool classGalaxy::SetAnomaly(LONG index, classAnomaly* anomaly) {
+bool GalaxyObjects::SetAnomaly(LONG index, classAnomaly* anomaly) {
   return StoreEntry(m_Anomalies, index, anomaly);
 }
-bool classGalaxy::SetResource(LONG index, classResource* resource) {
+bool GalaxyObjects::SetResource(LONG index, classResource* resource) {
   return StoreEntry(m_Resources, index, resource);
 }
-bool classGalaxy::SetAsteroidField(LONG index, CAsteroidField* field) {
+bool GalaxyObjects::SetAsteroidField(LONG index, CAsteroidField* field) {
   return StoreEntry(m_AsteroidFields, index, field);
 }
-bool classGalaxy::SetMiningBase(LONG index, CAsteroidFieldMiningBase* base) {
+bool GalaxyObjects::SetMiningBase(LONG index, CAsteroidFieldMiningBase* base) {
   return StoreEntry(m_MiningBases, index, base);
 }
 
-void classGalaxy::SetObjectCounts(LONG stars, LONG planets, LONG anomalies, LONG resources, LONG fields,
+void GalaxyObjects::SetObjectCounts(LONG stars, LONG planets, LONG anomalies, LONG resources, LONG fields,
                                   LONG bases) {
   m_lStarCount = stars;
   m_lPlanetCount = planets;
@@ -90,7 +90,7 @@ void classGalaxy::SetObjectCounts(LONG stars, LONG planets, LONG anomalies, LONG
   m_lMiningBaseCount = bases;
 }
 
-QVObject* classGalaxy::GetObjectByKind(LONG kind, LONG id) const {
+QVObject* GalaxyObjects::GetObjectByKind(LONG kind, LONG id) const {
   switch (kind) {
     case OBJECT_KIND_SHIP:
       return FindShipById(id);
@@ -117,30 +117,30 @@ QVObject* classGalaxy::GetObjectByKind(LONG kind, LONG id) const {
   }
 }
 
-void classGalaxy::AddShipToList(classStarShip* ship) { m_Ships.Append(ship); }
+void GalaxyObjects::AddShipToList(classStarShip* ship) { m_Ships.Append(ship); }
 
-void classGalaxy::DiscardShip(classStarShip* ship) {
+void GalaxyObjects::DiscardShip(classStarShip* ship) {
   if (ship == nullptr) return;
   m_Ships.Remove(ship);
   if (ship->GetSectorMapper() != nullptr) ship->GetSectorMapper()->RemoveShip(ship);
-  if (m_pCurrentUnit == ship) m_pCurrentUnit = nullptr;
-  if (m_pSelectedShip == ship) m_pSelectedShip = nullptr;
+  if (Galaxy().Units().m_pCurrentUnit == ship) Galaxy().Units().m_pCurrentUnit = nullptr;
+  if (Galaxy().Units().m_pSelectedShip == ship) Galaxy().Units().m_pSelectedShip = nullptr;
   delete ship;
 }
 
-classStarShip* classGalaxy::FindShipById(LONG id) const {
+classStarShip* GalaxyObjects::FindShipById(LONG id) const {
   for (classStarShip* ship = m_Ships.First(); ship; ship = m_Ships.Next(ship))
     if (ship->GetIndex() == id) return ship;
   return nullptr;
 }
 
-classRallyPoint* classGalaxy::FindRallyPointById(LONG id) const {
+classRallyPoint* GalaxyObjects::FindRallyPointById(LONG id) const {
   for (classRallyPoint* point = m_RallyPoints.First(); point; point = m_RallyPoints.Next(point))
     if (point->GetIndex() == id) return point;
   return nullptr;
 }
 
-classRallyPoint* classGalaxy::NewRallyPoint(LONG slot) {
+classRallyPoint* GalaxyObjects::NewRallyPoint(LONG slot) {
   auto* point = new classRallyPoint();
   point->SetKind(OBJECT_KIND_RALLY_POINT);
   point->SetOwner(slot);
@@ -160,7 +160,7 @@ classRallyPoint* classGalaxy::NewRallyPoint(LONG slot) {
   return point;
 }
 
-void classGalaxy::RemoveRallyPoint(classRallyPoint* point) {
+void GalaxyObjects::RemoveRallyPoint(classRallyPoint* point) {
   if (point == nullptr) return;
   bool listed = false;
   for (classRallyPoint* p = m_RallyPoints.First(); p != nullptr && !listed; p = m_RallyPoints.Next(p))

@@ -26,54 +26,54 @@ void ForEachShip(const classGalaxy& galaxy, Fn fn) {
 
 }  // namespace
 
-void classGalaxy::ReassignHomeColony(classStarShip* ship) {
+void GalaxyOrders::ReassignHomeColony(classStarShip* ship) {
   if (ship == nullptr) return;
   const LONG owner = ship->GetOwner();
   classColony* home = ship->GetHomeColony();
   if (home != nullptr && home->GetOwner() == owner) return;
   ship->SetHomeColony(nullptr);
   for (LONG i = 0; i < MAX_PLANETS; ++i) {
-    classColony* colony = GetColony(i);
+    classColony* colony = Galaxy().Objects().GetColony(i);
     if (colony != nullptr && colony->GetOwner() == owner) ship->SetHomeColony(colony);
   }
 }
 
-void classGalaxy::ClearDestinationsTo(QVObject* target) {
+void GalaxyOrders::ClearDestinationsTo(QVObject* target) {
   if (target == nullptr) return;
-  ForEachShip(*this, [&](classStarShip& ship) {
+  ForEachShip(Galaxy(), [&](classStarShip& ship) {
     if (ship.m_pTargetShip == target) ship.ClearOrders(true);
   });
 }
 
-void classGalaxy::ClearOrdersToAnomaly(classAnomaly* anomaly) {
+void GalaxyOrders::ClearOrdersToAnomaly(classAnomaly* anomaly) {
   if (anomaly == nullptr) return;
-  ForEachShip(*this, [&](classStarShip& ship) {
+  ForEachShip(Galaxy(), [&](classStarShip& ship) {
     if (ship.m_pTargetAnomaly == anomaly) ship.ClearOrders(true);
   });
 }
 
-void classGalaxy::ClearOrdersToRallyPoint(classRallyPoint* point) {
+void GalaxyOrders::ClearOrdersToRallyPoint(classRallyPoint* point) {
   if (point == nullptr) return;
-  ForEachShip(*this, [&](classStarShip& ship) {
+  ForEachShip(Galaxy(), [&](classStarShip& ship) {
     if (ship.m_pTargetRallyPoint == point) ship.ClearOrders(true);
   });
 }
 
-void classGalaxy::ClearOrdersToPlanet(classPlanet* planet) {
+void GalaxyOrders::ClearOrdersToPlanet(classPlanet* planet) {
   if (planet == nullptr) return;
   const LONG owner = planet->GetOwner();
-  const classCivilization* civ = owner >= 0 ? GetCivilization(static_cast<ULONG>(owner)) : nullptr;
-  ForEachShip(*this, [&](classStarShip& ship) {
+  const classCivilization* civ = owner >= 0 ? Galaxy().GetCivilization(static_cast<ULONG>(owner)) : nullptr;
+  ForEachShip(Galaxy(), [&](classStarShip& ship) {
     if (ship.m_pTargetPlanet != planet) return;
     const bool atWar = civ != nullptr && civ->GetRelation(ship.GetOwner()) == classCivilization::RELATION_WAR;
     if (planet->IsRemoved() || (!atWar && ship.m_lOnTradeRoute == 0)) ship.ClearOrders(true);
   });
 }
 
-void classGalaxy::RetargetShipsAtResource(classResource* resource) {
+void GalaxyOrders::RetargetShipsAtResource(classResource* resource) {
   if (resource == nullptr) return;
-  classStarShip* starbase = resource->m_lStarbaseId != -1 ? FindShipById(resource->m_lStarbaseId) : nullptr;
-  ForEachShip(*this, [&](classStarShip& ship) {
+  classStarShip* starbase = resource->m_lStarbaseId != -1 ? Galaxy().Objects().FindShipById(resource->m_lStarbaseId) : nullptr;
+  ForEachShip(Galaxy(), [&](classStarShip& ship) {
     if (ship.m_pTargetExtra != resource) return;
     if (ship.GetOwner() == resource->GetOwner()) {
       ship.m_pTargetExtra = nullptr;

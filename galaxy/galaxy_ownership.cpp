@@ -96,25 +96,25 @@ std::unique_ptr<CStoryEvent> ColonisationStory(const classGalaxy& galaxy, classP
 
 }  // namespace
 
-classColony* classGalaxy::FoundColony(LONG index, LONG slot, LONG population) {
-  classColony* colony = GetColony(index);
+classColony* GalaxyOwnership::FoundColony(LONG index, LONG slot, LONG population) {
+  classColony* colony = Galaxy().Objects().GetColony(index);
   if (colony == nullptr) {
-    if (!SetColony(index, new classColony())) return nullptr;
-    colony = GetColony(index);
+    if (!Galaxy().Objects().SetColony(index, new classColony())) return nullptr;
+    colony = Galaxy().Objects().GetColony(index);
   }
   colony->SetPlanetIndex(index);
   colony->SetOwner(slot);
   colony->AddPopulation(population);
-  colony->RecordOwnerChange(GetTurnNumber(), kAcquiredByColonising, -1);
+  colony->RecordOwnerChange(Galaxy().Calendar().GetTurnNumber(), kAcquiredByColonising, -1);
   return colony;
 }
 
-classColony* classGalaxy::ColonizePlanet(classPlanet* planet, LONG slot, LONG population) {
+classColony* GalaxyOwnership::ColonizePlanet(classPlanet* planet, LONG slot, LONG population) {
   if (planet == nullptr) return nullptr;
   const LONG index = planet->GetIndex();
   planet->SetOwner(slot);
   if (planet->m_lCapital != 0) planet->m_lCapitalOwner = slot;
-  MarkZonesDirty(*this, *planet, slot);
+  MarkZonesDirty(Galaxy(), *planet, slot);
   planet->m_lOccupied = 1;
   classColony* colony = FoundColony(index, slot, population);
   if (colony == nullptr) return nullptr;
@@ -124,19 +124,19 @@ classColony* classGalaxy::ColonizePlanet(classPlanet* planet, LONG slot, LONG po
     UIUpdatePlanetInList(planet, 1);
     planet->UpdateSensorReveal(false);
   }
-  if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot))) ++civ->m_ColonyCount;
+  if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot))) ++civ->m_ColonyCount;
   planet->SetupInitialColony(false);
-  NotifyPlanetsOfCiv(slot);
+  Galaxy().Map().NotifyPlanetsOfCiv(slot);
   return colony;
 }
 
-classColony* classGalaxy::ColonizePlanetWithShip(classPlanet* planet, classStarShip* ship) {
+classColony* GalaxyOwnership::ColonizePlanetWithShip(classPlanet* planet, classStarShip* ship) {
   if (planet == nullptr || ship == nullptr) return nullptr;
   const LONG owner = ship->GetOwner();
   const LONG index = planet->GetIndex();
   planet->SetOwner(owner);
   planet->m_lOccupied = 1;
-  m_lMapRefresh = 1;
+  Galaxy().Objects().m_lMapRefresh = 1;
   classColony* colony = FoundColony(index, owner, ship->m_lCargoCount);
   if (colony == nullptr) return nullptr;
   if (planet->GetStar() != nullptr) {
@@ -149,20 +149,20 @@ classColony* classGalaxy::ColonizePlanetWithShip(classPlanet* planet, classStarS
   }
   classCivilization* civ = colony->GetOwnerCiv();
   if (civ != nullptr) ++civ->m_ColonyCount;
-  const bool local = civ != nullptr && civ == LocalEmpire(*this);
+  const bool local = civ != nullptr && civ == LocalEmpire(Galaxy());
   if (civ != nullptr && !local && civ->m_Alignment < kQualityBonusAlignment && crt_rand() % 7 == 3)
     planet->SetPlanetBonus(PLANET_BONUS_QUALITY,
                            planet->GetPlanetBonus(PLANET_BONUS_QUALITY) + crt_rand() % 33);
   planet->SetupInitialColony(false);
-  NotifyPlanetsOfCiv(owner);
+  Galaxy().Map().NotifyPlanetsOfCiv(owner);
   // The screen greets the first colony after the home planet, once a game.
-  LONG& shown = m_FirstTimeEvents[FIRST_TIME_COLONY];
-  if (local && GetCampaign() == nullptr && shown == 0 && civ->m_ColonyCount != 1) {
+  LONG& shown = Galaxy().Events().m_FirstTimeEvents[FIRST_TIME_COLONY];
+  if (local && Galaxy().Scenario().GetCampaign() == nullptr && shown == 0 && civ->m_ColonyCount != 1) {
     UIShowEventScreen("mini_colony", FirstColonyText(*civ, *planet).c_str());
     shown = 1;
   }
-  MarkZonesDirty(*this, *planet, planet->GetOwner());
-  if (CStoryGenerator* story = GetStoryGenerator()) story->AddEvent(ColonisationStory(*this, *planet, *ship));
+  MarkZonesDirty(Galaxy(), *planet, planet->GetOwner());
+  if (CStoryGenerator* story = Galaxy().DataLoad().GetStoryGenerator()) story->AddEvent(ColonisationStory(Galaxy(), *planet, *ship));
   ship->m_lCargoCount = 0;
   ship->Destroy(0);
   if (civ != nullptr && civ->GetEthicalType() == ETHICS_NEUTRAL) {
@@ -172,18 +172,18 @@ classColony* classGalaxy::ColonizePlanetWithShip(classPlanet* planet, classStarS
   return colony;
 }
 
-bool classGalaxy::ColonizeMapPlanets(classCivilization* civ, LONG mapOwner) {
+bool GalaxyOwnership::ColonizeMapPlanets(classCivilization* civ, LONG mapOwner) {
   if (civ == nullptr) return false;
   constexpr LONG kMapPopulation = 1000;
   const LONG slot = civ->m_PlayerID;
   bool gave = false;
-  for (LONG i = 0; i < GetPlanetCount(); ++i) {
-    classPlanet* planet = GetPlanet(i);
+  for (LONG i = 0; i < Galaxy().Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = Galaxy().Objects().GetPlanet(i);
     if (planet == nullptr || planet->m_lOccupied != 0 || planet->GetOwner() != mapOwner) continue;
     if (!civ->CanColonize(planet, false)) planet->SetHabitabilityType(1);
     classColony* colony = ColonizePlanet(planet, slot, kMapPopulation);
     gave = true;
-    if (colony != nullptr && civ != LocalEmpire(*this)) colony->m_lSurfaceNotice = 0;
+    if (colony != nullptr && civ != LocalEmpire(Galaxy())) colony->m_lSurfaceNotice = 0;
     if (planet->m_lCapital != 0) {
       civ->m_CapitalPlanet = planet;
       civ->m_Homeworld = std::string(planet->GetName()).substr(0, classCivilization::NUM_NAME_CHARS);
@@ -193,19 +193,19 @@ bool classGalaxy::ColonizeMapPlanets(classCivilization* civ, LONG mapOwner) {
   return gave;
 }
 
-void classGalaxy::AbandonPlanet(LONG planetIndex) {
-  classPlanet* planet = GetPlanet(planetIndex);
+void GalaxyOwnership::AbandonPlanet(LONG planetIndex) {
+  classPlanet* planet = Galaxy().Objects().GetPlanet(planetIndex);
   if (planet == nullptr) return;
   const LONG oldOwner = planet->GetOwner();
   const LONG effective = planet->GetEffectivePlanetClass();
   if (effective > planet->GetPlanetClass()) planet->AdjustUsableTiles(planet->GetPlanetClass() - effective);
-  MarkZonesDirty(*this, *planet, oldOwner);
-  classColony* colony = GetColony(planetIndex);
+  MarkZonesDirty(Galaxy(), *planet, oldOwner);
+  classColony* colony = Galaxy().Objects().GetColony(planetIndex);
   if (colony == nullptr) return;
 
   classCivilization* empire = colony->GetOwnerCiv();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
     if (civ == empire)
       civ->CancelTradeRoutesFrom(planet);
@@ -215,28 +215,28 @@ void classGalaxy::AbandonPlanet(LONG planetIndex) {
   colony->SetOwner(-1);
   planet->SetOwner(-1);
   planet->m_lOccupied = 0;
-  if (planet->IsSelected() && m_pSelectedPlanet == planet) m_pSelectedPlanet = nullptr;
-  for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+  if (planet->IsSelected() && Galaxy().Units().m_pSelectedPlanet == planet) Galaxy().Units().m_pSelectedPlanet = nullptr;
+  for (classStarShip* ship = Galaxy().Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->GetHomeColony() == colony) {
       ship->SetHomeColony(nullptr);
-      ReassignHomeColony(ship);
+      Galaxy().Orders().ReassignHomeColony(ship);
     }
     if (ship->m_pOrbitedPlanet == planet) planet->RemoveOrbitingShip(ship);
   }
   // (The empire's shipyard colony is a planet number checked for owner on
   // each use, so nothing refers to the record past this point.)
   if (empire != nullptr && empire->m_ColonyCount > 0) --empire->m_ColonyCount;
-  SetColony(planetIndex, nullptr);
+  Galaxy().Objects().SetColony(planetIndex, nullptr);
   UIUpdatePlanetInList(planet, 0);
   ReassignMiningBaseBonus(planet, oldOwner);
   planet->PostMapMessage(MAP_MSG_CHANGED);
 }
 
-void classGalaxy::ReassignMiningBaseBonus(classPlanet* planet, LONG oldOwner) {
+void GalaxyOwnership::ReassignMiningBaseBonus(classPlanet* planet, LONG oldOwner) {
   if (planet == nullptr) return;
-  for (LONG i = 0; i < GetAsteroidFieldCount(); ++i) {
-    CAsteroidFieldMiningBase* base = GetMiningBase(i);
+  for (LONG i = 0; i < Galaxy().Objects().GetAsteroidFieldCount(); ++i) {
+    CAsteroidFieldMiningBase* base = Galaxy().Objects().GetMiningBase(i);
     if (base == nullptr || base->GetBonusPlanet() != planet) continue;
     const CAsteroidField* field = base->GetAsteroidField();
     classPlanet* nearest = field != nullptr ? field->FindNearestOwnedPlanet(oldOwner) : nullptr;
@@ -245,14 +245,14 @@ void classGalaxy::ReassignMiningBaseBonus(classPlanet* planet, LONG oldOwner) {
       UIRemoveObjectFromMap(base);
       continue;
     }
-    if (classStarShip* worker = GetShipAtAsteroidField(i)) worker->StopMiningBaseWork();
+    if (classStarShip* worker = Galaxy().Objects().GetShipAtAsteroidField(i)) worker->StopMiningBaseWork();
     base->Demolish();
   }
 }
 
-void classGalaxy::StopMiningWorkAround(classPlanet* planet, LONG oldOwner) {
+void GalaxyOwnership::StopMiningWorkAround(classPlanet* planet, LONG oldOwner) {
   if (planet == nullptr || oldOwner < 0) return;
-  for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = Galaxy().Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     const CAsteroidField* field = ship->m_pMiningTarget;
     if (field == nullptr || ship->GetOwner() != oldOwner) continue;

@@ -20,8 +20,8 @@ bool IsLocalPlayerSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot)
 
 }  // namespace
 
-void classGalaxy::RunBeginPlayerTurn() {
-  EndTurnForCivs();
+void GalaxyTurn::RunBeginPlayerTurn() {
+  Galaxy().CivTurns().EndTurnForCivs();
   // The map notices that the last round's defections left pending. The
   // base game has no asteroid fields or mining bases to tell of.
   if (!IsBaseEdition()) FlushMapUpdates();
@@ -32,25 +32,25 @@ void classGalaxy::RunBeginPlayerTurn() {
     // The AI ship maps forget the ships destroyed since they were built,
     // before the purge can delete any of them.
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
-      if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+      if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
           civ != nullptr && !IsLocalPlayerSlot(slot))
         civ->ClearDeadShipsFromShipMap();
-    PurgeRemovedObjects();
+    Galaxy().Objects().PurgeRemovedObjects();
     m_lStartOfTurnGuard = 0;
   }
   // With nobody at this machine every ship starts its turn with the AI's.
   if (IsCivSlot(g_ulLocalPlayerID)) classStarShip::StartTurnForCivShips(static_cast<LONG>(g_ulLocalPlayerID));
-  RebuildUnitQueue();
-  if (m_pSelectedShip == nullptr) {
+  Galaxy().Units().RebuildUnitQueue();
+  if (Galaxy().Units().m_pSelectedShip == nullptr) {
     GetUiPort().SelectNextUnit();
-  } else if (IsOnAutopilot(m_pSelectedShip)) {
-    classStarShip* next = NearestOtherUnit(m_pSelectedShip, true);
-    if (next != nullptr && next != m_pSelectedShip)
+  } else if (GalaxyUnits::IsOnAutopilot(Galaxy().Units().m_pSelectedShip)) {
+    classStarShip* next = Galaxy().Units().NearestOtherUnit(Galaxy().Units().m_pSelectedShip, true);
+    if (next != nullptr && next != Galaxy().Units().m_pSelectedShip)
       UISelectShip(next, false, false);
     else
-      UIClearShipSelection(m_pSelectedShip);
+      UIClearShipSelection(Galaxy().Units().m_pSelectedShip);
   }
-  AdvanceTurnCalendar();
+  Galaxy().Calendar().AdvanceTurnCalendar();
   // The rule draws of the new turn, up to the next one's begin work, come
   // from one stream seeded here, where the game is saved between turns: a
   // loaded game seeds it again and goes on with the draws an unbroken one
@@ -61,7 +61,7 @@ void classGalaxy::RunBeginPlayerTurn() {
   UIRefreshPlanetWindows();
   // The autosave runs here, after the wait for the AI round and before the
   // next round is started, so no worker changes what it writes.
-  if (m_lAutosaveDue != 0) StartAutosave();
+  if (m_lAutosaveDue != 0) Galaxy().Saves().StartAutosave();
   // The player plays from here: surfaces are prepared beside the play.
   HoldPlanetSurfaceThread(false);
 }
@@ -75,76 +75,76 @@ void RebuildZonesOfControl(classGalaxy& galaxy) {
     if (classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot))) civ->CalcTerritoryShare();
 }
 
-void classGalaxy::RunEndPlayerTurn() {
+void GalaxyTurn::RunEndPlayerTurn() {
   // The first work after the round: the zones take in its defections now,
   // not on whichever frame a threaded round happened to end before.
   RunDeferredMapUpdates();
-  DisbandParkedFleets();
+  Galaxy().Lists().DisbandParkedFleets();
   RecordTurnHistory();
-  EndGame(0);
+  Galaxy().Victory().EndGame(0);
 }
 
-void classGalaxy::RunBeginAIPlayerTurn() {
+void GalaxyTurn::RunBeginAIPlayerTurn() {
   // No zone-of-control rebuild while the AI units move; EndAITurn releases
   // the hold.
   if (g_pSectorMapper != nullptr) g_pSectorMapper->SetUpdatesHeld(true);
   m_lCurrentCiv = -1;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (IsLocalPlayerSlot(slot)) continue;
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
     if (m_lCurrentCiv == -1) m_lCurrentCiv = slot;
     civ->DisbandSurplusShips();
   }
   m_lMovingSlot = m_lCurrentCiv == -1 ? 0 : m_lCurrentCiv;
-  CleanUpDeadShips();
+  Galaxy().Objects().CleanUpDeadShips();
   classStarShip::StartTurnForAIShips();
-  RebuildUnitQueue();
+  Galaxy().Units().RebuildUnitQueue();
 }
 
-void classGalaxy::RunEndAIPlayerTurn() {
-  RunRandomEvents();
+void GalaxyTurn::RunEndAIPlayerTurn() {
+  Galaxy().Events().RunRandomEvents();
   DebugMessage("Random Event: End");
   m_lWaitingTime = 0;
-  DisbandParkedFleets();
+  Galaxy().Lists().DisbandParkedFleets();
   if (m_pTurnEventLog) m_pTurnEventLog->Clear(true);
 }
 
-void classGalaxy::RecordTurnHistory() {
+void GalaxyTurn::RecordTurnHistory() {
   GetUiPort().SetTurnButtonHidden(true);
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    civ->RecordHistory(GetTurnNumber());
+    civ->RecordHistory(Galaxy().Calendar().GetTurnNumber());
     civ->UpdateIntelligence();
   }
 }
 
-void classGalaxy::FlushMapUpdates() {
+void GalaxyTurn::FlushMapUpdates() {
   for (LONG i = 0; i < MAX_ASTEROID_FIELDS; ++i) {
-    CAsteroidField* field = GetAsteroidField(i);
+    CAsteroidField* field = Galaxy().Objects().GetAsteroidField(i);
     if (field == nullptr) continue;
     if (field->m_lPendingChange != 0) UIUpdateObjectOnMap(MAP_MSG_CHANGED, field);
     field->m_lPendingChange = 0;
   }
   for (LONG i = 0; i < MAX_MINING_BASES; ++i) {
-    CAsteroidFieldMiningBase* base = GetMiningBase(i);
+    CAsteroidFieldMiningBase* base = Galaxy().Objects().GetMiningBase(i);
     if (base == nullptr || base->m_lPendingChange == 0) continue;
     UIUpdateObjectOnMap(MAP_MSG_REBUILD, base);
     base->m_lPendingChange = 0;
   }
 }
 
-void classGalaxy::FlushPlanetUpdates() {
-  for (LONG i = 0; i < m_lPlanetCount; ++i) {
-    classPlanet* planet = GetPlanet(i);
+void GalaxyTurn::FlushPlanetUpdates() {
+  for (LONG i = 0; i < Galaxy().Objects().m_lPlanetCount; ++i) {
+    classPlanet* planet = Galaxy().Objects().GetPlanet(i);
     if (planet == nullptr || planet->m_lPendingChange == 0) continue;
     UIUpdateObjectOnMap(MAP_MSG_CHANGED, planet);
     planet->m_lPendingChange = 0;
   }
 }
 
-void classGalaxy::RunDeferredMapUpdates() {
+void GalaxyTurn::RunDeferredMapUpdates() {
   CSectorMapper* mapper = g_pSectorMapper;
   if (mapper == nullptr) return;
   // The AI round reads the zones and ranges (defections, movement costs):
@@ -152,7 +152,7 @@ void classGalaxy::RunDeferredMapUpdates() {
   // it runs inline or beside the frames, and both worker modes play alike.
   if (!AreAIWorkersDone()) return;
   if (mapper->NeedsZOCUpdate()) {
-    mapper->UpdateZOC(this);
+    mapper->UpdateZOC(&Galaxy());
     UIRefreshContextPanel(false);
   }
   if (mapper->NeedsRangeUpdate()) mapper->UpdateRangeGrid(-1);

@@ -48,15 +48,15 @@ void ReleaseOrbitSlotsOf(const classGalaxy& galaxy, const classStarShip* ship) {
 
 }  // namespace
 
-void classGalaxy::PurgeRemovedObjects() {
+void GalaxyObjects::PurgeRemovedObjects() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (static_cast<ULONG>(slot) == g_ulLocalPlayerID) continue;
-    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot))) civ->DropRemovedReferences();
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot))) civ->DropRemovedReferences();
   }
 
   // How often each design is in use: built, refitted to, or built by a
   // colony's military project.
-  std::vector<LONG> uses(static_cast<size_t>(std::max<LONG>(m_lNextDesignId, 0)), 0);
+  std::vector<LONG> uses(static_cast<size_t>(std::max<LONG>(Galaxy().Ships().m_lNextDesignId, 0)), 0);
   const auto use = [&uses](LONG id) {
     if (id >= 0 && static_cast<size_t>(id) < uses.size()) ++uses[static_cast<size_t>(id)];
   };
@@ -68,18 +68,18 @@ void classGalaxy::PurgeRemovedObjects() {
       if (ship->m_lRefitTurns > 0) use(ship->m_lRefitDesignId);
       continue;
     }
-    if (m_pCurrentUnit == ship) m_pCurrentUnit = nullptr;
+    if (Galaxy().Units().m_pCurrentUnit == ship) Galaxy().Units().m_pCurrentUnit = nullptr;
     found.push_back(ship);
   }
   for (LONG i = 0; i < MAX_PLANETS; ++i) {
     const classColony* colony = GetColony(i);
     if (colony == nullptr || colony->GetMilitaryProject()[0] == '\0') continue;
-    if (const classShipTypes* design = FindShipTypeByName(colony->GetMilitaryProject(), true))
+    if (const classShipTypes* design = Galaxy().Ships().FindShipTypeByName(colony->GetMilitaryProject(), true))
       use(design->GetIdentifier());
   }
 
   // Ships waiting since earlier turn starts: deleted at the fifth.
-  for (auto it = m_RemovedShips.begin(); it != m_RemovedShips.end();) {
+  for (auto it = Galaxy().Victory().m_RemovedShips.begin(); it != Galaxy().Victory().m_RemovedShips.end();) {
     classStarShip* ship = it->get();
     if (++ship->m_lRemovalCount < kRemovedShipTurns) {
       ++it;
@@ -89,14 +89,14 @@ void classGalaxy::PurgeRemovedObjects() {
     if (g_pProcessManager != nullptr) g_pProcessManager->KillProcessesReferringTo(ship);
     GetUiPort().ForgetObject(ship);
     ship->SetActive(false);
-    ReleaseOrbitSlotsOf(*this, ship);
-    it = m_RemovedShips.erase(it);
+    ReleaseOrbitSlotsOf(Galaxy(), ship);
+    it = Galaxy().Victory().m_RemovedShips.erase(it);
   }
   // Ships found now leave the ship list; whoever pursued them stops.
   for (classStarShip* ship : found) {
     ++ship->m_lRemovalCount;
     m_Ships.Remove(ship);
-    m_RemovedShips.emplace_back(ship);
+    Galaxy().Victory().m_RemovedShips.emplace_back(ship);
     for (classStarShip* other = GetFirstShip(); other != nullptr;
          other = static_cast<classStarShip*>(other->GetNext()))
       if (other->m_pTargetShip == ship) other->ClearOrders(true);
@@ -137,20 +137,20 @@ void classGalaxy::PurgeRemovedObjects() {
   // A ship waiting here for its removal can still hold an orbit slot, and
   // the planet's defence count reads its design: a design goes only after
   // the last ship that points at it.
-  for (const auto& ship : m_RemovedShips) use(ship->m_lDesignTypeId);
+  for (const auto& ship : Galaxy().Victory().m_RemovedShips) use(ship->m_lDesignTypeId);
   PurgeUnusedDesigns(uses);
 }
 
-void classGalaxy::ForgetUnit(classStarShip* ship) {
-  if (m_pCurrentUnit == ship) m_pCurrentUnit = nullptr;
-  if (m_pSelectedShip == ship) m_pSelectedShip = nullptr;
-  std::replace(m_ActiveUnits.begin(), m_ActiveUnits.end(), ship, static_cast<classStarShip*>(nullptr));
-  m_SelectedUnits.erase(std::remove(m_SelectedUnits.begin(), m_SelectedUnits.end(), ship),
-                        m_SelectedUnits.end());
+void GalaxyObjects::ForgetUnit(classStarShip* ship) {
+  if (Galaxy().Units().m_pCurrentUnit == ship) Galaxy().Units().m_pCurrentUnit = nullptr;
+  if (Galaxy().Units().m_pSelectedShip == ship) Galaxy().Units().m_pSelectedShip = nullptr;
+  std::replace(Galaxy().Units().m_ActiveUnits.begin(), Galaxy().Units().m_ActiveUnits.end(), ship, static_cast<classStarShip*>(nullptr));
+  Galaxy().Units().m_SelectedUnits.erase(std::remove(Galaxy().Units().m_SelectedUnits.begin(), Galaxy().Units().m_SelectedUnits.end(), ship),
+                        Galaxy().Units().m_SelectedUnits.end());
 }
 
-void classGalaxy::PurgeUnusedDesigns(const std::vector<LONG>& uses) {
-  for (classShipTypes* design = GetFirstShipType(); design != nullptr;) {
+void GalaxyObjects::PurgeUnusedDesigns(const std::vector<LONG>& uses) {
+  for (classShipTypes* design = Galaxy().Ships().GetFirstShipType(); design != nullptr;) {
     classShipTypes* next = KXOwnedList<classShipTypes>::Next(design);
     const LONG id = design->GetIdentifier();
     const bool unused =
@@ -159,7 +159,7 @@ void classGalaxy::PurgeUnusedDesigns(const std::vector<LONG>& uses) {
       design = next;
       continue;
     }
-    const classCivilization* owner = FindCivByRaceHash(design->GetOwner());
+    const classCivilization* owner = Galaxy().Empires().FindCivByRaceHash(design->GetOwner());
     if (owner == nullptr) {
       design = next;
       continue;
@@ -178,11 +178,11 @@ void classGalaxy::PurgeUnusedDesigns(const std::vector<LONG>& uses) {
     // An obsolete design the player made stays registered.
     if (design->IsDeleted() != 0 || design->IsAIDesigned() != 0) {
       GetUiPort().ForgetDesign(design);
-      m_ShipTypes.Remove(design);
+      Galaxy().Ships().m_ShipTypes.Remove(design);
       delete design;
     }
     design = next;
   }
 }
 
-void classGalaxy::SetTurnEventLog(std::unique_ptr<CTurnEventLog> log) { m_pTurnEventLog = std::move(log); }
+void GalaxyTurn::SetTurnEventLog(std::unique_ptr<CTurnEventLog> log) { m_pTurnEventLog = std::move(log); }

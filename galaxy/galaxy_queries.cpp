@@ -12,7 +12,7 @@
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
-classPlanet* classGalaxy::GetRandomUnownedPlanet(DWORD lo, DWORD hi) {
+classPlanet* GalaxyObjects::GetRandomUnownedPlanet(DWORD lo, DWORD hi) {
   // An empty range admits no planet: nothing to collect and no draw.
   if (m_lPlanetCount <= 0 || lo > hi) return nullptr;
   std::vector<classPlanet*> candidates;
@@ -26,7 +26,7 @@ classPlanet* classGalaxy::GetRandomUnownedPlanet(DWORD lo, DWORD hi) {
   return candidates[static_cast<size_t>(crt_rand()) % candidates.size()];
 }
 
-void classGalaxy::GetTechsInGroup(const char* group, std::vector<classTech*>& out, bool includeHidden) const {
+void GalaxyTechs::GetTechsInGroup(const char* group, std::vector<classTech*>& out, bool includeHidden) const {
   std::vector<classTech*>().swap(out);
   if (group == nullptr) return;
   for (LONG i = 0; i < GetTechCount(); ++i) {
@@ -36,7 +36,7 @@ void classGalaxy::GetTechsInGroup(const char* group, std::vector<classTech*>& ou
   }
 }
 
-LONG classGalaxy::CountTroopShipsInSector(ULONG owner, LONG sectorKey) const {
+LONG GalaxyObjects::CountTroopShipsInSector(ULONG owner, LONG sectorKey) const {
   owner = ResolveCivSlot(owner);
   if (!IsCivSlot(owner) || g_pSectorMapper == nullptr) return 0;
   LONG count = 0;

@@ -43,10 +43,10 @@ constexpr const char* kPopBoomPicture = "gfx\\event_wormhole.png";
 
 // ---- The dispatcher
 
-void classGalaxy::RunRandomEvents() {
+void GalaxyEvents::RunRandomEvents() {
   const LONG player = PlayerSlot();
-  classCivilization* p = LivingCiv(*this, player);
-  if (p == nullptr || GetCampaign() != nullptr || GetTurnNumber() < kFirstEventTurn) return;
+  classCivilization* p = LivingCiv(Galaxy(), player);
+  if (p == nullptr || Galaxy().Scenario().GetCampaign() != nullptr || Galaxy().Calendar().GetTurnNumber() < kFirstEventTurn) return;
   // The lookup draws once when the empire has colonies: that draw is part
   // of the turn's sequence.
   if (p->GetRandomPlanet() == nullptr) return;
@@ -54,15 +54,15 @@ void classGalaxy::RunRandomEvents() {
   DebugMessage("Random Event: Begin");
   ++m_lRandomEventTurns;
   SpawnRandomAnomalies(4);
-  const LONG a = GetAverageAIIntelligence();
-  const LONG year = m_lYear;
+  const LONG a = Galaxy().Ratings().GetAverageAIIntelligence();
+  const LONG year = Galaxy().Calendar().m_lYear;
   LONG* const events = m_EventState;
 
   // 1: a definition of the end-of-turn kind, for the player to answer.
-  if (Roll(50) == 1 && GetRandomEventTypeCount() > 0 && !g_bAITestMode &&
+  if (Roll(50) == 1 && Galaxy().Registries().GetRandomEventTypeCount() > 0 && !g_bAITestMode &&
       p->GetEthicalType() == ETHICS_UNDECIDED) {
     DebugMessage("Random Event: EVENT_TYPE_ENDTURN");
-    if (classRandomEventType* def = GetRandomEventDef(kEndOfTurnEventKind))
+    if (classRandomEventType* def = Galaxy().Registries().GetRandomEventDef(kEndOfTurnEventKind))
       GetUiPort().ShowRandomEventPopup(def, p->GetCapitalPlanet(false));
   }
   // 2
@@ -71,7 +71,7 @@ void classGalaxy::RunRandomEvents() {
   if (year > 2226 && a > 50 && Roll(500) == 4) RunPhilosophyShift();
   if (year > 2227 && a > 30 && Roll(400) == 34) RunCometStrike();
   // 5: the breakout ends the turn's events even when no ship came.
-  if (IsRZLawActive(RZ_LAW_PRISON) && Roll(250) == 1) {
+  if (Galaxy().Senate().IsRZLawActive(RZ_LAW_PRISON) && Roll(250) == 1) {
     RunPrisonBreakout();
     return;
   }
@@ -85,7 +85,7 @@ void classGalaxy::RunRandomEvents() {
     if (RunPhoenixWorld() != 0) return;
   }
   // 8, 9, 10
-  if (Roll(200) == 1 && GetGameOption(OPTION_DISABLE_TECH_TRADING) == 0) RunEspionageEvent(player);
+  if (Roll(200) == 1 && Galaxy().Settings().GetGameOption(OPTION_DISABLE_TECH_TRADING) == 0) RunEspionageEvent(player);
   if (events[EVENT_NATIVE_CULTURE] == -1 && Roll(100) == 3 && year > 2226) RunNativeCultureEvent();
   if (year > 2231 && Roll(530) == 4 && a > 30) {
     DebugMessage("Random Event Check: Miralce World");
@@ -110,20 +110,20 @@ void classGalaxy::RunRandomEvents() {
     }
   }
   // 14..16
-  const bool minors = AreMinorRacesEnabled();
+  const bool minors = Galaxy().Settings().AreMinorRacesEnabled();
   if (minors && Roll(50) == 3 && a > 10) {
     DebugMessage("Random Event Check: Indie League");
     if (RunNonAlignedWorlds() != 0) return;
   }
   if (minors && year > 2231) {
     // 1 in 100 on the largest maps, 1 in 728 on the smallest.
-    const LONG odds = std::max<LONG>((100 - GetSectorCount()) * 8, 100);
+    const LONG odds = std::max<LONG>((100 - Galaxy().Settings().GetSectorCount()) * 8, 100);
     if (Roll(odds) == 4) {
       DebugMessage("Random Event Check: new Civ");
       if (CreateNewMinorEmpire() != nullptr) return;
     }
   }
-  if (minors && Roll(1800) == 4 && a > 40 && GetTurnNumber() > 200) {
+  if (minors && Roll(1800) == 4 && a > 40 && Galaxy().Calendar().GetTurnNumber() > 200) {
     DebugMessage("Random Event Check: Religious war");
     RunReligiousWar();
     return;
@@ -140,7 +140,7 @@ void classGalaxy::RunRandomEvents() {
   // 19..22
   if (RunEconomySwitches()) return;
   // 23
-  if (minors && GetCivOfRace(RACE_ID_REBELS) == nullptr && RunRebellion() != 0) {
+  if (minors && Galaxy().Empires().GetCivOfRace(RACE_ID_REBELS) == nullptr && RunRebellion() != 0) {
     DebugMessage("Random Event Check: Rebels");
     return;
   }
@@ -171,22 +171,22 @@ void classGalaxy::RunRandomEvents() {
   if (minors) {
     const LONG fresh = Roll(1000);
     if (fresh == 1 && year > 2240) v /= 2;
-    if (v == 3 && a > 10 && year > 2235 && GetCivOfRace(RACE_ID_MORALISTS) == nullptr) {
+    if (v == 3 && a > 10 && year > 2235 && Galaxy().Empires().GetCivOfRace(RACE_ID_MORALISTS) == nullptr) {
       DebugMessage("Random Event Check: Moralists");
       if (RunMoralUprising() != 0) return;
     }
   }
   // 30
-  if (GetGameOption(OPTION_MEGA_EVENTS) != 0) RunMegaEvents(0);
+  if (Galaxy().Settings().GetGameOption(OPTION_MEGA_EVENTS) != 0) RunMegaEvents(0);
 }
 
 // ---- The small events of the dispatcher
 
-void classGalaxy::RunEspionageEvent(LONG player) {
+void GalaxyEvents::RunEspionageEvent(LONG player) {
   DebugMessage("Random Event: Espionage");
   classCivilization* friendly = FindFriendlyMinorRace(player);
-  const LONG leading = GetLeadingCiv();
-  classCivilization* leader = CivAt(*this, leading);
+  const LONG leading = Galaxy().Ratings().GetLeadingCiv();
+  classCivilization* leader = CivAt(Galaxy(), leading);
   if (friendly == nullptr || friendly->m_Eliminated != 0 || leader == nullptr) return;
   friendly->GiveAllTechsOf(leader);
   if (leading == player) return;
@@ -195,12 +195,12 @@ void classGalaxy::RunEspionageEvent(LONG player) {
   UIShowEventScreen("mini_meanwhile", text.c_str());
 }
 
-void classGalaxy::RunNativeCultureEvent() {
+void GalaxyEvents::RunNativeCultureEvent() {
   DebugMessage("Random Event: Native Culture");
   const LONG drawn = Roll(NUM_MAJOR_CIV_SLOTS);
-  const LONG leading = GetLeadingCiv();
+  const LONG leading = Galaxy().Ratings().GetLeadingCiv();
   if (drawn != leading) return;
-  classCivilization* civ = CivAt(*this, leading);
+  classCivilization* civ = CivAt(Galaxy(), leading);
   if (civ == nullptr || civ->GetInfluenceShare() <= 250) return;
   m_EventState[EVENT_NATIVE_CULTURE] = leading;
   std::string text;
@@ -208,7 +208,7 @@ void classGalaxy::RunNativeCultureEvent() {
   UIShowEventScreen("mini_meanwhile", text.c_str());
 }
 
-bool classGalaxy::RunEconomySwitches() {
+bool GalaxyEvents::RunEconomySwitches() {
   // Each pair switches on only while its opposite is off; a switch that
   // fires ends the turn's events, a roll that fails passes to the next pair.
   struct Pair {
@@ -238,15 +238,15 @@ bool classGalaxy::RunEconomySwitches() {
     if (events[pair.entry] != 0) {
       if (Roll(pair.offOdds) == pair.offHit) {
         events[pair.entry] = 0;
-        if (m_pStoryGenerator) m_pStoryGenerator->RecordPlayerEvent(pair.offStory, GetTurnNumber(), -1);
+        if (Galaxy().DataLoad().m_pStoryGenerator) Galaxy().DataLoad().m_pStoryGenerator->RecordPlayerEvent(pair.offStory, Galaxy().Calendar().GetTurnNumber(), -1);
         ShowEventMessage(EventText(pair.offText), kEconomyPicture);
         return true;
       }
     } else if (events[pair.opposite] == 0) {
-      if (Roll(pair.onOdds) == pair.onHit && m_lYear > pair.afterYear &&
+      if (Roll(pair.onOdds) == pair.onHit && Galaxy().Calendar().m_lYear > pair.afterYear &&
           (!pair.oppositeAfterRoll || events[pair.opposite] == 0)) {
         events[pair.entry] = 1;
-        if (m_pStoryGenerator) m_pStoryGenerator->RecordPlayerEvent(pair.onStory, GetTurnNumber(), -1);
+        if (Galaxy().DataLoad().m_pStoryGenerator) Galaxy().DataLoad().m_pStoryGenerator->RecordPlayerEvent(pair.onStory, Galaxy().Calendar().GetTurnNumber(), -1);
         ShowEventMessage(EventText(pair.onText), kEconomyPicture);
         return true;
       }
@@ -255,7 +255,7 @@ bool classGalaxy::RunEconomySwitches() {
   return false;
 }
 
-void classGalaxy::RunPopulationBoomSwitch(classCivilization* player) {
+void GalaxyEvents::RunPopulationBoomSwitch(classCivilization* player) {
   LONG& boom = m_EventState[EVENT_POPULATION_BOOM];
   const char* key = nullptr;
   if (boom == 0) {
@@ -277,20 +277,20 @@ void classGalaxy::RunPopulationBoomSwitch(classCivilization* player) {
 
 // ---- Anomalies
 
-void classGalaxy::SpawnRandomAnomalies(LONG oneIn) {
+void GalaxyEvents::SpawnRandomAnomalies(LONG oneIn) {
   if (oneIn != 0 && Roll(oneIn + 1) != 0) return;
-  const LONG count = Roll((m_SectorsAcross + 2) / 2);
+  const LONG count = Roll((Galaxy().Settings().m_SectorsAcross + 2) / 2);
   if (count == 0 || g_pSectorMapper == nullptr) return;
   // Only types that exist are drawn; a data set without anomaly types gets
   // no new anomaly instead of a division by zero.
-  const std::vector<classAnomalyType*> types = GetExistingAnomalyTypes();
+  const std::vector<classAnomalyType*> types = Galaxy().Registries().GetExistingAnomalyTypes();
   if (types.empty()) return;
 
   CSectorMapper& mapper = *g_pSectorMapper;
   mapper.RebuildBlocked(NO_SECTOR_KEY, 0);
   LONG made = 0;
-  for (LONG i = 0; i < m_lAnomalyCount && made < count; ++i) {
-    if (GetAnomaly(i) != nullptr) continue;
+  for (LONG i = 0; i < Galaxy().Objects().m_lAnomalyCount && made < count; ++i) {
+    if (Galaxy().Objects().GetAnomaly(i) != nullptr) continue;
     LONG col = 0;
     LONG row = 0;
     if (!mapper.GetRandomFreeTile(col, row, NO_SECTOR_KEY)) break;
@@ -302,19 +302,19 @@ void classGalaxy::SpawnRandomAnomalies(LONG oneIn) {
   mapper.ClearBlocked();
 }
 
-void classGalaxy::CreateAnomalyAt(LONG col, LONG row) {
-  const std::vector<classAnomalyType*> types = GetExistingAnomalyTypes();
+void GalaxyEvents::CreateAnomalyAt(LONG col, LONG row) {
+  const std::vector<classAnomalyType*> types = Galaxy().Registries().GetExistingAnomalyTypes();
   if (types.empty()) return;
-  for (LONG i = 0; i < m_lAnomalyCount; ++i)
-    if (GetAnomaly(i) == nullptr) {
+  for (LONG i = 0; i < Galaxy().Objects().m_lAnomalyCount; ++i)
+    if (Galaxy().Objects().GetAnomaly(i) == nullptr) {
       PutNewAnomaly(i, types, col, row, true);
       return;
     }
 }
 
-classAnomaly* classGalaxy::PutNewAnomaly(LONG index, const std::vector<classAnomalyType*>& types, LONG col,
+classAnomaly* GalaxyEvents::PutNewAnomaly(LONG index, const std::vector<classAnomalyType*>& types, LONG col,
                                          LONG row, bool show) {
-  classAnomaly* anomaly = NewAnomaly("Anomaly01", show);
+  classAnomaly* anomaly = Galaxy().Generation().NewAnomaly("Anomaly01", show);
   if (anomaly == nullptr) return nullptr;
   anomaly->SetIndex(index);
   const classAnomalyType* type = types[static_cast<size_t>(Roll(static_cast<LONG>(types.size())))];
@@ -322,13 +322,13 @@ classAnomaly* classGalaxy::PutNewAnomaly(LONG index, const std::vector<classAnom
   anomaly->SetType(type->m_lNumber);
   anomaly->SetTilePosition(col, row);
   anomaly->RegisterWithSectorMapper();
-  SetAnomaly(index, anomaly);
+  Galaxy().Objects().SetAnomaly(index, anomaly);
   return anomaly;
 }
 
-classCivilization* classGalaxy::FindFriendlyMinorRace(LONG slot) {
-  classCivilization* civ = CivAt(*this, slot);
-  if (civ == nullptr) return GetCivOfRace(static_cast<ULONG>((crt_rand() & 7) + kMinorRaceFirst));
+classCivilization* GalaxyEvents::FindFriendlyMinorRace(LONG slot) {
+  classCivilization* civ = CivAt(Galaxy(), slot);
+  if (civ == nullptr) return Galaxy().Empires().GetCivOfRace(static_cast<ULONG>((crt_rand() & 7) + kMinorRaceFirst));
   std::vector<LONG> friends;
   for (LONG k = kMinorRaceFirst; k < kMinorRaceFirst + kMinorRaceCount; ++k) {
     const DWORD level = civ->GetRelation(static_cast<ULONG>(k));
@@ -336,6 +336,6 @@ classCivilization* classGalaxy::FindFriendlyMinorRace(LONG slot) {
       friends.push_back(k);
   }
   if (friends.empty()) return nullptr;
-  return GetCivOfRace(
+  return Galaxy().Empires().GetCivOfRace(
       static_cast<ULONG>(friends[static_cast<size_t>(Roll(static_cast<LONG>(friends.size())))]));
 }

@@ -77,11 +77,11 @@ void RateFromView(const classGalaxy& galaxy, ULONG viewer, LONG count, StrengthO
 }
 
 void StoreRatings(classGalaxy& galaxy, LONG count, const LONG ratings[NUM_CIV_SLOTS],
-                  LONG classCivilization::*field) {
+                  LONG CivStatistics::*field) {
   count = std::clamp<LONG>(count, 0, NUM_CIV_SLOTS);
   for (LONG slot = 0; slot < count; ++slot)
     if (classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot)))
-      civ->*field = ratings[slot];
+      civ->Statistics().*field = ratings[slot];
 }
 
 double ScoreFactor(LONG gameOverCode) {
@@ -113,11 +113,11 @@ double ScoreFactor(LONG gameOverCode) {
 
 }  // namespace
 
-LONG classGalaxy::GetLeadingCiv() const {
+LONG GalaxyRatings::GetLeadingCiv() const {
   LONG best = 0;
   LONG bestSum = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    const classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (!IsLivingCiv(civ)) continue;
     const LONG sum = ShareSum(*civ);
     if (sum > bestSum) {
@@ -128,14 +128,14 @@ LONG classGalaxy::GetLeadingCiv() const {
   return best;
 }
 
-LONG classGalaxy::GetLeadingCivExcept(ULONG slot) const {
+LONG GalaxyRatings::GetLeadingCivExcept(ULONG slot) const {
   slot = ResolveCivSlot(slot);
   if (!IsCivSlot(slot)) return -1;
   LONG best = -1;
   LONG bestSum = 0;
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
     if (static_cast<ULONG>(other) == slot) continue;
-    const classCivilization* civ = GetCivilization(static_cast<ULONG>(other));
+    const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(other));
     if (!IsLivingCiv(civ)) continue;
     const LONG sum = ShareSum(*civ);
     if (best == -1 || sum > bestSum) {
@@ -146,34 +146,34 @@ LONG classGalaxy::GetLeadingCivExcept(ULONG slot) const {
   return best;
 }
 
-void classGalaxy::RateEmpiresEconomy(LONG count) {
+void GalaxyRatings::RateEmpiresEconomy(LONG count) {
   LONG ratings[NUM_CIV_SLOTS];
-  RateFromView(*this, LocalViewSlot(), count, EconomicStrength, ratings);
-  StoreRatings(*this, count, ratings, &classCivilization::m_EconomicRating);
+  RateFromView(Galaxy(), LocalViewSlot(), count, EconomicStrength, ratings);
+  StoreRatings(Galaxy(), count, ratings, &classCivilization::m_EconomicRating);
 }
 
-void classGalaxy::RateEmpiresMilitary(LONG count) {
+void GalaxyRatings::RateEmpiresMilitary(LONG count) {
   LONG ratings[NUM_CIV_SLOTS];
-  RateFromView(*this, LocalViewSlot(), count, MilitaryStrength, ratings);
-  StoreRatings(*this, count, ratings, &classCivilization::m_MilitaryRating);
+  RateFromView(Galaxy(), LocalViewSlot(), count, MilitaryStrength, ratings);
+  StoreRatings(Galaxy(), count, ratings, &classCivilization::m_MilitaryRating);
 }
 
-void classGalaxy::RateMilitaryStandings() {
+void GalaxyRatings::RateMilitaryStandings() {
   LONG ratings[NUM_CIV_SLOTS];
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
-    classCivilization* civ = GetCivilization(slot);
+    classCivilization* civ = Galaxy().GetCivilization(slot);
     if (civ == nullptr) continue;
-    RateFromView(*this, slot, NUM_CIV_SLOTS, MilitaryStrength, ratings);
+    RateFromView(Galaxy(), slot, NUM_CIV_SLOTS, MilitaryStrength, ratings);
     civ->m_MilitaryStanding = ratings[slot];
   }
 }
 
-LONG classGalaxy::GetEconomicRank(ULONG slot, LONG* living) const {
+LONG GalaxyRatings::GetEconomicRank(ULONG slot, LONG* living) const {
   slot = ResolveCivSlot(slot);
   LONG values[NUM_CIV_SLOTS] = {};
   LONG alive = 0;
   for (LONG s = 0; s < NUM_CIV_SLOTS; ++s) {
-    const classCivilization* civ = GetCivilization(static_cast<ULONG>(s));
+    const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(s));
     if (!IsLivingCiv(civ)) continue;
     values[s] = civ->m_EconomicOutput;
     ++alive;
@@ -187,12 +187,12 @@ LONG classGalaxy::GetEconomicRank(ULONG slot, LONG* living) const {
   return NUM_CIV_SLOTS;
 }
 
-void classGalaxy::ComputeScoreRanks() {
+void GalaxyRatings::ComputeScoreRanks() {
   LONG scores[NUM_MAJOR_CIV_SLOTS] = {};
   bool alive[NUM_MAJOR_CIV_SLOTS] = {};
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     m_ScoreRank[slot] = 0;
-    alive[slot] = IsLivingCiv(GetCivilization(static_cast<ULONG>(slot)));
+    alive[slot] = IsLivingCiv(Galaxy().GetCivilization(static_cast<ULONG>(slot)));
     if (alive[slot]) scores[slot] = GetScore(static_cast<ULONG>(slot), kRankingCode);
   }
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
@@ -204,46 +204,46 @@ void classGalaxy::ComputeScoreRanks() {
   }
 }
 
-LONG classGalaxy::GetScoreRank(ULONG slot) const {
+LONG GalaxyRatings::GetScoreRank(ULONG slot) const {
   slot = ResolveCivSlot(slot);
   return IsCivSlot(slot) ? m_ScoreRank[slot] : NUM_CIV_SLOTS;
 }
 
-LONG classGalaxy::GetScore(ULONG slot, LONG gameOverCode) const {
-  const classCivilization* civ = GetCivilization(slot);
+LONG GalaxyRatings::GetScore(ULONG slot, LONG gameOverCode) const {
+  const classCivilization* civ = Galaxy().GetCivilization(slot);
   if (civ == nullptr) return 0;
   const long long sum = static_cast<long long>(civ->m_Scores[classCivilization::SCORE_SOCIETY]) +
                         civ->m_Scores[classCivilization::SCORE_ECONOMY] +
                         civ->m_Scores[classCivilization::SCORE_MILITARY] +
                         civ->m_Scores[classCivilization::SCORE_TECHNOLOGY];
-  long long score = sum / (static_cast<long long>(static_cast<DWORD>(GetTurnNumber())) + 1) * 100;
+  long long score = sum / (static_cast<long long>(static_cast<DWORD>(Galaxy().Calendar().GetTurnNumber())) + 1) * 100;
   if (score > kScoreCap) score = kScoreCap;
   if (ResolveCivSlot(slot) != g_ulLocalPlayerID) return static_cast<LONG>(score);
   return static_cast<LONG>(static_cast<double>(score) * ScoreFactor(gameOverCode));
 }
 
-LONG classGalaxy::GetAverageAIIntelligence() const {
+LONG GalaxyRatings::GetAverageAIIntelligence() const {
   long long sum = 0;
   LONG count = 0;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
-    const classCivilization* civ = GetCivilization(slot);
+    const classCivilization* civ = Galaxy().GetCivilization(slot);
     if (civ == nullptr || slot == g_ulLocalPlayerID) continue;
     sum += civ->GetAIIntelligenceRating();
     ++count;
   }
   if (count > 0) return static_cast<LONG>(sum / count);
-  const classCivilization* menace = GetCivOfRace(RACE_ID_MENACE);
+  const classCivilization* menace = Galaxy().Empires().GetCivOfRace(RACE_ID_MENACE);
   return menace != nullptr ? static_cast<LONG>(menace->GetAIIntelligenceRating()) : 0;
 }
 
-LONG classGalaxy::FindTopEmpireForStat(ULONG slot, LONG statistic) const {
+LONG GalaxyRatings::FindTopEmpireForStat(ULONG slot, LONG statistic) const {
   slot = ResolveCivSlot(slot);
   if (!IsCivSlot(slot) || statistic < 0 || statistic >= classCivilization::NUM_STATISTICS) return -1;
   LONG best = -1;
   LONG bestValue = 0;
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
     if (static_cast<ULONG>(other) == slot) continue;
-    const classCivilization* civ = GetCivilization(static_cast<ULONG>(other));
+    const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(other));
     if (!IsLivingCiv(civ) || civ->GetRelation(slot) == 0) continue;
     if (best == -1 || civ->m_Statistics[statistic] >= bestValue) {
       best = other;
@@ -253,32 +253,32 @@ LONG classGalaxy::FindTopEmpireForStat(ULONG slot, LONG statistic) const {
   return best;
 }
 
-LONG classGalaxy::GetLocalIntelLevel(ULONG slot) const {
+LONG GalaxyRatings::GetLocalIntelLevel(ULONG slot) const {
   slot = ResolveCivSlot(slot);
-  const classCivilization* local = GetCivilization(g_ulLocalPlayerID);
+  const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
   if (local == nullptr || !IsCivSlot(slot) || slot == g_ulLocalPlayerID) return 0;
   return local->m_EspionageLevel[slot];
 }
 
-bool classGalaxy::HasLocalMetAnyone() const {
-  const classCivilization* local = GetCivilization(g_ulLocalPlayerID);
+bool GalaxyRatings::HasLocalMetAnyone() const {
+  const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
   if (local == nullptr) return false;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
-    if (slot == g_ulLocalPlayerID || !IsLivingCiv(GetCivilization(slot))) continue;
+    if (slot == g_ulLocalPlayerID || !IsLivingCiv(Galaxy().GetCivilization(slot))) continue;
     if (local->GetRelation(slot) != 0) return true;
   }
   return false;
 }
 
-LONG classGalaxy::GetTotalTradeIncome() const {
+LONG GalaxyRatings::GetTotalTradeIncome() const {
   LONG total = 0;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
-    if (const classCivilization* civ = GetCivilization(slot)) total += civ->m_TradeIncome;
+    if (const classCivilization* civ = Galaxy().GetCivilization(slot)) total += civ->m_TradeIncome;
   return total;
 }
 
-void classGalaxy::AddCivStat(ULONG slot, LONG kind, LONG amount) {
-  classCivilization* civ = GetCivilization(slot);
+void GalaxyRatings::AddCivStat(ULONG slot, LONG kind, LONG amount) {
+  classCivilization* civ = Galaxy().GetCivilization(slot);
   if (civ == nullptr) return;
   switch (kind) {
     case 10:
@@ -301,21 +301,21 @@ void classGalaxy::AddCivStat(ULONG slot, LONG kind, LONG amount) {
   }
 }
 
-classCivilization* classGalaxy::FindCivOfRace(LONG raceId) const {
+classCivilization* GalaxyEmpires::FindCivOfRace(LONG raceId) const {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
-    classCivilization* civ = GetCivilization(slot);
+    classCivilization* civ = Galaxy().GetCivilization(slot);
     if (civ != nullptr && civ->m_RaceID == raceId) return civ;
   }
   return nullptr;
 }
 
-void classGalaxy::GetRefitTimeRange(ULONG owner, const classShipTypes* design, classShipTypes* target,
+void GalaxyRatings::GetRefitTimeRange(ULONG owner, const classShipTypes* design, classShipTypes* target,
                                     LONG* longest, LONG* shortest) const {
   LONG high = -1;
   LONG low = -1;
   owner = ResolveCivSlot(owner);
   if (IsCivSlot(owner) && design != nullptr) {
-    for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = Galaxy().Objects().GetFirstShip(); ship != nullptr;
          ship = KXOwnedList<classStarShip>::Next(ship)) {
       if (ship->IsRemoved() || ship->GetOwner() != static_cast<LONG>(owner) || ship->GetDesign() != design)
         continue;

@@ -79,7 +79,7 @@ constexpr LONG kNeutralZonesLaw = 33;
 
 // ---- Political parties
 
-classPoliticalPartyType* classGalaxy::FindPoliticalPartyByName(const char* name) const {
+classPoliticalPartyType* GalaxyRegistries::FindPoliticalPartyByName(const char* name) const {
   if (IsEmptyName(name)) return nullptr;
   for (classPoliticalPartyType* party = m_PoliticalParties.First(); party != nullptr;
        party = m_PoliticalParties.Next(party))
@@ -88,16 +88,16 @@ classPoliticalPartyType* classGalaxy::FindPoliticalPartyByName(const char* name)
   return nullptr;
 }
 
-classPoliticalPartyType* classGalaxy::FindPoliticalPartyById(LONG id) const {
+classPoliticalPartyType* GalaxyRegistries::FindPoliticalPartyById(LONG id) const {
   for (classPoliticalPartyType* party = m_PoliticalParties.First(); party != nullptr;
        party = m_PoliticalParties.Next(party))
     if (party->m_ID == id) return party;
   return nullptr;
 }
 
-classPoliticalPartyType* classGalaxy::GetFirstPoliticalParty() const { return m_PoliticalParties.First(); }
+classPoliticalPartyType* GalaxyRegistries::GetFirstPoliticalParty() const { return m_PoliticalParties.First(); }
 
-classPoliticalPartyType* classGalaxy::GetOrCreatePoliticalParty(const char* name) {
+classPoliticalPartyType* GalaxyRegistries::GetOrCreatePoliticalParty(const char* name) {
   if (IsEmptyName(name)) return nullptr;
   const std::string kept = KeptName(name, kPartyNameField);
   if (classPoliticalPartyType* party = FindPoliticalPartyByName(kept.c_str())) return party;
@@ -108,20 +108,20 @@ classPoliticalPartyType* classGalaxy::GetOrCreatePoliticalParty(const char* name
   return party;
 }
 
-classPoliticalPartyType* classGalaxy::OnPoliticalPartyItem(const CPropertyBucket& item) {
+classPoliticalPartyType* GalaxyRegistries::OnPoliticalPartyItem(const CPropertyBucket& item) {
   classPoliticalPartyType* party = GetOrCreatePoliticalParty(item.GetValueText("InternalName"));
   if (party != nullptr) party->LoadFromBucket(item);
   return party;
 }
 
-void classGalaxy::LinkOpposingParties() {
+void GalaxyRegistries::LinkOpposingParties() {
   for (classPoliticalPartyType* party = m_PoliticalParties.First(); party != nullptr;
        party = m_PoliticalParties.Next(party))
     if (const classPoliticalPartyType* opposing = FindPoliticalPartyByName(party->m_OpposingParty))
       party->m_OpposingID = opposing->m_ID;
 }
 
-void classGalaxy::AppendPoliticalParty(classPoliticalPartyType* party) {
+void GalaxyRegistries::AppendPoliticalParty(classPoliticalPartyType* party) {
   if (party == nullptr) return;
   m_PoliticalParties.Append(party);
   ++m_NextPartyId;
@@ -129,20 +129,20 @@ void classGalaxy::AppendPoliticalParty(classPoliticalPartyType* party) {
 
 // ---- Starbase modules
 
-classStarbaseModule* classGalaxy::FindStarbaseModuleByName(const char* name) const {
+classStarbaseModule* GalaxyRegistries::FindStarbaseModuleByName(const char* name) const {
   if (IsEmptyName(name)) return nullptr;
   for (const auto& module : m_StarbaseModules)
     if (module->m_InternalName == name) return module.get();
   return nullptr;
 }
 
-classStarbaseModule* classGalaxy::FindStarbaseModuleById(LONG id) const {
+classStarbaseModule* GalaxyRegistries::FindStarbaseModuleById(LONG id) const {
   for (const auto& module : m_StarbaseModules)
     if (module->m_lModuleNumber == id) return module.get();
   return nullptr;
 }
 
-classStarbaseModule* classGalaxy::GetOrCreateStarbaseModule(const char* name) {
+classStarbaseModule* GalaxyRegistries::GetOrCreateStarbaseModule(const char* name) {
   if (IsEmptyName(name)) return nullptr;
   if (classStarbaseModule* module = FindStarbaseModuleByName(name)) return module;
   auto module = std::make_unique<classStarbaseModule>(name);
@@ -151,17 +151,17 @@ classStarbaseModule* classGalaxy::GetOrCreateStarbaseModule(const char* name) {
   return m_StarbaseModules.back().get();
 }
 
-classStarbaseModule* classGalaxy::OnStarbaseModuleItem(const CPropertyBucket& item) {
+classStarbaseModule* GalaxyRegistries::OnStarbaseModuleItem(const CPropertyBucket& item) {
   classStarbaseModule* module = GetOrCreateStarbaseModule(item.GetValueText("InternalName"));
   if (module != nullptr) module->LoadFromXml(item);
   return module;
 }
 
-int classGalaxy::ResolveStarbaseModuleReferences() {
+int GalaxyRegistries::ResolveStarbaseModuleReferences() {
   int unknown = 0;
   for (const auto& ref : m_UnresolvedTechs) {
     classStarbaseModule* module = FindStarbaseModuleById(ref->m_OwnerId);
-    const LONG techId = FindTechId(ref->m_Name, true);
+    const LONG techId = Galaxy().Techs().FindTechId(ref->m_Name, true);
     if (module == nullptr) continue;
     if (techId < 0) {
       DebugMessage("Starbase module %s requires unknown technology %s", module->m_InternalName.c_str(),
@@ -188,7 +188,7 @@ int classGalaxy::ResolveStarbaseModuleReferences() {
   return unknown;
 }
 
-void classGalaxy::ClearStarbaseModules() {
+void GalaxyRegistries::ClearStarbaseModules() {
   m_StarbaseModules.clear();
   m_UnresolvedTechs.clear();
   m_UnresolvedModules.clear();
@@ -197,7 +197,7 @@ void classGalaxy::ClearStarbaseModules() {
 
 // ---- Mining-base modules
 
-ULONG classGalaxy::NewMiningBaseModulesSerial() {
+ULONG GalaxyRegistries::NewMiningBaseModulesSerial() {
   // One counter for the process, so a new galaxy's first number is one no
   // earlier galaxy had; galaxies are made on the main thread and by tests'
   // workers alike.
@@ -205,14 +205,14 @@ ULONG classGalaxy::NewMiningBaseModulesSerial() {
   return ++last;
 }
 
-CAsteroidFieldMiningBaseModule* classGalaxy::FindMiningBaseModule(const char* internalName) const {
+CAsteroidFieldMiningBaseModule* GalaxyRegistries::FindMiningBaseModule(const char* internalName) const {
   if (IsEmptyName(internalName)) return nullptr;
   for (const auto& module : m_MiningBaseModules)
     if (module->m_InternalName == internalName) return module.get();
   return nullptr;
 }
 
-CAsteroidFieldMiningBaseModule* classGalaxy::RegisterMiningBaseModule(
+CAsteroidFieldMiningBaseModule* GalaxyRegistries::RegisterMiningBaseModule(
     const char* internalName, const char* displayName, const char* nextModule, LONG turns, LONG bonusValue,
     LONG cost, const char* techRequirement, const char* description, const char* model,
     const char* thumbnail) {
@@ -229,7 +229,7 @@ CAsteroidFieldMiningBaseModule* classGalaxy::RegisterMiningBaseModule(
   return module;
 }
 
-CAsteroidFieldMiningBaseModule* classGalaxy::OnMiningBaseModuleItem(const CPropertyBucket& item) {
+CAsteroidFieldMiningBaseModule* GalaxyRegistries::OnMiningBaseModuleItem(const CPropertyBucket& item) {
   return RegisterMiningBaseModule(item.GetValueText("InternalName"), item.GetString("DisplayName", ""),
                                   item.GetString("NextModule", ""), item.GetInt("TurnsToComplete", 0),
                                   item.GetInt("BonusValue", 0), item.GetInt("Cost", 0),
@@ -237,7 +237,7 @@ CAsteroidFieldMiningBaseModule* classGalaxy::OnMiningBaseModuleItem(const CPrope
                                   item.GetString("Model", ""), item.GetString("Thumbnail", ""));
 }
 
-CAsteroidFieldMiningBaseModule* classGalaxy::GetBaseMiningBaseModule(LONG type) const {
+CAsteroidFieldMiningBaseModule* GalaxyRegistries::GetBaseMiningBaseModule(LONG type) const {
   // The first module of each base type goes by a fixed name.
   static constexpr const char* kBaseModules[] = {"ResearchMiningBase00", "MoraleMiningBase00",
                                                  "PopulationMiningBase00", "IndustrialMiningBase00"};
@@ -250,20 +250,20 @@ CAsteroidFieldMiningBaseModule* classGalaxy::GetBaseMiningBaseModule(LONG type) 
 
 // ---- Resource types
 
-classResourceType* classGalaxy::FindResourceTypeByName(const char* name) const {
+classResourceType* GalaxyRegistries::FindResourceTypeByName(const char* name) const {
   if (IsEmptyName(name)) return nullptr;
   for (const auto& type : m_ResourceTypes)
     if (type->m_InternalName == name) return type.get();
   return nullptr;
 }
 
-classResourceType* classGalaxy::FindResourceTypeById(LONG id) const {
+classResourceType* GalaxyRegistries::FindResourceTypeById(LONG id) const {
   for (const auto& type : m_ResourceTypes)
     if (type->m_lNumber == id) return type.get();
   return nullptr;
 }
 
-classResourceType* classGalaxy::GetOrCreateResourceType(const char* name) {
+classResourceType* GalaxyRegistries::GetOrCreateResourceType(const char* name) {
   if (IsEmptyName(name)) return nullptr;
   if (classResourceType* type = FindResourceTypeByName(name)) return type;
   m_ResourceTypes.push_back(std::make_unique<classResourceType>());
@@ -271,7 +271,7 @@ classResourceType* classGalaxy::GetOrCreateResourceType(const char* name) {
   return m_ResourceTypes.back().get();
 }
 
-classResourceType* classGalaxy::OnResourceTypeItem(const CPropertyBucket& item) {
+classResourceType* GalaxyRegistries::OnResourceTypeItem(const CPropertyBucket& item) {
   classResourceType* type = GetOrCreateResourceType(item.GetValueText("InternalName"));
   if (type == nullptr) return nullptr;
   type->m_lNumber = item.GetInt("ID", type->m_lNumber);
@@ -281,27 +281,27 @@ classResourceType* classGalaxy::OnResourceTypeItem(const CPropertyBucket& item) 
 
 // ---- Anomaly types
 
-classAnomalyType* classGalaxy::FindAnomalyTypeByName(const char* name) const {
+classAnomalyType* GalaxyRegistries::FindAnomalyTypeByName(const char* name) const {
   if (name == nullptr) return nullptr;
   return FindInTable(m_AnomalyTypes, m_lAnomalyTypeCount,
                      [name](const classAnomalyType& type) { return type.m_InternalName == name; });
 }
 
-classAnomalyType* classGalaxy::FindAnomalyTypeById(LONG id) const {
+classAnomalyType* GalaxyRegistries::FindAnomalyTypeById(LONG id) const {
   return FindInTable(m_AnomalyTypes, m_lAnomalyTypeCount,
                      [id](const classAnomalyType& type) { return type.m_lNumber == id; });
 }
 
-classAnomalyType* classGalaxy::GetAnomalyType(LONG index) const { return TableAt(m_AnomalyTypes, index); }
+classAnomalyType* GalaxyRegistries::GetAnomalyType(LONG index) const { return TableAt(m_AnomalyTypes, index); }
 
-std::vector<classAnomalyType*> classGalaxy::GetExistingAnomalyTypes() const {
+std::vector<classAnomalyType*> GalaxyRegistries::GetExistingAnomalyTypes() const {
   std::vector<classAnomalyType*> types;
   for (LONG i = 0; i < GetAnomalyTypeCount(); ++i)
     if (classAnomalyType* type = GetAnomalyType(i); type != nullptr) types.push_back(type);
   return types;
 }
 
-classAnomalyType* classGalaxy::GetOrCreateAnomalyType(const char* name) {
+classAnomalyType* GalaxyRegistries::GetOrCreateAnomalyType(const char* name) {
   if (IsEmptyName(name)) return nullptr;
   const std::string kept = KeptName(name, kAnomalyNameField);
   if (classAnomalyType* type = FindAnomalyTypeByName(kept.c_str())) return type;
@@ -315,7 +315,7 @@ classAnomalyType* classGalaxy::GetOrCreateAnomalyType(const char* name) {
   return entry->get();
 }
 
-classAnomalyType* classGalaxy::OnAnomalyTypeItem(const CPropertyBucket& item) {
+classAnomalyType* GalaxyRegistries::OnAnomalyTypeItem(const CPropertyBucket& item) {
   classAnomalyType* type = GetOrCreateAnomalyType(item.GetValueText("InternalName"));
   if (type == nullptr) return nullptr;
   type->LoadFromXml(item);
@@ -331,17 +331,17 @@ classAnomalyType* classGalaxy::OnAnomalyTypeItem(const CPropertyBucket& item) {
 
 // ---- Random event definitions
 
-classRandomEventType* classGalaxy::FindEventDefByName(const char* name) const {
+classRandomEventType* GalaxyRegistries::FindEventDefByName(const char* name) const {
   if (name == nullptr) return nullptr;
   return FindInTable(m_RandomEventTypes, m_NumRandomEventTypes,
                      [name](const classRandomEventType& type) { return type.m_InternalName == name; });
 }
 
-classRandomEventType* classGalaxy::GetRandomEventType(LONG index) const {
+classRandomEventType* GalaxyRegistries::GetRandomEventType(LONG index) const {
   return TableAt(m_RandomEventTypes, index);
 }
 
-classRandomEventType* classGalaxy::GetOrCreateRandomEventType(const char* name) {
+classRandomEventType* GalaxyRegistries::GetOrCreateRandomEventType(const char* name) {
   if (IsEmptyName(name)) return nullptr;
   if (classRandomEventType* type = FindEventDefByName(name)) return type;
   std::unique_ptr<classRandomEventType>* entry =
@@ -352,13 +352,13 @@ classRandomEventType* classGalaxy::GetOrCreateRandomEventType(const char* name) 
   return entry->get();
 }
 
-classRandomEventType* classGalaxy::RandomEventTypeFromBucket(const CPropertyBucket& item) {
+classRandomEventType* GalaxyRegistries::RandomEventTypeFromBucket(const CPropertyBucket& item) {
   classRandomEventType* type = GetOrCreateRandomEventType(item.GetValueText("InternalName"));
   if (type != nullptr) type->LoadFromBucket(item);
   return type;
 }
 
-classRandomEventType* classGalaxy::GetRandomEventDef(LONG kind) const {
+classRandomEventType* GalaxyRegistries::GetRandomEventDef(LONG kind) const {
   // The matching entries are gathered first: drawing table indexes until
   // one of the kind turns up would never end when the table has none.
   std::vector<classRandomEventType*> matching;
@@ -373,16 +373,16 @@ classRandomEventType* classGalaxy::GetRandomEventDef(LONG kind) const {
 
 // ---- Rovere Zavozuz issues
 
-classRZIssueType* classGalaxy::FindRZIssueByName(const char* name) const {
+classRZIssueType* GalaxyRegistries::FindRZIssueByName(const char* name) const {
   if (name == nullptr) return nullptr;
   return FindInTable(m_RZIssues, m_NumRZIssues, [name](const classRZIssueType& issue) {
     return std::strcmp(issue.m_InternalName, name) == 0;
   });
 }
 
-classRZIssueType* classGalaxy::GetRZIssue(LONG index) const { return TableAt(m_RZIssues, index); }
+classRZIssueType* GalaxyRegistries::GetRZIssue(LONG index) const { return TableAt(m_RZIssues, index); }
 
-classRZIssueType* classGalaxy::GetOrCreateRZIssue(const char* name) {
+classRZIssueType* GalaxyRegistries::GetOrCreateRZIssue(const char* name) {
   if (IsEmptyName(name)) return nullptr;
   const std::string kept = KeptName(name, kIssueNameField);
   if (classRZIssueType* issue = FindRZIssueByName(kept.c_str())) return issue;
@@ -394,13 +394,13 @@ classRZIssueType* classGalaxy::GetOrCreateRZIssue(const char* name) {
   return entry->get();
 }
 
-classRZIssueType* classGalaxy::OnRZIssueItem(const CPropertyBucket& item) {
+classRZIssueType* GalaxyRegistries::OnRZIssueItem(const CPropertyBucket& item) {
   classRZIssueType* issue = GetOrCreateRZIssue(item.GetValueText("InternalName"));
   if (issue != nullptr) issue->LoadFromBucket(item);
   return issue;
 }
 
-classRZIssueType* classGalaxy::PickRandomRZIssue() const {
+classRZIssueType* GalaxyRegistries::PickRandomRZIssue() const {
   // With no issues there is nothing to draw an entry from (the draw would
   // divide by zero); the chance of 20 below is still drawn, as on every
   // call, so the rolls that follow stay where they were.
@@ -411,23 +411,23 @@ classRZIssueType* classGalaxy::PickRandomRZIssue() const {
   classRZIssueType* neutralZones = FindRZIssueByName("NeutralZones");
   const int chance = crt_rand() % 20;
   if (m_NumRZIssues <= 0) return nullptr;
-  if (neutralZones != nullptr && !IsRZLawActive(kNeutralZonesLaw) && chance == 1) return neutralZones;
+  if (neutralZones != nullptr && !Galaxy().Senate().IsRZLawActive(kNeutralZonesLaw) && chance == 1) return neutralZones;
   return candidate;
 }
 
 // ---- Invasion tactics
 
-classInvasionTacticType* classGalaxy::FindInvasionTacticByName(const char* name) const {
+classInvasionTacticType* GalaxyRegistries::FindInvasionTacticByName(const char* name) const {
   if (name == nullptr) return nullptr;
   return FindInTable(m_InvasionTactics, m_lInvasionTacticCount,
                      [name](const classInvasionTacticType& tactic) { return tactic.m_InternalName == name; });
 }
 
-classInvasionTacticType* classGalaxy::GetInvasionTactic(LONG index) const {
+classInvasionTacticType* GalaxyRegistries::GetInvasionTactic(LONG index) const {
   return TableAt(m_InvasionTactics, index);
 }
 
-classInvasionTacticType* classGalaxy::GetOrCreateInvasionTactic(const char* name) {
+classInvasionTacticType* GalaxyRegistries::GetOrCreateInvasionTactic(const char* name) {
   if (IsEmptyName(name)) return nullptr;
   if (classInvasionTacticType* tactic = FindInvasionTacticByName(name)) return tactic;
   std::unique_ptr<classInvasionTacticType>* entry =
@@ -438,7 +438,7 @@ classInvasionTacticType* classGalaxy::GetOrCreateInvasionTactic(const char* name
   return entry->get();
 }
 
-classInvasionTacticType* classGalaxy::OnInvasionTacticItem(const CPropertyBucket& item) {
+classInvasionTacticType* GalaxyRegistries::OnInvasionTacticItem(const CPropertyBucket& item) {
   classInvasionTacticType* tactic = GetOrCreateInvasionTactic(item.GetValueText("InternalName"));
   if (tactic != nullptr) tactic->FromBucket(item);
   return tactic;
@@ -446,7 +446,7 @@ classInvasionTacticType* classGalaxy::OnInvasionTacticItem(const CPropertyBucket
 
 // ---- Clearing
 
-void classGalaxy::ClearRegistries() {
+void GalaxyRegistries::ClearRegistries() {
   m_PoliticalParties.Clear();
   m_NextPartyId = 0;
   ClearStarbaseModules();

@@ -17,20 +17,15 @@ namespace {
 constexpr ULONG kFirstMinorSlot = NUM_MAJOR_CIV_SLOTS;
 }  // namespace
 
-classGalaxy::RecordInit::RecordInit(classGalaxy* galaxy) {
-  std::fill(std::begin(galaxy->m_SlotRemap), std::end(galaxy->m_SlotRemap), -1);
-  for (auto& row : galaxy->m_SectorOwner) std::fill(std::begin(row), std::end(row), -1);
-}
-
-LONG classGalaxy::GetGameOption(LONG index) const {
+LONG GalaxySettings::GetGameOption(LONG index) const {
   return (index >= 0 && index < NUM_GAME_OPTIONS) ? m_GameOptions[index] : 0;
 }
 
-void classGalaxy::SetGameOption(LONG index, LONG value) {
+void GalaxySettings::SetGameOption(LONG index, LONG value) {
   if (index >= 0 && index < NUM_GAME_OPTIONS) m_GameOptions[index] = value;
 }
 
-LONG classGalaxy::GetGalaxyModifier(LONG index) const {
+LONG GalaxySettings::GetGalaxyModifier(LONG index) const {
   if (index < 0 || index >= NUM_CIV_SLOTS) {
     _AssertMsg("galaxy", __LINE__);
     return 0;
@@ -38,43 +33,43 @@ LONG classGalaxy::GetGalaxyModifier(LONG index) const {
   return m_GalaxyModifiers[index];
 }
 
-void classGalaxy::SetGalaxyModifier(LONG index, LONG value) {
+void GalaxySettings::SetGalaxyModifier(LONG index, LONG value) {
   if (index >= 0 && index < NUM_CIV_SLOTS) m_GalaxyModifiers[index] = value;
 }
 
-void classGalaxy::SetAutosaveInterval(LONG turns) {
+void GalaxySettings::SetAutosaveInterval(LONG turns) {
   m_lAutosaveInterval = turns;
   if (m_lTurnsUntilAutosave > turns) m_lTurnsUntilAutosave = turns;
 }
 
-ULONG classGalaxy::FindFreeCivSlot(ULONG start) const {
+ULONG GalaxyEmpires::FindFreeCivSlot(ULONG start) const {
   if (start > CIV_SLOT_VIEWED) start = kFirstMinorSlot;
   for (ULONG slot = start; IsCivSlot(slot); ++slot) {
     if (slot == static_cast<ULONG>(CIV_SLOT_MENACE) && start != static_cast<ULONG>(CIV_SLOT_MENACE)) continue;
-    if (!GetCivilization(slot)) return slot;
+    if (!Galaxy().GetCivilization(slot)) return slot;
   }
   return CIV_SLOT_NONE;
 }
 
-LONG classGalaxy::GetCivCount() const {
+LONG GalaxyEmpires::GetCivCount() const {
   LONG count = 0;
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) {
-    const classCivilization* civ = GetCivilization(slot);
+    const classCivilization* civ = Galaxy().GetCivilization(slot);
     if (civ && civ->m_CivType == CIV_TYPE_MAJOR && !civ->m_Eliminated) ++count;
   }
   return count;
 }
 
-LONG classGalaxy::RemapSlot(LONG slot) const {
+LONG GalaxyEmpires::RemapSlot(LONG slot) const {
   if (slot < 0 || slot >= NUM_CIV_SLOTS) return -1;
   return m_SlotRemap[slot] == -1 ? slot : m_SlotRemap[slot];
 }
 
-void classGalaxy::SetBuildListFilter(LONG filter) {
+void GalaxySettings::SetBuildListFilter(LONG filter) {
   if (filter >= 0 && filter <= 2) m_lBuildListFilter = filter;
 }
 
-void classGalaxy::SetDesignListFilter(LONG filter) {
+void GalaxySettings::SetDesignListFilter(LONG filter) {
   if (filter >= 0 && filter <= 2) m_lDesignListFilter = filter;
 }
 
@@ -91,7 +86,7 @@ constexpr LONG kBaseMaxStarsCap = 1000;
 constexpr LONG kBaseMaxStarsCapped = 999;
 }  // namespace
 
-void classGalaxy::ComputeRangeUnit() {
+void GalaxySettings::ComputeRangeUnit() {
   const LONG n = m_SectorsAcross;
   LONG unit = n / 3;
   for (LONG threshold : {3, 4, 5, 6, 8, 10, 12}) {
@@ -100,14 +95,14 @@ void classGalaxy::ComputeRangeUnit() {
   m_lRangeUnit = unit;
 }
 
-void classGalaxy::CalcMaxStars() {
+void GalaxySettings::CalcMaxStars() {
   const LONG f = m_SetupValues[SETUP_STAR_FREQUENCY];
   if (IsBaseEdition()) {
     // The base game's count: no power on the frequency, wider bounds, and
     // no log line.
     m_lMaxStarValue = static_cast<LONG>(
         std::trunc(std::pow(static_cast<double>(m_SectorsAcross) * m_SectorsAcross, 0.7) * (f + 1)));
-    m_lStarCount = m_lMaxStarValue > kBaseMaxStarsCap ? kBaseMaxStarsCapped
+    Galaxy().Objects().m_lStarCount = m_lMaxStarValue > kBaseMaxStarsCap ? kBaseMaxStarsCapped
                    : m_lMaxStarValue < kBaseMinStars  ? kBaseMinStars
                                                       : m_lMaxStarValue;
     return;
@@ -117,22 +112,22 @@ void classGalaxy::CalcMaxStars() {
   const float a = static_cast<float>(std::pow(static_cast<double>(f + 1), 1.2));
   const double b = std::pow(static_cast<double>(m_SectorsAcross) * m_SectorsAcross, 0.7);
   m_lMaxStarValue = static_cast<LONG>(a * b);
-  m_lStarCount = std::clamp(m_lMaxStarValue, kMinStars, kMaxStarsGenerated);
+  Galaxy().Objects().m_lStarCount = std::clamp(m_lMaxStarValue, kMinStars, kMaxStarsGenerated);
   DebugMessage("Star Frequency: %lu  Max Num Stars: %lu", static_cast<unsigned long>(f),
-               static_cast<unsigned long>(m_lStarCount));
+               static_cast<unsigned long>(Galaxy().Objects().m_lStarCount));
 }
 
-void classGalaxy::CalcMaxPlanets() {
+void GalaxySettings::CalcMaxPlanets() {
   const LONG p = m_SetupValues[SETUP_PLANET_FREQUENCY];
-  const DWORD product = static_cast<DWORD>(m_lStarCount) * static_cast<DWORD>(p + 1);
+  const DWORD product = static_cast<DWORD>(Galaxy().Objects().m_lStarCount) * static_cast<DWORD>(p + 1);
   LONG planets = static_cast<LONG>(product * 0.8);
   if (planets > MAX_PLANETS) planets = MAX_PLANETS - 1;
-  m_lPlanetCount = planets;
+  Galaxy().Objects().m_lPlanetCount = planets;
   DebugMessage("Planet Frequency: %lu  Max Num Planets: %lu", static_cast<unsigned long>(p),
                static_cast<unsigned long>(planets));
 }
 
-LONG classGalaxy::SetGalaxySize(DWORD value, bool countMode) {
+LONG GalaxySettings::SetGalaxySize(DWORD value, bool countMode) {
   // A count of sectors (a custom map's) must be one of the table's sizes:
   // the per-size tables and the 18 x 18 sector tables know no others.
   const bool valid = countMode ? std::find(std::begin(kSizeTable), std::end(kSizeTable),

@@ -371,21 +371,20 @@ class SavedEconomyFigures {
   explicit SavedEconomyFigures(const classGalaxy& galaxy) {
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
       if (const classCivilization* civ = galaxy.GetCivilization(slot))
-        m_Civs.push_back({slot, Take(*civ, kCiv)});
+        m_Civs.push_back({slot, Take(civ->Treasury(), kCiv)});
     for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
       if (const classColony* colony = galaxy.GetColony(i)) m_Colonies.push_back({i, Take(*colony, kColony)});
   }
   void PutBack(classGalaxy& galaxy) const {
     for (const auto& [slot, figures] : m_Civs)
-      if (classCivilization* civ = galaxy.GetCivilization(slot)) Put(*civ, kCiv, figures);
+      if (classCivilization* civ = galaxy.GetCivilization(slot)) Put(civ->Treasury(), kCiv, figures);
     for (const auto& [index, figures] : m_Colonies)
       if (classColony* colony = galaxy.GetColony(index)) Put(*colony, kColony, figures);
   }
 
  private:
-  static constexpr LONG classCivilization::*kCiv[] = {
-      &classCivilization::m_Expenses, &classCivilization::m_MilitaryExpenses,
-      &classCivilization::m_SocialExpenses, &classCivilization::m_ResearchExpenses};
+  static constexpr LONG CivTreasury::*kCiv[] = {&CivTreasury::m_Expenses, &CivTreasury::m_MilitaryExpenses,
+                                                &CivTreasury::m_SocialExpenses, &CivTreasury::m_ResearchExpenses};
   static constexpr LONG classColony::*kColony[] = {
       &classColony::m_lIncome,           &classColony::m_lExpenses,
       &classColony::m_lProduction,       &classColony::m_lMilitaryProduction,
@@ -422,40 +421,40 @@ std::vector<SaveSectionSpan> ListSaveSections(const void* data, DWORD size) {
 void SetSurfaceThreadControl(ISurfaceThreadControl* control) { g_pSurfaceThreadControl = control; }
 ISurfaceThreadControl* GetSurfaceThreadControl() { return g_pSurfaceThreadControl; }
 
-void classGalaxy::WaitForAIRoundFinished() {
+void GalaxyTurn::WaitForAIRoundFinished() {
   // The worker takes the game-state lock for each empire it plans, so the
   // caller must not hold that lock while a threaded round runs. In
   // synchronous mode a round is always over between frames.
   if (!m_pAIWorker->IsRoundFinished()) m_pAIWorker->WaitForRound();
 }
 
-bool classGalaxy::BuildSaveFile(MemBuffer& out) {
+bool GalaxySaves::BuildSaveFile(MemBuffer& out) {
   out.Clear();
-  DebugMessage("Num Sectors Across: %lu", static_cast<unsigned long>(m_SectorsAcross));
+  DebugMessage("Num Sectors Across: %lu", static_cast<unsigned long>(Self().m_SectorsAcross));
   out.WriteValue(SAVE_VERSION);
-  out.WriteValue(m_lGameOver);
+  out.WriteValue(Self().m_lGameOver);
   if (IsBaseEdition()) {
     WriteSaveTag(out, SaveSectionTag(SAVE_EDITION));
     out.WriteValue(kBaseEditionMark);
   }
 
-  if (m_pCampaign) {
+  if (Self().m_pCampaign) {
     WriteSaveTag(out, SaveSectionTag(SAVE_CAMPAIGN_DATA));
     DWORD checksum = 0;
-    m_pCampaign->WriteProgress(out, checksum, true);
+    Self().m_pCampaign->WriteProgress(out, checksum, true);
   }
-  if (m_pScenario) {
+  if (Self().m_pScenario) {
     WriteSaveTag(out, SaveSectionTag(SAVE_SCENARIO_DATA));
-    m_pScenario->SaveState(out);
+    Self().m_pScenario->SaveState(out);
   }
   WriteSaveTag(out, SaveSectionTag(SAVE_CUSTOM_MAP));
   out.WriteValue(kFixedTextSize);
-  out.Write(m_szCustomMapName, kFixedTextSize);
+  out.Write(Self().m_szCustomMapName, kFixedTextSize);
 
   WriteSaveTag(out, SaveSectionTag(SAVE_DATA_DEFS));
-  out.WriteValue(static_cast<DWORD>(sizeof m_szLoadedDataFolder));
-  out.Write(m_szLoadedDataFolder, sizeof m_szLoadedDataFolder);
-  out.WriteValue(m_lModsActive);
+  out.WriteValue(static_cast<DWORD>(sizeof Self().m_szLoadedDataFolder));
+  out.Write(Self().m_szLoadedDataFolder, sizeof Self().m_szLoadedDataFolder);
+  out.WriteValue(Self().m_lModsActive);
   // The checksum goes in front of the block it covers: a placeholder now,
   // patched once the block is written.
   const DWORD checksumAt = out.GetPosition();
@@ -478,7 +477,7 @@ bool classGalaxy::BuildSaveFile(MemBuffer& out) {
   SaveGalaxySection(out);
   SaveObjectSections(out);
   WriteSaveTag(out, SaveSectionTag(SAVE_WORK_STATE));
-  SaveWorkStateSection(*this, out);
+  SaveWorkStateSection(Galaxy(), out);
 
   WriteSaveTag(out, SaveSectionTag(SAVE_END));
   // Everything written so far: the bytes up to the position.
@@ -487,10 +486,10 @@ bool classGalaxy::BuildSaveFile(MemBuffer& out) {
   return out.GetError() == 0;
 }
 
-int classGalaxy::SaveGame(const char* path) {
+int GalaxySaves::SaveGame(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   // Never catch an empire half-planned, nor a surface half-made.
-  WaitForAIRoundFinished();
+  Self().WaitForAIRoundFinished();
   ISurfaceThreadControl* surfaces = g_pSurfaceThreadControl;
   if (surfaces != nullptr) surfaces->PauseAtSafePoint();
 
@@ -523,7 +522,7 @@ int classGalaxy::SaveGame(const char* path) {
   return result;
 }
 
-int classGalaxy::LoadGame(const char* path) {
+int GalaxySaves::LoadGame(const char* path) {
   std::vector<unsigned char> bytes;
   if (path == nullptr || !plat::ReadWholeFile(path, bytes)) {
     DebugError("Loading %s: the file cannot be read", path != nullptr ? path : "(none)");
@@ -537,7 +536,7 @@ int classGalaxy::LoadGame(const char* path) {
   return LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
+int GalaxySaves::LoadGameFromMemory(const void* data, DWORD size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   SaveScan scan;
   if (bytes == nullptr || !ScanSaveFile(bytes, size, scan)) return 0;
@@ -553,10 +552,10 @@ int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
   const ULONG previousLocal = g_ulLocalPlayerID;
   ISurfaceThreadControl* surfaces = g_pSurfaceThreadControl;
   if (surfaces != nullptr) surfaces->Stop();
-  SetSurfaceThreadRunning(false);
-  KillGalaxyObjects();
+  Self().SetSurfaceThreadRunning(false);
+  Self().KillGalaxyObjects();
   m_bLoadIrregular = false;
-  m_lGameOver = 0;  // a loaded game always continues
+  Self().m_lGameOver = 0;  // a loaded game always continues
 
   std::vector<LONG> capitals;
   std::optional<SavedEconomyFigures> figures;
@@ -572,12 +571,12 @@ int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
     }
     // As read, before the treaties' shares and the steps after the load
     // count the income and expenses again.
-    if (section.kind == SAVE_COLONIES) figures.emplace(*this);
+    if (section.kind == SAVE_COLONIES) figures.emplace(Galaxy());
   }
   // A "ZOC Map" paint that no zone record replaced is made now.
   if (g_pSectorMapper != nullptr) g_pSectorMapper->PaintDeferredZOCMap();
   if (!ok) {
-    KillGalaxyObjects();
+    Self().KillGalaxyObjects();
     g_ulLocalPlayerID = previousLocal;
     if (surfaces != nullptr) surfaces->Start();
     return 0;
@@ -590,19 +589,19 @@ int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
   if (m_bLoadIrregular) m_lCheater = 1;
   RestoreAfterLoad(scan.version, capitals);
   // No round is due yet: the workers find the file's figures.
-  if (figures) figures->PutBack(*this);
+  if (figures) figures->PutBack(Galaxy());
   if (surfaces != nullptr) surfaces->Start();
   // Only a ranked game tells the player; elsewhere the flag is all.
   if (m_lCheater != 0 && IsOmnirankGame()) GetUiPort().ShowCheaterMessage();
   return 1;
 }
 
-LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std::vector<LONG>& capitals) {
+LONG GalaxySaves::LoadSaveSection(int section, MemBuffer& in, DWORD version, std::vector<LONG>& capitals) {
   const char* tag = SaveSectionTag(section);
   switch (section) {
     case SAVE_CAMPAIGN_DATA: {
       CCoreRef<CCampaign> campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
-      SetCampaign(campaign.Get());
+      Self().SetCampaign(campaign.Get());
       return LoadOneRecord(in, tag,
                            [&](const void* body, DWORD size) {
                              DWORD used = 0;
@@ -613,7 +612,7 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
     }
     case SAVE_SCENARIO_DATA: {
       CCoreRef<CScenario> scenario = CCoreRef<CScenario>::Adopt(new CScenario());
-      SetScenario(scenario.Get());
+      Self().SetScenario(scenario.Get());
       return LoadOneRecord(in, tag,
                            [&](const void* body, DWORD size) {
                              DWORD used = 0;
@@ -623,12 +622,12 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
                  : 1;
     }
     case SAVE_CUSTOM_MAP:
-      return ReadFixedText(in, m_szCustomMapName, sizeof m_szCustomMapName, kFixedTextSize, tag) ? 0 : 1;
+      return ReadFixedText(in, Self().m_szCustomMapName, sizeof Self().m_szCustomMapName, kFixedTextSize, tag) ? 0 : 1;
     case SAVE_DATA_DEFS: {
       if (version >= SAVE_DATA_DEFS_FOLDER_SINCE) {
-        if (!ReadFixedText(in, m_szLoadedDataFolder, sizeof m_szLoadedDataFolder, kFixedTextSize, tag))
+        if (!ReadFixedText(in, Self().m_szLoadedDataFolder, sizeof Self().m_szLoadedDataFolder, kFixedTextSize, tag))
           return 1;
-        in.ReadValue(m_lModsActive);
+        in.ReadValue(Self().m_lModsActive);
       }
       // Stored, never compared: it only told an older program the data's identity.
       in.ReadValue(m_dwDataDefsChecksum);
@@ -637,7 +636,7 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
             return LoadDataDefinitions(body, size, used, version) == 0;
           }))
         return 1;
-      BuildTechComponentIndex();
+      Self().BuildTechComponentIndex();
       return 0;
     }
     case SAVE_GAME: {
@@ -654,15 +653,15 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
             return LoadGalaxySection(body, size, used, version) == 0;
           }))
         return 1;
-      DebugMessage("Sectors across: %lu x %lu", static_cast<unsigned long>(m_SectorsAcross),
-                   static_cast<unsigned long>(m_SectorsAcross));
+      DebugMessage("Sectors across: %lu x %lu", static_cast<unsigned long>(Self().m_SectorsAcross),
+                   static_cast<unsigned long>(Self().m_SectorsAcross));
       if (g_pSectorMapper == nullptr) {
         g_pSectorMapper = new CSectorMapper();
         g_pSectorMapper->SetHeuristicWeights(1, 1, 2, 2, 3);
       }
       g_pSectorMapper->SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR,
-                                     static_cast<DWORD>(m_SectorsAcross),
-                                     static_cast<DWORD>(m_SectorsAcross));
+                                     static_cast<DWORD>(Self().m_SectorsAcross),
+                                     static_cast<DWORD>(Self().m_SectorsAcross));
       return 0;
     }
     case SAVE_TURN_EVENT_LOG: {
@@ -673,7 +672,7 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
       return ReadSaveRecord(in, body, size) ? 0 : 1;
     }
     case SAVE_LEGACY_CAMPAIGN: {
-      if (!ReadFixedText(in, m_szScenarioFile, sizeof m_szScenarioFile, 0, tag)) return 1;
+      if (!ReadFixedText(in, Self().m_szScenarioFile, sizeof Self().m_szScenarioFile, 0, tag)) return 1;
       DWORD ignored[2] = {};
       in.Read(ignored, sizeof ignored);
       return in.GetError() != 0 ? 1 : 0;
@@ -695,7 +694,7 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
       return 0;
     case SAVE_WORK_STATE:
       // After the ships and fleets it names (the file's order).
-      return LoadWorkStateSection(*this, in, version) ? 0 : 1;
+      return LoadWorkStateSection(Galaxy(), in, version) ? 0 : 1;
     default:
       return LoadObjectSection(section, in, version, capitals);
   }
@@ -791,37 +790,37 @@ void RestoreOwnedImprovements(classGalaxy& galaxy) {
 
 }  // namespace
 
-void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capitals) {
+void GalaxySaves::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capitals) {
   // The sectors' influence is no part of the file: worked out again from the
   // loaded empires.
-  const LONG across = std::min<LONG>(m_SectorsAcross, MAX_SECTORS_ACROSS);
+  const LONG across = std::min<LONG>(Self().m_SectorsAcross, MAX_SECTORS_ACROSS);
   for (LONG i = 0; i < across; ++i)
-    for (LONG j = 0; j < across; ++j) ComputeSectorInfluence(i, j);
+    for (LONG j = 0; j < across; ++j) Self().ComputeSectorInfluence(i, j);
 
   if (version < SAVE_DESIGN_TURNS_SINCE)
-    for (classShipTypes* design = GetFirstShipType(); design != nullptr;
+    for (classShipTypes* design = Self().GetFirstShipType(); design != nullptr;
          design = KXOwnedList<classShipTypes>::Next(design))
-      design->SetCreationTurn(m_lTurnNumber);
+      design->SetCreationTurn(Self().m_lTurnNumber);
 
   // The selection comes back with the units.
-  for (classStarShip* ship = GetFirstShip(); ship != nullptr; ship = KXOwnedList<classStarShip>::Next(ship))
-    if (ship->GetFleetID() != -1 && ship->IsSelected()) SetSelectedShip(ship);
+  for (classStarShip* ship = Self().GetFirstShip(); ship != nullptr; ship = KXOwnedList<classStarShip>::Next(ship))
+    if (ship->GetFleetID() != -1 && ship->IsSelected()) Self().SetSelectedShip(ship);
 
   // A route links its freighter by id now that every ship is in; one whose
   // freighter is gone is cleared. Before the income, which counts routes.
-  for (const auto& civ : m_Civilizations)
+  for (const auto& civ : Galaxy().m_Civilizations)
     if (civ != nullptr) civ->ResolveTradeRoutesAfterLoad();
   // The Dominator's fleet turn may need its fleet's ships; the rule asks the
   // installed galaxy.
-  if (g_pGalaxy == this)
-    for (const auto& civ : m_Civilizations)
+  if (g_pGalaxy == &Galaxy())
+    for (const auto& civ : Galaxy().m_Civilizations)
       if (civ != nullptr) RestoreDominatorFleetTurnAfterLoad(*civ);
 
   // A newer file holds the income and the espionage budget the turn
   // computed (with the map's shares of that moment); they stay.
   const bool stateSaved = version >= SAVE_AI_STATE_SINCE;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
-    classCivilization* civ = m_Civilizations[slot].get();
+    classCivilization* civ = Galaxy().m_Civilizations[slot].get();
     if (civ == nullptr) continue;
     const LONG income = civ->m_GrossIncome;
     const LONG espionage = civ->m_EspionageBudget;
@@ -834,9 +833,9 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     }
   }
 
-  for (LONG i = 0; i < m_lPlanetCount; ++i) {
-    classPlanet* planet = m_Planets[i].get();
-    classColony* colony = m_Colonies[i].get();
+  for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
+    classPlanet* planet = Self().m_Planets[i].get();
+    classColony* colony = Self().m_Colonies[i].get();
     if (planet == nullptr || colony == nullptr) continue;
     // The ships in orbit came back with the ships. The defended flag is
     // saved: it follows the orbit only where the rules refresh it (a ship
@@ -851,67 +850,67 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     colony->ResolveSavedReferences();
     if (colony->m_lPopulation == 0) colony->m_lPopulation = kRevivedPopulation;
   }
-  RestoreOwnedImprovements(*this);
+  RestoreOwnedImprovements(Galaxy());
   for (LONG index : capitals) {
-    classPlanet* planet = GetPlanet(index);
+    classPlanet* planet = Self().GetPlanet(index);
     classCivilization* civ =
-        planet != nullptr ? GetCivilization(static_cast<ULONG>(planet->GetOwner())) : nullptr;
+        planet != nullptr ? Galaxy().GetCivilization(static_cast<ULONG>(planet->GetOwner())) : nullptr;
     if (civ != nullptr) civ->m_CapitalPlanet = planet;
   }
-  RecalcShipTypeTotals();
+  Self().RecalcShipTypeTotals();
   // The colonies' values as the turn's begin work left them; an older file
   // has each empire's ranking of its colonies taken from them again (a newer
   // one holds the ranks).
-  RecalcColonyValues();
+  Self().RecalcColonyValues();
   if (!stateSaved)
-    for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) RankCivColonies(slot);
+    for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) Self().RankCivColonies(slot);
 
   // A new ship must never take a loaded ship's index: a file whose next
   // index lies at or below one is raised past it.
   LONG highest = -1;
-  for (const classStarShip* ship = GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = Self().GetFirstShip(); ship != nullptr;
        ship = KXOwnedList<classStarShip>::Next(ship))
     highest = std::max(highest, ship->GetIndex());
-  if (highest >= m_lNextShipId && highest < std::numeric_limits<LONG>::max()) {
+  if (highest >= Self().m_lNextShipId && highest < std::numeric_limits<LONG>::max()) {
     DebugMessage("Saved game: the next ship index %ld is raised past ship %ld",
-                 static_cast<long>(m_lNextShipId), static_cast<long>(highest));
-    m_lNextShipId = highest + 1;
+                 static_cast<long>(Self().m_lNextShipId), static_cast<long>(highest));
+    Self().m_lNextShipId = highest + 1;
   }
 
   // An older file's zones only bridge until here: they are rebuilt from the
   // loaded planets and starbases, with the major empires' share of the map
   // (a newer file holds both as they stood). The ranges follow on the first
   // frame.
-  RebuildUnitQueue();
+  Self().RebuildUnitQueue();
   if (g_pSectorMapper != nullptr) {
-    if (version < SAVE_ZONES_SINCE) RebuildZonesOfControl(*this);
+    if (version < SAVE_ZONES_SINCE) RebuildZonesOfControl(Galaxy());
     g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(CIV_SLOT_VIEWED));
   }
   // The scenario's texts and topics in the configured language, before the
   // workers can hold a conversation.
-  ReadScenarioTextsAfterLoad();
+  Self().ReadScenarioTextsAfterLoad();
   // In an AI-only test game nobody plays: the game goes on as it ran.
   if (g_ulLocalPlayerID == CIV_SLOT_VIEWED && !g_bAITestMode) g_ulLocalPlayerID = g_ulViewedPlayerID;
   // The statistics and ranks are no part of the file, and the next AI round
   // reads them before the next turn recomputes them; so does the AI's
   // working state. Both rules ask the installed galaxy.
   // A newer file holds both; an older one has them worked out again.
-  if (g_pGalaxy == this) {
-    if (!stateSaved) RecomputeRanksAfterLoad(*this);
+  if (g_pGalaxy == &Galaxy()) {
+    if (!stateSaved) RecomputeRanksAfterLoad(Galaxy());
     // The military standings are not in the file either: rated again from
     // the saved might and relations, as the turn rated them.
-    RateMilitaryStandings();
-    for (const auto& civ : m_Civilizations)
+    Galaxy().Ratings().RateMilitaryStandings();
+    for (const auto& civ : Galaxy().m_Civilizations)
       if (civ != nullptr) RebuildAIWorkingState(*civ, stateSaved);
   }
-  if (const classCivilization* local = GetCivilization(g_ulLocalPlayerID)) {
-    RefreshSetupAfterLoad(*this, *local, g_GameSetup);
+  if (const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID)) {
+    RefreshSetupAfterLoad(Galaxy(), *local, g_GameSetup);
     g_ulInterfaceColor = local->m_InterfaceColor;
   }
   // The main thread's draws go on from the stream the saved turn began
   // with, as in the game that was saved.
-  SeedTurnRandom();
+  Self().SeedTurnRandom();
   // Last: the workers see a finished game. They start in the mode set
   // before the load, with no round due.
-  StartAIThreads();
+  Self().StartAIThreads();
 }

@@ -56,7 +56,7 @@ const CFleet* AsSavedFleet(const classStarShip& ship) {
 
 }  // namespace
 
-void classGalaxy::SaveObjectSections(MemBuffer& out) {
+void GalaxySaves::SaveObjectSections(MemBuffer& out) {
   // The sector maps write their own records; without a mapper an empty
   // record keeps the section's place.
   WriteSaveTag(out, SaveSectionTag(SAVE_FOW_MAP));
@@ -71,79 +71,79 @@ void classGalaxy::SaveObjectSections(MemBuffer& out) {
   // Stars and planets: one record per entry below the count, an empty entry
   // as an empty record, so the reader's entries line up with the table.
   WriteSaveTag(out, SaveSectionTag(SAVE_PLANETS));
-  out.WriteValue(static_cast<DWORD>(m_lPlanetCount));
-  for (LONG i = 0; i < m_lPlanetCount; ++i) {
-    if (m_Planets[i])
-      m_Planets[i]->Save(&out);
+  out.WriteValue(static_cast<DWORD>(Self().m_lPlanetCount));
+  for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
+    if (Self().m_Planets[i])
+      Self().m_Planets[i]->Save(&out);
     else
       WriteEmptyRecord(out);
   }
   WriteSaveTag(out, SaveSectionTag(SAVE_STARS));
-  out.WriteValue(static_cast<DWORD>(m_lStarCount));
-  for (LONG i = 0; i < m_lStarCount; ++i) {
-    if (m_Stars[i])
-      m_Stars[i]->Save(&out);
+  out.WriteValue(static_cast<DWORD>(Self().m_lStarCount));
+  for (LONG i = 0; i < Self().m_lStarCount; ++i) {
+    if (Self().m_Stars[i])
+      Self().m_Stars[i]->Save(&out);
     else
       WriteEmptyRecord(out);
   }
 
   WriteSaveTag(out, SaveSectionTag(SAVE_ANOMALIES));
   DWORD anomalies = 0;
-  for (const auto& anomaly : m_Anomalies) anomalies += anomaly && !anomaly->IsRemoved() ? 1 : 0;
+  for (const auto& anomaly : Self().m_Anomalies) anomalies += anomaly && !anomaly->IsRemoved() ? 1 : 0;
   out.WriteValue(anomalies);
-  out.WriteValue(m_lAnomalyCount);
-  for (const auto& anomaly : m_Anomalies)
+  out.WriteValue(Self().m_lAnomalyCount);
+  for (const auto& anomaly : Self().m_Anomalies)
     if (anomaly && !anomaly->IsRemoved()) SaveRecordOrEmpty(out, [&] { anomaly->Save(&out); });
 
   WriteSaveTag(out, SaveSectionTag(SAVE_RESOURCES));
   DWORD resources = 0;
-  for (LONG i = 0; i < m_lResourceCount; ++i) resources += m_Resources[i] ? 1 : 0;
+  for (LONG i = 0; i < Self().m_lResourceCount; ++i) resources += Self().m_Resources[i] ? 1 : 0;
   out.WriteValue(resources);
-  for (LONG i = 0; i < m_lResourceCount; ++i)
-    if (m_Resources[i]) SaveRecordOrEmpty(out, [&] { m_Resources[i]->Save(&out); });
+  for (LONG i = 0; i < Self().m_lResourceCount; ++i)
+    if (Self().m_Resources[i]) SaveRecordOrEmpty(out, [&] { Self().m_Resources[i]->Save(&out); });
 
   WriteSaveTag(out, SaveSectionTag(SAVE_ASTEROID_FIELDS));
   DWORD fields = 0;
-  for (LONG i = 0; i < m_lAsteroidFieldCount; ++i) fields += m_AsteroidFields[i] ? 1 : 0;
+  for (LONG i = 0; i < Self().m_lAsteroidFieldCount; ++i) fields += Self().m_AsteroidFields[i] ? 1 : 0;
   out.WriteValue(fields);
-  out.WriteValue(m_lAsteroidFieldCount);
-  for (LONG i = 0; i < m_lAsteroidFieldCount; ++i)
-    if (m_AsteroidFields[i]) SaveRecordOrEmpty(out, [&] { m_AsteroidFields[i]->Save(&out); });
+  out.WriteValue(Self().m_lAsteroidFieldCount);
+  for (LONG i = 0; i < Self().m_lAsteroidFieldCount; ++i)
+    if (Self().m_AsteroidFields[i]) SaveRecordOrEmpty(out, [&] { Self().m_AsteroidFields[i]->Save(&out); });
 
   WriteSaveTag(out, SaveSectionTag(SAVE_MINING_BASES));
   DWORD bases = 0;
-  for (LONG i = 0; i < m_lAsteroidFieldCount; ++i) bases += m_MiningBases[i] ? 1 : 0;
+  for (LONG i = 0; i < Self().m_lAsteroidFieldCount; ++i) bases += Self().m_MiningBases[i] ? 1 : 0;
   out.WriteValue(bases);
-  out.WriteValue(m_lMiningBaseCount);
-  for (LONG i = 0; i < m_lAsteroidFieldCount; ++i)
-    if (m_MiningBases[i]) SaveRecordOrEmpty(out, [&] { m_MiningBases[i]->Save(&out); });
+  out.WriteValue(Self().m_lMiningBaseCount);
+  for (LONG i = 0; i < Self().m_lAsteroidFieldCount; ++i)
+    if (Self().m_MiningBases[i]) SaveRecordOrEmpty(out, [&] { Self().m_MiningBases[i]->Save(&out); });
 
   WriteSaveTag(out, SaveSectionTag(SAVE_CIVS));
   DWORD civs = 0;
-  for (const auto& civ : m_Civilizations) civs += civ ? 1 : 0;
+  for (const auto& civ : Galaxy().m_Civilizations) civs += civ ? 1 : 0;
   out.WriteValue(civs);
-  for (const auto& civ : m_Civilizations)
+  for (const auto& civ : Galaxy().m_Civilizations)
     if (civ) civ->SaveCivRecord(out);
 
   WriteSaveTag(out, SaveSectionTag(SAVE_COLONIES));
   DWORD colonies = 0;
-  for (LONG i = 0; i < m_lPlanetCount; ++i) colonies += m_Colonies[i] ? 1 : 0;
+  for (LONG i = 0; i < Self().m_lPlanetCount; ++i) colonies += Self().m_Colonies[i] ? 1 : 0;
   out.WriteValue(colonies);
-  for (LONG i = 0; i < m_lPlanetCount; ++i)
-    if (m_Colonies[i]) m_Colonies[i]->Save(&out);
+  for (LONG i = 0; i < Self().m_lPlanetCount; ++i)
+    if (Self().m_Colonies[i]) Self().m_Colonies[i]->Save(&out);
 
   WriteSaveTag(out, SaveSectionTag(SAVE_RALLY_POINTS));
   DWORD points = 0;
-  for (classRallyPoint* p = m_RallyPoints.First(); p != nullptr; p = KXOwnedList<classRallyPoint>::Next(p))
+  for (classRallyPoint* p = Self().m_RallyPoints.First(); p != nullptr; p = KXOwnedList<classRallyPoint>::Next(p))
     ++points;
-  m_lRallyPointCount = static_cast<LONG>(points);
+  Self().m_lRallyPointCount = static_cast<LONG>(points);
   out.WriteValue(points);
-  for (classRallyPoint* p = m_RallyPoints.First(); p != nullptr; p = KXOwnedList<classRallyPoint>::Next(p))
+  for (classRallyPoint* p = Self().m_RallyPoints.First(); p != nullptr; p = KXOwnedList<classRallyPoint>::Next(p))
     p->Save(&out);
 
   DWORD ships = 0;
   DWORD fleets = 0;
-  for (classStarShip* s = m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) {
+  for (classStarShip* s = Self().m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) {
     ships += IsSingleShip(*s) ? 1 : 0;
     fleets += AsSavedFleet(*s) != nullptr ? 1 : 0;
   }
@@ -151,11 +151,11 @@ void classGalaxy::SaveObjectSections(MemBuffer& out) {
                static_cast<unsigned long>(fleets));
   WriteSaveTag(out, SaveSectionTag(SAVE_SHIPS));
   out.WriteValue(ships);
-  for (classStarShip* s = m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+  for (classStarShip* s = Self().m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
     if (IsSingleShip(*s)) s->Save(&out);
   WriteSaveTag(out, SaveSectionTag(SAVE_FLEETS));
   out.WriteValue(fleets);
-  for (classStarShip* s = m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+  for (classStarShip* s = Self().m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
     if (const CFleet* fleet = AsSavedFleet(*s)) SaveRecordOrEmpty(out, [&] { fleet->Save(&out); });
 
   // The galaxy keeps no turn event log across turns.
@@ -165,7 +165,7 @@ void classGalaxy::SaveObjectSections(MemBuffer& out) {
   SaveTreatiesSection(out);
 }
 
-LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, std::vector<LONG>& capitals) {
+LONG GalaxySaves::LoadObjectSection(int section, MemBuffer& in, DWORD version, std::vector<LONG>& capitals) {
   const char* tag = SaveSectionTag(section);
   const void* body = nullptr;
   DWORD size = 0;
@@ -189,8 +189,8 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
     }
 
     case SAVE_PLANETS: {
-      if (!ReadSectionCount(in, tag, static_cast<DWORD>(m_lPlanetCount), n)) return 1;
-      FreePlanetSurfaceQueue();
+      if (!ReadSectionCount(in, tag, static_cast<DWORD>(Self().m_lPlanetCount), n)) return 1;
+      Self().FreePlanetSurfaceQueue();
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
         if (size == 0) continue;  // an empty entry
@@ -206,13 +206,13 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         planet->SetInternalName(name.c_str());
         if (planet->IsCapital()) capitals.push_back(static_cast<LONG>(i));
         classPlanet* placed = planet.get();
-        SetPlanet(static_cast<LONG>(i), planet.release());
-        if (placed->IsActive() && !placed->IsSurfaceGenerated()) QueuePlanetSurface(placed);
+        Self().SetPlanet(static_cast<LONG>(i), planet.release());
+        if (placed->IsActive() && !placed->IsSurfaceGenerated()) Self().QueuePlanetSurface(placed);
       }
       return 0;
     }
     case SAVE_STARS: {
-      if (!ReadSectionCount(in, tag, static_cast<DWORD>(m_lStarCount), n)) return 1;
+      if (!ReadSectionCount(in, tag, static_cast<DWORD>(Self().m_lStarCount), n)) return 1;
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
         if (size == 0) continue;
@@ -223,7 +223,7 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         if (star->Load(body, size, &used, version) != 0) return Refuse(tag, i, "is damaged", 0);
         if (star->GetIndex() != static_cast<LONG>(i))
           return Refuse(tag, i, "names another entry", star->GetIndex());
-        SetStar(static_cast<LONG>(i), star.release());
+        Self().SetStar(static_cast<LONG>(i), star.release());
       }
       return 0;
     }
@@ -240,16 +240,16 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         DWORD used = 0;
         if (anomaly->Load(body, size, &used, version) != 0) return Refuse(tag, i, "is damaged", 0);
         const LONG index = anomaly->GetIndex();
-        if (index < 0 || index >= MAX_ANOMALIES || m_Anomalies[index])
+        if (index < 0 || index >= MAX_ANOMALIES || Self().m_Anomalies[index])
           return Refuse(tag, i, "names an entry outside the table or taken", index);
         if (index >= count) count = index + 1;
-        SetAnomaly(index, anomaly.release());
+        Self().SetAnomaly(index, anomaly.release());
       }
-      m_lAnomalyCount = count;
+      Self().m_lAnomalyCount = count;
       return 0;
     }
     case SAVE_RESOURCES: {
-      if (!ReadSectionCount(in, tag, static_cast<DWORD>(m_lResourceCount), n)) return 1;
+      if (!ReadSectionCount(in, tag, static_cast<DWORD>(Self().m_lResourceCount), n)) return 1;
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
         if (size == 0) continue;
@@ -258,9 +258,9 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         DWORD used = 0;
         if (resource->Load(body, size, &used, version) != 0) return Refuse(tag, i, "is damaged", 0);
         const LONG index = resource->GetIndex();
-        if (index < 0 || index >= m_lResourceCount || m_Resources[index])
+        if (index < 0 || index >= Self().m_lResourceCount || Self().m_Resources[index])
           return Refuse(tag, i, "names an entry outside the table or taken", index);
-        SetResource(index, resource.release());
+        Self().SetResource(index, resource.release());
       }
       return 0;
     }
@@ -273,9 +273,9 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
       if (version >= SAVE_FIELD_COUNTS_SINCE) in.ReadValue(count);
       if (count < 0 || count > capacity) return Refuse(tag, 0, "carries a count past the table", count);
       if (isField)
-        m_lAsteroidFieldCount = count;
+        Self().m_lAsteroidFieldCount = count;
       else
-        m_lMiningBaseCount = count;
+        Self().m_lMiningBaseCount = count;
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
         if (size == 0) continue;
@@ -285,17 +285,17 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
           field->SetSectorMapper(g_pSectorMapper);
           if (field->Load(body, size, &used, version) != 0) return Refuse(tag, i, "is damaged", 0);
           const LONG index = field->GetIndex();
-          if (index < 0 || index >= capacity || m_AsteroidFields[index])
+          if (index < 0 || index >= capacity || Self().m_AsteroidFields[index])
             return Refuse(tag, i, "names an entry outside the table or taken", index);
-          SetAsteroidField(index, field.release());
+          Self().SetAsteroidField(index, field.release());
         } else {
           auto base = std::make_unique<CAsteroidFieldMiningBase>();
           base->SetSectorMapper(g_pSectorMapper);
           if (base->Load(body, size, &used, version) != 0) return Refuse(tag, i, "is damaged", 0);
           const LONG index = base->GetIndex();
-          if (index < 0 || index >= capacity || m_MiningBases[index])
+          if (index < 0 || index >= capacity || Self().m_MiningBases[index])
             return Refuse(tag, i, "names an entry outside the table or taken", index);
-          SetMiningBase(index, base.release());
+          Self().SetMiningBase(index, base.release());
         }
       }
       return 0;
@@ -308,7 +308,7 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         DWORD head[2] = {};
         if (size < sizeof head) return Refuse(tag, i, "is too short", static_cast<LONG>(size));
         std::memcpy(head, body, sizeof head);
-        if (head[0] >= static_cast<DWORD>(NUM_CIV_SLOTS) || m_Civilizations[head[0]])
+        if (head[0] >= static_cast<DWORD>(NUM_CIV_SLOTS) || Galaxy().m_Civilizations[head[0]])
           return Refuse(tag, i, "names a slot outside the table or taken", static_cast<LONG>(head[0]));
         if (head[1] >= static_cast<DWORD>(classCivilization::NUM_AI_PERSONALITIES))
           return Refuse(tag, i, "names no AI personality", static_cast<LONG>(head[1]));
@@ -323,22 +323,22 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         civ->SetAIPersonality(head[1]);
         civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_DialogueTag);
         const LONG race = civ->m_RaceID;
-        m_Civilizations[head[0]] = std::move(civ);
-        SetSpecialRaceSlot(static_cast<ULONG>(race), static_cast<LONG>(head[0]));
+        Galaxy().m_Civilizations[head[0]] = std::move(civ);
+        Self().SetSpecialRaceSlot(static_cast<ULONG>(race), static_cast<LONG>(head[0]));
       }
       return 0;
     }
     case SAVE_COLONIES: {
-      if (!ReadSectionCount(in, tag, static_cast<DWORD>(m_lPlanetCount), n)) return 1;
+      if (!ReadSectionCount(in, tag, static_cast<DWORD>(Self().m_lPlanetCount), n)) return 1;
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
         auto colony = std::make_unique<classColony>();
         DWORD used = 0;
         if (colony->Load(body, size, &used, version) != 0) return Refuse(tag, i, "is damaged", 0);
         const LONG index = colony->m_lPlanetIndex;
-        if (index < 0 || index >= m_lPlanetCount || !m_Planets[index] || m_Colonies[index])
+        if (index < 0 || index >= Self().m_lPlanetCount || !Self().m_Planets[index] || Self().m_Colonies[index])
           return Refuse(tag, i, "names no planet, or a planet with a colony", index);
-        SetColony(index, colony.release());
+        Self().SetColony(index, colony.release());
       }
       return 0;
     }
@@ -346,38 +346,38 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
       if (!ReadSectionCount(in, tag, 0xFFFFFFFFu, n)) return 1;
       // Making a rally point counts identifiers up; the "Galaxy" record's
       // next identifier stands.
-      const LONG nextId = m_lNextRallyPointId;
+      const LONG nextId = Self().m_lNextRallyPointId;
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
-        classRallyPoint* point = NewRallyPoint(-1);
+        classRallyPoint* point = Self().NewRallyPoint(-1);
         DWORD used = 0;
         if (point->Load(body, size, &used, version) != 0) {
-          m_lNextRallyPointId = nextId;
+          Self().m_lNextRallyPointId = nextId;
           return Refuse(tag, i, "is damaged", 0);
         }
       }
-      m_lNextRallyPointId = nextId;
+      Self().m_lNextRallyPointId = nextId;
       return 0;
     }
     case SAVE_SHIPS: {
       if (!ReadSectionCount(in, tag, 0xFFFFFFFFu, n)) return 1;
       // A loaded ship takes its index from its record: the "Galaxy" record's
       // next index stands (a failed load empties the galaxy anyway).
-      const LONG nextId = m_lNextShipId;
+      const LONG nextId = Self().m_lNextShipId;
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
         DWORD used = 0;
-        if (CreateShipForLoad(body, size, &used, version) == nullptr) return Refuse(tag, i, "is damaged", 0);
+        if (Self().CreateShipForLoad(body, size, &used, version) == nullptr) return Refuse(tag, i, "is damaged", 0);
       }
-      m_lNextShipId = nextId;
+      Self().m_lNextShipId = nextId;
       // Targets saved before the ship they name are linked once every ship is in.
-      for (classStarShip* s = m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+      for (classStarShip* s = Self().m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
         s->ResolveSavedReferences();
       return 0;
     }
     case SAVE_FLEETS: {
       if (!ReadSectionCount(in, tag, 0xFFFFFFFFu, n)) return 1;
-      const LONG nextId = m_lNextShipId;  // the members' records carry their indexes
+      const LONG nextId = Self().m_lNextShipId;  // the members' records carry their indexes
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
         if (size == 0) continue;
@@ -388,9 +388,9 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         std::string name;
         FormatString(name, "Fleet%ld", static_cast<long>(fleet->GetFleetID()));
         fleet->SetInternalName(name.c_str());
-        AddShipToList(fleet.release());
+        Self().AddShipToList(fleet.release());
       }
-      m_lNextShipId = nextId;
+      Self().m_lNextShipId = nextId;
       return 0;
     }
     case SAVE_TREATIES:

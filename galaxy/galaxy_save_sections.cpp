@@ -59,73 +59,73 @@ void WriteLocationMap(MemBuffer& out, const classGalaxy::LocationMap& map) {
 
 }  // namespace
 
-DWORD classGalaxy::SaveGalaxySection(MemBuffer& out) {
+DWORD GalaxySaves::SaveGalaxySection(MemBuffer& out) {
   MemBufferChunk chunk;
   chunk.Begin(&out, MemBufferChunk::kWrite, 0);
   out.WriteValue(static_cast<DWORD>(g_ulLocalPlayerID));
-  out.WriteValue(m_lGameSeed);
-  out.WriteValue(m_lNextRallyPointId);
+  out.WriteValue(Self().m_lGameSeed);
+  out.WriteValue(Self().m_lNextRallyPointId);
   out.WriteValue(m_lCheater);
-  out.WriteValue(m_SectorsAcross);
-  out.WriteValue(m_lWorldUnitsAcross);
-  out.WriteValue(m_lTilesAcross);
-  out.WriteValue(m_lStarCount);
-  out.WriteValue(m_lPlanetCount);
-  out.WriteValue(m_lTurnNumber);
-  out.WriteValue(m_lWeekOfMonth);
-  out.WriteValue(m_lYear);
-  out.WriteValue(m_lMonth);
-  out.WriteValue(m_lDifficulty);
-  out.WriteValue(m_lTurnPhase);
-  out.WriteValue(m_lResourceCount);
+  out.WriteValue(Self().m_SectorsAcross);
+  out.WriteValue(Self().m_lWorldUnitsAcross);
+  out.WriteValue(Self().m_lTilesAcross);
+  out.WriteValue(Self().m_lStarCount);
+  out.WriteValue(Self().m_lPlanetCount);
+  out.WriteValue(Self().m_lTurnNumber);
+  out.WriteValue(Self().m_lWeekOfMonth);
+  out.WriteValue(Self().m_lYear);
+  out.WriteValue(Self().m_lMonth);
+  out.WriteValue(Self().m_lDifficulty);
+  out.WriteValue(Self().m_lTurnPhase);
+  out.WriteValue(Self().m_lResourceCount);
   // Row 17: one size word for both sector tables.
-  out.WriteValue(static_cast<DWORD>(sizeof m_SectorOwner));
-  out.Write(m_SectorOwner, sizeof m_SectorOwner);
-  out.Write(m_SectorKnowledge, sizeof m_SectorKnowledge);
+  out.WriteValue(static_cast<DWORD>(sizeof Self().m_SectorOwner));
+  out.Write(Self().m_SectorOwner, sizeof Self().m_SectorOwner);
+  out.Write(Self().m_SectorKnowledge, sizeof Self().m_SectorKnowledge);
   out.WriteValue(LONG{0});  // spare
-  out.WriteValue(m_lNextDesignId);
-  out.WriteValue(GetTechCount());
-  out.WriteValue(GetTechCount());  // the next technology identifier: the table's length
-  out.WriteValue(m_lNextShipId);
-  out.WriteValue(m_lNextStarNumber);
-  out.WriteValue(m_lNextFleetId);
-  out.WriteValue(m_lEmpiresCreated);
-  out.WriteValue(m_lGameNumber);
-  out.WriteValue(m_lBaseTradeRoutes);
-  WriteBlock(out, m_RZLaws, sizeof m_RZLaws);
-  WriteSet(out, m_WonderIds);
-  WriteSet(out, m_TradeGoodIds);
-  WriteBlock(out, m_EventState, sizeof m_EventState);
-  WriteBlock(out, m_FirstTimeEvents, sizeof m_FirstTimeEvents);
-  out.WriteValue(m_lCulturalDefeatWarned);
-  out.WriteValue(m_lFirstTimeHints);
-  WriteBlock(out, m_VictoryRules, sizeof m_VictoryRules);
-  out.WriteValue(m_SetupValues[SETUP_STAR_DENSITY]);
-  out.WriteValue(m_SetupValues[SETUP_ANOMALY_FREQUENCY]);
-  out.WriteValue(m_lCultureVictoryTurns);
-  out.WriteValue(m_lAITechWinAnnounced);
-  WriteBlock(out, m_GalaxyModifiers, sizeof m_GalaxyModifiers);
-  out.WriteCString(m_szGameStartStamp);
-  out.WriteValue(m_lFirstAISlot);
-  out.WriteValue(m_lReservedSettings);
-  WriteLocationMap(out, m_WonderLocations);
-  WriteLocationMap(out, m_TradeGoodLocations);
+  out.WriteValue(Self().m_lNextDesignId);
+  out.WriteValue(Self().GetTechCount());
+  out.WriteValue(Self().GetTechCount());  // the next technology identifier: the table's length
+  out.WriteValue(Self().m_lNextShipId);
+  out.WriteValue(Self().m_lNextStarNumber);
+  out.WriteValue(Self().m_lNextFleetId);
+  out.WriteValue(Self().m_lEmpiresCreated);
+  out.WriteValue(Self().m_lGameNumber);
+  out.WriteValue(Self().m_lBaseTradeRoutes);
+  WriteBlock(out, Self().m_RZLaws, sizeof Self().m_RZLaws);
+  WriteSet(out, Self().m_WonderIds);
+  WriteSet(out, Self().m_TradeGoodIds);
+  WriteBlock(out, Self().m_EventState, sizeof Self().m_EventState);
+  WriteBlock(out, Self().m_FirstTimeEvents, sizeof Self().m_FirstTimeEvents);
+  out.WriteValue(Self().m_lCulturalDefeatWarned);
+  out.WriteValue(Self().m_lFirstTimeHints);
+  WriteBlock(out, Self().m_VictoryRules, sizeof Self().m_VictoryRules);
+  out.WriteValue(Self().m_SetupValues[SETUP_STAR_DENSITY]);
+  out.WriteValue(Self().m_SetupValues[SETUP_ANOMALY_FREQUENCY]);
+  out.WriteValue(Self().m_lCultureVictoryTurns);
+  out.WriteValue(Self().m_lAITechWinAnnounced);
+  WriteBlock(out, Self().m_GalaxyModifiers, sizeof Self().m_GalaxyModifiers);
+  out.WriteCString(Self().m_szGameStartStamp);
+  out.WriteValue(Self().m_lFirstAISlot);
+  out.WriteValue(Self().m_lReservedSettings);
+  WriteLocationMap(out, Self().m_WonderLocations);
+  WriteLocationMap(out, Self().m_TradeGoodLocations);
   out.WriteString(m_DataPath);
   // Row 47 on: the rows older records lack.
-  out.WriteValue(m_SetupValues[SETUP_TECH_RATE]);
-  out.WriteValue(static_cast<LONG>(m_bRangeDisabled ? 1 : 0));
-  out.WriteValue(static_cast<LONG>(m_bMinorRacesEnabled ? 1 : 0));
-  out.WriteCString(m_szProgramVersion);
-  out.WriteValue(m_lDifficultyLevel);
-  WriteBlock(out, m_GameOptions, sizeof m_GameOptions);
-  out.WriteCString(m_szLoadedDataFolder);
-  out.WriteValue(m_lModsActive);
+  out.WriteValue(Self().m_SetupValues[SETUP_TECH_RATE]);
+  out.WriteValue(static_cast<LONG>(Self().m_bRangeDisabled ? 1 : 0));
+  out.WriteValue(static_cast<LONG>(Self().m_bMinorRacesEnabled ? 1 : 0));
+  out.WriteCString(Self().m_szProgramVersion);
+  out.WriteValue(Self().m_lDifficultyLevel);
+  WriteBlock(out, Self().m_GameOptions, sizeof Self().m_GameOptions);
+  out.WriteCString(Self().m_szLoadedDataFolder);
+  out.WriteValue(Self().m_lModsActive);
   out.WriteValue(static_cast<LONG>(IsOmnirankGame() ? 1 : 0));
-  out.WriteValue(m_lInvalidRaceData);
+  out.WriteValue(Self().m_lInvalidRaceData);
   out.WriteValue(static_cast<DWORD>(g_ulViewedPlayerID));
-  out.WriteValue(static_cast<LONG>(m_bEspionageDisabled ? 1 : 0));
-  out.WriteString(m_ModName);
-  out.WriteString(m_ModDescription);
+  out.WriteValue(static_cast<LONG>(Self().m_bEspionageDisabled ? 1 : 0));
+  out.WriteString(Self().m_ModName);
+  out.WriteString(Self().m_ModDescription);
   return chunk.End();
 }
 
@@ -244,81 +244,81 @@ class GalaxyRowReader {
 
 }  // namespace
 
-LONG classGalaxy::LoadGalaxySection(const void* data, DWORD size, DWORD& consumed, DWORD version) {
+LONG GalaxySaves::LoadGalaxySection(const void* data, DWORD size, DWORD& consumed, DWORD version) {
   MemBufferReader reader(data, size);
   GalaxyRowReader rows(reader.Buffer());
   const LONG kSlotLimit = static_cast<LONG>(CIV_SLOT_VIEWED);
 
   const LONG localSlot = rows.Bounded(0, kSlotLimit);
-  m_lGameSeed = rows.Value();
-  m_lNextRallyPointId = rows.Value();
+  Self().m_lGameSeed = rows.Value();
+  Self().m_lNextRallyPointId = rows.Value();
   m_lCheater = rows.Value();
-  m_SectorsAcross = rows.Value();
-  if (!rows.Failed() && !IsValidSectorsAcross(m_SectorsAcross))
-    rows.Fail("not a galaxy size", m_SectorsAcross);
-  if (!rows.Failed()) ComputeRangeUnit();
-  m_lWorldUnitsAcross = rows.Value();
-  m_lTilesAcross = rows.Value();
-  m_lStarCount = rows.Bounded(0, MAX_STARS);
-  m_lPlanetCount = rows.Bounded(0, MAX_PLANETS);
-  m_lTurnNumber = rows.Value();
-  m_lWeekOfMonth = rows.Value();
-  m_lYear = rows.Value();
-  m_lMonth = rows.Value();
-  m_lDifficulty = rows.Value();
-  m_lTurnPhase = rows.Bounded(0, 3);
-  m_lResourceCount = rows.Bounded(0, MAX_RESOURCES);
+  Self().m_SectorsAcross = rows.Value();
+  if (!rows.Failed() && !IsValidSectorsAcross(Self().m_SectorsAcross))
+    rows.Fail("not a galaxy size", Self().m_SectorsAcross);
+  if (!rows.Failed()) Self().ComputeRangeUnit();
+  Self().m_lWorldUnitsAcross = rows.Value();
+  Self().m_lTilesAcross = rows.Value();
+  Self().m_lStarCount = rows.Bounded(0, MAX_STARS);
+  Self().m_lPlanetCount = rows.Bounded(0, MAX_PLANETS);
+  Self().m_lTurnNumber = rows.Value();
+  Self().m_lWeekOfMonth = rows.Value();
+  Self().m_lYear = rows.Value();
+  Self().m_lMonth = rows.Value();
+  Self().m_lDifficulty = rows.Value();
+  Self().m_lTurnPhase = rows.Bounded(0, 3);
+  Self().m_lResourceCount = rows.Bounded(0, MAX_RESOURCES);
   // Row 17: both sector tables with one size word.
   rows.NextRow();
   DWORD sectorBytes = 0;
   if (!rows.Failed() && !rows.In().ReadValue(sectorBytes)) rows.Fail("the record ends early", 0);
-  if (!rows.Failed()) rows.ReadFixed(m_SectorOwner, sizeof m_SectorOwner, sectorBytes);
-  if (!rows.Failed()) rows.ReadFixed(m_SectorKnowledge, sizeof m_SectorKnowledge, sectorBytes);
+  if (!rows.Failed()) rows.ReadFixed(Self().m_SectorOwner, sizeof Self().m_SectorOwner, sectorBytes);
+  if (!rows.Failed()) rows.ReadFixed(Self().m_SectorKnowledge, sizeof Self().m_SectorKnowledge, sectorBytes);
   rows.Value();  // spare
-  m_lNextDesignId = rows.Value();
+  Self().m_lNextDesignId = rows.Value();
   rows.Value();  // technology count: the "Data Defs" section has set it
   rows.Value();  // next technology identifier: the technology table's length here
-  m_lNextShipId = rows.Value();
-  m_lNextStarNumber = rows.Value();
-  m_lNextFleetId = rows.Value();
-  m_lEmpiresCreated = rows.Value();
-  m_lGameNumber = rows.Value();
-  m_lBaseTradeRoutes = rows.Value();
-  rows.Block(m_RZLaws, sizeof m_RZLaws);
-  rows.Set(m_WonderIds, version);
-  rows.Set(m_TradeGoodIds, version);
-  rows.Block(m_EventState, sizeof m_EventState);
-  rows.Block(m_FirstTimeEvents, sizeof m_FirstTimeEvents);
-  m_lCulturalDefeatWarned = rows.Value();
-  m_lFirstTimeHints = rows.Value();
-  rows.Block(m_VictoryRules, sizeof m_VictoryRules);
-  m_SetupValues[SETUP_STAR_DENSITY] = rows.Value();
-  m_SetupValues[SETUP_ANOMALY_FREQUENCY] = rows.Value();
-  m_lCultureVictoryTurns = rows.Value();
-  m_lAITechWinAnnounced = rows.Value();
-  rows.Block(m_GalaxyModifiers, sizeof m_GalaxyModifiers);
-  rows.TextField(m_szGameStartStamp, sizeof m_szGameStartStamp);
-  m_lFirstAISlot = rows.Value();
-  m_lReservedSettings = rows.Value();
-  rows.Locations(m_WonderLocations, version);
-  rows.Locations(m_TradeGoodLocations, version);
+  Self().m_lNextShipId = rows.Value();
+  Self().m_lNextStarNumber = rows.Value();
+  Self().m_lNextFleetId = rows.Value();
+  Self().m_lEmpiresCreated = rows.Value();
+  Self().m_lGameNumber = rows.Value();
+  Self().m_lBaseTradeRoutes = rows.Value();
+  rows.Block(Self().m_RZLaws, sizeof Self().m_RZLaws);
+  rows.Set(Self().m_WonderIds, version);
+  rows.Set(Self().m_TradeGoodIds, version);
+  rows.Block(Self().m_EventState, sizeof Self().m_EventState);
+  rows.Block(Self().m_FirstTimeEvents, sizeof Self().m_FirstTimeEvents);
+  Self().m_lCulturalDefeatWarned = rows.Value();
+  Self().m_lFirstTimeHints = rows.Value();
+  rows.Block(Self().m_VictoryRules, sizeof Self().m_VictoryRules);
+  Self().m_SetupValues[SETUP_STAR_DENSITY] = rows.Value();
+  Self().m_SetupValues[SETUP_ANOMALY_FREQUENCY] = rows.Value();
+  Self().m_lCultureVictoryTurns = rows.Value();
+  Self().m_lAITechWinAnnounced = rows.Value();
+  rows.Block(Self().m_GalaxyModifiers, sizeof Self().m_GalaxyModifiers);
+  rows.TextField(Self().m_szGameStartStamp, sizeof Self().m_szGameStartStamp);
+  Self().m_lFirstAISlot = rows.Value();
+  Self().m_lReservedSettings = rows.Value();
+  rows.Locations(Self().m_WonderLocations, version);
+  rows.Locations(Self().m_TradeGoodLocations, version);
   rows.Text(m_DataPath);
 
   // Defaults of the rows an older record lacks.
-  m_SetupValues[SETUP_TECH_RATE] = 2;
-  m_lDifficultyLevel = std::min(m_lDifficulty / 10, kMaxDifficultyLevel);
-  m_GameOptions[OPTION_DISABLE_TECH_TRADING] = 0;
-  m_GameOptions[OPTION_BLIND_EXPLORATION] = 0;
-  m_GameOptions[OPTION_CONQUERED_SHIPS_SURVIVE] = 0;
-  m_GameOptions[OPTION_MEGA_EVENTS] = 1;
-  m_lModsActive = 0;
+  Self().m_SetupValues[SETUP_TECH_RATE] = 2;
+  Self().m_lDifficultyLevel = std::min(Self().m_lDifficulty / 10, kMaxDifficultyLevel);
+  Self().m_GameOptions[OPTION_DISABLE_TECH_TRADING] = 0;
+  Self().m_GameOptions[OPTION_BLIND_EXPLORATION] = 0;
+  Self().m_GameOptions[OPTION_CONQUERED_SHIPS_SURVIVE] = 0;
+  Self().m_GameOptions[OPTION_MEGA_EVENTS] = 1;
+  Self().m_lModsActive = 0;
   LONG viewedSlot = static_cast<LONG>(g_ulViewedPlayerID);
   static_assert(kOldestLayoutEnd == 46, "the rows below follow row 46");
-  if (!rows.Failed() && !rows.AtEnd()) m_SetupValues[SETUP_TECH_RATE] = rows.Value();
-  if (!rows.Failed() && !rows.AtEnd()) m_bRangeDisabled = rows.Value() != 0;
-  if (!rows.Failed() && !rows.AtEnd()) m_bMinorRacesEnabled = rows.Value() != 0;
-  if (!rows.Failed() && !rows.AtEnd()) rows.TextField(m_szProgramVersion, sizeof m_szProgramVersion);
-  if (!rows.Failed() && !rows.AtEnd()) m_lDifficultyLevel = rows.Value();
+  if (!rows.Failed() && !rows.AtEnd()) Self().m_SetupValues[SETUP_TECH_RATE] = rows.Value();
+  if (!rows.Failed() && !rows.AtEnd()) Self().m_bRangeDisabled = rows.Value() != 0;
+  if (!rows.Failed() && !rows.AtEnd()) Self().m_bMinorRacesEnabled = rows.Value() != 0;
+  if (!rows.Failed() && !rows.AtEnd()) rows.TextField(Self().m_szProgramVersion, sizeof Self().m_szProgramVersion);
+  if (!rows.Failed() && !rows.AtEnd()) Self().m_lDifficultyLevel = rows.Value();
   if (!rows.Failed() && !rows.AtEnd()) {
     rows.NextRow();
     DWORD n = 0;
@@ -326,19 +326,19 @@ LONG classGalaxy::LoadGalaxySection(const void* data, DWORD size, DWORD& consume
     if (n > rows.In().BytesLeft()) {
       rows.Fail("the options block runs past the record", static_cast<long>(n));
     } else {
-      if (n > sizeof m_GameOptions)
+      if (n > sizeof Self().m_GameOptions)
         DebugMessage(
             "WARNING: More game options found in saved game file than exist in game. Truncating the "
             "options...");
       // A shorter block fills the options it holds; the others keep their
       // defaults.
-      const DWORD keep = std::min<DWORD>(n, sizeof m_GameOptions);
-      if (keep != 0) rows.In().Read(m_GameOptions, keep);
+      const DWORD keep = std::min<DWORD>(n, sizeof Self().m_GameOptions);
+      if (keep != 0) rows.In().Read(Self().m_GameOptions, keep);
       if (n > keep) rows.In().ReadPointer(n - keep);
     }
   }
-  if (!rows.Failed() && !rows.AtEnd()) rows.TextField(m_szLoadedDataFolder, sizeof m_szLoadedDataFolder);
-  if (!rows.Failed() && !rows.AtEnd()) m_lModsActive = rows.Value();
+  if (!rows.Failed() && !rows.AtEnd()) rows.TextField(Self().m_szLoadedDataFolder, sizeof Self().m_szLoadedDataFolder);
+  if (!rows.Failed() && !rows.AtEnd()) Self().m_lModsActive = rows.Value();
   if (!rows.Failed() && !rows.AtEnd()) {
     const LONG ranked = rows.Value();
     if (ranked != 0 && !IsOmnirankGame()) {
@@ -347,23 +347,23 @@ LONG classGalaxy::LoadGalaxySection(const void* data, DWORD size, DWORD& consume
     }
   }
   if (!rows.Failed() && !rows.AtEnd()) {
-    m_lInvalidRaceData = rows.Value();
-    if (m_lInvalidRaceData == 1 && m_lCheater == 0) m_lCheater = 1;
+    Self().m_lInvalidRaceData = rows.Value();
+    if (Self().m_lInvalidRaceData == 1 && m_lCheater == 0) m_lCheater = 1;
   }
   if (!rows.Failed() && !rows.AtEnd()) viewedSlot = rows.Bounded(0, kSlotLimit);
-  if (!rows.Failed() && !rows.AtEnd()) m_bEspionageDisabled = rows.Value() != 0;
-  if (!rows.Failed() && !rows.AtEnd()) rows.Text(m_ModName);
-  if (!rows.Failed() && !rows.AtEnd()) rows.Text(m_ModDescription);
+  if (!rows.Failed() && !rows.AtEnd()) Self().m_bEspionageDisabled = rows.Value() != 0;
+  if (!rows.Failed() && !rows.AtEnd()) rows.Text(Self().m_ModName);
+  if (!rows.Failed() && !rows.AtEnd()) rows.Text(Self().m_ModDescription);
 
   consumed = reader.Buffer().GetPosition();
   if (rows.Failed()) return 1;
   g_ulLocalPlayerID = static_cast<ULONG>(localSlot);
   g_ulViewedPlayerID = static_cast<ULONG>(viewedSlot);
   if (rows.Irregular()) MarkLoadIrregular();
-  if (m_lModsActive != 0) {
-    if (!m_ModName.empty()) DebugMessage("Using mod %s", m_ModName.c_str());
-    if (!m_ModDescription.empty()) DebugMessage("Mod description: %s", m_ModDescription.c_str());
+  if (Self().m_lModsActive != 0) {
+    if (!Self().m_ModName.empty()) DebugMessage("Using mod %s", Self().m_ModName.c_str());
+    if (!Self().m_ModDescription.empty()) DebugMessage("Mod description: %s", Self().m_ModDescription.c_str());
   }
-  if (version <= kSpecialTechsRefillUpTo) CacheSpecialTechIds();
+  if (version <= kSpecialTechsRefillUpTo) Self().CacheSpecialTechIds();
   return 0;
 }

@@ -92,7 +92,7 @@ bool IsInstalledEnglishFile(const std::string& path) {
 
 }  // namespace
 
-void classGalaxy::ReadScenarioTextsAfterLoad() {
+void GalaxyScenario::ReadScenarioTextsAfterLoad() {
   // A campaign's title, prologue and epilogue as a new game reads them: its
   // file's and then its language copy's, not the language it was saved in.
   if (CCampaign* campaign = GetCampaign()) {
@@ -125,7 +125,7 @@ void classGalaxy::ReadScenarioTextsAfterLoad() {
   ReplaceScenarioTopics(*rules);
 }
 
-LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
+LONG GalaxyScenario::ApplyScenario(const char* path, CScenario* scenario) {
   if (scenario != nullptr) {
     SetScenario(scenario);
   } else {
@@ -141,25 +141,25 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
   for (ULONG i = 0; i < rules.GetEventCount(); ++i)
     if (auto* team = dynamic_cast<CTeamEliminationEvent*>(rules.GetEvent(i))) {
       team->SetScenario(&rules);
-      team->BuildTeamList(*this);
+      team->BuildTeamList(Galaxy());
     }
 
   ReplaceScenarioTopics(rules);
 
-  m_bRangeDisabled = rules.IsRangeDisabled();
-  m_bMinorRacesEnabled = !rules.IsMinorDisabled();
-  m_bEspionageDisabled = rules.IsEspionageDisabled();
+  Galaxy().Settings().m_bRangeDisabled = rules.IsRangeDisabled();
+  Galaxy().Settings().m_bMinorRacesEnabled = !rules.IsMinorDisabled();
+  Galaxy().Settings().m_bEspionageDisabled = rules.IsEspionageDisabled();
 
   for (ULONG i = 0; i < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++i)
     for (ULONG j = 0; j < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++j) {
       if (i == j) continue;
-      classCivilization* a = GetCivOfRace(i);
-      classCivilization* b = GetCivOfRace(j);
+      classCivilization* a = Galaxy().Empires().GetCivOfRace(i);
+      classCivilization* b = Galaxy().Empires().GetCivOfRace(j);
       if (a != nullptr && b != nullptr) StartRelation(*a, *b, rules.GetStartingRelation(i, j));
     }
-  if (classCivilization* menace = GetCivOfRace(RACE_ID_MENACE)) {
+  if (classCivilization* menace = Galaxy().Empires().GetCivOfRace(RACE_ID_MENACE)) {
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
-      classCivilization* civ = GetCivilization(slot);
+      classCivilization* civ = Galaxy().GetCivilization(slot);
       if (civ == nullptr || civ->m_RaceID < 0 || civ->m_RaceID >= NUM_MAJOR_CIV_SLOTS) continue;
       StartRelation(*menace, *civ,
                     rules.GetStartingRelation(kScenarioMenaceRace, static_cast<ULONG>(civ->m_RaceID)));
@@ -167,35 +167,35 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
   }
 
   const auto universe = [&](ULONG k) { return rules.GetUniverseSetting(k); };
-  SetGalaxyModifier(CScenario::UNIVERSE_VELOCITY, universe(CScenario::UNIVERSE_VELOCITY) - 50);
-  SetGalaxyModifier(CScenario::UNIVERSE_POPULATION_GROWTH,
+  Galaxy().Settings().SetGalaxyModifier(CScenario::UNIVERSE_VELOCITY, universe(CScenario::UNIVERSE_VELOCITY) - 50);
+  Galaxy().Settings().SetGalaxyModifier(CScenario::UNIVERSE_POPULATION_GROWTH,
                     universe(CScenario::UNIVERSE_POPULATION_GROWTH) - 50);
-  SetGalaxyModifier(CScenario::UNIVERSE_MORALE, universe(CScenario::UNIVERSE_MORALE) - 50);
-  SetGalaxyModifier(CScenario::UNIVERSE_SHIP_COST, 50 - universe(CScenario::UNIVERSE_SHIP_COST));
-  SetGalaxyModifier(CScenario::UNIVERSE_STARBASE_LIMIT, universe(CScenario::UNIVERSE_STARBASE_LIMIT) - 50);
-  SetGalaxyModifier(CScenario::UNIVERSE_INFLUENCE, universe(CScenario::UNIVERSE_INFLUENCE) - 50);
-  SetTechRate(universe(CScenario::UNIVERSE_TECH_RATE) / 20);
+  Galaxy().Settings().SetGalaxyModifier(CScenario::UNIVERSE_MORALE, universe(CScenario::UNIVERSE_MORALE) - 50);
+  Galaxy().Settings().SetGalaxyModifier(CScenario::UNIVERSE_SHIP_COST, 50 - universe(CScenario::UNIVERSE_SHIP_COST));
+  Galaxy().Settings().SetGalaxyModifier(CScenario::UNIVERSE_STARBASE_LIMIT, universe(CScenario::UNIVERSE_STARBASE_LIMIT) - 50);
+  Galaxy().Settings().SetGalaxyModifier(CScenario::UNIVERSE_INFLUENCE, universe(CScenario::UNIVERSE_INFLUENCE) - 50);
+  Galaxy().Settings().SetTechRate(universe(CScenario::UNIVERSE_TECH_RATE) / 20);
   for (ULONG rule = 0; rule < CScenario::NUM_VICTORY_RULES; ++rule)
-    m_VictoryRules[rule] = rules.GetVictoryRule(rule);
+    Galaxy().Victory().m_VictoryRules[rule] = rules.GetVictoryRule(rule);
 
-  classCivilization* menace = GetCivOfRace(RACE_ID_MENACE);
+  classCivilization* menace = Galaxy().Empires().GetCivOfRace(RACE_ID_MENACE);
   const LONG funds =
       path != nullptr && *path != '\0' ? ProfileReader(path).GetInt("RULES", "StartingFunds", -1) : -1;
   if (funds != -1) {
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot)
-      if (classCivilization* civ = GetCivilization(slot)) civ->m_Treasury = funds;
+      if (classCivilization* civ = Galaxy().GetCivilization(slot)) civ->m_Treasury = funds;
     if (menace != nullptr) menace->m_Treasury = std::max(menace->m_Treasury, funds);
   }
   for (ULONG i = 0; i < rules.GetStartingTechCount(); ++i) {
     const char* name = rules.GetStartingTech(i);
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot)
-      if (classCivilization* civ = GetCivilization(slot)) civ->GiveTechNamed(name, false, false, false);
+      if (classCivilization* civ = Galaxy().GetCivilization(slot)) civ->GiveTechNamed(name, false, false, false);
     if (menace != nullptr) menace->GiveTechNamed(name, false, false, false);
   }
   for (ULONG i = 0; i < rules.GetRestrictedTechCount(); ++i)
-    if (classTech* tech = FindTech(rules.GetRestrictedTech(i))) tech->m_Disabled = 1;
+    if (classTech* tech = Galaxy().Techs().FindTech(rules.GetRestrictedTech(i))) tech->m_Disabled = 1;
   // The base game's scenarios give the menace its colours but no ship style.
-  if (menace != nullptr) DressMenaceCiv(menace, !IsBaseEdition());
+  if (menace != nullptr) Galaxy().Creation().DressMenaceCiv(menace, !IsBaseEdition());
   return 1;
 }
 

@@ -81,8 +81,8 @@ void SetShipThumbnail(classStarShip& ship, const classCivilization& civ) {
 
 }  // namespace
 
-classStarShip* classGalaxy::NewShipOfType(classShipTypes* design, LONG slot, classPlanet* planet) {
-  classCivilization* civ = CivOfSlot(*this, slot);
+classStarShip* GalaxyShipRegistry::NewShipOfType(classShipTypes* design, LONG slot, classPlanet* planet) {
+  classCivilization* civ = CivOfSlot(Galaxy(), slot);
   // The resolved slot owns the ship: a ship owned by CIV_SLOT_VIEWED would
   // belong to nobody in every later lookup.
   const ULONG resolved = slot < 0 ? CIV_SLOT_NONE : ResolveCivSlot(static_cast<ULONG>(slot));
@@ -90,13 +90,13 @@ classStarShip* classGalaxy::NewShipOfType(classShipTypes* design, LONG slot, cla
 
   auto* ship = design != nullptr ? new classStarShip(design) : new classStarShip();
   ship->SetOwner(owner);
-  const LONG index = m_lNextShipId++;
+  const LONG index = Galaxy().Objects().m_lNextShipId++;
   ship->SetIndex(index);
   ship->SetSectorMapper(g_pSectorMapper);
   std::string text;
   FormatString(text, "Ship%lu", static_cast<unsigned long>(static_cast<DWORD>(index)));
   ship->SetInternalName(text.c_str());
-  ship->m_lYearBuilt = m_lYear;
+  ship->m_lYearBuilt = Galaxy().Calendar().m_lYear;
   if (design != nullptr) {
     FormatString(text, "%s %lu", design->GetDisplayName(),
                  static_cast<unsigned long>(static_cast<DWORD>(index)));
@@ -105,7 +105,7 @@ classStarShip* classGalaxy::NewShipOfType(classShipTypes* design, LONG slot, cla
 
   classColony* home = planet != nullptr ? planet->GetColony() : nullptr;
   for (LONG i = MAX_PLANETS - 1; home == nullptr && i >= 0; --i)
-    if (classColony* colony = GetColony(i); colony != nullptr && colony->GetOwner() == owner) home = colony;
+    if (classColony* colony = Galaxy().Objects().GetColony(i); colony != nullptr && colony->GetOwner() == owner) home = colony;
   ship->SetHomeColony(home);
 
   if (civ != nullptr) {
@@ -114,7 +114,7 @@ classStarShip* classGalaxy::NewShipOfType(classShipTypes* design, LONG slot, cla
     // A design made by another race's AI or player keeps its maker's look.
     if (design != nullptr && design->GetOwner() != civ->GetNameHash() &&
         (design->IsAIDesigned() != 0 || design->IsUserDefined() != 0)) {
-      if (classCivilization* maker = FindCivByRaceHash(design->GetOwner()); maker != nullptr)
+      if (classCivilization* maker = Galaxy().Empires().FindCivByRaceHash(design->GetOwner()); maker != nullptr)
         ship->m_pStyle = maker->GetShipStyle();
     }
     SetShipThumbnail(*ship, *civ);
@@ -129,24 +129,24 @@ classStarShip* classGalaxy::NewShipOfType(classShipTypes* design, LONG slot, cla
     }
     ship->m_lMovesLeft = std::max(ship->m_lMovesLeft, ship->CalcTotalMoves());
   }
-  AddShipToList(ship);
+  Galaxy().Objects().AddShipToList(ship);
   return ship;
 }
 
-classStarShip* classGalaxy::NewShip(const char* designName, LONG slot, classPlanet* planet) {
-  classShipTypes* design = FindShipTypeByName(designName, false);
+classStarShip* GalaxyShipRegistry::NewShip(const char* designName, LONG slot, classPlanet* planet) {
+  classShipTypes* design = Galaxy().Ships().FindShipTypeByName(designName, false);
   if (design == nullptr) {
     if (slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID) {
       DebugMessage("WARNING: NewShip created a ship without a ship class");
-      design = FindShipTypeByName(designName, true);
-    } else if (const classCivilization* civ = CivOfSlot(*this, slot); civ != nullptr) {
+      design = Galaxy().Ships().FindShipTypeByName(designName, true);
+    } else if (const classCivilization* civ = CivOfSlot(Galaxy(), slot); civ != nullptr) {
       design = civ->FindRoleDesignByName(designName);
     }
   }
   return NewShipOfType(design, slot, planet);
 }
 
-classStarShip* classGalaxy::CreateShipForLoad(const void* data, DWORD size, DWORD* bytesRead, DWORD version) {
+classStarShip* GalaxyShipRegistry::CreateShipForLoad(const void* data, DWORD size, DWORD* bytesRead, DWORD version) {
   classStarShip* ship = NewShipOfType(nullptr, -1, nullptr);
   const bool loaded = ship->Load(data, size, bytesRead, version) == 0;
   // A record that calls itself a fleet is no plain ship: every rule that
@@ -155,12 +155,12 @@ classStarShip* classGalaxy::CreateShipForLoad(const void* data, DWORD size, DWOR
   if (fleet) DebugError("Ship %s: a fleet's record where a ship's was expected", ship->GetName().c_str());
   if (!loaded || fleet) {
     // A damaged record leaves no half-read ship behind.
-    m_Ships.Remove(ship);
+    Galaxy().Objects().m_Ships.Remove(ship);
     if (g_pSectorMapper != nullptr) g_pSectorMapper->RemoveShip(ship);
     delete ship;
     return nullptr;
   }
-  if (const classCivilization* civ = CivOfSlot(*this, ship->GetOwner()); civ != nullptr) {
+  if (const classCivilization* civ = CivOfSlot(Galaxy(), ship->GetOwner()); civ != nullptr) {
     std::string name;
     FormatString(name, "Ship%lu", static_cast<unsigned long>(static_cast<DWORD>(ship->GetIndex())));
     ship->SetInternalName(name.c_str());
@@ -169,19 +169,19 @@ classStarShip* classGalaxy::CreateShipForLoad(const void* data, DWORD size, DWOR
   return ship;
 }
 
-IPlanetImprovement* classGalaxy::FindWonder(const char* name) const {
+IPlanetImprovement* GalaxyWonders::FindWonder(const char* name) const {
   return name != nullptr ? FindPlacedImprovement(name, m_WonderLocations) : nullptr;
 }
 
-IPlanetImprovement* classGalaxy::FindWonderByName(const std::string& name) const {
+IPlanetImprovement* GalaxyWonders::FindWonderByName(const std::string& name) const {
   return FindPlacedImprovement(name.c_str(), m_WonderLocations);
 }
 
-IPlanetImprovement* classGalaxy::FindTradeGood(const std::string& name) const {
+IPlanetImprovement* GalaxyWonders::FindTradeGood(const std::string& name) const {
   return FindPlacedImprovement(name.c_str(), m_TradeGoodLocations);
 }
 
-LONG classGalaxy::GetRaceIdForName(const char* name, LONG type) {
+LONG GalaxyEmpires::GetRaceIdForName(const char* name, LONG type) {
   if (name != nullptr)
     for (const RaceName& entry : kRaceNames)
       if (std::strcmp(entry.name, name) == 0) return entry.raceId;
@@ -193,6 +193,6 @@ LONG classGalaxy::GetRaceIdForName(const char* name, LONG type) {
   return m_lNextRaceId++;
 }
 
-void classGalaxy::AddPlanetWithFleet(const classPlanet* planet) {
+void GalaxyLists::AddPlanetWithFleet(const classPlanet* planet) {
   if (planet != nullptr) m_PlanetsWithParkedFleets.insert(planet->GetIndex());
 }

@@ -33,13 +33,13 @@ unsigned long VersionText(const classShipTypes* design) {
 
 }  // namespace
 
-classShipTypes* classGalaxy::GetFirstShipType() const { return m_ShipTypes.First(); }
+classShipTypes* GalaxyShips::GetFirstShipType() const { return m_ShipTypes.First(); }
 
-classShipTypes* classGalaxy::GetFirstShipTemplate() const { return m_ShipTemplates.First(); }
+classShipTypes* GalaxyShips::GetFirstShipTemplate() const { return m_ShipTemplates.First(); }
 
 // ---- designs
 
-void classGalaxy::AddShipType(classShipTypes* design) {
+void GalaxyShips::AddShipType(classShipTypes* design) {
   if (!design) return;
   if (design->GetIdentifier() == -1) {
     design->SetIdentifier(m_lNextDesignId++);
@@ -59,7 +59,7 @@ void classGalaxy::AddShipType(classShipTypes* design) {
   m_ShipTypes.Append(design);
 }
 
-void classGalaxy::AddShipTemplate(classShipTypes* design) {
+void GalaxyShips::AddShipTemplate(classShipTypes* design) {
   if (!design) return;
   design->SetTemplate(1);
   if (design->GetIdentifier() == -1) {
@@ -117,17 +117,17 @@ classShipTypes* GetOrCreateDesign(classGalaxy& galaxy, classShipTypes* found, co
 
 }  // namespace
 
-classShipTypes* classGalaxy::GetOrCreateShipType(const char* name, bool registerIt, bool reset) {
+classShipTypes* GalaxyShips::GetOrCreateShipType(const char* name, bool registerIt, bool reset) {
   classShipTypes* found = FindShipTypeByName(name, false);
-  return GetOrCreateDesign(*this, found, name ? name : "", registerIt, reset, false);
+  return GetOrCreateDesign(Galaxy(), found, name ? name : "", registerIt, reset, false);
 }
 
-classShipTypes* classGalaxy::GetOrCreateShipTemplate(const char* name, bool registerIt, bool reset) {
+classShipTypes* GalaxyShips::GetOrCreateShipTemplate(const char* name, bool registerIt, bool reset) {
   classShipTypes* found = FindShipTemplateByName(name, 0, 0);
-  return GetOrCreateDesign(*this, found, name ? name : "", registerIt, reset, true);
+  return GetOrCreateDesign(Galaxy(), found, name ? name : "", registerIt, reset, true);
 }
 
-void classGalaxy::ClearShipDesigns() {
+void GalaxyShips::ClearShipDesigns() {
   m_ShipTypes.Clear();
   m_ShipTemplates.Clear();
   m_lNextDesignId = 0;
@@ -182,14 +182,14 @@ void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& desi
 
 }  // namespace
 
-void classGalaxy::DeleteShipDesign(classShipTypes* design) {
+void GalaxyShips::DeleteShipDesign(classShipTypes* design) {
   if (design == nullptr) return;
-  UncacheDesignGraphics(*this, *design, false);
+  UncacheDesignGraphics(Galaxy(), *design, false);
   m_ShipTypes.Remove(design);
   const bool registered = FindComponentDef(design->GetName()) != nullptr;
   const std::string name = design->GetName();
   if (g_pGameSession != nullptr && g_pGameSession->IsInGame()) {
-    for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = Galaxy().Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext()))
       if (ship->m_lRefitTurns > 0 && ship->m_lRefitDesignId == design->GetIdentifier()) ship->CancelRefit();
   }
@@ -199,23 +199,23 @@ void classGalaxy::DeleteShipDesign(classShipTypes* design) {
   if (registered) RemoveComponentDef(FindComponentDef(name.c_str()));
 }
 
-void classGalaxy::DeleteShipTemplate(classShipTypes* design) {
+void GalaxyShips::DeleteShipTemplate(classShipTypes* design) {
   if (design == nullptr) return;
-  UncacheDesignGraphics(*this, *design, true);
+  UncacheDesignGraphics(Galaxy(), *design, true);
   m_ShipTemplates.Remove(design);
   delete design;
 }
 
 // ---- styles
 
-void classGalaxy::AddShipStyle(CShipStyle* style) {
+void GalaxyShips::AddShipStyle(CShipStyle* style) {
   if (!style) return;
   bool replaced = false;
   for (std::unique_ptr<CShipStyle>& s : m_ShipStyles) {
     if (std::strcmp(s->GetName(), style->GetName()) == 0) {
       // Civilizations pointing at the old style follow it to the new one.
       for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-        classCivilization* civ = GetCivilization(slot);
+        classCivilization* civ = Galaxy().GetCivilization(slot);
         if (civ && civ->GetShipStyle() == s.get()) civ->SetShipStyle(style);
       }
       if (s.get() != style) s.reset(style);
@@ -227,26 +227,26 @@ void classGalaxy::AddShipStyle(CShipStyle* style) {
   for (std::size_t i = 0; i < m_ShipStyles.size(); ++i) m_ShipStyles[i]->SetStyleNumber(static_cast<LONG>(i));
 }
 
-CShipStyle* classGalaxy::FindShipStyle(const char* name) const {
+CShipStyle* GalaxyShips::FindShipStyle(const char* name) const {
   if (!name) return nullptr;
   for (const std::unique_ptr<CShipStyle>& s : m_ShipStyles)
     if (std::strcmp(s->GetName(), name) == 0) return s.get();
   return nullptr;
 }
 
-CShipStyle* classGalaxy::GetShipStyle(DWORD index) const {
+CShipStyle* GalaxyShips::GetShipStyle(DWORD index) const {
   return index < m_ShipStyles.size() ? m_ShipStyles[index].get() : nullptr;
 }
 
-void classGalaxy::ResolveShipStyleTemplates() {
+void GalaxyShips::ResolveShipStyleTemplates() {
   for (const std::unique_ptr<CShipStyle>& s : m_ShipStyles) s->ResolveTemplates();
 }
 
-void classGalaxy::ClearShipStyles() { m_ShipStyles.clear(); }
+void GalaxyShips::ClearShipStyles() { m_ShipStyles.clear(); }
 
-classCivilization* classGalaxy::FindCivByRaceHash(LONG hash) const {
+classCivilization* GalaxyEmpires::FindCivByRaceHash(LONG hash) const {
   for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-    classCivilization* civ = GetCivilization(slot);
+    classCivilization* civ = Galaxy().GetCivilization(slot);
     if (civ && civ->GetNameHash() == hash) return civ;
   }
   return nullptr;
@@ -254,11 +254,11 @@ classCivilization* classGalaxy::FindCivByRaceHash(LONG hash) const {
 
 // ---- loading
 
-void classGalaxy::BuildTechComponentIndex() {
+void GalaxyShips::BuildTechComponentIndex() {
   // Technology names ignoring case; a later technology of a name wins.
   std::map<std::string, const classTech*> byName;
-  for (LONG i = 0; i < GetTechCount(); ++i) {
-    const classTech* tech = GetTech(i, true);
+  for (LONG i = 0; i < Galaxy().Techs().GetTechCount(); ++i) {
+    const classTech* tech = Galaxy().Techs().GetTech(i, true);
     if (!tech) continue;
     std::string key = tech->m_ID;
     for (char& c : key) c = plat::ToLowerAscii(c);
@@ -266,20 +266,20 @@ void classGalaxy::BuildTechComponentIndex() {
   }
   std::vector<CComponentDef*> defs;
   CollectAllComponentDefs(defs, 0);
-  ClearDefinitionsRequiringTech();
+  Galaxy().Techs().ClearDefinitionsRequiringTech();
   std::vector<std::string> names;
   for (const CComponentDef* def : defs) {
     def->GetValues("Tech_Requirement", names);
     for (std::string name : names) {
       for (char& c : name) c = plat::ToLowerAscii(c);
       auto it = byName.find(name);
-      if (it != byName.end()) AddDefinitionRequiringTech(it->second->m_Id, def);
+      if (it != byName.end()) Galaxy().Techs().AddDefinitionRequiringTech(it->second->m_Id, def);
     }
   }
 }
 
-void classGalaxy::ClearShipDefinitions() {
-  ClearDefinitionsRequiringTech();  // its entries point at the definitions
+void GalaxyShips::ClearShipDefinitions() {
+  Galaxy().Techs().ClearDefinitionsRequiringTech();  // its entries point at the definitions
   ClearComponentDefs();
   ClearShipDesigns();
   DebugMessage("Killing ship styles:");

@@ -22,7 +22,7 @@ constexpr LONG kMaxNameVariants = 10;
 
 }  // namespace
 
-CAsteroidFieldMiningBase* classGalaxy::NewMiningBase() {
+CAsteroidFieldMiningBase* GalaxySmallObjects::NewMiningBase() {
   auto* base = new (std::nothrow) CAsteroidFieldMiningBase();
   if (base == nullptr) {
     DebugMessage("Asteroid Field Mining Base Op New Failed");
@@ -35,12 +35,12 @@ CAsteroidFieldMiningBase* classGalaxy::NewMiningBase() {
                          ? g_pStringTable->GetString("Common", "AsteroidFieldMiningBase")
                          : "Mining Base";
   std::string name;
-  FormatString(name, "%s %lu", word, static_cast<unsigned long>(m_lMiningBaseCount + 1));
+  FormatString(name, "%s %lu", word, static_cast<unsigned long>(Galaxy().Objects().m_lMiningBaseCount + 1));
   base->SetName(name.c_str());
   return base;
 }
 
-bool classGalaxy::AddMiningBase(LONG index, CAsteroidFieldMiningBase* base) {
+bool GalaxySmallObjects::AddMiningBase(LONG index, CAsteroidFieldMiningBase* base) {
   if (index < 0 || index >= MAX_MINING_BASES) {
     DebugError("AddMiningBase: index %ld is outside the table; the base is dropped",
                static_cast<long>(index));
@@ -49,16 +49,16 @@ bool classGalaxy::AddMiningBase(LONG index, CAsteroidFieldMiningBase* base) {
   }
   // A demolished base may still wait here for the turn start's purge: no
   // ship may keep heading for it once it is gone.
-  if (const CAsteroidFieldMiningBase* old = GetMiningBase(index))
-    for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+  if (const CAsteroidFieldMiningBase* old = Galaxy().Objects().GetMiningBase(index))
+    for (classStarShip* ship = Galaxy().Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext()))
       if (ship->m_pTargetMiningBase == old) ship->ClearOrders(true);
-  SetMiningBase(index, base);
-  ++m_lMiningBaseCount;
+  Galaxy().Objects().SetMiningBase(index, base);
+  ++Galaxy().Objects().m_lMiningBaseCount;
   return true;
 }
 
-LONG classGalaxy::CountAnomalyNameVariants(LONG group) const {
+LONG GalaxySmallObjects::CountAnomalyNameVariants(LONG group) const {
   if (g_pStringTable == nullptr || group < 0) return 0;
   LONG count = 0;
   for (; count < kMaxNameVariants; ++count) {
@@ -69,16 +69,16 @@ LONG classGalaxy::CountAnomalyNameVariants(LONG group) const {
   return count;
 }
 
-LONG classGalaxy::GetMonsterSlot() const { return GetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE)); }
+LONG GalaxySmallObjects::GetMonsterSlot() const { return Galaxy().Empires().GetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE)); }
 
-void classGalaxy::MarkExplored(LONG col, LONG row) {
+void GalaxySmallObjects::MarkExplored(LONG col, LONG row) {
   if (col < 0 || row < 0) return;
   m_ExploredCells.emplace(col / EXPLORATION_CELL_TILES, row / EXPLORATION_CELL_TILES);
 }
 
-bool classGalaxy::IsTileExplored(LONG col, LONG row) const {
+bool GalaxySmallObjects::IsTileExplored(LONG col, LONG row) const {
   return col >= 0 && row >= 0 &&
          m_ExploredCells.count({col / EXPLORATION_CELL_TILES, row / EXPLORATION_CELL_TILES}) != 0;
 }
 
-void classGalaxy::ClearExploration() { m_ExploredCells.clear(); }
+void GalaxySmallObjects::ClearExploration() { m_ExploredCells.clear(); }

@@ -14,7 +14,7 @@ constexpr size_t kStarNameChars = 254;
 
 }  // namespace
 
-LONG classGalaxy::ReadStarNames(const char* path) {
+LONG GalaxyDataLoad::ReadStarNames(const char* path) {
   std::string text;
   if (path == nullptr || !plat::FileExists(path)) {
     DebugMessage("Warning: no star names (%s)", path != nullptr ? path : "");
@@ -45,7 +45,7 @@ LONG classGalaxy::ReadStarNames(const char* path) {
   return 0;
 }
 
-const char* classGalaxy::GetStarName(LONG index) const {
+const char* GalaxyDataLoad::GetStarName(LONG index) const {
   if (index < 0 || static_cast<size_t>(index) >= m_StarNames.size()) return "";
   return m_StarNames[static_cast<size_t>(index)].c_str();
 }

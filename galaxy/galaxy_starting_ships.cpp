@@ -53,7 +53,7 @@ std::unique_ptr<classShipTypes> CopyDesign(const classShipTypes& design) {
 
 }  // namespace
 
-void classGalaxy::CreateStartingShips(classCivilization* civ, classPlanet* home) {
+void GalaxyCreation::CreateStartingShips(classCivilization* civ, classPlanet* home) {
   if (civ == nullptr) return;
   const LONG slot = civ->m_PlayerID;
   const bool local = IsCivSlot(g_ulLocalPlayerID) && static_cast<ULONG>(slot) == g_ulLocalPlayerID;
@@ -61,14 +61,14 @@ void classGalaxy::CreateStartingShips(classCivilization* civ, classPlanet* home)
     classStarShip* ship = nullptr;
     const classShipTypes* shared = nullptr;
     if (!local)
-      for (const classShipTypes* d = GetFirstShipType(); d != nullptr && shared == nullptr;
+      for (const classShipTypes* d = Galaxy().Ships().GetFirstShipType(); d != nullptr && shared == nullptr;
            d = static_cast<const classShipTypes*>(d->GetNext()))
         if (d->IsObsolete() == 0 && std::strcmp(d->GetName(), kind.design) == 0) shared = d;
 
     std::string model;
     if (shared != nullptr) civ->GetAIShipTemplateModel(model, kind.templateType, 0);
     if (shared == nullptr || model == shared->GetModel()) {
-      ship = NewShip(kind.design, slot, home);
+      ship = Galaxy().ShipRegistry().NewShip(kind.design, slot, home);
     } else {
       // The AI empire's own look: a private copy that carries its style's
       // model. Obsolete, so no search by name ever returns it.
@@ -79,13 +79,13 @@ void classGalaxy::CreateStartingShips(classCivilization* civ, classPlanet* home)
         copy->SetOwner(civ->GetNameHash());
         copy->SetObsolete(1);
         copy->SetName((std::string(shared->GetName()) + "_" + civ->m_DisplayName).c_str());
-        copy->SetIdentifier(m_lNextDesignId++);
+        copy->SetIdentifier(Galaxy().Ships().m_lNextDesignId++);
         classShipTypes* registered = copy.release();
-        AddShipType(registered);
-        ship = NewShipOfType(registered, slot, home);
+        Galaxy().Ships().AddShipType(registered);
+        ship = Galaxy().ShipRegistry().NewShipOfType(registered, slot, home);
       } else {
         DebugMessage("Could not copy the design %s for %s", kind.design, civ->m_DisplayName.c_str());
-        ship = NewShip(kind.design, slot, home);
+        ship = Galaxy().ShipRegistry().NewShip(kind.design, slot, home);
       }
     }
     if (ship == nullptr) continue;
@@ -100,7 +100,7 @@ void classGalaxy::CreateStartingShips(classCivilization* civ, classPlanet* home)
     ship->m_lAiRole = kind.aiRole;
     // A ship without a home colony has no planet to stand beside; it keeps
     // the place it was made at.
-    if (classPlanet* planet = ship->GetHomePlanet()) PlaceShipNearPlanet(ship, planet, 0);
+    if (classPlanet* planet = ship->GetHomePlanet()) Galaxy().Generation().PlaceShipNearPlanet(ship, planet, 0);
     ship->RegisterWithSectorMapper();
     if (kind.fullCargo) ship->m_lCargoCount = kFullCargo;
     ship->UpdateSensorReveal(0);

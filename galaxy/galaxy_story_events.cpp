@@ -37,11 +37,11 @@ std::unique_ptr<CStoryEvent> StoryEventFromBucket(const CPropertyBucket& item) {
   return event;
 }
 
-void classGalaxy::SetStoryGenerator(std::unique_ptr<CStoryGenerator> generator) {
+void GalaxyDataLoad::SetStoryGenerator(std::unique_ptr<CStoryGenerator> generator) {
   m_pStoryGenerator = std::move(generator);
 }
 
-bool classGalaxy::ReadStoryEvents(const char* path) {
+bool GalaxyDataLoad::ReadStoryEvents(const char* path) {
   if (!m_pStoryGenerator) return false;
   m_pStoryGenerator->ClearEvents();
   // A file that cannot be read is a failed load, not an empty story.
@@ -50,6 +50,6 @@ bool classGalaxy::ReadStoryEvents(const char* path) {
     DebugMessage("Story events: cannot read %s", path != nullptr ? path : "");
     return false;
   }
-  ReadDefinitionBuckets(path != nullptr ? path : "", "Events", &OnStoryEventItem, *this, false, nullptr);
+  ReadDefinitionBuckets(path != nullptr ? path : "", "Events", &OnStoryEventItem, Galaxy(), false, nullptr);
   return true;
 }

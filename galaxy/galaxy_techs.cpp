@@ -38,7 +38,7 @@ const char* const classGalaxy::s_SpecialTechNames[SPECIAL_TECH_COUNT] = {"Xeno E
 
 // ---- Technologies ----
 
-classTech* classGalaxy::GetOrCreateTech(const char* id) {
+classTech* GalaxyTechs::GetOrCreateTech(const char* id) {
   if (!id || !*id) return nullptr;
   if (classTech* tech = FindTech(id, false)) {
     tech->Reset();
@@ -51,7 +51,7 @@ classTech* classGalaxy::GetOrCreateTech(const char* id) {
   return m_Techs.back().get();
 }
 
-classTech* classGalaxy::FindTech(const char* name, bool includeDisabled) const {
+classTech* GalaxyTechs::FindTech(const char* name, bool includeDisabled) const {
   if (!name || !*name) return nullptr;
   for (const std::unique_ptr<classTech>& tech : m_Techs) {
     if (tech && tech->m_ID == name) {
@@ -63,27 +63,27 @@ classTech* classGalaxy::FindTech(const char* name, bool includeDisabled) const {
   return nullptr;
 }
 
-LONG classGalaxy::FindTechId(const char* name, bool includeDisabled) const {
+LONG GalaxyTechs::FindTechId(const char* name, bool includeDisabled) const {
   const classTech* tech = FindTech(name, includeDisabled);
   return tech ? tech->m_Id : -1;
 }
 
-classTech* classGalaxy::GetTech(LONG index, bool includeDisabled) const {
+classTech* GalaxyTechs::GetTech(LONG index, bool includeDisabled) const {
   if (index < 0 || index >= static_cast<LONG>(m_Techs.size())) return nullptr;
   classTech* tech = m_Techs[static_cast<size_t>(index)].get();
   if (!tech || (tech->m_Disabled && !includeDisabled)) return nullptr;
   return tech;
 }
 
-void classGalaxy::ClearTechs() {
+void GalaxyTechs::ClearTechs() {
   m_Techs.clear();
   m_DefinitionsByTech.clear();
   for (LONG& id : m_SpecialTechIds) id = -1;
 }
 
-int classGalaxy::ResolveTechRequirements() {
+int GalaxyTechs::ResolveTechRequirements() {
   for (const std::unique_ptr<classTech>& tech : m_Techs) {
-    if (tech) tech->ResolveRequirements(this);
+    if (tech) tech->ResolveRequirements(&Galaxy());
   }
 
   // Cycle search over the resolved ids: depth-first, colour 1 while a
@@ -246,28 +246,28 @@ void ResolveImprovementTechRequirement(IPlanetImpDBRecord* record) {
 
 }  // namespace TechRules
 
-void classGalaxy::CacheSpecialTechIds() {
+void GalaxyTechs::CacheSpecialTechIds() {
   for (int i = 0; i < SPECIAL_TECH_COUNT; ++i) m_SpecialTechIds[i] = FindTechId(s_SpecialTechNames[i]);
   // The AI's research rows compare these keys, not the texts, per candidate.
   for (const std::unique_ptr<classTech>& tech : m_Techs)
     if (tech) InternTechRuleKeys(*tech);
 }
 
-LONG classGalaxy::GetSpecialTechId(int which) const {
+LONG GalaxyTechs::GetSpecialTechId(int which) const {
   if (which < 0 || which >= SPECIAL_TECH_COUNT) return -1;
   return m_SpecialTechIds[which];
 }
 
-void classGalaxy::AddDefinitionRequiringTech(LONG techId, const CPropertyBucket* definition) {
+void GalaxyTechs::AddDefinitionRequiringTech(LONG techId, const CPropertyBucket* definition) {
   m_DefinitionsByTech.emplace(techId, definition);
 }
 
-bool classGalaxy::HasDefinitionsRequiringTech(const classTech* tech) const {
+bool GalaxyTechs::HasDefinitionsRequiringTech(const classTech* tech) const {
   return tech && m_DefinitionsByTech.count(tech->m_Id) != 0;
 }
 
 std::pair<classGalaxy::TechComponentIndex::const_iterator, classGalaxy::TechComponentIndex::const_iterator>
-classGalaxy::GetComponentsForTech(const classTech* tech) const {
+GalaxyTechs::GetComponentsForTech(const classTech* tech) const {
   if (tech == nullptr) return {m_DefinitionsByTech.end(), m_DefinitionsByTech.end()};
   return m_DefinitionsByTech.equal_range(tech->m_Id);
 }
@@ -284,21 +284,21 @@ void classGalaxy::SetCivilization(ULONG slot, classCivilization* civ) {
 
 // ---- Star types ----
 
-StarType* classGalaxy::AddStarType(const char* internalName) {
+StarType* GalaxyTechs::AddStarType(const char* internalName) {
   m_StarTypes.push_back(std::make_unique<StarType>());
   StarType* type = m_StarTypes.back().get();
   type->SetInternalName(internalName);
   return type;
 }
 
-StarType* classGalaxy::StarTypeFromBucket(const CPropertyBucket& bucket) {
+StarType* GalaxyTechs::StarTypeFromBucket(const CPropertyBucket& bucket) {
   // Every star-type item adds a type: mod files add and never replace.
   StarType* type = AddStarType(bucket.GetValueText("InternalName"));
   type->LoadFromBucket(bucket);
   return type;
 }
 
-StarType* classGalaxy::GetStarTypeById(LONG id) const {
+StarType* GalaxyTechs::GetStarTypeById(LONG id) const {
   for (const std::unique_ptr<StarType>& type : m_StarTypes)
     if (type->m_Type == id) return type.get();
   return nullptr;
@@ -306,13 +306,13 @@ StarType* classGalaxy::GetStarTypeById(LONG id) const {
 
 // ---- Race records ----
 
-void classGalaxy::ReadRaceAbilityValues(const CPropertyBucket& race, int values[NUM_ABILITIES]) const {
+void GalaxyTechs::ReadRaceAbilityValues(const CPropertyBucket& race, int values[NUM_ABILITIES]) const {
   for (int i = 0; i < NUM_ABILITIES; ++i) values[i] = race.GetInt(GetRaceAbilityKey(i), 0);
 }
 
 // ---- Clearing ----
 
-void classGalaxy::ClearTechDefinitions() {
+void GalaxyTechs::ClearTechDefinitions() {
   m_StarTypes.clear();
   m_PlanetTypeEntries.clear();
 }

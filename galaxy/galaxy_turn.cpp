@@ -31,12 +31,12 @@ float Seconds(LONG elapsedMs) { return static_cast<float>(elapsedMs) / 1000.0f; 
 
 }  // namespace
 
-bool classGalaxy::IsCivsTurn(LONG slot) const {
+bool GalaxyTurn::IsCivsTurn(LONG slot) const {
   // Phase 0 is the local player's turn, phase 2 the AI empires' moves.
   return m_lTurnPhase == (IsLocalSlot(slot) ? 0 : 2);
 }
 
-LONG classGalaxy::SetTurnPhase(LONG phase) {
+LONG GalaxyTurn::SetTurnPhase(LONG phase) {
   m_lTurnPhase = phase;
   // The end of a turn is the player's wait: the planet-surface thread
   // holds until the next turn's begin work is done (RunBeginPlayerTurn).
@@ -65,7 +65,7 @@ LONG classGalaxy::SetTurnPhase(LONG phase) {
   return 0;
 }
 
-LONG classGalaxy::RequestNextTurn() {
+LONG GalaxyTurn::RequestNextTurn() {
   if (!g_bAITestMode && UIIsPopupShowing()) return 1;
   m_lFirstTurn = 0;
   GetUiPort().SetTurnButtonHidden(true);
@@ -77,28 +77,28 @@ LONG classGalaxy::RequestNextTurn() {
   }
   // Units on autopilot finish their moves first; the driver ends the turn
   // once the last of them is done.
-  if (!m_ActiveUnits.empty() && KeepAutopilotUnits()) return 1;
+  if (!Self().m_ActiveUnits.empty() && Self().KeepAutopilotUnits()) return 1;
   m_lEndTurnRequested = 0;
   SetTurnPhase(1);
   return 0;
 }
 
-void classGalaxy::EndAITurn() {
+void GalaxyTurn::EndAITurn() {
   if (g_pSectorMapper != nullptr) g_pSectorMapper->SetUpdatesHeld(false);
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (IsLocalSlot(slot)) continue;
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
     civ->PublishNewDesigns();
     // Every slot is offered, an empty one as null.
     for (LONG other = 0; other < NUM_CIV_SLOTS; ++other)
-      civ->HelpAllies(GetCivilization(static_cast<ULONG>(other)));
+      civ->HelpAllies(Galaxy().GetCivilization(static_cast<ULONG>(other)));
     civ->ConsiderSurrender();
   }
   SetTurnPhase(3);
 }
 
-LONG classGalaxy::UpdateTurn(LONG elapsedMs) {
+LONG GalaxyTurn::UpdateTurn(LONG elapsedMs) {
   // The battle gate: no unit moves while a battle is shown. A gate that the
   // battle window never opens is opened after kStuckGateFrames frames.
   if (g_bPreventMoveShip) {
@@ -129,25 +129,25 @@ LONG classGalaxy::UpdateTurn(LONG elapsedMs) {
   }
   const bool aiPhase = m_lTurnPhase == 2;
 
-  classStarShip* unit = m_pCurrentUnit;
+  classStarShip* unit = Self().m_pCurrentUnit;
   const bool focusMustMove =
       unit == nullptr || !IsBusy(unit) || !IsCivsTurn(unit->GetOwner()) || (aiPhase && !unit->HasOrders());
   if (focusMustMove) {
-    if (unit != nullptr && unit->m_lMovesLeft < 1 && !IsBusy(unit)) RemoveQueuedUnit(unit);
+    if (unit != nullptr && unit->m_lMovesLeft < 1 && !IsBusy(unit)) Self().RemoveQueuedUnit(unit);
     bool choose = true;
-    if (unit != nullptr && IsInStandingMode(unit)) {
+    if (unit != nullptr && GalaxyUnits::IsInStandingMode(unit)) {
       const bool standingBy = unit->m_lSentry == 0 && unit->m_lGuard == 0 && unit->m_lSurveyExhausted != 0 &&
                               unit->m_lAsteroidsExhausted != 0;
-      choose = !standingBy && m_lAutoSelectShip != 0;
+      choose = !standingBy && Self().m_lAutoSelectShip != 0;
     }
-    if (choose) SetCurrentUnit(ChooseNextUnit());
-    unit = m_pCurrentUnit;
+    if (choose) Self().SetCurrentUnit(Self().ChooseNextUnit());
+    unit = Self().m_pCurrentUnit;
   }
 
   if (!g_bAITestMode && unit != nullptr) ViewAttackOf(unit);
 
   if (aiPhase) {
-    if (m_ActiveUnits.empty() && (unit == nullptr || !IsBusy(unit))) {
+    if (Self().m_ActiveUnits.empty() && (unit == nullptr || !IsBusy(unit))) {
       EndAITurn();
       return 0;
     }
@@ -163,7 +163,7 @@ LONG classGalaxy::UpdateTurn(LONG elapsedMs) {
   return MovePlayerUnit(unit, elapsedMs);
 }
 
-bool classGalaxy::ViewAttackOf(classStarShip* unit) {
+bool GalaxyTurn::ViewAttackOf(classStarShip* unit) {
   if (GetPreferenceInt("GameOptions", "ViewAttacks", 0) == 0 ||
       GetPreferenceInt("GameOptions", "ShowShipBattles", 0) == 0)
     return false;
@@ -180,13 +180,13 @@ bool classGalaxy::ViewAttackOf(classStarShip* unit) {
   return true;
 }
 
-LONG classGalaxy::MoveAIUnits(LONG elapsedMs) {
+LONG GalaxyTurn::MoveAIUnits(LONG elapsedMs) {
   bool anyBusy = false;
   bool movedOne = false;
   const bool watch = GetPreferenceInt("GameOptions", "WatchEnemyShips", 0) != 0;
-  for (size_t i = 0; i < m_ActiveUnits.size() && !g_bPreventMoveShip; ++i) {
-    classStarShip* unit = m_ActiveUnits[i];
-    m_pCurrentUnit = unit;
+  for (size_t i = 0; i < Self().m_ActiveUnits.size() && !g_bPreventMoveShip; ++i) {
+    classStarShip* unit = Self().m_ActiveUnits[i];
+    Self().m_pCurrentUnit = unit;
     if (unit == nullptr) continue;
     if (IsLocalSlot(unit->GetOwner())) {
       unit->m_lMovesLeft = 0;
@@ -219,19 +219,19 @@ LONG classGalaxy::MoveAIUnits(LONG elapsedMs) {
       // the walk failing on the same step every frame.
       unit->ClearMoveSteps(true);
     }
-    if (unit->m_MoveSteps.empty() && RunOrdersStep(unit)) {
+    if (unit->m_MoveSteps.empty() && GalaxyUnits::RunOrdersStep(unit)) {
       unit->m_lMovesLeft = 0;
       unit->ClearOrders(false);
     }
     if (g_bPreventMoveShip) {
-      m_pCurrentUnit = nullptr;
+      Self().m_pCurrentUnit = nullptr;
       return 1;
     }
     if (IsBusy(unit)) {
       anyBusy = true;
     } else {
-      m_ActiveUnits[i] = nullptr;
-      m_pCurrentUnit = nullptr;
+      Self().m_ActiveUnits[i] = nullptr;
+      Self().m_pCurrentUnit = nullptr;
     }
     if (!g_bAITestMode && UIIsPopupShowing()) break;
   }
@@ -241,12 +241,12 @@ LONG classGalaxy::MoveAIUnits(LONG elapsedMs) {
   } while (IsLocalSlot(m_lMovingSlot));
   if (m_lMovingSlot >= NUM_CIV_SLOTS) {
     m_lMovingSlot = 0;
-    m_ActiveUnits.clear();
+    Self().m_ActiveUnits.clear();
   }
   return 0;
 }
 
-LONG classGalaxy::MovePlayerUnit(classStarShip* unit, LONG elapsedMs) {
+LONG GalaxyTurn::MovePlayerUnit(classStarShip* unit, LONG elapsedMs) {
   const LONG movesBefore = unit->m_lMovesLeft;
   const WorldPoint positionBefore = unit->GetPosition();
   const bool loseRemaining = GetPreferenceInt("GameOptions", "LoseRemainingMoves", 0) != 0;
@@ -255,14 +255,14 @@ LONG classGalaxy::MovePlayerUnit(classStarShip* unit, LONG elapsedMs) {
   else
     unit->MoveShipThisTurn();
 
-  if (unit->m_MoveSteps.empty() && RunOrdersStep(unit)) {
+  if (unit->m_MoveSteps.empty() && GalaxyUnits::RunOrdersStep(unit)) {
     unit->ClearOrders(false);
     if (unit->HasAutoMode() && unit->m_lSurveyExhausted == 0 && unit->m_lAsteroidsExhausted == 0)
       unit->ClearAutoModes();
-    for (classStarShip* spare : m_SelectedUnits) {
+    for (classStarShip* spare : Self().m_SelectedUnits) {
       if (spare == nullptr || (spare->m_MoveSteps.empty() && !spare->HasOrders())) continue;
-      if (unit->m_lMovesLeft < 1 && !IsBusy(unit)) RemoveQueuedUnit(unit);
-      SetCurrentUnit(spare);
+      if (unit->m_lMovesLeft < 1 && !IsBusy(unit)) Self().RemoveQueuedUnit(unit);
+      Self().SetCurrentUnit(spare);
       return 1;
     }
   }
@@ -273,7 +273,7 @@ LONG classGalaxy::MovePlayerUnit(classStarShip* unit, LONG elapsedMs) {
     } else if (unit->m_lMovesLeft > 0 && !unit->IsStarbase() && !unit->IsOnTradeRoute()) {
       const WorldPoint& now = unit->GetPosition();
       if (unit->m_lMovesLeft < movesBefore || now.x != positionBefore.x || now.y != positionBefore.y)
-        SetSelectedShip(unit);
+        Self().SetSelectedShip(unit);
     }
   }
   return 1;
@@ -281,26 +281,26 @@ LONG classGalaxy::MovePlayerUnit(classStarShip* unit, LONG elapsedMs) {
 
 // ---- The AI round's hand-over
 
-void classGalaxy::SetAIWorkerMode(AIWorkerMode mode) { m_pAIWorker->SetMode(mode); }
+void GalaxyTurn::SetAIWorkerMode(AIWorkerMode mode) { m_pAIWorker->SetMode(mode); }
 
-void classGalaxy::StartAIThreads() {
+void GalaxyTurn::StartAIThreads() {
   if (m_pAIWorker->IsRunning()) return;
   m_pAIWorker->Start();
   m_lStartOfTurnGuard = 0;
 }
 
-void classGalaxy::StopAIThreads() { m_pAIWorker->Stop(); }
+void GalaxyTurn::StopAIThreads() { m_pAIWorker->Stop(); }
 
-bool classGalaxy::AreAIWorkersDone() const { return m_pAIWorker->IsRoundFinished(); }
+bool GalaxyTurn::AreAIWorkersDone() const { return m_pAIWorker->IsRoundFinished(); }
 
-void classGalaxy::RearmAIWorkers() {
+void GalaxyTurn::RearmAIWorkers() {
   // The round starts on up-to-date zones and ranges: a synchronous round
   // runs before the frame's own deferred updates would.
   RunDeferredMapUpdates();
-  m_pAIWorker->Rearm(TurnStreamSeed(m_lGameSeed, GetTurnNumber(), RANDOM_ROLE_AI_WORKER));
+  m_pAIWorker->Rearm(TurnStreamSeed(Self().m_lGameSeed, Self().GetTurnNumber(), RANDOM_ROLE_AI_WORKER));
 }
 
-void classGalaxy::OnAIRoundFinished() {
+void GalaxyTurn::OnAIRoundFinished() {
   if (!g_bAITestMode) return;
   // The phase is read under the game-state lock: the main thread changes
   // it only while it holds the lock.
@@ -313,6 +313,6 @@ void classGalaxy::OnAIRoundFinished() {
   if (playersTurn) QueueRequestNextTurn();
 }
 
-void classGalaxy::SeedTurnRandom() const {
-  crt_srand(TurnStreamSeed(m_lGameSeed, GetTurnNumber(), RANDOM_ROLE_MAIN));
+void GalaxyTurn::SeedTurnRandom() const {
+  crt_srand(TurnStreamSeed(Self().m_lGameSeed, Self().GetTurnNumber(), RANDOM_ROLE_MAIN));
 }

@@ -49,31 +49,31 @@ struct NearestUnits {
 
 }  // namespace
 
-bool classGalaxy::IsInStandingMode(const classStarShip* unit) {
+bool GalaxyUnits::IsInStandingMode(const classStarShip* unit) {
   return unit->m_lSentry != 0 || unit->m_lGuard != 0 || unit->m_lSurveyExhausted != 0 ||
          unit->m_lAsteroidsExhausted != 0;
 }
 
-bool classGalaxy::RunOrdersStep(classStarShip* unit) {
+bool GalaxyUnits::RunOrdersStep(classStarShip* unit) {
   // The ship's turn preparation: it lays the path toward its orders, runs
   // its automatic mode or AI mission, and answers whether anything is left
   // to walk. A local ship steered by hand keeps the steps it was given.
   return unit->PrepareTurnMove() == 1;
 }
 
-bool classGalaxy::IsOnAutopilot(const classStarShip* unit) {
+bool GalaxyUnits::IsOnAutopilot(const classStarShip* unit) {
   // It moves by itself this turn: it has orders, serves a trade route or
   // runs an automatic mode. Read from the ship, so it never outlives it.
   return unit != nullptr && (unit->HasOrders() || unit->IsOnTradeRoute() || unit->HasAutoMode());
 }
 
-void classGalaxy::ClearAllCycleFlags() {
-  for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+void GalaxyUnits::ClearAllCycleFlags() {
+  for (classStarShip* ship = Galaxy().Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     ship->SetCycled(false);
 }
 
-classStarShip* classGalaxy::QueueShipToMove(classStarShip* ship) {
+classStarShip* GalaxyUnits::QueueShipToMove(classStarShip* ship) {
   if (ship == nullptr || !ship->IsAwaitingOrders()) return nullptr;
   const auto found = std::find(m_ActiveUnits.begin(), m_ActiveUnits.end(), ship);
   if (found != m_ActiveUnits.end()) return *found;
@@ -84,30 +84,30 @@ classStarShip* classGalaxy::QueueShipToMove(classStarShip* ship) {
   return ship;
 }
 
-void classGalaxy::RemoveQueuedUnit(classStarShip* ship) {
+void GalaxyUnits::RemoveQueuedUnit(classStarShip* ship) {
   const auto found = std::find(m_ActiveUnits.begin(), m_ActiveUnits.end(), ship);
   if (found != m_ActiveUnits.end()) m_ActiveUnits.erase(found);
 }
 
-void classGalaxy::DequeueFleetMembers() {
+void GalaxyUnits::DequeueFleetMembers() {
   m_ActiveUnits.erase(
       std::remove_if(m_ActiveUnits.begin(), m_ActiveUnits.end(),
                      [](classStarShip* unit) { return unit != nullptr && unit->IsInFleet(); }),
       m_ActiveUnits.end());
 }
 
-void classGalaxy::RebuildUnitQueue() {
+void GalaxyUnits::RebuildUnitQueue() {
   for (classStarShip* unit : m_SelectedUnits)
     if (unit != nullptr && unit != m_pSelectedShip) unit->SetSelected(false);
   m_SelectedUnits.clear();
   m_ActiveUnits.clear();
   std::vector<classStarShip*> autopilot;
-  if (m_lTurnPhase == 2) {
+  if (Galaxy().Turn().m_lTurnPhase == 2) {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
-      if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+      if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
           civ != nullptr && !IsLocalSlot(slot))
         civ->FormNewFleets();
-    for (classStarShip* unit = GetFirstShip(); unit != nullptr;
+    for (classStarShip* unit = Galaxy().Objects().GetFirstShip(); unit != nullptr;
          unit = static_cast<classStarShip*>(unit->GetNext())) {
       if (IsLocalSlot(unit->GetOwner())) continue;
       if (unit->m_pOrbitedPlanet != nullptr && unit->HasOrders()) {
@@ -118,8 +118,8 @@ void classGalaxy::RebuildUnitQueue() {
       }
       if (unit->IsAwaitingOrders()) m_ActiveUnits.push_back(unit);
     }
-  } else if (m_lTurnPhase == 0) {
-    for (classStarShip* unit = GetFirstShip(); unit != nullptr;
+  } else if (Galaxy().Turn().m_lTurnPhase == 0) {
+    for (classStarShip* unit = Galaxy().Objects().GetFirstShip(); unit != nullptr;
          unit = static_cast<classStarShip*>(unit->GetNext())) {
       if (!IsLocalSlot(unit->GetOwner()) || !unit->IsAwaitingOrders()) continue;
       if (IsOnAutopilot(unit))
@@ -134,7 +134,7 @@ void classGalaxy::RebuildUnitQueue() {
   m_ActiveUnits.insert(m_ActiveUnits.end(), autopilot.begin(), autopilot.end());
 }
 
-LONG classGalaxy::KeepAutopilotUnits() {
+LONG GalaxyUnits::KeepAutopilotUnits() {
   m_ActiveUnits.erase(std::remove_if(m_ActiveUnits.begin(), m_ActiveUnits.end(),
                                      [](classStarShip* unit) { return !IsOnAutopilot(unit); }),
                       m_ActiveUnits.end());
@@ -145,13 +145,13 @@ LONG classGalaxy::KeepAutopilotUnits() {
   return m_ActiveUnits.empty() ? 0 : 1;
 }
 
-bool classGalaxy::AllUnitsFinished() const {
+bool GalaxyUnits::AllUnitsFinished() const {
   if (m_ActiveUnits.empty()) return true;
   classStarShip* first = m_ActiveUnits.front();
   return first == nullptr || IsOnAutopilot(first) || first->m_lMovesLeft < 1;
 }
 
-classStarShip* classGalaxy::ChooseNextUnit() {
+classStarShip* GalaxyUnits::ChooseNextUnit() {
   m_ActiveUnits.erase(std::remove_if(m_ActiveUnits.begin(), m_ActiveUnits.end(),
                                      [](classStarShip* unit) { return unit == nullptr || !IsBusy(unit); }),
                       m_ActiveUnits.end());
@@ -166,8 +166,8 @@ classStarShip* classGalaxy::ChooseNextUnit() {
   }
 
   classStarShip* current = m_pCurrentUnit;
-  if (current != nullptr && IsCivsTurn(current->GetOwner())) {
-    if (m_lTurnPhase == 2 && !current->HasOrders() && RunOrdersStep(current)) current->m_lMovesLeft = 0;
+  if (current != nullptr && Galaxy().Turn().IsCivsTurn(current->GetOwner())) {
+    if (Galaxy().Turn().m_lTurnPhase == 2 && !current->HasOrders() && RunOrdersStep(current)) current->m_lMovesLeft = 0;
     if (current->IsAwaitingOrders()) return current;
     if (!m_SelectedUnits.empty()) {
       classStarShip* next = m_SelectedUnits.front();
@@ -182,16 +182,16 @@ classStarShip* classGalaxy::ChooseNextUnit() {
     return next;
   }
   classStarShip* selected = m_pSelectedShip;
-  if (selected != nullptr && IsCivsTurn(selected->GetOwner()) && IsBusy(selected) &&
-      (!IsOnAutopilot(selected) || m_lEndTurnRequested != 0))
+  if (selected != nullptr && Galaxy().Turn().IsCivsTurn(selected->GetOwner()) && IsBusy(selected) &&
+      (!IsOnAutopilot(selected) || Galaxy().Turn().m_lEndTurnRequested != 0))
     return selected;
   if (m_ActiveUnits.empty()) return nullptr;
   classStarShip* first = m_ActiveUnits.front();
-  if (first == current || (IsOnAutopilot(first) && m_lEndTurnRequested == 0)) return nullptr;
+  if (first == current || (IsOnAutopilot(first) && Galaxy().Turn().m_lEndTurnRequested == 0)) return nullptr;
   return first;
 }
 
-classStarShip* classGalaxy::NearestOtherUnit(classStarShip* unit, bool cycle) {
+classStarShip* GalaxyUnits::NearestOtherUnit(classStarShip* unit, bool cycle) {
   if (unit == nullptr) return nullptr;
   if (cycle) unit->SetCycled(true);
   NearestUnits nearest;
@@ -200,7 +200,7 @@ classStarShip* classGalaxy::NearestOtherUnit(classStarShip* unit, bool cycle) {
     if (other == nullptr || other == unit || other->IsRemoved() || !other->IsActive() ||
         other->IsStarbase() || other->IsOnTradeRoute())
       continue;
-    if (m_lEndTurnRequested == 0 && IsOnAutopilot(other)) continue;
+    if (Galaxy().Turn().m_lEndTurnRequested == 0 && IsOnAutopilot(other)) continue;
     if (cycle && other->IsCycled()) {
       if (fallback == nullptr) fallback = other;
       continue;
@@ -215,13 +215,13 @@ classStarShip* classGalaxy::NearestOtherUnit(classStarShip* unit, bool cycle) {
   return fallback;
 }
 
-classStarShip* classGalaxy::FindNextIdleUnit(WorldPoint& reference) { return FindNextUnit(reference, false); }
+classStarShip* GalaxyUnits::FindNextIdleUnit(WorldPoint& reference) { return FindNextUnit(reference, false); }
 
-classStarShip* classGalaxy::FindNextAutopilotUnit(WorldPoint& reference) {
+classStarShip* GalaxyUnits::FindNextAutopilotUnit(WorldPoint& reference) {
   return FindNextUnit(reference, true);
 }
 
-classStarShip* classGalaxy::FindNextUnit(WorldPoint& reference, bool autopilot) {
+classStarShip* GalaxyUnits::FindNextUnit(WorldPoint& reference, bool autopilot) {
   LONG sector = NO_SECTOR_KEY;
   if (m_pSelectedShip != nullptr) {
     reference = m_pSelectedShip->GetPosition();
@@ -258,14 +258,14 @@ classStarShip* classGalaxy::FindNextUnit(WorldPoint& reference, bool autopilot) 
   return answer;
 }
 
-void classGalaxy::SetCurrentUnit(classStarShip* unit) {
+void GalaxyUnits::SetCurrentUnit(classStarShip* unit) {
   m_pCurrentUnit = nullptr;
   if (unit != nullptr && !IsInStandingMode(unit) && !IsBusy(unit)) return;
-  if (m_lAutoTurn != 0) {
+  if (Galaxy().Turn().m_lAutoTurn != 0) {
     if (unit != nullptr && !IsOnAutopilot(unit)) {
-      m_lAutoTurnArmed = 1;
-    } else if (unit == nullptr && m_lAutoTurnArmed != 0 && m_lTurnPhase == 0 && m_lEndTurnRequested == 0) {
-      RequestNextTurn();
+      Galaxy().Turn().m_lAutoTurnArmed = 1;
+    } else if (unit == nullptr && Galaxy().Turn().m_lAutoTurnArmed != 0 && Galaxy().Turn().m_lTurnPhase == 0 && Galaxy().Turn().m_lEndTurnRequested == 0) {
+      Galaxy().Turn().RequestNextTurn();
     }
   }
   m_pCurrentUnit = unit;
@@ -279,7 +279,7 @@ void classGalaxy::SetCurrentUnit(classStarShip* unit) {
     UISelectShip(unit, false, false);
 }
 
-void classGalaxy::SetSelectedShip(classStarShip* ship) {
+void GalaxyUnits::SetSelectedShip(classStarShip* ship) {
   if (m_pSelectedShip != nullptr) m_pSelectedShip->SetSelected(false);
   m_pSelectedShip = ship;
   if (ship == nullptr) return;
@@ -290,7 +290,7 @@ void classGalaxy::SetSelectedShip(classStarShip* ship) {
   // made the current unit then: the current unit is selected through the
   // interface, which would select it again, for ever.
   if (m_pSelectedShip != ship || !ship->IsSelected()) return;
-  if (ship->m_lMovesLeft > 0 && m_lTurnPhase == 0 && IsLocalSlot(ship->GetOwner()) && !IsOnAutopilot(ship) &&
+  if (ship->m_lMovesLeft > 0 && Galaxy().Turn().m_lTurnPhase == 0 && IsLocalSlot(ship->GetOwner()) && !IsOnAutopilot(ship) &&
       ship->m_lAutoSurvey == 0 && !ship->IsOnTradeRoute())
     SetCurrentUnit(ship);
 }
@@ -306,17 +306,17 @@ void Reselect(T*& slot, T* object) {
 
 }  // namespace
 
-void classGalaxy::SetSelectedPlanet(classPlanet* planet) { Reselect(m_pSelectedPlanet, planet); }
-void classGalaxy::SetSelectedStar(classStar* star) { Reselect(m_pSelectedStar, star); }
-void classGalaxy::SetSelectedAsteroidField(CAsteroidField* field) {
+void GalaxyUnits::SetSelectedPlanet(classPlanet* planet) { Reselect(m_pSelectedPlanet, planet); }
+void GalaxyUnits::SetSelectedStar(classStar* star) { Reselect(m_pSelectedStar, star); }
+void GalaxyUnits::SetSelectedAsteroidField(CAsteroidField* field) {
   Reselect(m_pSelectedAsteroidField, field);
 }
-void classGalaxy::SetSelectedMiningBase(CAsteroidFieldMiningBase* base) {
+void GalaxyUnits::SetSelectedMiningBase(CAsteroidFieldMiningBase* base) {
   Reselect(m_pSelectedMiningBase, base);
 }
 
-void classGalaxy::DeselectOtherFleets() {
-  for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+void GalaxyUnits::DeselectOtherFleets() {
+  for (classStarShip* ship = Galaxy().Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (ship != m_pSelectedShip && ship->IsSelected()) ship->SetSelected(false);
 }

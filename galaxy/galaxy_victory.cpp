@@ -42,7 +42,7 @@ void WritePercent(std::string& out, DWORD percent) {
 
 }  // namespace
 
-bool classGalaxy::IsVictoryCode(LONG code) {
+bool GalaxyVictory::IsVictoryCode(LONG code) {
   switch (code) {
     case GAME_OVER_CONQUEST:
     case GAME_OVER_TECHNOLOGY:
@@ -55,17 +55,17 @@ bool classGalaxy::IsVictoryCode(LONG code) {
   }
 }
 
-bool classGalaxy::IsCampaignMissionWon() const {
+bool GalaxyScenario::IsCampaignMissionWon() const {
   // A campaign with no further mission ends with the last one won.
-  return GetCampaign() != nullptr && IsVictoryCode(m_lGameOver) && GetCampaign()->IsLastMission(true);
+  return GetCampaign() != nullptr && GalaxyVictory::IsVictoryCode(Self().m_lGameOver) && GetCampaign()->IsLastMission(true);
 }
 
-bool classGalaxy::CheckAITechVictory() {
+bool GalaxyVictory::CheckAITechVictory() {
   if (m_VictoryRules[VICTORY_TECH] != 1) return false;
-  const LONG techId = GetSpecialTechId(SPECIAL_TECH_VICTORY);
+  const LONG techId = Self().GetSpecialTechId(SPECIAL_TECH_VICTORY);
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     if (static_cast<ULONG>(slot) == g_ulLocalPlayerID) continue;
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->CheckEliminated()) continue;
     m_lWinnerSlot = slot;
     if (techId >= 0 && static_cast<size_t>(techId) < civ->m_TechPoints.size() &&
@@ -78,20 +78,20 @@ bool classGalaxy::CheckAITechVictory() {
   return false;
 }
 
-LONG classGalaxy::CheckVictory() {
+LONG GalaxyVictory::CheckVictory() {
   m_lWinnerSlot = -1;
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-  classCivilization* localCiv = GetCivilization(g_ulLocalPlayerID);
+  classCivilization* localCiv = Galaxy().GetCivilization(g_ulLocalPlayerID);
   if (localCiv == nullptr) return 0;
   if (CheckAITechVictory()) return 1;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)); IsLivingCiv(civ))
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)); IsLivingCiv(civ))
       civ->CalcTotalPopulation();
 
   if (localCiv->CheckEliminated()) return m_lGameOver = GAME_OVER_ELIMINATED, 1;
 
-  if (CScenario* scenario = GetScenario()) {
-    if (CQVEvent* decided = scenario->FindTriggeredEvent(*this)) {
+  if (CScenario* scenario = Self().GetScenario()) {
+    if (CQVEvent* decided = scenario->FindTriggeredEvent(Galaxy())) {
       const bool won = decided->GetOutcome() == 1;
       m_lGameOver = (won ? 12 : 11) + 2 * decided->GetKind();
       m_lWinnerSlot = won ? local : -1;
@@ -102,9 +102,9 @@ LONG classGalaxy::CheckVictory() {
     return m_lGameOver = GAME_OVER_RETIRED, 1;
   }
 
-  const LONG techId = GetSpecialTechId(SPECIAL_TECH_VICTORY);
+  const LONG techId = Self().GetSpecialTechId(SPECIAL_TECH_VICTORY);
   const char* techName =
-      techId >= 0 && GetTech(techId, true) != nullptr ? GetTech(techId, true)->m_ID.c_str() : nullptr;
+      techId >= 0 && Self().GetTech(techId, true) != nullptr ? Self().GetTech(techId, true)->m_ID.c_str() : nullptr;
   if (m_lAITechWinAnnounced == 0 && m_VictoryRules[VICTORY_TECH] != 0 && techName != nullptr &&
       localCiv->HasTechNamed(techName))
     return m_lGameOver = GAME_OVER_TECHNOLOGY, 1;
@@ -112,12 +112,12 @@ LONG classGalaxy::CheckVictory() {
   if (m_VictoryRules[VICTORY_AI_TECH] != 0 && m_VictoryRules[VICTORY_TECH] != 0 && techName != nullptr) {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
       if (slot == local) continue;
-      classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+      classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
       if (civ == nullptr || !civ->HasTechNamed(techName)) continue;
       if (m_lAITechWinAnnounced == 0) {
         std::string text;
         FormatTableText(text, Text("EndOfGame", "AITechWin"), "%s", civ->m_Name.c_str());
-        QueueMessagePopup(nullptr, text.c_str(), nullptr, -1, -1, 0);
+        Self().QueueMessagePopup(nullptr, text.c_str(), nullptr, -1, -1, 0);
       }
       m_VictoryRules[VICTORY_TECH] = 0;
       m_lAITechWinAnnounced = 1;
@@ -127,10 +127,10 @@ LONG classGalaxy::CheckVictory() {
 
   bool othersGone = true;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && othersGone; ++slot) {
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ != nullptr && !civ->CheckEliminated() && slot != local) othersGone = false;
   }
-  classCivilization* menace = GetCivOfRace(RACE_ID_MENACE);
+  classCivilization* menace = Self().GetCivOfRace(RACE_ID_MENACE);
   if (othersGone && (menace == nullptr || menace->CheckEliminated()))
     return m_lGameOver = GAME_OVER_CONQUEST, 1;
 
@@ -138,7 +138,7 @@ LONG classGalaxy::CheckVictory() {
     bool allFriends = true;
     bool anyAlly = false;
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-      classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+      classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
       if (slot == local || !IsLivingCiv(civ)) continue;
       const DWORD relation = civ->GetRelation(static_cast<ULONG>(local));
       if (relation != kAllied && relation != kTeam) allFriends = false;
@@ -150,28 +150,28 @@ LONG classGalaxy::CheckVictory() {
     }
   }
 
-  if (m_VictoryRules[VICTORY_CULTURAL] != 0 && m_lYear > FIRST_YEAR) {
+  if (m_VictoryRules[VICTORY_CULTURAL] != 0 && Self().m_lYear > FIRST_YEAR) {
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-      classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+      classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
       if (!IsLivingCiv(civ) || civ->m_TerritoryShare <= kCultureVictoryShare) continue;
       bool atWar = false;
       for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
-        classCivilization* enemy = GetCivilization(static_cast<ULONG>(other));
+        classCivilization* enemy = Galaxy().GetCivilization(static_cast<ULONG>(other));
         if (other != slot && IsLivingCiv(enemy) && civ->IsAtWarWith(static_cast<ULONG>(other))) atWar = true;
       }
       civ->m_AtWarFlag = atWar ? 1 : 0;
       if (atWar) continue;
       if (slot == local) {
-        if (m_FirstTimeEvents[FIRST_TIME_CLOSE_TO_CULTURE_WIN] != 0) {
+        if (Self().m_FirstTimeEvents[FIRST_TIME_CLOSE_TO_CULTURE_WIN] != 0) {
           if (++m_lCultureVictoryTurns > 10) {
             m_lWinnerSlot = local;
             return m_lGameOver = GAME_OVER_CULTURE, 1;
           }
         } else {
-          QueueMessagePopup(nullptr, Text("EventScreen", "FirstCloseToCWin"), nullptr, -1, -1, 0);
-          m_FirstTimeEvents[FIRST_TIME_CLOSE_TO_CULTURE_WIN] = 1;
-          if (m_pStoryGenerator)
-            m_pStoryGenerator->RecordPlayerEvent(STORY_CLOSE_TO_CULTURE_VICTORY, GetTurnNumber(), slot);
+          Self().QueueMessagePopup(nullptr, Text("EventScreen", "FirstCloseToCWin"), nullptr, -1, -1, 0);
+          Self().m_FirstTimeEvents[FIRST_TIME_CLOSE_TO_CULTURE_WIN] = 1;
+          if (Self().m_pStoryGenerator)
+            Self().m_pStoryGenerator->RecordPlayerEvent(STORY_CLOSE_TO_CULTURE_VICTORY, Self().GetTurnNumber(), slot);
         }
         continue;
       }
@@ -218,7 +218,7 @@ LONG OutcomeStoryCode(LONG gameOver) {
 
 }  // namespace
 
-void classGalaxy::EndGame(LONG code) {
+void GalaxyVictory::EndGame(LONG code) {
   if (g_bAITestMode) return;
   if (code != 0) {
     m_lGameOver = code;
@@ -226,37 +226,37 @@ void classGalaxy::EndGame(LONG code) {
     return;
   }
   GetUiPort().ClearPopupQueue();
-  SetTurnPhase(0);
+  Self().SetTurnPhase(0);
   GetUiPort().SetTurnButtonHidden(false);
   DebugMessage("Doing final stat calculations.");
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot))) civ->UpdateEndGameStatistics();
-  if (IsVictoryCode(m_lGameOver) && GetTurnNumber() < kCheaterTurns) {
-    m_lCheater = 1;
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot))) civ->UpdateEndGameStatistics();
+  if (IsVictoryCode(m_lGameOver) && Self().GetTurnNumber() < kCheaterTurns) {
+    Self().m_lCheater = 1;
     DebugMessage("Won in 12 weeks or less. Cheater.");
   }
   DebugMessage("%s", Text("SaveGame", "End_Game_Save"));
-  GetUiPort().SaveEndOfGame(GetCampaign() != nullptr);
+  GetUiPort().SaveEndOfGame(Self().GetCampaign() != nullptr);
   const bool ranked = IsOmnirankGame();
   if (g_pGameSession != nullptr) g_pGameSession->SetInGame(false);
   const char* movie = nullptr;
-  if (GetScenario() == nullptr) {
+  if (Self().GetScenario() == nullptr) {
     movie = GetGameOverMovie(m_lGameOver);
-  } else if (IsVictoryCode(m_lGameOver) && !GetScenario()->GetVictoryScenePath().empty()) {
-    movie = GetScenario()->GetVictoryScenePath().c_str();
+  } else if (IsVictoryCode(m_lGameOver) && !Self().GetScenario()->GetVictoryScenePath().empty()) {
+    movie = Self().GetScenario()->GetVictoryScenePath().c_str();
   }
-  if (CStoryGenerator* story = GetStoryGenerator(); story != nullptr && movie != nullptr) {
+  if (CStoryGenerator* story = Self().GetStoryGenerator(); story != nullptr && movie != nullptr) {
     if (const LONG outcome = OutcomeStoryCode(m_lGameOver); outcome != 0)
-      story->RecordPlayerEvent(outcome, GetTurnNumber(), static_cast<LONG>(g_ulLocalPlayerID));
+      story->RecordPlayerEvent(outcome, Self().GetTurnNumber(), static_cast<LONG>(g_ulLocalPlayerID));
     // Named by the game's start stamp, the game's identifier.
-    const std::string game = GetGameStartStamp();
+    const std::string game = Self().GetGameStartStamp();
     story->WriteStoryLog(("Final_Log_For_Game_" + game).c_str());
     story->WriteEpicHistory(("FinalEpic_" + game).c_str());
   }
   GetUiPort().ShowEndOfGame(m_lGameOver, movie, ranked);
 }
 
-const char* classGalaxy::GetGameOverMovie(LONG code) {
+const char* GalaxyVictory::GetGameOverMovie(LONG code) {
   switch (code) {
     case GAME_OVER_CONQUEST:
       return "movies\\Victory_Military.bik";
@@ -276,9 +276,9 @@ const char* classGalaxy::GetGameOverMovie(LONG code) {
   }
 }
 
-void classGalaxy::ShowCulturalDefeatWarning(LONG slot) {
-  classCivilization* leader = GetCivilization(static_cast<ULONG>(slot));
-  classCivilization* local = GetCivilization(g_ulLocalPlayerID);
+void GalaxyVictory::ShowCulturalDefeatWarning(LONG slot) {
+  classCivilization* leader = Galaxy().GetCivilization(static_cast<ULONG>(slot));
+  classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
   if (leader == nullptr) return;
   std::string text;
   FormatTableText(text, Text("SocialNews", "CulturalDefeat_Warning"), "%s %s %s", leader->m_Name.c_str(),
@@ -286,16 +286,16 @@ void classGalaxy::ShowCulturalDefeatWarning(LONG slot) {
   UIShowEventScreen("mini_meanwhile", text.c_str());
 }
 
-LONG classGalaxy::GetConquestProgress(std::string& out) const {
+LONG GalaxyVictory::GetConquestProgress(std::string& out) const {
   out = "0%";
-  if (m_lStarCount == 0) return 0;
+  if (Self().m_lStarCount == 0) return 0;
   LONG total = 0;
   LONG local = 0;
-  for (LONG i = 0; i < m_lPlanetCount; ++i) {
-    const classPlanet* planet = GetPlanet(i);
+  for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
+    const classPlanet* planet = Self().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() < 0) continue;
     const LONG owner = planet->GetOwner();
-    const classCivilization* civ = GetCivilization(static_cast<ULONG>(owner));
+    const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(owner));
     // The major empires are slots 0..12 (the check once counted 13 too).
     const bool counted = owner < NUM_MAJOR_CIV_SLOTS || (civ != nullptr && civ->m_RaceID == RACE_ID_MENACE);
     if (!counted) continue;
@@ -308,17 +308,17 @@ LONG classGalaxy::GetConquestProgress(std::string& out) const {
   return percent;
 }
 
-LONG classGalaxy::GetCultureProgress(std::string& out) {
+LONG GalaxyVictory::GetCultureProgress(std::string& out) {
   if (m_VictoryRules[VICTORY_CULTURAL] != 1) {
     out = Text("OptionsMenu", "OFF");
     return 0;
   }
   out = "0%";
-  classCivilization* local = GetCivilization(g_ulLocalPlayerID);
-  if (!IsLivingCiv(local) || m_lYear <= FIRST_YEAR) return 0;
+  classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
+  if (!IsLivingCiv(local) || Self().m_lYear <= FIRST_YEAR) return 0;
   bool atWar = false;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (static_cast<ULONG>(slot) != g_ulLocalPlayerID && IsLivingCiv(civ) &&
         civ->IsAtWarWith(g_ulLocalPlayerID))
       atWar = true;
@@ -336,8 +336,8 @@ LONG classGalaxy::GetCultureProgress(std::string& out) {
   return percent;
 }
 
-LONG classGalaxy::CheckStatusOfAllianceVictory(std::string& out) const {
-  const classCivilization* local = GetCivilization(g_ulLocalPlayerID);
+LONG GalaxyVictory::CheckStatusOfAllianceVictory(std::string& out) const {
+  const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
   if (local == nullptr) {
     DebugMessage("Could not find player civ in CheckStatusOfAllianceVictory");
     out.clear();
@@ -350,7 +350,7 @@ LONG classGalaxy::CheckStatusOfAllianceVictory(std::string& out) const {
   LONG allies = 0;
   LONG counted = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    const classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (static_cast<ULONG>(slot) == g_ulLocalPlayerID || !IsLivingCiv(civ) ||
         civ->IsAtWarWith(g_ulLocalPlayerID))
       continue;
@@ -362,14 +362,14 @@ LONG classGalaxy::CheckStatusOfAllianceVictory(std::string& out) const {
   return percent;
 }
 
-LONG classGalaxy::GetTechProgress(std::string& out) const {
+LONG GalaxyVictory::GetTechProgress(std::string& out) const {
   if (m_VictoryRules[VICTORY_TECH] != 1) {
     out = Text("OptionsMenu", "OFF");
     return 0;
   }
   out = "0%";
-  classCivilization* local = GetCivilization(g_ulLocalPlayerID);
-  const classTech* victory = GetTech(GetSpecialTechId(SPECIAL_TECH_VICTORY), true);
+  classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
+  const classTech* victory = Self().GetTech(Self().GetSpecialTechId(SPECIAL_TECH_VICTORY), true);
   if (local == nullptr || victory == nullptr) return 0;
   if (local->HasTech(victory->m_Id)) {
     WritePercent(out, 100);
@@ -379,7 +379,7 @@ LONG classGalaxy::GetTechProgress(std::string& out) const {
   // were cut when the technologies loaded, so each sum is kept per
   // technology once worked out: the same figures as walking every path,
   // without the walk growing with the number of paths.
-  const LONG count = GetTechCount();
+  const LONG count = Self().GetTechCount();
   std::vector<long long> researchedBelow(static_cast<size_t>(count), -1);
   std::vector<long long> unresearchedBelow(static_cast<size_t>(count), -1);
   std::function<void(const classTech&)> sums = [&](const classTech& tech) {
@@ -389,7 +389,7 @@ LONG classGalaxy::GetTechProgress(std::string& out) const {
     long long researched = 0;
     long long unresearched = 0;
     for (int r = 0; r < tech.GetRequirementCount(); ++r) {
-      const classTech* need = GetTech(tech.m_Requirements[r], true);
+      const classTech* need = Self().GetTech(tech.m_Requirements[r], true);
       if (need == nullptr || need->m_Id < 0 || need->m_Id >= count) continue;
       sums(*need);
       const size_t n = static_cast<size_t>(need->m_Id);
@@ -408,7 +408,7 @@ LONG classGalaxy::GetTechProgress(std::string& out) const {
   const long long researched = 1 + researchedBelow[static_cast<size_t>(victory->m_Id)];
   long long needed = victory->GetResearchCost() / 100;
   for (int r = 0; r < victory->GetRequirementCount(); ++r) {
-    const classTech* need = GetTech(victory->m_Requirements[r], true);
+    const classTech* need = Self().GetTech(victory->m_Requirements[r], true);
     if (need == nullptr || need->m_Id < 0 || need->m_Id >= count || local->HasTech(need->m_Id)) continue;
     needed += need->GetResearchCost() / 100 + unresearchedBelow[static_cast<size_t>(need->m_Id)];
   }
@@ -418,7 +418,7 @@ LONG classGalaxy::GetTechProgress(std::string& out) const {
   return static_cast<LONG>(percent);
 }
 
-void classGalaxy::CleanUpDeadShips() {
+void GalaxyObjects::CleanUpDeadShips() {
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
   for (classStarShip* ship = GetFirstShip(); ship != nullptr;) {
     classStarShip* next = static_cast<classStarShip*>(ship->GetNext());

@@ -20,34 +20,34 @@ void RegisterUnique(classGalaxy& galaxy, IPlanetImprovement* improvement, LONG t
 
 }  // namespace
 
-void classGalaxy::RegisterWonder(IPlanetImprovement* improvement) {
-  RegisterUnique(*this, improvement, PLANETIMP_ACHIEVEMENT, m_WonderIds, m_WonderLocations);
+void GalaxyWonders::RegisterWonder(IPlanetImprovement* improvement) {
+  RegisterUnique(Galaxy(), improvement, PLANETIMP_ACHIEVEMENT, m_WonderIds, m_WonderLocations);
 }
 
-void classGalaxy::RegisterTradeGood(IPlanetImprovement* improvement) {
-  RegisterUnique(*this, improvement, PLANETIMP_TRADE_GOOD, m_TradeGoodIds, m_TradeGoodLocations);
+void GalaxyWonders::RegisterTradeGood(IPlanetImprovement* improvement) {
+  RegisterUnique(Galaxy(), improvement, PLANETIMP_TRADE_GOOD, m_TradeGoodIds, m_TradeGoodLocations);
 }
 
-void classGalaxy::RecordImprovementLocation(IPlanetImprovement* improvement, LocationMap& map) {
+void GalaxyWonders::RecordImprovementLocation(IPlanetImprovement* improvement, LocationMap& map) {
   if (improvement == nullptr) return;
   std::string name;
   improvement->GetInternalName(name);
   IPlanetSurface* surface = improvement->GetSurface();
   const PlanetTile tile = improvement->GetTile();
   ImprovementLocation location;
-  location.planetIndex = GetPlanetIndex(surface != nullptr ? surface->GetPlanet() : nullptr);
+  location.planetIndex = Galaxy().Objects().GetPlanetIndex(surface != nullptr ? surface->GetPlanet() : nullptr);
   location.column = tile.column;
   location.row = tile.row;
   map.emplace(name, location);  // a name already recorded keeps its place
 }
 
-IPlanetImprovement* classGalaxy::FindPlacedImprovement(const char* name, const LocationMap& map) const {
+IPlanetImprovement* GalaxyWonders::FindPlacedImprovement(const char* name, const LocationMap& map) const {
   if (name == nullptr) return nullptr;
   const auto entry = map.find(name);
   if (entry == map.end()) return nullptr;
   const ImprovementLocation& at = entry->second;
   if (at.planetIndex < 0 || at.planetIndex >= MAX_PLANETS) return nullptr;
-  classPlanet* planet = GetPlanet(at.planetIndex);
+  classPlanet* planet = Galaxy().Objects().GetPlanet(at.planetIndex);
   IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
   if (surface == nullptr) return nullptr;
   IPlanetImprovement* improvement = surface->GetImprovementAt(PlanetTile{at.row, at.column});
@@ -60,7 +60,7 @@ IPlanetImprovement* classGalaxy::FindPlacedImprovement(const char* name, const L
   return standing == name ? improvement : nullptr;
 }
 
-void classGalaxy::ClearWondersAndTradeGoods() {
+void GalaxyWonders::ClearWondersAndTradeGoods() {
   m_WonderIds.clear();
   m_TradeGoodIds.clear();
   m_WonderLocations.clear();

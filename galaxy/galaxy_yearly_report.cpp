@@ -80,14 +80,14 @@ const char* AlignmentWord(LONG alignment) {
 
 void ResetYearlyStatusReportForTests() { g_Memory = ReportMemory(); }
 
-bool classGalaxy::IsYearlyStatusReportDue() const {
-  const LONG turn = GetTurnNumber();
-  return turn > 0 && turn % kReportEvery == 0 && CivAt(*this, PlayerSlot()) != nullptr;
+bool GalaxyEvents::IsYearlyStatusReportDue() const {
+  const LONG turn = Galaxy().Calendar().GetTurnNumber();
+  return turn > 0 && turn % kReportEvery == 0 && CivAt(Galaxy(), PlayerSlot()) != nullptr;
 }
 
-void classGalaxy::ShowYearlyStatusReport() {
+void GalaxyEvents::ShowYearlyStatusReport() {
   const LONG slot = PlayerSlot();
-  classCivilization* e = CivAt(*this, slot);
+  classCivilization* e = CivAt(Galaxy(), slot);
   if (e == nullptr) return;
   DebugMessage("Yearly Status Dialog");
   LONG style = Roll(7);
@@ -95,8 +95,8 @@ void classGalaxy::ShowYearlyStatusReport() {
   const LONG econ = static_cast<LONG>(e->GetEconomicShare());
   DWORD owned = 0;
   DWORD visible = 0;
-  for (LONG i = 0; i < m_lStarCount; ++i) {
-    classStar* star = GetStar(i);
+  for (LONG i = 0; i < Galaxy().Objects().m_lStarCount; ++i) {
+    classStar* star = Galaxy().Objects().GetStar(i);
     if (star == nullptr) continue;
     if (star->GetOwner() == slot) ++owned;
     if (!star->UpdateHidden(slot)) ++visible;
@@ -104,11 +104,11 @@ void classGalaxy::ShowYearlyStatusReport() {
   const LONG stars = visible > 0 ? static_cast<LONG>(100 * owned / visible) : 0;
 
   LONG topic = 0;
-  if (g_Memory.expansion || m_lYear > 2226) topic = Roll(10);
+  if (g_Memory.expansion || Galaxy().Calendar().m_lYear > 2226) topic = Roll(10);
   if (topic == g_Memory.previousTopic) topic = kOverviewTopic;
   g_Memory.previousTopic = topic;
 
-  const LONG difficulty = m_lDifficulty;
+  const LONG difficulty = Galaxy().Settings().m_lDifficulty;
   Report r;
   auto overviewByStars = [&](classCivilization& about) {
     FormatTableText(r.message, r.MessageText(9), "%s %s %ld %ld %ld", NameOf(&about), NameOf(&about),
@@ -119,7 +119,7 @@ void classGalaxy::ShowYearlyStatusReport() {
   switch (topic) {
     case 0:
       style = 3;
-      if (m_lYear < 2226 && !g_Memory.expansion) {
+      if (Galaxy().Calendar().m_lYear < 2226 && !g_Memory.expansion) {
         DebugMessage("Yearly Status Dialog 0");
         r.Plain(1);
       } else {
@@ -138,7 +138,7 @@ void classGalaxy::ShowYearlyStatusReport() {
         g_Memory.trade = true;
         break;
       }
-      if (GetTotalTradeIncome() == 0) {
+      if (Galaxy().Ratings().GetTotalTradeIncome() == 0) {
         DebugMessage("Yearly Status Dialog 1d");
         r.Plain(18);
         break;
@@ -162,7 +162,7 @@ void classGalaxy::ShowYearlyStatusReport() {
         FormatTableText(r.title, r.TitleText(38), "%s", NameOf(e));
         std::string lines;
         for (LONG i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i) {
-          classCivilization* other = CivAt(*this, i);
+          classCivilization* other = CivAt(Galaxy(), i);
           if (i == slot || other == nullptr) continue;
           std::string line;
           FormatString(line, "%s:  %d / %d\n", NameOf(other), static_cast<int>(e->CalcTradeIncomeTo(i)),
@@ -182,20 +182,20 @@ void classGalaxy::ShowYearlyStatusReport() {
       DWORD u = static_cast<DWORD>(e->CalcInfluencePerTurn());
       DWORD v = 0;
       for (LONG i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i)
-        if (classCivilization* civ = LivingCiv(*this, i))
+        if (classCivilization* civ = LivingCiv(Galaxy(), i))
           v += static_cast<DWORD>(civ->CalcInfluencePerTurn());
       if (v == 0) v = 1;
-      for (LONG col = 0; col < m_SectorsAcross && col < MAX_SECTORS_ACROSS; ++col) {
-        for (LONG row = 0; row < m_SectorsAcross && row < MAX_SECTORS_ACROSS; ++row) {
+      for (LONG col = 0; col < Galaxy().Settings().m_SectorsAcross && col < MAX_SECTORS_ACROSS; ++col) {
+        for (LONG row = 0; row < Galaxy().Settings().m_SectorsAcross && row < MAX_SECTORS_ACROSS; ++row) {
           for (LONG k = 0; k < NUM_MAJOR_CIV_SLOTS; ++k)
-            v += static_cast<DWORD>(m_SectorInfluence[col][row][k]);
-          if (slot < NUM_MAJOR_CIV_SLOTS) u += static_cast<DWORD>(m_SectorInfluence[col][row][slot]);
+            v += static_cast<DWORD>(Galaxy().CivTurns().m_SectorInfluence[col][row][k]);
+          if (slot < NUM_MAJOR_CIV_SLOTS) u += static_cast<DWORD>(Galaxy().CivTurns().m_SectorInfluence[col][row][slot]);
         }
       }
-      if (!g_Memory.culture && difficulty < 70 && m_lYear < 2226) {
+      if (!g_Memory.culture && difficulty < 70 && Galaxy().Calendar().m_lYear < 2226) {
         DebugMessage("Yearly Status Dialog 2a");
         r.Plain(15);
-      } else if (!g_Memory.cultureEarly && difficulty < 70 && m_lYear < 2195) {
+      } else if (!g_Memory.cultureEarly && difficulty < 70 && Galaxy().Calendar().m_lYear < 2195) {
         DebugMessage("Yearly Status Dialog 2b");
         r.Plain(19);
         g_Memory.cultureEarly = true;
@@ -211,10 +211,10 @@ void classGalaxy::ShowYearlyStatusReport() {
     case 3:
     case 4: {
       LONG cSlot = topic == 3 ? Roll(NUM_MAJOR_CIV_SLOTS) : slot;
-      classCivilization* c = CivAt(*this, cSlot);
+      classCivilization* c = CivAt(Galaxy(), cSlot);
       if (c != nullptr && (c->m_Eliminated != 0 || c->m_EnemyMight < 20)) {
         cSlot = Roll(NUM_MAJOR_CIV_SLOTS);
-        c = CivAt(*this, cSlot);
+        c = CivAt(Galaxy(), cSlot);
       }
       auto overview = [&](const char* line) {
         DebugMessage("%s", line);
@@ -234,7 +234,7 @@ void classGalaxy::ShowYearlyStatusReport() {
         break;
       }
       if (c->m_EnemyMight <= 5) {
-        const classTech* tech = c->m_ResearchTarget >= 0 ? GetTech(c->m_ResearchTarget) : nullptr;
+        const classTech* tech = c->m_ResearchTarget >= 0 ? Galaxy().Techs().GetTech(c->m_ResearchTarget) : nullptr;
         if (cSlot == slot) {
           DebugMessage("Yearly Status Dialog 3l");
           r.Plain(27);
@@ -259,7 +259,7 @@ void classGalaxy::ShowYearlyStatusReport() {
         break;
       }
       const LONG wSlot = c->GetStrongestEnemy();
-      classCivilization* w = CivAt(*this, wSlot);
+      classCivilization* w = CivAt(Galaxy(), wSlot);
       if (w == nullptr) {
         DebugMessage("Yearly Status Dialog 3b");
         FormatTableText(r.message, r.MessageText(22), "%s", NameOf(c));
@@ -316,14 +316,14 @@ void classGalaxy::ShowYearlyStatusReport() {
       style = 3;
       const double now =
           static_cast<double>(static_cast<float>(static_cast<DWORD>(e->CalcTotalPopulation()) * 0.001));
-      const LONG turn = GetTurnNumber();
+      const LONG turn = Galaxy().Calendar().GetTurnNumber();
       const double before =
           turn <= kReportEvery
               ? 0.0
               : static_cast<double>(e->GetHistoryAt(kPopulationSeries, turn - kReportEvery) / 1000);
       const LONG gross = e->m_GrossIncome;
       const LONG maintenance = e->CalcShipMaintenance();
-      if (!g_Memory.money && m_lYear < 2226) {
+      if (!g_Memory.money && Galaxy().Calendar().m_lYear < 2226) {
         DebugMessage("Yearly Status Dialog 5a");
         r.Plain(8);
         g_Memory.money = true;
@@ -350,7 +350,7 @@ void classGalaxy::ShowYearlyStatusReport() {
 
     case 6: {
       const LONG approval = e->GetApprovalRating();
-      const classPoliticalPartyType* party = FindPoliticalPartyById(e->m_PoliticalParty);
+      const classPoliticalPartyType* party = Galaxy().Registries().FindPoliticalPartyById(e->m_PoliticalParty);
       if (party == nullptr) {
         // A party the list does not hold has nothing to name: the overview.
         DebugMessage("Yearly Status Dialog default");
@@ -358,7 +358,7 @@ void classGalaxy::ShowYearlyStatusReport() {
         break;
       }
       const char* leader = e->m_RaceLeader.c_str();
-      if (m_lYear < 2226 && !g_Memory.approval) {
+      if (Galaxy().Calendar().m_lYear < 2226 && !g_Memory.approval) {
         DebugMessage("Yearly Status Dialog 6a");
         FormatTableText(r.message, r.MessageText(32), "%s", party->m_DisplayName);
         FormatTableText(r.title, r.TitleText(32), "%s", "");
@@ -386,11 +386,11 @@ void classGalaxy::ShowYearlyStatusReport() {
     case 8: {
       const LONG share = e->GetResearchShare();
       const LONG relative = e->GetRelativeTechScore();
-      if (!g_Memory.research && m_lYear < 2226 && difficulty < 70) {
+      if (!g_Memory.research && Galaxy().Calendar().m_lYear < 2226 && difficulty < 70) {
         DebugMessage("Yearly Status Dialog 8");
         r.Plain(33);
         g_Memory.research = true;
-      } else if (!g_Memory.researchMore && m_lYear < 2226 && difficulty < 70) {
+      } else if (!g_Memory.researchMore && Galaxy().Calendar().m_lYear < 2226 && difficulty < 70) {
         DebugMessage("Yearly Status Dialog 8b");
         r.Plain(34);
         g_Memory.researchMore = true;
@@ -415,9 +415,9 @@ void classGalaxy::ShowYearlyStatusReport() {
   GetUiPort().ShowYearlyStatusDialog(style, r.title.c_str(), r.message.c_str(), kRobotPicture);
 }
 
-void classGalaxy::ShowYearlyOverview(classCivilization& e, std::string& title, std::string& message) {
-  const LONG turn = GetTurnNumber();
-  const LONG total = CalcTotalPopulation();
+void GalaxyEvents::ShowYearlyOverview(classCivilization& e, std::string& title, std::string& message) {
+  const LONG turn = Galaxy().Calendar().GetTurnNumber();
+  const LONG total = Galaxy().CivTurns().CalcTotalPopulation();
   const DWORD population = static_cast<DWORD>(e.CalcTotalPopulation());
   const double share =
       total > 0 ? static_cast<double>(static_cast<float>(population * 100ULL / static_cast<DWORD>(total)))

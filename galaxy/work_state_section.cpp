@@ -474,7 +474,7 @@ void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out) {
   chunk.End();
 }
 
-void classGalaxy::ReorderShipList(const std::vector<classStarShip*>& order) {
+void GalaxyObjects::ReorderShipList(const std::vector<classStarShip*>& order) {
   std::vector<const classStarShip*> moved;
   for (classStarShip* ship : order) {
     if (ship == nullptr || std::find(moved.begin(), moved.end(), ship) != moved.end()) continue;

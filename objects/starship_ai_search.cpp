@@ -245,7 +245,7 @@ class SectorShipRange {
 };
 
 // The galaxy's ships, for the galaxy-wide searches.
-struct GalaxyShips {
+struct GalaxyShipList {
   template <typename Visit>
   void ForEach(Visit visit) const {
     ForEachShipInGalaxy(visit);
@@ -416,7 +416,7 @@ classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRu
 classStarShip* EnemyTargetBeyondSector(classStarShip& ship, DWORD flags, classStarShip* inSector) {
   const classCivilization* civ = ship.GetOwnerCiv();
   if (inSector == nullptr && civ != nullptr && civ->m_Aggression >= kRecklessAggression)
-    return SearchEnemyShips(ship, flags, kUnfriendlyRules, GalaxyShips{});
+    return SearchEnemyShips(ship, flags, kUnfriendlyRules, GalaxyShipList{});
   return inSector;
 }
 
@@ -450,7 +450,7 @@ classStarShip* classStarShip::FindNearestIdleTransport(bool enable) {
 
 classStarShip* classStarShip::FindNearestIdleTransportInRange(bool enable) {
   if (!enable) return nullptr;
-  return NearestIdleTransport(*this, GalaxyShips{}, true);
+  return NearestIdleTransport(*this, GalaxyShipList{}, true);
 }
 
 classStarShip* classStarShip::FindWeakerEnemyStarbase() {
