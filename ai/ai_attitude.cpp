@@ -17,9 +17,21 @@
 
 #include "ai/ai_civilization.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/empire_walks.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -31,17 +43,17 @@ constexpr LONG kRaceId1 = 1;
 constexpr LONG kRaceId3 = 3;
 constexpr LONG kRaceId4 = 4;
 
-LONG Year() { return g_pGalaxy->m_lYear; }
-LONG SectorsThird() { return g_pGalaxy->GetSectorsAcross() / 3; }
+LONG Year() { return g_pGalaxy->Calendar().m_lYear; }
+LONG SectorsThird() { return g_pGalaxy->Settings().GetSectorsAcross() / 3; }
 LONG SlotOf(const classCivilization* civ) { return civ->m_PlayerID; }
 ULONG USlot(const classCivilization* civ) { return static_cast<ULONG>(civ->m_PlayerID); }
 
 // The range distance from the empire's supply to a random planet of the
 // other; false when the other has none.
 bool RandomPlanetDistance(const classCivilization& self, const classCivilization& other, float& out) {
-  classPlanet* planet = other.GetRandomPlanet();
+  classPlanet* planet = other.Planets().GetRandomPlanet();
   if (planet == nullptr) return false;
-  out = g_pGalaxy->GetRangeDistance(USlot(&self), planet->GetTileX(), planet->GetTileY());
+  out = g_pGalaxy->Map().GetRangeDistance(USlot(&self), planet->GetTileX(), planet->GetTileY());
   return true;
 }
 
@@ -107,7 +119,7 @@ LONG CivAI::GetAttitude(classCivilization* other) {
 // Force comparison.
 LONG CivAI::GetAttitudeFactor23(classCivilization* other) {
   const double A = Self().m_MilitaryMight;
-  const double F = static_cast<LONG>(other->m_MilitaryMight * 1.1);
+  const double F = static_cast<LONG>(other->Statistics().m_MilitaryMight * 1.1);
   const double E = CalcEnemyMight();
   const bool W = A < E;
   const LONG L = RatingStep(Self().m_IntelligenceRating);
@@ -145,7 +157,7 @@ LONG CivAI::GetAttitudeFactor23(classCivilization* other) {
 
 LONG classAICivilization_Diplomat::GetAttitudeFactor23(classCivilization* other) {
   const double A = m_MilitaryMight;
-  const double F = other->m_MilitaryMight;
+  const double F = other->Statistics().m_MilitaryMight;
   const double E = CalcEnemyMight();
   const bool W = A < E;
   const LONG L = RatingStep(m_IntelligenceRating);
@@ -183,7 +195,7 @@ LONG CivAI::GetAttitudeFactor24(classCivilization* other) {
       if (a > 0.5 * b) ++r;
     }
     if (s < 50) ++r;
-    if (rel != RELATION_WAR && (a + other->m_MilitaryMight) * 1.3 > b) ++r;
+    if (rel != RELATION_WAR && (a + other->Statistics().m_MilitaryMight) * 1.3 > b) ++r;
     if (s < 25) ++r;
     if (!isTarget) ++r;
   }
@@ -193,8 +205,8 @@ LONG CivAI::GetAttitudeFactor24(classCivilization* other) {
   if (!empire_walks::IsLocalSlot(SlotOf(other))) {
     const classCivilization* local =
         IsCivSlot(g_ulLocalPlayerID) ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-    const LONG k = local != nullptr ? local->m_CivsDestroyed : 0;
-    if (Self().m_Alignment >= 50 && other->m_Alignment >= 50) {
+    const LONG k = local != nullptr ? local->Statistics().m_CivsDestroyed : 0;
+    if (Self().m_Alignment >= 50 && other->Ethics().m_Alignment >= 50) {
       if (k > 1) ++r;
       if (k > 2) ++r;
       if (k > 3) ++r;
@@ -216,10 +228,11 @@ struct TradeTiesWeights {
 };
 
 LONG TradeTies(classCivilization& self, classCivilization* other, const TradeTiesWeights& w) {
-  const LONG a = self.CalcTradeIncomeWith(SlotOf(other));
-  const LONG b = self.CalcTradeIncomeTo(SlotOf(other));
-  const LONGLONG d = static_cast<LONGLONG>(a) * 100 / (static_cast<LONGLONG>(self.m_GrossIncome) + 1);
-  const DWORD rel = self.GetRelation(USlot(other));
+  const LONG a = self.TradeRoutes().CalcTradeIncomeWith(SlotOf(other));
+  const LONG b = self.TradeRoutes().CalcTradeIncomeTo(SlotOf(other));
+  const LONGLONG d =
+      static_cast<LONGLONG>(a) * 100 / (static_cast<LONGLONG>(self.Treasury().m_GrossIncome) + 1);
+  const DWORD rel = self.Relations().GetRelation(USlot(other));
   LONG r = 0;
   if (a > 0) r += w.anyTrade;
   if (a > b) ++r;
@@ -243,9 +256,9 @@ LONG classAICivilization_Diplomat::GetAttitudeFactor25(classCivilization* other)
 // Alignment affinity.
 LONG CivAI::GetAttitudeFactor29(classCivilization* other) {
   const LONG A = Self().m_Alignment;
-  const LONG B = other->m_Alignment;
+  const LONG B = other->Ethics().m_Alignment;
   const DWORD rel = Self().GetRelation(USlot(other));
-  const bool stronger = Self().m_MilitaryMight > other->m_MilitaryMight;
+  const bool stronger = Self().m_MilitaryMight > other->Statistics().m_MilitaryMight;
   const LONG Y = Year();
   LONG r = 0;
   if (A > 60) {
@@ -262,14 +275,15 @@ LONG CivAI::GetAttitudeFactor29(classCivilization* other) {
     } else if (rel < 5) {
       if (B > 40) ++r;
       if (B > 60) r += 2;
-      if (other->m_CivsDestroyed > 0) --r;
+      if (other->Statistics().m_CivsDestroyed > 0) --r;
     }
   } else if (A < 40) {
     if (B > 60) r -= stronger ? 2 : 1;
     if (B > 40) --r;
     if (B < 40) ++r;
     if (B > 25) --r;
-    if (stronger && B > 25 && other->m_RaceID == kRaceId3) r -= (Y > 2229) + (Y > 2232) + (Y > 2234);
+    if (stronger && B > 25 && other->Identity().m_RaceID == kRaceId3)
+      r -= (Y > 2229) + (Y > 2232) + (Y > 2234);
     if (B > 60) r -= (Y > 2228) + (Y > 2229) + (Y > 2231) + (Y > 2232) + (Y > 2236);
     if (rel > 5 && B > 60) --r;
   } else if (B < 40) {
@@ -313,7 +327,7 @@ LONG CivAI::GetAttitudeFactor32(classCivilization* other) {
     if (e > 60) r += 2;
     // An empire our best ship cannot reach is no threat (no ship: nothing
     // reaches it).
-    classPlanet* first = other->GetPlanetByRank(1);
+    classPlanet* first = other->Planets().GetPlanetByRank(1);
     classStarShip* strongest = StrongestShipOf(Civ().m_PlayerID);
     if (first != nullptr &&
         (strongest == nullptr || !strongest->IsTileInRange(first->GetTileX(), first->GetTileY(), false)))
@@ -327,10 +341,11 @@ LONG CivAI::GetAttitudeFactor33(classCivilization* other) {
   LONG inside = 0;
   empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     const classPlanet* planet = colony.GetPlanet();
-    if (planet != nullptr && g_pGalaxy->GetZOCOwner(planet->GetTileX(), planet->GetTileY()) == SlotOf(other))
+    if (planet != nullptr &&
+        g_pGalaxy->Map().GetZOCOwner(planet->GetTileX(), planet->GetTileY()) == SlotOf(other))
       ++inside;
   });
-  const LONG d = std::labs(Self().m_Alignment - other->m_Alignment);
+  const LONG d = std::labs(Self().m_Alignment - other->Ethics().m_Alignment);
   LONG r = 0;
   if (inside >= 1) {
     if (d < 30) ++r;
@@ -341,9 +356,9 @@ LONG CivAI::GetAttitudeFactor33(classCivilization* other) {
   // The other's share of the sectors, in whole units: 0, or 1 when it owns
   // every sector. Compared as if it were a percentage these terms never
   // apply; they stay dormant as the rule has them.
-  const LONG sectors = g_pGalaxy->GetSectorCount();
-  const LONG share = sectors > 0 ? other->CountOwnedSectors() / sectors : 0;
-  const bool stronger = Self().m_MilitaryMight > other->m_MilitaryMight;
+  const LONG sectors = g_pGalaxy->Settings().GetSectorCount();
+  const LONG share = sectors > 0 ? other->AI().CountOwnedSectors() / sectors : 0;
+  const bool stronger = Self().m_MilitaryMight > other->Statistics().m_MilitaryMight;
   if (share > 33 && d > 30) r -= stronger ? 2 : 1;
   if (share > 50 && d > 30) r -= stronger ? 2 : 1;
   if (share > 40 && d > 50) --r;
@@ -359,8 +374,8 @@ LONG CivAI::GetAttitudeFactor34(classCivilization* other) {
   LONG r = 0;
   if (Y >= 2227 && T > 2) --r;
   if (Y > 2227 && T > 3) --r;
-  if (Y > 2228 && Self().m_IntelligenceRating > 45 && other->m_MilitaryMight < Self().m_MilitaryMight &&
-      m_EnemyMight < Self().m_MilitaryMight) {
+  if (Y > 2228 && Self().m_IntelligenceRating > 45 &&
+      other->Statistics().m_MilitaryMight < Self().m_MilitaryMight && m_EnemyMight < Self().m_MilitaryMight) {
     float e = 0.0f;
     if (RandomPlanetDistance(Civ(), *other, e)) {
       if (e < 10 && T > 3) --r;
@@ -374,16 +389,16 @@ LONG CivAI::GetAttitudeFactor34(classCivilization* other) {
 
 // Racial enmity between the races of id 4 and 1.
 LONG CivAI::GetAttitudeFactor35(classCivilization* other) {
-  if (Self().m_RaceID == kRaceId4 && other->m_RaceID == kRaceId1) return Year() > 2228 ? -2 : -1;
-  if (Self().m_RaceID == kRaceId1 && other->m_RaceID == kRaceId4) return -1;
+  if (Self().m_RaceID == kRaceId4 && other->Identity().m_RaceID == kRaceId1) return Year() > 2228 ? -2 : -1;
+  if (Self().m_RaceID == kRaceId1 && other->Identity().m_RaceID == kRaceId4) return -1;
   return 0;
 }
 
 // Time since peace: a fresh peace is fragile, an old one trusted.
 LONG CivAI::GetAttitudeFactor36(classCivilization* other) {
   const LONG peaceTurn = Self().m_PeaceTurn[SlotOf(other)];
-  const LONG t = std::labs(g_pGalaxy->GetTurnNumber() - peaceTurn);
-  const LONG destroyed = other->m_CivsDestroyed;
+  const LONG t = std::labs(g_pGalaxy->Calendar().GetTurnNumber() - peaceTurn);
+  const LONG destroyed = other->Statistics().m_CivsDestroyed;
   const DWORD rel = Self().GetRelation(USlot(other));
   const LONG Y = Year();
   LONG r = 0;
@@ -398,7 +413,7 @@ LONG CivAI::GetAttitudeFactor36(classCivilization* other) {
 // Diplomatic standing: the other's Diplomacy against our own.
 LONG CivAI::GetAttitudeFactor37(classCivilization* other) {
   const double a = Self().GetAbility(ABILITY_DIPLOMACY);
-  const double b = other->GetAbility(ABILITY_DIPLOMACY);
+  const double b = other->Abilities().GetAbility(ABILITY_DIPLOMACY);
   const DWORD rel = Self().GetRelation(USlot(other));
   const LONG Y = Year();
   LONG r = 0;
@@ -410,7 +425,7 @@ LONG CivAI::GetAttitudeFactor37(classCivilization* other) {
        (b > 5 * a && Y > 2233);
   if (Self().m_IntelligenceRating >= 80) r = std::min<LONG>(r, 3);
   // The Diplomat super ability charms every AI.
-  if (other->GetSuperAbility() == 0) r += 3;
+  if (other->Abilities().GetSuperAbility() == 0) r += 3;
   return r;
 }
 
@@ -426,11 +441,11 @@ LONG CivAI::GetAttitudeFactor39(classCivilization*) {
 LONG CivAI::GetAttitudeFactor40(classCivilization* other) {
   if (!empire_walks::IsLocalSlot(SlotOf(other)) || Self().m_IntelligenceRating <= 15) return 0;
   AssessHumanThreat();
-  if (!other->HasTechNamed("Galactic Understanding")) return 0;
-  const bool weaker = other->m_MilitaryMight < Self().m_MilitaryMight;
+  if (!other->Research().HasTechNamed("Galactic Understanding")) return 0;
+  const bool weaker = other->Statistics().m_MilitaryMight < Self().m_MilitaryMight;
   LONG r = -1;
   if (weaker) --r;
-  if (weaker && other->m_EconomicOutput < Self().m_EconomicOutput) --r;
+  if (weaker && other->Treasury().m_EconomicOutput < Self().m_EconomicOutput) --r;
   if (Self().m_IntelligenceRating > 65) {
     --r;
     if (weaker) --r;
@@ -440,9 +455,10 @@ LONG CivAI::GetAttitudeFactor40(classCivilization* other) {
 
 // Warmonger: an empire that has destroyed others.
 LONG CivAI::GetAttitudeFactor41(classCivilization* other) {
-  const LONG k = other->m_CivsDestroyed;
+  const LONG k = other->Statistics().m_CivsDestroyed;
   const DWORD rel = Self().GetRelation(USlot(other));
-  const bool X = rel <= 7 && other->m_MilitaryMight > Self().m_MilitaryMight && other->m_Alignment < 50;
+  const bool X = rel <= 7 && other->Statistics().m_MilitaryMight > Self().m_MilitaryMight &&
+                 other->Ethics().m_Alignment < 50;
   LONG r = 0;
   if (k > 1 && X) --r;
   if (k > 2 && X) --r;

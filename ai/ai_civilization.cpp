@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "empire/civilization.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -22,7 +23,7 @@ classCivilization* NewEmpireOfClass(LONG personality, ULONG index) {
     case AI_PERSONALITY_GENERAL:
       return new (std::nothrow) classAICivilization_General(index);
     default:
-      return new (std::nothrow) classCivilization(index);
+      return new (std::nothrow) CivilizationState(index);
   }
 }
 

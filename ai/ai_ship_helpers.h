@@ -8,8 +8,7 @@
 
 #include <type_traits>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "objects/ship_list.h"
@@ -24,7 +23,8 @@ inline float Combat(classStarShip* ship) { return ship->GetCombatValue(); }
 // This empire's relation toward the slot; none for an owner that is no
 // empire slot.
 inline DWORD RelationTo(const classCivilization& civ, LONG slot) {
-  return IsCivSlotOf(slot) ? civ.GetRelation(static_cast<ULONG>(slot)) : classCivilization::RELATION_NONE;
+  return IsCivSlotOf(slot) ? civ.Relations().GetRelation(static_cast<ULONG>(slot))
+                           : classCivilization::RELATION_NONE;
 }
 inline bool AtWar(const classCivilization& civ, LONG slot) {
   return slot != civ.m_PlayerID && RelationTo(civ, slot) == classCivilization::RELATION_WAR;

@@ -14,13 +14,21 @@
 #include <vector>
 
 #include "ai/ai_civilization.h"
-#include "ai/ai_thread_checks.h"
 #include "ai/ai_military.h"
+#include "ai/ai_thread_checks.h"
 #include "core/debug_log.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_statistics.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_fleets.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -48,7 +56,7 @@ bool IsInOrbit(const classStarShip& ship) { return ship.m_pOrbitedPlanet != null
 // entries resolve without a walk each.
 std::unordered_map<LONG, classStarShip*> OwnShipsByIndex(LONG owner) {
   std::unordered_map<LONG, classStarShip*> out;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (ship->GetOwner() == owner) out.emplace(ship->GetIndex(), ship);
   return out;
@@ -58,7 +66,7 @@ std::unordered_map<LONG, classStarShip*> OwnShipsByIndex(LONG owner) {
 
 void CivAI::BuildShipMap() {
   m_ShipMap.clear();
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsStarbase() || ship->IsRemoved() || ship->GetOwner() != Civ().m_PlayerID || IsInOrbit(*ship))
       continue;
@@ -96,7 +104,7 @@ void CivAI::FormNewFleets() {
       if (found != ships.end() && !found->second->IsRemoved()) run.push_back(found->second);
     }
     if (run.size() < 2) continue;
-    CFleet* fleet = g_pGalaxy->FormFleetFromShips(tile.first, tile.second, run, Civ().m_PlayerID);
+    CFleet* fleet = g_pGalaxy->Fleets().FormFleetFromShips(tile.first, tile.second, run, Civ().m_PlayerID);
     if (fleet == nullptr || fleet->IsRemoved()) {
       for (classStarShip* ship : run) ship->SetFleetID(-1);
       continue;
@@ -107,9 +115,9 @@ void CivAI::FormNewFleets() {
 
 void CivAI::DisbandSurplusShips() {
   AssertNoAIRound();
-  const LONG year = g_pGalaxy->m_lYear;
+  const LONG year = g_pGalaxy->Calendar().m_lYear;
   if (year <= kLastYearWithoutDisbanding) return;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved() || ship->GetOwner() != Civ().m_PlayerID) continue;
     bool disband = false;
@@ -180,12 +188,12 @@ classColony* CivAI::ChooseShipyardColony() {
   LONG chosen = findWithin(false);
   if (chosen < 0) chosen = findWithin(true);
   if (chosen >= 0) m_ShipyardColony = chosen;
-  return g_pGalaxy->GetColony(m_ShipyardColony);
+  return g_pGalaxy->Objects().GetColony(m_ShipyardColony);
 }
 
 classColony* CivAI::GetShipyardColony() const {
   if (g_pGalaxy == nullptr || m_ShipyardColony < 0) return nullptr;
-  classColony* colony = g_pGalaxy->GetColony(m_ShipyardColony);
+  classColony* colony = g_pGalaxy->Objects().GetColony(m_ShipyardColony);
   return colony != nullptr && colony->GetOwner() == Civ().m_PlayerID ? colony : nullptr;
 }
 
@@ -199,7 +207,7 @@ void CivAI::AdvanceGovernment() {
                 {2, classGalaxy::SPECIAL_TECH_STAR_FED}};
   for (const auto& stage : stages) {
     if (Self().m_Government != stage.from) continue;
-    const LONG tech = g_pGalaxy->GetSpecialTechId(stage.tech);
+    const LONG tech = g_pGalaxy->Techs().GetSpecialTechId(stage.tech);
     // Leaving government 0 also schedules the first election for the next
     // turn (SetGovernment).
     if (tech >= 0 && Self().HasTech(tech)) Self().SetGovernment(stage.from + 1);
@@ -208,7 +216,7 @@ void CivAI::AdvanceGovernment() {
 }
 
 LONG CivAI::GetEffectiveCPUUsage() const {
-  return g_pGalaxy != nullptr && g_pGalaxy->m_lAIMaxCPU != 0 ? 100 : Self().m_CPUUsage;
+  return g_pGalaxy != nullptr && g_pGalaxy->Turn().m_lAIMaxCPU != 0 ? 100 : Self().m_CPUUsage;
 }
 
 classShipTypes* CivAI::FindRoleDesignByName(const char* name) const {
@@ -225,13 +233,13 @@ classPlanet* CivAI::FindNearestPlanetOfCiv(classCivilization* other, DWORD flags
   const LONG otherSlot = other->m_PlayerID;
   classPlanet* best = nullptr;
   DWORD bestDistance = 0;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != otherSlot) continue;
-    DWORD d = g_pGalaxy->GetDistanceToNearestPlanetOfCiv(static_cast<ULONG>(Civ().m_PlayerID), planet->GetTileX(),
-                                                         planet->GetTileY(), 0);
-    const LONG rank = other->m_ColonyRank[i];
-    if ((flags & 0x10) != 0 && rank > other->m_ColonyCount / 3) continue;
+    DWORD d = g_pGalaxy->Map().GetDistanceToNearestPlanetOfCiv(static_cast<ULONG>(Civ().m_PlayerID),
+                                                               planet->GetTileX(), planet->GetTileY(), 0);
+    const LONG rank = other->Statistics().m_ColonyRank[i];
+    if ((flags & 0x10) != 0 && rank > other->Planets().m_ColonyCount / 3) continue;
     if (static_cast<LONGLONG>(d) > limit) continue;
     // The other's three best colonies count at half their distance.
     if ((flags & 0x01) != 0 && rank < 4) d /= 2;

@@ -9,10 +9,10 @@
 #include <cassert>
 
 #include "core/debug_log.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_turn.h"
 
 inline void AssertNoAIRound() {
-  if (g_pGalaxy != nullptr && !g_pGalaxy->AreAIWorkersDone()) {
+  if (g_pGalaxy != nullptr && !g_pGalaxy->Turn().AreAIWorkersDone()) {
     _AssertMsg(__FILE__, __LINE__);
     assert(!"an AI main-thread step ran while an AI round was armed");
   }

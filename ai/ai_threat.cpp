@@ -12,7 +12,14 @@
 
 #include "ai/ai_civilization.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
@@ -37,7 +44,7 @@ struct ThreatCounts {
 };
 
 LONG NearestPlanetDistance(ULONG slot, const classStarShip& unit) {
-  const DWORD d = g_pGalaxy->GetDistanceToNearestPlanetOfCiv(slot, unit.GetTileX(), unit.GetTileY(), 0);
+  const DWORD d = g_pGalaxy->Map().GetDistanceToNearestPlanetOfCiv(slot, unit.GetTileX(), unit.GetTileY(), 0);
   // "None" is the largest distance; held where the comparisons stay sound.
   return static_cast<LONG>(std::min<DWORD>(d, 0x3FFFFFFF));
 }
@@ -46,10 +53,10 @@ ThreatCounts CountHumanForces(const classCivilization& self, LONG human) {
   ThreatCounts c;
   const ULONG own = static_cast<ULONG>(self.m_PlayerID);
   const ULONG theirs = static_cast<ULONG>(human);
-  for (classStarShip* unit = g_pGalaxy->GetFirstShip(); unit != nullptr;
+  for (classStarShip* unit = g_pGalaxy->Objects().GetFirstShip(); unit != nullptr;
        unit = static_cast<classStarShip*>(unit->GetNext())) {
     if (unit->IsRemoved() || unit->GetOwner() != human) continue;
-    const bool inZone = g_pGalaxy->GetZOCOwner(unit->GetTileX(), unit->GetTileY()) == self.m_PlayerID;
+    const bool inZone = g_pGalaxy->Map().GetZOCOwner(unit->GetTileX(), unit->GetTileY()) == self.m_PlayerID;
     const bool loose = unit->IsFleet() || !unit->IsInFleet();
     if (unit->CanInvade() && loose && !unit->HasOrders()) {
       const LONG d1 = NearestPlanetDistance(own, *unit);
@@ -66,7 +73,7 @@ ThreatCounts CountHumanForces(const classCivilization& self, LONG human) {
     const classStarbase* base = unit->IsStarbase() ? unit->GetStarbase() : nullptr;
     if (base != nullptr && unit->IsActive()) {
       if (base->m_lType == STARBASE_TYPE_MILITARY) {
-        const float r = g_pGalaxy->GetRangeDistance(own, unit->GetTileX(), unit->GetTileY());
+        const float r = g_pGalaxy->Map().GetRangeDistance(own, unit->GetTileX(), unit->GetTileY());
         const LONG d2 = NearestPlanetDistance(theirs, *unit);
         if (r < 8) ++c.close;
         if (r < static_cast<float>(d2)) ++c.ahead;
@@ -83,7 +90,7 @@ ThreatCounts CountHumanForces(const classCivilization& self, LONG human) {
     }
     if (unit->GetAttack(-1) > 0 && inZone && unit->IsActive() && !unit->IsStarbase() && !unit->HasOrders() &&
         loose) {
-      const float r = g_pGalaxy->GetRangeDistance(own, unit->GetTileX(), unit->GetTileY());
+      const float r = g_pGalaxy->Map().GetRangeDistance(own, unit->GetTileX(), unit->GetTileY());
       const LONG d2 = NearestPlanetDistance(theirs, *unit);
       if (r < 12 || static_cast<float>(d2) > r) {
         c.armed += unit->IsFleet() ? static_cast<CFleet*>(unit)->GetMemberCount() : 1;
@@ -97,8 +104,9 @@ ThreatCounts CountHumanForces(const classCivilization& self, LONG human) {
 
 LONG CountOwnPlanets(LONG slot) {
   LONG count = 0;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
-    if (const classPlanet* planet = g_pGalaxy->GetPlanet(i); planet != nullptr && planet->GetOwner() == slot)
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i)
+    if (const classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
+        planet != nullptr && planet->GetOwner() == slot)
       ++count;
   return count;
 }
@@ -113,13 +121,13 @@ LONG CivAI::AssessHumanThreat() {
   const LONG H = human->m_PlayerID;
   const ThreatCounts c = CountHumanForces(Civ(), H);
   const LONG P = CountOwnPlanets(Civ().m_PlayerID);
-  const double M = human->m_MilitaryMight;
+  const double M = human->Statistics().m_MilitaryMight;
   const double own = Self().m_MilitaryMight;
-  const LONG k = human->m_CivsDestroyed;
+  const LONG k = human->Statistics().m_CivsDestroyed;
   const DWORD u = m_PlanetsLostTo[H];
   const DWORD s = Self().GetMilitaryShare();
-  const DWORD sH = human->GetMilitaryShare();
-  const LONG sectors = g_pGalaxy->GetSectorsAcross();
+  const DWORD sH = human->Statistics().GetMilitaryShare();
+  const LONG sectors = g_pGalaxy->Settings().GetSectorsAcross();
   const bool top = Self().m_IntelligenceRating >= kWarnRating;
 
   LONG v = 0;
@@ -168,9 +176,11 @@ LONG CivAI::CalcEnemyMight() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-    if (civ == nullptr || civ == &Civ() || civ->m_CivType == CIV_TYPE_SPECIAL || civ->m_Eliminated != 0)
+    if (civ == nullptr || civ == &Civ() || civ->Identity().m_CivType == CIV_TYPE_SPECIAL ||
+        civ->Identity().m_Eliminated != 0)
       continue;
-    if (civ->GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) == RELATION_WAR) sum += civ->m_MilitaryMight;
+    if (civ->Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) == RELATION_WAR)
+      sum += civ->Statistics().m_MilitaryMight;
   }
   m_EnemyMight = ClampToLong(sum);
   return m_EnemyMight;
@@ -184,10 +194,10 @@ void CivAI::ScheduleWar(classCivilization* other) {
 }
 
 LONG CivAI::CountOwnedSectors() const {
-  const LONG sectors = g_pGalaxy->GetSectorsAcross();
+  const LONG sectors = g_pGalaxy->Settings().GetSectorsAcross();
   LONG count = 0;
   for (LONG i = 0; i < sectors; ++i)
     for (LONG j = 0; j < sectors; ++j)
-      if (g_pGalaxy->GetSectorOwner(i, j) == Civ().m_PlayerID) ++count;
+      if (g_pGalaxy->CivTurns().GetSectorOwner(i, j) == Civ().m_PlayerID) ++count;
   return count;
 }

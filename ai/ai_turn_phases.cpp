@@ -12,7 +12,19 @@
 #include "ai/ai_civilization.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/anomaly.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -50,7 +62,7 @@ constexpr LONG kRoleScout = 17;
 // no research) counts as more than any limit.
 bool NeedsMoreTurnsThan(classCivilization& civ, LONG target, LONG limit) {
   if (target < 0) return true;
-  const LONG turns = civ.GetTurnsToResearch(target);
+  const LONG turns = civ.Research().GetTurnsToResearch(target);
   return turns < 0 || turns > limit;
 }
 
@@ -72,10 +84,10 @@ const ProductionTurnRules& VorkashProductionRules() {
 void CivAI::PlanDiplomacyTurn() {
   // Minor races keep out of diplomacy; the menace, a minor-race type, does not.
   if (Self().m_CivType == CIV_TYPE_MINOR && Self().m_RaceID != RACE_ID_MENACE) return;
-  const LONG turn = g_pGalaxy->GetTurnNumber();
+  const LONG turn = g_pGalaxy->Calendar().GetTurnNumber();
   // Alternate turns by slot parity: half the empires each turn.
   if ((Civ().m_PlayerID & 1) == (turn & 1)) return;
-  const LONG sectors = g_pGalaxy->GetSectorsAcross();
+  const LONG sectors = g_pGalaxy->Settings().GetSectorsAcross();
   const LONG s = static_cast<LONG>(std::sqrt(static_cast<double>(turn + 1)));
   if (s < sectors && crt_rand() % (sectors - s) > kDiplomacyThinning) return;
   EvaluateDiplomacy();
@@ -86,17 +98,17 @@ void CivAI::PlanDiplomacyTurn() {
 void CivAI::PlanResearchTurn() {
   if (Self().m_Treasury < kForgivenDebt) Self().m_Treasury = 0;
   classGalaxy& galaxy = *g_pGalaxy;
-  const LONG turn = galaxy.GetTurnNumber();
-  const LONG year = galaxy.m_lYear;
+  const LONG turn = galaxy.Calendar().GetTurnNumber();
+  const LONG year = galaxy.Calendar().m_lYear;
   // Steps 3 and 4 look at the target the phase began with.
   const LONG target = Self().m_ResearchTarget;
   const bool majorType = Self().m_CivType == CIV_TYPE_MAJOR;
 
-  const bool extraPlanning =
-      (galaxy.m_lAIMaxCPU != 0 || Self().m_CPUUsage >= kHighCPUUsage || Self().m_IntelligenceRating > kHighRating) &&
-      target < 0 && turn > kMaxCPUTurn;
+  const bool extraPlanning = (galaxy.Turn().m_lAIMaxCPU != 0 || Self().m_CPUUsage >= kHighCPUUsage ||
+                              Self().m_IntelligenceRating > kHighRating) &&
+                             target < 0 && turn > kMaxCPUTurn;
   // Three slots share each month, so the refreshes spread over the year.
-  const bool ownMonth = m_DesignYear != year && galaxy.m_lMonth == Civ().m_PlayerID / 3 + 1;
+  const bool ownMonth = m_DesignYear != year && galaxy.Calendar().m_lMonth == Civ().m_PlayerID / 3 + 1;
   const bool ownPeriod = turn % (Civ().m_PlayerID + 20) == 0 && majorType;
   const bool noColonyShip = GetRoleDesign(kRoleColonyShip) == nullptr;
   const bool noDefender = GetRoleDesign(kRoleDefender) == nullptr && year > kDefenderYear &&
@@ -124,8 +136,8 @@ void CivAI::PlanResearchTurn() {
   } cures[] = {{classGalaxy::EVENT_PLAGUE, classGalaxy::SPECIAL_TECH_PLAGUE_CURE},
                {classGalaxy::EVENT_DISEASE, classGalaxy::SPECIAL_TECH_DISEASE_CURE}};
   for (const auto& cure : cures) {
-    if (galaxy.m_EventState[cure.event] != 1) continue;
-    const LONG cureTech = galaxy.GetSpecialTechId(cure.cure);
+    if (galaxy.Events().m_EventState[cure.event] != 1) continue;
+    const LONG cureTech = galaxy.Techs().GetSpecialTechId(cure.cure);
     if (cureTech >= 0 && Self().HasTech(cureTech)) continue;
     if (NeedsMoreTurnsThan(Civ(), target, kCureResearchTurns)) ChooseResearch();
   }
@@ -145,42 +157,43 @@ void CivAI::PlanProductionTurn() { RunProductionTurn(Civ(), BaseProductionRules(
 void classAICivilization_Vorkash::PlanProductionTurn() { RunProductionTurn(*this, VorkashProductionRules()); }
 
 void RunProductionTurn(classCivilization& civ, const ProductionTurnRules& rules) {
-  if (civ.m_CivType == CIV_TYPE_REBELS || civ.m_CivType == CIV_TYPE_SPECIAL) return;
+  if (civ.Identity().m_CivType == CIV_TYPE_REBELS || civ.Identity().m_CivType == CIV_TYPE_SPECIAL) return;
   TakeColonisationCensus(civ, rules, true);
-  if (civ.GetRoleDesign(kRoleColonyShip) == nullptr) civ.ChooseShipyardColony();
+  if (civ.AI().GetRoleDesign(kRoleColonyShip) == nullptr) civ.AI().ChooseShipyardColony();
 
-  civ.ProcessColonyProduction();
-  civ.ChooseColonyProject(nullptr);
-  if ((g_pGalaxy->GetTurnNumber() + 1) % rules.refitPeriod == 0 && civ.m_IntelligenceRating >= kRefitRating)
-    civ.RefitOldShips();
+  civ.AI().ProcessColonyProduction();
+  civ.AI().ChooseColonyProject(nullptr);
+  if ((g_pGalaxy->Calendar().GetTurnNumber() + 1) % rules.refitPeriod == 0 &&
+      civ.Race().m_IntelligenceRating >= kRefitRating)
+    civ.AI().RefitOldShips();
 }
 
 void TakeColonisationCensus(classCivilization& civ, const ProductionTurnRules& rules, bool abandonLifeless) {
   classGalaxy& galaxy = *g_pGalaxy;
   const LONG slot = civ.m_PlayerID;
   const ULONG ownSlot = static_cast<ULONG>(slot);
-  classCivilization::AICensus& census = civ.m_AICensus;
-  census = classCivilization::AICensus{};
-  civ.m_CensusColonisable = 0;
+  CivAI::AICensus& census = civ.AI().m_AICensus;
+  census = CivAI::AICensus{};
+  civ.AI().m_CensusColonisable = 0;
 
-  const float resourceRange = rules.resourceRange(galaxy.GetSectorsAcross());
+  const float resourceRange = rules.resourceRange(galaxy.Settings().GetSectorsAcross());
   for (LONG i = 0; i < MAX_RESOURCES; ++i) {
-    classResource* resource = galaxy.GetResource(i);
+    classResource* resource = galaxy.Objects().GetResource(i);
     if (resource == nullptr) continue;
-    const float d = galaxy.GetRangeDistance(ownSlot, resource->GetTileX(), resource->GetTileY());
+    const float d = galaxy.Map().GetRangeDistance(ownSlot, resource->GetTileX(), resource->GetTileY());
     if (d <= resourceRange && resource->GetOwner() < 0) ++census.freeResources;
   }
 
-  const LONG planets = galaxy.GetPlanetCount();
+  const LONG planets = galaxy.Objects().GetPlanetCount();
   for (LONG i = 0; i < planets; ++i)
-    if (classPlanet* planet = galaxy.GetPlanet(i)) planet->m_AIColonyShipsHeading[slot] = 0;
+    if (classPlanet* planet = galaxy.Objects().GetPlanet(i)) planet->m_AIColonyShipsHeading[slot] = 0;
   // The star counts are this census's too: left standing they would only
   // grow from turn to turn.
-  for (LONG i = 0; i < galaxy.GetStarCount(); ++i)
-    if (classStar* star = galaxy.GetStar(i)) star->m_AIShipsAtStar[slot] = 0;
+  for (LONG i = 0; i < galaxy.Objects().GetStarCount(); ++i)
+    if (classStar* star = galaxy.Objects().GetStar(i)) star->m_AIShipsAtStar[slot] = 0;
 
   LONG freeColonyShips = 0;
-  for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved() || ship->GetOwner() != slot) continue;
     if (ship->HasAbilityFlags(SHIP_ABILITY_COLONIZE)) {
@@ -202,20 +215,20 @@ void TakeColonisationCensus(classCivilization& civ, const ProductionTurnRules& r
     }
   }
 
-  if (const classShipTypes* colonyDesign = civ.GetRoleDesign(kRoleColonyShip)) {
+  if (const classShipTypes* colonyDesign = civ.AI().GetRoleDesign(kRoleColonyShip)) {
     const float reach = static_cast<float>(colonyDesign->GetRange() + 2);
-    const bool seesAll = civ.m_IntelligenceRating > kSeeAllPlanetsRating;
+    const bool seesAll = civ.Race().m_IntelligenceRating > kSeeAllPlanetsRating;
     for (LONG i = 0; i < planets; ++i) {
-      classPlanet* planet = galaxy.GetPlanet(i);
+      classPlanet* planet = galaxy.Objects().GetPlanet(i);
       if (planet == nullptr) continue;
       const LONG planetClass = planet->GetEffectivePlanetClass();
       const LONG kind = planet->GetHabitabilityType();
       const LONG owner = planet->GetOwner();
-      const float distance = galaxy.GetRangeDistance(ownSlot, planet->GetTileX(), planet->GetTileY());
+      const float distance = galaxy.Map().GetRangeDistance(ownSlot, planet->GetTileX(), planet->GetTileY());
       if ((seesAll || planet->IsSeenBy(slot)) && planetClass > 1 && planet->GetColony() == nullptr &&
           (owner < 0 || owner == slot) && planet->m_AIColonyShipsHeading[slot] == 0 && distance < reach) {
-        if (civ.CanColonize(planet, false)) {
-          ++civ.m_CensusColonisable;
+        if (civ.Planets().CanColonize(planet, false)) {
+          ++civ.AI().m_CensusColonisable;
         } else if (kind > 1 && kind < 7) {
           ++census.weight[kind];
           if (planetClass > kLargePlanetClass && distance < kNearRange)
@@ -226,8 +239,8 @@ void TakeColonisationCensus(classCivilization& civ, const ProductionTurnRules& r
       if (owner == slot && kind > 1 && kind < 7) census.weight[kind] += kOwnPlanetWeight;
       // A colony on a world that no longer supports life is given up.
       if (abandonLifeless && owner == slot && planet->GetColony() != nullptr && planetClass == 0)
-        galaxy.AbandonPlanet(i);
+        galaxy.Ownership().AbandonPlanet(i);
     }
   }
-  if (freeColonyShips >= civ.m_CensusColonisable) civ.m_CensusColonisable = 0;
+  if (freeColonyShips >= civ.AI().m_CensusColonisable) civ.AI().m_CensusColonisable = 0;
 }

@@ -11,8 +11,19 @@
 #include "ai/ai_military.h"
 #include "ai/role_designs.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -70,15 +81,16 @@ LONG CountFriendlyMajors(const classCivilization& civ) {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
     if (static_cast<LONG>(slot) == civ.m_PlayerID) continue;
     const classCivilization* other = g_pGalaxy->GetCivilization(slot);
-    if (other != nullptr && !other->m_Eliminated &&
-        static_cast<LONG>(other->GetRelation(static_cast<ULONG>(civ.m_PlayerID))) > kFriendlyRelation)
+    if (other != nullptr && !other->Identity().m_Eliminated &&
+        static_cast<LONG>(other->Relations().GetRelation(static_cast<ULONG>(civ.m_PlayerID))) >
+            kFriendlyRelation)
       ++count;
   }
   return count;
 }
 
 LONG RivalStrength(const classCivilization& civ) {
-  const LONG slot = g_pGalaxy->GetLeadingCivExcept(static_cast<ULONG>(civ.m_PlayerID));
+  const LONG slot = g_pGalaxy->Ratings().GetLeadingCivExcept(static_cast<ULONG>(civ.m_PlayerID));
   const classCivilization* rival = slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   classStarShip* ship = rival != nullptr ? GetStrongestShip(*rival, false) : nullptr;
   return ship != nullptr ? ship->GetAttack(-1) + ship->GetDefense(-1) : -1;
@@ -86,7 +98,7 @@ LONG RivalStrength(const classCivilization& civ) {
 
 Terms TermsFor(classCivilization& civ, classColony& colony, classPlanet& planet, const ProductionPass& pass) {
   classGalaxy& galaxy = *g_pGalaxy;
-  const classCivilization::AICensus& census = civ.m_AICensus;
+  const CivAI::AICensus& census = civ.AI().m_AICensus;
   return Terms{civ,
                colony,
                planet,
@@ -94,33 +106,33 @@ Terms TermsFor(classCivilization& civ, classColony& colony, classPlanet& planet,
                planet.GetEffectivePlanetClass(),
                planet.IsDefended(),
                IsDefenceAdequate(civ, colony, pass),
-               static_cast<LONG>(civ.GetMilitaryShare()),
-               civ.m_MilitaryMight,
+               static_cast<LONG>(civ.Statistics().GetMilitaryShare()),
+               civ.Statistics().m_MilitaryMight,
                pass.enemyMight,
-               civ.m_NumInvasionShips,
-               civ.m_InvasionOpportunity,
+               civ.AI().m_NumInvasionShips,
+               civ.AI().m_InvasionOpportunity,
                classPlanet::MAX_ORBIT_SLOTS - planet.CountFreeOrbitSlots(),
-               civ.m_ColonyCount,
-               galaxy.m_lYear,
-               galaxy.GetTurnNumber(),
+               civ.Planets().m_ColonyCount,
+               galaxy.Calendar().m_lYear,
+               galaxy.Calendar().GetTurnNumber(),
                colony.m_lMilitaryProduction + colony.m_lBankedMilitary,
                census.scouts,
-               civ.m_MilitaryStanding,
-               civ.GetRank(0),
-               civ.m_CensusColonisable,
+               civ.Statistics().m_MilitaryStanding,
+               civ.Statistics().GetRank(0),
+               civ.AI().m_CensusColonisable,
                census.colonyShips,
                census.freighters,
                census.idleConstructors,
                census.spaceTrucks,
                census.freeResources,
-               civ.m_NumMission13Ships,
-               civ.m_NumTradeRoutes,
-               civ.GetMaxTradeRoutes(),
+               civ.AI().m_NumMission13Ships,
+               civ.TradeRoutes().m_NumTradeRoutes,
+               civ.TradeRoutes().GetMaxTradeRoutes(),
                CountFriendlyMajors(civ) > 0,
-               galaxy.GetSectorsAcross(),
-               galaxy.GetAsteroidFieldCount(),
-               civ.m_Treasury,
-               civ.m_IntelligenceRating};
+               galaxy.Settings().GetSectorsAcross(),
+               galaxy.Objects().GetAsteroidFieldCount(),
+               civ.Treasury().m_Treasury,
+               civ.Race().m_IntelligenceRating};
 }
 
 // w x factor, truncated.
@@ -411,7 +423,7 @@ RoleWeights VorkashWeights(const Terms& t) {
   w[AI_ROLE_CRUISER] = GeneralCruiser(t, 35);
   if (!t.A) {
     if (t.e == 0) w[AI_ROLE_CRUISER] += 20;
-    if (t.v > 100 && t.D && t.civ.GetRoleDesign(AI_ROLE_CRUISER) == nullptr) w[AI_ROLE_DEFENDER] += 20;
+    if (t.v > 100 && t.D && t.civ.AI().GetRoleDesign(AI_ROLE_CRUISER) == nullptr) w[AI_ROLE_DEFENDER] += 20;
     if (t.v > 10) w[AI_ROLE_DEFENDER] += 20;
     if (t.D && t.v > 0) w[AI_ROLE_DEFENDER] += 20;
     if (t.D && t.v / 10 < t.e) w[AI_ROLE_DEFENDER] += 20;
@@ -505,7 +517,7 @@ RoleWeights DiplomatWeights(const Terms& t) {
   w[AI_ROLE_TRANSPORT] = Transport(t, kOpenTransport);
   w[AI_ROLE_FIGHTER] = GeneralFighter(t);
   w[AI_ROLE_BATTLESHIP] = DiplomatBattleship(t);
-  if (!t.A && t.v > 100 && t.D && t.civ.GetRoleDesign(AI_ROLE_CRUISER) == nullptr)
+  if (!t.A && t.v > 100 && t.D && t.civ.AI().GetRoleDesign(AI_ROLE_CRUISER) == nullptr)
     w[AI_ROLE_BATTLESHIP] += 90;
   w[AI_ROLE_DREADNOUGHT] = GeneralDreadnought(t, rankOne, true);
   if (t.routes + t.freighters < t.maxRoutes && t.friendlyMajor && t.e == 0 && t.D && t.colonisable == 0)
@@ -587,7 +599,7 @@ constexpr ScoutRules kCrazyScouts{100, false, -1, false, false, false, -1};
 RoleWeights CrazyWeights(const Terms& t) {
   RoleWeights w = GeneralWeights(t);
   if (!t.A) {
-    if (t.v > 100 && t.D && t.civ.GetRoleDesign(AI_ROLE_CRUISER) == nullptr) w[AI_ROLE_DEFENDER] += 90;
+    if (t.v > 100 && t.D && t.civ.AI().GetRoleDesign(AI_ROLE_CRUISER) == nullptr) w[AI_ROLE_DEFENDER] += 90;
     if (t.v > 10) w[AI_ROLE_DEFENDER] += 50;
     if (t.D && t.v > 0) w[AI_ROLE_DEFENDER] += 50;
     if (t.D && t.v / 10 < t.e) w[AI_ROLE_DEFENDER] += 80;
@@ -682,7 +694,7 @@ RoleWeights MorVaneWeights(const Terms& t) {
 
 RoleWeights MinorRaceWeights(const Terms& t) {
   RoleWeights w{};
-  const bool strongAIs = t.T < 10 && g_pGalaxy->GetAverageAIIntelligence() > 79;
+  const bool strongAIs = t.T < 10 && g_pGalaxy->Ratings().GetAverageAIIntelligence() > 79;
   if (strongAIs) {
     w[AI_ROLE_COLONY_SHIP] += 20;
     w[AI_ROLE_SCOUT] += 20;
@@ -722,7 +734,7 @@ RoleWeights MinorRaceWeights(const Terms& t) {
 
 void ZeroUnbuildable(const Terms& t, RoleWeights& w) {
   for (int role = 0; role < NUM_PRODUCTION_ROLES; ++role)
-    if (t.civ.GetRoleDesign(role) == nullptr) w[role] = 0;
+    if (t.civ.AI().GetRoleDesign(role) == nullptr) w[role] = 0;
   if (t.idleConstructors > t.sectors) w[AI_ROLE_CONSTRUCTOR] = 0;
   if (t.routes > t.maxRoutes) w[AI_ROLE_FREIGHTER] = 0;
   if (t.H > t.sectors && t.H > t.P) w[AI_ROLE_TRANSPORT] = 0;
@@ -737,9 +749,11 @@ void ScaleGroup(RoleWeights& w, double factor) {
   for (int role : kWarshipGroup) Scale(w[role], factor);
 }
 
-double TraitFactor(const Terms& t) { return std::pow(static_cast<double>(t.civ.m_AITraits[1]), 0.25); }
+double TraitFactor(const Terms& t) { return std::pow(static_cast<double>(t.civ.AI().m_AITraits[1]), 0.25); }
 
-bool PoorInColonies(const Terms& t) { return t.civ.m_GrossIncome < t.pass.colonyUpkeep && t.treasury < 5000; }
+bool PoorInColonies(const Terms& t) {
+  return t.civ.Treasury().m_GrossIncome < t.pass.colonyUpkeep && t.treasury < 5000;
+}
 
 // The end of every scaling: the colony-ship rule, and small worlds and
 // small production build no capital ships.
@@ -756,8 +770,8 @@ void ScaleTail(const Terms& t, RoleWeights& w, LONG smallDivisor) {
 }
 
 void ScaleByThreat(const Terms& t, RoleWeights& w, bool defender) {
-  if (t.civ.m_HumanThreat <= 20) return;
-  const double k = static_cast<double>(t.civ.m_HumanThreat) * 0.01 + 1.0;
+  if (t.civ.AI().m_HumanThreat <= 20) return;
+  const double k = static_cast<double>(t.civ.AI().m_HumanThreat) * 0.01 + 1.0;
   Scale(w[AI_ROLE_TRANSPORT], k * 0.5);
   ScaleGroup(w, k);
   if (defender) Scale(w[AI_ROLE_DEFENDER], k);
@@ -773,8 +787,8 @@ struct DefenderScaling {
 
 // General's rules 4.1 to 4.7.
 void ScaleGeneralMiddle(const Terms& t, RoleWeights& w, DefenderScaling defender) {
-  const LONG civs = g_pGalaxy->GetCivCount();
-  if (t.civ.m_AITraits[1] > 4) {
+  const LONG civs = g_pGalaxy->Empires().GetCivCount();
+  if (t.civ.AI().m_AITraits[1] > 4) {
     const double f = TraitFactor(t);
     ScaleGroup(w, f);
     Scale(w[AI_ROLE_TRANSPORT], f);
@@ -812,7 +826,9 @@ void ScaleGeneral(const Terms& t, RoleWeights& w, bool crazy) {
   ScaleTail(t, w, 3);
 }
 
-bool EnemyWarshipsNear(const Terms& t) { return t.civ.AreEnemyWarshipsNear(t.planet.GetSectorKey()) != 0; }
+bool EnemyWarshipsNear(const Terms& t) {
+  return t.civ.AI().AreEnemyWarshipsNear(t.planet.GetSectorKey()) != 0;
+}
 
 void ScaleVorkash(const Terms& t, RoleWeights& w) {
   if (t.o <= 89) {
@@ -835,8 +851,8 @@ void ScaleVorkash(const Terms& t, RoleWeights& w) {
 }
 
 void ScaleDiplomat(const Terms& t, RoleWeights& w) {
-  const LONG civs = g_pGalaxy->GetCivCount();
-  if (t.civ.m_AITraits[1] > 4) {
+  const LONG civs = g_pGalaxy->Empires().GetCivCount();
+  if (t.civ.AI().m_AITraits[1] > 4) {
     const double f = TraitFactor(t);
     ScaleGroup(w, f);
     Scale(w[AI_ROLE_TRANSPORT], f);
@@ -857,7 +873,7 @@ void ScaleDiplomat(const Terms& t, RoleWeights& w) {
     Scale(w[AI_ROLE_DREADNOUGHT], 3.0);
   }
   if (t.rank > civs / 2 + 1 && t.H >= t.c) ScaleGroup(w, 1.5);
-  if (t.e > 50 && t.civ.m_HumanThreat > 20) {
+  if (t.e > 50 && t.civ.AI().m_HumanThreat > 20) {
     Scale(w[AI_ROLE_ESCORT], 1.5);
     Scale(w[AI_ROLE_TRANSPORT], 1.5);
     ScaleGroup(w, 1.5);
@@ -872,7 +888,7 @@ void ScaleDiplomat(const Terms& t, RoleWeights& w) {
 }
 
 void ScaleMorVane(const Terms& t, RoleWeights& w) {
-  if (t.civ.m_AITraits[1] > 4) {
+  if (t.civ.AI().m_AITraits[1] > 4) {
     const double f = TraitFactor(t);
     Scale(w[AI_ROLE_ATTACKER], f);
     Scale(w[AI_ROLE_TRANSPORT], f);
@@ -883,7 +899,7 @@ void ScaleMorVane(const Terms& t, RoleWeights& w) {
 }
 
 void ScaleMinorRace(const Terms& t, RoleWeights& w) {
-  if (t.civ.m_AITraits[1] > 4) {
+  if (t.civ.AI().m_AITraits[1] > 4) {
     const double f = TraitFactor(t);
     for (int role : {AI_ROLE_ATTACKER, AI_ROLE_FIGHTER, AI_ROLE_DREADNOUGHT}) Scale(w[role], f);
   }
@@ -1003,13 +1019,13 @@ Winner Draw(const Terms& t, const RoleWeights& w) {
 // cost and the treasury pays.
 void Buy(classCivilization& civ, classColony& colony, LONGLONG price) {
   if (colony.PurchaseShip(static_cast<LONG>(std::clamp<LONGLONG>(price, 0, 2147483647))) != 0)
-    civ.AddTreasury(-price);
+    civ.Treasury().AddTreasury(-price);
 }
 
 void PurchaseGeneral(const Terms& t, int role, LONGLONG g) {
   const LONGLONG k = t.colony.m_lProjectCost;
   const LONGLONG p = t.colony.m_lMilitaryProgress;
-  const LONGLONG treasury = t.civ.m_Treasury;
+  const LONGLONG treasury = t.civ.Treasury().m_Treasury;
   const LONG r = t.rating;
   const bool diplomat = t.pass.rules == ProductionRules::Diplomat;
   const LONGLONG left = k - p;
@@ -1041,7 +1057,7 @@ void PurchaseMinorRace(const Terms& t, int role, LONGLONG g) {
   if (g <= 150) return;
   const LONGLONG k = t.colony.m_lProjectCost;
   const LONGLONG left = k - t.colony.m_lMilitaryProgress;
-  const LONGLONG treasury = t.civ.m_Treasury;
+  const LONGLONG treasury = t.civ.Treasury().m_Treasury;
   if (50 * k < treasury && role != AI_ROLE_SCOUT) return Buy(t.civ, t.colony, 10 * left);
   if (20 * k < treasury && t.rating > 30 && (t.y == kFirstYear || role == AI_ROLE_DEFENDER))
     return Buy(t.civ, t.colony, 7 * left);
@@ -1061,11 +1077,12 @@ void BuildAndBuy(Terms& t, const Winner& winner) {
   if (!QuotaRules(rules) && t.o > 400 && t.D && role != AI_ROLE_CONSTRUCTOR) return;
 
   classCivilization& civ = t.civ;
-  const LONG built = t.colony.BuildShip(civ.GetRoleDesign(role), role);
+  const LONG built = t.colony.BuildShip(civ.AI().GetRoleDesign(role), role);
   if (role == AI_ROLE_TRANSPORT || (role == AI_ROLE_SPORE_SHIP && rules != ProductionRules::Vorkash))
-    ++civ.m_NumInvasionShips;
-  if (role == AI_ROLE_CONSTRUCTOR && civ.m_AICensus.freeResources > 0) --civ.m_AICensus.freeResources;
-  if (role == AI_ROLE_COLONY_SHIP) --civ.m_CensusColonisable;
+    ++civ.AI().m_NumInvasionShips;
+  if (role == AI_ROLE_CONSTRUCTOR && civ.AI().m_AICensus.freeResources > 0)
+    --civ.AI().m_AICensus.freeResources;
+  if (role == AI_ROLE_COLONY_SHIP) --civ.AI().m_CensusColonisable;
   // A refused build orders nothing, so nothing is paid for.
   if (built == 0) return;
 
@@ -1111,10 +1128,11 @@ ProductionPass BeginProductionPass(classCivilization& civ, ProductionRules rules
   pass.rivalCached = cacheRival;
   if (cacheRival && (rules == ProductionRules::Diplomat || rules == ProductionRules::Crazy))
     pass.rivalStrength = RivalStrength(civ);
-  pass.enemyMight = civ.CalcEnemyMight();
-  const LONGLONG upkeep = civ.CalcShipMaintenance();
-  pass.upkeepShare = static_cast<LONG>(upkeep * 100 / (static_cast<LONGLONG>(civ.m_GrossIncome) + 1));
-  pass.colonyUpkeep = civ.CalcColonyMaintenance();
+  pass.enemyMight = civ.AI().CalcEnemyMight();
+  const LONGLONG upkeep = civ.Treasury().CalcShipMaintenance();
+  pass.upkeepShare =
+      static_cast<LONG>(upkeep * 100 / (static_cast<LONGLONG>(civ.Treasury().m_GrossIncome) + 1));
+  pass.colonyUpkeep = civ.Treasury().CalcColonyMaintenance();
   return pass;
 }
 
@@ -1175,10 +1193,10 @@ void RunAIColonyProduction(classCivilization& civ, ProductionRules rules, bool c
   if (g_pGalaxy == nullptr) return;
   classGalaxy& galaxy = *g_pGalaxy;
   const ProductionPass pass = BeginProductionPass(civ, rules, cacheRival);
-  const bool timesProjects = civ.GetEffectiveCPUUsage() > 0 && civ.m_IntelligenceRating > 50;
-  const LONG planets = galaxy.GetPlanetCount();
+  const bool timesProjects = civ.AI().GetEffectiveCPUUsage() > 0 && civ.Race().m_IntelligenceRating > 50;
+  const LONG planets = galaxy.Objects().GetPlanetCount();
   for (LONG i = 0; i < planets; ++i) {
-    classColony* colony = galaxy.GetColony(i);
+    classColony* colony = galaxy.Objects().GetColony(i);
     if (colony == nullptr || colony->m_lOwner != civ.m_PlayerID || colony->m_lStarport == 0) continue;
     classPlanet* planet = colony->GetPlanet();
     if (planet == nullptr) continue;
@@ -1216,7 +1234,7 @@ namespace {
 
 // Builds the role's design at the colony; the design when it was ordered.
 classShipTypes* Order(classCivilization& civ, classColony& colony, int role, LONG aiRole) {
-  classShipTypes* design = civ.GetRoleDesign(role);
+  classShipTypes* design = civ.AI().GetRoleDesign(role);
   if (design == nullptr || colony.BuildShip(design, aiRole) == 0) return nullptr;
   return design;
 }
@@ -1228,14 +1246,15 @@ LONGLONG Remaining(const classColony& colony) {
 void PlainColony(classCivilization& civ, classColony& colony, classPlanet& planet,
                  const ProductionPass& pass) {
   classGalaxy& galaxy = *g_pGalaxy;
-  const LONG rating = civ.m_IntelligenceRating;
+  const LONG rating = civ.Race().m_IntelligenceRating;
   const bool defended = planet.IsDefended();
-  const LONGLONG treasury = civ.m_Treasury;
-  const LONG share = static_cast<LONG>(civ.GetMilitaryShare());
+  const LONGLONG treasury = civ.Treasury().m_Treasury;
+  const LONG share = static_cast<LONG>(civ.Statistics().GetMilitaryShare());
 
-  if (civ.m_CensusColonisable > 0 && galaxy.m_lYear < 2250 && civ.m_CivType == CIV_TYPE_MAJOR) {
+  if (civ.AI().m_CensusColonisable > 0 && galaxy.Calendar().m_lYear < 2250 &&
+      civ.Identity().m_CivType == CIV_TYPE_MAJOR) {
     const bool ordered = Order(civ, colony, AI_ROLE_COLONY_SHIP, AI_ROLE_COLONY_SHIP) != nullptr;
-    --civ.m_CensusColonisable;
+    --civ.AI().m_CensusColonisable;
     if (ordered && crt_rand() % (rating + 1) > 50) {
       const LONGLONG left = Remaining(colony);
       if (treasury > 7 * left)
@@ -1245,7 +1264,7 @@ void PlainColony(classCivilization& civ, classColony& colony, classPlanet& plane
     }
     return;
   }
-  if (civ.m_CensusColonisable > 0 && defended) {
+  if (civ.AI().m_CensusColonisable > 0 && defended) {
     Order(civ, colony, AI_ROLE_COLONY_SHIP, AI_ROLE_COLONY_SHIP);
     return;
   }
@@ -1254,50 +1273,51 @@ void PlainColony(classCivilization& civ, classColony& colony, classPlanet& plane
       Buy(civ, colony, 10 * Remaining(colony));
     return;
   }
-  const LONG p = civ.m_InvasionOpportunity;
-  if (p != 0 && civ.m_NumInvasionShips <= 2 * p + 2 && crt_rand() % (share + 1) > 7 && crt_rand() % 3 == 1) {
+  const LONG p = civ.AI().m_InvasionOpportunity;
+  if (p != 0 && civ.AI().m_NumInvasionShips <= 2 * p + 2 && crt_rand() % (share + 1) > 7 &&
+      crt_rand() % 3 == 1) {
     Order(civ, colony, AI_ROLE_TRANSPORT, AI_ROLE_TRANSPORT);
     return;
   }
-  const LONGLONG might = civ.m_MilitaryMight;
+  const LONGLONG might = civ.Statistics().m_MilitaryMight;
   const LONGLONG ratio = might * 100 / (static_cast<LONGLONG>(pass.enemyMight) + 1);
-  classShipTypes* battleship = civ.GetRoleDesign(AI_ROLE_BATTLESHIP);
+  classShipTypes* battleship = civ.AI().GetRoleDesign(AI_ROLE_BATTLESHIP);
   if ((ratio < 400 || share < 80) && battleship != nullptr && pass.upkeepShare < 50 && crt_rand() % 10 < 5 &&
       static_cast<DWORD>(colony.CalcTurnsToBuildShip(battleship, 0)) < 100u) {
     // A rating of 0 (the pirates' default) draws against 1, not 0.
     if (colony.BuildShip(battleship, AI_ROLE_ATTACKER) != 0 && crt_rand() % std::max<LONG>(rating, 1) > 20) {
-      const double s = std::sqrt(std::max(0.0, 120.0 - static_cast<double>(galaxy.m_lDifficulty)));
+      const double s = std::sqrt(std::max(0.0, 120.0 - static_cast<double>(galaxy.Settings().m_lDifficulty)));
       const LONGLONG left = Remaining(colony);
       const double price = s * static_cast<double>(left);
-      if (static_cast<double>(civ.m_Treasury) > price) {
+      if (static_cast<double>(civ.Treasury().m_Treasury) > price) {
         Buy(civ, colony, static_cast<LONGLONG>(price));
         return;
       }
-      if (rating > 90 && civ.m_Treasury > 2 * left) {
+      if (rating > 90 && civ.Treasury().m_Treasury > 2 * left) {
         Buy(civ, colony, 2 * left);
         return;
       }
     }
     // Not bought: the rules below may still replace it.
   }
-  if (civ.GetRoleDesign(AI_ROLE_FREIGHTER) != nullptr && crt_rand() % 10 == 3 &&
-      civ.m_NumTradeRoutes < civ.GetMaxTradeRoutes()) {
+  if (civ.AI().GetRoleDesign(AI_ROLE_FREIGHTER) != nullptr && crt_rand() % 10 == 3 &&
+      civ.TradeRoutes().m_NumTradeRoutes < civ.TradeRoutes().GetMaxTradeRoutes()) {
     if (Order(civ, colony, AI_ROLE_FREIGHTER, AI_ROLE_FREIGHTER) != nullptr &&
-        crt_rand() % (rating + 10) > 30 && civ.m_Treasury > Remaining(colony))
+        crt_rand() % (rating + 10) > 30 && civ.Treasury().m_Treasury > Remaining(colony))
       Buy(civ, colony, 5 * static_cast<LONGLONG>(colony.m_lProjectCost) - colony.m_lMilitaryProgress);
     return;
   }
-  if (civ.GetRoleDesign(AI_ROLE_ATTACKER) != nullptr && (ratio < 300 || share < 25) &&
+  if (civ.AI().GetRoleDesign(AI_ROLE_ATTACKER) != nullptr && (ratio < 300 || share < 25) &&
       pass.upkeepShare < 60 && crt_rand() % 6 == 1) {
     Order(civ, colony, AI_ROLE_ATTACKER, AI_ROLE_ATTACKER);
     return;
   }
-  if (civ.GetRoleDesign(AI_ROLE_FIGHTER) != nullptr && (ratio < 300 || share < 20) && pass.upkeepShare < 70 &&
-      crt_rand() % 8 == 1) {
+  if (civ.AI().GetRoleDesign(AI_ROLE_FIGHTER) != nullptr && (ratio < 300 || share < 20) &&
+      pass.upkeepShare < 70 && crt_rand() % 8 == 1) {
     Order(civ, colony, AI_ROLE_FIGHTER, AI_ROLE_ATTACKER);
     return;
   }
-  if (civ.GetRoleDesign(AI_ROLE_CRUISER) != nullptr && crt_rand() % 4 == 2 &&
+  if (civ.AI().GetRoleDesign(AI_ROLE_CRUISER) != nullptr && crt_rand() % 4 == 2 &&
       static_cast<LONG>(planet.m_ulOrbitalDefense) < colony.m_lPopulation / 1000)
     Order(civ, colony, AI_ROLE_CRUISER, AI_ROLE_CRUISER);
 }
@@ -1308,9 +1328,9 @@ void CivAI::ProcessColonyProduction() {
   if (g_pGalaxy == nullptr) return;
   classGalaxy& galaxy = *g_pGalaxy;
   const ProductionPass pass = BeginProductionPass(Civ(), ProductionRules::General, false);
-  const LONG planets = galaxy.GetPlanetCount();
+  const LONG planets = galaxy.Objects().GetPlanetCount();
   for (LONG i = 0; i < planets; ++i) {
-    classColony* colony = galaxy.GetColony(i);
+    classColony* colony = galaxy.Objects().GetColony(i);
     if (colony == nullptr || colony->m_lOwner != Civ().m_PlayerID) continue;
     classPlanet* planet = colony->GetPlanet();
     if (planet == nullptr) continue;

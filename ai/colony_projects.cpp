@@ -12,8 +12,16 @@
 #include "core/game_state_lock.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scenario.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -130,9 +138,9 @@ bool IsSpecialType(LONG type) {
 template <typename Visit>
 void ForEachOwnColony(classCivilization& civ, Visit&& visit) {
   classGalaxy& galaxy = *g_pGalaxy;
-  const LONG planets = galaxy.GetPlanetCount();
+  const LONG planets = galaxy.Objects().GetPlanetCount();
   for (LONG i = 0; i < planets; ++i) {
-    classPlanet* planet = galaxy.GetPlanet(i);
+    classPlanet* planet = galaxy.Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != civ.m_PlayerID) continue;
     classColony* colony = planet->GetColony();
     if (colony == nullptr) continue;
@@ -278,10 +286,11 @@ class ScoredChooser {
  public:
   ScoredChooser(classCivilization& civ, const ScoredProjectRules& rules, const RecordList& records)
       : m_civ(civ), m_rules(rules), m_records(records), m_galaxy(*g_pGalaxy) {
-    const DWORD divisor = static_cast<DWORD>(civ.m_ColonyCount) + 1u;
+    const DWORD divisor = static_cast<DWORD>(civ.Planets().m_ColonyCount) + 1u;
     m_t = divisor != 0 ? rules.tNumerator / divisor : 0;
-    m_weights = rules.lateWeights != nullptr && m_galaxy.GetTurnNumber() >= rules.lateTurn ? rules.lateWeights
-                                                                                           : rules.weights;
+    m_weights = rules.lateWeights != nullptr && m_galaxy.Calendar().GetTurnNumber() >= rules.lateTurn
+                    ? rules.lateWeights
+                    : rules.weights;
   }
 
   void Run() {
@@ -298,8 +307,9 @@ class ScoredChooser {
     if (m_rules.thinBuiltColonies && built > 5 && crt_rand() % 5 != 2) return true;
     const LONG open = (m_rules.openFromPrairie ? surface.CountPrairieTiles() : planetClass) - built;
 
-    colony.m_lFocus = open > 2 && 2 * open > planetClass && m_galaxy.m_lYear > kLateYear ? COLONY_FOCUS_SOCIAL
-                                                                                         : COLONY_FOCUS_NONE;
+    colony.m_lFocus = open > 2 && 2 * open > planetClass && m_galaxy.Calendar().m_lYear > kLateYear
+                          ? COLONY_FOCUS_SOCIAL
+                          : COLONY_FOCUS_NONE;
     if (colony.m_AIFocus == 0) {
       LONG focus = crt_rand() % 3 + 1;
       if (planet.IsCapital()) focus = 4;
@@ -310,7 +320,8 @@ class ScoredChooser {
     ApplyWeights(colony, *m_weights, m_t);
 
     if (open == 0 || surface.GetQueueSize() >= 3) return true;
-    if (m_rules.coinEndsTurn && m_galaxy.GetTurnNumber() > kCrazyQuietTurns && CoinFlip()) return false;
+    if (m_rules.coinEndsTurn && m_galaxy.Calendar().GetTurnNumber() > kCrazyQuietTurns && CoinFlip())
+      return false;
 
     Colony c{planet, colony, surface, planetClass, built, open};
     LONG bestPosition = -1;
@@ -342,7 +353,7 @@ class ScoredChooser {
     LONG open;  // compared unsigned in the bonuses: a negative count passes
   };
 
-  LONG Rating() const { return m_civ.m_IntelligenceRating; }
+  LONG Rating() const { return m_civ.Race().m_IntelligenceRating; }
   const LONG* Weights(const Colony& c) const { return c.colony.m_AIWeight; }
 
   // The record's score before the draw (steps E and S).
@@ -367,7 +378,7 @@ class ScoredChooser {
 
     DWORD s = ScoreByProperties(c, record, e, type);
     if (type == PLANETIMP_ORDER) s = 0;
-    if (who == Scorer::Vorkash && m_civ.GetEffectiveCPUUsage() != 0) {
+    if (who == Scorer::Vorkash && m_civ.AI().GetEffectiveCPUUsage() != 0) {
       // Added after the order rule: an order on favourable terrain can be
       // chosen through this alone.
       if (record.Has(PLANETIMP_INT_RESEARCH))
@@ -511,21 +522,21 @@ class ScoredChooser {
   // thresholds do not cover every price.
   void Purchase(Colony& c, IPlanetImprovement* improvement, const RecordView& record) {
     const LONG rem = improvement->GetRemainingCost();
-    const LONGLONG treasury = m_civ.m_Treasury;
+    const LONGLONG treasury = m_civ.Treasury().m_Treasury;
     const LONG rating = Rating();
     const LONGLONG r = rem;
     if (m_rules.firstPurchaseFactor * r < treasury && rating > 30 && CoinFlip() && c.built < 6) {
       c.colony.ApplySocialProduction(rem);
-      m_civ.AddTreasury(-6 * r);
+      m_civ.Treasury().AddTreasury(-6 * r);
     } else if (8 * r < treasury && rating > 60 && c.built < 4) {
       c.colony.ApplySocialProduction(rem);
-      m_civ.AddTreasury(-6 * r);
+      m_civ.Treasury().AddTreasury(-6 * r);
     } else if (7 * r < treasury && rating > 50 && c.built < 3 && crt_rand() % 3 == 2) {
       c.colony.ApplySocialProduction(rem);
-      m_civ.AddLease(2, static_cast<DWORD>(rem / 2), nullptr);
+      m_civ.Leases().AddLease(2, static_cast<DWORD>(rem / 2), nullptr);
     } else if (7 * r < treasury && rating > 60 && record.Has(PLANETIMP_INT_INDUSTRY) && c.built < 3) {
       c.colony.ApplySocialProduction(rem);
-      m_civ.AddTreasury(-6 * r);
+      m_civ.Treasury().AddTreasury(-6 * r);
     }
   }
 
@@ -703,20 +714,20 @@ class QuotaChooser {
     if (IsTile(tile)) {
       surface.QueueImprovementFirstAt(tile, improvement);
       const LONGLONG rem = improvement->GetRemainingCost();
-      const LONGLONG treasury = m_civ.m_Treasury;
-      const LONG rating = m_civ.m_IntelligenceRating;
+      const LONGLONG treasury = m_civ.Treasury().m_Treasury;
+      const LONG rating = m_civ.Race().m_IntelligenceRating;
       const bool buy = m_rules.minorRace ? 40 * rem < treasury && rating > 30 && CoinFlip()
                                          : 5 * rem < treasury && rating > 30;
       if (buy) {
         colony.ApplySocialProduction(static_cast<LONG>(rem));
-        m_civ.AddTreasury(-5 * rem);
+        m_civ.Treasury().AddTreasury(-5 * rem);
       }
       return;
     }
     if (!(IsSpecialType(record.Type()) || record.IsFleetManager()) || colony.m_lSocialProduction <= 10)
       return;
-    if (!m_rules.minorRace && g_pGalaxy->GetScenario() == nullptr)
-      colony.ApplySocialProduction(m_civ.m_IntelligenceRating / 2);
+    if (!m_rules.minorRace && g_pGalaxy->Scenario().GetScenario() == nullptr)
+      colony.ApplySocialProduction(m_civ.Race().m_IntelligenceRating / 2);
     bool queued = false;
     if (colony.m_lPopulation / 1000 < surface.SumCompletedFood())
       queued = TryReplacing(surface, improvement, "Food", false);
@@ -765,7 +776,7 @@ void RunColonyProjects(classCivilization& civ, ProjectChooser chooser, PropertyR
   // the lock order.
   GameStateGuard guard;
   if (!guard.Locked()) return;
-  const RecordList records(g_pGalaxy->GetPlanetImpDatabase(), reads);
+  const RecordList records(g_pGalaxy->Improvements().GetPlanetImpDatabase(), reads);
   if (!records.Valid()) return;
   switch (chooser) {
     case ProjectChooser::General:

@@ -21,7 +21,18 @@
 #include "data/game_types.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_fleets.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
@@ -44,7 +55,7 @@ constexpr const char* kThumbnailFolder = "./Gfx/Thumbnails/";
 // The version a role's next design carries (the count of accepted ones + 1).
 DWORD NextVersion(const classCivilization& civ, DWORD role) {
   return role < static_cast<DWORD>(classCivilization::NUM_ROLE_SLOTS)
-             ? static_cast<DWORD>(civ.m_RoleDesignVersion[role]) + 1
+             ? static_cast<DWORD>(civ.AI().m_RoleDesignVersion[role]) + 1
              : 1;
 }
 
@@ -64,27 +75,29 @@ bool IsPlainNamePart(const char* text) {
 }
 
 void PublishDesign(classCivilization& civ, classShipTypes* design, DWORD role) {
-  g_pGalaxy->AddShipType(design);
-  civ.m_RoleDesignPending[role] = 0;
-  DeleteDesignThumbnail(design, civ.GetShipStylePrefix(), civ.m_RaceID, GetUiPort().HasMapView() ? 1 : 0);
+  g_pGalaxy->Ships().AddShipType(design);
+  civ.AI().m_RoleDesignPending[role] = 0;
+  DeleteDesignThumbnail(design, civ.Ships().GetShipStylePrefix(), civ.Identity().m_RaceID,
+                        GetUiPort().HasMapView() ? 1 : 0);
 }
 
 // A new design for the role slot installed (RefreshShipDesigns, step 2);
 // true when one was made.
 bool RedesignRole(classCivilization& civ, DWORD role, bool replaceAtStarports) {
-  classShipTypes* old = civ.m_RoleDesign[role];
-  classShipTypes* made = civ.DesignShipForRole(role, old != nullptr ? old->GetIdentifier() : -1);
+  classShipTypes* old = civ.AI().m_RoleDesign[role];
+  classShipTypes* made = civ.AI().DesignShipForRole(role, old != nullptr ? old->GetIdentifier() : -1);
   if (made == nullptr) return false;
-  ++civ.m_RoleDesignVersion[role];
+  ++civ.AI().m_RoleDesignVersion[role];
   if (old != nullptr) {
-    if (replaceAtStarports) civ.ReplaceDesignAtStarports(old, made, static_cast<LONG>(role));
+    if (replaceAtStarports) civ.Orders().ReplaceDesignAtStarports(old, made, static_cast<LONG>(role));
     old->SetObsolete(1);
   }
-  civ.m_RoleDesign[role] = made;
+  civ.AI().m_RoleDesign[role] = made;
   made->SetRoleSlot(static_cast<LONG>(role));
   // The story log tells of the empire's new warships (the AI worker).
-  if (CStoryGenerator* story = g_pGalaxy->GetStoryGenerator(); story != nullptr && made->GetAttack(-1) > 0.0f)
-    story->RecordWarshipDesigned(made, civ.m_PlayerID, g_pGalaxy->GetTurnNumber());
+  if (CStoryGenerator* story = g_pGalaxy->DataLoad().GetStoryGenerator();
+      story != nullptr && made->GetAttack(-1) > 0.0f)
+    story->RecordWarshipDesigned(made, civ.m_PlayerID, g_pGalaxy->Calendar().GetTurnNumber());
   return true;
 }
 
@@ -108,7 +121,7 @@ bool DeleteDesignThumbnail(const classShipTypes* design, const char* prefix, LON
 }
 
 void CivAI::RefreshShipDesigns() {
-  m_DesignYear = g_pGalaxy->m_lYear;
+  m_DesignYear = g_pGalaxy->Calendar().m_lYear;
   // One load of the component lists serves every role of the walk.
   CRoleDesignListsScope lists(Civ());
   for (DWORD role = 0; role < static_cast<DWORD>(NUM_ROLE_SLOTS); ++role)
@@ -121,7 +134,8 @@ LONG CivAI::FormatDesignName(std::string& out, const char* roleText, DWORD role)
 }
 
 LONG CivAI::FormatDesignVersionName(std::string& out, const char* roleText, DWORD role) {
-  const LONG modelYear = (g_pGalaxy != nullptr ? g_pGalaxy->m_lYear : kFirstDesignYear) - kFirstDesignYear;
+  const LONG modelYear =
+      (g_pGalaxy != nullptr ? g_pGalaxy->Calendar().m_lYear : kFirstDesignYear) - kFirstDesignYear;
   return FormatNameField(out, "%s %s M%d v%u", Self().m_ShortEmpireName.c_str(), roleText != nullptr ? roleText : "",
                          modelYear, NextVersion(Civ(), role));
 }
@@ -158,7 +172,7 @@ LONG CivAI::SpawnWarships(DWORD count, float x, float y, float z, LONG designFir
     do {
       role = kWarshipRoles[static_cast<DWORD>(crt_rand()) % 3];
     } while (m_RoleDesign[role] == nullptr);
-    classStarShip* ship = galaxy.NewShipOfType(m_RoleDesign[role], Civ().m_PlayerID, nullptr);
+    classStarShip* ship = galaxy.ShipRegistry().NewShipOfType(m_RoleDesign[role], Civ().m_PlayerID, nullptr);
     if (ship == nullptr) continue;
     ship->SetActive(true);
     ship->SetPosition(position);
@@ -168,10 +182,10 @@ LONG CivAI::SpawnWarships(DWORD count, float x, float y, float z, LONG designFir
     made.push_back(ship);
   }
 
-  const bool onTurn = galaxy.IsCivsTurn(Civ().m_PlayerID);
+  const bool onTurn = galaxy.Turn().IsCivsTurn(Civ().m_PlayerID);
   auto announce = [&](classStarShip* ship) {
     UIUpdateObjectOnMap(MAP_MSG_REBUILD, ship);
-    if (onTurn) galaxy.QueueShipToMove(ship);
+    if (onTurn) galaxy.Units().QueueShipToMove(ship);
   };
   const LONG logistics = Self().GetAbility(ABILITY_LOGISTICS) / 3;
   if (logistics > 0 && made.size() > 1) {
@@ -181,7 +195,7 @@ LONG CivAI::SpawnWarships(DWORD count, float x, float y, float z, LONG designFir
       if (current != nullptr && ship->GetLogisticsCost() + current->GetLogisticsCost() <= logistics &&
           current->AddShip(ship, false, false))
         continue;
-      CFleet* fleet = galaxy.CreateFleetAt(position, Civ().m_PlayerID, -1);
+      CFleet* fleet = galaxy.Fleets().CreateFleetAt(position, Civ().m_PlayerID, -1);
       if (fleet == nullptr || !fleet->AddShip(ship, false, false)) {
         announce(ship);
         continue;
@@ -223,7 +237,7 @@ const char* CivAI::FindBestDesignForRole(DWORD role) {
   const bool cheapest = role == 7 || role == 10;
   const classShipTypes* winner = nullptr;
   double best = cheapest ? 9999999.0 : 0.0;
-  for (classShipTypes* design = g_pGalaxy->GetFirstShipType(); design != nullptr;
+  for (classShipTypes* design = g_pGalaxy->Ships().GetFirstShipType(); design != nullptr;
        design = static_cast<classShipTypes*>(design->GetNext())) {
     const ShipStats& stats = design->GetStats();
     auto has = [&](DWORD ability) { return (stats.dwAbilities & ability) != 0; };

@@ -20,9 +20,21 @@
 #include "core/safe_format.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/power_rating.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
@@ -46,7 +58,8 @@ bool IsWeaponsTech(const classTech& tech) { return tech.m_KindTag == "Weapons"; 
 
 // What the research sharing takes its percent of.
 LONG ResearchOutput(const classCivilization& civ) {
-  return ClampToLong(static_cast<LONGLONG>(civ.m_ResearchExpenses) + civ.m_ColonyResearch);
+  return ClampToLong(static_cast<LONGLONG>(civ.Treasury().m_ResearchExpenses) +
+                     civ.Research().m_ColonyResearch);
 }
 
 // The first technology in table order that owner has, receiver lacks and
@@ -57,10 +70,10 @@ LONG ResearchOutput(const classCivilization& civ) {
 classTech* PickTradeTech(classCivilization& owner, classCivilization& receiver, DWORD receiverView,
                          bool extraDraw) {
   classGalaxy& galaxy = *g_pGalaxy;
-  for (LONG id = 0; id < galaxy.GetTechCount(); ++id) {
-    classTech* tech = galaxy.GetTech(id);
-    if (tech == nullptr || tech->m_CanBeTraded == 0 || !owner.HasTech(id) || receiver.HasTech(id) ||
-        !receiver.CanUseTech(id))
+  for (LONG id = 0; id < galaxy.Techs().GetTechCount(); ++id) {
+    classTech* tech = galaxy.Techs().GetTech(id);
+    if (tech == nullptr || tech->m_CanBeTraded == 0 || !owner.Research().HasTech(id) ||
+        receiver.Research().HasTech(id) || !receiver.Research().CanUseTech(id))
       continue;
     if (IsGuardedTech(*tech) && receiverView < classCivilization::RELATION_BEST_PEACE) continue;
     const bool valued = tech->m_AIValue < 30 && crt_rand() % 3 == 1;
@@ -72,10 +85,10 @@ classTech* PickTradeTech(classCivilization& owner, classCivilization& receiver, 
 // The local player's espionage shows the end of a war between two others.
 void ReportWarEnd(const classCivilization& self, const classCivilization& other, const char* key) {
   classCivilization* local = LocalCiv();
-  if (local == nullptr || local->m_EspionagePoints[self.m_PlayerID] <= 0) return;
+  if (local == nullptr || local->Espionage().m_EspionagePoints[self.m_PlayerID] <= 0) return;
   std::string text;
-  FormatTableText(text, empire_texts::Text("Diplomacy", key), "%s %s", self.m_DisplayName.c_str(),
-                  other.m_DisplayName.c_str());
+  FormatTableText(text, empire_texts::Text("Diplomacy", key), "%s %s", self.Identity().m_DisplayName.c_str(),
+                  other.Identity().m_DisplayName.c_str());
   GetUiPort().ShowMessageAt("gfx\\intel.png", text.c_str(), "mw", -1, -1);
 }
 
@@ -85,12 +98,12 @@ void AlliesMakePeace(classCivilization& self, classCivilization& other, LONG slo
   for (LONG slot = 0; slot < slots; ++slot) {
     classCivilization* ally = CivAt(slot);
     if (!IsLiving(ally) || ally == &self || ally == &other) continue;
-    if (self.GetRelation(static_cast<ULONG>(slot)) >= classCivilization::RELATION_ALLIED &&
-        ally->IsAtWarWith(USlot(&other)) && crt_rand() % 5 == 1)
-      ally->MakePeace(USlot(&other));
-    if (other.GetRelation(static_cast<ULONG>(slot)) >= classCivilization::RELATION_ALLIED &&
-        ally->IsAtWarWith(USlot(&self)) && crt_rand() % 5 == 1)
-      ally->MakePeace(USlot(&self));
+    if (self.Relations().GetRelation(static_cast<ULONG>(slot)) >= classCivilization::RELATION_ALLIED &&
+        ally->Relations().IsAtWarWith(USlot(&other)) && crt_rand() % 5 == 1)
+      ally->Relations().MakePeace(USlot(&other));
+    if (other.Relations().GetRelation(static_cast<ULONG>(slot)) >= classCivilization::RELATION_ALLIED &&
+        ally->Relations().IsAtWarWith(USlot(&self)) && crt_rand() % 5 == 1)
+      ally->Relations().MakePeace(USlot(&self));
   }
 }
 
@@ -160,11 +173,11 @@ void CivAI::EvaluateDiplomacy() {
 }
 
 void CivAI::ConsiderPeace(classCivilization* other) {
-  if (other == nullptr || other == &Civ() || !other->IsAtWarWith(USlot(&Civ()))) return;
+  if (other == nullptr || other == &Civ() || !other->Relations().IsAtWarWith(USlot(&Civ()))) return;
   const ULONG o = USlot(other);
   const ULONG self = USlot(&Civ());
-  if (Self().m_CivType == CIV_TYPE_SPECIAL || other->m_CivType == CIV_TYPE_SPECIAL) return;
-  if (m_Grievance[o] > 3.0f || other->m_Grievance[self] > 3.0f) return;
+  if (Self().m_CivType == CIV_TYPE_SPECIAL || other->Identity().m_CivType == CIV_TYPE_SPECIAL) return;
+  if (m_Grievance[o] > 3.0f || other->AI().m_Grievance[self] > 3.0f) return;
   // Old offences make peace rare: one chance in g^5. A grievance below 1,
   // or one a saved game left as no number, leaves every chance.
   const double fifth = std::pow(static_cast<double>(m_Grievance[o]), 5.0);
@@ -172,18 +185,20 @@ void CivAI::ConsiderPeace(classCivilization* other) {
   if (crt_rand() % d != 0) return;
   const LONG turn = Turn();
   if (std::labs(static_cast<long>(turn) - std::labs(Self().m_WarDeclaredTurn[o])) <
-      2 * g_pGalaxy->GetSectorsAcross() + 18)
+      2 * g_pGalaxy->Settings().GetSectorsAcross() + 18)
     return;
   const ULONGLONG G = Might(&Civ());
   const ULONGLONG F = Might(other);
   if (G > 4 * F && Self().m_IntelligenceRating >= 80) return;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
-    const bool ourAllyTheirFoe = Self().GetRelation(slot) >= RELATION_ALLIED && other->IsAtWarWith(slot);
-    const bool theirAllyOurFoe = other->GetRelation(slot) >= RELATION_ALLIED && Self().IsAtWarWith(slot);
+    const bool ourAllyTheirFoe =
+        Self().GetRelation(slot) >= RELATION_ALLIED && other->Relations().IsAtWarWith(slot);
+    const bool theirAllyOurFoe =
+        other->Relations().GetRelation(slot) >= RELATION_ALLIED && Self().IsAtWarWith(slot);
     if ((ourAllyTheirFoe || theirAllyOurFoe) && crt_rand() % 5 == 1) return;
   }
   if (GetAttitude(other) == 1) return;
-  if (other->m_CivsDestroyed >= crt_rand() % 5) return;
+  if (other->Statistics().m_CivsDestroyed >= crt_rand() % 5) return;
 
   if (IsLocal(other)) {
     if (crt_rand() % 10 == 4) OpenProposal(Civ(), kProposePeace);
@@ -196,7 +211,8 @@ void CivAI::ConsiderPeace(classCivilization* other) {
     AlliesMakePeace(Civ(), *other, NUM_MAJOR_CIV_SLOTS);
     return;
   }
-  if (ownShare < 150 && Self().m_IntelligenceRating > 40 && other->GetMilitaryShare() < ownShare) {
+  if (ownShare < 150 && Self().m_IntelligenceRating > 40 &&
+      other->Statistics().GetMilitaryShare() < ownShare) {
     if (static_cast<DWORD>(crt_rand()) % (ownShare + 1) >= 30) return;
     Self().MakePeace(o);
     ReportWarEnd(Civ(), *other, "Espionage_WarEnd");
@@ -206,7 +222,7 @@ void CivAI::ConsiderPeace(classCivilization* other) {
     // Peace bought with half the treasury and 500 more.
     if (Self().m_Treasury > 0) {
       const LONG half = Self().m_Treasury / 2;
-      other->AddTreasury(static_cast<LONGLONG>(half) + 500);
+      other->Treasury().AddTreasury(static_cast<LONGLONG>(half) + 500);
       Self().m_Treasury = half - 500;
     }
     Self().MakePeace(o);
@@ -215,7 +231,7 @@ void CivAI::ConsiderPeace(classCivilization* other) {
     return;
   }
   // Peace of convenience when the local player's forces worry either side.
-  if (m_HumanThreat <= 15 && other->m_HumanThreat <= 15) return;
+  if (m_HumanThreat <= 15 && other->AI().m_HumanThreat <= 15) return;
   const classCivilization* local = LocalCiv();
   const ULONGLONG L = local != nullptr ? Might(local) : 0;
   const DWORD threat = m_HumanThreat;
@@ -223,14 +239,14 @@ void CivAI::ConsiderPeace(classCivilization* other) {
                      (UnsignedOf(m_EnemyMight) > G && G > F && crt_rand() % 23 == 1) ||
                      (threat > 25 && G > F && G < 4 * F && crt_rand() % 20 == 1) ||
                      (threat > 30 && G > F && G < L && crt_rand() % 20 == 1) ||
-                     (threat > 30 && other->m_HumanThreat > 35 && crt_rand() % 20 == 1);
+                     (threat > 30 && other->AI().m_HumanThreat > 35 && crt_rand() % 20 == 1);
   if (peace) Self().MakePeace(o);
 }
 
 void CivAI::TradeTechs(classCivilization* other) {
   if (other == nullptr || other == &Civ()) return;
   classGalaxy& galaxy = *g_pGalaxy;
-  if (galaxy.GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING) != 0) return;
+  if (galaxy.Settings().GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING) != 0) return;
   const ULONG o = USlot(other);
   const bool diplomat = Self().GetSuperAbility() == kDiplomat;
   const LONG gap = diplomat ? 2 : 8;
@@ -240,7 +256,7 @@ void CivAI::TradeTechs(classCivilization* other) {
   if (local && crt_rand() % 7 > 2) return;
 
   // Both scans are judged by the other's view of this empire.
-  const DWORD view = other->GetRelation(USlot(&Civ()));
+  const DWORD view = other->Relations().GetRelation(USlot(&Civ()));
   classTech* offer = PickTradeTech(Civ(), *other, view, false);
   if (offer == nullptr) return;
   classTech* wanted = PickTradeTech(*other, Civ(), view, diplomat);
@@ -255,12 +271,13 @@ void CivAI::TradeTechs(classCivilization* other) {
   const LONGLONG k = diplomat ? 1 : 2;
   if (vU * cU * 2 < vT * cT || vU * cT * k < vU * cU) return;
 
-  if (Self().m_IntelligenceRating > 55 && !local && 6 * cT < other->m_Treasury && 3 * cT < cU) {
-    other->AddTreasury(-5 * cT);
+  if (Self().m_IntelligenceRating > 55 && !local && 6 * cT < other->Treasury().m_Treasury && 3 * cT < cU) {
+    other->Treasury().AddTreasury(-5 * cT);
     Self().AddTreasury(5 * cT);
-    other->GiveTech(offer->m_Id, true, false, false);
+    other->Research().GiveTech(offer->m_Id, true, false, false);
     DebugMessage("Year: %d. %s traded %s to the %s in exchange for cold hard cash.", static_cast<int>(Year()),
-                 Self().m_DisplayName.c_str(), offer->m_DisplayName.c_str(), other->m_DisplayName.c_str());
+                 Self().m_DisplayName.c_str(), offer->m_DisplayName.c_str(),
+                 other->Identity().m_DisplayName.c_str());
     return;
   }
   LONG p = static_cast<LONG>(std::pow(static_cast<double>(std::max<LONG>(Self().m_IntelligenceRating, 0)), 1.5));
@@ -271,11 +288,11 @@ void CivAI::TradeTechs(classCivilization* other) {
     return;
   }
   if (crt_rand() % (p + 1) < 201 || Self().GetRelation(o) < 4) return;
-  other->GiveTech(offer->m_Id, true, false, false);
+  other->Research().GiveTech(offer->m_Id, true, false, false);
   Self().GiveTech(wanted->m_Id, true, false, false);
   DebugMessage("Year: %d. %s traded %s to the %s in exchange for %s", static_cast<int>(Year()),
-               Self().m_DisplayName.c_str(), offer->m_DisplayName.c_str(), other->m_DisplayName.c_str(),
-               wanted->m_DisplayName.c_str());
+               Self().m_DisplayName.c_str(), offer->m_DisplayName.c_str(),
+               other->Identity().m_DisplayName.c_str(), wanted->m_DisplayName.c_str());
 }
 
 void CivAI::ProposeShareTreaties(classCivilization* other) {
@@ -286,17 +303,18 @@ void CivAI::ProposeShareTreaties(classCivilization* other) {
     return ratio > 0.8 && ratio < 1.7;
   };
   if (IsTreatyAvailable(TREATY_SHARE_ECONOMY, &Civ(), other) &&
-      IsTreatyAvailable(TREATY_SHARE_ECONOMY, other, &Civ()) && within(Self().m_ColonyIncome, other->m_ColonyIncome)) {
+      IsTreatyAvailable(TREATY_SHARE_ECONOMY, other, &Civ()) &&
+      within(Self().m_ColonyIncome, other->Treasury().m_ColonyIncome)) {
     if (crt_rand() % 20 == 5) {
       ShareEconomyWith(other, TREATY_DEFAULT_SHARE_PERCENT);
-      other->ShareEconomyWith(&Civ(), TREATY_DEFAULT_SHARE_PERCENT);
+      other->AI().ShareEconomyWith(&Civ(), TREATY_DEFAULT_SHARE_PERCENT);
     }
   } else if (IsTreatyAvailable(TREATY_SHARE_RESEARCH, &Civ(), other) &&
              IsTreatyAvailable(TREATY_SHARE_RESEARCH, other, &Civ()) &&
              within(ResearchOutput(Civ()), ResearchOutput(*other))) {
     if (crt_rand() % 20 == 5) {
       ShareResearchWith(other, TREATY_DEFAULT_SHARE_PERCENT);
-      other->ShareResearchWith(&Civ(), TREATY_DEFAULT_SHARE_PERCENT);
+      other->AI().ShareResearchWith(&Civ(), TREATY_DEFAULT_SHARE_PERCENT);
     }
   }
 }
@@ -309,15 +327,16 @@ void CivAI::ConsiderAlliance(classCivilization* other) {
   const bool local = IsLocal(other);
 
   // A call for help against an enemy more than twice as strong.
-  if (m_HelpAskedYear[o] != year && other->GetRelation(self) > 5 && GetCivPowerRating(*other) > 200 &&
-      crt_rand() % 6 == 2) {
+  if (m_HelpAskedYear[o] != year && other->Relations().GetRelation(self) > 5 &&
+      GetCivPowerRating(*other) > 200 && crt_rand() % 6 == 2) {
     const classCivilization* enemy = CivAt(Self().GetStrongestEnemy());
     if (enemy != nullptr && Might(enemy) > 2 * Might(&Civ()) + 50) {
       if (!local) {
         m_HelpAskedYear[o] = year;
-        if (classStarShip* ship = other->PickWarshipToGive()) ship->SetToNewOwner(Civ().m_PlayerID, false);
-        if (other->m_Treasury > 1000 && Self().m_Treasury < 100) {
-          other->AddTreasury(-300);
+        if (classStarShip* ship = other->AI().PickWarshipToGive())
+          ship->SetToNewOwner(Civ().m_PlayerID, false);
+        if (other->Treasury().m_Treasury > 1000 && Self().m_Treasury < 100) {
+          other->Treasury().AddTreasury(-300);
           Self().AddTreasury(300);
         }
       } else if (HasTranslator(other)) {
@@ -328,15 +347,16 @@ void CivAI::ConsiderAlliance(classCivilization* other) {
   }
 
   const LONG ownClass = OwnAlignmentClass(Self().m_Alignment);
-  const LONG otherClass = OtherAlignmentClass(other->m_Alignment);
-  const LONG leader = g_pGalaxy->GetLeadingCiv();
+  const LONG otherClass = OtherAlignmentClass(other->Ethics().m_Alignment);
+  const LONG leader = g_pGalaxy->Ratings().GetLeadingCiv();
   if (!local) {
     if (Self().m_CivType != CIV_TYPE_MAJOR) return;
-    const DWORD view = other->GetRelation(self);
+    const DWORD view = other->Relations().GetRelation(self);
     if (view >= RELATION_ALLIED || view <= 6 ||
-        !(Self().HasTechNamed("Alliances") || other->HasTechNamed("Alliances")))
+        !(Self().HasTechNamed("Alliances") || other->Research().HasTechNamed("Alliances")))
       return;
-    const bool leaderNoEnemy = Self().GetStrongestEnemy() != leader && other->GetStrongestEnemy() != leader;
+    const bool leaderNoEnemy =
+        Self().GetStrongestEnemy() != leader && other->Relations().GetStrongestEnemy() != leader;
     bool ally = false;
     if (year > 2231 && ownClass == 99 && otherClass == 99)
       ally = crt_rand() % 5 == 1;
@@ -346,7 +366,7 @@ void CivAI::ConsiderAlliance(classCivilization* other) {
       ally = crt_rand() % 30 == 1;
     if (ally) {
       Self().SetRelation(o, RELATION_ALLIED);
-      other->SetRelation(self, RELATION_ALLIED);
+      other->Relations().SetRelation(self, RELATION_ALLIED);
     }
     return;
   }
@@ -354,11 +374,11 @@ void CivAI::ConsiderAlliance(classCivilization* other) {
   // The local player is never allied directly; it is asked.
   LONG mode = 0;
   if (crt_rand() % 30 == 1 && leader == other->m_PlayerID && year > 2226 && otherClass <= 50 &&
-      m_LastApproachYear[o] != year && other->GetRelation(self) > 2 && m_Grievance[o] < 1.2f)
+      m_LastApproachYear[o] != year && other->Relations().GetRelation(self) > 2 && m_Grievance[o] < 1.2f)
     mode = kProposeLeaderAlliance;
-  else if (crt_rand() % 16 == 2 && leader != other->m_PlayerID && leader != Civ().m_PlayerID && year >= 2229 &&
-           ownClass == otherClass && other->GetRelation(self) >= 5 && m_LastApproachYear[o] != year &&
-           Self().GetRelation(static_cast<ULONG>(leader)) <= 8)
+  else if (crt_rand() % 16 == 2 && leader != other->m_PlayerID && leader != Civ().m_PlayerID &&
+           year >= 2229 && ownClass == otherClass && other->Relations().GetRelation(self) >= 5 &&
+           m_LastApproachYear[o] != year && Self().GetRelation(static_cast<ULONG>(leader)) <= 8)
     mode = kProposeAllianceAgainstLeader;
   if (mode != 0 && HasTranslator(other)) {
     OpenProposal(Civ(), mode);
@@ -376,8 +396,8 @@ bool GiveShareTreaty(classCivilization* giver, classCivilization* receiver, LONG
   if (!treaty) return false;
   treaty->Execute(true);
   treaty->UpdateShare();
-  giver->AddTreaty(treaty.Get());
-  receiver->AddTreaty(treaty.Get());
+  giver->Treaties().AddTreaty(treaty.Get());
+  receiver->Treaties().AddTreaty(treaty.Get());
   return true;
 }
 
@@ -392,7 +412,7 @@ bool CivAI::ShareResearchWith(classCivilization* other, LONG percent) {
 }
 
 classStarShip* CivAI::PickWarshipToGive() {
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->GetOwner() != Civ().m_PlayerID || ship->IsRemoved() || ship->IsStarbase() || ship->IsOnTradeRoute() ||
         ship->IsFleet() || ship->IsInFleet() || ship->GetAttack(-1) <= 4)

@@ -8,9 +8,13 @@
 // screen through the UI port.
 #pragma once
 
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
 #include "empire/empire_texts.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_techs.h"
 #include "ports/ui_port.h"
 
 namespace aidiplo {
@@ -61,20 +65,24 @@ using empire_texts::LocalCiv;
 inline LONG OwnAlignmentClass(LONG alignment) { return alignment > 65 ? 99 : alignment >= 35 ? 50 : 1; }
 inline LONG OtherAlignmentClass(LONG alignment) { return alignment > 60 ? 99 : alignment >= 40 ? 50 : 1; }
 
-inline LONG Year() { return g_pGalaxy->m_lYear; }
-inline LONG Turn() { return g_pGalaxy->GetTurnNumber(); }
+inline LONG Year() { return g_pGalaxy->Calendar().m_lYear; }
+inline LONG Turn() { return g_pGalaxy->Calendar().GetTurnNumber(); }
 inline ULONG USlot(const classCivilization* civ) { return static_cast<ULONG>(civ->m_PlayerID); }
 inline bool IsLocal(const classCivilization* civ) { return civ != nullptr && IsLocalPlayer(civ->m_PlayerID); }
-inline bool IsLiving(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
+inline bool IsLiving(const classCivilization* civ) {
+  return civ != nullptr && civ->Identity().m_Eliminated == 0;
+}
 
 // Might and shares compare as the unsigned figures they are.
-inline ULONGLONG Might(const classCivilization* civ) { return static_cast<DWORD>(civ->m_MilitaryMight); }
+inline ULONGLONG Might(const classCivilization* civ) {
+  return static_cast<DWORD>(civ->Statistics().m_MilitaryMight);
+}
 inline ULONGLONG UnsignedOf(LONG value) { return static_cast<DWORD>(value); }
 
 // Whether the empire has researched the galaxy's means of talking.
 inline bool HasTranslator(classCivilization* civ) {
-  const LONG tech = g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_UNIVERSAL_TRANSLATOR);
-  return civ != nullptr && tech >= 0 && civ->HasTech(tech);
+  const LONG tech = g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_UNIVERSAL_TRANSLATOR);
+  return civ != nullptr && tech >= 0 && civ->Research().HasTech(tech);
 }
 
 // The trade screen opens for the local player with the speaker's proposal.
@@ -85,8 +93,8 @@ inline void OpenProposal(const classCivilization& speaker, LONG mode) {
 // A level lowered by one on both sides, written straight into the tables
 // (no story event, no music), as the tribute rules do.
 inline void LowerBothRelations(classCivilization& a, classCivilization& b) {
-  a.m_Relation[b.m_PlayerID] -= 1;
-  b.m_Relation[a.m_PlayerID] -= 1;
+  a.Relations().m_Relation[b.m_PlayerID] -= 1;
+  b.Relations().m_Relation[a.m_PlayerID] -= 1;
 }
 
 }  // namespace aidiplo

@@ -22,8 +22,19 @@
 #include "ai/ai_civilization.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -60,7 +71,7 @@ LONG IdleColonyShare(const classCivilization& civ, bool plusOneDivisor) {
   LONG idle = 0;
   empire_walks::ForEachOwnColony(civ.m_PlayerID, [&](LONG index, classColony&) {
     ++colonies;
-    const classPlanet* planet = g_pGalaxy->GetPlanet(index);
+    const classPlanet* planet = g_pGalaxy->Objects().GetPlanet(index);
     // Only a generated surface is read (its ready flag publishes it to this
     // thread); asking for one could make and generate it. A surface not yet
     // made builds nothing.
@@ -86,9 +97,9 @@ void SetSpendingShares(classCivilization& civ, LONG military, LONG social, LONG 
   const LONGLONG sum = static_cast<LONGLONG>(military) + social + research;
   // No weight at all leaves the shares as they were rather than dividing by 0.
   if (sum <= 0) return;
-  civ.m_SpendingShare[0] = static_cast<LONG>(static_cast<LONGLONG>(social) * 100 / sum);
-  civ.m_SpendingShare[1] = static_cast<LONG>(static_cast<LONGLONG>(military) * 100 / sum);
-  civ.m_SpendingShare[2] = static_cast<LONG>(static_cast<LONGLONG>(research) * 100 / sum);
+  civ.Treasury().m_SpendingShare[0] = static_cast<LONG>(static_cast<LONGLONG>(social) * 100 / sum);
+  civ.Treasury().m_SpendingShare[1] = static_cast<LONG>(static_cast<LONGLONG>(military) * 100 / sum);
+  civ.Treasury().m_SpendingShare[2] = static_cast<LONG>(static_cast<LONGLONG>(research) * 100 / sum);
 }
 
 namespace {
@@ -121,28 +132,29 @@ struct Figures {
 Figures ComputeFigures(classCivilization& civ, bool withTemples, bool plusOneDivisor) {
   classGalaxy& galaxy = *g_pGalaxy;
   Figures f;
-  LONGLONG income = static_cast<LONGLONG>(civ.CalcColonyIncome()) + civ.CalcTradeIncome();
-  if (withTemples) income += civ.CalcTempleIncome();
+  LONGLONG income =
+      static_cast<LONGLONG>(civ.Treasury().CalcColonyIncome()) + civ.TradeRoutes().CalcTradeIncome();
+  if (withTemples) income += civ.Treasury().CalcTempleIncome();
   f.income = ClampToLong(income);
-  f.expenses = civ.CalcExpenses();
+  f.expenses = civ.Treasury().CalcExpenses();
   f.net = ClampToLong(static_cast<LONGLONG>(f.income) - f.expenses);
-  f.civs = galaxy.GetCivCount();
+  f.civs = galaxy.Empires().GetCivCount();
   f.idle = IdleColonyShare(civ, plusOneDivisor);
-  f.share = static_cast<LONG>(std::min<DWORD>(civ.GetMilitaryShare(), 0x7FFFFFFFu));
-  f.techScore = civ.GetRelativeTechScore();
-  f.enemyMight = civ.CalcEnemyMight();
-  f.might = civ.m_MilitaryMight;
-  f.rank0 = civ.m_Rank[0];
-  f.rank8 = civ.m_Rank[8];
-  f.threat = static_cast<LONG>(std::min<DWORD>(civ.m_HumanThreat, 0x7FFFFFFFu));
-  f.colonisable = civ.m_CensusColonisable;
-  f.trait1 = civ.m_AITraits[1];
-  f.approval = civ.GetApprovalRating();
-  f.agents = civ.CountAgentsOnOwnPlanets();
-  f.turn = galaxy.GetTurnNumber();
-  f.year = galaxy.m_lYear;
-  f.noTechTrading = galaxy.GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING) != 0;
-  f.hasTarget = civ.m_ResearchTarget >= 0;
+  f.share = static_cast<LONG>(std::min<DWORD>(civ.Statistics().GetMilitaryShare(), 0x7FFFFFFFu));
+  f.techScore = civ.Research().GetRelativeTechScore();
+  f.enemyMight = civ.AI().CalcEnemyMight();
+  f.might = civ.Statistics().m_MilitaryMight;
+  f.rank0 = civ.Statistics().m_Rank[0];
+  f.rank8 = civ.Statistics().m_Rank[8];
+  f.threat = static_cast<LONG>(std::min<DWORD>(civ.AI().m_HumanThreat, 0x7FFFFFFFu));
+  f.colonisable = civ.AI().m_CensusColonisable;
+  f.trait1 = civ.AI().m_AITraits[1];
+  f.approval = civ.Statistics().GetApprovalRating();
+  f.agents = civ.AI().CountAgentsOnOwnPlanets();
+  f.turn = galaxy.Calendar().GetTurnNumber();
+  f.year = galaxy.Calendar().m_lYear;
+  f.noTechTrading = galaxy.Settings().GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING) != 0;
+  f.hasTarget = civ.Research().m_ResearchTarget >= 0;
   return f;
 }
 
@@ -258,12 +270,12 @@ Weights VorkashWeights(classCivilization& civ, const Figures& f) {
   if (f.threat >= 11) w.m += 20;
   // A threatening local player makes the Vorkash spend and tax harder.
   if (f.threat > 30 && o > 200 && f.approval > 50) {
-    Add(civ.m_SpendingRate, civ.m_Treasury >= -299 ? 2 : 1);
-    Add(civ.m_TaxRate, 1);
+    Add(civ.Treasury().m_SpendingRate, civ.Treasury().m_Treasury >= -299 ? 2 : 1);
+    Add(civ.Treasury().m_TaxRate, 1);
   }
   w.m += (f.threat >= 26 ? 30 : 0) + (f.threat >= 41 ? 40 : 0) + (f.threat >= 61 ? 55 : 0);
   w.m += 2 * f.trait1;
-  if (civ.m_Alignment <= 24) w.m += 10;
+  if (civ.Ethics().m_Alignment <= 24) w.m += 10;
   ResearchByTechRank(f, w, 7);
   return w;
 }
@@ -345,9 +357,9 @@ Weights CrazyWeights(const Figures& f) {
 }
 
 void SpendingRules(classCivilization& civ, const Figures& f, Family family) {
-  LONG& rate = civ.m_SpendingRate;
-  const LONG treasury = civ.m_Treasury;
-  const LONG rating = civ.m_IntelligenceRating;
+  LONG& rate = civ.Treasury().m_SpendingRate;
+  const LONG treasury = civ.Treasury().m_Treasury;
+  const LONG rating = civ.Race().m_IntelligenceRating;
   const bool gains = f.income > f.expenses;
   const bool loses = f.income < f.expenses;
 
@@ -390,9 +402,9 @@ void SpendingRules(classCivilization& civ, const Figures& f, Family family) {
 }
 
 void TaxRules(classCivilization& civ, const Figures& f, Family family) {
-  LONG& tax = civ.m_TaxRate;
-  const LONG spend = civ.m_SpendingRate;
-  const LONG treasury = civ.m_Treasury;
+  LONG& tax = civ.Treasury().m_TaxRate;
+  const LONG spend = civ.Treasury().m_SpendingRate;
+  const LONG treasury = civ.Treasury().m_Treasury;
   const LONG approval = f.approval;
   const bool general = family == Family::General;
 
@@ -430,21 +442,21 @@ void TaxRules(classCivilization& civ, const Figures& f, Family family) {
       if (approval < 54 && spend > 10) LowerToward(tax, 10);
       break;
   }
-  if (civ.m_IntelligenceRating < 50) Set(tax, std::min<LONG>(tax, 40));
+  if (civ.Race().m_IntelligenceRating < 50) Set(tax, std::min<LONG>(tax, 40));
   if (treasury < -1000) RaiseToward(tax, 55);
 }
 
 void EspionageRules(classCivilization& civ, const Figures& f, Family family) {
-  const LONG spend = civ.m_SpendingRate;
+  const LONG spend = civ.Treasury().m_SpendingRate;
   const LONG raiseAbove = family == Family::Vorkash ? 95 : 80;
-  LONG espionage = civ.GetEspionageSpending();
+  LONG espionage = civ.Espionage().GetEspionageSpending();
   if (f.net > 0 && spend > raiseAbove)
     Add(espionage, 1);
-  else if (civ.m_Treasury < 1000 || spend < 80)
+  else if (civ.Treasury().m_Treasury < 1000 || spend < 80)
     Add(espionage, -1);
-  civ.SetEspionageSpending(static_cast<DWORD>(espionage));
+  civ.Espionage().SetEspionageSpending(static_cast<DWORD>(espionage));
   if (f.agents > 0) {
-    espionage = civ.GetEspionageSpending();
+    espionage = civ.Espionage().GetEspionageSpending();
     switch (family) {
       case Family::General:
         Add(espionage, f.agents / 3);
@@ -456,15 +468,15 @@ void EspionageRules(classCivilization& civ, const Figures& f, Family family) {
         Add(espionage, f.agents / 2);
         break;
     }
-    civ.SetEspionageSpending(static_cast<DWORD>(espionage));
+    civ.Espionage().SetEspionageSpending(static_cast<DWORD>(espionage));
   }
 }
 
 void RunFamilyRates(classCivilization& civ, Family family) {
   if (g_pGalaxy == nullptr) return;
   Figures f = ComputeFigures(civ, true, false);
-  if (family == Family::Vorkash || family == Family::Crazy) civ.m_IdleColonyShare = f.idle;
-  if (family == Family::Diplomat) f.lowestRelation = civ.GetLowestMajorRelation();
+  if (family == Family::Vorkash || family == Family::Crazy) civ.AI().m_IdleColonyShare = f.idle;
+  if (family == Family::Diplomat) f.lowestRelation = civ.AI().GetLowestMajorRelation();
 
   SpendingRules(civ, f, family);
   Weights w;
@@ -485,7 +497,7 @@ void RunFamilyRates(classCivilization& civ, Family family) {
   SetSpendingShares(civ, w.m, w.s, w.r);
   TaxRules(civ, f, family);
 
-  LONG& rate = civ.m_SpendingRate;
+  LONG& rate = civ.Treasury().m_SpendingRate;
   if (f.net > 50 && rate < 80) Add(rate, 2);
   if (f.net > 100 && rate < 80) Add(rate, 2);
   EspionageRules(civ, f, family);
@@ -573,7 +585,7 @@ void classAICivilization_MorVane::SetEconomyRates() {
   // lives on its fixed treasury.
   ComputeFigures(*this, false, true);
   m_Treasury = kMorVaneTreasury;
-  if (g_pGalaxy->m_lYear >= kMorVaneLogisticsYear) {
+  if (g_pGalaxy->Calendar().m_lYear >= kMorVaneLogisticsYear) {
     SetAbilityAdjustment(ABILITY_LOGISTICS, kMorVaneLogistics);
     RecalcAbility(ABILITY_LOGISTICS);
   }
@@ -598,8 +610,8 @@ LONG CivAI::GetLowestMajorRelation() const {
 LONG CivAI::CountAgentsOnOwnPlanets() const {
   if (g_pGalaxy == nullptr) return 0;
   LONGLONG agents = 0;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
-    if (const classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i)
+    if (const classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
         planet != nullptr && planet->GetOwner() == Civ().m_PlayerID)
       agents += planet->m_lAgentCount;
   return ClampToLong(agents);

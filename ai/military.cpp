@@ -20,7 +20,17 @@
 #include "ai/ai_ship_helpers.h"
 #include "core/debug_log.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -75,7 +85,7 @@ void AssignTransport(classCivilization& civ, classStarShip* ship) {
     if (ship->m_pTargetPlanet->GetOwner() == ship->GetOwner()) ship->m_pTargetPlanet = nullptr;
     return;
   }
-  if (civ.m_InvasionOpportunity != 0) ship->m_lAiMission = kMissionInvade;
+  if (civ.AI().m_InvasionOpportunity != 0) ship->m_lAiMission = kMissionInvade;
 }
 
 // One ship's mission by role; ai selects the AI column of the table.
@@ -148,8 +158,8 @@ void AssignAllMissions(classCivilization& civ, bool ai) {
 
 // Step 2 of both mission walks: this turn's invasion counts start afresh.
 void ClearInvasionCounts(LONG slot) {
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
-    if (classPlanet* planet = g_pGalaxy->GetPlanet(i)) planet->m_AttackCount[slot] = 0;
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i)
+    if (classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i)) planet->m_AttackCount[slot] = 0;
 }
 
 // Mission 6: a freighter without orders looks for a partner; one heading
@@ -164,7 +174,7 @@ void RunTradeMission(classStarShip* ship) {
   const LONG owner = target->GetOwner();
   const classCivilization* ownerCiv =
       IsCivSlotOf(owner) ? g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)) : nullptr;
-  if (ownerCiv == nullptr || ownerCiv->m_RZMember == 0) {
+  if (ownerCiv == nullptr || ownerCiv->TradeRoutes().m_RZMember == 0) {
     ship->ClearOrders(false);
     ship->PickNextGoal(kMissionTrade);
   }
@@ -195,14 +205,14 @@ void CivAI::AssignShipMissions() { AssignAllMissions(Civ(), false); }
 void classAICivilization_General::AssignShipMissions() { AssignAllMissions(*this, true); }
 
 void UpdateInvasionOpportunity(classCivilization& civ) {
-  civ.m_InvasionOpportunity = 0;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  civ.AI().m_InvasionOpportunity = 0;
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr) continue;
     const LONG owner = planet->GetOwner();
     if (owner == -1 || owner == civ.m_PlayerID || IsDefended(planet)) continue;
     if (planet->m_AttackCount[civ.m_PlayerID] < kInvasionShipsEnough) {
-      civ.m_InvasionOpportunity = 1;
+      civ.AI().m_InvasionOpportunity = 1;
       return;
     }
   }
@@ -219,15 +229,15 @@ void RunAIShipMission(classCivilization& civ, classStarShip* ship) {
   const LONG slot = civ.m_PlayerID;
   switch (ship->m_lAiMission) {
     case kMissionInvade:
-      if (civ.ChooseInvasionTarget(ship) == 1 && ship->m_pTargetPlanet != nullptr)
+      if (civ.AI().ChooseInvasionTarget(ship) == 1 && ship->m_pTargetPlanet != nullptr)
         SendToInvade(ship, ship->m_pTargetPlanet, slot);
       return;
     case kMissionColonize:
-      if (civ.ChooseColonyTarget(ship) == 1) aiship::MoveShipTo(ship, ship->m_pTargetPlanet);
+      if (civ.AI().ChooseColonyTarget(ship) == 1) aiship::MoveShipTo(ship, ship->m_pTargetPlanet);
       return;
     case kMissionAttack: {
       if (ship->m_lRefitTurns > 0) return;
-      if (civ.RunAttackMission(ship) == 1) {
+      if (civ.AI().RunAttackMission(ship) == 1) {
         ship->m_lAiMissionTurns = 0;
         if (ship->m_pTargetShip != nullptr)
           aiship::MoveShipTo(ship, ship->m_pTargetShip);
@@ -239,7 +249,7 @@ void RunAIShipMission(classCivilization& civ, classStarShip* ship) {
       return;
     }
     case kMissionDefend:
-      if (civ.m_IntelligenceRating > kOrbitKeepingRating && ship->m_pOrbitedPlanet != nullptr) return;
+      if (civ.Race().m_IntelligenceRating > kOrbitKeepingRating && ship->m_pOrbitedPlanet != nullptr) return;
       if (!ship->IsOnTradeRoute()) ship->ReturnToNearestColony();
       return;
     case kMissionExplore:
@@ -249,32 +259,32 @@ void RunAIShipMission(classCivilization& civ, classStarShip* ship) {
       RunTradeMission(ship);
       return;
     case kMissionStarbase:
-      if (!ship->IsStarbase() && civ.ChooseStarbaseSite(ship) == 1)
+      if (!ship->IsStarbase() && civ.AI().ChooseStarbaseSite(ship) == 1)
         aiship::MoveShipToTile(ship, ship->m_lDestTileX, ship->m_lDestTileY);
       return;
     case kMissionGarrison:
       GarrisonPlanets(civ, ship);
-      if (civ.m_IntelligenceRating > kOrbitKeepingRating && ship->m_pOrbitedPlanet != nullptr)
+      if (civ.Race().m_IntelligenceRating > kOrbitKeepingRating && ship->m_pOrbitedPlanet != nullptr)
         if (classStarShip* enemy = FindShipToIntercept(civ, ship)) aiship::SetShipTarget(ship, enemy);
       return;
     case kMissionReserve:
       if (ship->m_pTargetShip != nullptr) ship->m_lAiMission = kMissionAttack;
       return;
     case kMissionEscort:
-      if (civ.RunEscortMission(ship) == 1) {
+      if (civ.AI().RunEscortMission(ship) == 1) {
         if (ship->m_pTargetShip != nullptr) aiship::MoveShipTo(ship, ship->m_pTargetShip);
       } else if (crt_rand() % 20 == 1 && !ship->CanInvade()) {
         ship->m_lAiMission = kMissionAttack;
       }
       return;
     case kMissionScout:
-      if (civ.ChooseScoutTarget(ship) != 0)
+      if (civ.AI().ChooseScoutTarget(ship) != 0)
         aiship::MoveShipTo(ship, ship->m_pTargetPlanet);
       else if (ship->m_pOrbitedPlanet == nullptr)
         ship->ReturnToNearestColony();
       return;
     case kMissionMining:
-      civ.RunSpaceMinerMission(ship);
+      civ.AI().RunSpaceMinerMission(ship);
       return;
     default:
       // Missions 8, 9, 10, 15, none and unknown codes.
@@ -311,7 +321,7 @@ void RunBaseShipMission(classCivilization& civ, classStarShip* ship) {
     case kMissionColonize: {
       classPlanet* target = ship->m_pTargetPlanet;
       if (target == nullptr) {
-        if (civ.m_CensusColonisable != 0) ship->PickNextGoal(kMissionColonize);
+        if (civ.AI().m_CensusColonisable != 0) ship->PickNextGoal(kMissionColonize);
         return;
       }
       const LONG owner = target->GetOwner();
@@ -332,7 +342,8 @@ void RunBaseShipMission(classCivilization& civ, classStarShip* ship) {
       ship->PickNextGoal(ship->m_lAiMission);
       return;
     case kMissionTrade:
-      if (civ.CountTradeRoutes() <= civ.GetMaxTradeRoutes()) RunTradeMission(ship);
+      if (civ.TradeRoutes().CountTradeRoutes() <= civ.TradeRoutes().GetMaxTradeRoutes())
+        RunTradeMission(ship);
       return;
     case kMissionGarrison:
       GarrisonPlanets(civ, ship);
@@ -350,8 +361,8 @@ void GarrisonPlanets(classCivilization& civ, classStarShip* ship) {
   classPlanet* orbit = ship->m_pOrbitedPlanet;
   if (orbit != nullptr && static_cast<LONG>(orbit->m_ulOrbitalDefense) <= 2 * aiship::TotalDefense(ship))
     return;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || !planet->IsActive() || planet->GetOwner() != civ.m_PlayerID) continue;
     if (planet->m_ulOrbitalDefense != 0) continue;
     ship->m_pTargetPlanet = planet;
@@ -400,9 +411,9 @@ classStarShip* FindShipToIntercept(classCivilization& civ, classStarShip* ship) 
   // Declared after the sector walk: a war moves ships between sectors.
   if (declare) {
     const LONG owner = chosen->GetOwner();
-    civ.DeclareWar(static_cast<ULONG>(owner));
+    civ.Relations().DeclareWar(static_cast<ULONG>(owner));
     if (classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)))
-      other->DeclareWar(static_cast<ULONG>(self));
+      other->Relations().DeclareWar(static_cast<ULONG>(self));
   }
   ++chosen->m_TargetedBy[self];
   return chosen;
@@ -412,22 +423,22 @@ classStarShip* FindShipToIntercept(classCivilization& civ, classStarShip* ship) 
 
 LONG CountTargetSectors(const classCivilization& civ) {
   LONG n = 0;
-  for (LONG key : civ.m_TargetSectors)
+  for (LONG key : civ.AI().m_TargetSectors)
     if (key != -1) ++n;
   return n;
 }
 
 LONG IsInvasionTargetSector(const classCivilization& civ, LONG sectorKey) {
-  if (civ.m_TargetSectors[0] == -1) return 1;
+  if (civ.AI().m_TargetSectors[0] == -1) return 1;
   const LONG n = CountTargetSectors(civ);
   for (LONG i = 0; i < n; ++i)
-    if (civ.m_TargetSectors[i] == sectorKey) return 1;
+    if (civ.AI().m_TargetSectors[i] == sectorKey) return 1;
   return 0;
 }
 
 LONG IsAnyInvasionTargetSector(const classCivilization& civ, LONG sectorKey) {
-  if (civ.m_TargetSectors[0] == -1) return 1;
-  for (LONG key : civ.m_TargetSectors)
+  if (civ.AI().m_TargetSectors[0] == -1) return 1;
+  for (LONG key : civ.AI().m_TargetSectors)
     if (key == sectorKey) return 1;
   return 0;
 }
@@ -461,20 +472,20 @@ void SendTroopShipsToInvade(classCivilization& civ, LONG sectorKey) {
 
 void CivAI::ChooseInvasionTargets() {
   if (m_EnemyMight == 0 || Self().m_IntelligenceRating < kInvasionTargetRating) return;
-  LONG n = g_pGalaxy->GetSectorsAcross() / kMaxSectorsPerTarget + 1;
+  LONG n = g_pGalaxy->Settings().GetSectorsAcross() / kMaxSectorsPerTarget + 1;
   if (n > NUM_TARGET_SECTORS) n = NUM_TARGET_SECTORS;
   const ULONG self = static_cast<ULONG>(Civ().m_PlayerID);
   for (LONG i = 0; i < n; ++i) {
     LONG bestKey = -1;
     float best = 0.0f;
-    for (LONG p = 0; p < g_pGalaxy->GetPlanetCount(); ++p) {
-      classPlanet* planet = g_pGalaxy->GetPlanet(p);
+    for (LONG p = 0; p < g_pGalaxy->Objects().GetPlanetCount(); ++p) {
+      classPlanet* planet = g_pGalaxy->Objects().GetPlanet(p);
       if (planet == nullptr || !AtWar(Civ(), planet->GetOwner())) continue;
       const LONG key = planet->GetSectorKey();
       bool listed = false;
       for (LONG j = 0; j < n; ++j) listed = listed || m_TargetSectors[j] == key;
       if (listed) continue;
-      const float d = g_pGalaxy->GetRangeDistance(self, planet->GetTileX(), planet->GetTileY());
+      const float d = g_pGalaxy->Map().GetRangeDistance(self, planet->GetTileX(), planet->GetTileY());
       if (bestKey == -1 || d < best) {
         bestKey = key;
         best = d;
@@ -490,16 +501,18 @@ classCivilization* CivAI::ChooseWarTarget() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     if (slot == Civ().m_PlayerID) continue;
     classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (other == nullptr || other->m_Eliminated != 0 || other->m_CivType != CIV_TYPE_MAJOR) continue;
+    if (other == nullptr || other->Identity().m_Eliminated != 0 ||
+        other->Identity().m_CivType != CIV_TYPE_MAJOR)
+      continue;
     if (RelationTo(Civ(), slot) == RELATION_NONE) continue;
-    classPlanet* planet = other->GetRandomPlanet();
+    classPlanet* planet = other->Planets().GetRandomPlanet();
     if (planet == nullptr) continue;
-    const float d =
-        g_pGalaxy->GetRangeDistance(static_cast<ULONG>(Civ().m_PlayerID), planet->GetTileX(), planet->GetTileY());
+    const float d = g_pGalaxy->Map().GetRangeDistance(static_cast<ULONG>(Civ().m_PlayerID),
+                                                      planet->GetTileX(), planet->GetTileY());
     LONG score = GetAttitude(other);
     for (float limit : {30.0f, 20.0f, 15.0f, 10.0f})
       if (d < limit) --score;
-    if (std::labs(Self().m_Alignment - other->m_Alignment) > kAlignmentGap) --score;
+    if (std::labs(Self().m_Alignment - other->Ethics().m_Alignment) > kAlignmentGap) --score;
     if (m_EnemyMight != 0 && !Self().IsAtWarWith(static_cast<ULONG>(slot))) score += 5;
     if (score < bestScore) {
       bestScore = score;
@@ -528,7 +541,8 @@ struct RallyPointsByOwner {
     const uint64_t now = RallyPointChangeCount();
     if (galaxy != g_pGalaxy || changes != now) {
       for (std::vector<classRallyPoint*>& points : of) points.clear();
-      for (KXLinkedList* node = g_pGalaxy->GetFirstRallyPoint(); node != nullptr; node = node->GetNext()) {
+      for (KXLinkedList* node = g_pGalaxy->Objects().GetFirstRallyPoint(); node != nullptr;
+           node = node->GetNext()) {
         auto* point = static_cast<classRallyPoint*>(node);
         if (IsCivSlotOf(point->GetOwner())) of[point->GetOwner()].push_back(point);
       }
@@ -559,13 +573,15 @@ classRallyPoint* FindNearestRallyPoint(const classCivilization& civ, LONG col, L
 
 void CivAI::PlaceRallyPoints() {
   classGalaxy& galaxy = *g_pGalaxy;
-  if (galaxy.GetTurnNumber() < kRallyPointFirstTurn || Self().m_IntelligenceRating < kRallyPointRating) return;
+  if (galaxy.Calendar().GetTurnNumber() < kRallyPointFirstTurn ||
+      Self().m_IntelligenceRating < kRallyPointRating)
+    return;
   CSectorMapper* mapper = g_pSectorMapper;
   if (mapper == nullptr) return;
   // The distance carries over from planet to planet within one call.
   LONG d = std::numeric_limits<LONG>::max();
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-    classPlanet* planet = galaxy.GetPlanet(i);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy.Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != Civ().m_PlayerID ||
         planet->GetEffectivePlanetClass() <= kRallyPointPlanetClass)
       continue;
@@ -573,7 +589,7 @@ void CivAI::PlaceRallyPoints() {
     const LONG x = planet->GetTileX();
     const LONG y = planet->GetTileY();
     if (classRallyPoint* r = FindNearestRallyPoint(Civ(), x, y)) {
-      bool ours = !galaxy.IsTileBlocked(r->GetTileX(), r->GetTileY());
+      bool ours = !galaxy.Map().IsTileBlocked(r->GetTileX(), r->GetTileY());
       if (!ours) {
         // Blocked: kept while the strongest ship standing there is ours.
         const std::vector<classStarShip*>* onTile = mapper->GetTileShips(r->GetTileX(), r->GetTileY());
@@ -591,7 +607,7 @@ void CivAI::PlaceRallyPoints() {
         r->SetRemoved(true);
     }
     if (d <= kRallyPointSpacing) continue;
-    classRallyPoint* point = galaxy.NewRallyPoint(Civ().m_PlayerID);
+    classRallyPoint* point = galaxy.Objects().NewRallyPoint(Civ().m_PlayerID);
     LONG col = 0;
     LONG row = 0;
     const LONG col0 = std::max<LONG>(x - kRallyPointSpread, 0);
@@ -599,7 +615,7 @@ void CivAI::PlaceRallyPoints() {
     if (!mapper->PickRandomFreeTileInRect(col, row, col0, row0, x + kRallyPointSpread, y + kRallyPointSpread))
       continue;
     const bool inside = col >= 0 && row >= 0 && col < mapper->GetColumns() && row < mapper->GetRows();
-    if (inside && !galaxy.IsTileBlocked(col, row)) {
+    if (inside && !galaxy.Map().IsTileBlocked(col, row)) {
       point->SetPositionXYZ(static_cast<float>(col * TILE_WORLD_SIZE),
                             static_cast<float>(row * TILE_WORLD_SIZE), 0.0f);
     } else {
@@ -611,7 +627,7 @@ void CivAI::PlaceRallyPoints() {
 // ---- The small tests
 
 LONG CivAI::IsSafeTarget(classPlanet* planet) {
-  if (g_pGalaxy->GetTurnNumber() >= kAlwaysSafeTurn) return 1;
+  if (g_pGalaxy->Calendar().GetTurnNumber() >= kAlwaysSafeTurn) return 1;
   if (planet == nullptr || !planet->IsSeenBy(Civ().m_PlayerID)) return 0;
   if (IsDefended(planet)) return 1;
   bool threat = false;

@@ -18,7 +18,15 @@
 #include "ai/ai_military.h"
 #include "ai/ai_ship_helpers.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
@@ -59,12 +67,12 @@ struct ColonySearch {
 // The best planet for the colony ship by the rule set; null for none.
 classPlanet* SearchColonyPlanet(classCivilization& civ, classStarShip* ship, const ColonySearch& rules) {
   const LONG slot = civ.m_PlayerID;
-  const LONG rating = civ.m_IntelligenceRating;
-  const LONG abilities = civ.m_AIAbilities;
+  const LONG rating = civ.Race().m_IntelligenceRating;
+  const LONG abilities = civ.Race().m_AIAbilities;
   classPlanet* best = nullptr;
   DWORD bestScore = 0;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || !planet->IsActive()) continue;
     bool known = planet->IsSeenBy(slot);
     if (rules.vorkash)
@@ -192,21 +200,21 @@ struct AttackContext {
     aiship::MoveShipToTile(ship, object->GetTileX() + 1, object->GetTileY() + 1);
     return 0;
   }
-  LONG HeadPastRandomOwnPlanet() { return HeadPast(civ.GetRandomPlanet()); }
+  LONG HeadPastRandomOwnPlanet() { return HeadPast(civ.Planets().GetRandomPlanet()); }
   // Deep: near the strongest enemy's ship nearest to this one, else near
   // that enemy's planet nearest to this empire's planets.
   bool HeadForEnemy(classCivilization* enemy) {
     LONG col = 0;
     LONG row = 0;
     if (classStarShip* near = ship->FindNearestShipOfCiv(enemy->m_PlayerID, 6)) {
-      if (g_pGalaxy->FindFreeTileNear(near->GetTileX(), near->GetTileY(), false, col, row) &&
+      if (g_pGalaxy->Map().FindFreeTileNear(near->GetTileX(), near->GetTileY(), false, col, row) &&
           aiship::TilesTo(near, col, row) <= 4) {
         aiship::MoveShipToTile(ship, col, row);
         return true;
       }
     }
-    if (classPlanet* planet = civ.FindNearestPlanetOfCiv(enemy, 0, 20)) {
-      if (g_pGalaxy->FindFreeTileNear(planet->GetTileX(), planet->GetTileY(), false, col, row) &&
+    if (classPlanet* planet = civ.AI().FindNearestPlanetOfCiv(enemy, 0, 20)) {
+      if (g_pGalaxy->Map().FindFreeTileNear(planet->GetTileX(), planet->GetTileY(), false, col, row) &&
           aiship::TilesTo(planet, col, row) <= 3 && ship->IsTileInRange(col, row, false)) {
         aiship::MoveShipToTile(ship, col, row);
         return true;
@@ -217,7 +225,7 @@ struct AttackContext {
 };
 
 classCivilization* StrongestEnemyOf(const classCivilization& civ) {
-  const LONG slot = civ.GetStrongestEnemy();
+  const LONG slot = civ.Relations().GetStrongestEnemy();
   return slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
 }
 
@@ -234,7 +242,7 @@ LONG WaitOnRallyPoint(AttackContext& c) {
   else
     limit = role == 2 ? 39.0f : role == 4 ? 75.0f : role == 16 ? 45.0f : 30.0f;
   if (c.e > 0.66f) limit /= 2.0f;
-  const bool enemies = civ.m_EnemyMight != 0;
+  const bool enemies = civ.AI().m_EnemyMight != 0;
   if ((static_cast<float>(ship->m_lAiMissionTurns) > limit || c.e > c.b) && enemies) {
     if (classStarShip* v = c.SectorOrWideEnemy()) return c.Target(v);
     if (classStarShip* o = c.sector.FindEnemyShipTarget(1)) return c.Target(o);
@@ -276,7 +284,7 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
   CShipSearchScope searches;
   AttackContext c{civ, ship, deep};
   const LONG slot = civ.m_PlayerID;
-  c.logistics = civ.GetAbility(ABILITY_LOGISTICS);
+  c.logistics = civ.Abilities().GetAbility(ABILITY_LOGISTICS);
   c.e = static_cast<float>(ship->GetLogisticsCost()) / static_cast<float>(c.logistics + 1);
   c.b = 0.66f;
   if (c.logistics > 15) c.b = 0.75f;
@@ -284,7 +292,8 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
   if (c.logistics < 10) c.b = 0.5f;
   if (deep)
     if (classCivilization* enemy = StrongestEnemyOf(civ))
-      if (static_cast<float>(enemy->m_MilitaryMight) < 0.3f * static_cast<float>(civ.m_MilitaryMight))
+      if (static_cast<float>(enemy->Statistics().m_MilitaryMight) <
+          0.3f * static_cast<float>(civ.Statistics().m_MilitaryMight))
         c.e /= 2.0f;
 
   // 2: members follow their fleet; troop carriers invade.
@@ -298,7 +307,7 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
     return 0;
   }
   const float v0 = Combat(ship);
-  const DWORD threat = civ.m_HumanThreat;
+  const DWORD threat = civ.AI().m_HumanThreat;
   // 3: a weakly defended planet keeps the ship as its defender.
   if (classPlanet* orbit = ship->m_pOrbitedPlanet) {
     const float d = static_cast<float>(orbit->m_ulOrbitalDefense);
@@ -323,7 +332,7 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
   if (deep) {
     classColony* homeColony = ship->GetHomeColony();
     classPlanet* home = homeColony != nullptr ? homeColony->GetPlanet() : nullptr;
-    if (home != nullptr && civ.AreEnemyWarshipsNear(home->GetSectorKey()) != 0 &&
+    if (home != nullptr && civ.AI().AreEnemyWarshipsNear(home->GetSectorKey()) != 0 &&
         ship->GetSectorKey() != home->GetSectorKey() && Tiles(ship, home) < 25)
       ship->ReturnToNearestColony();
     classStarShip* troops = ship->FindNearestIdleTransportInRange(true);
@@ -342,8 +351,9 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
     if (t->IsRemoved() || !AtWar(civ, t->GetOwner())) {
       ship->ClearOrders(false);
       t = nullptr;
-    } else if (civ.m_IntelligenceRating < 40 ||
-               (civ.m_CivType != CIV_TYPE_MAJOR && civ.m_RaceID != RACE_ID_MENACE) || t->IsStarbase()) {
+    } else if (civ.Race().m_IntelligenceRating < 40 ||
+               (civ.Identity().m_CivType != CIV_TYPE_MAJOR && civ.Identity().m_RaceID != RACE_ID_MENACE) ||
+               t->IsStarbase()) {
       return 0;
     }
   }
@@ -384,7 +394,7 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
   LONG m = (k == nullptr || c.e > roam) ? kUnbounded : Tiles(ship, k);
   classStarShip* o = nullptr;
   LONG p = kUnbounded;
-  if (civ.m_EnemyMight != 0) {
+  if (civ.AI().m_EnemyMight != 0) {
     o = c.SectorOrWideEnemy();
     if (o != nullptr) p = Tiles(ship, o);
   }
@@ -410,7 +420,7 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
   }
   // 10.4: a target of the wider search.
   if (!skipToStarbases) {
-    if (civ.m_IntelligenceRating < 40) {
+    if (civ.Race().m_IntelligenceRating < 40) {
       if (classStarShip* target = c.sector.FindEnemyShipTarget(0)) return c.Target(target);
     } else if (m != 0 && IsAnyInvasionTargetSector(civ, ownSector) != 0) {
       classStarShip* q = c.sector.FindEnemyShipTarget(1);
@@ -573,11 +583,11 @@ LONG CivAI::ChooseScoutTarget(classStarShip* ship) {
   if (ship->IsInFleet() && !ship->IsFleet()) return 0;
   const LONG slot = Civ().m_PlayerID;
   if (ship->m_pTargetPlanet != nullptr && !ship->m_pTargetPlanet->IsSeenBy(slot)) return 1;
-  const LONG planets = g_pGalaxy->GetPlanetCount();
+  const LONG planets = g_pGalaxy->Objects().GetPlanetCount();
   classPlanet* best = nullptr;
   LONG bestScore = 0;
   for (LONG i = 0; i < planets; ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || planet->IsSeenBy(slot) || !planet->IsActive()) continue;
     if (!ship->IsTileInRange(planet->GetTileX(), planet->GetTileY(), false)) continue;
     if (planet->GetEffectivePlanetClass() == 0 && ship->GetOwner() != 0) continue;
@@ -604,8 +614,8 @@ LONG CivAI::ChooseInvasionTarget(classStarShip* ship) {
   const bool warshipsHere = AreEnemyWarshipsNear(sector) != 0;
   // 2, 3: an unarmed troop ship near home waits, at most 5 turns.
   if (attack == 0 && !inOrbit && !warshipsHere && ship->m_lAiCounter < 5) {
-    const DWORD home = g_pGalaxy->GetDistanceToNearestPlanetOfCiv(static_cast<ULONG>(slot), ship->GetTileX(),
-                                                                  ship->GetTileY(), TILE_METRIC_MAX);
+    const DWORD home = g_pGalaxy->Map().GetDistanceToNearestPlanetOfCiv(
+        static_cast<ULONG>(slot), ship->GetTileX(), ship->GetTileY(), TILE_METRIC_MAX);
     if (home < 15) {
       if (ship->HasOrders()) {
         ship->ClearOrders(false);

@@ -14,8 +14,22 @@
 #include "data/game_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -85,72 +99,72 @@ void NormaliseTrio(DWORD (&trio)[3], const TrioRule& rule) {
 void FillSituation(classCivilization& civ, const Framework& fw, Situation& s) {
   classGalaxy& galaxy = *g_pGalaxy;
   s.civ = &civ;
-  const LONGLONG rate =
-      static_cast<LONGLONG>(civ.m_ResearchExpenses) + civ.GetTreatyShareBonus(TREATY_SHARE_RESEARCH) + 1;
+  const LONGLONG rate = static_cast<LONGLONG>(civ.Treasury().m_ResearchExpenses) +
+                        civ.Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH) + 1;
   s.rate = rate < 1 ? 1u : static_cast<DWORD>(std::min<LONGLONG>(rate, 0xFFFFFFFFll));
-  s.friends = civ.CountFriendlyMajors();
-  s.share = civ.GetMilitaryShare();
-  s.might = civ.m_MilitaryMight;
-  s.enemyMight = civ.m_EnemyMight;
-  s.civs = galaxy.GetCivCount();
+  s.friends = civ.AI().CountFriendlyMajors();
+  s.share = civ.Statistics().GetMilitaryShare();
+  s.might = civ.Statistics().m_MilitaryMight;
+  s.enemyMight = civ.AI().m_EnemyMight;
+  s.civs = galaxy.Empires().GetCivCount();
   s.half = s.civs / 2;
-  s.rankMilitary = civ.m_Rank[0];
-  s.rankEconomy = civ.m_Rank[4];
-  s.rankProduction = civ.m_Rank[7];
-  s.rankTechnology = civ.m_Rank[8];
+  s.rankMilitary = civ.Statistics().m_Rank[0];
+  s.rankEconomy = civ.Statistics().m_Rank[4];
+  s.rankProduction = civ.Statistics().m_Rank[7];
+  s.rankTechnology = civ.Statistics().m_Rank[8];
   s.local = galaxy.GetCivilization(g_ulLocalPlayerID);
   s.localPlays = IsCivSlot(g_ulLocalPlayerID) && s.local != nullptr;
-  s.humanLogistics = s.local != nullptr ? s.local->GetAbility(ABILITY_LOGISTICS) : 0;
-  s.routes = civ.CountTradeRoutes();
-  s.routeLimit = civ.GetMaxTradeRoutes();
-  s.turn = galaxy.GetTurnNumber();
-  s.galaxySize = galaxy.GetSectorsAcross();
-  s.blocked = civ.m_AICensus.notYet;
-  for (int k = 0; k < 7; ++k) s.kindCount[k] = civ.m_AICensus.weight[k];
-  s.population = civ.m_Population;
+  s.humanLogistics = s.local != nullptr ? s.local->Abilities().GetAbility(ABILITY_LOGISTICS) : 0;
+  s.routes = civ.TradeRoutes().CountTradeRoutes();
+  s.routeLimit = civ.TradeRoutes().GetMaxTradeRoutes();
+  s.turn = galaxy.Calendar().GetTurnNumber();
+  s.galaxySize = galaxy.Settings().GetSectorsAcross();
+  s.blocked = civ.AI().m_AICensus.notYet;
+  for (int k = 0; k < 7; ++k) s.kindCount[k] = civ.AI().m_AICensus.weight[k];
+  s.population = civ.Statistics().m_Population;
   const auto lacksCure = [&](int which) {
-    const LONG cure = galaxy.GetSpecialTechId(which);
-    return cure < 0 || !civ.HasTech(cure);
+    const LONG cure = galaxy.Techs().GetSpecialTechId(which);
+    return cure < 0 || !civ.Research().HasTech(cure);
   };
-  s.plague =
-      galaxy.m_EventState[classGalaxy::EVENT_PLAGUE] == 1 && lacksCure(classGalaxy::SPECIAL_TECH_PLAGUE_CURE);
-  s.disease = galaxy.m_EventState[classGalaxy::EVENT_DISEASE] == 1 &&
+  s.plague = galaxy.Events().m_EventState[classGalaxy::EVENT_PLAGUE] == 1 &&
+             lacksCure(classGalaxy::SPECIAL_TECH_PLAGUE_CURE);
+  s.disease = galaxy.Events().m_EventState[classGalaxy::EVENT_DISEASE] == 1 &&
               lacksCure(classGalaxy::SPECIAL_TECH_DISEASE_CURE);
-  s.logistics = civ.GetAbility(ABILITY_LOGISTICS);
-  s.miniaturization = civ.GetAbility(ABILITY_MINIATURIZATION);
-  s.speed = civ.GetAbility(ABILITY_SPEED);
-  s.range = civ.GetAbility(ABILITY_RANGE);
-  s.morale = civ.GetAbility(ABILITY_MORALE);
-  s.superAbility = civ.GetSuperAbility();
-  s.lacksSpore = !civ.HasTechNamed("SporeWeapons");
-  s.lacksHabitat = !civ.HasTechNamed("Habitat Improvement");
-  s.lacksSoil = !civ.HasTechNamed("Soil Enhancement");
-  s.hasTrade = civ.HasTechNamed("Trade");
-  s.outGunned = civ.m_OutGunned;
-  s.humanThreat = civ.m_HumanThreat;
-  s.aiAbilities = civ.m_AIAbilities;
-  s.intelligence = civ.m_IntelligenceRating;
-  s.government = civ.m_Government;
-  s.idleShare = civ.m_IdleColonyShare;
+  s.logistics = civ.Abilities().GetAbility(ABILITY_LOGISTICS);
+  s.miniaturization = civ.Abilities().GetAbility(ABILITY_MINIATURIZATION);
+  s.speed = civ.Abilities().GetAbility(ABILITY_SPEED);
+  s.range = civ.Abilities().GetAbility(ABILITY_RANGE);
+  s.morale = civ.Abilities().GetAbility(ABILITY_MORALE);
+  s.superAbility = civ.Abilities().GetSuperAbility();
+  s.lacksSpore = !civ.Research().HasTechNamed("SporeWeapons");
+  s.lacksHabitat = !civ.Research().HasTechNamed("Habitat Improvement");
+  s.lacksSoil = !civ.Research().HasTechNamed("Soil Enhancement");
+  s.hasTrade = civ.Research().HasTechNamed("Trade");
+  s.outGunned = civ.AI().m_OutGunned;
+  s.humanThreat = civ.AI().m_HumanThreat;
+  s.aiAbilities = civ.Race().m_AIAbilities;
+  s.intelligence = civ.Race().m_IntelligenceRating;
+  s.government = civ.Elections().m_Government;
+  s.idleShare = civ.AI().m_IdleColonyShare;
   if (fw.needs & NEEDS_DIPLOMAT) {
-    s.techScore = civ.GetTechScore();
-    s.lowestRelation = civ.GetLowestMajorRelation();
-    classCivilization* target = civ.GetWarTargetCiv();
-    s.warTargetLogistics = target != nullptr ? target->GetAbility(ABILITY_LOGISTICS) : 0;
+    s.techScore = civ.Research().GetTechScore();
+    s.lowestRelation = civ.AI().GetLowestMajorRelation();
+    classCivilization* target = civ.AI().GetWarTargetCiv();
+    s.warTargetLogistics = target != nullptr ? target->Abilities().GetAbility(ABILITY_LOGISTICS) : 0;
   }
   if (fw.needs & NEEDS_VORKASH) {
-    s.relativeTechScore = civ.GetRelativeTechScore();
-    const LONG leader = galaxy.GetLeadingCiv();
+    s.relativeTechScore = civ.Research().GetRelativeTechScore();
+    const LONG leader = galaxy.Ratings().GetLeadingCiv();
     classCivilization* leaderCiv = galaxy.GetCivilization(static_cast<ULONG>(leader));
     // The rows on the leader only watch a local player who leads: in a game
     // nobody plays they never fire.
     if (leaderCiv != nullptr && static_cast<ULONG>(leaderCiv->m_PlayerID) == g_ulLocalPlayerID) {
       s.leader = leaderCiv;
-      s.leaderMiniaturization = leaderCiv->GetAbility(ABILITY_MINIATURIZATION);
-      s.leaderLarge = leaderCiv->HasTechNamed("Large Scale Building");
-      s.leaderMedium = leaderCiv->HasTechNamed("Medium Scale Building");
-      s.ownLarge = civ.HasTechNamed("Large Scale Building");
-      s.ownMedium = civ.HasTechNamed("Medium Scale Building");
+      s.leaderMiniaturization = leaderCiv->Abilities().GetAbility(ABILITY_MINIATURIZATION);
+      s.leaderLarge = leaderCiv->Research().HasTechNamed("Large Scale Building");
+      s.leaderMedium = leaderCiv->Research().HasTechNamed("Medium Scale Building");
+      s.ownLarge = civ.Research().HasTechNamed("Large Scale Building");
+      s.ownMedium = civ.Research().HasTechNamed("Medium Scale Building");
     }
   }
 }
@@ -240,7 +254,7 @@ float TimePower(DWORD t1, float exponent) {
 }
 
 bool SameBranch(const Candidate& c, const classCivilization& civ) {
-  return c.tech->m_KindTag == civ.m_LastResearchBranch;
+  return c.tech->m_KindTag == civ.Research().m_LastResearchBranch;
 }
 
 bool IsCategory(const Candidate& c, TechCategoryKey key) { return c.category == key; }
@@ -297,7 +311,7 @@ float FinalScore(ResearchPersonality personality, float w, const Situation& s, c
       if (s.turn > 100 && !starbase && weapons) score *= 2.5f;
       if (s.turn > 20 && !starbase && weapons) score *= 2.5f;
       if (s.turn > 120 && (IsCategory(c, TECH_CAT_HULL) || weapons) && !starbase &&
-          (civ.GetMilitaryShare() < 150 || civ.GetTechScore() < 150))
+          (civ.Statistics().GetMilitaryShare() < 150 || civ.Research().GetTechScore() < 150))
         score *= 4.0f;
       if (t1 < 4 && s.turn > 100 && !weapons && !IsBranch(c, TECH_BRANCH_DEFENSES)) score *= 10.0f;
       if (SameBranch(c, civ)) score *= 0.01f;
@@ -320,16 +334,17 @@ void Choose(classCivilization& civ, ResearchPersonality personality) {
   FillSituation(civ, fw, s);
   float best = 0.0f;
   LONG chosen = 0;
-  NormaliseTrio(civ.m_WeaponClassPriority, fw.weapons);
-  NormaliseTrio(civ.m_DefenseClassPriority, fw.defenses);
-  std::copy(std::begin(civ.m_WeaponClassPriority), std::end(civ.m_WeaponClassPriority), s.weapons);
-  std::copy(std::begin(civ.m_DefenseClassPriority), std::end(civ.m_DefenseClassPriority), s.defenses);
+  NormaliseTrio(civ.AI().m_WeaponClassPriority, fw.weapons);
+  NormaliseTrio(civ.AI().m_DefenseClassPriority, fw.defenses);
+  std::copy(std::begin(civ.AI().m_WeaponClassPriority), std::end(civ.AI().m_WeaponClassPriority), s.weapons);
+  std::copy(std::begin(civ.AI().m_DefenseClassPriority), std::end(civ.AI().m_DefenseClassPriority),
+            s.defenses);
 
-  const LONG count = galaxy.GetTechCount();
+  const LONG count = galaxy.Techs().GetTechCount();
   for (LONG t = 0; t < count; ++t) {
-    if (!civ.CanResearchTech(t) || civ.HasTech(t)) continue;
-    const classTech* tech = galaxy.GetTech(t, false);
-    if (tech == nullptr || !civ.IsTechAllowed(t)) continue;
+    if (!civ.Research().CanResearchTech(t) || civ.Research().HasTech(t)) continue;
+    const classTech* tech = galaxy.Techs().GetTech(t, false);
+    if (tech == nullptr || !civ.Research().IsTechAllowed(t)) continue;
     Candidate c;
     c.index = t;
     c.tech = tech;
@@ -348,8 +363,9 @@ void Choose(classCivilization& civ, ResearchPersonality personality) {
       chosen = t;
     }
   }
-  civ.RequireTech(chosen);
-  if (const classTech* tech = galaxy.GetTech(chosen, false)) civ.m_LastResearchBranch = tech->m_KindTag;
+  civ.Research().RequireTech(chosen);
+  if (const classTech* tech = galaxy.Techs().GetTech(chosen, false))
+    civ.Research().m_LastResearchBranch = tech->m_KindTag;
 }
 
 }  // namespace

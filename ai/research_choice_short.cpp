@@ -10,9 +10,13 @@
 #include "ai/research_table.h"
 #include "core/debug_log.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -45,17 +49,17 @@ void FormatResearchLogLine(char* out, std::size_t size, const char* empire, LONG
 void ChooseResearchShort(classCivilization& civ, LONG baseAddend) {
   if (g_pGalaxy == nullptr) return;
   classGalaxy& galaxy = *g_pGalaxy;
-  const LONGLONG wideRate =
-      static_cast<LONGLONG>(civ.GetTreatyShareBonus(TREATY_SHARE_RESEARCH)) + civ.m_ResearchExpenses + 1;
+  const LONGLONG wideRate = static_cast<LONGLONG>(civ.Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH)) +
+                            civ.Treasury().m_ResearchExpenses + 1;
   const DWORD rate = wideRate < 1 ? 1u : static_cast<DWORD>(std::min<LONGLONG>(wideRate, 0xFFFFFFFFll));
   float best = 0.0f;
   LONG chosen = 0;
 
-  const LONG count = galaxy.GetTechCount();
+  const LONG count = galaxy.Techs().GetTechCount();
   for (LONG t = 0; t < count; ++t) {
-    if (!civ.CanResearchTech(t) || civ.HasTech(t)) continue;
-    const classTech* tech = galaxy.GetTech(t, false);
-    if (tech == nullptr || !civ.IsTechAllowed(t)) continue;
+    if (!civ.Research().CanResearchTech(t) || civ.Research().HasTech(t)) continue;
+    const classTech* tech = galaxy.Techs().GetTech(t, false);
+    if (tech == nullptr || !civ.Research().IsTechAllowed(t)) continue;
     const DWORD cost = static_cast<DWORD>(tech->GetResearchCost(&civ));
     // The short choice always draws from the AI value.
     float w = research_rules::BaseWeight(*tech, false, kBaseExponent, baseAddend);
@@ -74,31 +78,32 @@ void ChooseResearchShort(classCivilization& civ, LONG baseAddend) {
       default:
         break;
     }
-    if (category == TECH_CAT_TRADE || (category == TECH_CAT_DIPLOMACY && !civ.HasTechNamed("Trade")))
+    if (category == TECH_CAT_TRADE ||
+        (category == TECH_CAT_DIPLOMACY && !civ.Research().HasTechNamed("Trade")))
       w *= 3.0f;
     if (category == TECH_CAT_TRADE) w *= 2.0f;
     if (category == TECH_CAT_MILITARY) w *= 10.0f;
 
-    BumpLeader(civ.m_WeaponClassPriority);
-    BumpLeader(civ.m_DefenseClassPriority);
+    BumpLeader(civ.AI().m_WeaponClassPriority);
+    BumpLeader(civ.AI().m_DefenseClassPriority);
     switch (category) {
       case TECH_CAT_BEAM:
-        w *= PriorityRoot(civ.m_WeaponClassPriority[0]);
+        w *= PriorityRoot(civ.AI().m_WeaponClassPriority[0]);
         break;
       case TECH_CAT_MISSILE:
-        w *= PriorityRoot(civ.m_WeaponClassPriority[1]);
+        w *= PriorityRoot(civ.AI().m_WeaponClassPriority[1]);
         break;
       case TECH_CAT_MD:
-        w *= PriorityRoot(civ.m_WeaponClassPriority[2]);
+        w *= PriorityRoot(civ.AI().m_WeaponClassPriority[2]);
         break;
       case TECH_CAT_SHIELDS:
-        w *= PriorityRoot(civ.m_DefenseClassPriority[0]);
+        w *= PriorityRoot(civ.AI().m_DefenseClassPriority[0]);
         break;
       case TECH_CAT_PD:
-        w *= PriorityRoot(civ.m_DefenseClassPriority[1]);
+        w *= PriorityRoot(civ.AI().m_DefenseClassPriority[1]);
         break;
       case TECH_CAT_ARMOR:
-        w *= PriorityRoot(civ.m_DefenseClassPriority[2]);
+        w *= PriorityRoot(civ.AI().m_DefenseClassPriority[2]);
         break;
       default:
         break;
@@ -112,10 +117,10 @@ void ChooseResearchShort(classCivilization& civ, LONG baseAddend) {
       chosen = t;
     }
   }
-  civ.RequireTech(chosen);
-  if (const classTech* tech = galaxy.GetTech(chosen, false)) {
+  civ.Research().RequireTech(chosen);
+  if (const classTech* tech = galaxy.Techs().GetTech(chosen, false)) {
     char line[256];
-    FormatResearchLogLine(line, sizeof line, civ.m_DisplayName.c_str(), civ.m_PlayerID,
+    FormatResearchLogLine(line, sizeof line, civ.Identity().m_DisplayName.c_str(), civ.m_PlayerID,
                           tech->m_DisplayName.c_str());
     DebugMessage("%s", line);
   }

@@ -8,7 +8,9 @@
 
 #include "ai/research_table.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "platform/safeguards.h"
 
 const char* const kTechCategoryNames[TECH_CAT_COUNT] = {
@@ -113,7 +115,7 @@ Row Or(Row row, TechMatch match, Test when = nullptr, Chance chance = {}) {
     return (expr);                       \
   })
 
-bool LocalKnows(const S& s, const C& c) { return s.local != nullptr && s.local->HasTech(c.index); }
+bool LocalKnows(const S& s, const C& c) { return s.local != nullptr && s.local->Research().HasTech(c.index); }
 
 // ---- Computed factors
 
@@ -536,9 +538,9 @@ TableChanges VorkashChanges() {
                        TECH_CAT_SHIELDS), IF(s.friends == 0), Mul(3.5f))},
     // The leader rows watch a local player who leads the galaxy; s.leader
     // is null otherwise.
-    {"G95", R("V79", Br(TECH_BRANCH_WEAPONS), IF(s.leader != nullptr && s.leader->m_MilitaryMight > s.might), Mul(5))},
-    {"G95", R("V80", Cat(TECH_CAT_ECONOMICS), IF(s.leader != nullptr && s.leader->m_ColonyIncome > s.civ->m_ColonyIncome &&
-                                                  s.leader->m_Population < s.population), Mul(5))},
+    {"G95", R("V79", Br(TECH_BRANCH_WEAPONS), IF(s.leader != nullptr && s.leader->Statistics().m_MilitaryMight > s.might), Mul(5))},
+    {"G95", R("V80", Cat(TECH_CAT_ECONOMICS), IF(s.leader != nullptr && s.leader->Treasury().m_ColonyIncome > s.civ->Treasury().m_ColonyIncome &&
+                                                  s.leader->Statistics().m_Population < s.population), Mul(5))},
     {"G95", R("V81", Cat(TECH_CAT_MINIATURIZATION), IF(s.leader != nullptr && s.leaderMiniaturization > s.miniaturization), Mul(5))},
     {"G95", R("V82", Cat(TECH_CAT_HULL), IF(s.leader != nullptr && s.leaderLarge && !s.ownLarge), Mul(10))},
     {"G95", R("V83", Cat(TECH_CAT_HULL), IF(s.leader != nullptr && s.leaderMedium && !s.ownMedium), Mul(10))},

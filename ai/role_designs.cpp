@@ -19,8 +19,12 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -284,9 +288,9 @@ classShipTypes* DesignForRole(classCivilization& civ, Personality who, DWORD rol
   classGalaxy& galaxy = *g_pGalaxy;
   // 1. The current design the new one must differ from.
   const classShipTypes* current =
-      currentDesignId != -1 ? galaxy.FindShipTypeById(currentDesignId, false) : nullptr;
+      currentDesignId != -1 ? galaxy.Ships().FindShipTypeById(currentDesignId, false) : nullptr;
   // 2, 3. The row.
-  const std::vector<RoleRow> rows = RowsOf(who, DeriveFrom(galaxy.GetSectorsAcross()));
+  const std::vector<RoleRow> rows = RowsOf(who, DeriveFrom(galaxy.Settings().GetSectorsAcross()));
   const RoleRow* row = nullptr;
   for (const RoleRow& r : rows)
     if (r.role == role) row = &r;
@@ -297,8 +301,8 @@ classShipTypes* DesignForRole(classCivilization& civ, Personality who, DWORD rol
   const char* text =
       g_pStringTable != nullptr ? g_pStringTable->GetString("ShipTypes", info->key) : info->key;
   ShipDesignRequest request;
-  civ.FormatDesignVersionName(request.DisplayName, text, role);
-  civ.FormatDesignName(request.Name, text, role);
+  civ.AI().FormatDesignVersionName(request.DisplayName, text, role);
+  civ.AI().FormatDesignName(request.Name, text, role);
 
   // 5. The request from the row.
   request.HullCategory = row->hull;
@@ -315,8 +319,8 @@ classShipTypes* DesignForRole(classCivilization& civ, Personality who, DWORD rol
     float weapon = 0.0f;
     float defence = 0.0f;
     if (row->classes != ClassWeights::None) {
-      weapon = PriorityOfClass(civ.m_WeaponClassPriority, c);
-      defence = PriorityOfClass(civ.m_DefenseClassPriority, c);
+      weapon = PriorityOfClass(civ.AI().m_WeaponClassPriority, c);
+      defence = PriorityOfClass(civ.AI().m_DefenseClassPriority, c);
     }
     if (row->classes == ClassWeights::PrioritiesPlusTenth) {
       weapon += 0.1f;
@@ -330,7 +334,7 @@ classShipTypes* DesignForRole(classCivilization& civ, Personality who, DWORD rol
   DWORD index = 0;
   const DWORD family = DrawTemplateSlot(who, *info, index);
   std::string model;
-  civ.GetAIShipTemplateModel(model, family, index);
+  civ.Identity().GetAIShipTemplateModel(model, family, index);
 
   // 7. Assembly, from the refresh's lists when it loaded them.
   CShipDesigner designer;
@@ -343,18 +347,19 @@ classShipTypes* DesignForRole(classCivilization& civ, Personality who, DWORD rol
 
   // 8, 9. Acceptance against the slot's design and sameness with the
   // current one.
-  if (!Accepts(who, role, *made, civ.GetRoleDesign(static_cast<LONG>(role)), galaxy.m_lYear) ||
+  if (!Accepts(who, role, *made, civ.AI().GetRoleDesign(static_cast<LONG>(role)),
+               galaxy.Calendar().m_lYear) ||
       (current != nullptr && made->HasSameStats(*current))) {
     delete made;
     return nullptr;
   }
 
   // 10. Kept.
-  civ.m_RoleDesignPending[role] = 1;
-  civ.m_RoleDesignsMade = 1;
+  civ.AI().m_RoleDesignPending[role] = 1;
+  civ.AI().m_RoleDesignsMade = 1;
   made->SetAIDesigned(1);
   made->SetModel(model.c_str());
-  made->SetOwner(civ.GetNameHash());
+  made->SetOwner(civ.Ships().GetNameHash());
   RegisterDesignComponent(made);
   return made;
 }

@@ -13,8 +13,10 @@
 #include "data/component_lists.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -84,8 +86,8 @@ LONG FreeSpace(const classShipTypes& design, LONG capacity) { return capacity - 
 // The weapon class whose priority tops both others strictly; -1 on a tie.
 // The empire's priorities run beam, missile, mass driver.
 int TopWeaponClass(const classCivilization& civ) {
-  const DWORD p[3] = {civ.m_WeaponClassPriority[2], civ.m_WeaponClassPriority[0],
-                      civ.m_WeaponClassPriority[1]};
+  const DWORD p[3] = {civ.AI().m_WeaponClassPriority[2], civ.AI().m_WeaponClassPriority[0],
+                      civ.AI().m_WeaponClassPriority[1]};
   for (int k = 0; k < 3; ++k)
     if (p[k] > p[(k + 1) % 3] && p[k] > p[(k + 2) % 3]) return k;
   return -1;
@@ -118,9 +120,10 @@ void CShipDesigner::LoadComponentLists(LONG civId) {
   CollectComponentDefsByClass(m_Lists, kListCount);
   for (std::vector<CComponentDef*>& list : m_Lists) {
     if (civ != nullptr)
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [civ](const CComponentDef* c) { return !civ->CanUseComponent(c); }),
-                 list.end());
+      list.erase(
+          std::remove_if(list.begin(), list.end(),
+                         [civ](const CComponentDef* c) { return !civ->Research().CanUseComponent(c); }),
+          list.end());
   }
 }
 
@@ -191,15 +194,17 @@ classShipTypes* CShipDesigner::Assemble(ShipDesignRequest& request) {
   // 2. The new design, not in the galaxy's list; it takes over the
   // identifier of a current design of the same name.
   classShipTypes* design = g_pGalaxy != nullptr
-                               ? g_pGalaxy->GetOrCreateShipType(request.Name.c_str(), false, false)
+                               ? g_pGalaxy->Ships().GetOrCreateShipType(request.Name.c_str(), false, false)
                                : new classShipTypes();
   design->SetDisplayName(request.DisplayName.c_str());
   design->SetName(request.Name.c_str());
   classCivilization* civ = CivilizationInSlot(request.CivId);
   // The owner first: the parts' cost for this empire depends on it.
-  if (civ != nullptr) design->SetOwner(civ->GetNameHash());
+  if (civ != nullptr) design->SetOwner(civ->Ships().GetNameHash());
   const bool costFirst = request.CostFirst > 0.0f;
-  auto canUse = [civ](const CComponentDef* c) { return civ != nullptr && civ->CanUseComponent(c); };
+  auto canUse = [civ](const CComponentDef* c) {
+    return civ != nullptr && civ->Research().CanUseComponent(c);
+  };
 
   // 3. The hull.
   float money = AsFloat(request.CostBudget) - AsFloat(hull->GetCost());

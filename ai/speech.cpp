@@ -21,8 +21,17 @@
 #include "core/text_helpers.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/story_log.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -42,20 +51,23 @@ constexpr LONG kWarOnThreatRating = 80;
 using TagList = std::vector<std::pair<const char*, std::string>>;
 
 std::string SpeakerName(const classCivilization* civ) {
-  return civ != nullptr ? civ->m_DisplayName : std::string();
+  return civ != nullptr ? civ->Identity().m_DisplayName : std::string();
 }
 std::string LeaderOf(const classCivilization* civ) {
-  return civ != nullptr ? civ->m_RaceLeader : std::string();
+  return civ != nullptr ? civ->Identity().m_RaceLeader : std::string();
 }
 
-classStarShip* ShipByIndex(LONG index) { return index >= 0 ? g_pGalaxy->FindShipById(index) : nullptr; }
+classStarShip* ShipByIndex(LONG index) {
+  return index >= 0 ? g_pGalaxy->Objects().FindShipById(index) : nullptr;
+}
 
 // The first empire this one likes that the local player is at war with.
 classCivilization* FindFriendAtWarWithPlayer(const classCivilization& self, const classCivilization& local) {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* friendCiv = CivAt(slot);
     if (friendCiv == nullptr || friendCiv == &self || friendCiv == &local) continue;
-    if (self.GetRelation(static_cast<ULONG>(slot)) > 4 && local.IsAtWarWith(static_cast<ULONG>(slot)))
+    if (self.Relations().GetRelation(static_cast<ULONG>(slot)) > 4 &&
+        local.Relations().IsAtWarWith(static_cast<ULONG>(slot)))
       return friendCiv;
   }
   return nullptr;
@@ -65,14 +77,14 @@ classCivilization* FindFriendAtWarWithPlayer(const classCivilization& self, cons
 // replaced.
 std::pair<const char*, TagList> ComposeSpeech(const classCivilization& self, const classCivilization& local,
                                               DWORD kind) {
-  const std::string& pName = local.m_DisplayName;
-  const std::string& pLeader = local.m_RaceLeader;
-  const std::string& sLeader = self.m_RaceLeader;
-  const std::string target = SpeakerName(self.m_HelpTarget);
-  const std::string ally = SpeakerName(self.m_HelpedAlly);
-  const std::string winner = SpeakerName(self.m_SurrenderedTo);
-  const char* warTopic =
-      local.m_Alignment > kEvilPlayerAlignment ? "DECLARE_WAR_ON_PLAYER" : "DECLARE_WAR_ON_EVIL_PLAYER";
+  const std::string& pName = local.Identity().m_DisplayName;
+  const std::string& pLeader = local.Identity().m_RaceLeader;
+  const std::string& sLeader = self.Identity().m_RaceLeader;
+  const std::string target = SpeakerName(self.AI().m_HelpTarget);
+  const std::string ally = SpeakerName(self.AI().m_HelpedAlly);
+  const std::string winner = SpeakerName(self.Identity().m_SurrenderedTo);
+  const char* warTopic = local.Ethics().m_Alignment > kEvilPlayerAlignment ? "DECLARE_WAR_ON_PLAYER"
+                                                                           : "DECLARE_WAR_ON_EVIL_PLAYER";
   const TagList warned = {
       {"[YourEmpireName]", pName}, {"[SPEAKING_RACE_NAME]", pName}, {"[LISTENING_RACE_LEADER]", sLeader}};
   auto surrender = [&](const char* topic) {
@@ -98,7 +110,7 @@ std::pair<const char*, TagList> ComposeSpeech(const classCivilization& self, con
     tags.insert(tags.end(), {{"[X]", x},
                              {"[Y]", y},
                              {"[YourEmpireName]", pName},
-                             {"[EmpireName]", self.m_DisplayName},
+                             {"[EmpireName]", self.Identity().m_DisplayName},
                              {"[SPEAKING_RACE_NAME]", pName},
                              {"[LISTENING_RACE_LEADER]", sLeader},
                              {"[OTHER_RACE_LEADER]", pLeader}});
@@ -144,21 +156,21 @@ std::pair<const char*, TagList> ComposeSpeech(const classCivilization& self, con
     case SPEECH_SHIP_THREAT:
       return {"AI_COMPLAINS_SHIPTHREAT", warned};
     case SPEECH_INFLUENCE_BASE:
-      return base("AI_COMPLAINS_INFLUENCEBASE", self.m_NearInfluenceBase, true);
+      return base("AI_COMPLAINS_INFLUENCEBASE", self.AI().m_NearInfluenceBase, true);
     case SPEECH_MILITARY_BASE:
-      return base("AI_COMPLAINS_MILITARYBASE", self.m_NearMilitaryBase, false);
+      return base("AI_COMPLAINS_MILITARYBASE", self.AI().m_NearMilitaryBase, false);
     case SPEECH_HELPS_PLAYER:
       return {"AI_HELPSPLAYER", {{"[YOURENEMY]", target}, {"[YOURPLAYERNAME]", pLeader}}};
     case SPEECH_GOES_TO_WAR: {
-      const bool atWar = self.m_HelpedAlly != nullptr && self.m_HelpTarget != nullptr &&
-                         self.m_HelpedAlly->IsAtWarWith(USlot(self.m_HelpTarget));
+      const bool atWar = self.AI().m_HelpedAlly != nullptr && self.AI().m_HelpTarget != nullptr &&
+                         self.AI().m_HelpedAlly->Relations().IsAtWarWith(USlot(self.AI().m_HelpTarget));
       return {atWar ? "AI_GOINGTOWAR" : "AI_PAIDOFF",
               {{"[AGGRESSORNAME]", target}, {"[DEFENDERSNAME]", ally}, {"[YOURPLAYERNAME]", pLeader}}};
     }
     case SPEECH_HELPS_PLAYER_NO_WAR:
       return {"AI_HELPSPLAYER_NOWAR",
               {{"[YOURENEMY]", target},
-               {"[YOURENEMYLEADER]", LeaderOf(self.m_HelpTarget)},
+               {"[YOURENEMYLEADER]", LeaderOf(self.AI().m_HelpTarget)},
                {"[YOURPLAYERNAME]", pLeader},
                {"[YOURPLAYERCIV]", pName}}};
     case SPEECH_GOES_TO_WAR_NO_WAR:
@@ -176,16 +188,16 @@ void PostWarningNews(classCivilization& self, classCivilization& local, DWORD ki
   if (kind == SPEECH_THREAT_WARNING || kind == SPEECH_SHIP_THREAT) {
     news.m_Kind = kNewsBuildupWarning;
     FormatTableText(text, empire_texts::Text("Dialog", "BuildupWarningEvent"), "%s %s",
-                    self.m_RaceLeader.c_str(), self.m_ShortEmpireName.c_str());
+                    self.Identity().m_RaceLeader.c_str(), self.Identity().m_ShortEmpireName.c_str());
   } else {
     news.m_Kind = kNewsStarbaseWarning;
-    const classStarShip* base =
-        ShipByIndex(kind == SPEECH_INFLUENCE_BASE ? self.m_NearInfluenceBase : self.m_NearMilitaryBase);
+    const classStarShip* base = ShipByIndex(kind == SPEECH_INFLUENCE_BASE ? self.AI().m_NearInfluenceBase
+                                                                          : self.AI().m_NearMilitaryBase);
     FormatTableText(text, empire_texts::Text("Dialog", "StarbaseWarningEvent"), "%s %s",
-                    self.m_RaceLeader.c_str(), base != nullptr ? base->GetName().c_str() : "");
+                    self.Identity().m_RaceLeader.c_str(), base != nullptr ? base->GetName().c_str() : "");
   }
   plat::CopyString(news.m_Headline, sizeof news.m_Headline, text.c_str());
-  local.PostMessage(news, true);
+  local.Messages().PostMessage(news, true);
 }
 
 }  // namespace
@@ -195,7 +207,8 @@ void CivAI::SpeakToPlayer(DWORD kind) {
   if (local == nullptr) return;
   const auto [topic, tags] = ComposeSpeech(Civ(), *local, kind);
   std::string text;
-  if (const CPhrase* phrase = FindPhrase(topic, Self().m_DialogueTagID, local->m_DialogueTagID, Self().m_Alignment)) {
+  if (const CPhrase* phrase =
+          FindPhrase(topic, Self().m_DialogueTagID, local->Identity().m_DialogueTagID, Self().m_Alignment)) {
     text = phrase->GetRandomText();
     for (const auto& [tag, value] : tags) ReplaceAll(text, tag, value.c_str());
   }
@@ -232,16 +245,16 @@ void CivAI::ScanHumanThreats() {
   LONG near = 0, invading = 0, military = 0, influence = 0;
   // Only the story log reads it: the armed ship closest in, strongest first.
   classStarShip* strongest = nullptr;
-  for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved() || ship->GetOwner() != human->m_PlayerID || ship->m_pOrbitedPlanet != nullptr)
       continue;
     const LONG col = ship->GetTileX();
     const LONG row = ship->GetTileY();
-    if (galaxy.GetZOCOwner(col, row) != Civ().m_PlayerID) continue;
-    const double D = static_cast<double>(galaxy.GetDistanceToNearestPlanetOfCiv(self, col, row, 0));
-    const double R = galaxy.GetRangeDistance(self, col, row);
-    const double Rown = galaxy.GetRangeDistance(H, col, row);
+    if (galaxy.Map().GetZOCOwner(col, row) != Civ().m_PlayerID) continue;
+    const double D = static_cast<double>(galaxy.Map().GetDistanceToNearestPlanetOfCiv(self, col, row, 0));
+    const double R = galaxy.Map().GetRangeDistance(self, col, row);
+    const double Rown = galaxy.Map().GetRangeDistance(H, col, row);
     const bool idle = !ship->HasOrders();
     if (ship->CanInvade() && idle) {
       if (R < 8 && R < Rown) ++near;
@@ -255,7 +268,7 @@ void CivAI::ScanHumanThreats() {
       }
     }
     if (const classStarbase* base = ship->IsStarbase() ? ship->GetStarbase() : nullptr) {
-      const double theirs = static_cast<double>(galaxy.GetDistanceToNearestPlanetOfCiv(H, col, row, 0));
+      const double theirs = static_cast<double>(galaxy.Map().GetDistanceToNearestPlanetOfCiv(H, col, row, 0));
       if (base->m_lType == STARBASE_TYPE_MILITARY && R < 10 && theirs > R) {
         ++military;
         m_NearMilitaryBase = ship->GetIndex();
@@ -277,15 +290,15 @@ void CivAI::ScanHumanThreats() {
       Self().m_PendingWar[H] = SPEECH_WAR_ON_THREAT;
     else
       SpeakToPlayer(invading > 1 ? SPEECH_THREAT_WARNING : SPEECH_SHIP_THREAT);
-    if (CStoryGenerator* story = galaxy.GetStoryGenerator(); story != nullptr && invading <= 1)
+    if (CStoryGenerator* story = galaxy.DataLoad().GetStoryGenerator(); story != nullptr && invading <= 1)
       story->RecordShipBuildupNoticed(galaxy, Civ().m_PlayerID, human->m_PlayerID, strongest);
     annoyance = 0;
     m_ThreatWarnYear = year;
     return;
   }
   if (m_StarbaseWarnYear == year) return;
-  const LONG across = galaxy.GetSectorsAcross();
-  CStoryGenerator* story = galaxy.GetStoryGenerator();
+  const LONG across = galaxy.Settings().GetSectorsAcross();
+  CStoryGenerator* story = galaxy.DataLoad().GetStoryGenerator();
   if (influence > across / 5 && crt_rand() % 20 == 1) {
     SpeakToPlayer(SPEECH_INFLUENCE_BASE);
     m_StarbaseWarnYear = year;

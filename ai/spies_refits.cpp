@@ -21,8 +21,16 @@
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_treasury.h"
 #include "empire/power_rating.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -76,7 +84,7 @@ PlanetTile FirstAgentTile(IPlanetSurface* surface) {
 
 classCivilization* LivingCivInSlot(LONG slot) {
   classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-  return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
 }
 
 LONG RoundToLong(double value) { return static_cast<LONG>(std::lround(value)); }
@@ -95,12 +103,15 @@ PlanetTile CivAI::FindImprovementTile(classColony* colony, LONG kind, LONG flag)
 
 void CivAI::PlaceSpyAgents() {
   classGalaxy& galaxy = *g_pGalaxy;
-  if (galaxy.IsEspionageDisabled() || Self().m_AgentsAvailable == 0 || Self().m_IntelligenceRating < kSpyRating) return;
+  if (galaxy.Settings().IsEspionageDisabled() || Self().m_AgentsAvailable == 0 ||
+      Self().m_IntelligenceRating < kSpyRating)
+    return;
 
   // 2: foreign agents on own planets are cleared first, best planets first.
   LONG foreign = 0;
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-    if (classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && planet->GetOwner() == Civ().m_PlayerID)
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)
+    if (classPlanet* planet = galaxy.Objects().GetPlanet(i);
+        planet != nullptr && planet->GetOwner() == Civ().m_PlayerID)
       foreign += planet->m_lAgentCount;
   if (foreign != 0) {
     for (LONG rank = 1; rank <= Self().m_ColonyCount; ++rank) {
@@ -119,8 +130,8 @@ void CivAI::PlaceSpyAgents() {
   if (P <= 0) return;
 
   // 4: outside scenarios, not too early and not every turn.
-  if (galaxy.GetScenario() == nullptr) {
-    if (galaxy.GetTurnNumber() < kSpyFirstTurn) return;
+  if (galaxy.Scenario().GetScenario() == nullptr) {
+    if (galaxy.Calendar().GetTurnNumber() < kSpyFirstTurn) return;
     if (Self().m_IntelligenceRating < kSpyEveryTurnRating && crt_rand() % 10 != 5) return;
     if (crt_rand() % Self().m_IntelligenceRating < 50) return;
   }
@@ -160,7 +171,7 @@ void CivAI::PlaceSpyAgents() {
     if (other == nullptr) continue;
     const DWORD relation = aiship::RelationTo(Civ(), i);
     if (relation == RELATION_NONE || relation == RELATION_ALLIED) continue;
-    classPlanet* planet = other->GetPlanetByRank(crt_rand() % kSpyTargetRanks);
+    classPlanet* planet = other->Planets().GetPlanetByRank(crt_rand() % kSpyTargetRanks);
     if (planet == nullptr || planet->RefusesAgents()) continue;
     classColony* colony = planet->GetColony();
     const classPlanet::SurfaceAccess access(*planet);
@@ -186,23 +197,23 @@ struct RefitRules {
 void RefitWalk(classCivilization& civ, const RefitRules& rules) {
   classGalaxy& galaxy = *g_pGalaxy;
   const LONG slot = civ.m_PlayerID;
-  const LONG cpu = civ.GetEffectiveCPUUsage();
-  for (KXLinkedList* node = galaxy.GetFirstShip(); node != nullptr && civ.m_Treasury >= kRefitTreasuryFloor;
-       node = node->GetNext()) {
+  const LONG cpu = civ.AI().GetEffectiveCPUUsage();
+  for (KXLinkedList* node = galaxy.Objects().GetFirstShip();
+       node != nullptr && civ.Treasury().m_Treasury >= kRefitTreasuryFloor; node = node->GetNext()) {
     auto* ship = static_cast<classStarShip*>(node);
     if (ship->GetOwner() != slot || aiship::TotalAttack(ship) == 0) continue;
     const bool placed =
         ship->IsActive() || ship->IsInFleet() || (rules.vorkash && ship->m_pOrbitedPlanet != nullptr);
     if (!placed || ship->IsStarbase() || ship->IsOnTradeRoute() || ship->IsRemoved() || ship->IsFleet())
       continue;
-    if (ship->m_lYearBuilt >= galaxy.m_lYear) continue;
-    if (rules.vorkash && galaxy.GetZOCOwner(ship->GetTileX(), ship->GetTileY()) != slot) continue;
+    if (ship->m_lYearBuilt >= galaxy.Calendar().m_lYear) continue;
+    if (rules.vorkash && galaxy.Map().GetZOCOwner(ship->GetTileX(), ship->GetTileY()) != slot) continue;
     classShipTypes* old = ship->GetDesign();
     if (old == nullptr) {
       if (rules.vorkash) continue;
       return;
     }
-    classShipTypes* g = civ.GetRoleDesign(ship->m_lAiRole);
+    classShipTypes* g = civ.AI().GetRoleDesign(ship->m_lAiRole);
     if (!rules.vorkash) {
       if (std::string(old->GetName()) == "Ranger") DebugMessage("AI: Ranger");
       if (g != nullptr && std::string(g->GetName()) == "Ranger") {
@@ -222,10 +233,10 @@ void RefitWalk(classCivilization& civ, const RefitRules& rules) {
       if (cpu == 100) price /= 4;
       needed = 5 * price;
     }
-    if (civ.m_Treasury <= needed) continue;
-    civ.m_Treasury -= price;
+    if (civ.Treasury().m_Treasury <= needed) continue;
+    civ.Treasury().m_Treasury -= price;
     ship->BeginRefitToDesign(g);
-    ship->SetName(RefitShipName(g->GetName(), galaxy.m_lYear - kFirstYear).c_str());
+    ship->SetName(RefitShipName(g->GetName(), galaxy.Calendar().m_lYear - kFirstYear).c_str());
   }
 }
 

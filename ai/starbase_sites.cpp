@@ -13,8 +13,14 @@
 #include "ai/ai_civilization.h"
 #include "ai/ai_military.h"
 #include "ai/ai_ship_helpers.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/colony.h"
@@ -208,13 +214,13 @@ DWORD Draw(LONG n) { return n > 0 ? static_cast<DWORD>(crt_rand() % n) : 0; }
 
 // The nearest unowned resource in the ship's supply range; b its distance.
 classResource* NearestFreeResource(classStarShip* ship, const SiteRules& rules, LONG& b) {
-  LONG count = g_pGalaxy->GetResourceCount();
+  LONG count = g_pGalaxy->Objects().GetResourceCount();
   if (rules.fewResources)
-    count = std::min<LONG>(count, std::min<LONG>(2 * g_pGalaxy->GetSectorsAcross(), 30));
+    count = std::min<LONG>(count, std::min<LONG>(2 * g_pGalaxy->Settings().GetSectorsAcross(), 30));
   classResource* best = nullptr;
   b = std::numeric_limits<LONG>::max();
   for (LONG i = 0; i < count; ++i) {
-    classResource* resource = g_pGalaxy->GetResource(i);
+    classResource* resource = g_pGalaxy->Objects().GetResource(i);
     if (resource == nullptr || resource->GetOwner() != -1 || resource->IsRemoved()) continue;
     const LONG d = aiship::Tiles(ship, resource);
     if (d >= b || !ship->IsPointInRange(resource->GetPosition().x, resource->GetPosition().y, false))
@@ -229,8 +235,8 @@ LONG ChooseSite(classCivilization& civ, classStarShip* ship, const SiteRules& ru
   if (ship->HasOrders() || ship->IsStarbase()) return 0;
   CSectorMapper* mapper = g_pSectorMapper;
   if (mapper == nullptr) return 0;
-  const bool weaker = civ.m_EnemyMight > civ.m_MilitaryMight;
-  const bool freeResources = civ.m_AICensus.freeResources != 0;
+  const bool weaker = civ.AI().m_EnemyMight > civ.Statistics().m_MilitaryMight;
+  const bool freeResources = civ.AI().m_AICensus.freeResources != 0;
 
   // 2: the resource score.
   DWORD R = 0;
@@ -256,10 +262,10 @@ LONG ChooseSite(classCivilization& civ, classStarShip* ship, const SiteRules& ru
 
   // 3: the economic score around an own planet of the first five ranks.
   DWORD B = 0;
-  classPlanet* p1 = civ.GetPlanetByRank(static_cast<LONG>(Draw(5)) + 1);
+  classPlanet* p1 = civ.Planets().GetPlanetByRank(static_cast<LONG>(Draw(5)) + 1);
   const QVObject* economicSite = p1;
   if (p1 != nullptr) {
-    const LONG bases = civ.CountStarbasesInSector(p1->GetSectorKey());
+    const LONG bases = civ.Planets().CountStarbasesInSector(p1->GetSectorKey());
     if (bases < 4) {
       B = Draw(rules.economicDraw);
       if (rules.economicBonusDraw > 0 && bases == 0) B += Draw(rules.economicBonusDraw);
@@ -279,7 +285,8 @@ LONG ChooseSite(classCivilization& civ, classStarShip* ship, const SiteRules& ru
   bool outsideCounted = false;
   classColony* c2 = FindColonyOutsideOwnZone(civ, rules.skipEnemies);
   if (classPlanet* c2Planet = c2 != nullptr ? c2->GetPlanet() : nullptr) {
-    if (aiship::Tiles(ship, c2Planet) < 22.5f && civ.CountStarbasesInSector(c2Planet->GetSectorKey()) < 3) {
+    if (aiship::Tiles(ship, c2Planet) < 22.5f &&
+        civ.Planets().CountStarbasesInSector(c2Planet->GetSectorKey()) < 3) {
       C += Draw(rules.cultureOutsideDraw);
       cultureSite = c2Planet;
       outsideCounted = true;
@@ -288,9 +295,9 @@ LONG ChooseSite(classCivilization& civ, classStarShip* ship, const SiteRules& ru
 
   // 5: the military score near a random own planet.
   DWORD A = 0;
-  classPlanet* p0 = civ.GetRandomPlanet();
-  if (p0 != nullptr && g_pGalaxy->GetTurnNumber() > rules.militaryFirstTurn) {
-    const LONG bases = civ.CountStarbasesInSector(p0->GetSectorKey());
+  classPlanet* p0 = civ.Planets().GetRandomPlanet();
+  if (p0 != nullptr && g_pGalaxy->Calendar().GetTurnNumber() > rules.militaryFirstTurn) {
+    const LONG bases = civ.Planets().CountStarbasesInSector(p0->GetSectorKey());
     if (bases < 3) {
       A = Draw(rules.militaryDraw);
       if (rules.militaryFewBonusDraw > 0 && bases < 2) A += Draw(rules.militaryFewBonusDraw);
@@ -301,7 +308,7 @@ LONG ChooseSite(classCivilization& civ, classStarShip* ship, const SiteRules& ru
   // starbase in its sector.
   if (rules.starBonus != StarBonus::None && crt_rand() % 10 == 1) {
     classStar* s = FindStarInRangeBand(civ, ship->GetRange());
-    if (s != nullptr && civ.CountStarbasesInSector(s->GetSectorKey()) == 0) {
+    if (s != nullptr && civ.Planets().CountStarbasesInSector(s->GetSectorKey()) == 0) {
       if (rules.starBonus == StarBonus::Culture) {
         C += Draw(rules.starBonusDraw);
         cultureSite = s;
@@ -315,8 +322,8 @@ LONG ChooseSite(classCivilization& civ, classStarShip* ship, const SiteRules& ru
 
   // 6: the upgrade score.
   DWORD U = 0;
-  const float u =
-      static_cast<float>(civ.m_NumModulesPossible + 1) / static_cast<float>(civ.GetNumStarbases(-1) + 1);
+  const float u = static_cast<float>(civ.Statistics().m_NumModulesPossible + 1) /
+                  static_cast<float>(civ.Statistics().GetNumStarbases(-1) + 1);
   if (u > rules.upgradeStart) {
     U = Draw(rules.upgradeDraw);
     if (!freeResources)
@@ -444,8 +451,8 @@ classStarShip* ChooseStarbaseToUpgrade(classCivilization& civ) {
         ownPlanet = planet->GetOwner() == self;
         return ownPlanet;
       });
-    const bool route = civ.IsTradeRouteInSector(sx, sy);
-    const DWORD distance = g_pGalaxy->GetDistanceToNearestPlanetOfCiv(
+    const bool route = civ.TradeRoutes().IsTradeRouteInSector(sx, sy);
+    const DWORD distance = g_pGalaxy->Map().GetDistanceToNearestPlanetOfCiv(
         static_cast<ULONG>(self), ship->GetTileX(), ship->GetTileY(), TILE_METRIC_MAX);
     const LONG type = starbase->m_lType;
     if (ownPlanet) m *= 2;
@@ -468,11 +475,11 @@ classColony* FindColonyOutsideOwnZone(classCivilization& civ, bool skipEnemies) 
   const LONG self = civ.m_PlayerID;
   classColony* best = nullptr;
   LONG bestDraw = -1;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classColony* colony = g_pGalaxy->GetColony(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classColony* colony = g_pGalaxy->Objects().GetColony(i);
     classPlanet* planet = colony != nullptr ? colony->GetPlanet() : nullptr;
     if (planet == nullptr || colony->GetOwner() != self) continue;
-    const LONG zone = g_pGalaxy->GetZOCOwner(planet->GetTileX(), planet->GetTileY());
+    const LONG zone = g_pGalaxy->Map().GetZOCOwner(planet->GetTileX(), planet->GetTileY());
     if (zone == self) continue;
     if (skipEnemies && aiship::AtWar(civ, zone)) continue;
     const LONG draw = crt_rand() % 1000;
@@ -486,15 +493,15 @@ classColony* FindColonyOutsideOwnZone(classCivilization& civ, bool skipEnemies) 
 
 classColony* FindForeignColonyInRange(classCivilization& civ, LONG limit, bool skipEnemies) {
   const LONG self = civ.m_PlayerID;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classColony* colony = g_pGalaxy->GetColony(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classColony* colony = g_pGalaxy->Objects().GetColony(i);
     classPlanet* planet = colony != nullptr ? colony->GetPlanet() : nullptr;
     if (planet == nullptr) continue;
     const LONG owner = colony->GetOwner();
     if (owner == self || !IsCivSlotOf(owner)) continue;
     if (skipEnemies && aiship::AtWar(civ, owner)) continue;
     const float d =
-        g_pGalaxy->GetRangeDistance(static_cast<ULONG>(self), planet->GetTileX(), planet->GetTileY());
+        g_pGalaxy->Map().GetRangeDistance(static_cast<ULONG>(self), planet->GetTileX(), planet->GetTileY());
     if (d < static_cast<float>(limit)) return colony;
   }
   return nullptr;
@@ -502,11 +509,11 @@ classColony* FindForeignColonyInRange(classCivilization& civ, LONG limit, bool s
 
 classStar* FindStarInRangeBand(classCivilization& civ, LONG limit) {
   const float high = static_cast<float>(limit);
-  for (LONG i = 0; i < g_pGalaxy->GetStarCount(); ++i) {
-    classStar* star = g_pGalaxy->GetStar(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetStarCount(); ++i) {
+    classStar* star = g_pGalaxy->Objects().GetStar(i);
     if (star == nullptr) continue;
-    const float d =
-        g_pGalaxy->GetRangeDistance(static_cast<ULONG>(civ.m_PlayerID), star->GetTileX(), star->GetTileY());
+    const float d = g_pGalaxy->Map().GetRangeDistance(static_cast<ULONG>(civ.m_PlayerID), star->GetTileX(),
+                                                      star->GetTileY());
     if (0.7f * high < d && d < high) return star;
   }
   return nullptr;

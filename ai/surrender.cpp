@@ -10,7 +10,12 @@
 #include "ai/diplomacy_rules.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_wonders.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "platform/crt_rand.h"
@@ -27,7 +32,7 @@ constexpr LONG kLongWarTurns = 15;
 // The owner of the Hall of Empathy, when it is built on a planet of another
 // empire and no spy stands on its tile; -1 otherwise.
 LONG EmpathyHallOwner(const classCivilization& civ) {
-  IPlanetImprovement* hall = g_pGalaxy->FindWonder("HallOfEmpathy");
+  IPlanetImprovement* hall = g_pGalaxy->Wonders().FindWonder("HallOfEmpathy");
   if (hall == nullptr || !hall->IsCompleted()) return -1;
   IPlanetSurface* surface = hall->GetSurface();
   classPlanet* planet = surface != nullptr ? surface->GetPlanet() : nullptr;
@@ -44,8 +49,8 @@ bool IsWinnerSlot(LONG slot) { return CivAt(slot) != nullptr; }
 void CivAI::ConsiderSurrender() {
   classGalaxy& galaxy = *g_pGalaxy;
   const LONG turn = Turn();
-  if (galaxy.GetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS) == 0 || turn < kFirstSurrenderTurn ||
-      Self().m_CivType != CIV_TYPE_MAJOR || Self().m_Eliminated != 0)
+  if (galaxy.Settings().GetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS) == 0 ||
+      turn < kFirstSurrenderTurn || Self().m_CivType != CIV_TYPE_MAJOR || Self().m_Eliminated != 0)
     return;
   const ULONG self = USlot(&Civ());
   const ULONGLONG P = UnsignedOf(Self().GetHistoryAt(kPopulationSeries, turn - 1));
@@ -55,9 +60,10 @@ void CivAI::ConsiderSurrender() {
   ULONGLONG n = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* enemy = CivAt(slot);
-    if (!IsLiving(enemy) || enemy == &Civ() || enemy->m_CivType != CIV_TYPE_MAJOR || !enemy->IsAtWarWith(self))
+    if (!IsLiving(enemy) || enemy == &Civ() || enemy->Identity().m_CivType != CIV_TYPE_MAJOR ||
+        !enemy->Relations().IsAtWarWith(self))
       continue;
-    sum += UnsignedOf(enemy->GetHistoryAt(kPopulationSeries, turn - 1));
+    sum += UnsignedOf(enemy->Statistics().GetHistoryAt(kPopulationSeries, turn - 1));
     ++n;
   }
   if (sum == 0) return;
@@ -78,7 +84,8 @@ void CivAI::ConsiderSurrender() {
   if (Self().m_SoldiersKilled < 2500 && mC > 100) return;
 
   const bool beaten = (100 * n * P / sum < 20 && military < 10) || (Self().m_TerritoryShare < 5 && 5 * mC < eC);
-  const bool longWarLost = X != nullptr && turn - std::labs(X->m_WarDeclaredTurn[self]) > 20 && military < 10;
+  const bool longWarLost =
+      X != nullptr && turn - std::labs(X->Relations().m_WarDeclaredTurn[self]) > 20 && military < 10;
   if (!(longWarLost || beaten) || crt_rand() % 5 != 1) return;
 
   LONG w = crt_rand() % 13;
@@ -89,12 +96,13 @@ void CivAI::ConsiderSurrender() {
   // -1 (no strongest enemy) counts as an empty slot.
   if (!IsWinnerSlot(w)) w = Self().GetStrongestEnemy();
   classCivilization* winner = CivAt(w);
-  if (winner == nullptr || winner == &Civ() || winner->m_Eliminated != 0 || winner->m_CivType != CIV_TYPE_MAJOR)
+  if (winner == nullptr || winner == &Civ() || winner->Identity().m_Eliminated != 0 ||
+      winner->Identity().m_CivType != CIV_TYPE_MAJOR)
     return;
 
   if (classCivilization* strongest = CivAt(Self().GetStrongestEnemy());
-      strongest != nullptr && strongest->m_WarDeclaredTurn[self] > 0)
-    ++strongest->m_CivsDestroyed;
+      strongest != nullptr && strongest->Relations().m_WarDeclaredTurn[self] > 0)
+    ++strongest->Statistics().m_CivsDestroyed;
 
   bool teamSurrender = false;
   if (Self().IsAtWarWith(USlot(winner))) {

@@ -14,6 +14,12 @@
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -41,10 +47,10 @@ void CivAI::HandleTributeDemands(classCivilization* other) {
   if (crt_rand() % (Self().m_Alignment + 1) > kAlignmentDraw) return;
   const DWORD sA = Self().GetMilitaryShare();
   const DWORD eA = Self().GetEconomicShare();
-  const DWORD sB = other->GetMilitaryShare();
-  const DWORD eB = other->GetEconomicShare();
+  const DWORD sB = other->Statistics().GetMilitaryShare();
+  const DWORD eB = other->Statistics().GetEconomicShare();
   if (sA < kMinOwnShare) return;
-  if (Self().m_Alignment > 50 && other->m_Alignment > 50 && crt_rand() % 5 > 1) return;
+  if (Self().m_Alignment > 50 && other->Ethics().m_Alignment > 50 && crt_rand() % 5 > 1) return;
   if (sB > kMaxVictimShare) return;
   const ULONG o = USlot(other);
   const ULONG self = USlot(&Civ());
@@ -54,7 +60,7 @@ void CivAI::HandleTributeDemands(classCivilization* other) {
   if (crt_rand() % k > 20) return;
 
   const LONG year = Year();
-  LONG& lastDemand = other->m_LastApproachYear[self];
+  LONG& lastDemand = other->AI().m_LastApproachYear[self];
   if (lastDemand > year) lastDemand = 0;
   if (lastDemand == year) return;
 
@@ -64,7 +70,7 @@ void CivAI::HandleTributeDemands(classCivilization* other) {
       5.0 * Self().CalcTradeIncomeWith(other->m_PlayerID) / (static_cast<double>(Self().m_GrossIncome) + 1.0) + 1.0;
   // Trade between the two makes the victim dearer and the demand rarer.
   if (q > 1.05 && crt_rand() % 3 != 0) return;
-  const float ratio = other->GetStrengthRatio(&Civ());
+  const float ratio = other->Relations().GetStrengthRatio(&Civ());
   const double w = ratio > 0.0f ? std::sqrt(static_cast<double>(ratio)) : 1.0;
   const double Q = std::trunc(std::pow(q, 1.2) * w * (1.1 * sB + eB));
   if (!(P > 1.5 * Q)) return;
@@ -73,12 +79,12 @@ void CivAI::HandleTributeDemands(classCivilization* other) {
   if (IsLocal(other)) {
     if (HasTranslator(other))
       OpenProposal(Civ(), kDemandTribute);
-    else if (other->GetRelation(self) > 2)
+    else if (other->Relations().GetRelation(self) > 2)
       LowerBothRelations(Civ(), *other);
     return;
   }
 
-  const LONG treasury = other->m_Treasury;
+  const LONG treasury = other->Treasury().m_Treasury;
   if (treasury > 0) {
     const LONG a = (crt_rand() % treasury) / 5;
     // A victim never refuses: with a at most a fifth of its treasury, the
@@ -86,38 +92,39 @@ void CivAI::HandleTributeDemands(classCivilization* other) {
     // path is left out on purpose.
     if (crt_rand() % 5 != 1) return;
     Self().AddTreasury(static_cast<LONGLONG>(a) + 100);
-    other->AddTreasury(-static_cast<LONGLONG>(a));
+    other->Treasury().AddTreasury(-static_cast<LONGLONG>(a));
     if (crt_rand() % 6 == 2 && LocalCiv() != nullptr) {
       std::string text;
-      FormatTableText(text, ReportText("Report_Tribute_2"), "%s %s", other->m_DisplayName.c_str(),
+      FormatTableText(text, ReportText("Report_Tribute_2"), "%s %s", other->Identity().m_DisplayName.c_str(),
                       Self().m_DisplayName.c_str());
       ShowReport(text);
     }
-    DebugMessage("AI: %s blackmailed %s for $ %d!", Self().m_DisplayName.c_str(), other->m_DisplayName.c_str(),
-                 static_cast<int>(a));
+    DebugMessage("AI: %s blackmailed %s for $ %d!", Self().m_DisplayName.c_str(),
+                 other->Identity().m_DisplayName.c_str(), static_cast<int>(a));
     return;
   }
-  if (other->GetRelation(self) > 2) {
+  if (other->Relations().GetRelation(self) > 2) {
     LowerBothRelations(Civ(), *other);
     if (crt_rand() % 12 == 2 && LocalCiv() != nullptr) {
       std::string text;
-      FormatTableText(text, ReportText("Report_Tribute_3"), "%s %s %s", other->m_DisplayName.c_str(),
-                      Self().m_DisplayName.c_str(), Self().m_DisplayName.c_str());
+      FormatTableText(text, ReportText("Report_Tribute_3"), "%s %s %s",
+                      other->Identity().m_DisplayName.c_str(), Self().m_DisplayName.c_str(),
+                      Self().m_DisplayName.c_str());
       ShowReport(text);
     }
     DebugMessage("AI: %s blackmailed %s. But they were too poor to pay so relations have deteriorated!",
-                 Self().m_DisplayName.c_str(), other->m_DisplayName.c_str());
+                 Self().m_DisplayName.c_str(), other->Identity().m_DisplayName.c_str());
     return;
   }
   ScheduleWar(other);
   if (crt_rand() % 2 == 1 && LocalCiv() != nullptr) {
     std::string text;
     FormatTableText(text, ReportText("Report_Tribute_1"), "%s %s %s", Self().m_DisplayName.c_str(),
-                    other->m_DisplayName.c_str(), other->m_DisplayName.c_str());
+                    other->Identity().m_DisplayName.c_str(), other->Identity().m_DisplayName.c_str());
     ShowReport(text);
   }
   DebugMessage(
       "AI: %s blackmailed %s. But they were too poor to pay so relations have deteriorated! They are now at "
       "war!",
-      Self().m_DisplayName.c_str(), other->m_DisplayName.c_str());
+      Self().m_DisplayName.c_str(), other->Identity().m_DisplayName.c_str());
 }

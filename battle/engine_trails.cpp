@@ -10,7 +10,9 @@
 #include "battle/battle_seams.h"
 #include "battle/fleet_combat.h"
 #include "battle/ship_node_access.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/particle_node.h"
 #include "graphics/route_graphics.h"
 #include "objects/starship.h"
@@ -56,8 +58,8 @@ void GetEngineHardpoints(classStarShip* ship, std::vector<D3DXFRAME_EX*>& out, I
 void CFleetCombat::AddEngineEffects(classStarShip* ship, ISceneNode* node) {
   if (ship == nullptr || node == nullptr || GetBattleOptions().forceNoPointSprites) return;
   const classCivilization* owner = ship->GetOwnerCiv();
-  const DWORD argb = owner != nullptr ? owner->m_EngineColor : 0xFFFFFFFFu;
-  const char* style = owner != nullptr ? owner->GetShipStylePrefix() : nullptr;
+  const DWORD argb = owner != nullptr ? owner->Identity().m_EngineColor : 0xFFFFFFFFu;
+  const char* style = owner != nullptr ? owner->Ships().GetShipStylePrefix() : nullptr;
   const int capacity = std::max<int>(0, 80 - 20 * static_cast<int>(ship->GetHullSize()));
   const D3DXCOLOR colour = EngineColourOf(argb);
   std::vector<D3DXFRAME_EX*> mounts;

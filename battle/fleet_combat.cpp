@@ -10,9 +10,9 @@
 #include "battle/ship_node_access.h"
 #include "core/random_range.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/fleet_formation.h"
 #include "graphics/lit_node.h"
@@ -185,7 +185,7 @@ void CFleetCombat::ResolveLog() {
           if (ship->GetIndex() == index) return ship;
         if (fleet->GetIndex() == index) return fleet;
       }
-      return g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(index) : nullptr;
+      return g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(index) : nullptr;
     };
     for (const BattleLogEntry& entry : m_pLogSide->GetBattleLog()) {
       FleetBattleRecord record;
@@ -241,8 +241,8 @@ void CFleetCombat::BuildFormations(int side, std::vector<classStarShip*> ships) 
     PrepareBattleShipNode(node, 0.15f, 100.0f);
     const classCivilization* owner = ship->GetOwnerCiv();
     char name[256];
-    std::snprintf(name, sizeof name, "FleetCombat_%s_%s", owner != nullptr ? owner->m_Name.c_str() : "",
-                  ship->GetName().c_str());
+    std::snprintf(name, sizeof name, "FleetCombat_%s_%s",
+                  owner != nullptr ? owner->Identity().m_Name.c_str() : "", ship->GetName().c_str());
     node->SetName(name);
     if (side == 2) {
       // Side B faces side A.

@@ -14,7 +14,7 @@
 #include "flow/generic_processes.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_turn.h"
 #include "graphics/display_random.h"
 #include "graphics/weapon_effects.h"
 #include "objects/asteroid_field.h"

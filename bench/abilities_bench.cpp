@@ -15,7 +15,9 @@
 
 #include "core/debug_log.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
@@ -25,9 +27,9 @@ namespace {
 // A galaxy installed for the run, with the measured empire in slot 0.
 struct AbilityWorld {
   explicit AbilityWorld(int objects) {
-    civ = new classCivilization();
+    civ = new CivilizationState();
     scope.Galaxy().SetCivilization(0, civ);
-    for (int i = 0; i < NUM_ABILITIES; ++i) civ->SetRaceAbility(i, i);
+    for (int i = 0; i < NUM_ABILITIES; ++i) civ->Abilities().SetRaceAbility(i, i);
     for (int n = 0; n < objects; ++n) {
       auto* ship = new classStarShip();
       ship->QVObject::SetOwner(n % 4);
@@ -36,7 +38,7 @@ struct AbilityWorld {
         ship->m_pStarbase->m_dwBuiltCount = 1;
         for (int i = 0; i < NUM_ABILITIES; ++i) ship->m_pStarbase->m_AbilityBonus[i] = (n + i) % 5;
       }
-      scope.Galaxy().AddShipToList(ship);
+      scope.Galaxy().Objects().AddShipToList(ship);
     }
   }
   GalaxyScope scope;
@@ -46,8 +48,8 @@ struct AbilityWorld {
 void RecalcAllAbilitiesOneWalk(benchmark::State& state) {
   AbilityWorld world(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    world.civ->RecalcAllAbilities();
-    benchmark::DoNotOptimize(world.civ->m_Ability[NUM_ABILITIES - 1]);
+    world.civ->Abilities().RecalcAllAbilities();
+    benchmark::DoNotOptimize(world.civ->Abilities().m_Ability[NUM_ABILITIES - 1]);
   }
 }
 BENCHMARK(RecalcAllAbilitiesOneWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -55,7 +57,7 @@ BENCHMARK(RecalcAllAbilitiesOneWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benc
 void RecalcAbilityThirtySixTimes(benchmark::State& state) {
   AbilityWorld world(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    for (int i = 0; i < NUM_ABILITIES; ++i) benchmark::DoNotOptimize(world.civ->RecalcAbility(i));
+    for (int i = 0; i < NUM_ABILITIES; ++i) benchmark::DoNotOptimize(world.civ->Abilities().RecalcAbility(i));
   }
 }
 BENCHMARK(RecalcAbilityThirtySixTimes)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

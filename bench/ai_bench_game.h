@@ -23,8 +23,9 @@
 
 #include "apps/aigame/new_game.h"
 #include "apps/aigame/options.h"
+#include "empire/civilization_records.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 
 namespace qvbench {
 

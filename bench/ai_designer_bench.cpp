@@ -19,8 +19,9 @@
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_topics.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -32,7 +33,7 @@ namespace {
 classCivilization* FirstEmpire(classGalaxy& g) {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g.GetCivilization(static_cast<ULONG>(slot));
-    if (civ != nullptr && civ->m_Eliminated == 0) return civ;
+    if (civ != nullptr && civ->Identity().m_Eliminated == 0) return civ;
   }
   return nullptr;
 }
@@ -120,10 +121,10 @@ BENCHMARK(BM_LoadComponentLists)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // dropped again so each walk starts alike.
 void DesignEveryRole(classCivilization& civ) {
   for (DWORD role = 0; role < static_cast<DWORD>(classCivilization::NUM_ROLE_SLOTS); ++role) {
-    if (civ.m_RoleDesignPending[role] != 0) continue;
-    classShipTypes* current = civ.m_RoleDesign[role];
-    delete civ.DesignShipForRole(role, current != nullptr ? current->GetIdentifier() : -1);
-    civ.m_RoleDesignPending[role] = 0;
+    if (civ.AI().m_RoleDesignPending[role] != 0) continue;
+    classShipTypes* current = civ.AI().m_RoleDesign[role];
+    delete civ.AI().DesignShipForRole(role, current != nullptr ? current->GetIdentifier() : -1);
+    civ.AI().m_RoleDesignPending[role] = 0;
   }
 }
 
@@ -146,10 +147,10 @@ void PrintRefreshTable() {
   std::printf("%-14s %12s %12s %8s\n", "registry", "once ms", "per role ms", "ratio");
   for (bool tenfold : {false, true}) {
     DesignerGame g(tenfold);
-    const LONG made = g.civ->m_RoleDesignsMade;
+    const LONG made = g.civ->AI().m_RoleDesignsMade;
     const double once = WalkMs(*g.civ, true, 20);
     const double perRole = WalkMs(*g.civ, false, 20);
-    g.civ->m_RoleDesignsMade = made;
+    g.civ->AI().m_RoleDesignsMade = made;
     std::printf("%-14s %12.3f %12.3f %8.2f\n", tenfold ? "x10" : "bundled", once, perRole,
                 once > 0.0 ? perRole / once : 0.0);
   }

@@ -13,9 +13,13 @@
 
 #include "ai/ai_civilization.h"
 #include "bench/ai_bench_game.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -46,17 +50,18 @@ struct DiplomacyGame {
     }
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
       classCivilization* civ = g.GetCivilization(static_cast<ULONG>(slot));
-      if (civ == nullptr || civ->m_Eliminated != 0) continue;
+      if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
       civs.push_back(civ);
     }
     // Everybody has met everybody; a war already fought stays.
     for (classCivilization* a : civs)
       for (classCivilization* b : civs)
-        if (a != b && a->GetRelation(static_cast<ULONG>(b->m_PlayerID)) == classCivilization::RELATION_NONE)
-          a->SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
+        if (a != b &&
+            a->Relations().GetRelation(static_cast<ULONG>(b->m_PlayerID)) == classCivilization::RELATION_NONE)
+          a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
     std::printf("fixture: %ld living empires at turn %ld, state hash %016llx\n",
-                static_cast<long>(civs.size()), static_cast<long>(g.GetTurnNumber()),
-                static_cast<unsigned long long>(g.ComputeStateHash()));
+                static_cast<long>(civs.size()), static_cast<long>(g.Calendar().GetTurnNumber()),
+                static_cast<unsigned long long>(g.Saves().ComputeStateHash()));
   }
   GalaxyScope scope;
   std::vector<classCivilization*> civs;
@@ -82,7 +87,7 @@ void BM_EvaluateDiplomacy(benchmark::State& state) {
   LONG reviews = 0;
   for (auto _ : state) {
     for (classCivilization* civ : game.civs) {
-      civ->EvaluateDiplomacy();
+      civ->AI().EvaluateDiplomacy();
       ++reviews;
     }
   }
@@ -99,7 +104,7 @@ void BM_GetAttitudeAmongThem(benchmark::State& state) {
     for (classCivilization* a : game.civs)
       for (classCivilization* b : game.civs)
         if (a != b) {
-          benchmark::DoNotOptimize(a->GetAttitude(b));
+          benchmark::DoNotOptimize(a->AI().GetAttitude(b));
           ++pairs;
         }
   }

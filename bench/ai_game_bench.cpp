@@ -52,9 +52,13 @@
 #include "apps/aigame/options.h"
 #include "apps/aigame/round_watch.h"
 #include "bench/best_of_runs.h"
+#include "empire/civilization_records.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "platform/files.h"
@@ -159,7 +163,7 @@ bool MakeFixtures(LONG size) {
   for (LONG turn : kFixtureTurns) {
     const LONG played = static_cast<LONG>(runner.Records().size());
     if (!runner.RunTurns(turn - played, (turn - played) * kFramesPerTurn)) return false;
-    if (galaxy.SaveGame(FixturePath(size, turn, ".sav").c_str()) == 0) return false;
+    if (galaxy.Saves().SaveGame(FixturePath(size, turn, ".sav").c_str()) == 0) return false;
   }
   const aigame::GrowingSizes sizes = aigame::MeasureGrowingSizes(galaxy);
   FILE* note = std::fopen(FixturePath(size, 300, ".txt").c_str(), "w");
@@ -197,8 +201,8 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode, bool surfacesAhead = tr
   if (!runner.ContinueFrom(FixturePath(size, turn, ".sav").c_str())) return figures;
   if (!surfacesAhead) StopPlanetSurfaceThreadOf(&galaxy);
   aigame::ObserveAsAITest(galaxy, options);
-  galaxy.AIWorker().WaitForRound();
-  galaxy.AIWorker().SetBody(&round);
+  galaxy.Turn().AIWorker().WaitForRound();
+  galaxy.Turn().AIWorker().SetBody(&round);
   std::vector<double> wholes;
   std::vector<double> waits;
   const LONG madeBefore = classPlanet::GetSurfacesGeneratedOnFirstUse();
@@ -224,8 +228,8 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode, bool surfacesAhead = tr
   figures.surfacesTaken = classPlanet::GetPreparedSurfacesTaken() - takenBefore;
   figures.wholeMedian = qvbench::Median(wholes);
   figures.waitMedian = qvbench::Median(waits);
-  galaxy.AIWorker().WaitForRound();
-  galaxy.AIWorker().SetBody(nullptr);
+  galaxy.Turn().AIWorker().WaitForRound();
+  galaxy.Turn().AIWorker().SetBody(nullptr);
   return figures;
 }
 
@@ -244,7 +248,8 @@ void MeasureLateGame(LONG size) {
     const double load = MedianMs(kRounds, [&] { loaded = runner.ContinueFrom(fixture.c_str()) && loaded; });
     aigame::ObserveAsAITest(galaxy, options);
     bool saved = true;
-    const double save = MedianMs(kRounds, [&] { saved = galaxy.SaveGame(scratch.c_str()) != 0 && saved; });
+    const double save =
+        MedianMs(kRounds, [&] { saved = galaxy.Saves().SaveGame(scratch.c_str()) != 0 && saved; });
     long bytes = 0;
     if (FILE* file = std::fopen(scratch.c_str(), "rb")) {
       std::fseek(file, 0, SEEK_END);
@@ -273,8 +278,8 @@ void MeasureLateGame(LONG size) {
     const double everySurface = MedianMs(kRounds, [&] {
       runner.ContinueFrom(fixture.c_str());
       surfacesMade = 0;
-      for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-        if (classPlanet* planet = galaxy.GetPlanet(i);
+      for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)
+        if (classPlanet* planet = galaxy.Objects().GetPlanet(i);
             planet != nullptr && planet->IsActive() && !planet->IsSurfaceGenerated()) {
           planet->CreateSurface();
           ++surfacesMade;
@@ -296,7 +301,7 @@ void MeasureLateGame(LONG size) {
     std::printf("zone-of-control rebuild %.2f%s, range grid rebuild %.2f%s (target %.0f each)\n", zoc,
                 Misses(zoc, kRebuildTargetMs), range, Misses(range, kRebuildTargetMs), kRebuildTargetMs);
     std::printf("state hash of the loaded game %016llx\n",
-                static_cast<unsigned long long>(galaxy.ComputeStateHash()));
+                static_cast<unsigned long long>(galaxy.Saves().ComputeStateHash()));
   }
   bool made = true;
   const double newGame = MedianMs(kRounds, [&] {

@@ -25,6 +25,16 @@
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -58,9 +68,9 @@ class MilitaryFixture {
                                       {"Class", "0"}})})
       m_design->AddComponent(part);
     classGalaxy& g = m_map.Galaxy();
-    g.AddShipType(m_design);
-    g.m_bRangeDisabled = true;
-    g.SetTurnNumber(120);
+    g.Ships().AddShipType(m_design);
+    g.Settings().m_bRangeDisabled = true;
+    g.Calendar().SetTurnNumber(120);
     for (LONG slot = 0; slot < kMilitaryEmpires; ++slot) {
       auto* civ = new classAICivilization_General();
       civ->m_PlayerID = slot;
@@ -72,12 +82,16 @@ class MilitaryFixture {
       g.SetCivilization(static_cast<ULONG>(slot), civ);
     }
     for (LONG slot = 1; slot < kMilitaryEmpires; ++slot) {
-      g.GetCivilization(0)->SetRelation(static_cast<ULONG>(slot), classCivilization::RELATION_WAR);
-      g.GetCivilization(static_cast<ULONG>(slot))->SetRelation(0, classCivilization::RELATION_WAR);
+      g.GetCivilization(0)->Relations().SetRelation(static_cast<ULONG>(slot),
+                                                    classCivilization::RELATION_WAR);
+      g.GetCivilization(static_cast<ULONG>(slot))
+          ->Relations()
+          .SetRelation(0, classCivilization::RELATION_WAR);
     }
     // Every fourth planet belongs to an empire, by turns.
-    for (LONG i = 0; i < g.GetPlanetCount(); i += 4)
-      if (classPlanet* planet = g.GetPlanet(i)) planet->QVObject::SetOwner((i / 4) % kMilitaryEmpires);
+    for (LONG i = 0; i < g.Objects().GetPlanetCount(); i += 4)
+      if (classPlanet* planet = g.Objects().GetPlanet(i))
+        planet->QVObject::SetOwner((i / 4) % kMilitaryEmpires);
     for (LONG i = 0; i < total; ++i) {
       const auto tile = m_map.RandomFreeTile();
       const LONG owner = i < own ? 0 : 1 + i % (kMilitaryEmpires - 1);
@@ -88,14 +102,14 @@ class MilitaryFixture {
       ship->SetTilePosition(tile.first, tile.second);
       ship->m_lAiRole = 4;
       ship->m_lMovesLeft = ship->m_lMovesPerTurn = 3;
-      g.AddShipToList(ship);
+      g.Objects().AddShipToList(ship);
       ship->SetActive(true);
       m_map.Mapper().RegisterShip(ship);
     }
   }
   ~MilitaryFixture() {
-    m_map.Galaxy().KillGalaxyObjects();
-    m_map.Galaxy().ClearShipDesigns();
+    m_map.Galaxy().Clearing().KillGalaxyObjects();
+    m_map.Galaxy().Ships().ClearShipDesigns();
     ClearComponentDefs();
   }
   MilitaryFixture(const MilitaryFixture&) = delete;
@@ -103,7 +117,7 @@ class MilitaryFixture {
 
   classGalaxy& Galaxy() { return m_map.Galaxy(); }
   classCivilization& Empire(LONG slot) { return *Galaxy().GetCivilization(static_cast<ULONG>(slot)); }
-  unsigned long long Hash() { return Galaxy().ComputeStateHash(); }
+  unsigned long long Hash() { return Galaxy().Saves().ComputeStateHash(); }
 
  private:
   qvbench::BenchMap m_map;
@@ -129,8 +143,8 @@ void PrintMissionWalkTable() {
     for (LONG own : {10, 100, 500}) {
       MilitaryFixture f(own, total);
       classCivilization& civ = f.Empire(0);
-      civ.AssignShipMissions();
-      const double ms = MeanMs([&civ] { civ.RunShipMissions(); });
+      civ.AI().AssignShipMissions();
+      const double ms = MeanMs([&civ] { civ.AI().RunShipMissions(); });
       std::printf("%8ld %8ld %12.3f %18llx\n", static_cast<long>(total), static_cast<long>(own), ms,
                   f.Hash());
       points.emplace_back(std::log(static_cast<double>(own)), std::log(ms > 0.0 ? ms : 1e-6));
@@ -161,23 +175,23 @@ void PrintEmpireStepTable() {
     double sum = 0.0;
     for (LONG slot = 0; slot < kMilitaryEmpires; ++slot) {
       classCivilization& civ = f.Empire(slot);
-      sum += TimeMs([&civ] { civ.AssignShipMissions(); });
+      sum += TimeMs([&civ] { civ.AI().AssignShipMissions(); });
     }
     std::printf("%-22s %12.3f %18llx\n", "AssignShipMissions", sum / kMilitaryEmpires, f.Hash());
     sum = 0.0;
     for (LONG slot = 0; slot < kMilitaryEmpires; ++slot) {
       classCivilization& civ = f.Empire(slot);
-      sum += TimeMs([&civ] { civ.PlaceRallyPoints(); });
+      sum += TimeMs([&civ] { civ.AI().PlaceRallyPoints(); });
     }
     std::printf("%-22s %12.3f %18llx\n", "PlaceRallyPoints", sum / kMilitaryEmpires, f.Hash());
   }
   for (LONG maxCpu : {0, 1}) {
     MilitaryFixture f(100, 1000);
-    f.Galaxy().m_lAIMaxCPU = maxCpu;
+    f.Galaxy().Turn().m_lAIMaxCPU = maxCpu;
     double sum = 0.0;
     for (LONG slot = 0; slot < kMilitaryEmpires; ++slot) {
       classCivilization& civ = f.Empire(slot);
-      sum += TimeMs([&civ] { civ.PlanMilitaryTurn(); });
+      sum += TimeMs([&civ] { civ.AI().PlanMilitaryTurn(); });
     }
     std::printf("%-22s %12.3f %18llx\n", maxCpu != 0 ? "military, AIMaxCPU on" : "military, AIMaxCPU off",
                 sum / kMilitaryEmpires, f.Hash());
@@ -189,8 +203,8 @@ void PrintEmpireStepTable() {
 void BM_RunShipMissions(benchmark::State& state) {
   MilitaryFixture f(static_cast<LONG>(state.range(0)), static_cast<LONG>(state.range(1)));
   classCivilization& civ = f.Empire(0);
-  civ.AssignShipMissions();
-  for (auto _ : state) civ.RunShipMissions();
+  civ.AI().AssignShipMissions();
+  for (auto _ : state) civ.AI().RunShipMissions();
   state.counters["state_hash_low"] = static_cast<double>(f.Hash() & 0xFFFFFFu);
 }
 BENCHMARK(BM_RunShipMissions)

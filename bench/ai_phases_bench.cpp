@@ -15,9 +15,10 @@
 
 #include "bench/ai_bench_game.h"
 #include "bench/best_of_runs.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -32,7 +33,7 @@ struct Game : qvbench::AiBenchGame {
 
 // The class the factory made for the empire's personality code.
 const char* PersonalityName(const classCivilization& civ) {
-  switch (civ.m_AIPersonality) {
+  switch (civ.Identity().m_AIPersonality) {
     case 3:
       return "MorVane";
     case 5:
@@ -60,13 +61,13 @@ void PrintPhaseLine(classGalaxy& g, LONG sectors, LONG turn) {
   const char* personality = "";
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g.GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
     // One class, or "mixed" when the empires planned differ.
     const char* own = PersonalityName(*civ);
     personality = empires == 0 || std::string(own) == personality ? own : "mixed";
     const double t[4] = {
-        TimeMs([civ] { civ->PlanDiplomacyTurn(); }), TimeMs([civ] { civ->PlanResearchTurn(); }),
-        TimeMs([civ] { civ->PlanMilitaryTurn(); }), TimeMs([civ] { civ->PlanProductionTurn(); })};
+        TimeMs([civ] { civ->AI().PlanDiplomacyTurn(); }), TimeMs([civ] { civ->AI().PlanResearchTurn(); }),
+        TimeMs([civ] { civ->AI().PlanMilitaryTurn(); }), TimeMs([civ] { civ->AI().PlanProductionTurn(); })};
     for (int k = 0; k < 4; ++k) {
       sum[k] += t[k];
       worst[k] = std::max(worst[k], t[k]);
@@ -82,13 +83,13 @@ void PrintPhaseTable() {
   char heads[128];
   std::snprintf(heads, sizeof heads, "%-8s %6s %-11s %-10s %12s %12s", "sectors", "turn", "phase", "class",
                 "mean", "worst");
-  qvbench::PrintAiGameTable("AI phase time per empire (ms), synchronous", heads, {AIWorkerMode::Synchronous},
-                            [](qvbench::AiBenchGame& game, LONG sectors, AIWorkerMode, LONG turn) {
-                              std::printf(
-                                  "state hash at turn %ld: %016llx\n", static_cast<long>(turn),
-                                  static_cast<unsigned long long>(game.scope.Galaxy().ComputeStateHash()));
-                              PrintPhaseLine(game.scope.Galaxy(), sectors, turn);
-                            });
+  qvbench::PrintAiGameTable(
+      "AI phase time per empire (ms), synchronous", heads, {AIWorkerMode::Synchronous},
+      [](qvbench::AiBenchGame& game, LONG sectors, AIWorkerMode, LONG turn) {
+        std::printf("state hash at turn %ld: %016llx\n", static_cast<long>(turn),
+                    static_cast<unsigned long long>(game.scope.Galaxy().Saves().ComputeStateHash()));
+        PrintPhaseLine(game.scope.Galaxy(), sectors, turn);
+      });
 }
 
 // GetAttitude of every empire toward every other, per pair.
@@ -104,12 +105,12 @@ void BM_GetAttitude(benchmark::State& state) {
     for (classCivilization* a : civs)
       for (classCivilization* b : civs)
         if (a != b) {
-          benchmark::DoNotOptimize(a->GetAttitude(b));
+          benchmark::DoNotOptimize(a->AI().GetAttitude(b));
           ++pairs;
         }
   }
   state.SetItemsProcessed(pairs);
-  state.counters["state_hash_low"] = static_cast<double>(g.ComputeStateHash() & 0xFFFFFFu);
+  state.counters["state_hash_low"] = static_cast<double>(g.Saves().ComputeStateHash() & 0xFFFFFFu);
 }
 BENCHMARK(BM_GetAttitude)
     ->ArgsProduct({{3, 18}, {100}})

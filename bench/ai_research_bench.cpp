@@ -18,8 +18,15 @@
 #include "bench/ai_bench_game.h"
 #include "bench/best_of_runs.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -48,15 +55,15 @@ class ResearchFixture {
  public:
   ResearchFixture(LONG techs, LONG personality) {
     classGalaxy& g = m_scope.Galaxy();
-    g.SetGalaxySize(3, true);
-    g.SetTurnNumber(kResearchTurn);
+    g.Settings().SetGalaxySize(3, true);
+    g.Calendar().SetTurnNumber(kResearchTurn);
     DWORD state = 2226;
     const auto next = [&state](DWORD below) {
       state = state * 1103515245u + 12345u;
       return (state >> 8) % below;
     };
     for (LONG t = 0; t < techs; ++t) {
-      classTech* tech = g.GetOrCreateTech(("Tech" + std::to_string(t)).c_str());
+      classTech* tech = g.Techs().GetOrCreateTech(("Tech" + std::to_string(t)).c_str());
       const DWORD category = next(TECH_CAT_COUNT);
       tech->m_Category = category == 0 ? "Sensors" : kTechCategoryNames[category];
       const DWORD branch = next(TECH_BRANCH_COUNT);
@@ -65,23 +72,23 @@ class ResearchFixture {
       tech->m_Cost = 100 + next(3000);
       if (t > 10) tech->m_Requirements[0] = static_cast<LONG>(next(static_cast<DWORD>(t / 2)));
     }
-    g.CacheSpecialTechIds();
+    g.Techs().CacheSpecialTechIds();
     m_civ = NewCivilizationForPersonality(personality, 0).release();
     m_civ->m_PlayerID = kSlot;
-    m_civ->m_CivType = CIV_TYPE_MAJOR;
-    m_civ->m_ResearchExpenses = 120;
-    m_civ->m_MilitaryMight = 300;
-    m_civ->m_IdleColonyShare = 40;
+    m_civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    m_civ->Treasury().m_ResearchExpenses = 120;
+    m_civ->Statistics().m_MilitaryMight = 300;
+    m_civ->AI().m_IdleColonyShare = 40;
     g.SetCivilization(static_cast<ULONG>(kSlot), m_civ);
-    m_civ->ResetResearchForGalaxy();
-    for (LONG t = 0; t < techs; t += 10) m_civ->SetTechKnown(t);
+    m_civ->Research().ResetResearchForGalaxy();
+    for (LONG t = 0; t < techs; t += 10) m_civ->Research().SetTechKnown(t);
     m_previousLocal = g_ulLocalPlayerID;
     g_ulLocalPlayerID = CIV_SLOT_NONE;
   }
   ~ResearchFixture() { g_ulLocalPlayerID = m_previousLocal; }
 
   void Choose(ResearchPersonality rules, bool byNames) {
-    m_civ->m_ResearchTarget = -1;
+    m_civ->Research().m_ResearchTarget = -1;
     ChooseResearchFor(*m_civ, rules, byNames);
   }
   classCivilization& Civ() { return *m_civ; }
@@ -105,7 +112,7 @@ BENCHMARK(BM_ChooseResearch)->ArgsProduct({{0, 1, 2, 3}, {100, 300}, {0, 1}})->U
 void BM_SetEconomyRates(benchmark::State& state) {
   const Personality& p = kPersonalities[state.range(0)];
   ResearchFixture fixture(100, p.code);
-  for (auto _ : state) fixture.Civ().SetEconomyRates();
+  for (auto _ : state) fixture.Civ().AI().SetEconomyRates();
   state.SetLabel(p.name);
 }
 BENCHMARK(BM_SetEconomyRates)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "bench/ai_bench_game.h"
+#include "empire/civilization_records.h"
 #include "galaxy/ai_game.h"
 #include "platform/safeguards.h"
 

@@ -18,6 +18,11 @@
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/fleet.h"
 #include "platform/safeguards.h"
 
@@ -60,17 +65,17 @@ class BattleWorld {
     m_design = new classShipTypes();
     m_design->SetName("BenchCruiser");
     for (CComponentDef* part : parts) m_design->AddComponent(part);
-    m_map.Galaxy().AddShipType(m_design);
+    m_map.Galaxy().Ships().AddShipType(m_design);
     for (LONG slot = 0; slot < 3; ++slot) {
       classCivilization* civ = m_map.Galaxy().GetCivilization(static_cast<ULONG>(slot));
-      civ->SetRaceAbility(ABILITY_LOGISTICS, 1000);
-      civ->SetRaceAbility(ABILITY_LUCK, 20);
-      civ->RecalcAllAbilities();
+      civ->Abilities().SetRaceAbility(ABILITY_LOGISTICS, 1000);
+      civ->Abilities().SetRaceAbility(ABILITY_LUCK, 20);
+      civ->Abilities().RecalcAllAbilities();
     }
   }
   ~BattleWorld() {
-    m_map.Galaxy().KillGalaxyObjects();
-    m_map.Galaxy().ClearShipDesigns();
+    m_map.Galaxy().Clearing().KillGalaxyObjects();
+    m_map.Galaxy().Ships().ClearShipDesigns();
     ClearComponentDefs();
   }
   BattleWorld(const BattleWorld&) = delete;
@@ -84,7 +89,7 @@ class BattleWorld {
     ship->SetTilePosition(col, row);
     ship->m_lBaseHitPoints = hull;
     ship->m_lHitPoints = hull;
-    m_map.Galaxy().AddShipToList(ship);
+    m_map.Galaxy().Objects().AddShipToList(ship);
     ship->SetActive(true);
     m_map.Mapper().RegisterShip(ship);
     m_ships.push_back(ship);
@@ -98,7 +103,7 @@ class BattleWorld {
     fleet->SetSectorMapper(&m_map.Mapper());
     fleet->SetTilePosition(col, row);
     fleet->SetFleetID(m_nextShip);
-    m_map.Galaxy().AddShipToList(fleet);
+    m_map.Galaxy().Objects().AddShipToList(fleet);
     fleet->SetActive(true);
     m_map.Mapper().RegisterShip(fleet);
     for (int i = 0; i < kFleetShips; ++i) fleet->AddShip(Ship(col, row, owner, kHull), false, true);

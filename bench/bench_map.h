@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/colony.h"
@@ -57,7 +60,7 @@ class LargestMapGalaxy {
     g_ulLocalPlayerID = 0;
   }
   ~LargestMapGalaxy() {
-    m_scope.Galaxy().KillGalaxyObjects();
+    m_scope.Galaxy().Clearing().KillGalaxyObjects();
     g_pSectorMapper = m_oldMapper;
   }
   LargestMapGalaxy(const LargestMapGalaxy&) = delete;
@@ -79,14 +82,15 @@ class LargestMapGalaxy {
     planet->SetActive(false);
     planet->m_lPlanetClass = 3 + values.Next(12);
     planet->m_lHabitability = 1;
-    Galaxy().SetPlanet(index, planet);
+    Galaxy().Objects().SetPlanet(index, planet);
     auto* colony = new classColony();
-    Galaxy().SetColony(index, colony);
+    Galaxy().Objects().SetColony(index, colony);
     colony->SetPlanetIndex(index);
     colony->m_lOwner = owner;
     colony->m_lPlanetId = index;
     colony->m_lPopulation = 500 + values.Next(20000);
-    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(owner))) ++civ->m_ColonyCount;
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(owner)))
+      ++civ->Planets().m_ColonyCount;
     return colony;
   }
 
@@ -113,14 +117,14 @@ class BenchMap {
     g_pSectorMapper = &m_mapper;
     g_ulLocalPlayerID = 0;
     for (ULONG slot = 0; slot < 14; ++slot) {
-      auto* civ = new classCivilization();
+      auto* civ = new CivilizationState();
       civ->m_PlayerID = static_cast<LONG>(slot);
       Galaxy().SetCivilization(slot, civ);
     }
     PlaceStars();
     PlacePlanets();
     PlaceAnomalies();
-    Galaxy().SetObjectCounts(m_lStars, m_lPlanets, m_lAnomalies, 0, 0, 0);
+    Galaxy().Objects().SetObjectCounts(m_lStars, m_lPlanets, m_lAnomalies, 0, 0, 0);
   }
   ~BenchMap() {
     m_scope.reset();
@@ -156,7 +160,7 @@ class BenchMap {
     ship->m_lBaseHitPoints = 30;
     ship->m_lHitPoints = 30;
     ship->SetActive(true);
-    Galaxy().AddShipToList(ship);
+    Galaxy().Objects().AddShipToList(ship);
     m_mapper.RegisterShip(ship);
     return ship;
   }
@@ -184,27 +188,28 @@ class BenchMap {
         if (std::abs(p.first - col) < 7 && std::abs(p.second - row) < 7) near = true;
       if (near) continue;
       placed.emplace_back(col, row);
-      Galaxy().SetStar(m_lStars, Place(new classStar(), m_lStars, col, row));
+      Galaxy().Objects().SetStar(m_lStars, Place(new classStar(), m_lStars, col, row));
       ++m_lStars;
     }
   }
 
   void PlacePlanets() {
     for (LONG tries = 0; m_lPlanets < kPlanets && tries < 100000; ++tries) {
-      const classStar* star = Galaxy().GetStar(crt_rand() % m_lStars);
+      const classStar* star = Galaxy().Objects().GetStar(crt_rand() % m_lStars);
       const LONG col = star->GetTileX() + crt_rand() % 5 - 2;
       const LONG row = star->GetTileY() + crt_rand() % 5 - 2;
       if (IsTaken(col, row)) continue;
       auto* planet = Place(new classPlanet(), m_lPlanets, col, row);
       planet->m_lPlanetClass = 5;
-      Galaxy().SetPlanet(m_lPlanets++, planet);
+      Galaxy().Objects().SetPlanet(m_lPlanets++, planet);
     }
   }
 
   void PlaceAnomalies() {
     while (m_lAnomalies < kAnomalies) {
       const auto tile = RandomFreeTile();
-      Galaxy().SetAnomaly(m_lAnomalies, Place(new classAnomaly(), m_lAnomalies, tile.first, tile.second));
+      Galaxy().Objects().SetAnomaly(m_lAnomalies,
+                                    Place(new classAnomaly(), m_lAnomalies, tile.first, tile.second));
       ++m_lAnomalies;
     }
   }

@@ -29,8 +29,10 @@
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "render9/null_device.h"
@@ -84,7 +86,7 @@ void FormatPlain(classPlanet& planet, PlainRow& row) {
 
 void SetFigures(qvtest::ColonyWorld& world, qvbench::BenchValues& values) {
   for (LONG i = 0; i < kColonies; ++i) {
-    classColony* colony = world.Galaxy().GetColony(i);
+    classColony* colony = world.Galaxy().Objects().GetColony(i);
     colony->m_lPopulation = 500 + values.Next(2000000);
     colony->m_lIncome = values.Next(400) - 100;
     colony->m_lExpenses = values.Next(100);
@@ -99,7 +101,7 @@ int Run() {
   SetDebugFile("/dev/null");
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
-  world.local->m_DisplayName = "Ardent Union";
+  world.local->Identity().m_DisplayName = "Ardent Union";
   qvbench::BenchValues values;
   std::vector<classColony*> colonies;
   for (LONG i = 0; i < kColonies; ++i) {
@@ -110,8 +112,8 @@ int Run() {
     colonies.push_back(colony);
   }
   SetFigures(world, values);
-  world.local->RecountColonies();
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  world.local->Planets().RecountColonies();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
 
   qvtest::WindowHarness harness;
   qvtest::InGame game;
@@ -237,13 +239,13 @@ int Run() {
 
   // The row refresh above moved populations itself; what a look does is
   // measured from the hash as it stands now.
-  const ULONGLONG settled = world.Galaxy().ComputeStateHash();
+  const ULONGLONG settled = world.Galaxy().Saves().ComputeStateHash();
   list->UpdateFields();
   for (int column = 0; column < CCivManagerListWnd::kColumnCount; ++column) list->SortByColumn(column);
   harness.Frame(16);
   std::printf("state hash %016llx then %016llx; building, sorting and drawing the list changed it: %s\n",
               static_cast<unsigned long long>(before), static_cast<unsigned long long>(settled),
-              world.Galaxy().ComputeStateHash() == settled ? "no" : "YES");
+              world.Galaxy().Saves().ComputeStateHash() == settled ? "no" : "YES");
 
   shown.farm->Release();
   popups.Clear(0);

@@ -22,8 +22,13 @@
 #include "bench/target_line.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/local_player_scope.h"
 #include "tests/support/window_harness.h"
@@ -56,7 +61,7 @@ void Post(classCivilization* civ, DWORD n) {
   message.m_Turn = static_cast<LONG>(n / 10);
   std::snprintf(message.m_Headline, sizeof message.m_Headline, "News item %lu of the empire",
                 static_cast<unsigned long>(n));
-  civ->PostMessage(message, false);
+  civ->Messages().PostMessage(message, false);
 }
 
 int Run() {
@@ -113,16 +118,16 @@ int Run() {
         harness.root(), [](CCivManagerEventWnd& fresh) { fresh.UpdateFields(); }));
   qvbench::PrintTargetLine("events page, first fill of 5,070 rows (CPU)", Median(first), 10.0);
   // ---- Graphs: 13 empires over 5,000 weeks against a plain copy.
-  for (LONG slot = 1; slot < kEmpires; ++slot) world.Empire(slot)->m_CivType = CIV_TYPE_MAJOR;
-  local->m_CivType = CIV_TYPE_MAJOR;
+  for (LONG slot = 1; slot < kEmpires; ++slot) world.Empire(slot)->Identity().m_CivType = CIV_TYPE_MAJOR;
+  local->Identity().m_CivType = CIV_TYPE_MAJOR;
   for (LONG slot = 0; slot < kEmpires; ++slot) {
     classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    local->SetRelation(static_cast<ULONG>(slot), 5);
-    civ->SetRelation(0, 5);
-    for (LONG w = 0; w <= kWeeks; ++w) civ->GetHistory(0)[w] = (w * 37 + slot * 101) % 5000;
+    local->Relations().SetRelation(static_cast<ULONG>(slot), 5);
+    civ->Relations().SetRelation(0, 5);
+    for (LONG w = 0; w <= kWeeks; ++w) civ->Statistics().GetHistory(0)[w] = (w * 37 + slot * 101) % 5000;
   }
-  world.Galaxy().SetTurnNumber(kWeeks);
-  const ULONGLONG hashGraphs = world.Galaxy().ComputeStateHash();
+  world.Galaxy().Calendar().SetTurnNumber(kWeeks);
+  const ULONGLONG hashGraphs = world.Galaxy().Saves().ComputeStateHash();
   auto* graphs = new CCivManagerGraphsWnd(harness.root());
   graphs->Create();
   graphs->OnMessage(graphs, MWinMessage(MWIN_MSG_ACTIVATE, graphs->Field("Graphs_Button_View_1")), 0, 0);
@@ -136,7 +141,8 @@ int Run() {
     t0 = qvbench::ThreadCpuMs();
     std::vector<std::vector<CGraphWnd::Point>> copies(static_cast<size_t>(kEmpires));
     for (LONG slot = 0; slot < kEmpires; ++slot) {
-      const LONG* history = world.Galaxy().GetCivilization(static_cast<ULONG>(slot))->GetHistory(0);
+      const LONG* history =
+          world.Galaxy().GetCivilization(static_cast<ULONG>(slot))->Statistics().GetHistory(0);
       auto& copy = copies[static_cast<size_t>(slot)];
       copy.reserve(static_cast<size_t>(kWeeks));
       for (LONG w = 0; w < kWeeks; ++w) copy.emplace_back(static_cast<DWORD>(w), static_cast<DWORD>(history[w]));
@@ -151,7 +157,7 @@ int Run() {
               "plain copy %.2f ms; page / copy %.1f\n",
               static_cast<long>(kEmpires), static_cast<long>(kWeeks), points, pageMs, plainMs,
               pageMs / std::max(plainMs, 1e-6));
-  const bool changed = world.Galaxy().ComputeStateHash() != hashGraphs;
+  const bool changed = world.Galaxy().Saves().ComputeStateHash() != hashGraphs;
   std::printf("state hash %016llx; showing the pages changed it: %s\n",
               static_cast<unsigned long long>(hashGraphs), changed ? "yes" : "no");
   return 0;

@@ -12,7 +12,9 @@
 
 #include "bench/bench_map.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -36,15 +38,15 @@ class ColonyGalaxy : public qvbench::LargestMapGalaxy {
     classGalaxy& galaxy = Galaxy();
     qvbench::BenchValues values;
     for (LONG slot = 0; slot < kColonyEmpires; ++slot) {
-      auto* civ = new classCivilization();
+      auto* civ = new CivilizationState();
       civ->m_PlayerID = slot;
-      civ->SetAIIntelligenceRating(static_cast<DWORD>(40 + 5 * slot));
-      civ->m_Treasury = 1000;
+      civ->Race().SetAIIntelligenceRating(static_cast<DWORD>(40 + 5 * slot));
+      civ->Treasury().m_Treasury = 1000;
       galaxy.SetCivilization(static_cast<ULONG>(slot), civ);
     }
     for (LONG i = 0; i < kColonies; ++i) {
       classColony* colony = AddColony(i, i % kColonyEmpires, values);
-      galaxy.GetPlanet(i)->m_lMoon = values.Next(4) == 0 ? 1 : 0;
+      galaxy.Objects().GetPlanet(i)->m_lMoon = values.Next(4) == 0 ? 1 : 0;
       colony->m_lStarport = values.Next(3) == 0 ? 1 : 0;
       colony->m_Bonuses[COLONY_BONUS_INDUSTRY] = 5 + values.Next(40);
       colony->m_Bonuses[COLONY_BONUS_RESEARCH_POINTS] = values.Next(30);
@@ -55,7 +57,7 @@ class ColonyGalaxy : public qvbench::LargestMapGalaxy {
     for (LONG i = 0; i < kMiningBases; ++i) {
       auto* field = new CAsteroidField();
       field->SetIndex(i);
-      galaxy.SetAsteroidField(i, field);
+      galaxy.Objects().SetAsteroidField(i, field);
       auto* base = new CAsteroidFieldMiningBase();
       base->SetIndex(i);
       base->SetSectorMapper(&Mapper());
@@ -64,9 +66,9 @@ class ColonyGalaxy : public qvbench::LargestMapGalaxy {
       base->m_lType = 1 + i % 4;
       base->m_lBonusTotal = 5 + values.Next(10);
       base->m_lBonusPlanet = values.Next(kColonies);
-      galaxy.SetMiningBase(i, base);
+      galaxy.Objects().SetMiningBase(i, base);
     }
-    galaxy.SetObjectCounts(0, kColonies, 0, 0, kMiningBases, kMiningBases);
+    galaxy.Objects().SetObjectCounts(0, kColonies, 0, 0, kMiningBases, kMiningBases);
     for (LONG i = 0; i < kStarbases; ++i) {
       auto* base = new classStarShip();
       base->SetIndex(i);
@@ -78,7 +80,7 @@ class ColonyGalaxy : public qvbench::LargestMapGalaxy {
       base->m_pStarbase->m_lType = STARBASE_TYPE_ECONOMIC;
       base->m_pStarbase->m_Abilities[SB_RANGE] = values.Next(6);
       base->m_pStarbase->m_Abilities[SB_PRODUCTION_ASSIST] = 10 + values.Next(20);
-      galaxy.AddShipToList(base);
+      galaxy.Objects().AddShipToList(base);
       base->SetActive(true);
       Mapper().RegisterShip(base);
     }
@@ -90,7 +92,7 @@ void BM_ColonyTurn(benchmark::State& state) {
   crt_srand(1);
   for (auto _ : state) {
     for (LONG i = 0; i < kColonies; ++i) {
-      classColony* colony = world.Galaxy().GetColony(i);
+      classColony* colony = world.Galaxy().Objects().GetColony(i);
       colony->UpdateTurn();
       benchmark::DoNotOptimize(colony->CalcExpenses());
     }

@@ -16,8 +16,9 @@
 #include "ai/colony_production.h"
 #include "bench/ai_bench_game.h"
 #include "core/membuffer.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_saves.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -34,7 +35,7 @@ ProductionRules RulesOf(classCivilization* civ) {
 
 std::string SaveGame(classGalaxy& galaxy) {
   MemBuffer out(nullptr);
-  galaxy.BuildSaveFile(out);
+  galaxy.Saves().BuildSaveFile(out);
   void* data = nullptr;
   DWORD size = 0;
   out.GetData(data, size);
@@ -46,12 +47,13 @@ std::string SaveGame(classGalaxy& galaxy) {
 double PassMs(classGalaxy& galaxy, const std::string& saved, bool cacheRival) {
   std::vector<double> times;
   for (int run = 0; run < 3; ++run) {
-    galaxy.LoadGameFromMemory(saved.data(), static_cast<DWORD>(saved.size()));
+    galaxy.Saves().LoadGameFromMemory(saved.data(), static_cast<DWORD>(saved.size()));
     crt_srand(2226);
     double total = 0.0;
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
       classCivilization* civ = galaxy.GetCivilization(slot);
-      if (civ == nullptr || civ->m_Eliminated || dynamic_cast<classAICivilization_General*>(civ) == nullptr)
+      if (civ == nullptr || civ->Identity().m_Eliminated ||
+          dynamic_cast<classAICivilization_General*>(civ) == nullptr)
         continue;
       const auto start = std::chrono::steady_clock::now();
       RunAIColonyProduction(*civ, RulesOf(civ), cacheRival);
@@ -72,15 +74,16 @@ int main() {
   LONG empires = 0;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
     classCivilization* civ = galaxy.GetCivilization(slot);
-    if (civ != nullptr && !civ->m_Eliminated && dynamic_cast<classAICivilization_General*>(civ) != nullptr)
+    if (civ != nullptr && !civ->Identity().m_Eliminated &&
+        dynamic_cast<classAICivilization_General*>(civ) != nullptr)
       ++empires;
   }
-  const auto hash = static_cast<unsigned long long>(galaxy.ComputeStateHash());
+  const auto hash = static_cast<unsigned long long>(galaxy.Saves().ComputeStateHash());
   const std::string saved = SaveGame(galaxy);
   const double cached = PassMs(galaxy, saved, true);
   const double uncached = PassMs(galaxy, saved, false);
   std::printf("ProcessColonyProduction, 18 x 18 sectors, turn %ld, %ld AI empires, state hash %016llx\n",
-              static_cast<long>(galaxy.GetTurnNumber()), static_cast<long>(empires), hash);
+              static_cast<long>(galaxy.Calendar().GetTurnNumber()), static_cast<long>(empires), hash);
   std::printf("%-28s %10.3f ms per empire\n", "rival cached per pass", empires > 0 ? cached / empires : 0.0);
   std::printf("%-28s %10.3f ms per empire\n", "rival looked up per colony",
               empires > 0 ? uncached / empires : 0.0);

@@ -26,7 +26,13 @@
 #include "bench/bench_map.h"
 #include "data/planet_imp_database.h"
 #include "data/xml_file.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/colony.h"
 #include "objects/height_map_index.h"
 #include "objects/planet.h"
@@ -65,14 +71,14 @@ class ProjectsFixture {
  public:
   ProjectsFixture(LONG colonies, int copies) : m_database(LoadImprovements(copies)) {
     classGalaxy& galaxy = m_map.Galaxy();
-    galaxy.SetPlanetImpDatabase(m_database.Get());
-    galaxy.m_lYear = 2260;
-    galaxy.SetTurnNumber(300);
+    galaxy.Improvements().SetPlanetImpDatabase(m_database.Get());
+    galaxy.Calendar().m_lYear = 2260;
+    galaxy.Calendar().SetTurnNumber(300);
     m_civ = new classAICivilization_General();
     m_civ->m_PlayerID = 1;
-    m_civ->m_CivType = CIV_TYPE_MAJOR;
-    m_civ->m_IntelligenceRating = 50;
-    m_civ->SetImprovementObsolete(static_cast<LONG>(m_database->GetNextIndex()), false);
+    m_civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    m_civ->Race().m_IntelligenceRating = 50;
+    m_civ->Improvements().SetImprovementObsolete(static_cast<LONG>(m_database->GetNextIndex()), false);
     galaxy.SetCivilization(1, m_civ);
     qvbench::BenchValues values;
     for (LONG i = 0; i < colonies; ++i) {
@@ -84,16 +90,16 @@ class ProjectsFixture {
       colony->m_lSocialProduction = values.Next(40);
       m_colonies.push_back(colony);
     }
-    galaxy.SetObjectCounts(0, colonies, 0, 0, 0, 0);
+    galaxy.Objects().SetObjectCounts(0, colonies, 0, 0, 0, 0);
   }
-  ~ProjectsFixture() { m_map.Galaxy().SetPlanetImpDatabase(nullptr); }
+  ~ProjectsFixture() { m_map.Galaxy().Improvements().SetPlanetImpDatabase(nullptr); }
 
   // One turn from the same start: empty queues, the same seed.
   void Turn(PropertyReads reads) {
     for (classColony* colony : m_colonies)
       if (IPlanetSurface* surface = colony->GetPlanetSurface()) surface->ClearQueue();
     crt_srand(2226);
-    m_civ->m_Treasury = 0;
+    m_civ->Treasury().m_Treasury = 0;
     RunColonyProjects(*m_civ, ProjectChooser::General, reads);
   }
 

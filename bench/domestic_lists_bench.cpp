@@ -22,9 +22,12 @@
 #include "core/debug_log.h"
 #include "data/empire_records.h"
 #include "data/ship_style.h"
-#include "empire/civilization.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_ships.h"
 #include "empire/ship_upkeep.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -52,7 +55,7 @@ double PlainShips() {
   const double t0 = qvbench::ThreadCpuMs();
   std::vector<PlainRow> rows;
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved() || ship->IsFleet() || !PaysShipUpkeep(*ship, local) || ship->GetUpkeep() <= 0) continue;
     PlainRow row;
@@ -68,7 +71,8 @@ double PlainShips() {
 double PlainLeases(classCivilization& civ) {
   const double t0 = qvbench::ThreadCpuMs();
   std::vector<PlainRow> rows;
-  for (const classLease* lease = civ.GetLeases().First(); lease != nullptr; lease = KXOwnedList<classLease>::Next(lease)) {
+  for (const classLease* lease = civ.Leases().GetLeases().First(); lease != nullptr;
+       lease = KXOwnedList<classLease>::Next(lease)) {
     if (lease->m_PerTurnPayment <= 0) continue;
     PlainRow row;
     row.value = lease->m_PerTurnPayment;
@@ -94,7 +98,7 @@ int Run() {
   CShipStyle style;
   style.SetName("Bench");
   style.SetPrefix("S0");
-  local->SetShipStyle(&style);
+  local->Ships().SetShipStyle(&style);
   classShipTypes* design = world.AbilityDesign("Cutter", "None");
   unsigned next = 12345;
   auto figure = [&next](unsigned range) {
@@ -113,14 +117,14 @@ int Run() {
     lease->m_PerTurnPayment = 1 + figure(90);
     lease->m_Turns = 1 + figure(50);
     lease->m_Name = "Gfx\\Leases\\Orbital_Dock.png";
-    local->RegisterLease(lease);
+    local->Leases().RegisterLease(lease);
   }
   CDomesticWnd* screen = CreateDomesticWindow(harness.root());
   screen->Create();
   screen->Show();
   screen->SelectPage(DOMESTIC_PAGE_LEASES);
   CDomesticLeaseAndMaintWnd* page = g_pDomesticLeaseAndMaintWnd;
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
 
   auto reportShips = [&](const char* what, const std::vector<double>& listMs,
                          const std::vector<double>& plainMs) {
@@ -158,7 +162,7 @@ int Run() {
   const double lease = qvbench::Median(leaseMs), leasePlain = qvbench::Median(leasePlainMs);
   std::printf("lease list: %zu leases %.2f ms, plain texts and sort %.3f ms; list / plain %.1f\n",
               page->LeaseList()->rows.size(), lease, leasePlain, leasePlain > 0.0 ? lease / leasePlain : 0.0);
-  const ULONGLONG looked = world.Galaxy().ComputeStateHash();
+  const ULONGLONG looked = world.Galaxy().Saves().ComputeStateHash();
   {
     // A new turn: every ship's upkeep moves (and so the order).
     std::vector<double> changedMs, changedPlainMs;
@@ -173,7 +177,7 @@ int Run() {
   }
   std::printf("state hash %016llx; filling the lists changed it: %s\n",
               static_cast<unsigned long long>(before), looked == before ? "no" : "YES");
-  local->SetShipStyle(nullptr);
+  local->Ships().SetShipStyle(nullptr);
   return 0;
 }
 

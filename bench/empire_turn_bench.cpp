@@ -28,7 +28,19 @@
 #include "data/empire_records.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/colony.h"
@@ -50,41 +62,42 @@ class LateGalaxy : public qvbench::LargestMapGalaxy {
  public:
   LateGalaxy() {
     classGalaxy& galaxy = Galaxy();
-    galaxy.SetTurnNumber(kTurn);
-    galaxy.m_lFirstTurn = 0;
+    galaxy.Calendar().SetTurnNumber(kTurn);
+    galaxy.Turn().m_lFirstTurn = 0;
     qvbench::BenchValues values;
     for (LONG i = 0; i < kTechs; ++i) {
-      classTech* tech = galaxy.GetOrCreateTech(("Tech" + std::to_string(i)).c_str());
+      classTech* tech = galaxy.Techs().GetOrCreateTech(("Tech" + std::to_string(i)).c_str());
       tech->m_Cost = static_cast<DWORD>(100 + 10 * i);
       if (i > 0) tech->m_Requirements[0] = values.Next(i);
       tech->m_Resolved = 1;
     }
     for (LONG slot = 0; slot < kTurnEmpires; ++slot) {
-      auto* civ = new classCivilization();
+      auto* civ = new CivilizationState();
       civ->m_PlayerID = slot;
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->SetAIIntelligenceRating(static_cast<DWORD>(40 + 5 * slot));
-      civ->m_Treasury = 5000;
+      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Race().SetAIIntelligenceRating(static_cast<DWORD>(40 + 5 * slot));
+      civ->Treasury().m_Treasury = 5000;
       galaxy.SetCivilization(static_cast<ULONG>(slot), civ);
-      civ->ResetResearchForGalaxy();
-      for (LONG id = 1; id < kTechs / 2; ++id) civ->SetTechKnown(id);
-      civ->m_ResearchTarget = kTechs / 2 + slot;
-      civ->SetTechsResearchedStat(kTechs / 2);
+      civ->Research().ResetResearchForGalaxy();
+      for (LONG id = 1; id < kTechs / 2; ++id) civ->Research().SetTechKnown(id);
+      civ->Research().m_ResearchTarget = kTechs / 2 + slot;
+      civ->Research().SetTechsResearchedStat(kTechs / 2);
       for (int series = 0; series < classCivilization::NUM_HISTORY_SERIES - 1; ++series)
-        for (LONG t = 0; t < kTurn; ++t) civ->GetHistory(series)[t] = 1000 + values.Next(100000);
-      for (LONG l = 0; l < 5; ++l) civ->AddLease(2, static_cast<DWORD>(100 + values.Next(900)), nullptr);
+        for (LONG t = 0; t < kTurn; ++t) civ->Statistics().GetHistory(series)[t] = 1000 + values.Next(100000);
+      for (LONG l = 0; l < 5; ++l)
+        civ->Leases().AddLease(2, static_cast<DWORD>(100 + values.Next(900)), nullptr);
     }
     for (LONG i = 0; i < kEmpireColonies; ++i) {
       // Off the map, so the influence walk finds the planets and skips them.
       classColony* colony = AddColony(i, i % kTurnEmpires, values);
-      classPlanet* planet = galaxy.GetPlanet(i);
+      classPlanet* planet = galaxy.Objects().GetPlanet(i);
       planet->SetBaseInfluence(5 + values.Next(20));
       colony->m_lMorale = 20 + values.Next(80);
       if (i % 10 == 0)
         Mapper().GetZOCMap().SetInfluenceSource(planet->GetTileX(), planet->GetTileY(), i % kTurnEmpires,
                                                 3.0f + values.Next(4), 6.0f);
     }
-    galaxy.SetObjectCounts(0, kEmpireColonies, 0, 0, 0, 0);
+    galaxy.Objects().SetObjectCounts(0, kEmpireColonies, 0, 0, 0, 0);
     for (LONG slot = 0; slot < kTurnEmpires; ++slot) {
       for (LONG s = 0; s < kShipsPerEmpire; ++s) {
         auto* ship = new classStarShip();
@@ -94,7 +107,7 @@ class LateGalaxy : public qvbench::LargestMapGalaxy {
         ship->m_lBaseHitPoints = 30 + values.Next(200);
         ship->m_lPaysUpkeep = 1;
         ship->m_lUpkeep = 1 + values.Next(5);
-        galaxy.AddShipToList(ship);
+        galaxy.Objects().AddShipToList(ship);
       }
     }
   }
@@ -116,20 +129,21 @@ struct Step {
 
 const std::vector<Step>& Steps() {
   static const std::vector<Step> steps = {
-      {"CalcTerritoryShare", [](classCivilization& c) { c.CalcTerritoryShare(); }},
-      {"CalcTotalPopulation", [](classCivilization& c) { c.CalcTotalPopulation(); }},
-      {"CalcTotalProduction", [](classCivilization& c) { c.CalcTotalProduction(); }},
-      {"CalcInfluencePerTurn", [](classCivilization& c) { c.m_InfluenceTotal += c.CalcInfluencePerTurn(); }},
-      {"CountShips", [](classCivilization& c) { c.CountShips(); }},
-      {"CalcMilitaryMight", [](classCivilization& c) { c.CalcMilitaryMight(); }},
-      {"RecalcLeasePayments", [](classCivilization& c) { c.RecalcLeasePayments(); }},
-      {"ProcessTurnMoney", [](classCivilization& c) { c.ProcessTurnMoney(); }},
-      {"ApplyCreativeAbility", [](classCivilization& c) { c.ApplyCreativeAbility(); }},
-      {"AddResearchPoints", [](classCivilization& c) { c.AddResearchPoints(1); }},
-      {"UpdateTurnScores", [](classCivilization& c) { c.UpdateTurnScores(); }},
-      {"UpdateStatistics", [](classCivilization& c) { c.UpdateStatistics(); }},
-      {"CalcRankings", [](classCivilization& c) { c.CalcRankings(); }},
-      {"RecordHistory", [](classCivilization& c) { c.RecordHistory(kTurn); }},
+      {"CalcTerritoryShare", [](classCivilization& c) { c.Statistics().CalcTerritoryShare(); }},
+      {"CalcTotalPopulation", [](classCivilization& c) { c.Statistics().CalcTotalPopulation(); }},
+      {"CalcTotalProduction", [](classCivilization& c) { c.Statistics().CalcTotalProduction(); }},
+      {"CalcInfluencePerTurn",
+       [](classCivilization& c) { c.Influence().m_InfluenceTotal += c.Influence().CalcInfluencePerTurn(); }},
+      {"CountShips", [](classCivilization& c) { c.Statistics().CountShips(); }},
+      {"CalcMilitaryMight", [](classCivilization& c) { c.Statistics().CalcMilitaryMight(); }},
+      {"RecalcLeasePayments", [](classCivilization& c) { c.Leases().RecalcLeasePayments(); }},
+      {"ProcessTurnMoney", [](classCivilization& c) { c.Treasury().ProcessTurnMoney(); }},
+      {"ApplyCreativeAbility", [](classCivilization& c) { c.Research().ApplyCreativeAbility(); }},
+      {"AddResearchPoints", [](classCivilization& c) { c.Research().AddResearchPoints(1); }},
+      {"UpdateTurnScores", [](classCivilization& c) { c.Statistics().UpdateTurnScores(); }},
+      {"UpdateStatistics", [](classCivilization& c) { c.Statistics().UpdateStatistics(); }},
+      {"CalcRankings", [](classCivilization& c) { c.Statistics().CalcRankings(); }},
+      {"RecordHistory", [](classCivilization& c) { c.Statistics().RecordHistory(kTurn); }},
   };
   return steps;
 }
@@ -181,7 +195,7 @@ void TerritoryWalk(benchmark::State& state) {
     world.ForEachEmpire([&owned](classCivilization& civ) {
       for (LONG row = 0; row < kTurnTiles; ++row)
         for (LONG col = 0; col < kTurnTiles; ++col)
-          if (g_pGalaxy->GetZOCOwner(col, row) == civ.m_PlayerID) ++owned;
+          if (g_pGalaxy->Map().GetZOCOwner(col, row) == civ.m_PlayerID) ++owned;
     });
     benchmark::DoNotOptimize(owned);
   }

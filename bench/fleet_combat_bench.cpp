@@ -14,7 +14,6 @@
 
 #include "battle/battle_seams.h"
 #include "bench/best_of_runs.h"
-#include "galaxy/galaxy.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"

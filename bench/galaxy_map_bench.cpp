@@ -21,6 +21,8 @@
 
 #include "bench_map.h"
 #include "best_of_runs.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_graphic.h"
 #include "objects/object_types.h"
@@ -108,9 +110,10 @@ int main() {
   // The galaxy's size sets the counts of stars and planets a new game would
   // make: the bench map's own objects are counted again after it.
   classGalaxy& galaxy = map.Galaxy();
-  const LONG stars = galaxy.GetStarCount(), planets = galaxy.GetPlanetCount(), anomalies = galaxy.GetAnomalyCount();
-  galaxy.SetGalaxySize(qvbench::BenchMap::kSectors, true);
-  galaxy.SetObjectCounts(stars, planets, anomalies, 0, 0, 0);
+  const LONG stars = galaxy.Objects().GetStarCount(), planets = galaxy.Objects().GetPlanetCount(),
+             anomalies = galaxy.Objects().GetAnomalyCount();
+  galaxy.Settings().SetGalaxySize(qvbench::BenchMap::kSectors, true);
+  galaxy.Objects().SetObjectCounts(stars, planets, anomalies, 0, 0, 0);
   qvbench::BenchValues values;
   std::vector<classStarShip*> ships;
   char name[32];
@@ -144,8 +147,8 @@ int main() {
     view.PopulateMap(&map.Galaxy());
     const auto p1 = Clock::now();
     std::printf("PopulateMap (%d ships, %ld stars, %ld planets): %.1f ms\n", kShips,
-                static_cast<long>(map.Galaxy().GetStarCount()), static_cast<long>(map.Galaxy().GetPlanetCount()),
-                Millis(p0, p1));
+                static_cast<long>(map.Galaxy().Objects().GetStarCount()),
+                static_cast<long>(map.Galaxy().Objects().GetPlanetCount()), Millis(p0, p1));
 
     const MoveFrameTimes bare = MoveFrames(view, ships);
     std::printf("one frame of %d position notifications: median %.2f ms (%.2f ms CPU)\n", kShips, bare.wall,

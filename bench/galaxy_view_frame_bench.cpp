@@ -30,6 +30,7 @@
 
 #include "ai_bench_game.h"
 #include "bench/best_of_runs.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/display_random.h"
@@ -143,15 +144,15 @@ struct MapView {
     auto build = [&](LONG kind, LONG id) {
       view->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view->id), static_cast<WPARAM>(id), kind);
     };
-    for (LONG i = 0; i < galaxy.GetStarCount(); ++i) build(OBJECT_KIND_STAR, i);
-    for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) build(OBJECT_KIND_PLANET, i);
-    for (LONG i = 0; i < galaxy.GetAnomalyCount(); ++i) build(OBJECT_KIND_ANOMALY, i);
-    for (LONG i = 0; i < galaxy.GetResourceCount(); ++i) build(OBJECT_KIND_RESOURCE, i);
-    for (LONG i = 0; i < galaxy.GetAsteroidFieldCount(); ++i) build(OBJECT_KIND_ASTEROID_FIELD, i);
-    for (classRallyPoint* point = galaxy.GetFirstRallyPoint(); point != nullptr;
+    for (LONG i = 0; i < galaxy.Objects().GetStarCount(); ++i) build(OBJECT_KIND_STAR, i);
+    for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) build(OBJECT_KIND_PLANET, i);
+    for (LONG i = 0; i < galaxy.Objects().GetAnomalyCount(); ++i) build(OBJECT_KIND_ANOMALY, i);
+    for (LONG i = 0; i < galaxy.Objects().GetResourceCount(); ++i) build(OBJECT_KIND_RESOURCE, i);
+    for (LONG i = 0; i < galaxy.Objects().GetAsteroidFieldCount(); ++i) build(OBJECT_KIND_ASTEROID_FIELD, i);
+    for (classRallyPoint* point = galaxy.Objects().GetFirstRallyPoint(); point != nullptr;
          point = static_cast<classRallyPoint*>(point->GetNext()))
       build(OBJECT_KIND_RALLY_POINT, point->GetIndex());
-    for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext())) {
       if (ship->IsInFleet() && !ship->IsFleet()) continue;  // drawn inside its fleet
       build(OBJECT_KIND_SHIP, ship->GetIndex());
@@ -219,9 +220,11 @@ int main() {
   std::printf(
       "Galaxy view frame: %d x %d sectors, runner's game at its first turn (%ld stars, %ld planets, "
       "%ld anomalies, %ld resources, %ld asteroid fields)\n",
-      kViewSectors, kViewSectors, static_cast<long>(galaxy.GetStarCount()),
-      static_cast<long>(galaxy.GetPlanetCount()), static_cast<long>(galaxy.GetAnomalyCount()),
-      static_cast<long>(galaxy.GetResourceCount()), static_cast<long>(galaxy.GetAsteroidFieldCount()));
+      kViewSectors, kViewSectors, static_cast<long>(galaxy.Objects().GetStarCount()),
+      static_cast<long>(galaxy.Objects().GetPlanetCount()),
+      static_cast<long>(galaxy.Objects().GetAnomalyCount()),
+      static_cast<long>(galaxy.Objects().GetResourceCount()),
+      static_cast<long>(galaxy.Objects().GetAsteroidFieldCount()));
   const std::string gfx = std::string(QV_SOURCE_ROOT) + "/gamedata/gfx";
   auto registerGfx = [&] {
     ResourceManagerSetBaseDirectory("Gfx");

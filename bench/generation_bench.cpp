@@ -18,8 +18,18 @@
 #include "data/race_config.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_clear.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
@@ -38,13 +48,15 @@ class MapWorld {
     m_oldMapper = g_pSectorMapper;
     g_pSectorMapper = &m_mapper;
     classGalaxy& galaxy = m_scope.Galaxy();
-    for (LONG id = 0; id < 7; ++id) galaxy.AddStarType(("Star" + std::to_string(id)).c_str())->m_Type = id;
+    for (LONG id = 0; id < 7; ++id)
+      galaxy.Techs().AddStarType(("Star" + std::to_string(id)).c_str())->m_Type = id;
     for (LONG rarity : {1, 2, 5, 10})
-      galaxy.GetOrCreateAnomalyType(("Oddity" + std::to_string(rarity)).c_str())->m_lCommonness = rarity;
+      galaxy.Registries().GetOrCreateAnomalyType(("Oddity" + std::to_string(rarity)).c_str())->m_lCommonness =
+          rarity;
     for (LONG id = 1; id <= 5; ++id)
-      galaxy.GetOrCreateResourceType(("Ore" + std::to_string(id)).c_str())->m_lNumber = id;
+      galaxy.Registries().GetOrCreateResourceType(("Ore" + std::to_string(id)).c_str())->m_lNumber = id;
     for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner"})
-      galaxy.GetOrCreateShipType(design, true, false)->SetModel(design);
+      galaxy.Ships().GetOrCreateShipType(design, true, false)->SetModel(design);
     for (int i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i) {
       RaceConfig race;
       race.AddValue("Name", ("Race" + std::to_string(i)).c_str());
@@ -60,7 +72,7 @@ class MapWorld {
     }
   }
   ~MapWorld() {
-    m_scope.Galaxy().KillGalaxyObjects();
+    m_scope.Galaxy().Clearing().KillGalaxyObjects();
     g_pSectorMapper = m_oldMapper;
   }
   MapWorld(const MapWorld&) = delete;
@@ -69,16 +81,16 @@ class MapWorld {
   // One map of the size index at the highest frequencies.
   void Generate(DWORD size) {
     classGalaxy& galaxy = m_scope.Galaxy();
-    galaxy.KillGalaxyObjects();
-    galaxy.m_SetupValues[classGalaxy::SETUP_STAR_FREQUENCY] = 4;
-    galaxy.m_SetupValues[classGalaxy::SETUP_PLANET_FREQUENCY] = 4;
-    galaxy.m_SetupValues[classGalaxy::SETUP_PLANET_CLASSES] = 4;
-    galaxy.m_SetupValues[classGalaxy::SETUP_STAR_DENSITY] = 2;
-    galaxy.m_SetupValues[classGalaxy::SETUP_ANOMALY_FREQUENCY] = 2;
-    galaxy.m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = 2;
+    galaxy.Clearing().KillGalaxyObjects();
+    galaxy.Settings().m_SetupValues[classGalaxy::SETUP_STAR_FREQUENCY] = 4;
+    galaxy.Settings().m_SetupValues[classGalaxy::SETUP_PLANET_FREQUENCY] = 4;
+    galaxy.Settings().m_SetupValues[classGalaxy::SETUP_PLANET_CLASSES] = 4;
+    galaxy.Settings().m_SetupValues[classGalaxy::SETUP_STAR_DENSITY] = 2;
+    galaxy.Settings().m_SetupValues[classGalaxy::SETUP_ANOMALY_FREQUENCY] = 2;
+    galaxy.Settings().m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = 2;
     crt_srand(2226);
-    galaxy.CreateRandomMap(size);
-    galaxy.GenerateAsteroidFields(kGenerationEmpires);
+    galaxy.Generation().CreateRandomMap(size);
+    galaxy.Generation().GenerateAsteroidFields(kGenerationEmpires);
   }
 
   // The whole creation of a galaxy of the size index with 13 empires and
@@ -96,8 +108,8 @@ class MapWorld {
     setup.NumMinorRaces = 8;
     crt_srand(2226);
     CGalaxyCreation::SignalBegin();
-    const bool made = m_scope.Galaxy().CreateGalaxy(&setup);
-    m_scope.Galaxy().StopAIThreads();
+    const bool made = m_scope.Galaxy().Creation().CreateGalaxy(&setup);
+    m_scope.Galaxy().Turn().StopAIThreads();
     return made;
   }
 
@@ -115,13 +127,13 @@ void BM_GenerateMap(benchmark::State& state) {
   for (auto _ : state) world.Generate(size);
   classGalaxy& galaxy = world.Galaxy();
   LONG anomalies = 0;
-  while (anomalies < MAX_ANOMALIES && galaxy.GetAnomaly(anomalies) != nullptr) ++anomalies;
-  state.counters["sectors"] = static_cast<double>(galaxy.GetSectorsAcross());
-  state.counters["stars"] = static_cast<double>(galaxy.GetStarCount());
-  state.counters["planets"] = static_cast<double>(galaxy.GetPlanetCount());
+  while (anomalies < MAX_ANOMALIES && galaxy.Objects().GetAnomaly(anomalies) != nullptr) ++anomalies;
+  state.counters["sectors"] = static_cast<double>(galaxy.Settings().GetSectorsAcross());
+  state.counters["stars"] = static_cast<double>(galaxy.Objects().GetStarCount());
+  state.counters["planets"] = static_cast<double>(galaxy.Objects().GetPlanetCount());
   state.counters["anomalies"] = static_cast<double>(anomalies);
-  state.counters["resources"] = static_cast<double>(galaxy.GetResourceCount());
-  state.counters["fields"] = static_cast<double>(galaxy.GetAsteroidFieldCount());
+  state.counters["resources"] = static_cast<double>(galaxy.Objects().GetResourceCount());
+  state.counters["fields"] = static_cast<double>(galaxy.Objects().GetAsteroidFieldCount());
 }
 BENCHMARK(BM_GenerateMap)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
@@ -140,7 +152,7 @@ void BM_CreateGalaxy(benchmark::State& state) {
     wholeMs += std::chrono::duration<double, std::milli>(done - mapped).count();
   }
   const double runs = static_cast<double>(state.iterations());
-  state.counters["sectors"] = static_cast<double>(world.Galaxy().GetSectorsAcross());
+  state.counters["sectors"] = static_cast<double>(world.Galaxy().Settings().GetSectorsAcross());
   state.counters["map_ms"] = mapMs / runs;
   state.counters["empire_ms"] = (wholeMs - mapMs) / runs;
 }

@@ -13,6 +13,8 @@
 
 #include "bench_map.h"
 #include "core/debug_log.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/zoc_map.h"
 #include "objects/visibility_grid.h"
 #include "render9/null_device.h"
@@ -75,10 +77,10 @@ int main() {
   qvbench::BenchMap map;
   classGalaxy& galaxy = map.Galaxy();
   CSectorMapper& mapper = map.Mapper();
-  for (ULONG slot = 0; slot < 14; ++slot) galaxy.GetCivilization(slot)->m_CivType = CIV_TYPE_MAJOR;
+  for (ULONG slot = 0; slot < 14; ++slot) galaxy.GetCivilization(slot)->Identity().m_CivType = CIV_TYPE_MAJOR;
   // Every planet owned, neighbours mostly by one empire, as empires grow.
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-    classPlanet* planet = galaxy.GetPlanet(i);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy.Objects().GetPlanet(i);
     planet->QVObject::SetOwner((planet->GetTileX() / 45 + 6 * (planet->GetTileY() / 45)) % 13);
     planet->SetBaseInfluence(1 + crt_rand() % 20);
   }

@@ -14,7 +14,7 @@
 
 #include "bench/best_of_runs.h"
 #include "data/terrain_color_schemes.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "graphics/planet_terrain_graphic.h"
 #include "objects/height_field.h"
 #include "objects/planet.h"

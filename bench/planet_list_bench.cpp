@@ -18,8 +18,11 @@
 #include "bench/three_popups_frame.h"
 #include "bench_map.h"
 #include "core/debug_log.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -91,7 +94,7 @@ const std::string& TextOf(const PlanetListValues& v, int key) {
 // Every colony's stored figures, as a turn leaves them; round moves them.
 void SetFigures(qvtest::ColonyWorld& world, qvbench::BenchValues& values, int round) {
   for (LONG i = 0; i < kColonies; ++i) {
-    classColony* colony = world.Galaxy().GetColony(i);
+    classColony* colony = world.Galaxy().Objects().GetColony(i);
     colony->m_lPopulation = 500 + values.Next(20000) + round;
     colony->m_lIncome = values.Next(400) - 100;
     colony->m_lMorale = values.Next(100);
@@ -102,9 +105,9 @@ int Run() {
   SetDebugFile("/dev/null");
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
-  world.local->m_Name = "Ardent";
-  world.local->m_DisplayName = "Ardent Union";
-  world.local->m_Treasury = 5000;
+  world.local->Identity().m_Name = "Ardent";
+  world.local->Identity().m_DisplayName = "Ardent Union";
+  world.local->Treasury().m_Treasury = 5000;
   qvbench::BenchValues values;
   std::vector<classColony*> colonies;
   for (LONG i = 0; i < kColonies; ++i) {
@@ -119,8 +122,8 @@ int Run() {
     colonies.push_back(colony);
   }
   SetFigures(world, values, 0);
-  world.local->RecountColonies();
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  world.local->Planets().RecountColonies();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
 
   qvtest::WindowHarness harness;
   qvtest::InGame game;
@@ -180,17 +183,17 @@ int Run() {
   std::printf("planet list sort: 19 keys of %zu rows, %.2f ms in all, plain std::sort %.2f ms; list / plain %.1f\n",
               rowValues.size(), listTotal, plainTotal, plainTotal > 0.0 ? listTotal / plainTotal : 0.0);
 
-  bool unchanged = world.Galaxy().ComputeStateHash() == before;
+  bool unchanged = world.Galaxy().Saves().ComputeStateHash() == before;
 
   // A full update after a turn.
   std::vector<double> updateMs;
   for (int round = 1; round <= 11; ++round) {
     SetFigures(world, values, round);
-    const ULONGLONG turn = world.Galaxy().ComputeStateHash();
+    const ULONGLONG turn = world.Galaxy().Saves().ComputeStateHash();
     const double t0 = qvbench::ThreadCpuMs();
     list->UpdatePlanetRow(nullptr, true);
     updateMs.push_back(qvbench::ThreadCpuMs() - t0);
-    unchanged = unchanged && world.Galaxy().ComputeStateHash() == turn;
+    unchanged = unchanged && world.Galaxy().Saves().ComputeStateHash() == turn;
   }
   std::printf("planet list update: all %zu rows after a turn %.2f ms\n", list->GetList()->rows.size(),
               qvbench::Median(updateMs));

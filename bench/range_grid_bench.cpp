@@ -10,6 +10,7 @@
 
 #include "bench/bench_map.h"
 #include "core/debug_log.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/zoc_map.h"
 #include "platform/safeguards.h"
@@ -53,8 +54,8 @@ int main() {
   CSectorMapper& mapper = map.Mapper();
   CZOCMap& zoc = mapper.GetZOCMap();
   LONG sources = 0;
-  for (LONG i = 0; i < map.Galaxy().GetPlanetCount(); i += 3) {
-    const classPlanet* planet = map.Galaxy().GetPlanet(i);
+  for (LONG i = 0; i < map.Galaxy().Objects().GetPlanetCount(); i += 3) {
+    const classPlanet* planet = map.Galaxy().Objects().GetPlanet(i);
     if (zoc.SetInfluenceSource(planet->GetTileX(), planet->GetTileY(), (i / 3) % CRangeGrid::NUM_CHANNELS,
                                5.0f, 3.0f))
       ++sources;

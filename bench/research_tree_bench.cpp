@@ -8,17 +8,16 @@
 //    rectangles, as a ratio.
 // Each prints the galaxy's state hash before and after: drawing changes
 // nothing. Times are this thread's CPU time. Asserts nothing.
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cstdio>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "bench/best_of_runs.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_techs.h"
 #include "render9/d3dx9core.h"
 #include "scene3d/camera.h"
 #include "tests/game/small_galaxy.h"
@@ -134,7 +133,7 @@ TreeFigures MeasureTree(qvtest::WindowHarness& harness, classGalaxy& galaxy, CTe
   // Zoomed out, so much of the tree is on the view.
   view->SetZoomRange(10.0f, 200.0f);
   view->GetCamera()->SetDistance(170.0f, true);
-  const ULONGLONG before = galaxy.ComputeStateHash();
+  const ULONGLONG before = galaxy.Saves().ComputeStateHash();
   view->DrawTree(harness.device(), &harness.fonts());  // warm: glyphs
   std::vector<double> ms;
   for (int frame = 0; frame < kFrames; ++frame) {
@@ -148,7 +147,7 @@ TreeFigures MeasureTree(qvtest::WindowHarness& harness, classGalaxy& galaxy, CTe
   CollectBoxes(*view, view->GetRoot(), boxes);
   figures.boxes = boxes.size();
   figures.listedMs = DrawListed(harness.device(), boxes, nullptr, view->Scale());
-  figures.unchanged = galaxy.ComputeStateHash() == before;
+  figures.unchanged = galaxy.Saves().ComputeStateHash() == before;
   outView = view;
   outScreen = screen;
   return figures;
@@ -158,23 +157,24 @@ int Run() {
   qvtest::ScreensInstall install;
   {
     qvtest::ResearchWorld world;
-    world.Galaxy().GetOrCreateTech("Root");
+    world.Galaxy().Techs().GetOrCreateTech("Root");
     pugi::xml_document doc;
     if (!doc.load_file("Data/TechTree.xml")) {
       std::printf("research tree: Data/TechTree.xml did not load\n");
       return 1;
     }
     LoadTechnologies(doc.child("Technologies"));
-    world.Galaxy().ResolveTechRequirements();
+    world.Galaxy().Techs().ResolveTechRequirements();
     world.Ready();
     qvtest::WindowHarness harness;
     CTechTreeViewWindow* view = nullptr;
     classEditFieldWin* screen = nullptr;
     const TreeFigures ours = MeasureTree(harness, world.Galaxy(), view, screen);
-    std::printf("research tree frame, our data set (%ld technologies, %zu boxes): %.3f ms CPU; from a list %.3f ms; "
-                "tree / list %.1f; state changed: %s\n",
-                static_cast<long>(world.Galaxy().GetTechCount()), ours.boxes, ours.frameMs, ours.listedMs,
-                ours.listedMs > 0 ? ours.frameMs / ours.listedMs : 0.0, ours.unchanged ? "no" : "YES");
+    std::printf(
+        "research tree frame, our data set (%ld technologies, %zu boxes): %.3f ms CPU; from a list %.3f ms; "
+        "tree / list %.1f; state changed: %s\n",
+        static_cast<long>(world.Galaxy().Techs().GetTechCount()), ours.boxes, ours.frameMs, ours.listedMs,
+        ours.listedMs > 0 ? ours.frameMs / ours.listedMs : 0.0, ours.unchanged ? "no" : "YES");
     // A window does not delete its children.
     delete view;
     delete screen;

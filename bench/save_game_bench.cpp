@@ -26,7 +26,15 @@
 #include "bench/bench_map.h"
 #include "core/membuffer.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ship_registry.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -52,15 +60,15 @@ class SavedGame {
     m_previousMapper = g_pSectorMapper;
     g_pSectorMapper = &m_mapper;
     classGalaxy& g = m_scope.Galaxy();
-    g.SetGalaxySize(5, false);
+    g.Settings().SetGalaxySize(5, false);
     g_ulLocalPlayerID = 0;
     qvbench::BenchValues values;
     for (LONG slot = 0; slot < kSaveEmpires; ++slot) {
-      auto* civ = new classCivilization();
+      auto* civ = new CivilizationState();
       civ->m_PlayerID = slot;
-      civ->m_RaceID = slot;
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_TechPoints.assign(200, 0);
+      civ->Identity().m_RaceID = slot;
+      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Research().m_TechPoints.assign(200, 0);
       g.SetCivilization(static_cast<ULONG>(slot), civ);
     }
     for (LONG i = 0; i < shape.stars; ++i) {
@@ -68,7 +76,7 @@ class SavedGame {
       star->SetIndex(i);
       star->SetSectorMapper(&m_mapper);
       star->SetTilePosition(values.Next(kSaveTiles), values.Next(kSaveTiles));
-      g.SetStar(i, star);
+      g.Objects().SetStar(i, star);
     }
     for (LONG i = 0; i < shape.planets; ++i) {
       auto* planet = new classPlanet();
@@ -78,29 +86,29 @@ class SavedGame {
       // Off the map, as the bench measures the file and not surface making.
       planet->SetActive(false);
       planet->m_lPlanetClass = 3 + values.Next(12);
-      g.SetPlanet(i, planet);
+      g.Objects().SetPlanet(i, planet);
       if (i < shape.colonies) {
         planet->QVObject::SetOwner(i % kSaveEmpires);
         auto* colony = new classColony();
         colony->SetPlanetIndex(i);
         colony->m_lOwner = i % kSaveEmpires;
         colony->m_lPopulation = 500 + values.Next(20000);
-        g.SetColony(i, colony);
+        g.Objects().SetColony(i, colony);
       }
     }
-    g.SetObjectCounts(shape.stars, shape.planets, 0, 0, 0, 0);
+    g.Objects().SetObjectCounts(shape.stars, shape.planets, 0, 0, 0, 0);
     for (LONG i = 0; i < shape.ships; ++i) {
-      classStarShip* ship = g.NewShipOfType(nullptr, i % kSaveEmpires, nullptr);
+      classStarShip* ship = g.ShipRegistry().NewShipOfType(nullptr, i % kSaveEmpires, nullptr);
       ship->SetTilePosition(values.Next(kSaveTiles), values.Next(kSaveTiles));
     }
-    for (LONG i = 0; i < shape.rallyPoints; ++i) g.NewRallyPoint(i % kSaveEmpires);
+    for (LONG i = 0; i < shape.rallyPoints; ++i) g.Objects().NewRallyPoint(i % kSaveEmpires);
     // A folder of the bench's own: never the player's saves.
     m_path =
         (std::filesystem::temp_directory_path() / ("qv_save_bench_" + std::to_string(::getpid()) + ".sav"))
             .string();
   }
   ~SavedGame() {
-    m_scope.Galaxy().KillGalaxyObjects();
+    m_scope.Galaxy().Clearing().KillGalaxyObjects();
     g_pSectorMapper = m_previousMapper;
     plat::DeleteFile(m_path);
   }
@@ -109,7 +117,7 @@ class SavedGame {
   const std::string& Path() const { return m_path; }
   std::string Bytes() {
     MemBuffer out(8u << 20, 1u << 20, nullptr);
-    Galaxy().BuildSaveFile(out);
+    Galaxy().Saves().BuildSaveFile(out);
     void* data = nullptr;
     DWORD size = 0;
     out.GetData(data, size);
@@ -148,7 +156,7 @@ void BM_Save(benchmark::State& state, const Shape& shape) {
   double copySeconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    game.Galaxy().SaveGame(game.Path().c_str());
+    game.Galaxy().Saves().SaveGame(game.Path().c_str());
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     copySeconds += PlainCopySeconds(bytes, game.Path() + ".copy");
@@ -161,12 +169,13 @@ void BM_Save(benchmark::State& state, const Shape& shape) {
 void BM_Load(benchmark::State& state, const Shape& shape) {
   SavedGame game(shape);
   const std::string bytes = game.Bytes();
-  game.Galaxy().SaveGame(game.Path().c_str());
+  game.Galaxy().Saves().SaveGame(game.Path().c_str());
   double seconds = 0;
   double copySeconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (game.Galaxy().LoadGame(game.Path().c_str()) != 1) state.SkipWithError("the saved game did not load");
+    if (game.Galaxy().Saves().LoadGame(game.Path().c_str()) != 1)
+      state.SkipWithError("the saved game did not load");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     copySeconds += PlainCopySeconds(bytes, game.Path() + ".copy");
@@ -197,7 +206,7 @@ qvbench::AiBenchGame& SavedRunnerGame() {
         new qvbench::AiBenchGame(kSaveSectors, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
     for (LONG turn : kRunnerTurns) {
       made->PlayTo(turn);
-      made->scope.Galaxy().SaveGame(RunnerSavePath(turn).c_str());
+      made->scope.Galaxy().Saves().SaveGame(RunnerSavePath(turn).c_str());
     }
     return made;
   }();
@@ -231,14 +240,14 @@ void BM_RunnerSave(benchmark::State& state, LONG turn) {
   double copySeconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    galaxy.SaveGame(path.c_str());
+    galaxy.Saves().SaveGame(path.c_str());
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     copySeconds += PlainCopySeconds(bytes, path + ".copy");
     state.ResumeTiming();
   }
   Report(state, seconds, copySeconds, bytes.size());
-  state.counters["turn"] = static_cast<double>(galaxy.GetTurnNumber());
+  state.counters["turn"] = static_cast<double>(galaxy.Calendar().GetTurnNumber());
   plat::DeleteFile(path + ".copy");
   plat::DeleteFile(path);
 }

@@ -15,8 +15,9 @@
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_style.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -46,7 +47,7 @@ struct Figures {
 // again, as a list without a cache would.
 Figures Measure(qvtest::WindowHarness& harness, classGalaxy& galaxy, int styles, LONG first, LONG second) {
   Figures figures;
-  const ULONGLONG before = galaxy.ComputeStateHash();
+  const ULONGLONG before = galaxy.Saves().ComputeStateHash();
   auto* screen = new CShipDesignScreen(harness.root());
   auto* list = new CustomListBox(harness.root(), 950);
   std::vector<CComponentEntryWnd*> shown;
@@ -78,7 +79,7 @@ Figures Measure(qvtest::WindowHarness& harness, classGalaxy& galaxy, int styles,
   giveBack();
   figures.warmMs = qvbench::Median(warm);
   figures.coldMs = qvbench::Median(cold);
-  figures.unchanged = galaxy.ComputeStateHash() == before;
+  figures.unchanged = galaxy.Saves().ComputeStateHash() == before;
   delete list;
   delete screen;
   return figures;
@@ -126,7 +127,7 @@ int Run() {
     CShipStyle style;
     style.SetPrefix("S0");
     style.SetStyleNumber(0);
-    empire->SetShipStyle(&style);
+    empire->Ships().SetShipStyle(&style);
     std::vector<double> prebuild;
     size_t rows = 0;
     for (int i = 0; i < 5; ++i) {
@@ -140,7 +141,7 @@ int Run() {
     }
     std::printf("designer rows made when a game begins, our data set (%zu rows): %.3f ms CPU\n", rows,
                 qvbench::Median(prebuild));
-    empire->SetShipStyle(nullptr);
+    empire->Ships().SetShipStyle(nullptr);
   }
   qvtest::SmallGalaxy world;
   Generate(500);

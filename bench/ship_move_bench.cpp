@@ -10,6 +10,7 @@
 
 #include "bench/bench_map.h"
 #include "core/debug_log.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/visibility_grid.h"
 #include "platform/safeguards.h"
 
@@ -46,7 +47,7 @@ std::vector<classStarShip*> Fleet(qvbench::BenchMap& map) {
 
 Result Walk(bool seenEverywhere) {
   qvbench::BenchMap map;
-  map.Galaxy().m_bRangeDisabled = true;
+  map.Galaxy().Settings().m_bRangeDisabled = true;
   map.Mapper().GetVisibilityGrid().SetAllVisible(seenEverywhere);
   std::vector<classStarShip*> ships = Fleet(map);
   Result result;

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "bench/best_of_runs.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
@@ -34,7 +34,7 @@ int Run() {
     if (first == nullptr) first = ship;
   }
   const WorldPoint at = first->GetPosition();
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   qvtest::WindowHarness harness;
 
   auto* warm = new CStackedShipsWnd(harness.root());
@@ -61,7 +61,7 @@ int Run() {
   std::printf("stacked_panel_bench: a new panel and its rows each fill: %.2f ms CPU a fill\n", freshMs);
   std::printf("stacked_panel_bench: ratio %.2f\n", freshMs > 0.0 ? warmMs / freshMs : 0.0);
   std::printf("stacked_panel_bench: state hash %s\n",
-              world.Galaxy().ComputeStateHash() == before ? "unchanged" : "CHANGED");
+              world.Galaxy().Saves().ComputeStateHash() == before ? "unchanged" : "CHANGED");
   return 0;
 }
 

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "core/edition.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/files.h"
 #include "render9/d3d9.h"
 #include "render9/gl_device.h"
@@ -62,7 +63,7 @@ double TimeReference(bool nullDevice) {
   const Clock::time_point start = Clock::now();
   {
     GalaxyScope scope;
-    scope.Galaxy().LoadMods(false);
+    scope.Galaxy().DataLoad().LoadMods(false);
   }
   IDirect3DDevice9* device = nullptr;
   if (nullDevice) {

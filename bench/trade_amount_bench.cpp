@@ -15,6 +15,11 @@
 #include "bench/bench_map.h"
 #include "core/debug_log.h"
 #include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/trade_deal.h"
 #include "tests/game/empire/trade_amount_walk.h"
 #include "platform/safeguards.h"
@@ -29,16 +34,16 @@ class TradeBenchWorld {
  public:
   TradeBenchWorld() {
     for (ULONG slot : {0u, 1u}) {
-      auto* civ = new classCivilization();
+      auto* civ = new CivilizationState();
       civ->m_PlayerID = static_cast<LONG>(slot);
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_MilitaryMight = 100;
-      civ->m_IntelligenceRating = 50;
+      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Statistics().m_MilitaryMight = 100;
+      civ->Race().m_IntelligenceRating = 50;
       m_map.Galaxy().SetCivilization(slot, civ);
     }
-    m_map.Galaxy().GetCivilization(0)->SetRelation(1, 5);
-    m_map.Galaxy().GetCivilization(1)->SetRelation(0, 5);
-    m_map.Galaxy().GetCivilization(0)->m_Treasury = kTreasury;
+    m_map.Galaxy().GetCivilization(0)->Relations().SetRelation(1, 5);
+    m_map.Galaxy().GetCivilization(1)->Relations().SetRelation(0, 5);
+    m_map.Galaxy().GetCivilization(0)->Treasury().m_Treasury = kTreasury;
     deal.localSlot = 0;
     deal.partnerSlot = 1;
     deal.state = TRADE_STATE_NEGOTIATION;

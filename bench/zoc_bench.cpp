@@ -19,6 +19,8 @@
 #include "core/debug_log.h"
 #include "core/polyline.h"
 #include "data/game_types.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/zoc_map.h"
 #include "objects/starbase.h"
 #include "platform/safeguards.h"
@@ -174,12 +176,12 @@ int main() {
   qvbench::BenchMap map;
   classGalaxy& galaxy = map.Galaxy();
   CSectorMapper& mapper = map.Mapper();
-  for (ULONG slot = 0; slot < 14; ++slot) galaxy.GetCivilization(slot)->m_CivType = CIV_TYPE_MAJOR;
+  for (ULONG slot = 0; slot < 14; ++slot) galaxy.GetCivilization(slot)->Identity().m_CivType = CIV_TYPE_MAJOR;
 
   // Owned planets: the map's planets, then more on free tiles.
   std::vector<classPlanet*> owned;
-  LONG index = galaxy.GetPlanetCount();
-  for (LONG i = 0; i < index; ++i) owned.push_back(galaxy.GetPlanet(i));
+  LONG index = galaxy.Objects().GetPlanetCount();
+  for (LONG i = 0; i < index; ++i) owned.push_back(galaxy.Objects().GetPlanet(i));
   while (static_cast<LONG>(owned.size()) < kOwnedPlanets) {
     const auto tile = map.RandomFreeTile();
     auto* planet = new classPlanet();
@@ -188,10 +190,10 @@ int main() {
     planet->SetTilePosition(tile.first, tile.second);
     planet->SetActive(true);
     planet->RegisterWithSectorMapper();
-    galaxy.SetPlanet(index++, planet);
+    galaxy.Objects().SetPlanet(index++, planet);
     owned.push_back(planet);
   }
-  galaxy.SetObjectCounts(213, index, 300, 0, 0, 0);
+  galaxy.Objects().SetObjectCounts(213, index, 300, 0, 0, 0);
   for (size_t i = 0; i < owned.size(); ++i) {
     // Neighbouring planets mostly share an owner, as empires grow.
     const LONG slot =

@@ -2,15 +2,23 @@
 // cached totals with the trade goods, the senate and the starbases, the
 // read rule with the galaxy's modifier and the Disease, the super ability
 // and the colonisation levels.
+#include "empire/civilization_abilities.h"
+
 #include <algorithm>
 #include <iterator>
 
 #include "core/debug_log.h"
 #include "data/empire_records.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_research.h"
 #include "empire/election.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
@@ -75,7 +83,7 @@ LONG CivAbilities::SumAbility(int index) const {
   if (!IsAbility(index)) return 0;
   LONG total = SumTradeGoodsAndSenate(index);
   if (g_pGalaxy != nullptr) {
-    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext()))
       if (const classStarbase* starbase = BonusStarbaseOf(*ship, Civ().m_PlayerID))
         total += starbase->GetAbilityBonus(index);
@@ -95,7 +103,7 @@ void CivAbilities::RecalcAllAbilities() {
   // RecalcAbility per ability, at a 36th of the walking.
   LONG starbases[NUM_ABILITIES] = {};
   if (g_pGalaxy != nullptr) {
-    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext())) {
       const classStarbase* starbase = BonusStarbaseOf(*ship, Civ().m_PlayerID);
       if (starbase == nullptr) continue;
@@ -110,15 +118,15 @@ LONG CivAbilities::GetAbility(int index) {
   if (g_pGalaxy == nullptr) return m_Ability[index];
   // The Disease takes every ability but the trade routes from an empire
   // that does not know its cure.
-  if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_DISEASE) && index != ABILITY_TRADE_ROUTES &&
-      !Civ().Research().HasTech(g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_DISEASE_CURE)))
+  if (g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_DISEASE) && index != ABILITY_TRADE_ROUTES &&
+      !Civ().Research().HasTech(g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_DISEASE_CURE)))
     return 0;
-  return g_pGalaxy->GetGalaxyModifier(index) + m_Ability[index];
+  return g_pGalaxy->Settings().GetGalaxyModifier(index) + m_Ability[index];
 }
 
 LONG CivAbilities::GetSuperAbility() const {
   if (IsGameInProgress() && g_pGalaxy != nullptr &&
-      g_pGalaxy->GetGameOption(classGalaxy::OPTION_SUPER_ABILITIES) == 0)
+      g_pGalaxy->Settings().GetGameOption(classGalaxy::OPTION_SUPER_ABILITIES) == 0)
     return -1;
   return m_SuperAbility;
 }

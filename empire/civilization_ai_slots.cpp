@@ -1,7 +1,7 @@
 // The empire's virtual operations that do nothing in every class: DoNothing,
 // EmptyMethod and the three queries, which answer 0. The base behaviour of
 // every other virtual operation lives in ai/.
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
 #include "platform/safeguards.h"
 
 void CivAI::DoNothing() {}

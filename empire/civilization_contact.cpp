@@ -1,5 +1,7 @@
 // Contact between empires: asking for the diplomacy screen, first contact
 // with its greeting and news, and surrender.
+#include "empire/civilization_contact.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,10 +9,23 @@
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "data/empire_records.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_defeat.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
 #include "empire/empire_texts.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/planet.h"
@@ -35,12 +50,14 @@ constexpr LONG kNewsFirstContact = 29;
 constexpr LONG kNewsSurrendered = 20;
 
 bool IsSilentRace(const classCivilization& civ) {
-  return std::find(std::begin(kSilentRaces), std::end(kSilentRaces), civ.m_RaceID) != std::end(kSilentRaces);
+  return std::find(std::begin(kSilentRaces), std::end(kSilentRaces), civ.Identity().m_RaceID) !=
+         std::end(kSilentRaces);
 }
 
 LONG TranslatorTech() {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_UNIVERSAL_TRANSLATOR)
-                              : -1;
+  return g_pGalaxy != nullptr
+             ? g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_UNIVERSAL_TRANSLATOR)
+             : -1;
 }
 
 // The tiles an empire's ships and planets see, for a game nobody plays at
@@ -53,11 +70,11 @@ class SensorCoverage {
     m_height = static_cast<LONG>(g_pSectorMapper->GetSectorsDown()) * TILES_PER_SECTOR;
     if (m_width <= 0 || m_height <= 0) return;
     m_seen.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
-    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext()))
       if (ship->GetOwner() == owner && !ship->IsRemoved() && ship->IsActive()) Cover(*ship);
-    for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->GetPlanetCount(), MAX_PLANETS); ++i) {
-      classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->Objects().GetPlanetCount(), MAX_PLANETS); ++i) {
+      classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
       if (planet != nullptr && planet->GetOwner() == owner && !planet->IsRemoved()) Cover(*planet);
     }
   }
@@ -89,7 +106,7 @@ void CivContact::RequestDiplomacy(LONG slot) {
   if (slot == Civ().m_PlayerID || other == nullptr) return;
   const char* key = nullptr;
   const char* table = "Diplomacy";
-  if (other->m_Eliminated != 0) {
+  if (other->Identity().m_Eliminated != 0) {
     key = "DeadCivsCannotSpeak";
   } else {
     const LONG translator = TranslatorTech();
@@ -101,7 +118,7 @@ void CivContact::RequestDiplomacy(LONG slot) {
       const bool diplomat = Civ().Abilities().GetSuperAbility() == kDiplomatSuperAbility;
       LONG wait = war ? kWarWait : kPeaceWait;
       if (diplomat) wait /= 2;
-      const LONG turn = g_pGalaxy->GetTurnNumber();
+      const LONG turn = g_pGalaxy->Calendar().GetTurnNumber();
       if (static_cast<LONGLONG>(turn) - Civ().Relations().m_LastDiplomacyTurn[slot] >= wait ||
           Civ().Relations().GetRelation(static_cast<ULONG>(slot)) > 8) {
         GetUiPort().OpenDiplomacy(slot, 1);
@@ -112,19 +129,19 @@ void CivContact::RequestDiplomacy(LONG slot) {
                 : (diplomat ? "Trade_TooOftenDiplomat" : "Trade_TooOften");
     }
   }
-  GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), empire_texts::Text(table, key),
-                                    other->GetSoundCue().c_str(), slot, -1, -1);
+  GetUiPort().ShowDiplomaticMessage(other->Identity().m_Portrait.c_str(), empire_texts::Text(table, key),
+                                    other->Identity().GetSoundCue().c_str(), slot, -1, -1);
 }
 
 void CivContact::MakeFirstContact(LONG slot, LONG x, LONG y) {
   classCivilization* other = CivAt(slot);
   if (slot == Civ().m_PlayerID || other == nullptr) return;
   Civ().Relations().m_CivMet[slot] = 1;
-  other->m_CivMet[Civ().m_PlayerID] = 1;
+  other->Relations().m_CivMet[Civ().m_PlayerID] = 1;
   if (Civ().Relations().GetRelation(static_cast<ULONG>(slot)) == RELATION_NONE)
     Civ().Relations().SetRelation(static_cast<ULONG>(slot), RELATION_SELF);
-  if (other->GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) == RELATION_NONE)
-    other->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), RELATION_SELF);
+  if (other->Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) == RELATION_NONE)
+    other->Relations().SetRelation(static_cast<ULONG>(Civ().m_PlayerID), RELATION_SELF);
   const bool meLocal = IsLocalPlayer(Civ().m_PlayerID);
   if (!meLocal && !IsLocalPlayer(slot)) return;
 
@@ -132,23 +149,23 @@ void CivContact::MakeFirstContact(LONG slot, LONG x, LONG y) {
   if (!IsSilentRace(Civ()) && !IsSilentRace(*other) && translator >= 0) {
     std::string text;
     if (Civ().Research().HasTech(translator)) {
-      const CPhrase* phrase =
-          FindPhrase("MISC_FIRST_CONTACT", other->m_DialogueTagID, Civ().Identity().m_DialogueTagID, other->m_Alignment);
+      const CPhrase* phrase = FindPhrase("MISC_FIRST_CONTACT", other->Identity().m_DialogueTagID,
+                                         Civ().Identity().m_DialogueTagID, other->Ethics().m_Alignment);
       if (phrase != nullptr) {
         text = phrase->GetRandomText();
-        ReplaceAll(text, "[SPEAKING_RACE_NAME]", other->m_DisplayName.c_str());
+        ReplaceAll(text, "[SPEAKING_RACE_NAME]", other->Identity().m_DisplayName.c_str());
         ReplaceAll(text, "[LISTENING_RACE_LEADER]", Civ().Identity().m_RaceLeader.c_str());
         ReplaceAll(text, "[YourLeaderName]", Civ().Identity().m_RaceLeader.c_str());
         ReplaceAll(text, "[YourEmpireName]", Civ().Identity().m_DisplayName.c_str());
       } else {
         FormatTableText(text, empire_texts::Text("Diplomacy", "WelcomeMessage"), "%s",
-                        other->m_DisplayName.c_str());
+                        other->Identity().m_DisplayName.c_str());
       }
     } else {
       text = empire_texts::Text("Diplomacy", "WelcomeGarbled");
     }
-    GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), text.c_str(), other->GetSoundCue().c_str(),
-                                      slot, x, y);
+    GetUiPort().ShowDiplomaticMessage(other->Identity().m_Portrait.c_str(), text.c_str(),
+                                      other->Identity().GetSoundCue().c_str(), slot, x, y);
   }
 
   classCivilization* local = meLocal ? &Civ() : other;
@@ -156,10 +173,10 @@ void CivContact::MakeFirstContact(LONG slot, LONG x, LONG y) {
   ONNMessage news;
   news.m_Kind = kNewsFirstContact;
   std::string headline;
-  FormatTableText(headline, empire_texts::Text("Dialog", "FirstContact"), "%s %s", met->m_RaceLeader.c_str(),
-                  met->m_DisplayName.c_str());
+  FormatTableText(headline, empire_texts::Text("Dialog", "FirstContact"), "%s %s",
+                  met->Identity().m_RaceLeader.c_str(), met->Identity().m_DisplayName.c_str());
   plat::CopyString(news.m_Headline, sizeof news.m_Headline, headline.c_str());
-  local->PostMessage(news, true);
+  local->Messages().PostMessage(news, true);
 }
 
 void CivContact::CheckFirstContacts() {
@@ -183,11 +200,11 @@ void CivContact::CheckFirstContacts() {
     MakeFirstContact(object.GetOwner(), TruncToLong(object.GetPosition().x),
                      TruncToLong(object.GetPosition().y));
   };
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (counts(*ship)) meet(*ship);
-  for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->GetPlanetCount(), MAX_PLANETS); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->Objects().GetPlanetCount(), MAX_PLANETS); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet != nullptr && planet->IsActive() && planet->GetOwner() != -1 && counts(*planet)) meet(*planet);
   }
 }
@@ -196,25 +213,26 @@ void CivContact::SurrenderTo(LONG slot) {
   classCivilization* winner = CivAt(slot);
   if (winner == nullptr || winner == &Civ()) return;
   Civ().Identity().m_SurrenderedTo = winner;
-  winner->CalcTerritoryShare();
-  DebugMessage("%s is surrendering to the %s", Civ().Identity().m_DisplayName.c_str(), winner->m_DisplayName.c_str());
+  winner->Statistics().CalcTerritoryShare();
+  DebugMessage("%s is surrendering to the %s", Civ().Identity().m_DisplayName.c_str(),
+               winner->Identity().m_DisplayName.c_str());
   // Out of the game before the planets move, so that handing over the last
   // one does not run the destruction a second time (once below).
   Civ().Identity().m_Eliminated = 1;
   LONG handedOver = 0;
-  for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->GetPlanetCount(), MAX_PLANETS); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->Objects().GetPlanetCount(), MAX_PLANETS); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet != nullptr && planet->GetOwner() == Civ().m_PlayerID) {
       planet->ChangeOwner(slot, false, true, OWNER_CHANGE_SURRENDER);
       ++handedOver;
     }
   }
-  if (CStoryGenerator* story = g_pGalaxy->GetStoryGenerator())
-    story->Record(STORY_RACE_SURRENDERED, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID, slot},
+  if (CStoryGenerator* story = g_pGalaxy->DataLoad().GetStoryGenerator())
+    story->Record(STORY_RACE_SURRENDERED, g_pGalaxy->Calendar().GetTurnNumber(), {Civ().m_PlayerID, slot},
                   {static_cast<LONG>(Civ().Relations().GetRelation(static_cast<ULONG>(slot))),
-                   static_cast<LONG>(winner->GetRelation(static_cast<ULONG>(Civ().m_PlayerID))), handedOver,
-                   winner->m_ColonyCount, winner->m_Alignment});
-  winner->m_ReevaluateColonies = 1;
+                   static_cast<LONG>(winner->Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID))),
+                   handedOver, winner->Planets().m_ColonyCount, winner->Ethics().m_Alignment});
+  winner->Planets().m_ReevaluateColonies = 1;
   Civ().Defeat().DestroyCivilization();
   const char* key = IsLocalPlayer(Civ().m_PlayerID) ? "WeSurrender"
                     : IsLocalPlayer(slot)     ? "TheySurrender"
@@ -224,10 +242,10 @@ void CivContact::SurrenderTo(LONG slot) {
     ONNMessage news;
     news.m_Kind = kNewsSurrendered;
     std::string text;
-    FormatTableText(text, empire_texts::Text("Dialog", "SurrenderedEvent"), "%s %s", Civ().Identity().m_DisplayName.c_str(),
-                    winner->m_DisplayName.c_str());
+    FormatTableText(text, empire_texts::Text("Dialog", "SurrenderedEvent"), "%s %s",
+                    Civ().Identity().m_DisplayName.c_str(), winner->Identity().m_DisplayName.c_str());
     plat::CopyString(news.m_Headline, sizeof news.m_Headline, text.c_str());
-    local->PostMessage(news, true);
+    local->Messages().PostMessage(news, true);
   }
 }
 
@@ -235,7 +253,7 @@ bool CivContact::HasMetMinorRace() const {
   auto isMinor = [](LONG slot) {
     if (slot < NUM_MAJOR_CIV_SLOTS || slot >= NUM_CIV_SLOTS || g_pGalaxy == nullptr) return false;
     for (const LONG race : {23L, 26L, 29L, 30L})
-      if (g_pGalaxy->GetSpecialRaceSlot(static_cast<ULONG>(race)) == slot) return false;
+      if (g_pGalaxy->Empires().GetSpecialRaceSlot(static_cast<ULONG>(race)) == slot) return false;
     return true;
   };
   if (isMinor(Civ().m_PlayerID)) return true;

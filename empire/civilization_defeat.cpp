@@ -1,15 +1,25 @@
 // Defeat: an empire without population leaves the game, its routes, agents,
 // mining bases and treaties wound up and its ships destroyed or, with the
 // galaxy's "conquered ships survive" option, handed to friends or pirates.
+#include "empire/civilization_defeat.h"
+
 #include <string>
 #include <vector>
 
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/empire_texts.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -46,7 +56,7 @@ bool CivDefeat::CheckEliminated() {
 void CivDefeat::GiveShipsTo(const std::vector<classStarShip*>& ships, LONG slot) {
   for (classStarShip* ship : ships) {
     ship->SetToNewOwner(slot);
-    if (g_pGalaxy != nullptr) g_pGalaxy->ClearDestinationsTo(ship);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Orders().ClearDestinationsTo(ship);
   }
 }
 
@@ -57,12 +67,12 @@ void CivDefeat::SortShipsForSurvival(std::vector<classStarShip*>& warships,
   if (g_pGalaxy == nullptr) return;
   // Fleets first: their members come back onto the map as single ships.
   std::vector<CFleet*> fleets;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (ship->GetOwner() == Civ().m_PlayerID && !ship->IsRemoved() && ship->IsFleet())
       fleets.push_back(static_cast<CFleet*>(ship));
   for (CFleet* fleet : fleets) fleet->Disband();
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->GetOwner() != Civ().m_PlayerID || ship->IsRemoved() || ship->IsFleet()) continue;
     const bool civilian = (ship->m_dwAbilities & kCivilianAbilities) != 0 || ship->GetAttack(-1) < 1;
@@ -75,7 +85,7 @@ void CivDefeat::FindFriendlyEmpires(std::vector<classCivilization*>& out,
   out.clear();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = CivAt(slot);
-    if (civ != nullptr && civ != &Civ() && civ->m_Eliminated == 0 &&
+    if (civ != nullptr && civ != &Civ() && civ->Identity().m_Eliminated == 0 &&
         static_cast<LONG>(Self().GetRelation(static_cast<ULONG>(slot))) >= minimumRelation)
       out.push_back(civ);
   }
@@ -88,7 +98,8 @@ void CivDefeat::RemoveForeignAgentsOf(LONG owner) {
       ++i;
       continue;
     }
-    classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanet(agent.GetPlanetIndex()) : nullptr;
+    classPlanet* planet =
+        g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetPlanet(agent.GetPlanetIndex()) : nullptr;
     IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
     if (surface != nullptr && surface->GetAgentOwner(agent.GetRow(), agent.GetColumn()) == owner)
       surface->ExpelAgent(agent.GetRow(), agent.GetColumn());
@@ -117,14 +128,14 @@ void CivDefeat::DestroyCivilization() {
   }
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other == nullptr || other == &Civ() || other->m_Eliminated != 0) continue;
-    other->CancelTradeRoutesToCiv(Civ().m_PlayerID);
-    if (Self().m_AgentsOnCiv[slot] > 0) other->RemoveForeignAgentsOf(Civ().m_PlayerID);
+    if (other == nullptr || other == &Civ() || other->Identity().m_Eliminated != 0) continue;
+    other->TradeRoutes().CancelTradeRoutesToCiv(Civ().m_PlayerID);
+    if (Self().m_AgentsOnCiv[slot] > 0) other->Defeat().RemoveForeignAgentsOf(Civ().m_PlayerID);
   }
   WithdrawAllAgents();
 
   const bool survive = Self().m_RaceID < 13 && g_pGalaxy != nullptr &&
-                       g_pGalaxy->GetGameOption(kOptionConqueredShipsSurvive) != 0 &&
+                       g_pGalaxy->Settings().GetGameOption(kOptionConqueredShipsSurvive) != 0 &&
                        !empire_texts::IsLocalPlayer(Civ().m_PlayerID);
   if (!survive) {
     std::vector<classStarShip*> warships;
@@ -142,10 +153,10 @@ void CivDefeat::DestroyCivilization() {
     std::string headline;
     FormatTableText(headline, empire_texts::Text("Dialog", "CivDestroyed"), "%s", Self().m_DisplayName.c_str());
     plat::CopyString(news.m_Headline, sizeof news.m_Headline, headline.c_str());
-    local->PostMessage(news, true);
+    local->Messages().PostMessage(news, true);
   }
   for (LONG i = 0; g_pGalaxy != nullptr && i < MAX_MINING_BASES; ++i) {
-    CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(i);
+    CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(i);
     if (base != nullptr && base->GetOwner() == Civ().m_PlayerID && !base->IsRemoved()) base->Demolish();
   }
   Self().EndAllTreaties();
@@ -160,10 +171,10 @@ void CivDefeat::HandOutSurvivingShips() {
   std::vector<classStarShip*> warships;
   std::vector<classStarShip*> doomed;
   SortShipsForSurvival(warships, doomed);
-  classCivilization* pirates = CivAt(g_pGalaxy->GetSpecialRaceSlot(RACE_ID_PIRATES));
+  classCivilization* pirates = CivAt(g_pGalaxy->Empires().GetSpecialRaceSlot(RACE_ID_PIRATES));
   auto toPirates = [&](const std::vector<classStarShip*>& ships) {
     GiveShipsTo(ships, pirates->m_PlayerID);
-    pirates->m_Eliminated = 0;  // taking ships brings the pirates back
+    pirates->Identity().m_Eliminated = 0;  // taking ships brings the pirates back
   };
   // Shares the ships out among the friends in turn, c at a time (one when
   // there are more friends than ships); a last short group stays behind.
@@ -182,7 +193,7 @@ void CivDefeat::HandOutSurvivingShips() {
                         static_cast<long>(group.size()));
       else
         FormatTableText(line, empire_texts::Text("ConqueredShipsSurvive", "SeekRefuge"), "%ld %s",
-                        static_cast<long>(group.size()), friendCiv->m_DisplayName.c_str());
+                        static_cast<long>(group.size()), friendCiv->Identity().m_DisplayName.c_str());
       AppendLine(message, line);
       group.clear();
       turn = (turn + 1) % friends.size();
@@ -230,5 +241,5 @@ void CivDefeat::HandOutSurvivingShips() {
   }
   for (classStarShip* ship : doomed) ship->Destroy(0);
   if (classCivilization* local = empire_texts::LocalCiv(); local != nullptr && !warships.empty())
-    GetUiPort().ShowMessageAt(local->GetRobotImage(true), message.c_str(), nullptr, -1, -1);
+    GetUiPort().ShowMessageAt(local->Identity().GetRobotImage(true), message.c_str(), nullptr, -1, -1);
 }

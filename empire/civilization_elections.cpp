@@ -1,6 +1,8 @@
 // Government, parties and elections: the government type, the empire's
 // own party and its senate (the election record), the AI's elections, and
 // the approval rating the statistics average.
+#include "empire/civilization_elections.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,11 +11,14 @@
 #include "core/ini_file.h"
 #include "core/safe_format.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
 #include "empire/election.h"
 #include "empire/empire_texts.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_registries.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "platform/crt_rand.h"
@@ -27,10 +32,10 @@ constexpr LONG kUnhappyMorale = 30;
 constexpr const char* kPartyNotFound = "Political Party String Not Found";
 
 const classPoliticalPartyType* Party(LONG id) {
-  return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->FindPoliticalPartyById(id) : nullptr;
+  return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->Registries().FindPoliticalPartyById(id) : nullptr;
 }
 
-LONG PartyCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetPoliticalPartyCount() : 0; }
+LONG PartyCount() { return g_pGalaxy != nullptr ? g_pGalaxy->Registries().GetPoliticalPartyCount() : 0; }
 
 // ChooseAIParty's weight of each ability: the AI cares most for its
 // economy, speed and trade routes.
@@ -60,10 +65,12 @@ LONG PartyWeight(int ability) {
 
 void CivElections::SetGovernment(LONG type) {
   if (type == m_Government) return;
-  if (m_Government == 0 && g_pGalaxy != nullptr) m_NextElectionTurn = g_pGalaxy->GetTurnNumber() + 1;
+  if (m_Government == 0 && g_pGalaxy != nullptr)
+    m_NextElectionTurn = g_pGalaxy->Calendar().GetTurnNumber() + 1;
   if (type == 0) m_NextElectionTurn = -1;
   if (CStoryGenerator* story = GalaxyStoryGenerator())
-    story->Record(STORY_GOVERNMENT_CHANGED, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID}, {type, m_Government});
+    story->Record(STORY_GOVERNMENT_CHANGED, g_pGalaxy->Calendar().GetTurnNumber(), {Civ().m_PlayerID},
+                  {type, m_Government});
   m_Government = type;
 }
 
@@ -224,10 +231,11 @@ void CivElections::HoldElection() {
   m_Election->DetermineRulingParty();
   m_Election->RecalcSenateBonus();
 
-  const LONG turn = g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0;
+  const LONG turn = g_pGalaxy != nullptr ? g_pGalaxy->Calendar().GetTurnNumber() : 0;
   classCivilization* local = empire_texts::LocalCiv();
   if (turn >= 2 && local != nullptr &&
-      (local == &Civ() || local->GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) > 0) && crt_rand() % 10 == 3) {
+      (local == &Civ() || local->Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) > 0) &&
+      crt_rand() % 10 == 3) {
     const bool rulesNow = m_Election->GetRulingParty() == own;
     const bool ruledBefore = previous == own;
     const char* key = rulesNow && !ruledBefore   ? "AlienElectionWon"
@@ -238,13 +246,13 @@ void CivElections::HoldElection() {
       std::string text;
       FormatTableText(text, empire_texts::Text("Dialog", key), "%s %s %s", Civ().Identity().m_RaceLeader.c_str(),
                       Party(own)->m_DisplayName, Civ().Identity().m_DisplayName.c_str());
-      GetUiPort().ShowMessageAt(local->GetRobotImage(true), text.c_str(), nullptr, -1, -1);
+      GetUiPort().ShowMessageAt(local->Identity().GetRobotImage(true), text.c_str(), nullptr, -1, -1);
     }
   }
   m_NextElectionTurn = turn + kElectionInterval;
 }
 
-classCivilization::PlayerElection CivElections::HoldPlayerElection(std::vector<LONG>& shares) {
+CivElections::PlayerElection CivElections::HoldPlayerElection(std::vector<LONG>& shares) {
   PlayerElection outcome;
   const LONG count = std::max<LONG>(PartyCount(), 0);
   shares.assign(static_cast<size_t>(count), 0);
@@ -267,8 +275,8 @@ classCivilization::PlayerElection CivElections::HoldPlayerElection(std::vector<L
   if (LONG* s = share(rival)) *s = rivalShare;
   LONG left = 100 - ownShare - rivalShare;
   if (g_pGalaxy != nullptr)
-    for (const classPoliticalPartyType* party = g_pGalaxy->GetFirstPoliticalParty(); party != nullptr;
-         party = static_cast<const classPoliticalPartyType*>(party->GetNext())) {
+    for (const classPoliticalPartyType* party = g_pGalaxy->Registries().GetFirstPoliticalParty();
+         party != nullptr; party = static_cast<const classPoliticalPartyType*>(party->GetNext())) {
       if (party->m_ID == own || party->m_ID == rival) continue;
       LONG* s = share(party->m_ID);
       if (s == nullptr) continue;
@@ -289,6 +297,6 @@ classCivilization::PlayerElection CivElections::HoldPlayerElection(std::vector<L
   m_Election->DetermineRulingParty();
   m_Election->RecalcSenateBonus();
   outcome.rulesNow = m_Election->GetRulingParty() == own;
-  m_NextElectionTurn = (g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0) + kElectionInterval;
+  m_NextElectionTurn = (g_pGalaxy != nullptr ? g_pGalaxy->Calendar().GetTurnNumber() : 0) + kElectionInterval;
   return outcome;
 }

@@ -1,15 +1,22 @@
 // Espionage: the espionage budget, agents made from it, placed on foreign
 // planets and nullified on the empire's own, and the intelligence levels
 // the agents raise.
+#include "empire/civilization_espionage.h"
+
 #include <algorithm>
 #include <string>
 
 #include "core/edition.h"
 #include "core/safe_format.h"
 #include "data/empire_records.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_treasury.h"
 #include "empire/empire_texts.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_victory.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -110,12 +117,12 @@ void CivEspionage::AnnounceEspionageLevel(LONG slot) {
   if (level <= 0 || target == nullptr) return;
   std::string text;
   FormatTableText(text, empire_texts::Text("EspionageText", kKeys[level]), "%s %s",
-                  target->m_DisplayName.c_str(), target->m_DisplayName.c_str());
+                  target->Identity().m_DisplayName.c_str(), target->Identity().m_DisplayName.c_str());
   GetUiPort().ShowEventMessage(text.c_str(), "Gfx\\Event_spy.png", nullptr);
 }
 
 void CivEspionage::PlaceAgentOnPlanet(classColony* colony, LONG row, LONG column) {
-  if (g_pGalaxy == nullptr || g_pGalaxy->m_lGameOver != 0 || row == -1 || column == -1 ||
+  if (g_pGalaxy == nullptr || g_pGalaxy->Victory().m_lGameOver != 0 || row == -1 || column == -1 ||
       m_AgentsAvailable == 0 || colony == nullptr)
     return;
   classPlanet* planet = colony->GetPlanet();
@@ -131,7 +138,7 @@ void CivEspionage::PlaceAgentOnPlanet(classColony* colony, LONG row, LONG column
   FormatTableText(text, "%s %s", "%s %s", empire_texts::Text("ONNWnd", "AgentDetected"), planet->GetName());
   ONNMessage news = SpyNews(NEWS_AGENT_DETECTED, text);
   news.m_Planet = planet->GetIndex();
-  ownerCiv->AddMessage(news);
+  ownerCiv->Messages().AddMessage(news);
 }
 
 bool CivEspionage::NullifyAgentAt(LONG row, LONG column, LONG planetIndex) {
@@ -142,7 +149,7 @@ bool CivEspionage::NullifyAgentAt(LONG row, LONG column, LONG planetIndex) {
       found = agent.get();
       break;
     }
-  classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanet(planetIndex) : nullptr;
+  classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetPlanet(planetIndex) : nullptr;
   IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
   if (found == nullptr) {
     // The agent spent on an empty tile is lost all the same.
@@ -155,8 +162,8 @@ bool CivEspionage::NullifyAgentAt(LONG row, LONG column, LONG planetIndex) {
     AddAgents(-1, false);
     RemoveForeignAgent(row, column, planetIndex);
     if (classCivilization* spy = empire_texts::CivAt(agentOwner)) {
-      spy->AddAgentsOnCiv(static_cast<ULONG>(Civ().m_PlayerID), -1);
-      spy->RemoveOwnAgent(row, column, planetIndex);
+      spy->Espionage().AddAgentsOnCiv(static_cast<ULONG>(Civ().m_PlayerID), -1);
+      spy->Espionage().RemoveOwnAgent(row, column, planetIndex);
     }
   }
   if (empire_texts::IsLocalPlayer(agentOwner)) {
@@ -166,7 +173,7 @@ bool CivEspionage::NullifyAgentAt(LONG row, LONG column, LONG planetIndex) {
     ONNMessage news = SpyNews(NEWS_AGENT_NULLIFIED, text);
     news.m_Planet = planetIndex;
     news.m_Object = Civ().m_PlayerID;
-    if (classCivilization* spy = empire_texts::CivAt(agentOwner)) spy->AddMessage(news);
+    if (classCivilization* spy = empire_texts::CivAt(agentOwner)) spy->Messages().AddMessage(news);
   }
   return true;
 }

@@ -1,15 +1,21 @@
 // Alignment and ethics: the alignment's band, the price of committing to an
 // ethical type, the commitment with its bonuses, and the texts and
 // pictures of the ethics window.
+#include "empire/civilization_ethics.h"
+
 #include <algorithm>
 #include <string>
 
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "data/empire_records.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_treasury.h"
 #include "empire/empire_texts.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
 #include "galaxy/story_log.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
@@ -111,7 +117,7 @@ LONG CivEthics::SetEthics(LONG type, bool pay) {
       break;
   }
   if (CStoryGenerator* story = GalaxyStoryGenerator())
-    story->Record(STORY_ALIGNMENT_CHOSEN, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID},
+    story->Record(STORY_ALIGNMENT_CHOSEN, g_pGalaxy->Calendar().GetTurnNumber(), {Civ().m_PlayerID},
                   {choiceBefore, m_Alignment, alignmentBefore, price});
   m_EthicalType = type;
   if (empire_texts::IsLocalPlayer(Civ().m_PlayerID)) UIRequestTreasuryUpdate();

@@ -1,20 +1,28 @@
 // An empire's planet improvements: the completed ones it owns, which have
 // become obsolete for it, and the rules that ask the empire about
 // improvements (whether it may build one, what an invasion tactic costs it).
+#include "empire/civilization_improvements.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
 
+#include "data/empire_records.h"
 #include "data/high_score.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
 #include "empire/empire_texts.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_wonders.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -85,7 +93,8 @@ void CivImprovements::ApplyTerraformingLevelToAll() {
 }
 
 bool CivImprovements::IsImprovementObsolete(const char* internalName) const {
-  CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  CPlanetImpDatabase* database =
+      g_pGalaxy != nullptr ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
   if (database == nullptr || internalName == nullptr) return true;
   IPlanetImpDBRecord* record = database->FindRecord(internalName);
   if (record == nullptr) return true;
@@ -106,7 +115,8 @@ void CivImprovements::ResetImprovementObsolescence(LONG count) {
 }
 
 int CivImprovements::MarkImprovementsObsoletedBy(LONG techId) {
-  CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  CPlanetImpDatabase* database =
+      g_pGalaxy != nullptr ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
   if (database == nullptr) return 0;
   int marked = 0;
   for (LONG i = 0; i < database->GetRecordCount(); ++i) {
@@ -122,7 +132,8 @@ int CivImprovements::MarkImprovementsObsoletedBy(LONG techId) {
 }
 
 void CivImprovements::SetImprovementObsolete(const char* internalName, bool obsolete) {
-  CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  CPlanetImpDatabase* database =
+      g_pGalaxy != nullptr ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
   IPlanetImpDBRecord* record =
       database != nullptr && internalName != nullptr ? database->FindRecord(internalName) : nullptr;
   if (record == nullptr) return;
@@ -135,7 +146,7 @@ void CivImprovements::SetImprovementObsolete(const char* internalName, bool obso
 namespace {
 
 CPlanetImpDatabase* ImprovementDatabase() {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
 }
 
 LONG EnhanceLevelOf(IPlanetImpDBRecord& record) {
@@ -369,7 +380,7 @@ IPlanetImprovement* CivImprovements::FindEmpireImprovement(const char* name) con
   const auto range = m_NamedRecords.equal_range(name);
   for (auto it = range.first; it != range.second; ++it) {
     if (it->second.planet < 0 || it->second.planet >= MAX_PLANETS) continue;
-    classPlanet* planet = g_pGalaxy->GetPlanet(it->second.planet);
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(it->second.planet);
     IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
     IPlanetImprovement* improvement =
         surface != nullptr ? surface->GetImprovement(it->second.row, it->second.column) : nullptr;
@@ -382,7 +393,7 @@ IPlanetImprovement* CivImprovements::FindEmpireImprovement(const char* name) con
 
 IPlanetImprovement* CivImprovements::FindOwnedWonderByName(const char* name) const {
   if (g_pGalaxy == nullptr || name == nullptr) return nullptr;
-  IPlanetImprovement* wonder = g_pGalaxy->FindWonderByName(name);
+  IPlanetImprovement* wonder = g_pGalaxy->Wonders().FindWonderByName(name);
   return wonder != nullptr && OwnerOf(*wonder) == Civ().m_PlayerID ? wonder : nullptr;
 }
 
@@ -392,7 +403,7 @@ IPlanetImprovement* CivImprovements::GetOwnedTradeGood(const char* name) const {
 
 IPlanetImprovement* CivImprovements::FindOwnedTradeGood(const char* name) const {
   if (g_pGalaxy == nullptr || name == nullptr) return nullptr;
-  IPlanetImprovement* good = g_pGalaxy->FindTradeGood(name);
+  IPlanetImprovement* good = g_pGalaxy->Wonders().FindTradeGood(name);
   return good != nullptr && OwnerOf(*good) == Civ().m_PlayerID ? good : nullptr;
 }
 
@@ -406,26 +417,29 @@ bool CDefaultPlanetImpFactory::CanBuild(IPlanetImpDBRecord* record, IPlanet* pla
   // Technologies: researched, and allowed by the empire's ethics.
   const LONG tech = static_cast<LONG>(record->GetInt("TechRequirementID"));
   const std::string techName = record->GetString("S_TechRequirement");
-  if (tech != 0 && !civ->HasTech(tech)) return false;
-  if (!techName.empty() && !civ->HasTechNamed(techName.c_str())) return false;
-  if (tech != 0 && !civ->IsTechAllowed(tech)) return false;
-  if (!techName.empty() && !civ->IsTechAllowedNamed(techName.c_str())) return false;
+  if (tech != 0 && !civ->Research().HasTech(tech)) return false;
+  if (!techName.empty() && !civ->Research().HasTechNamed(techName.c_str())) return false;
+  if (tech != 0 && !civ->Research().IsTechAllowed(tech)) return false;
+  if (!techName.empty() && !civ->Research().IsTechAllowedNamed(techName.c_str())) return false;
 
   // Unique improvements: one per empire, or one in the galaxy.
   const DWORD id = record->GetInt("SpecialID");
   switch (record->GetType()) {
     case PLANETIMP_SUPER_PROJECT:
-      if (civ->FindOwnedImprovement(record->GetString("S_InternalName").c_str()) != nullptr) return false;
-      if (civ->m_SuperProjectIds.count(id) != 0) return false;
+      if (civ->Improvements().FindOwnedImprovement(record->GetString("S_InternalName").c_str()) != nullptr)
+        return false;
+      if (civ->Improvements().m_SuperProjectIds.count(id) != 0) return false;
       break;
     case PLANETIMP_ACHIEVEMENT:
-      if (civ->m_CivType != CIV_TYPE_MAJOR || g_pGalaxy->IsWonderBuilt(static_cast<LONG>(id)) ||
-          civ->m_GalaxyAchievementIds.count(id) != 0)
+      if (civ->Identity().m_CivType != CIV_TYPE_MAJOR ||
+          g_pGalaxy->Wonders().IsWonderBuilt(static_cast<LONG>(id)) ||
+          civ->Improvements().m_GalaxyAchievementIds.count(id) != 0)
         return false;
       break;
     case PLANETIMP_TRADE_GOOD:
-      if (civ->m_CivType != CIV_TYPE_MAJOR || g_pGalaxy->IsTradeGoodBuilt(static_cast<LONG>(id)) ||
-          civ->m_TradeGoodIds.count(id) != 0)
+      if (civ->Identity().m_CivType != CIV_TYPE_MAJOR ||
+          g_pGalaxy->Wonders().IsTradeGoodBuilt(static_cast<LONG>(id)) ||
+          civ->Improvements().m_TradeGoodIds.count(id) != 0)
         return false;
       break;
     default:
@@ -433,7 +447,8 @@ bool CDefaultPlanetImpFactory::CanBuild(IPlanetImpDBRecord* record, IPlanet* pla
   }
 
   std::string name;
-  if (record->FindString("S_InternalName", name) && civ->IsImprovementObsolete(name.c_str())) return false;
+  if (record->FindString("S_InternalName", name) && civ->Improvements().IsImprovementObsolete(name.c_str()))
+    return false;
 
   if (planet == nullptr) return false;
   IPlanetSurface* surface = planet->GetSurface();
@@ -442,7 +457,7 @@ bool CDefaultPlanetImpFactory::CanBuild(IPlanetImpDBRecord* record, IPlanet* pla
 
 LONG classInvasionTacticType::GetCostFor(classCivilization* civ) const {
   if (civ == nullptr) return m_Cost;
-  IPlanetImprovement* center = civ->GetOwnedWonder("NoMercyInvasionCenter");
+  IPlanetImprovement* center = civ->Improvements().GetOwnedWonder("NoMercyInvasionCenter");
   if (center == nullptr) return m_Cost;
   IPlanetSurface* surface = center->GetSurface();
   // An enemy agent on the academy's tile suspends its effect.

@@ -1,7 +1,11 @@
 // Influence: what an empire's planets project each turn, raised by its
 // Culture ability and by how open the other major empires are toward it.
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_influence.h"
+
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/planet.h"
 #include "platform/safeguards.h"
 
@@ -24,8 +28,8 @@ LONG CivInfluence::CalcOpenness() const {
   LONG points = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (other == nullptr || other == &Civ() || other->m_Eliminated != 0) continue;
-    const DWORD relation = other->GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
+    if (other == nullptr || other == &Civ() || other->Identity().m_Eliminated != 0) continue;
+    const DWORD relation = other->Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
     weight += kOpennessWeight;
     if (relation > 1) points += kOpennessAbove1;
     if (relation > 4) points += kOpennessAbove4;
@@ -38,9 +42,9 @@ LONG CivInfluence::CalcInfluencePerTurn() {
   if (g_pGalaxy == nullptr) return m_InfluencePerTurn = 0;
   const LONGLONG culture = Civ().Abilities().GetAbility(ABILITY_CULTURE);
   LONGLONG sum = 0;
-  const LONG planets = g_pGalaxy->GetPlanetCount();
+  const LONG planets = g_pGalaxy->Objects().GetPlanetCount();
   for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || !planet->IsActive() || planet->GetOwner() != Civ().m_PlayerID) continue;
     const LONGLONG v = TruncToLong(planet->CalcInfluence());
     const LONGLONG c = v + v * culture / 100;

@@ -1,12 +1,15 @@
 // Leases: a purchase paid over time. The four payment plans, taking a
 // lease, paying one off early, and the per-turn payments they add up to.
+#include "empire/civilization_leases.h"
+
 #include <cmath>
 
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "data/empire_records.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_settings.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -36,7 +39,7 @@ void CivLeases::CalcLeasePlan(DWORD amount, LONG plan, classLease& lease) {
   // Single precision, as the plans have always been priced: 100 x 0.01 is
   // exactly 1 only in float.
   const float h = static_cast<float>(100 - rates) * 0.01f;
-  const double d = g_pGalaxy != nullptr ? static_cast<double>(g_pGalaxy->m_lDifficulty) : 0.0;
+  const double d = g_pGalaxy != nullptr ? static_cast<double>(g_pGalaxy->Settings().m_lDifficulty) : 0.0;
   const double gd = static_cast<double>(g);
 
   LONG price = 0;

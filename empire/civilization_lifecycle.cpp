@@ -1,5 +1,7 @@
 // An empire's construction, new-game reset, copy and destruction, and the
 // identity operations that go with the record.
+#include "empire/civilization_lifecycle.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -16,10 +18,36 @@
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_defeat.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
+#include "empire/civilization_turn.h"
 #include "empire/election.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "platform/crt_rand.h"
@@ -215,7 +243,7 @@ CivilizationState::CivilizationState(DWORD raceKind)
   // An empty target list (first entry -1), not eighteen entries of sector
   // (0, 0), for an empire that never went through InitNewGame.
   FillTable(m_TargetSectors, -1);
-  m_NumTechs = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
+  m_NumTechs = g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0;
   m_TechPoints.assign(static_cast<size_t>(m_NumTechs), 0);
 }
 
@@ -306,7 +334,7 @@ void CivLifecycle::InitNewGame() {
 
   if (g_pGalaxy != nullptr) {
     for (LONG i = 0; i < MAX_PLANETS; ++i)
-      if (classPlanet* planet = g_pGalaxy->GetPlanet(i)) FillTable(planet->m_AttackCount, 0);
+      if (classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i)) FillTable(planet->m_AttackCount, 0);
   }
 
   ResetRecordHolders();
@@ -329,7 +357,8 @@ void CivLifecycle::InitNewGame() {
   EndAllTreaties();
 
   Self().ClearNameHash();
-  CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  CPlanetImpDatabase* database =
+      g_pGalaxy != nullptr ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
   Self().ResetImprovementObsolescence(database != nullptr ? database->GetRecordCount() : 0);
 }
 
@@ -575,7 +604,7 @@ void CivEthics::SetAlignment(DWORD alignment) {
 }
 
 bool CivIdentity::IsResearchAdvantageTech(LONG techIndex) const {
-  const classTech* tech = g_pGalaxy != nullptr ? g_pGalaxy->GetTech(techIndex, true) : nullptr;
+  const classTech* tech = g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTech(techIndex, true) : nullptr;
   return tech != nullptr && tech->m_ID == m_ResearchAdvantage;
 }
 
@@ -585,7 +614,7 @@ LONG* CivStatistics::GetHistory(int series) {
 }
 
 const LONG* CivStatistics::GetHistory(int series) const {
-  return const_cast<classCivilization*>(&Civ())->GetHistory(series);
+  return const_cast<classCivilization*>(&Civ())->Statistics().GetHistory(series);
 }
 
 CTradeRoute* CivTradeRoutes::GetTradeRoute(int slot) const {

@@ -1,5 +1,7 @@
 // An empire's news: the message slots, their ageing, the queue the event
 // list shows, and the completion news of ships and improvements.
+#include "empire/civilization_messages.h"
+
 #include <string>
 
 #include "core/safe_format.h"
@@ -9,8 +11,11 @@
 #include "data/record_io.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -56,7 +61,7 @@ void CivMessages::PostMessage(const ONNMessage& message, bool stampTurn) {
   if (IsNeverQueued(message.m_Kind)) return;
   ONNMessage& queued = m_MessageQueue.emplace_back();
   queued.CopyFrom(message);
-  if (stampTurn && g_pGalaxy != nullptr) queued.m_Turn = g_pGalaxy->GetTurnNumber();
+  if (stampTurn && g_pGalaxy != nullptr) queued.m_Turn = g_pGalaxy->Calendar().GetTurnNumber();
 }
 
 const ONNMessage* CivMessages::GetQueuedMessage(DWORD index) const {
@@ -124,7 +129,7 @@ void CivMessages::AgeMessages() {
     // the start) goes at once.
     if (static_cast<DWORD>(message.m_Planet) < static_cast<DWORD>(MAX_PLANETS) && g_pGalaxy != nullptr &&
         message.m_Kind != NEWS_AGENT_NULLIFIED) {
-      const classColony* colony = g_pGalaxy->GetColony(message.m_Planet);
+      const classColony* colony = g_pGalaxy->Objects().GetColony(message.m_Planet);
       if (colony != nullptr && colony->GetOwner() != Civ().m_PlayerID) message.m_Age = kLastAge;
     }
     if (message.m_InUse == 0) continue;

@@ -1,6 +1,8 @@
 // Empire-wide orders: replacing a design in the colonies' production,
 // rally destinations and the ships that follow them, counting and picking
 // ships, and the invasion tactic chosen when nobody chose one.
+#include "empire/civilization_orders.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,10 +10,16 @@
 #include "core/safe_format.h"
 #include "data/high_score.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
 #include "empire/empire_texts.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -54,7 +62,7 @@ bool SendAndFollow(classStarShip& ship, QVObject& destination) {
 template <typename Fn>
 void ForEachMovableShip(LONG owner, Fn fn) {
   if (g_pGalaxy == nullptr) return;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;) {
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;) {
     auto* next = static_cast<classStarShip*>(ship->GetNext());
     if (ship->GetOwner() == owner && !ship->IsRemoved() && ship->IsActive() && !ship->IsStarbase()) fn(*ship);
     ship = next;
@@ -90,9 +98,9 @@ void CivOrders::ReplaceDesignAtStarportsByName(const char* oldName, const char* 
   if (g_pGalaxy == nullptr || oldName == nullptr || newName == nullptr) return;
   // An unknown old name names no design: it must not stand for the idle
   // starports.
-  classShipTypes* oldDesign = g_pGalaxy->FindShipTypeByName(oldName, true);
+  classShipTypes* oldDesign = g_pGalaxy->Ships().FindShipTypeByName(oldName, true);
   if (oldDesign == nullptr) return;
-  ReplaceDesignAtStarports(oldDesign, g_pGalaxy->FindShipTypeByName(newName, false), role);
+  ReplaceDesignAtStarports(oldDesign, g_pGalaxy->Ships().FindShipTypeByName(newName, false), role);
 }
 
 void CivOrders::RedirectRallyDestinations(QVObject* oldDestination, QVObject* newDestination) {
@@ -102,8 +110,9 @@ void CivOrders::RedirectRallyDestinations(QVObject* oldDestination, QVObject* ne
 }
 
 bool CivOrders::SendShipsOfTypeTo(const char* typeName, QVObject* destination) {
-  classShipTypes* design =
-      g_pGalaxy != nullptr && typeName != nullptr ? g_pGalaxy->FindShipTypeByName(typeName, false) : nullptr;
+  classShipTypes* design = g_pGalaxy != nullptr && typeName != nullptr
+                               ? g_pGalaxy->Ships().FindShipTypeByName(typeName, false)
+                               : nullptr;
   if (design == nullptr) return false;
   empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     if (colony.IsBuildingShipType(design)) colony.SetRallyDestination(destination);
@@ -118,8 +127,9 @@ bool CivOrders::SendShipsOfTypeTo(const char* typeName, QVObject* destination) {
 }
 
 bool CivOrders::BuildAtRallyColonies(QVObject* rally, const char* typeName) {
-  classShipTypes* design =
-      g_pGalaxy != nullptr && typeName != nullptr ? g_pGalaxy->FindShipTypeByName(typeName, false) : nullptr;
+  classShipTypes* design = g_pGalaxy != nullptr && typeName != nullptr
+                               ? g_pGalaxy->Ships().FindShipTypeByName(typeName, false)
+                               : nullptr;
   if (design == nullptr) return false;
   empire_walks::ForEachOwnColony(Civ().m_PlayerID, [&](LONG, classColony& colony) {
     if (colony.GetRallyDestination() != rally) return;
@@ -144,14 +154,14 @@ void CivOrders::MoveRallyPointShips(classRallyPoint* oldPoint, classRallyPoint* 
                   static_cast<long>(unreachable));
   classCivilization* local = empire_texts::LocalCiv();
   if (g_pGalaxy != nullptr)
-    g_pGalaxy->QueueMessagePopup(local != nullptr ? local->GetRobotImage(true) : nullptr, text.c_str(), nullptr, -1,
-                                 -1, 0);
+    g_pGalaxy->Messages().QueueMessagePopup(
+        local != nullptr ? local->Identity().GetRobotImage(true) : nullptr, text.c_str(), nullptr, -1, -1, 0);
 }
 
 LONG CivOrders::CountShipsOfType(LONG typeId, bool includeRemoved) const {
   if (g_pGalaxy == nullptr) return 0;
   LONG count = 0;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (ship->GetOwner() == Civ().m_PlayerID && ship->m_lDesignTypeId == typeId &&
         (includeRemoved || !ship->IsRemoved()))
@@ -160,7 +170,7 @@ LONG CivOrders::CountShipsOfType(LONG typeId, bool includeRemoved) const {
 }
 
 classStarShip* CivOrders::GetRandomShip() const {
-  classStarShip* first = g_pGalaxy != nullptr ? g_pGalaxy->GetFirstShip() : nullptr;
+  classStarShip* first = g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetFirstShip() : nullptr;
   if (first == nullptr) return nullptr;
   classStarShip* remembered = nullptr;
   classStarShip* ship = first;
@@ -178,7 +188,7 @@ classStarShip* CivOrders::GetRandomShip() const {
 LONG CivOrders::CountRallyPoints() const {
   if (g_pGalaxy == nullptr) return 0;
   LONG count = 0;
-  for (classRallyPoint* point = g_pGalaxy->GetFirstRallyPoint(); point != nullptr;
+  for (classRallyPoint* point = g_pGalaxy->Objects().GetFirstRallyPoint(); point != nullptr;
        point = static_cast<classRallyPoint*>(point->GetNext()))
     if (point->GetOwner() == Civ().m_PlayerID && !point->IsRemoved()) ++count;
   return count;
@@ -223,18 +233,18 @@ classInvasionTacticType* CivOrders::ChooseInvasionTactic(LONG attackers, LONG de
                                                                  LONG attackerValue, LONG defenderValue,
                                                                  classPlanet* planet) {
   if (g_pGalaxy == nullptr) return nullptr;
-  classInvasionTacticType* fallback = g_pGalaxy->GetInvasionTactic(0);
+  classInvasionTacticType* fallback = g_pGalaxy->Registries().GetInvasionTactic(0);
   if (defenders == 0 || (defenders < 2 * attackers && attackerValue > defenderValue) ||
       Civ().Treasury().m_Treasury < kTacticMinTreasury)
     return fallback;
-  const LONG count = g_pGalaxy->GetInvasionTacticCount();
+  const LONG count = g_pGalaxy->Registries().GetInvasionTacticCount();
   // Only the default tactic: nothing to draw from (the draw below divides by
   // count - 1).
   if (count <= 1) return fallback;
   std::vector<LONGLONG> scores(static_cast<size_t>(count), 0);
   LONGLONG sum = 0;
   for (LONG i = 1; i < count; ++i) {
-    const classInvasionTacticType* tactic = g_pGalaxy->GetInvasionTactic(i);
+    const classInvasionTacticType* tactic = g_pGalaxy->Registries().GetInvasionTactic(i);
     scores[static_cast<size_t>(i)] =
         tactic == nullptr ? kTacticRefused
                           : ScoreInvasionTactic(*tactic, defenders, attackerValue, defenderValue, planet);
@@ -246,7 +256,7 @@ classInvasionTacticType* CivOrders::ChooseInvasionTactic(LONG attackers, LONG de
   for (int tries = 0; tries < kTacticTries; ++tries) {
     const LONG pick = static_cast<LONG>(crt_rand() % static_cast<unsigned>(count - 1)) + 1;
     if (scores[static_cast<size_t>(pick)] >= average && crt_rand() % 3 != 1) {
-      classInvasionTacticType* tactic = g_pGalaxy->GetInvasionTactic(pick);
+      classInvasionTacticType* tactic = g_pGalaxy->Registries().GetInvasionTactic(pick);
       if (tactic != nullptr) return tactic;
     }
   }

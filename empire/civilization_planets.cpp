@@ -1,5 +1,7 @@
 // The empire's planets: a random one, the capital, its starbases in a
 // sector and the count of its colonies.
+#include "empire/civilization_planets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,10 +9,15 @@
 #include <vector>
 
 #include "core/safe_format.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_statistics.h"
 #include "empire/empire_texts.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -27,9 +34,9 @@ namespace {
 template <typename Fn>
 void ForEachColonyPlanet(LONG slot, Fn fn) {
   if (g_pGalaxy == nullptr) return;
-  const LONG end = g_pGalaxy->GetColonyEnd();
+  const LONG end = g_pGalaxy->Objects().GetColonyEnd();
   for (LONG i = 0; i < end; ++i) {
-    classColony* colony = g_pGalaxy->GetColony(i);
+    classColony* colony = g_pGalaxy->Objects().GetColony(i);
     if (colony == nullptr || colony->GetOwner() != slot || colony->GetPlanet() == nullptr) continue;
     if (!fn(*colony->GetPlanet())) return;
   }
@@ -169,7 +176,7 @@ classPlanet* CivPlanets::GetPlanetByRank(LONG rank) {
   if (ranked != nullptr) return ranked;
   // No colony holds the rank: the ranks are stale. Rank anew and answer the
   // most populous planet, not the rank asked for.
-  if (g_pGalaxy != nullptr) g_pGalaxy->RankCivColonies(Civ().m_PlayerID);
+  if (g_pGalaxy != nullptr) g_pGalaxy->CivTurns().RankCivColonies(Civ().m_PlayerID);
   classPlanet* best = nullptr;
   ForEachColonyPlanet(Civ().m_PlayerID, [&](classPlanet& planet) {
     if (best == nullptr || planet.GetPopulation() > best->GetPopulation()) best = &planet;
@@ -189,11 +196,11 @@ void CivPlanets::GetHabitabilityOverlay(LONG kind, std::string& path, std::strin
   }
   classCivilization* local = empire_texts::LocalCiv();
   if (local == nullptr || path.empty()) return;
-  const LONG bonus = static_cast<LONG>(local->GetHabitabilityBonus(kind) * 100.0f);
+  const LONG bonus = static_cast<LONG>(local->Abilities().GetHabitabilityBonus(kind) * 100.0f);
   std::string bonusText;
   FormatTableText(bonusText, empire_texts::Text("PlanetWnd", "ColonizationAbilityBonus"), "%ld",
                   static_cast<long>(bonus));
-  switch (local->GetColonizationLevel(kind)) {
+  switch (local->Abilities().GetColonizationLevel(kind)) {
     case 0:
       path += "_Red.png";
       name += " " + bonusText;
@@ -234,13 +241,13 @@ classPlanet* CivPlanets::FindStartingPlanet(LONG planetClass) {
   if (g_pGalaxy == nullptr) return nullptr;
   LONG spacing = 0;
   if (Civ().Identity().m_CivType == CIV_TYPE_MAJOR)
-    spacing =
-        static_cast<LONG>(std::pow(static_cast<double>(g_pGalaxy->GetSectorsAcross()), kSpacingExponent));
+    spacing = static_cast<LONG>(
+        std::pow(static_cast<double>(g_pGalaxy->Settings().GetSectorsAcross()), kSpacingExponent));
 
   std::vector<classPlanet*> open;    // A: no colony at its star
   std::vector<classPlanet*> shared;  // B: a colonised star
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != -1 || planet->IsRemoved() || !planet->IsActive()) continue;
     classStar* star = planet->GetStar();
     if (!StarHasColony(star)) {
@@ -256,7 +263,7 @@ classPlanet* CivPlanets::FindStartingPlanet(LONG planetClass) {
     bool ok = true;
     empire_walks::ForEachLivingMajor([&](classCivilization& rival) {
       if (!ok || &rival == &Civ()) return;
-      const classPlanet* theirs = rival.GetRandomPlanet();
+      const classPlanet* theirs = rival.Planets().GetRandomPlanet();
       if (theirs != nullptr && SectorDistance(candidate.GetPosition(), theirs->GetPosition()) < minimum)
         ok = false;
     });
@@ -287,7 +294,7 @@ classPlanet* CivPlanets::FindStartingPlanet(LONG planetClass) {
   chosen->SetHabitabilityType(1);
   if (chosen->GetPlanetClass() < planetClass) chosen->SetPlanetClass(planetClass);
   if (chosen->GetStar() != nullptr) chosen->GetStar()->SetStarType(kHomeStarType);
-  g_pGalaxy->ColonizePlanet(chosen, Civ().m_PlayerID, kStartColonyValue);
+  g_pGalaxy->Ownership().ColonizePlanet(chosen, Civ().m_PlayerID, kStartColonyValue);
   chosen->QVObject::SetOwner(Civ().m_PlayerID);
   return chosen;
 }

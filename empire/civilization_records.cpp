@@ -1,9 +1,12 @@
 // An empire's saved small records: trade-good slots, news messages, leases.
+#include "empire/civilization_records.h"
+
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_messages.h"
 #include "platform/safeguards.h"
 
 ONNMessage* CivMessages::GetMessageSlot(int index) const {

@@ -1,6 +1,8 @@
 // Relations between empires: the levels each side keeps, their single
 // steps, peace, broken alliances and the declaration of war with what it
 // drags along; the rankings of rivals the AI and the trade screen read.
+#include "empire/civilization_relations.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,12 +19,32 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treaties.h"
 #include "empire/empire_walks.h"
 #include "empire/relation_stamps.h"
 #include "empire/treaty.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_fleets.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_music.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/fleet.h"
@@ -62,13 +84,15 @@ constexpr const char* kNeutralGroundIcon = "gfx\\TestFreeShip.png";
 
 classCivilization* LivingCivAt(LONG slot) {
   classCivilization* civ = empire_walks::CivAt(slot);
-  return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
 }
 
-LONG CurrentTurn() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0; }
+LONG CurrentTurn() { return g_pGalaxy != nullptr ? g_pGalaxy->Calendar().GetTurnNumber() : 0; }
 
 // The galaxy's story recorder; null when none is attached (the usual case).
-CStoryGenerator* StoryRecorder() { return g_pGalaxy != nullptr ? g_pGalaxy->GetStoryGenerator() : nullptr; }
+CStoryGenerator* StoryRecorder() {
+  return g_pGalaxy != nullptr ? g_pGalaxy->DataLoad().GetStoryGenerator() : nullptr;
+}
 
 // The story of a changed relation: an alliance formed or broken when either
 // level is the alliance's, else raised or lowered; 0 when nothing changed.
@@ -86,8 +110,8 @@ bool HasLocalPlayer() { return IsCivSlot(g_ulLocalPlayerID); }
 
 // The powers outside diplomacy: their wars make no news and draw in nobody.
 bool IsOutsideDiplomacy(const classCivilization& civ) {
-  return civ.m_RaceID == RACE_ID_PIRATES || civ.m_RaceID == RACE_ID_MENACE ||
-         civ.m_RaceID == RACE_ID_OUTSIDE_DIPLOMACY;
+  return civ.Identity().m_RaceID == RACE_ID_PIRATES || civ.Identity().m_RaceID == RACE_ID_MENACE ||
+         civ.Identity().m_RaceID == RACE_ID_OUTSIDE_DIPLOMACY;
 }
 
 const char* RelationsTableText(const char* table, const char* entry) {
@@ -95,7 +119,7 @@ const char* RelationsTableText(const char* table, const char* entry) {
 }
 
 void PlayMusic(LONG force) {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayMusic(force, 0);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Music().PlayMusic(force, 0);
 }
 
 // The news of a war or a peace as the local player sees it: "We...",
@@ -109,15 +133,15 @@ void QueueNewsFromLocalView(const char* what, LONG actor, LONG other) {
 
 // The ethical type, an undecided empire's taken from its alignment.
 LONG EffectiveEthics(const classCivilization& civ) {
-  if (civ.m_EthicalType != ETHICS_UNDECIDED) return civ.m_EthicalType;
-  if (civ.m_Alignment > 60) return ETHICS_GOOD;
-  if (civ.m_Alignment >= 40) return ETHICS_NEUTRAL;
+  if (civ.Ethics().m_EthicalType != ETHICS_UNDECIDED) return civ.Ethics().m_EthicalType;
+  if (civ.Ethics().m_Alignment > 60) return ETHICS_GOOD;
+  if (civ.Ethics().m_Alignment >= 40) return ETHICS_NEUTRAL;
   return ETHICS_EVIL;
 }
 
 // Military and economic strength as the rival rankings weigh it.
 LONG RivalScore(const classCivilization& civ) {
-  return static_cast<LONG>(2 * civ.GetMilitaryShare() + civ.GetEconomicShare());
+  return static_cast<LONG>(2 * civ.Statistics().GetMilitaryShare() + civ.Statistics().GetEconomicShare());
 }
 
 // Asks the local player (a prompt the player answers later) to join the
@@ -139,9 +163,9 @@ void AskLocalToJoinWar(const char* key, LONG aggressor, LONG other, bool noBreak
     classCivilization* civ = LivingCivAt(local);
     if (civ == nullptr) return;
     if (answer == 1)
-      civ->DeclareWar(static_cast<ULONG>(aggressor));
+      civ->Relations().DeclareWar(static_cast<ULONG>(aggressor));
     else if (answer == 0 && noBreaksAlliance && other >= 0)
-      civ->BreakAlliance(static_cast<ULONG>(other));
+      civ->Relations().BreakAlliance(static_cast<ULONG>(other));
     CStoryGenerator* story = noBreaksAlliance ? StoryRecorder() : nullptr;
     if (story != nullptr && answer == 1)
       story->RecordAlliedWarAccepted(CurrentTurn(), local, other, aggressor);
@@ -165,7 +189,7 @@ bool FindTileOutsideZone(LONG col, LONG row, LONG zoneOwner, LONG& outCol, LONG&
         const LONG c = col + dc;
         const LONG r = row + dr;
         if (c < 0 || r < 0 || c >= cols || r >= rows) continue;
-        if (g_pGalaxy->GetZOCOwner(c, r) == zoneOwner) continue;
+        if (g_pGalaxy->Map().GetZOCOwner(c, r) == zoneOwner) continue;
         outCol = c;
         outRow = r;
         return true;
@@ -213,7 +237,7 @@ void CivRelations::ImproveRelation(ULONG slot) {
   // only the caller's view moves.
   if (IsLocalSlot(static_cast<LONG>(slot)))
     if (classCivilization* local = empire_walks::CivAt(static_cast<LONG>(slot)))
-      local->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), level);
+      local->Relations().SetRelation(static_cast<ULONG>(Civ().m_PlayerID), level);
   SetRelation(slot, level);
 }
 
@@ -223,7 +247,7 @@ void CivRelations::WorsenRelation(ULONG slot) {
   if (level >= RELATION_WORST_PEACE && level <= RELATION_BEST_PEACE) --level;
   if (IsLocalSlot(static_cast<LONG>(slot)))
     if (classCivilization* local = empire_walks::CivAt(static_cast<LONG>(slot)))
-      local->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), level);
+      local->Relations().SetRelation(static_cast<ULONG>(Civ().m_PlayerID), level);
   SetRelation(slot, level);
 }
 
@@ -233,7 +257,7 @@ void CivRelations::BreakAlliance(ULONG slot) {
   classCivilization* other = LivingCivAt(static_cast<LONG>(slot));
   if (other == nullptr || m_Relation[slot] != RELATION_ALLIED) return;
   SetRelation(slot, RELATION_ALLIANCE_BROKEN);
-  other->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), RELATION_ALLIANCE_BROKEN);
+  other->Relations().SetRelation(static_cast<ULONG>(Civ().m_PlayerID), RELATION_ALLIANCE_BROKEN);
 }
 
 void CivRelations::MakePeace(ULONG slot) {
@@ -242,7 +266,7 @@ void CivRelations::MakePeace(ULONG slot) {
   classCivilization* other = LivingCivAt(static_cast<LONG>(slot));
   if (other == nullptr) return;
   const DWORD ours = GetRelation(slot);
-  const DWORD theirs = other->GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
+  const DWORD theirs = other->Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
   if (ours > RELATION_WAR && theirs > RELATION_WAR) return;
   if (ours == RELATION_WAR && theirs == RELATION_WAR) QueueNewsFromLocalView("MakePeace", Civ().m_PlayerID, slot);
   // This side's view is written without a story event; the other side's
@@ -251,10 +275,10 @@ void CivRelations::MakePeace(ULONG slot) {
   m_PeaceTurn[slot] = CurrentTurn();
   other = empire_walks::CivAt(static_cast<LONG>(slot));
   if (other == nullptr) return;
-  other->SetRelation(static_cast<ULONG>(Civ().m_PlayerID), RELATION_PEACE_MADE);
+  other->Relations().SetRelation(static_cast<ULONG>(Civ().m_PlayerID), RELATION_PEACE_MADE);
   if (IsLocalSlot(Civ().m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot))) PlayMusic(1);
   CancelShipOrdersAgainst(static_cast<LONG>(slot));
-  other->CancelShipOrdersAgainst(Civ().m_PlayerID);
+  other->Relations().CancelShipOrdersAgainst(Civ().m_PlayerID);
 }
 
 // ---- War
@@ -269,53 +293,56 @@ void CivRelations::DeclareWar(ULONG slot) {
   if (victim == nullptr) return;
   const ULONG self = static_cast<ULONG>(Civ().m_PlayerID);
   const bool wasAtWar = GetRelation(slot) == RELATION_WAR;
-  const bool victimWasAtWar = victim->GetRelation(self) == RELATION_WAR;
+  const bool victimWasAtWar = victim->Relations().GetRelation(self) == RELATION_WAR;
   if (wasAtWar && victimWasAtWar) return;  // ends the spread through alliances
 
   const LONG turn = CurrentTurn();
   m_LastDiplomacyTurn[slot] = turn;
-  victim->m_LastDiplomacyTurn[self] = turn;
+  victim->Relations().m_LastDiplomacyTurn[self] = turn;
   if (CStoryGenerator* story = StoryRecorder(); story != nullptr && Civ().Identity().m_RaceID != RACE_ID_PIRATES)
-    story->Record(STORY_WAR_STARTED, turn, {Civ().m_PlayerID, static_cast<LONG>(slot)},
-                  {static_cast<LONG>(GetRelation(slot)), Civ().Statistics().m_MilitaryMight, Civ().Statistics().GetNumAttackers(), Civ().Planets().m_ColonyCount,
-                   static_cast<LONG>(victim->GetRelation(self)), victim->m_MilitaryMight,
-                   victim->GetNumAttackers(), victim->m_ColonyCount});
+    story->Record(
+        STORY_WAR_STARTED, turn, {Civ().m_PlayerID, static_cast<LONG>(slot)},
+        {static_cast<LONG>(GetRelation(slot)), Civ().Statistics().m_MilitaryMight,
+         Civ().Statistics().GetNumAttackers(), Civ().Planets().m_ColonyCount,
+         static_cast<LONG>(victim->Relations().GetRelation(self)), victim->Statistics().m_MilitaryMight,
+         victim->Statistics().GetNumAttackers(), victim->Planets().m_ColonyCount});
   const bool localInvolved = IsLocalSlot(Civ().m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot));
 
   if (!wasAtWar) {
     // The victim remembers a repeat aggressor, and more so a quick repeat.
     // The record is the turn of this aggressor's last declaration, negated.
-    const LONG record = victim->m_WarDeclaredTurn[self];
-    const bool holdsGrudges = victim->m_IntelligenceRating > kGrudgeIntelligence;
-    if (record < 0 && holdsGrudges) victim->m_Grievance[self] += kGrievanceRepeatWar;
+    const LONG record = victim->Relations().m_WarDeclaredTurn[self];
+    const bool holdsGrudges = victim->Race().m_IntelligenceRating > kGrudgeIntelligence;
+    if (record < 0 && holdsGrudges) victim->AI().m_Grievance[self] += kGrievanceRepeatWar;
     if (std::abs(static_cast<LONGLONG>(turn) - record) < kQuickRepeatTurns && holdsGrudges)
-      victim->m_Grievance[self] += kGrievanceQuickRepeat;
+      victim->AI().m_Grievance[self] += kGrievanceQuickRepeat;
     m_WarDeclaredTurn[slot] = turn;
-    victim->m_WarDeclaredTurn[self] = -turn;
+    victim->Relations().m_WarDeclaredTurn[self] = -turn;
     if (localInvolved) PlayMusic(1);
   }
   const bool quiet = IsOutsideDiplomacy(Civ()) || IsOutsideDiplomacy(*victim);
   if (!quiet && !wasAtWar && !victimWasAtWar) QueueNewsFromLocalView("DeclareWar", Civ().m_PlayerID, slot);
 
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawNeutralGround)) {
+  if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(kLawNeutralGround)) {
     const LONG ours = EnforceNeutralGround(slot, true);
-    const LONG theirs = victim->EnforceNeutralGround(self, true);
+    const LONG theirs = victim->Relations().EnforceNeutralGround(self, true);
     if ((ours > 0 || theirs > 0) && localInvolved) {
       const bool localIsAggressor = IsLocalSlot(Civ().m_PlayerID);
       const classCivilization& other = localIsAggressor ? *victim : Civ();
       std::string text;
       FormatTableText(text, RelationsTableText("RZLaws", "NeutralGround_Enforced"), "%ld %ld %s",
                       static_cast<long>(localIsAggressor ? ours : theirs),
-                      static_cast<long>(localIsAggressor ? theirs : ours), other.m_ShortEmpireName.c_str());
+                      static_cast<long>(localIsAggressor ? theirs : ours),
+                      other.Identity().m_ShortEmpireName.c_str());
       if (g_pGalaxy != nullptr)
-        g_pGalaxy->QueueMessagePopup(kNeutralGroundIcon, text.c_str(), nullptr, -1, -1, 0);
+        g_pGalaxy->Messages().QueueMessagePopup(kNeutralGroundIcon, text.c_str(), nullptr, -1, -1, 0);
     }
   }
 
   SetRelation(slot, RELATION_WAR);
-  victim->SetRelation(self, RELATION_WAR);
+  victim->Relations().SetRelation(self, RELATION_WAR);
   Civ().TradeRoutes().CancelTradeRoutesToCiv(static_cast<LONG>(slot));
-  victim->CancelTradeRoutesToCiv(Civ().m_PlayerID);
+  victim->TradeRoutes().CancelTradeRoutesToCiv(Civ().m_PlayerID);
 
   if (!IsOutsideDiplomacy(Civ())) {
     // Allies of the victim join in slot order; each declares war itself,
@@ -324,9 +351,9 @@ void CivRelations::DeclareWar(ULONG slot) {
       if (e == Civ().m_PlayerID) continue;
       classCivilization* ally = LivingCivAt(e);
       if (ally == nullptr) continue;
-      const bool allied = ally->GetRelation(slot) >= RELATION_ALLIED ||
-                          victim->GetRelation(static_cast<ULONG>(e)) >= RELATION_ALLIED;
-      const DWORD towardAggressor = ally->GetRelation(self);
+      const bool allied = ally->Relations().GetRelation(slot) >= RELATION_ALLIED ||
+                          victim->Relations().GetRelation(static_cast<ULONG>(e)) >= RELATION_ALLIED;
+      const DWORD towardAggressor = ally->Relations().GetRelation(self);
       if (!allied || towardAggressor == RELATION_WAR || towardAggressor >= RELATION_ALLIED) continue;
       if (IsLocalSlot(e)) {
         AskLocalToJoinWar("HumanHonorAlliance", Civ().m_PlayerID, static_cast<LONG>(slot), true);
@@ -334,21 +361,21 @@ void CivRelations::DeclareWar(ULONG slot) {
       }
       if (IsLocalSlot(Civ().m_PlayerID)) UIQueueRelationNews("AllianceTriggeredWar", e, Civ().m_PlayerID);
       if (IsLocalSlot(static_cast<LONG>(slot))) UIQueueRelationNews("AllianceAidPlayer", e, Civ().m_PlayerID);
-      ally->DeclareWar(self);
+      ally->Relations().DeclareWar(self);
       if (CStoryGenerator* story = StoryRecorder())
         story->RecordAlliedWarAccepted(turn, e, static_cast<LONG>(slot), Civ().m_PlayerID);
     }
     if (Civ().Abilities().GetSuperAbility() == kSuperDominator) LaunchDominatorFleet();
-    if (victim->GetSuperAbility() == kSuperOrganizer)
-      victim->SummonOrganizerAllies(self);
-    else if (victim->GetSuperAbility() == kSuperDominator)
-      victim->LaunchDominatorFleet();
+    if (victim->Abilities().GetSuperAbility() == kSuperOrganizer)
+      victim->Relations().SummonOrganizerAllies(self);
+    else if (victim->Abilities().GetSuperAbility() == kSuperDominator)
+      victim->Relations().LaunchDominatorFleet();
   }
 
   // Breaking a sharing treaty in which this empire gives offends every
   // major empire.
   std::vector<CCoreRef<ITreaty>> held;
-  victim->GetTreaties(held);
+  victim->Treaties().GetTreaties(held);
   bool brokeSharing = false;
   for (const CCoreRef<ITreaty>& treaty : held) {
     const DWORD kind = treaty->GetKind();
@@ -359,10 +386,11 @@ void CivRelations::DeclareWar(ULONG slot) {
   if (brokeSharing) {
     for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s)
       if (classCivilization* civ = LivingCivAt(s); civ != nullptr && civ != &Civ())
-        civ->m_Grievance[self] += kGrievanceBrokenTreaty;
+        civ->AI().m_Grievance[self] += kGrievanceBrokenTreaty;
     if (IsLocalSlot(Civ().m_PlayerID) && g_pGalaxy != nullptr)
-      g_pGalaxy->QueueMessagePopup(Civ().Identity().GetRobotImage(false), RelationsTableText("Diplomacy", "Offended_Civ"),
-                                   nullptr, -1, -1, 0);
+      g_pGalaxy->Messages().QueueMessagePopup(Civ().Identity().GetRobotImage(false),
+                                              RelationsTableText("Diplomacy", "Offended_Civ"), nullptr, -1,
+                                              -1, 0);
   }
   CancelTreatiesWith(victim, false);
 }
@@ -378,8 +406,8 @@ void CivRelations::SummonOrganizerAllies(ULONG attacker) {
   for (LONG i = 0; i < NUM_CIV_SLOTS; ++i) {
     if (i == static_cast<LONG>(attacker) || i == Civ().m_PlayerID) continue;
     classCivilization* civ = LivingCivAt(i);
-    if (civ == nullptr || civ->GetRelation(self) < RELATION_PEACE_MADE ||
-        civ->GetRelation(attacker) == RELATION_WAR || EffectiveEthics(*civ) != rallying)
+    if (civ == nullptr || civ->Relations().GetRelation(self) < RELATION_PEACE_MADE ||
+        civ->Relations().GetRelation(attacker) == RELATION_WAR || EffectiveEthics(*civ) != rallying)
       continue;
     if (IsLocalSlot(i)) {
       AskLocalToJoinWar("HumanHelpSuperOrganizer", static_cast<LONG>(attacker), Civ().m_PlayerID, false);
@@ -389,7 +417,7 @@ void CivRelations::SummonOrganizerAllies(ULONG attacker) {
       UIQueueRelationNews("SuperOrganizerTriggeredWar", i, static_cast<LONG>(attacker));
     if (IsLocalSlot(Civ().m_PlayerID))
       UIQueueRelationNews("HelpForTheSuperOrganizer", i, static_cast<LONG>(attacker));
-    civ->DeclareWar(attacker);
+    civ->Relations().DeclareWar(attacker);
   }
 }
 
@@ -410,7 +438,7 @@ LONG CivRelations::LaunchDominatorFleet() {
   classPlanet* planet = Civ().Planets().GetCapitalPlanet(false);
   if (planet == nullptr) planet = Civ().Planets().GetRandomPlanet();
   if (planet == nullptr) return 0;
-  classShipTypes* design = g_pGalaxy->FindShipTypeByName(kDominatorDesign, false);
+  classShipTypes* design = g_pGalaxy->Ships().FindShipTypeByName(kDominatorDesign, false);
   if (design == nullptr) return 0;
   const float x = static_cast<float>(planet->GetTileX()) * kTileSize + kTileCentre;
   const float y = static_cast<float>(planet->GetTileY()) * kTileSize + kTileCentre;
@@ -426,7 +454,7 @@ LONG CivRelations::LaunchDominatorFleet() {
 
   std::vector<classStarShip*> made;
   for (LONG i = 0; i < count; ++i) {
-    classStarShip* ship = g_pGalaxy->NewShipOfType(design, Civ().m_PlayerID, planet);
+    classStarShip* ship = g_pGalaxy->ShipRegistry().NewShipOfType(design, Civ().m_PlayerID, planet);
     if (ship == nullptr || ship->GetDesign() == nullptr) {
       // A failed launch is not stamped: the next war may try again.
       if (ship != nullptr) ship->Destroy(0);
@@ -449,11 +477,12 @@ LONG CivRelations::LaunchDominatorFleet() {
     const LONGLONG fleets = (static_cast<LONGLONG>(made.size()) * size + logistics - 1) / logistics;
     size_t next = 0;
     for (LONGLONG f = 0; f < fleets && next < made.size(); ++f) {
-      CFleet* fleet = g_pGalaxy->CreateFleetAt(WorldPoint{x, y, 0.0f}, Civ().m_PlayerID, -1);
+      CFleet* fleet = g_pGalaxy->Fleets().CreateFleetAt(WorldPoint{x, y, 0.0f}, Civ().m_PlayerID, -1);
       if (fleet == nullptr) break;
       while (next < made.size() && fleet->AddShip(made[next], false, false)) ++next;
       fleet->RecalcStats();
-      if (fleet->IsAwaitingOrders() && g_pGalaxy->IsCivsTurn(Civ().m_PlayerID)) g_pGalaxy->QueueShipToMove(fleet);
+      if (fleet->IsAwaitingOrders() && g_pGalaxy->Turn().IsCivsTurn(Civ().m_PlayerID))
+        g_pGalaxy->Units().QueueShipToMove(fleet);
     }
   }
   m_DominatorFleetTurn = turn;
@@ -470,7 +499,7 @@ LONG CivRelations::EnforceNeutralGround(ULONG zoneOwner, bool armedOnly) {
   ForEachLiveShip([&](classStarShip& ship) {
     if (ship.GetOwner() != Civ().m_PlayerID || ship.IsOnTradeRoute() || (!ship.IsFleet() && ship.IsInFleet()))
       return;
-    if (g_pGalaxy->GetZOCOwner(ship.GetTileX(), ship.GetTileY()) != zone) return;
+    if (g_pGalaxy->Map().GetZOCOwner(ship.GetTileX(), ship.GetTileY()) != zone) return;
     if (armedOnly &&
         (ship.m_dwAbilities & (SHIP_ABILITY_ARMED | SHIP_ABILITY_TROOPS | SHIP_ABILITY_SPORE)) == 0)
       return;
@@ -521,7 +550,8 @@ LONG CivRelations::GetStrongestEnemy() const {
   LONG found = -1;
   for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s) {
     const classCivilization* civ = LivingCivAt(s);
-    if (civ == nullptr || civ == &Civ() || civ->GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) != RELATION_WAR)
+    if (civ == nullptr || civ == &Civ() ||
+        civ->Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) != RELATION_WAR)
       continue;
     const LONG score = RivalScore(*civ);
     if (score > best) {
@@ -540,7 +570,7 @@ classCivilization* CivRelations::GetStrongestRival() const {
     if (civ == nullptr || civ == &Civ()) continue;
     LONG score = RivalScore(*civ);
     // A human conqueror counts half, so the AI does not gang up on it alone.
-    if (IsLocalSlot(s) && civ->m_CivsDestroyed > 2) score /= 2;
+    if (IsLocalSlot(s) && civ->Statistics().m_CivsDestroyed > 2) score /= 2;
     if (score > best) {
       best = score;
       found = civ;
@@ -552,7 +582,7 @@ classCivilization* CivRelations::GetStrongestRival() const {
 float CivRelations::GetStrengthRatio(classCivilization* other) {
   if (other == nullptr) return 1.0f;
   LONG own = Civ().Abilities().GetAbility(ABILITY_DIPLOMACY);
-  LONG theirs = other->GetAbility(ABILITY_DIPLOMACY);
+  LONG theirs = other->Abilities().GetAbility(ABILITY_DIPLOMACY);
   if (Civ().Ethics().m_EthicalType == ETHICS_GOOD) {
     own += 25;
     theirs += 25;
@@ -581,23 +611,23 @@ void RestoreRelationStampsAfterLoad(classCivilization& civ) {
   // The records come from a file: the most negative value has no turn of
   // its own.
   const auto warTurn = [&civ](LONG slot) {
-    const LONG stamp = civ.m_WarDeclaredTurn[slot];
+    const LONG stamp = civ.Relations().m_WarDeclaredTurn[slot];
     return stamp == std::numeric_limits<LONG>::min() ? std::numeric_limits<LONG>::max() : std::abs(stamp);
   };
-  for (LONG slot = 1; slot < NUM_CIV_SLOTS; ++slot) civ.m_LastDiplomacyTurn[slot] = warTurn(slot);
+  for (LONG slot = 1; slot < NUM_CIV_SLOTS; ++slot) civ.Relations().m_LastDiplomacyTurn[slot] = warTurn(slot);
   // The fleet's turn waits for the ships (RestoreDominatorFleetTurnAfterLoad).
-  civ.m_DominatorFleetTurn = -1;
+  civ.Relations().m_DominatorFleetTurn = -1;
 }
 
 void RestoreDominatorFleetTurnAfterLoad(classCivilization& civ) {
   // Only a launch this turn blocks another, and a war of this turn set it off.
   const LONG turn = CurrentTurn();
-  civ.m_DominatorFleetTurn = -1;
-  if (civ.GetSuperAbility() != kSuperDominator) return;
+  civ.Relations().m_DominatorFleetTurn = -1;
+  if (civ.Abilities().GetSuperAbility() != kSuperDominator) return;
   bool warOfThisTurn = false;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-    const LONG stamp = civ.m_WarDeclaredTurn[slot];
-    if (civ.GetRelation(static_cast<ULONG>(slot)) == classCivilization::RELATION_WAR &&
+    const LONG stamp = civ.Relations().m_WarDeclaredTurn[slot];
+    if (civ.Relations().GetRelation(static_cast<ULONG>(slot)) == classCivilization::RELATION_WAR &&
         stamp != std::numeric_limits<LONG>::min() && std::abs(stamp) == turn)
       warOfThisTurn = true;
   }
@@ -616,5 +646,5 @@ void RestoreDominatorFleetTurnAfterLoad(classCivilization& civ) {
     });
     if (!fleetAtSea) return;
   }
-  civ.m_DominatorFleetTurn = turn;
+  civ.Relations().m_DominatorFleetTurn = turn;
 }

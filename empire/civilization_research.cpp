@@ -2,6 +2,8 @@
 // with its effects, the local player's next target, and the other ways a
 // technology changes hands (theft, the senate's sharing, an event empire's
 // inheritance, the Creativity ability).
+#include "empire/civilization_research.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,9 +14,21 @@
 #include "data/empire_records.h"
 #include "data/record_io.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_statistics.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_victory.h"
 #include "platform/crt_rand.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
@@ -36,7 +50,7 @@ constexpr LONG kTheftThreshold = 1189;
 constexpr LONG kStealableAIValue = 20;
 
 classTech* TechRecord(LONG id, bool includeDisabled) {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetTech(id, includeDisabled) : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTech(id, includeDisabled) : nullptr;
 }
 
 const char* TableText(const char* table, const char* entry) {
@@ -49,7 +63,7 @@ bool IsLocalPlayer(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == 
 classCivilization* LivingMajor(LONG slot, const classCivilization* except) {
   classCivilization* civ =
       g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-  return civ != nullptr && civ != except && civ->m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ != except && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
 }
 
 // The headline of the researched news: by the technology's category.
@@ -91,7 +105,7 @@ LONG CivResearch::AddResearchPoints(LONG points) {
 
 void CivResearch::GiveTechNamed(const char* name, bool notify, bool withPrerequisites,
                                       bool deferUnlocks) {
-  const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->FindTechId(name, true) : -1;
+  const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->Techs().FindTechId(name, true) : -1;
   if (id >= 0) GiveTech(id, notify, withPrerequisites, deferUnlocks);
 }
 
@@ -124,7 +138,7 @@ void CivResearch::GiveTechAt(LONG id, bool notify, bool withPrerequisites, bool 
 
   const bool local = IsLocalPlayer(Civ().m_PlayerID);
   if (id == m_ResearchTarget) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->AddCivStat(Civ().m_PlayerID, kStatTechsResearched, 1);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Ratings().AddCivStat(Civ().m_PlayerID, kStatTechsResearched, 1);
     if (m_ResearchTurns > static_cast<LONG>(Civ().Statistics().m_LongestResearchTurns)) {
       Civ().Statistics().m_LongestResearchTurns = static_cast<WORD>(m_ResearchTurns);
       Civ().Statistics().m_LongestResearchName = TechName(*tech);
@@ -140,16 +154,16 @@ void CivResearch::GiveTechAt(LONG id, bool notify, bool withPrerequisites, bool 
     Civ().Improvements().ApplyTechUnlocksForTech(tech);
 
   const LONG ethicsTech =
-      g_pGalaxy != nullptr ? g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_XENO_ETHICS) : -1;
+      g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_XENO_ETHICS) : -1;
   if (local) {
     if (notify) UIShowTechResearched(tech);
     UIRefreshResearchDisplay();
     if (IsGameInProgress() && g_pGalaxy != nullptr) {
-      if (!g_pGalaxy->IsRZLawActive(kLawNoGovernmentChange)) {
+      if (!g_pGalaxy->Senate().IsRZLawActive(kLawNoGovernmentChange)) {
         // The technologies of governments 1, 2 and 3, in that order.
         for (LONG government = 1; government <= 3; ++government) {
           const int which = classGalaxy::SPECIAL_TECH_STAR_REP + static_cast<int>(government) - 1;
-          if (id == g_pGalaxy->GetSpecialTechId(which)) UIOfferGovernmentChange(government);
+          if (id == g_pGalaxy->Techs().GetSpecialTechId(which)) UIOfferGovernmentChange(government);
         }
       }
       if (id == ethicsTech) UIShowEthicsChoice();
@@ -169,9 +183,10 @@ void CivResearch::GiveTechAt(LONG id, bool notify, bool withPrerequisites, bool 
       Civ().Ethics().SetEthics(type, true);
       DebugTrace("%s", text);
     }
-    if (g_pGalaxy != nullptr && g_pGalaxy->m_VictoryRules[classGalaxy::VICTORY_AI_TECH] != 0 &&
+    if (g_pGalaxy != nullptr && g_pGalaxy->Victory().m_VictoryRules[classGalaxy::VICTORY_AI_TECH] != 0 &&
         Civ().Identity().m_RaceID < NUM_MAJOR_CIV_SLOTS) {
-      classTech* victory = TechRecord(g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY), true);
+      classTech* victory =
+          TechRecord(g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY), true);
       if (victory != nullptr && victory->RequiresTech(id, false)) {
         bool all = true;
         for (LONG r : victory->m_Requirements) {
@@ -183,7 +198,7 @@ void CivResearch::GiveTechAt(LONG id, bool notify, bool withPrerequisites, bool 
     }
   }
 
-  if (g_pGalaxy != nullptr && g_pGalaxy->GetTurnNumber() != 0) {
+  if (g_pGalaxy != nullptr && g_pGalaxy->Calendar().GetTurnNumber() != 0) {
     ONNMessage news;
     news.m_Kind = NEWS_TECH_RESEARCHED;
     std::string headline;
@@ -207,9 +222,9 @@ void CivResearch::ApplyTechAbilities(const classTech& tech) {
 
 void CivResearch::ChooseNextResearch(LONG finished) {
   if (g_pGalaxy == nullptr) return;
-  const LONG count = g_pGalaxy->GetTechCount();
+  const LONG count = g_pGalaxy->Techs().GetTechCount();
   for (LONG id = 0; id < count; ++id) {
-    const classTech* tech = g_pGalaxy->GetTech(id, false);
+    const classTech* tech = g_pGalaxy->Techs().GetTech(id, false);
     if (tech == nullptr || HasTech(id)) continue;
     if (!CanResearchTech(id) || !IsTechAllowed(id) || !tech->RequiresTech(finished, false)) continue;
     m_ResearchTarget = id;
@@ -228,7 +243,8 @@ void CivResearch::TryStealTech() {
   const LONG slot = victim->m_PlayerID;
   if (slot < 0 || slot >= NUM_CIV_SLOTS || Civ().Espionage().m_AgentsOnCiv[slot] <= 0) return;
   const LONGLONG points = static_cast<DWORD>(Civ().Espionage().m_EspionagePoints[slot]);
-  if (crt_rand() % (points + 1) > kTheftThreshold && crt_rand() % 10 == 5 && victim->m_Eliminated == 0)
+  if (crt_rand() % (points + 1) > kTheftThreshold && crt_rand() % 10 == 5 &&
+      victim->Identity().m_Eliminated == 0)
     StealTech(slot);
 }
 
@@ -237,13 +253,13 @@ LONG CivResearch::StealTech(LONG slot) {
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (victim == nullptr) return 0;
   if (crt_rand() % 5 == 2) return 0;
-  const LONG count = g_pGalaxy->GetTechCount();
+  const LONG count = g_pGalaxy->Techs().GetTechCount();
   if (count <= 1) return 0;
   LONG worth = 0;  // technologies worth the attempt
   for (LONG id = 0; id < count; ++id) {
-    const classTech* tech = g_pGalaxy->GetTech(id, false);
+    const classTech* tech = g_pGalaxy->Techs().GetTech(id, false);
     if (tech != nullptr && tech->m_CanBeStolen != 0 && tech->m_AIValue < kStealableAIValue &&
-        victim->HasTech(id) && !HasTech(id))
+        victim->Research().HasTech(id) && !HasTech(id))
       ++worth;
   }
   if (worth == 0) return 0;
@@ -255,41 +271,42 @@ LONG CivResearch::StealTech(LONG slot) {
   LONG drawn = -1;
   for (LONG draws = 0; draws < maxDraws && drawn < 0; ++draws) {
     const LONG id = crt_rand() % count;
-    if (id != 0 && victim->HasTech(id) && !HasTech(id)) drawn = id;
+    if (id != 0 && victim->Research().HasTech(id) && !HasTech(id)) drawn = id;
   }
   if (drawn < 0) {
     DebugError("StealTech: no technology drawn after %d tries", static_cast<int>(maxDraws));
     return 1;
   }
-  classTech* tech = g_pGalaxy->GetTech(drawn, true);
+  classTech* tech = g_pGalaxy->Techs().GetTech(drawn, true);
   if (tech == nullptr || tech->m_CanBeStolen == 0 || !IsTechAllowed(drawn)) return 1;
   if (IsLocalPlayer(Civ().m_PlayerID)) {
     std::string text;
     FormatTableText(text, TableText("EspionageText", "StolenTech"), "%s %s", TechName(*tech),
-                    victim->m_DisplayName.c_str());
-    g_pGalaxy->QueueMessagePopup("gfx\\Breakthrough01.png", text.c_str(), "Spy", -1, -1, 0);
+                    victim->Identity().m_DisplayName.c_str());
+    g_pGalaxy->Messages().QueueMessagePopup("gfx\\Breakthrough01.png", text.c_str(), "Spy", -1, -1, 0);
     DebugMessage("%s", text.c_str());
   }
   GiveTech(drawn, true, false, false);
-  g_pGalaxy->AddCivStat(Civ().m_PlayerID, kStatTechsStolen, 1);
+  g_pGalaxy->Ratings().AddCivStat(Civ().m_PlayerID, kStatTechsStolen, 1);
   return 1;
 }
 
 LONG CivResearch::ShareTechsWithMajors(LONG count) {
   if (g_pGalaxy == nullptr) return 0;
-  const LONG techs = g_pGalaxy->GetTechCount();
+  const LONG techs = g_pGalaxy->Techs().GetTechCount();
   LONG given = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* other = LivingMajor(slot, &Civ());
     if (other == nullptr) continue;
-    other->GrowResearchTable();
+    other->Research().GrowResearchTable();
     LONG toThis = 0;
     for (LONG id = 0; id < techs && (count == 0 || toThis < count); ++id) {
-      if (GetTechPoints(id) != kKnown || id >= other->m_NumTechs || other->GetTechPoints(id) == kKnown)
+      if (GetTechPoints(id) != kKnown || id >= other->Research().m_NumTechs ||
+          other->Research().GetTechPoints(id) == kKnown)
         continue;
-      const classTech* tech = g_pGalaxy->GetTech(id, true);
+      const classTech* tech = g_pGalaxy->Techs().GetTech(id, true);
       if (tech == nullptr || tech->m_CanBeTraded == 0) continue;
-      other->GiveTech(id, true, false, false);
+      other->Research().GiveTech(id, true, false, false);
       ++toThis;
     }
     given += toThis;
@@ -300,9 +317,9 @@ LONG CivResearch::ShareTechsWithMajors(LONG count) {
 void CivResearch::GiveAllTechsOf(classCivilization* other) {
   if (other == nullptr || g_pGalaxy == nullptr) return;
   GrowResearchTable();
-  const LONG techs = g_pGalaxy->GetTechCount();
+  const LONG techs = g_pGalaxy->Techs().GetTechCount();
   for (LONG id = 0; id < techs; ++id) {
-    if (other->HasTech(id) && IsTechAllowed(id)) GiveTech(id, false, false, true);
+    if (other->Research().HasTech(id) && IsTechAllowed(id)) GiveTech(id, false, false, true);
   }
 }
 

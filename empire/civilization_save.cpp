@@ -46,10 +46,15 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_ships.h"
 #include "empire/election.h"
 #include "empire/relation_stamps.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/object_types.h"
 #include "objects/spy_agent.h"
 #include "objects/starship.h"
@@ -105,7 +110,9 @@ bool Refuse(const char* field, DWORD value) {
   return false;
 }
 
-LONG CurrentTurn() { return g_pGalaxy != nullptr ? static_cast<LONG>(g_pGalaxy->GetTurnNumber()) : 0; }
+LONG CurrentTurn() {
+  return g_pGalaxy != nullptr ? static_cast<LONG>(g_pGalaxy->Calendar().GetTurnNumber()) : 0;
+}
 
 // u32 length and the bytes (held to what is left), kept up to a NUL inside
 // and then to at most keep characters.
@@ -292,7 +299,7 @@ class CivSaveRecord {
   static void SavePartyName(const R& civ, MemBuffer& out) {
     char name[kPartyNameBytes] = {};
     const classPoliticalPartyType* party =
-        g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(civ.m_PoliticalParty) : nullptr;
+        g_pGalaxy != nullptr ? g_pGalaxy->Registries().FindPoliticalPartyById(civ.m_PoliticalParty) : nullptr;
     if (party != nullptr) plat::CopyString(name, sizeof name, party->m_InternalName);
     out.WriteValue(kPartyNameBytes);
     out.Write(name, kPartyNameBytes);
@@ -301,7 +308,8 @@ class CivSaveRecord {
     std::string name;
     if (!ReadCutText(in, name, kPartyNameBytes - 1)) return Refuse("the ruling party's name", 0);
     const classPoliticalPartyType* party =
-        g_pGalaxy != nullptr && !name.empty() ? g_pGalaxy->FindPoliticalPartyByName(name.c_str()) : nullptr;
+        g_pGalaxy != nullptr && !name.empty() ? g_pGalaxy->Registries().FindPoliticalPartyByName(name.c_str())
+                                              : nullptr;
     if (party != nullptr) civ.m_PoliticalParty = party->m_ID;
     return true;
   }
@@ -310,7 +318,7 @@ class CivSaveRecord {
   // other readers; a load passes over them.
   static void SaveTurn(const R&, MemBuffer& out) { out.WriteValue(CurrentTurn()); }
   static void SaveGalaxyTechCount(const R&, MemBuffer& out) {
-    out.WriteValue(g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : LONG{0});
+    out.WriteValue(g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : LONG{0});
   }
   static bool SkipWord(R&, MemBuffer& in, DWORD) {
     LONG ignored = 0;
@@ -512,8 +520,9 @@ class CivSaveRecord {
   static bool LoadStyleNumber(R& civ, MemBuffer& in, DWORD) {
     LONG number = -1;
     if (!in.ReadValue(number)) return false;
-    civ.m_pShipStyle =
-        number >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetShipStyle(static_cast<DWORD>(number)) : nullptr;
+    civ.m_pShipStyle = number >= 0 && g_pGalaxy != nullptr
+                           ? g_pGalaxy->Ships().GetShipStyle(static_cast<DWORD>(number))
+                           : nullptr;
     return true;
   }
   static void SaveStyleName(const R& civ, MemBuffer& out) {
@@ -523,7 +532,7 @@ class CivSaveRecord {
     std::string name;
     if (!saved_detail::ReadText(in, name, 0)) return false;
     if (!name.empty() && g_pGalaxy != nullptr)
-      if (CShipStyle* style = g_pGalaxy->FindShipStyle(name.c_str())) civ.m_pShipStyle = style;
+      if (CShipStyle* style = g_pGalaxy->Ships().FindShipStyle(name.c_str())) civ.m_pShipStyle = style;
     if (civ.m_pShipStyle != nullptr) civ.m_ShipStyleName = civ.m_pShipStyle->GetName();
     return true;
   }

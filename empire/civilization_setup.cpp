@@ -1,7 +1,8 @@
 // The empire's share of a new game: prestige and attitudes.
 #include <algorithm>
 
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_statistics.h"
 #include "platform/safeguards.h"
 
 void CivStatistics::AddPrestige(LONG amount, bool countTotal) {

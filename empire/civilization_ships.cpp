@@ -1,10 +1,15 @@
+#include "empire/civilization_ships.h"
+
 #include <algorithm>
 
 #include "core/debug_log.h"
 #include "core/name_hash.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "objects/object_types.h"
 #include "platform/safeguards.h"
 
 LONG CivShips::GetNameHash() const {

@@ -2,15 +2,28 @@
 // population, production and territory, ship counts, the shares of the
 // galaxy's totals, the nine ranking statistics and ranks, the per-turn
 // history series, the four scores and the end-of-game record planets.
+#include "empire/civilization_statistics.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "core/debug_log.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
 #include "empire/empire_walks.h"
 #include "empire/power_rating.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "galaxy/zoc_map.h"
@@ -91,7 +104,7 @@ LONG CivStatistics::CalcMilitaryMight() {
 
   LONGLONG sum = 0;
   LONGLONG warships = 0;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->GetOwner() != Civ().m_PlayerID || !IsPresent(*ship)) continue;
     LONGLONG value = 0;
@@ -146,7 +159,7 @@ void CivStatistics::CountShips() {
   for (LONG& count : m_NumStarbasesOfType) count = 0;
   m_NumModulesBuilt = m_NumModulesPossible = m_NumUndefendedColonies = m_NumTransports = m_NumTradeShips = 0;
   if (g_pGalaxy == nullptr) return;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->GetOwner() != Civ().m_PlayerID || !IsPresent(*ship)) continue;
     ++m_NumShips;
@@ -172,9 +185,9 @@ void CivStatistics::CountShips() {
     }
   }
   m_NumShips -= m_NumStarbases;
-  const LONG planets = g_pGalaxy->GetPlanetCount();
+  const LONG planets = g_pGalaxy->Objects().GetPlanetCount();
   for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
-    const classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    const classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet != nullptr && planet->GetOwner() == Civ().m_PlayerID && !planet->IsDefended())
       ++m_NumUndefendedColonies;
   }
@@ -193,7 +206,7 @@ DWORD CivStatistics::ShareOf(LONGLONG own, Value value) const {
   LONGLONG majors = 0;
   ForEachShareEmpire([&](const classCivilization& civ) {
     sum += value(civ);
-    if (civ.m_CivType == CIV_TYPE_MAJOR) ++majors;
+    if (civ.Identity().m_CivType == CIV_TYPE_MAJOR) ++majors;
   });
   return ScaledShare(own, sum, majors + 1);
 }
@@ -202,39 +215,44 @@ DWORD CivStatistics::GetMilitaryShare() const {
   // Below 10 an empire's might is no share of its own, though the others
   // count it in their sums.
   const LONGLONG own = m_MilitaryMight < kMinMightForShare ? 0 : m_MilitaryMight;
-  return ShareOf(own,
-                 [](const classCivilization& civ) { return std::max<LONGLONG>(civ.m_MilitaryMight, 0); });
+  return ShareOf(own, [](const classCivilization& civ) {
+    return std::max<LONGLONG>(civ.Statistics().m_MilitaryMight, 0);
+  });
 }
 
 DWORD CivStatistics::GetInfluenceShare() const {
-  return ShareOf(Civ().Influence().m_InfluenceTotal,
-                 [](const classCivilization& civ) { return std::max<LONGLONG>(civ.m_InfluenceTotal, 0); });
+  return ShareOf(Civ().Influence().m_InfluenceTotal, [](const classCivilization& civ) {
+    return std::max<LONGLONG>(civ.Influence().m_InfluenceTotal, 0);
+  });
 }
 
 DWORD CivStatistics::GetEconomicShare() const {
-  return ShareOf(Civ().Treasury().m_EconomicOutput,
-                 [](const classCivilization& civ) { return std::max<LONGLONG>(civ.m_EconomicOutput, 0); });
+  return ShareOf(Civ().Treasury().m_EconomicOutput, [](const classCivilization& civ) {
+    return std::max<LONGLONG>(civ.Treasury().m_EconomicOutput, 0);
+  });
 }
 
 LONG GetCivPowerRating(const classCivilization& civ) {
-  return static_cast<LONG>(static_cast<double>(civ.GetMilitaryShare()) +
-                           1.5 * static_cast<double>(civ.GetEconomicShare()));
+  return static_cast<LONG>(static_cast<double>(civ.Statistics().GetMilitaryShare()) +
+                           1.5 * static_cast<double>(civ.Statistics().GetEconomicShare()));
 }
 
 DWORD CivStatistics::GetApprovalShare() const {
-  return ShareOf(GetApprovalRating(), [](const classCivilization& civ) { return civ.GetApprovalRating(); });
+  return ShareOf(GetApprovalRating(),
+                 [](const classCivilization& civ) { return civ.Statistics().GetApprovalRating(); });
 }
 
 DWORD CivStatistics::GetTreasuryShare() const {
   // Debts are no share, and only positive treasuries make the total.
-  return ShareOf(Civ().Treasury().m_Treasury,
-                 [](const classCivilization& civ) { return std::max<LONGLONG>(civ.m_Treasury, 0); });
+  return ShareOf(Civ().Treasury().m_Treasury, [](const classCivilization& civ) {
+    return std::max<LONGLONG>(civ.Treasury().m_Treasury, 0);
+  });
 }
 
 DWORD CivStatistics::GetAbilityShare() {
   const auto total = [](const classCivilization& civ) {
-    const LONGLONG value = static_cast<LONGLONG>(g_pGalaxy->GetGalaxyModifier(ABILITY_DIPLOMACY)) +
-                           civ.m_Ability[ABILITY_DIPLOMACY];
+    const LONGLONG value = static_cast<LONGLONG>(g_pGalaxy->Settings().GetGalaxyModifier(ABILITY_DIPLOMACY)) +
+                           civ.Abilities().m_Ability[ABILITY_DIPLOMACY];
     return std::max<LONGLONG>(value, 0);
   };
   if (g_pGalaxy == nullptr) return 0;
@@ -244,13 +262,14 @@ DWORD CivStatistics::GetAbilityShare() {
 DWORD CivStatistics::GetRelationSum() const {
   LONGLONG sum = 0;
   ForEachLivingMajor([&](const classCivilization& civ) {
-    if (&civ != &Civ()) sum += civ.GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
+    if (&civ != &Civ()) sum += civ.Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
   });
   return static_cast<DWORD>(sum);
 }
 
 DWORD CivStatistics::GetRelationShare() const {
-  return ShareOf(GetRelationSum(), [](const classCivilization& civ) { return civ.GetRelationSum(); });
+  return ShareOf(GetRelationSum(),
+                 [](const classCivilization& civ) { return civ.Statistics().GetRelationSum(); });
 }
 
 namespace {
@@ -268,14 +287,14 @@ DWORD RelativeShare(LONGLONG own, Value value) {
 }
 
 LONGLONG SocialAndProduction(const classCivilization& civ) {
-  return static_cast<LONGLONG>(civ.m_SocialExpenses) + civ.m_TotalProduction;
+  return static_cast<LONGLONG>(civ.Treasury().m_SocialExpenses) + civ.Statistics().m_TotalProduction;
 }
 
 }  // namespace
 
 DWORD CivStatistics::GetRelativeApprovalShare() const {
   return RelativeShare(GetApprovalShare(),
-                       [](const classCivilization& civ) { return civ.GetApprovalShare(); });
+                       [](const classCivilization& civ) { return civ.Statistics().GetApprovalShare(); });
 }
 
 DWORD CivStatistics::GetRelativeProductionShare() const {
@@ -284,7 +303,7 @@ DWORD CivStatistics::GetRelativeProductionShare() const {
 
 DWORD CivStatistics::GetRelativeTreasuryShare() const {
   return RelativeShare(GetTreasuryShare(),
-                       [](const classCivilization& civ) { return civ.GetTreasuryShare(); });
+                       [](const classCivilization& civ) { return civ.Statistics().GetTreasuryShare(); });
 }
 
 // ---- Statistics and ranks
@@ -309,7 +328,7 @@ void CivStatistics::CalcRankings() {
     LONG lower = 0;
     const DWORD own = static_cast<DWORD>(m_Statistics[k]);
     ForEachLivingMajor([&](const classCivilization& civ) {
-      if (static_cast<DWORD>(civ.m_Statistics[k]) < own) ++lower;
+      if (static_cast<DWORD>(civ.Statistics().m_Statistics[k]) < own) ++lower;
     });
     // Rank 1 is the best; equal values share the worse rank.
     m_Rank[k] = living - lower;
@@ -330,7 +349,7 @@ LONG CivStatistics::GetScoreRankPercent() const {
   ForEachLivingMajor([&](const classCivilization& civ) {
     if (&civ != &Civ()) ++others;
   });
-  return g_pGalaxy->GetScoreRank(static_cast<ULONG>(Civ().m_PlayerID)) * 100 / (1 + others);
+  return g_pGalaxy->Ratings().GetScoreRank(static_cast<ULONG>(Civ().m_PlayerID)) * 100 / (1 + others);
 }
 
 // ---- History and scores
@@ -384,9 +403,9 @@ void CivStatistics::UpdateTurnScores() {
 
   m_TopInfluencePlanet = -1;
   float best = 0.0f;
-  const LONG planets = g_pGalaxy->GetPlanetCount();
+  const LONG planets = g_pGalaxy->Objects().GetPlanetCount();
   for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != Civ().m_PlayerID) continue;
     const float influence = planet->CalcInfluence();
     if (m_TopInfluencePlanet == -1 || influence > best) {
@@ -395,10 +414,11 @@ void CivStatistics::UpdateTurnScores() {
     }
   }
 
-  const LONG turn = g_pGalaxy->GetTurnNumber();
+  const LONG turn = g_pGalaxy->Calendar().GetTurnNumber();
   if (turn < 2) return;
-  const double intelligence = std::pow(static_cast<double>(g_pGalaxy->GetAverageAIIntelligence()), 1.1);
-  const double size = static_cast<double>(g_pGalaxy->GetSectorsAcross());
+  const double intelligence =
+      std::pow(static_cast<double>(g_pGalaxy->Ratings().GetAverageAIIntelligence()), 1.1);
+  const double size = static_cast<double>(g_pGalaxy->Settings().GetSectorsAcross());
   const auto add = [&](int word, int series, LONG divisor) {
     const LONG last = GetHistoryAt(series, turn - 1);
     if (last <= 0) return;
@@ -422,7 +442,7 @@ void CivStatistics::UpdateEndGameStatistics() { FindRecordPlanets(-1); }
 void CivStatistics::FindRecordPlanets(LONG planetIndex) {
   if (g_pGalaxy == nullptr) return;
   const auto colonyOf = [](LONG index) {
-    return index >= 0 && index < MAX_PLANETS ? g_pGalaxy->GetColony(index) : nullptr;
+    return index >= 0 && index < MAX_PLANETS ? g_pGalaxy->Objects().GetColony(index) : nullptr;
   };
   const auto test = [&](LONG index, const classColony& colony) {
     // The holders' values are compared unsigned, as the records always were.
@@ -444,7 +464,7 @@ void CivStatistics::FindRecordPlanets(LONG planetIndex) {
     if (const classColony* colony = colonyOf(planetIndex)) test(planetIndex, *colony);
     return;
   }
-  const LONG end = g_pGalaxy != nullptr ? g_pGalaxy->GetColonyEnd() : 0;
+  const LONG end = g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetColonyEnd() : 0;
   for (LONG i = 0; i < end; ++i)
     if (const classColony* colony = colonyOf(i); colony != nullptr && colony->GetOwner() == Civ().m_PlayerID)
       test(i, *colony);

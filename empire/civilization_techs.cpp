@@ -11,9 +11,13 @@
 #include "data/research_pricing.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/starbase.h"
 #include "platform/safeguards.h"
 
@@ -22,10 +26,10 @@ namespace {
 constexpr LONG kKnown = -1;
 
 classTech* TechRecord(LONG id, bool includeDisabled) {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetTech(id, includeDisabled) : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTech(id, includeDisabled) : nullptr;
 }
 
-LONG GalaxyTechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0; }
+LONG GalaxyTechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0; }
 
 }  // namespace
 
@@ -56,7 +60,7 @@ bool CivResearch::HasTech(LONG id) {
 }
 
 bool CivResearch::HasTechNamed(const char* name) {
-  const LONG id = g_pGalaxy ? g_pGalaxy->FindTechId(name) : -1;
+  const LONG id = g_pGalaxy ? g_pGalaxy->Techs().FindTechId(name) : -1;
   return id >= 0 && HasTech(id);
 }
 
@@ -92,7 +96,7 @@ bool CivResearch::IsTechAllowed(LONG id) {
 }
 
 bool CivResearch::KnowsAllowedTechNamed(const char* name) const {
-  return KnowsAllowedTech(g_pGalaxy ? g_pGalaxy->FindTechId(name) : -1);
+  return KnowsAllowedTech(g_pGalaxy ? g_pGalaxy->Techs().FindTechId(name) : -1);
 }
 
 bool CivResearch::KnowsAllowedTech(LONG id) const {
@@ -103,7 +107,7 @@ bool CivResearch::KnowsAllowedTech(LONG id) const {
 }
 
 bool CivResearch::IsTechAllowedNamed(const char* name) {
-  const LONG id = g_pGalaxy ? g_pGalaxy->FindTechId(name) : -1;
+  const LONG id = g_pGalaxy ? g_pGalaxy->Techs().FindTechId(name) : -1;
   return id >= 0 && IsTechAllowed(id);
 }
 
@@ -205,7 +209,8 @@ LONG CivResearch::GetResearchShare() {
   LONGLONG all = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ != nullptr) all += civ->m_ResearchExpenses + civ->GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
+    if (civ != nullptr)
+      all += civ->Treasury().m_ResearchExpenses + civ->Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
   }
   if (all == 0) return 0;
   const LONGLONG own = Civ().Treasury().m_ResearchExpenses + Civ().Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
@@ -216,7 +221,7 @@ classTech* CivResearch::FindTechToOffer(classCivilization* other) {
   if (other == nullptr) return nullptr;
   const LONG count = GalaxyTechCount();
   for (LONG id = 0; id < count; ++id) {
-    if (HasTech(id) && !other->HasTech(id)) return TechRecord(id, false);
+    if (HasTech(id) && !other->Research().HasTech(id)) return TechRecord(id, false);
   }
   return nullptr;
 }
@@ -237,9 +242,10 @@ LONG CivResearch::GetRelativeTechScore() {
   LONGLONG total = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_CivType == CIV_TYPE_SPECIAL) continue;
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Identity().m_CivType == CIV_TYPE_SPECIAL)
+      continue;
     ++n;
-    total += civ->GetTechScore();
+    total += civ->Research().GetTechScore();
   }
   // In this order of integer operations: the share first, then times n.
   return ClampToLong(n * (static_cast<LONGLONG>(GetTechScore()) * 100 / (total + 1)));
@@ -250,7 +256,7 @@ bool CivResearch::CanUseComponent(const CComponentDef* component) {
   std::vector<std::string> names;
   component->GetValues("Tech_Requirement", names);
   for (const std::string& name : names) {
-    const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->FindTechId(name.c_str()) : -1;
+    const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->Techs().FindTechId(name.c_str()) : -1;
     if (id < 0 || id >= m_NumTechs || !HasTech(id) || !IsTechAllowed(id)) return false;
   }
   return true;

@@ -3,6 +3,8 @@
 //
 // Every sum is made in 64 bits and held to the 32-bit range where it is
 // stored: a long game must not wrap a treasury from rich to bankrupt.
+#include "empire/civilization_treasury.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,11 +14,29 @@
 #include "core/string_table.h"
 #include "data/empire_records.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "empire/ship_upkeep.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treaties.h"
 #include "empire/empire_walks.h"
+#include "empire/ship_upkeep.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_wonders.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -59,7 +79,9 @@ classCivilization* EmpireAtSlot(LONG slot) {
   return g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
 }
 
-bool IsLivingEmpire(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
+bool IsLivingEmpire(const classCivilization* civ) {
+  return civ != nullptr && civ->Identity().m_Eliminated == 0;
+}
 
 const char* TableText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
@@ -67,7 +89,7 @@ const char* TableText(const char* table, const char* entry) {
 
 // The zone-of-control owner of an object's tile.
 LONG ZOCOwnerAt(const QVObject& object) {
-  return g_pGalaxy->GetZOCOwner(object.GetTileX(), object.GetTileY());
+  return g_pGalaxy->Map().GetZOCOwner(object.GetTileX(), object.GetTileY());
 }
 
 // The slot owning the planet a placed improvement stands on, -1 for none.
@@ -96,7 +118,8 @@ LONGLONG InitialColonyUpkeep(const classColony& colony) {
 // colonies.
 LONGLONG GoodEmpireRelief(const classCivilization& civ) {
   LONGLONG relief = 0;
-  for (const classColony* colony : civ.MostPopulousColonies()) relief += InitialColonyUpkeep(*colony);
+  for (const classColony* colony : civ.Treasury().MostPopulousColonies())
+    relief += InitialColonyUpkeep(*colony);
   return relief;
 }
 
@@ -117,7 +140,9 @@ LONG CivTreasury::AddTreasury(LONGLONG amount) {
     const LONG code = before > 0 && m_Treasury < 0   ? STORY_TREASURY_BELOW_ZERO
                       : before < 0 && m_Treasury > 0 ? STORY_OUT_OF_DEBT
                                                      : 0;
-    if (code != 0) story->Record(code, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID}, {m_Treasury, Clamp(amount)});
+    if (code != 0)
+      story->Record(code, g_pGalaxy->Calendar().GetTurnNumber(), {Civ().m_PlayerID},
+                    {m_Treasury, Clamp(amount)});
   }
   return m_Treasury;
 }
@@ -132,7 +157,8 @@ LONG CivTreasury::CalcColonyIncome() {
 
 LONG CivTreasury::CalcTempleTerm(const char* name, LONG territory) {
   if (g_pGalaxy == nullptr || name == nullptr) return 0;
-  IPlanetImprovement* temple = g_pGalaxy->FindPlacedImprovement(name, g_pGalaxy->WonderLocations());
+  IPlanetImprovement* temple =
+      g_pGalaxy->Wonders().FindPlacedImprovement(name, g_pGalaxy->Wonders().WonderLocations());
   if (temple == nullptr || IsDisabled(temple)) return 0;
   const float ownerBonus = temple->GetFloat("F_OwnerBonus");
   const float penalty = temple->GetFloat("F_NonOwnerPenalty");
@@ -149,27 +175,28 @@ LONG CivTreasury::CalcTempleTerm(const char* name, LONG territory) {
   LONG term = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* other = EmpireAtSlot(slot);
-    if (other == &Civ() || !IsLivingEmpire(other) || !inBand(other->m_Alignment)) continue;
-    term = TruncToLong(static_cast<double>(term) +
-                       static_cast<double>(ownerBonus * static_cast<float>(other->m_TerritoryShare)));
+    if (other == &Civ() || !IsLivingEmpire(other) || !inBand(other->Ethics().m_Alignment)) continue;
+    term = TruncToLong(
+        static_cast<double>(term) +
+        static_cast<double>(ownerBonus * static_cast<float>(other->Statistics().m_TerritoryShare)));
   }
   return term;
 }
 
 LONG CivTreasury::CalcTempleIncome() {
   if (g_pGalaxy == nullptr) return 0;
-  if (g_pGalaxy->m_lTotalPopulation < 1000) g_pGalaxy->CalcTotalPopulation();
-  const LONGLONG people = g_pGalaxy->m_lTotalPopulation / 1000;
+  if (g_pGalaxy->CivTurns().m_lTotalPopulation < 1000) g_pGalaxy->CivTurns().CalcTotalPopulation();
+  const LONGLONG people = g_pGalaxy->CivTurns().m_lTotalPopulation / 1000;
   const LONGLONG share = static_cast<LONGLONG>(Civ().Statistics().m_TerritoryShare) +
                          CalcTempleTerm("TempleofNeutrality", Civ().Statistics().m_TerritoryShare) +
                          CalcTempleTerm("TempleOfRighteousness", Civ().Statistics().m_TerritoryShare) +
                          CalcTempleTerm("TempleOfEvil", Civ().Statistics().m_TerritoryShare);
   LONGLONG tourism = std::max<LONGLONG>(share, 0) * people / 100;
-  if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_SUPER_TOURISM))
+  if (g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_SUPER_TOURISM))
     tourism *= kSuperTourismFactor;
-  else if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_TOURISM))
+  else if (g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_TOURISM))
     tourism *= kTourismFactor;
-  if (g_pGalaxy->IsRZLawActive(kLawTourismDoubled)) tourism *= 2;
+  if (g_pGalaxy->Senate().IsRZLawActive(kLawTourismDoubled)) tourism *= 2;
   return Clamp(tourism);
 }
 
@@ -189,17 +216,19 @@ LONG CivTreasury::CalcLawIncome() {
   if (Civ().TradeRoutes().m_RZMember == 0 || g_pGalaxy == nullptr) return 0;
   const classGalaxy& galaxy = *g_pGalaxy;
   LONGLONG income = 0;
-  if (galaxy.IsRZLawActive(kLawMemberIncome) && galaxy.GetRZLawFlag(kLawMemberIncome, Civ().m_PlayerID) == 1 &&
-      galaxy.GetRZLawExpiryYear(kLawMemberIncome) >= galaxy.m_lYear)
+  if (galaxy.Senate().IsRZLawActive(kLawMemberIncome) &&
+      galaxy.Senate().GetRZLawFlag(kLawMemberIncome, Civ().m_PlayerID) == 1 &&
+      galaxy.Senate().GetRZLawExpiryYear(kLawMemberIncome) >= galaxy.Calendar().m_lYear)
     income += kMemberIncome;
-  if (galaxy.IsRZLawActive(kLawReparations) && galaxy.GetRZLawFlag(kLawReparations, Civ().m_PlayerID) == 0) {
+  if (galaxy.Senate().IsRZLawActive(kLawReparations) &&
+      galaxy.Senate().GetRZLawFlag(kLawReparations, Civ().m_PlayerID) == 0) {
     // The last flagged major empire pays.
     const classCivilization* payer = nullptr;
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-      if (galaxy.GetRZLawFlag(kLawReparations, slot) == 1) payer = EmpireAtSlot(slot);
+      if (galaxy.Senate().GetRZLawFlag(kLawReparations, slot) == 1) payer = EmpireAtSlot(slot);
     if (IsLivingEmpire(payer))
-      income += static_cast<LONGLONG>(galaxy.GetRZLawValue(kLawReparations)) * payer->m_GrossIncome /
-                kReparationsReceived;
+      income += static_cast<LONGLONG>(galaxy.Senate().GetRZLawValue(kLawReparations)) *
+                payer->Treasury().m_GrossIncome / kReparationsReceived;
   }
   income += CalcStarbaseTaxReceived();
   income += CalcPlanetTaxReceived();
@@ -308,11 +337,11 @@ LONG CivTreasury::CalcExpenses() {
 
 LONG CivTreasury::CalcCharges() {
   LONGLONG charges = SumAgreements(Civ().Leases().m_Agreements, false);
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawReparations) &&
-      g_pGalaxy->GetRZLawFlag(kLawReparations, Civ().m_PlayerID) == 1) {
+  if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(kLawReparations) &&
+      g_pGalaxy->Senate().GetRZLawFlag(kLawReparations, Civ().m_PlayerID) == 1) {
     // Unsigned, as the law has always charged (an income is never below 0),
     // and in 64 bits, so a large income cannot wrap the product.
-    const ULONGLONG value = static_cast<DWORD>(g_pGalaxy->GetRZLawValue(kLawReparations));
+    const ULONGLONG value = static_cast<DWORD>(g_pGalaxy->Senate().GetRZLawValue(kLawReparations));
     const ULONGLONG income = static_cast<DWORD>(CalcIncome(0));
     charges += static_cast<LONGLONG>(value * income / kReparationsPaid);
   }
@@ -324,58 +353,62 @@ LONG CivTreasury::CalcCharges() {
 }
 
 LONG CivTreasury::CalcStarbaseTaxPaid() {
-  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawStarbaseTax)) return 0;
+  if (g_pGalaxy == nullptr || !g_pGalaxy->Senate().IsRZLawActive(kLawStarbaseTax)) return 0;
   LONGLONG count = 0;
   ForEachLiveShip([&](const classStarShip& ship) {
     if (ship.GetOwner() != Civ().m_PlayerID || !ship.IsStarbase()) return;
     const LONG zone = ZOCOwnerAt(ship);
     if (zone != -1 && zone != Civ().m_PlayerID) ++count;
   });
-  return Clamp(count * g_pGalaxy->GetRZLawValue(kLawStarbaseTax));
+  return Clamp(count * g_pGalaxy->Senate().GetRZLawValue(kLawStarbaseTax));
 }
 
 LONG CivTreasury::CalcStarbaseTaxReceived() {
-  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawStarbaseTax) || Civ().Statistics().m_NumStarbases < 1) return 0;
+  if (g_pGalaxy == nullptr || !g_pGalaxy->Senate().IsRZLawActive(kLawStarbaseTax) ||
+      Civ().Statistics().m_NumStarbases < 1)
+    return 0;
   LONGLONG count = 0;
   ForEachLiveShip([&](const classStarShip& ship) {
     if (ship.GetOwner() != Civ().m_PlayerID && ship.IsStarbase() && ZOCOwnerAt(ship) == Civ().m_PlayerID) ++count;
   });
-  return Clamp(count * g_pGalaxy->GetRZLawValue(kLawStarbaseTax));
+  return Clamp(count * g_pGalaxy->Senate().GetRZLawValue(kLawStarbaseTax));
 }
 
 LONG CivTreasury::CalcWarTax() {
-  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawWarTax) || Civ().TradeRoutes().m_RZMember == 0) return 0;
+  if (g_pGalaxy == nullptr || !g_pGalaxy->Senate().IsRZLawActive(kLawWarTax) ||
+      Civ().TradeRoutes().m_RZMember == 0)
+    return 0;
   LONGLONG wars = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* other = EmpireAtSlot(slot);
     if (other != &Civ() && IsLivingEmpire(other) && Civ().Relations().GetRelation(static_cast<ULONG>(slot)) == RELATION_WAR)
       ++wars;
   }
-  return Clamp(wars * g_pGalaxy->GetRZLawValue(kLawWarTax));
+  return Clamp(wars * g_pGalaxy->Senate().GetRZLawValue(kLawWarTax));
 }
 
 LONG CivTreasury::CalcPlanetTax(LONG toward) {
-  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawPlanetTax)) return 0;
+  if (g_pGalaxy == nullptr || !g_pGalaxy->Senate().IsRZLawActive(kLawPlanetTax)) return 0;
   const classCivilization* member = toward == -1 ? &Civ() : EmpireAtSlot(toward);
-  if (!IsLivingEmpire(member) || member->m_RZMember == 0) return 0;
+  if (!IsLivingEmpire(member) || member->TradeRoutes().m_RZMember == 0) return 0;
   LONGLONG count = 0;
-  const LONG planets = g_pGalaxy->GetPlanetCount();
+  const LONG planets = g_pGalaxy->Objects().GetPlanetCount();
   for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
-    const classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    const classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != Civ().m_PlayerID) continue;
     const LONG zone = ZOCOwnerAt(*planet);
     if (zone == -1 || zone == planet->GetOwner()) continue;
     if (toward != -1 && zone != toward) continue;
     ++count;
   }
-  return Clamp(count * g_pGalaxy->GetRZLawValue(kLawPlanetTax));
+  return Clamp(count * g_pGalaxy->Senate().GetRZLawValue(kLawPlanetTax));
 }
 
 LONG CivTreasury::CalcPlanetTaxReceived() {
   LONGLONG sum = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* other = EmpireAtSlot(slot);
-    if (other != &Civ() && IsLivingEmpire(other)) sum += other->CalcPlanetTax(Civ().m_PlayerID);
+    if (other != &Civ() && IsLivingEmpire(other)) sum += other->Treasury().CalcPlanetTax(Civ().m_PlayerID);
   }
   return Clamp(sum);
 }
@@ -456,32 +489,32 @@ void CivTreasury::ProcessTurnMoney() {
   const LONGLONG net = static_cast<LONGLONG>(CalcIncome(0)) - CalcExpenses();
   RunEspionageMoney();
   AddTreasury(net);
-  if (g_pGalaxy->GetAverageAIIntelligence() < kEasyIntelligence && m_Treasury < EASY_DEBT_FLOOR)
+  if (g_pGalaxy->Ratings().GetAverageAIIntelligence() < kEasyIntelligence && m_Treasury < EASY_DEBT_FLOOR)
     m_Treasury = EASY_DEBT_FLOOR;
 
   if (Civ().m_PlayerID >= 0 && static_cast<ULONG>(Civ().m_PlayerID) == g_ulLocalPlayerID) {
-    LONG& firstDebt = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT];
+    LONG& firstDebt = g_pGalaxy->Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT];
     if (firstDebt == 0 && m_Treasury <= FIRST_DEBT_TREASURY) {
-      g_pGalaxy->QueueMessagePopup(Civ().Identity().GetRobotImage(false), TableText("EventScreen", "FirstDebt"), nullptr, -1,
-                                   -1, 0);
+      g_pGalaxy->Messages().QueueMessagePopup(Civ().Identity().GetRobotImage(false),
+                                              TableText("EventScreen", "FirstDebt"), nullptr, -1, -1, 0);
       firstDebt = 1;
     }
-    LONG& angryDebt = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT];
+    LONG& angryDebt = g_pGalaxy->Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT];
     if (angryDebt == 0 && m_DebtTurns >= DEEP_DEBT_TURNS) {
-      g_pGalaxy->QueueMessagePopup(Civ().Identity().GetRobotImage(false), TableText("EventScreen", "FirstAngryDebt"), nullptr,
-                                   -1, -1, 0);
+      g_pGalaxy->Messages().QueueMessagePopup(Civ().Identity().GetRobotImage(false),
+                                              TableText("EventScreen", "FirstAngryDebt"), nullptr, -1, -1, 0);
       angryDebt = 1;
     }
   }
 
   // Running averages, kept in 16 bits for the summary.
-  const bool firstTurn = g_pGalaxy->GetTurnNumber() == 1;
+  const bool firstTurn = g_pGalaxy->Calendar().GetTurnNumber() == 1;
   if (firstTurn) m_AvgNetIncome = ClampToShort(net);
   m_AvgNetIncome = ClampToShort((static_cast<LONGLONG>(m_AvgNetIncome) + net) / 2);
   if (net > m_BestNetIncome) {
     m_BestNetIncome = Clamp(net);
-    m_BestNetIncomeYear = ClampToShort(g_pGalaxy->m_lYear);
-    const char* month = g_pGalaxy->GetMonthName(0);
+    m_BestNetIncomeYear = ClampToShort(g_pGalaxy->Calendar().m_lYear);
+    const char* month = g_pGalaxy->Calendar().GetMonthName(0);
     m_BestNetIncomeMonth = month != nullptr ? month : "";
   }
   if (firstTurn) m_AvgTaxRate = ClampToShort(m_TaxRate);

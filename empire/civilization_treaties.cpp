@@ -1,9 +1,9 @@
 // An empire's treaty list: the references it holds and their per-turn
 // upkeep.
-#include "empire/civilization.h"
+#include "empire/civilization_treaties.h"
+
 #include "empire/empire_walks.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 LONG CivTreaties::AddTreaty(ITreaty* treaty) {

@@ -1,9 +1,13 @@
 // The empire's own steps of the start of a turn: leases and running
 // payments, the automatic orders of the local player's ships and the debt
 // counter. The galaxy runs them in its turn order (EndTurnForCivs).
+#include "empire/civilization_turn.h"
+
 #include "data/empire_records.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
 
@@ -40,13 +44,13 @@ void CivTurnUpkeep::UpdatePayments() {
   Civ().Treasury().m_AgreementTotal = AgeLeaseList(Civ().Leases().m_Agreements, [](const classLease& payment) {
     const classCivilization* other =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(payment.m_Partner)) : nullptr;
-    return other != nullptr && other->m_Eliminated != 0;
+    return other != nullptr && other->Identity().m_Eliminated != 0;
   });
 }
 
 void CivTurnUpkeep::RenewAutomaticOrders() {
   if (g_pGalaxy == nullptr) return;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;) {
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;) {
     // The next one first: renewing an order may not unlink the ship, but it
     // may reach further down the list.
     auto* next = static_cast<classStarShip*>(ship->GetNext());

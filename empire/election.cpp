@@ -7,9 +7,11 @@
 #include "core/membuffer.h"
 #include "data/political_party.h"
 #include "data/record_io.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
 #include "empire/empire_texts.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -18,7 +20,7 @@ namespace {
 constexpr DWORD kTableBytes = sizeof(LONG) * NUM_ABILITIES;
 
 const classPoliticalPartyType* Party(LONG id) {
-  return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->FindPoliticalPartyById(id) : nullptr;
+  return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->Registries().FindPoliticalPartyById(id) : nullptr;
 }
 
 LONG Rand(LONG modulus) {
@@ -105,13 +107,13 @@ LONG CalcWarSupport(LONG slot, LONG target) {
   const classCivilization* civ = empire_texts::CivAt(slot);
   const classCivilization* other = empire_texts::CivAt(target);
   if (civ == nullptr || other == nullptr) return Rand(80) + 10;
-  const LONG relation = static_cast<LONG>(civ->GetRelation(static_cast<ULONG>(target)));
+  const LONG relation = static_cast<LONG>(civ->Relations().GetRelation(static_cast<ULONG>(target)));
   LONGLONG support = relation < 5 ? 58 - relation : 50 - relation;
-  const LONGLONG own = civ->m_MilitaryMight;
-  const LONGLONG theirs = other->m_MilitaryMight;
-  if (civ->m_Alignment < 35) {
+  const LONGLONG own = civ->Statistics().m_MilitaryMight;
+  const LONGLONG theirs = other->Statistics().m_MilitaryMight;
+  if (civ->Ethics().m_Alignment < 35) {
     if (own - theirs > 20) support += 10;
-  } else if (civ->m_Alignment > 65) {
+  } else if (civ->Ethics().m_Alignment > 65) {
     if (own - theirs > 20) support -= 10;
   } else if (own - theirs > 20) {
     support += (own - theirs) / 3;

@@ -8,8 +8,8 @@
 
 #include "core/string_table.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_topics.h"
+#include "galaxy/galaxy_topics.h"
 
 namespace empire_texts {
 

@@ -7,8 +7,8 @@
 // the AI worker under the game-state lock).
 #pragma once
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/colony.h"
 #include "objects/starship.h"
 
@@ -29,9 +29,9 @@ inline classCivilization* CivAt(LONG slot) {
 template <typename Fn>
 void ForEachOwnColony(LONG owner, Fn fn) {
   if (g_pGalaxy == nullptr) return;
-  const LONG end = g_pGalaxy->GetColonyEnd();
+  const LONG end = g_pGalaxy->Objects().GetColonyEnd();
   for (LONG i = 0; i < end; ++i) {
-    classColony* colony = g_pGalaxy->GetColony(i);
+    classColony* colony = g_pGalaxy->Objects().GetColony(i);
     if (colony != nullptr && colony->GetOwner() == owner) fn(i, *colony);
   }
 }
@@ -40,7 +40,7 @@ void ForEachOwnColony(LONG owner, Fn fn) {
 template <typename Fn>
 void ForEachLiveShip(Fn fn) {
   if (g_pGalaxy == nullptr) return;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (!ship->IsRemoved()) fn(*ship);
 }
@@ -52,7 +52,7 @@ void ForEachLivingMajor(Fn fn) {
   if (g_pGalaxy == nullptr) return;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ != nullptr && civ->m_Eliminated == 0) fn(*civ);
+    if (civ != nullptr && civ->Identity().m_Eliminated == 0) fn(*civ);
   }
 }
 
@@ -63,7 +63,8 @@ void ForEachShareEmpire(Fn fn) {
   if (g_pGalaxy == nullptr) return;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ != nullptr && civ->m_Eliminated == 0 && civ->m_CivType != CIV_TYPE_SPECIAL) fn(*civ);
+    if (civ != nullptr && civ->Identity().m_Eliminated == 0 && civ->Identity().m_CivType != CIV_TYPE_SPECIAL)
+      fn(*civ);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/debug_log.h"
 #include "core/random.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_topics.h"
 #include "platform/crt_rand.h"
 #include "platform/format.h"
 #include "platform/text.h"

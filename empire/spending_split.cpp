@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
-#include "empire/civilization.h"
+#include "empire/civilization_treasury.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -68,8 +68,9 @@ SpendingSplit SplitSpending(const LONG (&positions)[SHARE_COUNT], const LONG (&s
 
 SpendingSplit ApplySpendingSliders(classCivilization& civ, const LONG (&positions)[SHARE_COUNT],
                                    const bool (&locked)[SHARE_COUNT], int moved) {
-  const LONG stored[SHARE_COUNT] = {civ.m_SpendingShare[0], civ.m_SpendingShare[1], civ.m_SpendingShare[2]};
+  const LONG stored[SHARE_COUNT] = {civ.Treasury().m_SpendingShare[0], civ.Treasury().m_SpendingShare[1],
+                                    civ.Treasury().m_SpendingShare[2]};
   const SpendingSplit split = SplitSpending(positions, stored, locked, moved);
-  for (int i = 0; i < SHARE_COUNT; ++i) civ.m_SpendingShare[i] = split.shares[i];
+  for (int i = 0; i < SHARE_COUNT; ++i) civ.Treasury().m_SpendingShare[i] = split.shares[i];
   return split;
 }

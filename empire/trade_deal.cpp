@@ -3,8 +3,8 @@
 #include "empire/trade_deal.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -17,20 +17,42 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_defeat.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/empire_walks.h"
 #include "empire/power_rating.h"
 #include "empire/treaty.h"
-#include "ports/ui_port.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/asteroid_field.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
-#include "objects/asteroid_field.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "platform/format.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
 // The rules' helpers live in a named namespace of their own: the game model
@@ -60,7 +82,7 @@ classCivilization* CivAt(LONG slot) {
              : nullptr;
 }
 
-bool Living(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
+bool Living(const classCivilization* civ) { return civ != nullptr && civ->Identity().m_Eliminated == 0; }
 
 Value Sat(Value v) { return std::min(v, TRADE_VALUE_MAX); }
 Value Add(Value a, Value b) { return Sat(Sat(a) + Sat(b)); }
@@ -85,22 +107,22 @@ Value NonNegative(LONGLONG v) { return v < 0 ? 0 : Sat(static_cast<Value>(v)); }
 // A stored real used as a factor: NaN reads as neutral 1.0.
 double Factor(float f) { return std::isnan(f) ? 1.0 : static_cast<double>(f); }
 
-Value Might(const classCivilization* civ) { return static_cast<DWORD>(civ->m_MilitaryMight); }
-Value EnemyMight(const classCivilization* civ) { return static_cast<DWORD>(civ->m_EnemyMight); }
-LONG Intel(const classCivilization* civ) { return civ->m_IntelligenceRating; }
+Value Might(const classCivilization* civ) { return static_cast<DWORD>(civ->Statistics().m_MilitaryMight); }
+Value EnemyMight(const classCivilization* civ) { return static_cast<DWORD>(civ->AI().m_EnemyMight); }
+LONG Intel(const classCivilization* civ) { return civ->Race().m_IntelligenceRating; }
 LONG Power(const classCivilization* civ) { return GetCivPowerRating(*civ); }
 DWORD Rel(const classCivilization* a, const classCivilization* b) {
-  return a->GetRelation(static_cast<ULONG>(b->m_PlayerID));
+  return a->Relations().GetRelation(static_cast<ULONG>(b->m_PlayerID));
 }
 LONG Stamp(const classCivilization* a, const classCivilization* b) {
-  return a->m_WarDeclaredTurn[b->m_PlayerID];
+  return a->Relations().m_WarDeclaredTurn[b->m_PlayerID];
 }
 float Viewpoint(const classCivilization* a, const classCivilization* b) {
-  return a->m_Grievance[b->m_PlayerID];
+  return a->AI().m_Grievance[b->m_PlayerID];
 }
 // How many wars the empire started that ended an empire.
-LONG Aggressor(const classCivilization* civ) { return civ->m_CivsDestroyed; }
-LONG Turn() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0; }
+LONG Aggressor(const classCivilization* civ) { return civ->Statistics().m_CivsDestroyed; }
+LONG Turn() { return g_pGalaxy != nullptr ? g_pGalaxy->Calendar().GetTurnNumber() : 0; }
 
 // Turns since the last war of the pair began or ended; a stamp later than
 // the turn (a damaged record) counts as this turn, so no divisor is 0.
@@ -109,23 +131,23 @@ Value TurnsSince(const classCivilization* a, const classCivilization* b) {
   return d < 0 ? 0 : static_cast<Value>(d);
 }
 
-classTech* TechAt(LONG id) { return g_pGalaxy != nullptr ? g_pGalaxy->GetTech(id) : nullptr; }
+classTech* TechAt(LONG id) { return g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTech(id) : nullptr; }
 Value TechCost(const classTech* tech) { return NonNegative(tech->GetResearchCost()); }
 
 classPlanet* PlanetOf(LONG id, LONG owner) {
-  classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanet(id) : nullptr;
+  classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetPlanet(id) : nullptr;
   return planet != nullptr && planet->GetOwner() == owner ? planet : nullptr;
 }
 
 classStarShip* ShipOf(LONG id, LONG owner) {
-  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
+  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(id) : nullptr;
   return ship != nullptr && !ship->IsRemoved() && ship->GetOwner() == owner ? ship : nullptr;
 }
 
 // The improvement's factor when the empire owns the finished exhibition on
 // a planet; a factor that is no number counts as none.
 bool ExhibitionFactor(const classCivilization* civ, double& w) {
-  IPlanetImprovement* wonder = civ->GetOwnedWonder(kExhibitionWonder);
+  IPlanetImprovement* wonder = civ->Improvements().GetOwnedWonder(kExhibitionWonder);
   if (wonder == nullptr || wonder->GetSurface() == nullptr || !wonder->IsCompleted()) return false;
   const double factor = wonder->GetFloat(kAbilityFactor);
   w = std::isfinite(factor) ? factor : 0.0;
@@ -135,18 +157,19 @@ bool ExhibitionFactor(const classCivilization* civ, double& w) {
 // Whether the empire may use a technology, without the promotion of
 // research points that HasTech makes (nothing here may change the game).
 bool AllowedFor(classCivilization* civ, const classTech& tech) {
-  if (tech.m_Alignment == TECH_ALIGN_NONE && tech.m_Researchable == 0) return civ->KnowsTech(tech.m_Id);
-  return civ->IsTechAllowed(tech.m_Id);
+  if (tech.m_Alignment == TECH_ALIGN_NONE && tech.m_Researchable == 0)
+    return civ->Research().KnowsTech(tech.m_Id);
+  return civ->Research().IsTechAllowed(tech.m_Id);
 }
 
 bool KnowsTechNamed(const classCivilization* civ, const char* name) {
-  const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->FindTechId(name) : -1;
-  return id >= 0 && civ->KnowsTech(id);
+  const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->Techs().FindTechId(name) : -1;
+  return id >= 0 && civ->Research().KnowsTech(id);
 }
 
 bool IsStarbaseRow(const TradeItem& row, classStarShip*& ship) {
   if (row.kind != TRADE_ITEM_SHIP || g_pGalaxy == nullptr) return false;
-  ship = g_pGalaxy->FindShipById(row.id);
+  ship = g_pGalaxy->Objects().FindShipById(row.id);
   return ship != nullptr && !ship->IsRemoved() && ship->IsStarbase();
 }
 
@@ -159,7 +182,7 @@ struct Totals {
 };
 
 LONG ValuePartnerOffer(TradeDeal& deal, classCivilization* H, classCivilization* P, Totals& t) {
-  const LONG sa = H->GetSuperAbility();
+  const LONG sa = H->Abilities().GetSuperAbility();
   LONG planetsSoFar = 0;
   for (const TradeItem& row : deal.partnerOffer) {
     switch (row.kind) {
@@ -232,13 +255,14 @@ LONG ValuePartnerOffer(TradeDeal& deal, classCivilization* H, classCivilization*
             v = Real(std::pow(std::max(300.0 - static_cast<double>(odds), 4.0), 0.8));
           }
           t.cost = Add(t.cost,
-                       Real(static_cast<double>(P->GetStrengthRatio(H)) * static_cast<double>(v) + 2000.0));
+                       Real(static_cast<double>(P->Relations().GetStrengthRatio(H)) * static_cast<double>(v) +
+                            2000.0));
         } else if (item == TRADE_TREATY_MAKE_PEACE) {
           const LONG slot = TreatyKeySlot(row.key);
           const classCivilization* T = CivAt(slot);
           if (!Living(T)) break;
-          const Value shareT = T->GetMilitaryShare();
-          const Value shareP = P->GetMilitaryShare();
+          const Value shareT = T->Statistics().GetMilitaryShare();
+          const Value shareP = P->Statistics().GetMilitaryShare();
           if (shareT > shareP) {
             // It will not make peace with a stronger empire: the partner
             // says so at once (its reply is the conversation's).
@@ -260,12 +284,12 @@ LONG ValuePartnerOffer(TradeDeal& deal, classCivilization* H, classCivilization*
         classPlanet* planet = PlanetOf(row.id, P->m_PlayerID);
         if (planet == nullptr) break;
         ++planetsSoFar;
-        if (planetsSoFar >= P->m_ColonyCount / 2) t.cost = Add(t.cost, 5000000);
+        if (planetsSoFar >= P->Planets().m_ColonyCount / 2) t.cost = Add(t.cost, 5000000);
         const double pop = static_cast<double>(std::max<LONG>(planet->GetPopulation(), 0));
         Value v = Real(2.0 * std::pow(pop + 1000.0, 1.01) + 1000.0);
-        if (P->m_CivType != CIV_TYPE_MAJOR) v = Sat(50 * v);
-        const classPlanet* capital = P->m_CapitalPlanet;
-        const LONG across = g_pGalaxy->GetSectorsAcross();
+        if (P->Identity().m_CivType != CIV_TYPE_MAJOR) v = Sat(50 * v);
+        const classPlanet* capital = P->Planets().m_CapitalPlanet;
+        const LONG across = g_pGalaxy->Settings().GetSectorsAcross();
         if (capital != nullptr && capital->GetOwner() == P->m_PlayerID && pop > 3000.0 &&
             capital->TileDistanceToObject(planet, TILE_METRIC_MAX) < 15 * across / 2) {
           v = Real(static_cast<double>(v) + 2.0 * planetsSoFar * std::pow(pop + 1000.0, 1.3));
@@ -282,14 +306,14 @@ LONG ValuePartnerOffer(TradeDeal& deal, classCivilization* H, classCivilization*
       }
       case TRADE_ITEM_TECH: {
         classTech* tech = TechAt(row.id);
-        if (tech == nullptr || !P->KnowsTech(row.id)) break;
+        if (tech == nullptr || !P->Research().KnowsTech(row.id)) break;
         const LONG level = tech->m_AIValue;
         Value v = ValueOfTech(deal, row.id, H->m_PlayerID);
         if (v != 0) v = Real(std::sqrt(static_cast<double>(level) + 1.0) * static_cast<double>(Add(v, 55)));
         const Value cost = TechCost(tech);
         const bool weapons = tech->m_Category == "Weapons";
         const DWORD rel = Rel(P, H);
-        if (weapons && g_pGalaxy->GetLeadingCiv() == H->m_PlayerID &&
+        if (weapons && g_pGalaxy->Ratings().GetLeadingCiv() == H->m_PlayerID &&
             rel < classCivilization::RELATION_ALLIED && cost > 500 && sa != 0)
           return deal.playerOffer.empty() ? TRADE_VERDICT_WEAPON_NO_OFFER : TRADE_VERDICT_WEAPON_WITH_OFFER;
         if (weapons && cost > 500 && rel < classCivilization::RELATION_BEST_PEACE) v = Sat(5 * v);
@@ -343,7 +367,7 @@ LONG ValuePartnerOffer(TradeDeal& deal, classCivilization* H, classCivilization*
 }
 
 void ValuePlayerOffer(TradeDeal& deal, classCivilization* H, classCivilization* P, Totals& t) {
-  const LONG sa = H->GetSuperAbility();
+  const LONG sa = H->Abilities().GetSuperAbility();
   const bool atWar = Rel(P, H) == classCivilization::RELATION_WAR;
   for (const TradeItem& row : deal.playerOffer) {
     switch (row.kind) {
@@ -409,7 +433,7 @@ void ValuePlayerOffer(TradeDeal& deal, classCivilization* H, classCivilization* 
         } else if (v > 20000) {
           v = 20000;
         }
-        const DWORD distance = g_pGalaxy->GetDistanceToNearestPlanetOfCiv(
+        const DWORD distance = g_pGalaxy->Map().GetDistanceToNearestPlanetOfCiv(
             static_cast<ULONG>(P->m_PlayerID), planet->GetTileX(), planet->GetTileY(), TILE_METRIC_MAX);
         if (distance > 15) v /= 2;
         if (distance > 35) v /= 2;
@@ -419,7 +443,7 @@ void ValuePlayerOffer(TradeDeal& deal, classCivilization* H, classCivilization* 
       }
       case TRADE_ITEM_TECH: {
         classTech* tech = TechAt(row.id);
-        if (tech == nullptr || !H->KnowsTech(row.id)) break;
+        if (tech == nullptr || !H->Research().KnowsTech(row.id)) break;
         const LONG level = tech->m_AIValue;
         Value v = ValueOfTech(deal, row.id, P->m_PlayerID);
         if (v != 0)
@@ -512,10 +536,10 @@ TradeOfferVerdict EvaluateOfferImpl(TradeDeal& deal, LONGLONG* difference, DWORD
   Value G = t.gain;
   Value C = t.cost;
   if (war) G = Add(G, deal.warBonus);
-  double f = static_cast<double>(H->GetStrengthRatio(P));
+  double f = static_cast<double>(H->Relations().GetStrengthRatio(P));
   if (Intel(P) > 80) f -= 0.2;
   if (Might(H) > Might(P)) f += 0.1;
-  if (P->m_CivType != CIV_TYPE_MAJOR) f += 0.25;
+  if (P->Identity().m_CivType != CIV_TYPE_MAJOR) f += 0.25;
   if (!(f >= 0.75)) f = 0.75;  // NaN too
   const double u = std::min(std::pow(f, 0.35), 1.08);
   G = Pow(G, u);
@@ -539,8 +563,8 @@ TradeOfferVerdict EvaluateOfferImpl(TradeDeal& deal, LONGLONG* difference, DWORD
     return TRADE_VERDICT_ACCEPTED;
   }
   if (deal.state == TRADE_STATE_DEMAND) {
-    const Value shareP = P->GetMilitaryShare();
-    const Value shareH = H->GetMilitaryShare();
+    const Value shareP = P->Statistics().GetMilitaryShare();
+    const Value shareH = H->Statistics().GetMilitaryShare();
     if (2 * shareP <= shareH) {
       const Value M = Add(G, 10 * (shareH - shareP));
       const Value S = Add(Pow(C, viewpoint), C);
@@ -566,12 +590,12 @@ DWORD ValueOfMoneyImpl(TradeDeal& deal, LONG amount, LONG giver) {
   Value v = NonNegative(amount);
   if (giver == deal.localSlot) {
     if (Rel(H, P) == classCivilization::RELATION_WAR) v = Mul(v, 0.75);
-    const LONG treasury = H->GetTreasury();
+    const LONG treasury = H->Treasury().GetTreasury();
     if (treasury > 5000) v = Mul(v, 0.8);
     if (treasury > 15000) v = Mul(v, 0.6);
     return static_cast<DWORD>(v);
   }
-  const double T = static_cast<double>(P->GetTreasury());
+  const double T = static_cast<double>(P->Treasury().GetTreasury());
   const LONG i = Intel(P);
   Value w = Sat(2 * v);
   const auto wd = [&w] { return static_cast<double>(w); };
@@ -583,7 +607,7 @@ DWORD ValueOfMoneyImpl(TradeDeal& deal, LONG amount, LONG giver) {
   if (wd() > 3.0 * T) w = Pow(w, 1.2);
   if (w > 2000 && i > 60) w = Pow(w, 1.1);
   // The partner's per-turn dues as its last reckoning stored them.
-  const LONGLONG dues = std::llabs(static_cast<LONGLONG>(P->m_ChargesNegated));
+  const LONGLONG dues = std::llabs(static_cast<LONGLONG>(P->Treasury().m_ChargesNegated));
   if (dues > 50) w = Pow(w, 1.1);
   if (dues > 150) {
     deal.subjects.concern = "NewConcern_1";
@@ -614,11 +638,11 @@ DWORD ValueOfTechImpl(TradeDeal& deal, LONG techId, LONG receiver) {
   // category, bounded by the table so that looping data ends.
   Value sum = TechCost(tech);
   const classTech* level = tech;
-  for (LONG steps = g_pGalaxy->GetTechCount(); steps > 0; --steps) {
+  for (LONG steps = g_pGalaxy->Techs().GetTechCount(); steps > 0; --steps) {
     if (level->GetRequirementCount() == 0) break;
     const classTech* lower = TechAt(level->m_Requirements[0]);
     if (lower == nullptr || lower == tech || lower->m_Category != category) break;
-    if (!R->KnowsTech(lower->m_Id)) sum = Add(sum, TechCost(lower));
+    if (!R->Research().KnowsTech(lower->m_Id)) sum = Add(sum, TechCost(lower));
     level = lower;
   }
   return static_cast<DWORD>(sum);
@@ -630,14 +654,14 @@ void ChooseTechSwapImpl(const TradeDeal& deal, LONG& partnerTech, LONG& playerTe
   const classCivilization* H = CivAt(deal.localSlot);
   const classCivilization* P = CivAt(deal.partnerSlot);
   if (H == nullptr || P == nullptr || g_pGalaxy == nullptr) return;
-  const LONG count = g_pGalaxy->GetTechCount();
+  const LONG count = g_pGalaxy->Techs().GetTechCount();
   for (LONG i = 0; i < count && playerTech < 0; ++i)
-    if (TechAt(i) != nullptr && !P->KnowsTech(i) && H->KnowsTech(i)) playerTech = i;
+    if (TechAt(i) != nullptr && !P->Research().KnowsTech(i) && H->Research().KnowsTech(i)) playerTech = i;
   if (playerTech < 0) return;
   const Value costB = TechCost(TechAt(playerTech));
   for (int pass = 1; pass <= 101; ++pass) {
     for (LONG i = 0; i < count; ++i) {
-      if (TechAt(i) == nullptr || !P->KnowsTech(i) || H->KnowsTech(i)) continue;
+      if (TechAt(i) == nullptr || !P->Research().KnowsTech(i) || H->Research().KnowsTech(i)) continue;
       if (pass <= 10 && crt_rand() % 20 != 0) continue;
       partnerTech = i;
       break;
@@ -686,7 +710,7 @@ std::vector<TradeListItem> FillAvailableListImpl(const TradeDeal& deal, TradeIte
   switch (kind) {
     case TRADE_ITEM_MONEY: {
       std::string text;
-      const LONG shown = std::clamp<LONG>(O->GetTreasury(), 0, kMaxMoneyShown);
+      const LONG shown = std::clamp<LONG>(O->Treasury().GetTreasury(), 0, kMaxMoneyShown);
       FormatTableText(text, Text("TradeWnd", "Money"), "%ld", static_cast<long>(shown));
       list.push_back({TRADE_MONEY_ID, text});
       FormatTableText(text, Text("TradeWnd", "Influence"), "%ld", 1L);
@@ -695,8 +719,8 @@ std::vector<TradeListItem> FillAvailableListImpl(const TradeDeal& deal, TradeIte
     }
     case TRADE_ITEM_GOODS:
       for (int i = 0; i < classCivilization::NUM_TRADE_GOOD_SLOTS; ++i) {
-        const classTradeGoodSlot* own = O->GetTradeGoodSlot(i);
-        const classTradeGoodSlot* theirs = X->GetTradeGoodSlot(i);
+        const classTradeGoodSlot* own = O->Improvements().GetTradeGoodSlot(i);
+        const classTradeGoodSlot* theirs = X->Improvements().GetTradeGoodSlot(i);
         if (own == nullptr || theirs == nullptr) continue;
         // Goods received in a trade are never offered again.
         if (own->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] == classTradeGoodSlot::TRADE_GOOD_ACTIVE &&
@@ -715,7 +739,8 @@ std::vector<TradeListItem> FillAvailableListImpl(const TradeDeal& deal, TradeIte
            relXO == classCivilization::RELATION_BEST_PEACE) &&
           KnowsTechNamed(O, kAlliancesTech) && KnowsTechNamed(X, kAlliancesTech))
         add(TRADE_TREATY_ALLIANCE);
-      if (!local || O->GetRulingPartySupport() >= kRulingSupportForAttack) add(TRADE_TREATY_ATTACK);
+      if (!local || O->Elections().GetRulingPartySupport() >= kRulingSupportForAttack)
+        add(TRADE_TREATY_ATTACK);
       add(local ? TRADE_TREATY_SURRENDER : TRADE_TREATY_MAKE_PEACE);
       if (!IsBaseEdition())
         for (LONG k = 0; k <= kMaxTreatyObject; ++k)
@@ -723,24 +748,26 @@ std::vector<TradeListItem> FillAvailableListImpl(const TradeDeal& deal, TradeIte
       break;
     }
     case TRADE_ITEM_PLANET:
-      for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-        classPlanet* planet = g_pGalaxy->GetPlanet(i);
+      for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+        classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
         if (planet != nullptr && planet->GetOwner() == owner) sorted(i, planet->GetName());
       }
       break;
     case TRADE_ITEM_TECH: {
-      if (g_pGalaxy->GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING) != 0) break;
-      const LONG victory = g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY);
-      for (LONG i = 0; i < g_pGalaxy->GetTechCount(); ++i) {
+      if (g_pGalaxy->Settings().GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING) != 0) break;
+      const LONG victory = g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY);
+      for (LONG i = 0; i < g_pGalaxy->Techs().GetTechCount(); ++i) {
         classTech* tech = TechAt(i);
         if (tech == nullptr || i == victory || tech->m_CanBeTraded == 0) continue;
-        if (O->KnowsTech(i) && !X->KnowsTech(i) && AllowedFor(X, *tech)) sorted(i, tech->m_DisplayName);
+        if (O->Research().KnowsTech(i) && !X->Research().KnowsTech(i) && AllowedFor(X, *tech))
+          sorted(i, tech->m_DisplayName);
       }
       break;
     }
     case TRADE_ITEM_SHIP: {
       const classCivilization* L = CivAt(deal.localSlot);
-      if (O->m_CivType != CIV_TYPE_MAJOR || L == nullptr || Rel(O, L) == classCivilization::RELATION_WAR)
+      if (O->Identity().m_CivType != CIV_TYPE_MAJOR || L == nullptr ||
+          Rel(O, L) == classCivilization::RELATION_WAR)
         break;
       empire_walks::ForEachLiveShip([&](classStarShip& ship) {
         if (ship.GetOwner() != owner || ship.IsOnTradeRoute() || ship.IsFleet() || ship.IsInFleet() ||
@@ -774,7 +801,7 @@ bool StarbaseRuleAllowsAddImpl(const TradeDeal& deal, const classStarShip& starb
   const classCivilization* R = CivAt(receiver);
   if (R == nullptr) return false;
   const LONG sector = starbase.GetSectorKey();
-  return R->CountStarbasesInSector(sector) + CountStarbaseTransfers(deal, sector, receiver) <=
+  return R->Planets().CountStarbasesInSector(sector) + CountStarbaseTransfers(deal, sector, receiver) <=
          TRADE_MAX_STARBASES_PER_SECTOR - 1;
 }
 
@@ -786,9 +813,9 @@ bool StarbaseRuleAllowsRemoveImpl(const TradeDeal& deal, const classStarShip& st
   const LONG sector = starbase.GetSectorKey();
   const LONG o = giver == deal.localSlot ? 1 : 0;
   const LONG player =
-      H->CountStarbasesInSector(sector) + CountStarbaseTransfers(deal, sector, deal.localSlot);
+      H->Planets().CountStarbasesInSector(sector) + CountStarbaseTransfers(deal, sector, deal.localSlot);
   const LONG partner =
-      P->CountStarbasesInSector(sector) + CountStarbaseTransfers(deal, sector, deal.partnerSlot);
+      P->Planets().CountStarbasesInSector(sector) + CountStarbaseTransfers(deal, sector, deal.partnerSlot);
   return player + 2 * o - 1 <= TRADE_MAX_STARBASES_PER_SECTOR &&
          (o == 1 ? partner - 1 : partner + 1) <= TRADE_MAX_STARBASES_PER_SECTOR;
 }
@@ -913,19 +940,20 @@ LONG AddClamped(LONG value, LONGLONG amount) {
 
 void MoveAmount(const TradeItem& row, classCivilization* giver, classCivilization* receiver) {
   if (row.id == TRADE_MONEY_ID) {
-    receiver->AddTreasury(row.amount);
-    giver->AddTreasury(-static_cast<LONGLONG>(row.amount));
+    receiver->Treasury().AddTreasury(row.amount);
+    giver->Treasury().AddTreasury(-static_cast<LONGLONG>(row.amount));
   } else if (row.id == TRADE_INFLUENCE_ID) {
-    receiver->m_InfluenceTotal = AddClamped(receiver->m_InfluenceTotal, row.amount);
-    giver->m_InfluenceTotal = AddClamped(giver->m_InfluenceTotal, -static_cast<LONGLONG>(row.amount));
+    receiver->Influence().m_InfluenceTotal = AddClamped(receiver->Influence().m_InfluenceTotal, row.amount);
+    giver->Influence().m_InfluenceTotal =
+        AddClamped(giver->Influence().m_InfluenceTotal, -static_cast<LONGLONG>(row.amount));
   }
 }
 
 // The receiver owns the good from now on; the giver stays its source, so
 // the receiver can never offer it back.
 void MoveGood(const TradeItem& row, classCivilization* giver, classCivilization* receiver, TradeExecution& out) {
-  const classTradeGoodSlot* from = giver->GetTradeGoodSlot(static_cast<int>(row.id));
-  classTradeGoodSlot* to = receiver->GetTradeGoodSlot(static_cast<int>(row.id));
+  const classTradeGoodSlot* from = giver->Improvements().GetTradeGoodSlot(static_cast<int>(row.id));
+  classTradeGoodSlot* to = receiver->Improvements().GetTradeGoodSlot(static_cast<int>(row.id));
   if (from == nullptr || to == nullptr ||
       from->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] != classTradeGoodSlot::TRADE_GOOD_ACTIVE) {
     SkipRow("trade good", row.id, giver, out);
@@ -942,9 +970,9 @@ void MoveGood(const TradeItem& row, classCivilization* giver, classCivilization*
 // giver thinks the better of it (its viewpoint factor rises).
 void MakePeaceWith(classCivilization* giver, classCivilization* other, bool weighTheWar) {
   const bool otherStarted = Stamp(giver, other) < 0;
-  giver->MakePeace(static_cast<ULONG>(other->m_PlayerID));
+  giver->Relations().MakePeace(static_cast<ULONG>(other->m_PlayerID));
   if (weighTheWar && otherStarted)
-    giver->SetGrievance(static_cast<ULONG>(other->m_PlayerID), Viewpoint(giver, other) + 1.0f);
+    giver->Relations().SetGrievance(static_cast<ULONG>(other->m_PlayerID), Viewpoint(giver, other) + 1.0f);
 }
 
 void MoveTreaty(const TradeItem& row, classCivilization* giver, classCivilization* receiver, bool fromPartner,
@@ -963,14 +991,16 @@ void MoveTreaty(const TradeItem& row, classCivilization* giver, classCivilizatio
         return;
       }
       if (item == TRADE_TREATY_ATTACK)
-        giver->DeclareWar(static_cast<ULONG>(thirdSlot));
+        giver->Relations().DeclareWar(static_cast<ULONG>(thirdSlot));
       else if (fromPartner)  // the player never offers peace with a third empire
         MakePeaceWith(giver, third, true);
       return;
     }
     case TRADE_TREATY_ALLIANCE:
-      giver->SetRelation(static_cast<ULONG>(receiver->m_PlayerID), classCivilization::RELATION_ALLIED);
-      receiver->SetRelation(static_cast<ULONG>(giver->m_PlayerID), classCivilization::RELATION_ALLIED);
+      giver->Relations().SetRelation(static_cast<ULONG>(receiver->m_PlayerID),
+                                     classCivilization::RELATION_ALLIED);
+      receiver->Relations().SetRelation(static_cast<ULONG>(giver->m_PlayerID),
+                                        classCivilization::RELATION_ALLIED);
       return;
     case TRADE_TREATY_SURRENDER:
       (fromPartner ? c.partnerSurrenders : c.playerSurrenders) = true;
@@ -985,8 +1015,8 @@ void MoveTreaty(const TradeItem& row, classCivilization* giver, classCivilizatio
   CCoreRef<ITreaty> treaty = CreateTreatyOfKind(kind, giver, receiver, TREATY_DEFAULT_SHARE_PERCENT);
   if (!treaty) return;
   treaty->Execute(true);
-  giver->AddTreaty(treaty.Get());
-  receiver->AddTreaty(treaty.Get());
+  giver->Treaties().AddTreaty(treaty.Get());
+  receiver->Treaties().AddTreaty(treaty.Get());
 }
 
 void MovePlanet(const TradeItem& row, classCivilization* giver, classCivilization* receiver, TradeExecution& out) {
@@ -1004,15 +1034,16 @@ void MovePlanet(const TradeItem& row, classCivilization* giver, classCivilizatio
 void MoveTech(const TradeItem& row, classCivilization* giver, classCivilization* receiver, bool toPlayer,
               TradeExecution& out) {
   const classTech* tech = row.id >= 0 ? TechAt(row.id) : nullptr;
-  if (tech == nullptr || !giver->KnowsTech(tech->m_Id) || receiver->KnowsTech(tech->m_Id)) {
+  if (tech == nullptr || !giver->Research().KnowsTech(tech->m_Id) ||
+      receiver->Research().KnowsTech(tech->m_Id)) {
     SkipRow("technology", row.id, giver, out);
     return;
   }
   // The player sees the researched window only for the target it was
   // working toward; the partner's bookkeeping always runs.
-  const bool show = !toPlayer || receiver->m_ResearchTarget == tech->m_Id;
+  const bool show = !toPlayer || receiver->Research().m_ResearchTarget == tech->m_Id;
   const bool extendsRange = tech->m_Abilities[ABILITY_RANGE] >= 1;
-  receiver->GiveTech(tech->m_Id, show, false, false);
+  receiver->Research().GiveTech(tech->m_Id, show, false, false);
   if (extendsRange) out.mapChanged = true;
 }
 
@@ -1058,7 +1089,7 @@ void MoveShip(const TradeItem& row, classCivilization* giver, classCivilization*
     ship->SetToNewOwner(receiver->m_PlayerID, false);
     RedrawAround(ship);
   }
-  g_pGalaxy->ClearDestinationsTo(ship);
+  g_pGalaxy->Orders().ClearDestinationsTo(ship);
   if (ship->IsStarbase()) out.mapChanged = true;
 }
 
@@ -1097,39 +1128,39 @@ void CarryOutOffer(const std::vector<TradeItem>& offer, classCivilization* giver
 void RelationBump(TradeDeal& deal, classCivilization* H, classCivilization* P) {
   const DWORD rel = Rel(P, H);
   if (rel == classCivilization::RELATION_WAR || rel >= classCivilization::RELATION_ALLIANCE_BROKEN) return;
-  if (P->GetAttitude(H) <= 1) deal.lastGain >>= 1;
+  if (P->AI().GetAttitude(H) <= 1) deal.lastGain >>= 1;
   if (Might(P) > 5 * Might(H)) deal.lastGain >>= 1;
   const Value g = deal.lastGain;
   const Value c3 = 3 * static_cast<Value>(deal.lastCost);
   if (g <= c3 + 100) return;
   const Value r = static_cast<Value>(crt_rand());
   if (r % (g - c3 + 1) <= kRelationBumpDraw) return;
-  P->SetRelation(static_cast<ULONG>(H->m_PlayerID), rel + 1);
-  H->SetRelation(static_cast<ULONG>(P->m_PlayerID), Rel(H, P) + 1);
+  P->Relations().SetRelation(static_cast<ULONG>(H->m_PlayerID), rel + 1);
+  H->Relations().SetRelation(static_cast<ULONG>(P->m_PlayerID), Rel(H, P) + 1);
 }
 
 TradeExecution ExecuteDealImpl(TradeDeal& deal) {
   classCivilization* H = CivAt(deal.localSlot);
   classCivilization* P = CivAt(deal.partnerSlot);
   if (H == nullptr || P == nullptr || H == P) return TradeExecution();
-  P->StampDiplomacyTurn(static_cast<ULONG>(H->m_PlayerID));
-  H->StampDiplomacyTurn(static_cast<ULONG>(P->m_PlayerID));
+  P->Relations().StampDiplomacyTurn(static_cast<ULONG>(H->m_PlayerID));
+  H->Relations().StampDiplomacyTurn(static_cast<ULONG>(P->m_PlayerID));
   Carrying c;
   c.out.carriedOut = true;
   CarryOutOffer(deal.partnerOffer, P, H, true, c);
   CarryOutOffer(deal.playerOffer, H, P, false, c);
   RelationBump(deal, H, P);
-  H->RecalcAllAbilities();
-  P->RecalcAllAbilities();
-  if (c.playerSurrenders) H->SurrenderTo(P->m_PlayerID);
-  if (c.partnerSurrenders) P->SurrenderTo(H->m_PlayerID);
+  H->Abilities().RecalcAllAbilities();
+  P->Abilities().RecalcAllAbilities();
+  if (c.playerSurrenders) H->Contact().SurrenderTo(P->m_PlayerID);
+  if (c.partnerSurrenders) P->Contact().SurrenderTo(H->m_PlayerID);
   if (c.out.planetsMoved) {
-    P->RecountColonies();
-    H->RecountColonies();
-    P->CheckEliminated();
+    P->Planets().RecountColonies();
+    H->Planets().RecountColonies();
+    P->Defeat().CheckEliminated();
   }
   if (c.out.mapChanged) {
-    g_pGalaxy->m_lMapRefresh = 1;
+    g_pGalaxy->Objects().m_lMapRefresh = 1;
     if (g_pSectorMapper != nullptr) {
       g_pSectorMapper->SetZOCDirty(true);
       g_pSectorMapper->SetCivUpdateFlag(true, H->m_PlayerID);
@@ -1151,7 +1182,7 @@ void TradeDeal::NoteTributeAnswer(bool paid) {
   classCivilization* H = tradedeal::CivAt(localSlot);
   classCivilization* P = tradedeal::CivAt(partnerSlot);
   if (H == nullptr || P == nullptr || H == P) return;
-  LONG& goodwill = P->m_TradeGoodwill[H->m_PlayerID];
+  LONG& goodwill = P->AI().m_TradeGoodwill[H->m_PlayerID];
   goodwill = tradedeal::AddClamped(goodwill, paid ? 1 : -1);
-  if (paid) P->ImproveRelation(static_cast<ULONG>(H->m_PlayerID));
+  if (paid) P->Relations().ImproveRelation(static_cast<ULONG>(H->m_PlayerID));
 }

@@ -18,11 +18,18 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/empire_walks.h"
 #include "empire/power_rating.h"
 #include "empire/trade_deal.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_ratings.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
@@ -43,18 +50,22 @@ constexpr LONG kDemandPause = 2;
 using empire_walks::CivAt;
 
 ULONG SlotOf(const classCivilization* civ) { return static_cast<ULONG>(civ->m_PlayerID); }
-DWORD Rel(const classCivilization* a, const classCivilization* b) { return a->GetRelation(SlotOf(b)); }
-LONGLONG Might(const classCivilization* civ) { return civ->m_MilitaryMight; }
-LONGLONG Enemies(const classCivilization* civ) { return civ->m_EnemyMight; }
+DWORD Rel(const classCivilization* a, const classCivilization* b) {
+  return a->Relations().GetRelation(SlotOf(b));
+}
+LONGLONG Might(const classCivilization* civ) { return civ->Statistics().m_MilitaryMight; }
+LONGLONG Enemies(const classCivilization* civ) { return civ->AI().m_EnemyMight; }
 LONG Power(const classCivilization* civ) { return GetCivPowerRating(*civ); }
-LONG Stamp(const classCivilization* a, const classCivilization* b) { return a->m_WarDeclaredTurn[SlotOf(b)]; }
+LONG Stamp(const classCivilization* a, const classCivilization* b) {
+  return a->Relations().m_WarDeclaredTurn[SlotOf(b)];
+}
 // A viewpoint that is no number reads as neutral.
 double Viewpoint(const classCivilization* a, const classCivilization* b) {
-  const float f = a->m_Grievance[SlotOf(b)];
+  const float f = a->AI().m_Grievance[SlotOf(b)];
   return std::isnan(f) ? 1.0 : static_cast<double>(f);
 }
-LONG Turn() { return g_pGalaxy->GetTurnNumber(); }
-LONG Year() { return g_pGalaxy->m_lYear; }
+LONG Turn() { return g_pGalaxy->Calendar().GetTurnNumber(); }
+LONG Year() { return g_pGalaxy->Calendar().m_lYear; }
 
 // A real truncated into a 32-bit figure: NaN and below zero are 0, beyond
 // the largest figure (infinity too) is held there.
@@ -83,8 +94,10 @@ const char* GreetingWord(DWORD relation) {
 std::string Keyed(const char* format, const char* word) { return std::string(format) + word; }
 
 std::string OrdinaryGreeting(const classCivilization* H, const classCivilization* P) {
-  const LONGLONG sH = static_cast<LONGLONG>(H->GetEconomicShare()) + H->GetMilitaryShare();
-  const LONGLONG sP = static_cast<LONGLONG>(P->GetEconomicShare()) + P->GetMilitaryShare();
+  const LONGLONG sH =
+      static_cast<LONGLONG>(H->Statistics().GetEconomicShare()) + H->Statistics().GetMilitaryShare();
+  const LONGLONG sP =
+      static_cast<LONGLONG>(P->Statistics().GetEconomicShare()) + P->Statistics().GetMilitaryShare();
   const char* stem = sH > 2 * sP   ? "AI_GROVEL_RELATIONS_"
                      : 2 * sH < sP ? "AI_SNEER_RELATIONS_"
                                    : "AI_GREETING_RELATIONS_";
@@ -222,7 +235,7 @@ void Proposal(TradeDeal& deal, classCivilization* H, classCivilization* P, Trade
 
 void Demand(TradeDeal& deal, classCivilization* H, classCivilization* P, TradePartnerReply& reply) {
   const ULONG h = SlotOf(H);
-  LONG& lastDemand = P->m_LastApproachYear[h];
+  LONG& lastDemand = P->AI().m_LastApproachYear[h];
   // A year after this one (a damaged record) counts as no demand at all.
   const LONG y = lastDemand > Year() ? 0 : lastDemand;
   if (static_cast<LONGLONG>(Year()) - y < kDemandPause) {
@@ -242,9 +255,9 @@ void Demand(TradeDeal& deal, classCivilization* H, classCivilization* P, TradePa
   if (Rel(P, H) == classCivilization::RELATION_WAR || verdict == TRADE_VERDICT_REFUSED) {
     if (Rel(P, H) >= 6)
       reply.phraseKey = "AI_BLACKMAIL_REJECT_FRIENDS";
-    else if (P->GetMilitaryShare() < H->GetMilitaryShare())
+    else if (P->Statistics().GetMilitaryShare() < H->Statistics().GetMilitaryShare())
       reply.phraseKey = "AI_BLACKMAIL_REJECT_WEAKER";
-    else if (P->GetEconomicShare() > H->GetEconomicShare())
+    else if (P->Statistics().GetEconomicShare() > H->Statistics().GetEconomicShare())
       reply.phraseKey = "AI_BLACKMAIL_REJECT_STRONGER";
     else
       reply.phraseKey = "AI_BLACKMAIL_REJECT_EQUAL";
@@ -253,15 +266,15 @@ void Demand(TradeDeal& deal, classCivilization* H, classCivilization* P, TradePa
   reply.execution = deal.ExecuteDeal();
   lastDemand = Year();
   if (Rel(P, H) >= 5) {
-    if (crt_rand() % 2 == 1) P->WorsenRelation(h);
+    if (crt_rand() % 2 == 1) P->Relations().WorsenRelation(h);
     reply.phraseKey = "B_ACCEPT_REQUEST_FOR_SUPPLIES";
     return;
   }
-  P->SetGrievance(h, static_cast<float>(Viewpoint(P, H) + 0.1));
-  if (Rel(P, H) > 2) P->WorsenRelation(h);
-  reply.phraseKey = H->m_Alignment > 70   ? "AI_BLACKMAIL_ACCEPT_PLAYER_GOOD"
-                    : H->m_Alignment < 30 ? "AI_BLACKMAIL_ACCEPT_PLAYER_EVIL"
-                                          : "AI_BLACKMAIL_ACCEPT";
+  P->Relations().SetGrievance(h, static_cast<float>(Viewpoint(P, H) + 0.1));
+  if (Rel(P, H) > 2) P->Relations().WorsenRelation(h);
+  reply.phraseKey = H->Ethics().m_Alignment > 70   ? "AI_BLACKMAIL_ACCEPT_PLAYER_GOOD"
+                    : H->Ethics().m_Alignment < 30 ? "AI_BLACKMAIL_ACCEPT_PLAYER_EVIL"
+                                                   : "AI_BLACKMAIL_ACCEPT";
 }
 
 // The thanks that raise the relation: the partner's line is drawn afresh
@@ -282,29 +295,29 @@ void Gift(TradeDeal& deal, classCivilization* H, classCivilization* P, TradePart
     reply.execution = deal.ExecuteDeal();
     return;
   }
-  if (std::llabs(static_cast<LONGLONG>(Turn()) - P->m_SavedSlotTurns[h]) < kGiftPause) {
+  if (std::llabs(static_cast<LONGLONG>(Turn()) - P->Relations().m_SavedSlotTurns[h]) < kGiftPause) {
     reply.phraseKey = "AI_INSINCERE_THANKS";
     reply.execution = deal.ExecuteDeal();
     return;
   }
-  const double q = H->GetStrengthRatio(P);
+  const double q = H->Relations().GetStrengthRatio(P);
   const LONG powerH = Power(H);
   if (q < 1.0 && powerH < 150)
     deal.lastGain = Figure(static_cast<double>(deal.lastGain) / std::pow(151.0 - powerH, 0.3));
-  const LONGLONG total = static_cast<LONGLONG>(P->m_TradeDeals[h]) + deal.lastGain + 1;
-  P->m_TradeDeals[h] = static_cast<LONG>(std::min<LONGLONG>(total, 0x7FFFFFFF));
+  const LONGLONG total = static_cast<LONGLONG>(P->AI().m_TradeDeals[h]) + deal.lastGain + 1;
+  P->AI().m_TradeDeals[h] = static_cast<LONG>(std::min<LONGLONG>(total, 0x7FFFFFFF));
   reply.execution = deal.ExecuteDeal();  // its relation bump may halve the last gain
   Value g = deal.lastGain;
-  if (P->GetAttitude(H) <= 1) g >>= 1;
+  if (P->AI().GetAttitude(H) <= 1) g >>= 1;
   if (Might(P) < Enemies(P)) g = Held(2 * g);
   if (Might(P) > 5 * Might(H)) g >>= 1;
   deal.lastGain = Held(g);
   const LONG turn = Turn();
   // A: a gift large enough for any relation.
   if (DrawBelowOrAt(g) > static_cast<Value>(80 * (r + 3) * (r + 3))) {
-    if (Rel(P, H) < 7) P->ImproveRelation(h);
-    P->m_SavedSlotTurns[h] = turn;
-    P->m_TradeGoodwill[h] += 1;
+    if (Rel(P, H) < 7) P->Relations().ImproveRelation(h);
+    P->Relations().m_SavedSlotTurns[h] = turn;
+    P->AI().m_TradeGoodwill[h] += 1;
     if (q > 1.1) {
       SincereThanks(r > 5 ? "AI_SINCERE_THANKS_FRIEND" : "AI_SINCERE_THANKS", reply);
       return;
@@ -313,8 +326,8 @@ void Gift(TradeDeal& deal, classCivilization* H, classCivilization* P, TradePart
   // B: up to a fair relation a smaller gift does.
   bool thanked = false;
   if (r <= 5 && static_cast<double>(DrawBelowOrAt(g)) > 50.0 * std::pow(static_cast<double>(r + 1), 1.5)) {
-    P->ImproveRelation(h);
-    P->m_SavedSlotTurns[h] = turn;
+    P->Relations().ImproveRelation(h);
+    P->Relations().m_SavedSlotTurns[h] = turn;
     if (q > 1.1) {
       SincereThanks("AI_SINCERE_THANKS", reply);
       return;
@@ -322,9 +335,9 @@ void Gift(TradeDeal& deal, classCivilization* H, classCivilization* P, TradePart
     thanked = true;
   }
   // C: a gift above the partner's whole income, while the relation is cool.
-  if (!thanked && g > static_cast<Value>(std::max<LONG>(P->m_GrossIncome, 0)) && r < 5) {
-    P->m_SavedSlotTurns[h] = turn;
-    P->ImproveRelation(h);
+  if (!thanked && g > static_cast<Value>(std::max<LONG>(P->Treasury().m_GrossIncome, 0)) && r < 5) {
+    P->Relations().m_SavedSlotTurns[h] = turn;
+    P->Relations().ImproveRelation(h);
     if (q > 1.1) {
       SincereThanks("AI_SINCERE_THANKS", reply);
       return;
@@ -360,24 +373,24 @@ void Tribute(TradeDeal& deal, classCivilization* H, classCivilization* P, TradeP
   reply.lock = true;
   StartProposal(deal, reply);
   deal.warBonus = 0;
-  const LONGLONG gap =
-      std::llabs(static_cast<LONGLONG>(P->GetMilitaryShare()) - static_cast<LONGLONG>(H->GetMilitaryShare()));
+  const LONGLONG gap = std::llabs(static_cast<LONGLONG>(P->Statistics().GetMilitaryShare()) -
+                                  static_cast<LONGLONG>(H->Statistics().GetMilitaryShare()));
   Value c = static_cast<Value>(crt_rand()) % static_cast<Value>((gap + 10) * 10) + 100;
   deal.subjects.cashValue = static_cast<LONG>(c);
   const LONG h = deal.localSlot;
   if (Rel(P, H) > 5) {
     c = c * 2 / 3;
-    if (H->GetTreasury() < 0) c = static_cast<Value>(crt_rand() % 300);
+    if (H->Treasury().GetTreasury() < 0) c = static_cast<Value>(crt_rand() % 300);
     SetMoney(deal, static_cast<LONG>(c), h);
     reply.phraseKey = "AI_TRIBUTE_DEMAND_RELATIONS_OK";
-  } else if (static_cast<LONGLONG>(c) > H->GetTreasury()) {
-    if (const classTech* tech = H->FindTechToOffer(P)) {
+  } else if (static_cast<LONGLONG>(c) > H->Treasury().GetTreasury()) {
+    if (const classTech* tech = H->Research().FindTechToOffer(P)) {
       AddListedItem(deal, TRADE_ITEM_TECH, tech->m_Id, h);
       c = static_cast<Value>(crt_rand()) % c / 5;
       SetMoney(deal, static_cast<LONG>(c), h);
       reply.phraseKey = "AI_TRIBUTE_DEMAND_TECH_INSTEAD";
     } else {
-      const classPlanet* chosen = H->GetRandomPlanet();
+      const classPlanet* chosen = H->Planets().GetRandomPlanet();
       const LONG planet = chosen != nullptr ? chosen->GetIndex() : -1;
       deal.subjects.planet = planet;
       if (planet >= 0) AddListedItem(deal, TRADE_ITEM_PLANET, planet, h);
@@ -391,9 +404,9 @@ void Tribute(TradeDeal& deal, classCivilization* H, classCivilization* P, TradeP
 
 void TributeRefused(classCivilization* H, classCivilization* P, TradePartnerReply& reply) {
   if (Rel(P, H) <= classCivilization::RELATION_WORST_PEACE)
-    P->DeclareWar(SlotOf(H));
+    P->Relations().DeclareWar(SlotOf(H));
   else
-    P->WorsenRelation(SlotOf(H));
+    P->Relations().WorsenRelation(SlotOf(H));
   reply.phraseKey =
       Rel(P, H) >= 5 ? "AI_REJECTED_RESPONSE_RELATIONS_OK" : "AI_REJECTED_RESPONSE_RELATIONS_LOW";
 }
@@ -416,14 +429,14 @@ void TechSwap(TradeDeal& deal, TradePartnerReply& reply) {
 }
 
 void TeamUp(TradeDeal& deal, classCivilization* H, classCivilization* P, TradePartnerReply& reply) {
-  const classCivilization* leader = CivAt(g_pGalaxy->GetLeadingCiv());
+  const classCivilization* leader = CivAt(g_pGalaxy->Ratings().GetLeadingCiv());
   // Without a leading empire there is no one to name.
   if (leader == nullptr) return;
   deal.subjects.otherCiv = leader->m_PlayerID;
-  const LONG aL = leader->m_Alignment;
-  if (P->m_Alignment < 40 && H->m_Alignment < 40 && aL > 60)
+  const LONG aL = leader->Ethics().m_Alignment;
+  if (P->Ethics().m_Alignment < 40 && H->Ethics().m_Alignment < 40 && aL > 60)
     reply.phraseKey = "AI_TEAM_UP_AGAINST_GOOD_CIV";
-  else if (P->m_Alignment > 70 && H->m_Alignment > 70 && aL < 50)
+  else if (P->Ethics().m_Alignment > 70 && H->Ethics().m_Alignment > 70 && aL < 50)
     reply.phraseKey = "AI_TEAM_UP_AGAINST_EVIL_CIV";
   else
     reply.phraseKey = "AI_TEAM_UP_AGAINST_CIV";
@@ -433,7 +446,7 @@ void AiGift(TradeDeal& deal, classCivilization* P, TradePartnerReply& reply) {
   reply.lock = true;
   StartProposal(deal, reply);
   LONGLONG c = crt_rand() % 50;
-  if (P->GetTreasury() > 1000) c += crt_rand() % (P->GetTreasury() / 10);
+  if (P->Treasury().GetTreasury() > 1000) c += crt_rand() % (P->Treasury().GetTreasury() / 10);
   deal.subjects.cashValue = static_cast<LONG>(c);
   SetMoney(deal, static_cast<LONG>(c), deal.partnerSlot);
   reply.phraseKey = "AI_SUCK_UP";
@@ -442,7 +455,7 @@ void AiGift(TradeDeal& deal, classCivilization* P, TradePartnerReply& reply) {
 // The help topics name the partner's strongest enemy; without one there
 // is nothing to say.
 bool NameEnemy(TradeDeal& deal, const classCivilization* P) {
-  const LONG enemy = P->GetStrongestEnemy();
+  const LONG enemy = P->Relations().GetStrongestEnemy();
   if (enemy < 0) return false;
   deal.subjects.otherCiv = enemy;
   return true;
@@ -501,7 +514,7 @@ TradePartnerReply TradeDeal::PartnerReply() {
     case TRADE_STATE_HELP_ACCEPTED:
       if (!playerOffer.empty()) {
         if (tradereply::NameEnemy(*this, P)) reply.phraseKey = "AI_CRY_FOR_HELP_ACCEPTED";
-        P->m_HelpGratitude[tradereply::SlotOf(H)] += 0.2f;
+        P->AI().m_HelpGratitude[tradereply::SlotOf(H)] += 0.2f;
       } else if (tradereply::NameEnemy(*this, P)) {
         reply.phraseKey = "AI_CRY_FOR_HELP_REJECTED";
       }

@@ -13,9 +13,22 @@
 #include "core/string_table.h"
 #include "data/empire_records.h"
 #include "data/record_io.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ship_registry.h"
 #include "galaxy/story_log.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -48,7 +61,7 @@ const char* TableText(const char* table, const char* entry) {
 
 // Whether civ is at war with the owner of a planet (-1: nobody's).
 bool AtWarWithOwner(const classCivilization* civ, LONG owner) {
-  return civ != nullptr && owner >= 0 && civ->IsAtWarWith(static_cast<ULONG>(owner));
+  return civ != nullptr && owner >= 0 && civ->Relations().IsAtWarWith(static_cast<ULONG>(owner));
 }
 
 LONG PlanetId(const classPlanet* planet) { return planet != nullptr ? planet->GetIndex() : -1; }
@@ -58,7 +71,7 @@ LONG PlanetId(const classPlanet* planet) { return planet != nullptr ? planet->Ge
 bool ResolvePlanet(LONG id, classPlanet*& planet) {
   planet = nullptr;
   if (id == -1) return true;
-  planet = g_pGalaxy != nullptr && id >= 0 && id < MAX_PLANETS ? g_pGalaxy->GetPlanet(id) : nullptr;
+  planet = g_pGalaxy != nullptr && id >= 0 && id < MAX_PLANETS ? g_pGalaxy->Objects().GetPlanet(id) : nullptr;
   return planet != nullptr;
 }
 
@@ -108,10 +121,10 @@ void CTradeRoute::Establish(classStarShip* freighter, classPlanet* destination) 
     freighter->PostMapMessage(MAP_MSG_SHOW);
   }
   if (g_pGalaxy != nullptr) {
-    m_lEstablishedDay = g_pGalaxy->GetDayOfMonth();
-    m_lEstablishedMonth = g_pGalaxy->m_lMonth;
-    m_lEstablishedYear = g_pGalaxy->m_lYear;
-    m_lEstablishedTurn = g_pGalaxy->GetTurnNumber();
+    m_lEstablishedDay = g_pGalaxy->Calendar().GetDayOfMonth();
+    m_lEstablishedMonth = g_pGalaxy->Calendar().m_lMonth;
+    m_lEstablishedYear = g_pGalaxy->Calendar().m_lYear;
+    m_lEstablishedTurn = g_pGalaxy->Calendar().GetTurnNumber();
   }
   if (Start() == 0) return;
   GetLength(false);
@@ -122,9 +135,10 @@ void CTradeRoute::Establish(classStarShip* freighter, classPlanet* destination) 
     news.m_Kind = NEWS_TRADE_ROUTE_ESTABLISHED;
     std::string text;
     FormatTableText(text, TableText("Dialog", "TradeRouteEstablished"), "%s %s %s", m_pSource->GetName(),
-                    owner != nullptr ? owner->m_ShortEmpireName.c_str() : "", m_pDestination->GetName());
+                    owner != nullptr ? owner->Identity().m_ShortEmpireName.c_str() : "",
+                    m_pDestination->GetName());
     CopyToField(news.m_Headline, sizeof(news.m_Headline), text.c_str());
-    if (local != nullptr) local->AddMessage(news);
+    if (local != nullptr) local->Messages().AddMessage(news);
   }
 }
 
@@ -157,7 +171,7 @@ void CTradeRoute::Clear() {
       FormatTableText(text, TableText("Dialog", "TradeRouteBrokenEvent"), "%s %s", m_pSource->GetName(),
                       m_pDestination != nullptr ? m_pDestination->GetName() : "");
       CopyToField(news.m_Headline, sizeof(news.m_Headline), text.c_str());
-      local->AddMessage(news);
+      local->Messages().AddMessage(news);
     }
   }
   if (m_pFreighter != nullptr && !m_pFreighter->IsRemoved()) {
@@ -264,7 +278,7 @@ LONG CTradeRoute::Load(const void* data, DWORD size, DWORD version) {
     DebugError("Trade route record refused: cut short before the last income");
     return 1;
   }
-  LONG year = g_pGalaxy != nullptr ? g_pGalaxy->m_lYear : classGalaxy::FIRST_YEAR;
+  LONG year = g_pGalaxy != nullptr ? g_pGalaxy->Calendar().m_lYear : classGalaxy::FIRST_YEAR;
   // Older records end before the year: the route counts from this year.
   if (in.BytesLeft() >= sizeof(LONG)) in.ReadValue(year);
 
@@ -290,10 +304,10 @@ LONG CTradeRoute::Load(const void* data, DWORD size, DWORD version) {
 bool CTradeRoute::RebuildFreighter(const void* record, DWORD size, DWORD version) {
   if (g_pGalaxy == nullptr) return false;
   // The ship's record carries its own id: the galaxy's next id stands.
-  const LONG nextId = g_pGalaxy->m_lNextShipId;
+  const LONG nextId = g_pGalaxy->Objects().m_lNextShipId;
   DWORD used = 0;
-  classStarShip* ship = g_pGalaxy->CreateShipForLoad(record, size, &used, version);
-  g_pGalaxy->m_lNextShipId = nextId;
+  classStarShip* ship = g_pGalaxy->ShipRegistry().CreateShipForLoad(record, size, &used, version);
+  g_pGalaxy->Objects().m_lNextShipId = nextId;
   if (ship == nullptr) {
     DebugError("Trade route %s - %s: the freighter's record is damaged; the route is cleared",
                m_pSource->GetName(), m_pDestination != nullptr ? m_pDestination->GetName() : "?");
@@ -305,8 +319,9 @@ bool CTradeRoute::RebuildFreighter(const void* record, DWORD size, DWORD version
 }
 
 void CTradeRoute::ResolveAfterLoad() {
-  m_pFreighter =
-      m_lFreighterId != -1 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(m_lFreighterId) : nullptr;
+  m_pFreighter = m_lFreighterId != -1 && g_pGalaxy != nullptr
+                     ? g_pGalaxy->Objects().FindShipById(m_lFreighterId)
+                     : nullptr;
   if (m_pFreighter == nullptr || m_pFreighter->IsRemoved() || m_pSource == nullptr ||
       m_pDestination == nullptr) {
     m_pFreighter = nullptr;
@@ -331,11 +346,13 @@ LONG CivTradeRoutes::GetMaxTradeRoutes() const {
   if (m_RZMember == 0 || g_pGalaxy == nullptr) return 0;
   // The galaxy-wide modifier and the empire's own ability; the Disease
   // never takes this one.
-  const LONG extra = g_pGalaxy->GetGalaxyModifier(ABILITY_TRADE_ROUTES) + Civ().Abilities().m_Ability[ABILITY_TRADE_ROUTES];
-  LONG routes = g_pGalaxy->m_lBaseTradeRoutes + (extra >= 0 ? extra : 0);
+  const LONG extra = g_pGalaxy->Settings().GetGalaxyModifier(ABILITY_TRADE_ROUTES) +
+                     Civ().Abilities().m_Ability[ABILITY_TRADE_ROUTES];
+  LONG routes = g_pGalaxy->Settings().m_lBaseTradeRoutes + (extra >= 0 ? extra : 0);
   routes = std::min<LONG>(routes, NUM_TRADE_ROUTE_SLOTS);
-  if (g_pGalaxy->IsRZLawActive(kLawTradeRouteCap) && Civ().Ethics().m_Alignment <= kLawTradeRouteCapAlignment)
-    routes = std::min(routes, g_pGalaxy->GetRZLawValue(kLawTradeRouteCap));
+  if (g_pGalaxy->Senate().IsRZLawActive(kLawTradeRouteCap) &&
+      Civ().Ethics().m_Alignment <= kLawTradeRouteCapAlignment)
+    routes = std::min(routes, g_pGalaxy->Senate().GetRZLawValue(kLawTradeRouteCap));
   return std::max<LONG>(routes, 0);
 }
 
@@ -366,9 +383,11 @@ LONG CivTradeRoutes::CountTradeRoutes() {
 
 bool CivTradeRoutes::CanTradeWith(LONG slot) const {
   const classCivilization* other = CivAt(slot);
-  if (other == nullptr || other->m_Eliminated != 0 || m_RZMember == 0 || other->m_RZMember == 0) return false;
+  if (other == nullptr || other->Identity().m_Eliminated != 0 || m_RZMember == 0 ||
+      other->TradeRoutes().m_RZMember == 0)
+    return false;
   if (Civ().Relations().IsAtWarWith(static_cast<ULONG>(slot))) return false;
-  return !GetTradeEmbargo(slot) && !other->GetTradeEmbargo(Civ().m_PlayerID);
+  return !GetTradeEmbargo(slot) && !other->TradeRoutes().GetTradeEmbargo(Civ().m_PlayerID);
 }
 
 bool CivTradeRoutes::HasTradeRouteWith(LONG slot) const {
@@ -376,7 +395,7 @@ bool CivTradeRoutes::HasTradeRouteWith(LONG slot) const {
   if (other == nullptr) return false;
   const auto runsTo = [](const classCivilization& from, LONG to) {
     for (int i = 0; i < NUM_TRADE_ROUTE_SLOTS; ++i) {
-      const CTradeRoute* route = from.GetTradeRoute(i);
+      const CTradeRoute* route = from.TradeRoutes().GetTradeRoute(i);
       if (route->IsActive() && route->m_pDestination->GetOwner() == to) return true;
     }
     return false;
@@ -394,8 +413,9 @@ CTradeRoute* CivTradeRoutes::EstablishTradeRoute(classStarShip* freighter, class
   // A freighter without a home planet (or a home without an owner) opens
   // nothing: the route cleared itself.
   if (!route->IsActive()) return nullptr;
-  LONG& firstShown = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_TRADE_ROUTE];
-  if (IsLocalSlot(freighter->GetOwner()) && g_pGalaxy->GetCampaign() == nullptr && firstShown == 0) {
+  LONG& firstShown = g_pGalaxy->Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_TRADE_ROUTE];
+  if (IsLocalSlot(freighter->GetOwner()) && g_pGalaxy->Scenario().GetCampaign() == nullptr &&
+      firstShown == 0) {
     UIShowEventScreen(kFirstRoutePicture, TableText("EventScreen", "FirstTradeRoute"));
     firstShown = 1;
   }
@@ -424,7 +444,7 @@ void CancelRoutesWhere(classCivilization& civ, Match match) {
   GameStateGuard guard;
   LONG active = 0;
   for (int slot = 0; slot < classCivilization::NUM_TRADE_ROUTE_SLOTS; ++slot) {
-    CTradeRoute* route = civ.GetTradeRoute(slot);
+    CTradeRoute* route = civ.TradeRoutes().GetTradeRoute(slot);
     if (match(*route)) {
       route->Cancel();
       UIRefreshTradeRoute(civ.m_PlayerID, slot);
@@ -432,7 +452,7 @@ void CancelRoutesWhere(classCivilization& civ, Match match) {
       ++active;
     }
   }
-  civ.m_NumTradeRoutes = active;
+  civ.TradeRoutes().m_NumTradeRoutes = active;
 }
 
 }  // namespace
@@ -464,22 +484,22 @@ void CivTradeRoutes::SetTradeEmbargo(LONG slot, bool embargo) {
   m_TradeEmbargo[slot] = embargo ? 1 : 0;
   if (!embargo) return;
   CancelTradeRoutesToCiv(slot);
-  other->CancelTradeRoutesToCiv(Civ().m_PlayerID);
+  other->TradeRoutes().CancelTradeRoutesToCiv(Civ().m_PlayerID);
 }
 
 void CivTradeRoutes::LeaveRovereZavozuz() {
   GameStateGuard guard;
   if (CStoryGenerator* story = GalaxyStoryGenerator(); story != nullptr && m_RZMember != 0)
-    story->Record(STORY_RACE_LEFT_COUNCIL, g_pGalaxy->GetTurnNumber(), {Civ().m_PlayerID}, {});
+    story->Record(STORY_RACE_LEFT_COUNCIL, g_pGalaxy->Calendar().GetTurnNumber(), {Civ().m_PlayerID}, {});
   m_RZMember = 0;
   CancelRoutesWhere(Civ(), [](const CTradeRoute&) { return true; });
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other != nullptr && other != &Civ() && other->m_Eliminated == 0)
-      other->CancelTradeRoutesToCiv(Civ().m_PlayerID);
+    if (other != nullptr && other != &Civ() && other->Identity().m_Eliminated == 0)
+      other->TradeRoutes().CancelTradeRoutesToCiv(Civ().m_PlayerID);
   }
   if (IsLocalSlot(Civ().m_PlayerID) && g_pGalaxy != nullptr)
-    for (auto& law : g_pGalaxy->m_RZLaws) std::fill(std::begin(law), std::end(law), 0);
+    for (auto& law : g_pGalaxy->Senate().m_RZLaws) std::fill(std::begin(law), std::end(law), 0);
 }
 
 bool CivTradeRoutes::IsTradeRouteInSector(LONG sx, LONG sy) const {
@@ -526,7 +546,8 @@ LONG CivTradeRoutes::RouteIncome(CTradeRoute* route) {
   route->GetLength(false);
   const LONG progress = route->CalcProgress();
   // A galaxy always has sectors; a zero count would divide by zero.
-  const double across = std::sqrt(static_cast<double>(std::max<LONG>(g_pGalaxy->GetSectorCount(), 1)));
+  const double across =
+      std::sqrt(static_cast<double>(std::max<LONG>(g_pGalaxy->Settings().GetSectorCount(), 1)));
   const float q = static_cast<float>(std::sqrt(1.0 + progress * 4 / across * 0.01));
   const LONG people = route->m_pSource->GetPopulation() + route->m_pDestination->GetPopulation();
   const LONGLONG base = static_cast<LONGLONG>(0.5 * across * std::pow(std::max(people, 0) * 0.01, 0.4));
@@ -534,15 +555,16 @@ LONG CivTradeRoutes::RouteIncome(CTradeRoute* route) {
   LONG ability = Civ().Abilities().GetAbility(ABILITY_TRADE);
   const classCivilization* sourceOwner = CivAt(route->m_pSource->GetOwner());
   const classCivilization* destinationOwner = CivAt(route->m_pDestination->GetOwner());
-  if (sourceOwner != nullptr && destinationOwner != nullptr && sourceOwner->m_EthicalType == ETHICS_GOOD &&
-      destinationOwner->m_EthicalType == ETHICS_GOOD)
+  if (sourceOwner != nullptr && destinationOwner != nullptr &&
+      sourceOwner->Ethics().m_EthicalType == ETHICS_GOOD &&
+      destinationOwner->Ethics().m_EthicalType == ETHICS_GOOD)
     ability += 25;
   LONGLONG income = (100 + static_cast<LONGLONG>(ability)) * base / 100;
 
   LONG established = route->m_lEstablishedYear;
   if (established > kLastPlausibleYear || established < classGalaxy::FIRST_YEAR)
     established = classGalaxy::FIRST_YEAR;
-  const LONGLONG age = static_cast<LONGLONG>(g_pGalaxy->m_lYear) - established;
+  const LONGLONG age = static_cast<LONGLONG>(g_pGalaxy->Calendar().m_lYear) - established;
   income += 3 * age;
   if (Civ().Abilities().GetSuperAbility() == kSuperTrader) income += 8 * age;
 
@@ -561,17 +583,18 @@ namespace {
 
 // The law 7 cut of a trade income (at least 1 BC of a non-zero income).
 LONGLONG CutByLaw(LONGLONG income) {
-  if (income == 0 || g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawTradeIncomeCut)) return income;
-  const LONGLONG cut = income * g_pGalaxy->GetRZLawValue(kLawTradeIncomeCut) / 100;
+  if (income == 0 || g_pGalaxy == nullptr || !g_pGalaxy->Senate().IsRZLawActive(kLawTradeIncomeCut))
+    return income;
+  const LONGLONG cut = income * g_pGalaxy->Senate().GetRZLawValue(kLawTradeIncomeCut) / 100;
   return income - (cut != 0 ? cut : 1);
 }
 
 // fn(route) for every active route among the empire's allowed slots.
 template <typename Fn>
 void ForEachActiveRoute(const classCivilization& civ, Fn fn) {
-  const LONG allowed = civ.GetMaxTradeRoutes();
+  const LONG allowed = civ.TradeRoutes().GetMaxTradeRoutes();
   for (LONG slot = 0; slot < allowed; ++slot) {
-    CTradeRoute* route = civ.GetTradeRoute(slot);
+    CTradeRoute* route = civ.TradeRoutes().GetTradeRoute(slot);
     if (route->IsActive()) fn(*route);
   }
 }
@@ -588,15 +611,17 @@ LONG CivTradeRoutes::CalcTradeIncome() {
   // The other end of a route earns what its owner earns.
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other == nullptr || other == &Civ() || other->m_Eliminated != 0 || other->m_RZMember == 0) continue;
+    if (other == nullptr || other == &Civ() || other->Identity().m_Eliminated != 0 ||
+        other->TradeRoutes().m_RZMember == 0)
+      continue;
     ForEachActiveRoute(*other, [&](CTradeRoute& route) {
       if (EndBelongsTo(route.m_pSource, Civ().m_PlayerID) || EndBelongsTo(route.m_pDestination, Civ().m_PlayerID))
-        total += other->RouteIncome(&route);
+        total += other->TradeRoutes().RouteIncome(&route);
     });
   }
   total = CutByLaw(total);
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawTradeIncomeDoubled)) total *= 2;
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsEventInForce(classGalaxy::EVENT_CORRUPTION)) total *= 3;
+  if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(kLawTradeIncomeDoubled)) total *= 2;
+  if (g_pGalaxy != nullptr && g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_CORRUPTION)) total *= 3;
   return Civ().Treasury().m_TradeIncome = ClampToLong(total);
 }
 
@@ -619,9 +644,9 @@ LONG CivTradeRoutes::CalcTradeIncomeWith(LONG slot) {
   LONGLONG total = CalcTradeIncomeTo(slot);
   if (classCivilization* other = CivAt(slot)) {
     for (int i = 0; i < NUM_TRADE_ROUTE_SLOTS; ++i) {
-      CTradeRoute* route = other->GetTradeRoute(i);
+      CTradeRoute* route = other->TradeRoutes().GetTradeRoute(i);
       if (route->m_lLastIncome != 0 && EndBelongsTo(route->m_pDestination, Civ().m_PlayerID))
-        total += other->RouteIncome(route);
+        total += other->TradeRoutes().RouteIncome(route);
     }
   }
   return m_TradeIncomeWith = ClampToLong(total);
@@ -631,10 +656,10 @@ LONG CivTradeRoutes::CalcTradeIncomeFromOthers() {
   LONGLONG total = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other == nullptr || other == &Civ() || other->m_Eliminated != 0) continue;
+    if (other == nullptr || other == &Civ() || other->Identity().m_Eliminated != 0) continue;
     ForEachActiveRoute(*other, [&](CTradeRoute& route) {
       if (route.m_lLastIncome != 0 && EndBelongsTo(route.m_pDestination, Civ().m_PlayerID))
-        total += other->RouteIncome(&route);
+        total += other->TradeRoutes().RouteIncome(&route);
     });
   }
   return m_TradeIncomeFromOthers = ClampToLong(total);
@@ -643,6 +668,6 @@ LONG CivTradeRoutes::CalcTradeIncomeFromOthers() {
 LONG CivTradeRoutes::GetTradeIncomeShare() {
   LONGLONG all = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = CivAt(slot)) all += civ->CalcTradeIncome();
+    if (classCivilization* civ = CivAt(slot)) all += civ->TradeRoutes().CalcTradeIncome();
   return ClampToLong(static_cast<LONGLONG>(CalcTradeIncome()) * 100 / (all + 1));
 }

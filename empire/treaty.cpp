@@ -9,9 +9,13 @@
 #include "core/edition.h"
 #include "core/membuffer.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
 #include "platform/debug_output.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
@@ -30,7 +34,8 @@ LONG SlotOf(const classCivilization* civ) { return civ != nullptr ? civ->m_Playe
 // A research output the research sharing takes its percent of: the
 // spending and the colonies' points, without what treaties bring in.
 LONG ResearchOutput(const classCivilization& civ) {
-  return ClampToLong(static_cast<LONGLONG>(civ.m_ResearchExpenses) + civ.m_ColonyResearch);
+  return ClampToLong(static_cast<LONGLONG>(civ.Treasury().m_ResearchExpenses) +
+                     civ.Research().m_ColonyResearch);
 }
 
 class CTreaty : public ITreaty, public CCoreRefCount {
@@ -91,7 +96,8 @@ class CBreakAllianceTreaty final : public CTreaty {
   CBreakAllianceTreaty(classCivilization* first, classCivilization* second)
       : CTreaty(TREATY_BREAK_ALLIANCE, first, second) {}
   void Execute(bool accepted) override {
-    if (accepted && BothParties()) m_pFirst->BreakAlliance(static_cast<ULONG>(m_pSecond->m_PlayerID));
+    if (accepted && BothParties())
+      m_pFirst->Relations().BreakAlliance(static_cast<ULONG>(m_pSecond->m_PlayerID));
     m_Active = 0;
   }
 };
@@ -103,8 +109,8 @@ class CDeclareWarTreaty final : public CTreaty {
   void Execute(bool accepted) override {
     if (accepted && BothParties()) {
       // Under any government but the first the senate votes on the war.
-      if (m_pFirst->m_Government == 0)
-        m_pFirst->DeclareWar(static_cast<ULONG>(m_pSecond->m_PlayerID));
+      if (m_pFirst->Elections().m_Government == 0)
+        m_pFirst->Relations().DeclareWar(static_cast<ULONG>(m_pSecond->m_PlayerID));
       else
         GetUiPort().OpenSenateWarVote(m_pFirst->m_PlayerID, m_pSecond->m_PlayerID);
     }
@@ -127,7 +133,7 @@ class CShareTreaty final : public CTreaty, public IShareBonusTreaty {
       return;
     }
     const LONG value = m_Kind == static_cast<DWORD>(TREATY_SHARE_ECONOMY)
-                           ? m_pFirst->CalcIncome(classCivilization::INCOME_WITHOUT_SHARE)
+                           ? m_pFirst->Treasury().CalcIncome(classCivilization::INCOME_WITHOUT_SHARE)
                            : ResearchOutput(*m_pFirst);
     m_Amount = TruncToLong(static_cast<double>(m_Percent) * 0.01 * static_cast<double>(value));
   }
@@ -162,7 +168,7 @@ class CBreakShareTreaty final : public CTreaty {
     if (accepted && BothParties()) {
       const LONG shared = m_Kind == static_cast<DWORD>(TREATY_BREAK_SHARE_ECONOMY) ? TREATY_SHARE_ECONOMY
                                                                                    : TREATY_SHARE_RESEARCH;
-      if (ITreaty* sharing = m_pFirst->FindActiveTreaty(shared, m_pSecond->m_PlayerID, true))
+      if (ITreaty* sharing = m_pFirst->Treaties().FindActiveTreaty(shared, m_pSecond->m_PlayerID, true))
         sharing->Execute(false);
     }
     m_Active = 0;
@@ -242,7 +248,7 @@ bool IsTreatyAvailable(LONG kind, classCivilization* first, classCivilization* s
   if (kind < 0) plat::DebugOutput("WARNING: Unrecognized treaty in IsTreatyAvailable\n");
   if (kind <= 0 || kind > NUM_TREATY_KINDS || first == nullptr || second == nullptr || first == second)
     return false;
-  const DWORD relation = first->GetRelation(static_cast<ULONG>(second->m_PlayerID));
+  const DWORD relation = first->Relations().GetRelation(static_cast<ULONG>(second->m_PlayerID));
   const bool firstIsLocal = static_cast<ULONG>(first->m_PlayerID) == g_ulLocalPlayerID;
   switch (kind) {
     case TREATY_BREAK_ALLIANCE:
@@ -253,7 +259,7 @@ bool IsTreatyAvailable(LONG kind, classCivilization* first, classCivilization* s
     case TREATY_SHARE_ECONOMY:
     case TREATY_SHARE_RESEARCH:
       // One sharing of a kind at a time, with anyone.
-      return first->CountTreatiesAsFirstParty(kind, nullptr, true) == 0 &&
+      return first->Treaties().CountTreatiesAsFirstParty(kind, nullptr, true) == 0 &&
              relation != classCivilization::RELATION_WAR;
     default:
       return false;
@@ -266,18 +272,20 @@ namespace {
 // one stored at its last reckoning instead of a fresh one (which stores).
 LONG TreatyValue(LONG kind, classCivilization* first, classCivilization* second, bool peek) {
   if (first == nullptr || second == nullptr || g_pGalaxy == nullptr) return 0;
-  const bool early =
-      g_pGalaxy->GetTurnNumber() < kEarlyTreatyTurns &&
-      first->GetRelation(static_cast<ULONG>(second->m_PlayerID)) < classCivilization::RELATION_ALLIED;
+  const bool early = g_pGalaxy->Calendar().GetTurnNumber() < kEarlyTreatyTurns &&
+                     first->Relations().GetRelation(static_cast<ULONG>(second->m_PlayerID)) <
+                         classCivilization::RELATION_ALLIED;
   if (kind == TREATY_SHARE_ECONOMY) {
     if (early) return kEarlyTreatyPrice;
-    LONGLONG value = static_cast<LONGLONG>(peek ? first->m_ColonyIncome : first->CalcColonyIncome()) * 20;
-    if (first->m_TaxRate > kHighTaxRate) value /= 2;
+    LONGLONG value = static_cast<LONGLONG>(peek ? first->Treasury().m_ColonyIncome
+                                                : first->Treasury().CalcColonyIncome()) *
+                     20;
+    if (first->Treasury().m_TaxRate > kHighTaxRate) value /= 2;
     return ClampToLong(value + 500);
   }
   if (kind == TREATY_SHARE_RESEARCH) {
     if (early && static_cast<ULONG>(first->m_PlayerID) == g_ulLocalPlayerID) return kEarlyTreatyPrice;
-    const LONGLONG factor = (200 - first->m_SpendingShare[2]) / 100;
+    const LONGLONG factor = (200 - first->Treasury().m_SpendingShare[2]) / 100;
     return ClampToLong((factor * ResearchOutput(*first) + 100) * 10);
   }
   return 0;

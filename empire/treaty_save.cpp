@@ -7,9 +7,10 @@
 
 #include "core/debug_log.h"
 #include "core/membuffer.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_treaties.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_topics.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -30,9 +31,9 @@ std::vector<ITreaty*> TreatiesInListOrder() {
   if (g_pGalaxy == nullptr) return byFirstSeen;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
     std::vector<CCoreRef<ITreaty>> held;
-    civ->GetTreaties(held);
+    civ->Treaties().GetTreaties(held);
     std::vector<ITreaty*>& list = lists.emplace_back();
     for (const CCoreRef<ITreaty>& treaty : held) {
       if (!treaty->IsActive()) continue;
@@ -132,9 +133,9 @@ LONG LoadTreatiesSection(MemBuffer& in, DWORD version) {
     loaded.push_back(std::move(treaty));
   }
   for (const CCoreRef<ITreaty>& treaty : loaded) {
-    if (classCivilization* first = treaty->GetFirstParty()) first->AddTreaty(treaty.Get());
+    if (classCivilization* first = treaty->GetFirstParty()) first->Treaties().AddTreaty(treaty.Get());
     classCivilization* second = treaty->GetSecondParty();
-    if (second != nullptr) second->AddTreaty(treaty.Get());
+    if (second != nullptr) second->Treaties().AddTreaty(treaty.Get());
   }
   return 0;
 }

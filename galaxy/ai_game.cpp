@@ -10,11 +10,22 @@
 #include "core/game_state_lock.h"
 #include "core/text_helpers.h"
 #include "data/race_config.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_clear.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_processes.h"
@@ -106,11 +117,11 @@ bool MakeAiGameSetupRecord(LONG sectors, LONG empires, LONG seed, const AiGameSe
 
 void BeginObservedGame(classGalaxy& galaxy) {
   // The runner starts the workers in the mode it is given.
-  galaxy.StopAIThreads();
+  galaxy.Turn().StopAIThreads();
   g_ulLocalPlayerID = CIV_SLOT_NONE;
   g_ulViewedPlayerID = CIV_SLOT_NONE;
   g_bAITestMode = true;
-  galaxy.SeedTurnRandom();
+  galaxy.Turn().SeedTurnRandom();
 }
 
 bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed, const AiGameSetup& extra) {
@@ -126,9 +137,9 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
   }
   // Races were named that this data set does not offer.
   if (!extra.races.empty()) return false;
-  galaxy.KillGalaxyObjects();
-  if (galaxy.SetGalaxySize(static_cast<DWORD>(sizeIndex), false) != 0) return false;
-  galaxy.m_lGameSeed = seed;
+  galaxy.Clearing().KillGalaxyObjects();
+  if (galaxy.Settings().SetGalaxySize(static_cast<DWORD>(sizeIndex), false) != 0) return false;
+  galaxy.Settings().m_lGameSeed = seed;
   crt_srand(static_cast<unsigned int>(seed));
 
   LONG stars = 0;
@@ -145,7 +156,7 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
       // is kept in that range, so a size of 0 would not survive a save.
       star->m_fSize = 0.02f;
       star->RegisterWithSectorMapper();
-      galaxy.SetStar(stars, star);
+      galaxy.Objects().SetStar(stars, star);
       for (LONG p = 0; p < kPlanetsPerStar; ++p) {
         auto* planet = new classPlanet();
         planet->SetIndex(planets);
@@ -157,27 +168,27 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
         std::string name;
         FormatString(name, "World %ld-%ld", static_cast<long>(stars), static_cast<long>(p));
         planet->SetName(name.c_str());
-        galaxy.SetPlanet(planets++, planet);
+        galaxy.Objects().SetPlanet(planets++, planet);
       }
       ++stars;
     }
   }
-  galaxy.SetObjectCounts(stars, planets, 0, 0, 0, 0);
+  galaxy.Objects().SetObjectCounts(stars, planets, 0, 0, 0, 0);
 
   // Home planets spread over the map: empire e takes the first planet of
   // the star e * stars / empires.
   for (LONG e = 0; e < empires; ++e) {
     classCivilization* civ =
         NewCivilizationForPersonality(AI_PERSONALITY_GENERAL, static_cast<ULONG>(e)).release();
-    civ->SetAIPersonality(AI_PERSONALITY_GENERAL);
+    civ->Identity().SetAIPersonality(AI_PERSONALITY_GENERAL);
     civ->m_PlayerID = e;
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    FormatString(civ->m_Name, "Empire%ld", static_cast<long>(e));
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    FormatString(civ->Identity().m_Name, "Empire%ld", static_cast<long>(e));
     galaxy.SetCivilization(static_cast<ULONG>(e), civ);
-    classPlanet* home = galaxy.GetPlanet(e * stars / empires * kPlanetsPerStar);
+    classPlanet* home = galaxy.Objects().GetPlanet(e * stars / empires * kPlanetsPerStar);
     // A colony of its own, so that the rules which ask for an empire's
     // colonies (its random planet, the random events) find one.
-    galaxy.ColonizePlanet(home, e, kHomePopulation);
+    galaxy.Ownership().ColonizePlanet(home, e, kHomePopulation);
   }
 
   // Nobody plays and nobody is viewed: the observer's game, in which the
@@ -185,7 +196,7 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
   g_ulLocalPlayerID = CIV_SLOT_NONE;
   g_ulViewedPlayerID = CIV_SLOT_NONE;
   g_bAITestMode = true;
-  galaxy.SeedTurnRandom();
+  galaxy.Turn().SeedTurnRandom();
   return true;
 }
 
@@ -204,23 +215,23 @@ CAIGameRunner::CAIGameRunner(classGalaxy& galaxy, AIWorkerMode mode)
   }
   g_pGameSession->ClearLoading();
   g_pGameSession->SetInGame(true);
-  m_galaxy.SetAIWorkerMode(mode);
-  m_galaxy.StartAIThreads();
+  m_galaxy.Turn().SetAIWorkerMode(mode);
+  m_galaxy.Turn().StartAIThreads();
   StartSurfacesAhead(true);
   GameStateGuard guard;
-  m_galaxy.SetTurnPhase(0);
+  m_galaxy.Turn().SetTurnPhase(0);
 }
 
 void CAIGameRunner::StartSurfacesAhead(bool queue) {
   // Only beside a threaded worker: a synchronous game stays on one thread.
-  if (m_galaxy.AIWorker().Mode() != AIWorkerMode::Threaded) return;
+  if (m_galaxy.Turn().AIWorker().Mode() != AIWorkerMode::Threaded) return;
   if (queue) QueueUnmadePlanetSurfaces(m_galaxy);
   StartPlanetSurfaceThread(&m_galaxy);
 }
 
 CAIGameRunner::~CAIGameRunner() {
   StopPlanetSurfaceThreadOf(&m_galaxy);
-  m_galaxy.StopAIThreads();
+  m_galaxy.Turn().StopAIThreads();
   if (m_pOwnManager) {
     g_pProcessManager = m_pPreviousManager;
     m_pOwnManager.reset();
@@ -243,14 +254,14 @@ bool CAIGameRunner::ContinueFrom(const char* path) {
   // The load empties the galaxy the thread works on; it queues the planets
   // still without a surface again.
   StopPlanetSurfaceThreadOf(&m_galaxy);
-  if (m_galaxy.LoadGame(path) == 0) return false;
+  if (m_galaxy.Saves().LoadGame(path) == 0) return false;
   StartSurfacesAhead(false);
   // An unbroken game arms the next round once the turn's begin work is
   // done; a save between turns was taken just before that.
-  if (m_galaxy.GetTurnPhase() == 0)
+  if (m_galaxy.Turn().GetTurnPhase() == 0)
     g_pProcessManager->Attach(SmartPtr<CProcess>(new CResetAIThreadsProcess()));
   else
-    m_galaxy.SetTurnPhase(m_galaxy.GetTurnPhase());
+    m_galaxy.Turn().SetTurnPhase(m_galaxy.Turn().GetTurnPhase());
   return true;
 }
 
@@ -263,40 +274,41 @@ void CAIGameRunner::RunFrame() {
 }
 
 void CAIGameRunner::StepLocked() {
-  m_lStepPhase = m_galaxy.GetTurnPhase();
-  m_lStepTurn = m_galaxy.GetTurnNumber();
+  m_lStepPhase = m_galaxy.Turn().GetTurnPhase();
+  m_lStepTurn = m_galaxy.Calendar().GetTurnNumber();
   m_dStepStartMs = NowMs();
   g_pProcessManager->UpdateProcesses(kFrameMs);
-  m_galaxy.UpdateTurn(kFrameMs);
-  m_galaxy.RunDeferredMapUpdates();
+  m_galaxy.Turn().UpdateTurn(kFrameMs);
+  m_galaxy.Turn().RunDeferredMapUpdates();
 }
 
 bool CAIGameRunner::AfterStep() {
   // While the worker plans, the main thread sleeps on the round instead of
   // spinning frames that could do nothing.
-  if (!m_galaxy.AreAIWorkersDone()) m_galaxy.AIWorker().WaitForRoundFor(kFrameMs);
+  if (!m_galaxy.Turn().AreAIWorkersDone()) m_galaxy.Turn().AIWorker().WaitForRoundFor(kFrameMs);
   if (m_lStepPhase >= 0 && m_lStepPhase < 4) m_current.phaseMs[m_lStepPhase] += NowMs() - m_dStepStartMs;
   ++m_lFrames;
 
-  if (m_galaxy.GetTurnNumber() == m_lStepTurn) return false;
+  if (m_galaxy.Calendar().GetTurnNumber() == m_lStepTurn) return false;
   // The record is of a settled state: a round armed in this frame is over
   // (inline it already is) and the maps have taken in what it changed, as
   // the next frame would do first. So both worker modes record alike.
-  m_galaxy.AIWorker().WaitForRound();
+  m_galaxy.Turn().AIWorker().WaitForRound();
   GameStateGuard guard;
-  m_galaxy.RunDeferredMapUpdates();
-  m_current.turn = m_galaxy.GetTurnNumber();
+  m_galaxy.Turn().RunDeferredMapUpdates();
+  m_current.turn = m_galaxy.Calendar().GetTurnNumber();
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     const classCivilization* civ = m_galaxy.GetCivilization(slot);
-    if (civ != nullptr && civ->m_Eliminated == 0) ++m_current.empiresAlive;
+    if (civ != nullptr && civ->Identity().m_Eliminated == 0) ++m_current.empiresAlive;
   }
-  for (LONG i = 0; i < m_galaxy.GetPlanetCount(); ++i)
-    if (const classPlanet* planet = m_galaxy.GetPlanet(i); planet != nullptr && planet->GetOwner() >= 0)
+  for (LONG i = 0; i < m_galaxy.Objects().GetPlanetCount(); ++i)
+    if (const classPlanet* planet = m_galaxy.Objects().GetPlanet(i);
+        planet != nullptr && planet->GetOwner() >= 0)
       ++m_current.planetsOwned;
-  for (const classStarShip* ship = m_galaxy.GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = m_galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<const classStarShip*>(ship->GetNext()))
     ++m_current.ships;
-  m_current.stateHash = m_galaxy.ComputeStateHash();
+  m_current.stateHash = m_galaxy.Saves().ComputeStateHash();
   m_records.push_back(m_current);
   m_current = AiTurnRecord{};
   return true;
@@ -356,7 +368,7 @@ void ObserveAiRun(classGalaxy& galaxy, const AiRunOptions& options) {
   g_bAITestMode = true;
   g_ulLocalPlayerID = CIV_SLOT_NONE;
   g_ulViewedPlayerID = options.view >= 0 ? static_cast<ULONG>(options.view) : CIV_SLOT_NONE;
-  galaxy.m_lAIMaxCPU = options.aiMaxCPU;
+  galaxy.Turn().m_lAIMaxCPU = options.aiMaxCPU;
 }
 
 // ---- The printed record
@@ -388,7 +400,7 @@ struct AiRunEmpireRow {
 
 void CAiGameReport::Begin(const classGalaxy& galaxy) {
   std::fprintf(m_pOut, "turn phase0_ms phase2_ms phase3_ms ai_ms alive planets ships hash\n");
-  m_watch.Observe(galaxy, galaxy.GetTurnNumber());
+  m_watch.Observe(galaxy, galaxy.Calendar().GetTurnNumber());
 }
 
 void CAiGameReport::Turn(const classGalaxy& galaxy, const AiTurnRecord& r, double aiMs) {
@@ -408,10 +420,11 @@ void CAiGameReport::End(const classGalaxy& galaxy, const AiRunOptions& options,
                         const ObserverVictory& result) {
   std::fflush(m_pOut);
   std::vector<AiRunEmpireRow> rows(NUM_CIV_SLOTS);
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-    if (const classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && IsCivSlot(planet->GetOwner()))
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)
+    if (const classPlanet* planet = galaxy.Objects().GetPlanet(i);
+        planet != nullptr && IsCivSlot(planet->GetOwner()))
       ++rows[static_cast<size_t>(planet->GetOwner())].planets;
-  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<const classStarShip*>(ship->GetNext()))
     if (!ship->IsFleet() && !ship->IsRemoved() && IsCivSlot(ship->GetOwner()))
       ++rows[static_cast<size_t>(ship->GetOwner())].ships;
@@ -420,20 +433,20 @@ void CAiGameReport::End(const classGalaxy& galaxy, const AiRunOptions& options,
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) continue;
     AiRunEmpireRow& row = rows[static_cast<size_t>(slot)];
-    for (LONG points : civ->m_TechPoints) row.techs += points == -1 ? 1 : 0;
+    for (LONG points : civ->Research().m_TechPoints) row.techs += points == -1 ? 1 : 0;
     std::string status = "alive";
-    if (civ->m_Eliminated != 0) status = "fell:" + std::to_string(m_watch.FellOn(slot));
+    if (civ->Identity().m_Eliminated != 0) status = "fell:" + std::to_string(m_watch.FellOn(slot));
     std::fprintf(m_pOut, "%ld %ld %s %ld %ld %ld %ld %ld %ld %ld\n", static_cast<long>(slot),
-                 static_cast<long>(civ->m_AIPersonality), status.c_str(), static_cast<long>(row.planets),
-                 static_cast<long>(civ->m_Population), static_cast<long>(row.ships),
-                 static_cast<long>(civ->m_MilitaryMight), static_cast<long>(civ->GetTreasury()),
-                 static_cast<long>(row.techs),
-                 static_cast<long>(galaxy.GetScore(static_cast<ULONG>(slot), result.code)));
+                 static_cast<long>(civ->Identity().m_AIPersonality), status.c_str(),
+                 static_cast<long>(row.planets), static_cast<long>(civ->Statistics().m_Population),
+                 static_cast<long>(row.ships), static_cast<long>(civ->Statistics().m_MilitaryMight),
+                 static_cast<long>(civ->Treasury().GetTreasury()), static_cast<long>(row.techs),
+                 static_cast<long>(galaxy.Ratings().GetScore(static_cast<ULONG>(slot), result.code)));
   }
   if (result.code != 0)
     std::fprintf(m_pOut, "result: %s victory, code %ld, winner slot %ld, turn %ld\n",
                  AiRunVictoryName(result.code), static_cast<long>(result.code),
-                 static_cast<long>(result.winner), static_cast<long>(galaxy.GetTurnNumber()));
+                 static_cast<long>(result.winner), static_cast<long>(galaxy.Calendar().GetTurnNumber()));
   else
     std::fprintf(m_pOut, "result: turn cap %ld reached\n", static_cast<long>(options.turns));
   std::fprintf(m_pOut, "turns: %ld, size %ld (%ld sectors), %ld empires, seed %ld, %s workers\n",
@@ -452,5 +465,5 @@ void CAiGameReport::End(const classGalaxy& galaxy, const AiRunOptions& options,
   std::fprintf(m_pOut, "wars seen: %ld\npeaces seen: %ld\ntreaties seen: %ld\n",
                static_cast<long>(m_watch.WarsSeen()), static_cast<long>(m_watch.PeacesSeen()),
                static_cast<long>(m_watch.TreatiesSeen()));
-  std::fprintf(m_pOut, "random-event turns: %ld\n", static_cast<long>(galaxy.m_lRandomEventTurns));
+  std::fprintf(m_pOut, "random-event turns: %ld\n", static_cast<long>(galaxy.Events().m_lRandomEventTurns));
 }

@@ -18,9 +18,42 @@
 #include "data/ship_types.h"
 #include "data/star_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
 #include "empire/phrase_database.h"
 #include "flow/game_session.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_end_game_record.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_fleets.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_lists.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_music.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_small_objects.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
+#include "galaxy/galaxy_victory.h"
+#include "galaxy/galaxy_wonders.h"
 #include "galaxy/story_log.h"
 #include "galaxy/turn_event_log.h"
 #include "objects/anomaly.h"
@@ -43,7 +76,7 @@ namespace {
 // A change of the game mode loads the definitions of the data set the mode
 // plays with into the galaxy in use.
 void SwitchDataSet(GameDataSet dataSet) {
-  if (g_pGalaxy != nullptr) g_pGalaxy->LoadMods(dataSet == GameDataSet::OnlineRanked);
+  if (g_pGalaxy != nullptr) g_pGalaxy->DataLoad().LoadMods(dataSet == GameDataSet::OnlineRanked);
 }
 
 // The root of the galaxy being made, for its topics' constructors (a

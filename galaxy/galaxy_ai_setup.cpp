@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_treasury.h"
 #include "galaxy/game_setup.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
@@ -45,23 +50,23 @@ void SetupAIIntelligence(const GameSetupRecord* setup, LONG row, classCivilizati
   const LONG level = std::clamp<LONG>(setup->RaceIntelligence[row], 0, NUM_INTELLIGENCE_LEVELS - 1);
   LONG r = g_IntelligenceRatings[level];
   if (setup->IntelligenceVariation != 0) r += crt_rand() % 21 - 10;
-  civ->m_IntelligenceRating = r;
-  AlignWithRating(civ->m_AIAbilities, r);
-  AlignWithRating(civ->m_FinancialResources, r);
-  DebugMessage("%s: Intellence -> %lu", civ->m_DisplayName.c_str(), static_cast<unsigned long>(r));
-  if (civ->m_PlayerID == kNeutralSlot) civ->m_Alignment = 50;
+  civ->Race().m_IntelligenceRating = r;
+  AlignWithRating(civ->Race().m_AIAbilities, r);
+  AlignWithRating(civ->Race().m_FinancialResources, r);
+  DebugMessage("%s: Intellence -> %lu", civ->Identity().m_DisplayName.c_str(), static_cast<unsigned long>(r));
+  if (civ->m_PlayerID == kNeutralSlot) civ->Ethics().m_Alignment = 50;
 
-  LONG* traits = civ->m_AITraits;
+  LONG* traits = civ->AI().m_AITraits;
   for (LONG i = 0; i < classCivilization::NUM_AI_TRAITS; ++i) traits[i] = crt_rand() % 10;
-  if (civ->m_Alignment < 50) traits[1] += crt_rand() % 4;
+  if (civ->Ethics().m_Alignment < 50) traits[1] += crt_rand() % 4;
 
   if (IsCivSlot(g_ulLocalPlayerID) && static_cast<ULONG>(civ->m_PlayerID) == g_ulLocalPlayerID) return;
 
-  civ->m_Treasury = r > 80 ? 25 * r + kBaseTreasury : kBaseTreasury;
-  LONG* adj = civ->m_AbilityAdjust;
+  civ->Treasury().m_Treasury = r > 80 ? 25 * r + kBaseTreasury : kBaseTreasury;
+  LONG* adj = civ->Abilities().m_AbilityAdjust;
   const auto economicsLow = [&] { return adj[ABILITY_ECONOMICS] < kEconomicsCap; };
   LONG style = crt_rand() % 3;
-  switch (civ->m_RaceID) {
+  switch (civ->Identity().m_RaceID) {
     case kRaceVulnith:
       adj[ABILITY_DIPLOMACY] += r / 8;
       style = 1;
@@ -118,7 +123,7 @@ void SetupAIIntelligence(const GameSetupRecord* setup, LONG row, classCivilizati
       adj[ABILITY_SOLDIERING] += r / 8;
       adj[ABILITY_HITPOINTS] += 10;
     }
-    if (civ->m_RaceID == kRaceQuelari)
+    if (civ->Identity().m_RaceID == kRaceQuelari)
       adj[ABILITY_ECONOMICS] = static_cast<LONG>(static_cast<float>(adj[ABILITY_ECONOMICS]) * 0.7f);
   }
   if (r > 80) {

@@ -4,9 +4,11 @@
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
 #include "galaxy/ai_worker.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_turn.h"
 #include "platform/crt_rand.h"
 #include "platform/thread.h"
 #include "platform/safeguards.h"
@@ -29,16 +31,16 @@ void CAIRoundBody::PlanEmpire(classCivilization& civ) {
   // One trace per planning call: the debug level's view of the AI round.
   const long slot = static_cast<long>(civ.m_PlayerID);
   DebugTrace("AI %ld: diplomacy", slot);
-  civ.PlanDiplomacyTurn();
+  civ.AI().PlanDiplomacyTurn();
   DebugTrace("AI %ld: research", slot);
-  civ.PlanResearchTurn();
+  civ.AI().PlanResearchTurn();
   DebugTrace("AI %ld: military", slot);
-  civ.PlanMilitaryTurn();
+  civ.AI().PlanMilitaryTurn();
   DebugTrace("AI %ld: production", slot);
-  civ.PlanProductionTurn();
+  civ.AI().PlanProductionTurn();
 }
 
-void CAIRoundBody::RunDefections(classGalaxy& galaxy) { galaxy.ProcessDefections(); }
+void CAIRoundBody::RunDefections(classGalaxy& galaxy) { galaxy.CivTurns().ProcessDefections(); }
 
 CAIWorker::CAIWorker(classGalaxy& galaxy) : m_galaxy(galaxy) {}
 
@@ -105,7 +107,7 @@ void CAIWorker::Rearm(unsigned int seed) {
   const unsigned int mainState = crt_get_state();
   RunRound(seed);
   crt_set_state(mainState);
-  m_galaxy.OnAIRoundFinished();
+  m_galaxy.Turn().OnAIRoundFinished();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ulFinished = m_ulRequested;
@@ -165,7 +167,7 @@ void CAIWorker::ThreadLoop() {
     // The round's own follow-up (the AI-only game's next-turn request) comes
     // before the round counts as finished: the main thread, which sleeps on
     // the round meanwhile, never has to give way for it.
-    if (!StopRequested()) m_galaxy.OnAIRoundFinished();
+    if (!StopRequested()) m_galaxy.Turn().OnAIRoundFinished();
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       if (m_bStop) return;
@@ -187,7 +189,7 @@ void CAIWorker::RunRound(unsigned int seed) {
     GameStateGuard guard;
     if (!guard.Locked()) return;
     classCivilization* civ = m_galaxy.GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
     m_pBody->PlanEmpire(*civ);
   }
   if (StopRequested()) return;

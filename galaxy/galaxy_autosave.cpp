@@ -7,7 +7,9 @@
 #include "core/string_table.h"
 #include "data/campaign.h"
 #include "galaxy/autosave.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/save_slots.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -51,7 +53,7 @@ void GalaxySaves::StartAutosave() {
 
 int AutoSaveGame(classGalaxy& galaxy) {
   if (GetPreferenceInt("GameOptions", "AutoSave", 1) == 0) return 0;
-  const CCampaign* campaign = galaxy.GetCampaign();
+  const CCampaign* campaign = galaxy.Scenario().GetCampaign();
   if (campaign != nullptr && !campaign->GetName().empty())
     return AutoSaveInCampaign(galaxy, campaign->GetName());
   DebugMessage("About to auto save.");

@@ -1,6 +1,8 @@
 // The galaxy's small services: the calendar, message popups and click
 // sounds, tile questions for the sector mapper, direction codes, the
 // version constants and the order of the name-keyed maps.
+#include "galaxy/galaxy_calendar.h"
+
 #include <cmath>
 #include <string>
 
@@ -10,8 +12,23 @@
 #include "data/race_config.h"
 #include "data/save_version.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_music.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
@@ -63,9 +80,9 @@ void GalaxyCalendar::AdvanceTurnCalendar() {
   }
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(slot);
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    civ->RecalcAllAbilities();
-    civ->ExecuteScheduledWars();
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    civ->Abilities().RecalcAllAbilities();
+    civ->Relations().ExecuteScheduledWars();
   }
   if (Galaxy().Turn().m_lFirstTurn != 0) {
     // The first player turn of a game keeps its date.
@@ -100,7 +117,7 @@ void GalaxyCalendar::AdvanceTurnCalendar() {
 
 bool GalaxySenate::LocalMayHearTheSenate() const {
   const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
-  return local != nullptr && local->m_RZMember != 0 && Galaxy().Ratings().HasLocalMetAnyone();
+  return local != nullptr && local->TradeRoutes().m_RZMember != 0 && Galaxy().Ratings().HasLocalMetAnyone();
 }
 
 // ---- Messages and sounds
@@ -119,9 +136,9 @@ void GalaxyMessages::QueueMessageIfText(const char* picture, const char* text, c
 void GalaxyMessages::PlayClickSound(DWORD n) const {
   const char* kind = "Neutral";
   if (const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID)) {
-    if (local->m_Alignment <= 39)
+    if (local->Ethics().m_Alignment <= 39)
       kind = "Evil";
-    else if (local->m_Alignment >= 61)
+    else if (local->Ethics().m_Alignment >= 61)
       kind = "Good";
   }
   std::string cue;
@@ -183,7 +200,9 @@ float GalaxyMap::GetRangeDistance(ULONG slot, LONG col, LONG row) const {
   if (Galaxy().Settings().m_bRangeDisabled) return 0.0f;
   const classCivilization* civ = Galaxy().GetCivilization(slot);
   // No supply range holds the special powers and the menace.
-  if (civ != nullptr && (civ->m_CivType == CIV_TYPE_SPECIAL || civ->m_RaceID == RACE_ID_MENACE)) return 0.0f;
+  if (civ != nullptr &&
+      (civ->Identity().m_CivType == CIV_TYPE_SPECIAL || civ->Identity().m_RaceID == RACE_ID_MENACE))
+    return 0.0f;
   // The range grid keeps channels for the first slots only; any other slot
   // is out of reach everywhere.
   if (!IsCivSlot(slot) || static_cast<LONG>(slot) >= CSectorMapper::RANGE_CHANNELS) return RANGE_UNREACHED;

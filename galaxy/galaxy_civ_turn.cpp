@@ -1,16 +1,35 @@
 // The start of a turn for every empire: the order in which the galaxy runs
 // the empires' own turn rules, and the colony ranking it does for each.
+#include "galaxy/galaxy_civ_turn.h"
+
 #include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "core/ini_file.h"
 #include "data/rz_issue.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
+#include "empire/civilization_turn.h"
 #include "empire/empire_walks.h"
 #include "empire/treaty.h"
 #include "galaxy/civ_turn_steps.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_registries.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
@@ -33,72 +52,73 @@ bool IsLocalPlayer(const classCivilization& civ) {
 void CivTurnSteps::Run(CivTurnStep step, classCivilization& civ) {
   switch (step) {
     case CivTurnStep::CALC_INCOME:
-      civ.CalcIncome(0);
+      civ.Treasury().CalcIncome(0);
       break;
     case CivTurnStep::CALC_EXPENSES:
-      civ.CalcExpenses();
+      civ.Treasury().CalcExpenses();
       break;
     case CivTurnStep::AGE_MESSAGES:
-      civ.AgeMessages();
+      civ.Messages().AgeMessages();
       break;
     case CivTurnStep::APPLY_TECH_UNLOCKS:
-      civ.ApplyEnhancements();
-      ForEachOwnColony(civ.m_PlayerID, [&civ](LONG, classColony& colony) { civ.ApplyTechUnlocks(&colony); });
+      civ.Improvements().ApplyEnhancements();
+      ForEachOwnColony(civ.m_PlayerID,
+                       [&civ](LONG, classColony& colony) { civ.Improvements().ApplyTechUnlocks(&colony); });
       break;
     case CivTurnStep::COLONY_TURNS:
-      civ.m_ColonyResearch = 0;
+      civ.Research().m_ColonyResearch = 0;
       ForEachOwnColony(civ.m_PlayerID, [](LONG, classColony& colony) { colony.UpdateTurn(); });
       break;
     case CivTurnStep::PLACE_RALLY_POINTS:
-      civ.PlaceRallyPoints();
+      civ.AI().PlaceRallyPoints();
       break;
     case CivTurnStep::CALC_TERRITORY_SHARE:
-      civ.CalcTerritoryShare();
+      civ.Statistics().CalcTerritoryShare();
       break;
     case CivTurnStep::CALC_TOTAL_POPULATION:
-      civ.CalcTotalPopulation();
+      civ.Statistics().CalcTotalPopulation();
       break;
     case CivTurnStep::CALC_TOTAL_PRODUCTION:
-      civ.CalcTotalProduction();
+      civ.Statistics().CalcTotalProduction();
       break;
     case CivTurnStep::ADD_INFLUENCE:
-      civ.m_InfluenceTotal += civ.CalcInfluencePerTurn();
+      civ.Influence().m_InfluenceTotal += civ.Influence().CalcInfluencePerTurn();
       break;
     case CivTurnStep::COUNT_SHIPS:
-      civ.CountShips();
+      civ.Statistics().CountShips();
       break;
     case CivTurnStep::CALC_MILITARY_MIGHT:
-      civ.CalcMilitaryMight();
+      civ.Statistics().CalcMilitaryMight();
       break;
     case CivTurnStep::CALC_ENEMY_MIGHT:
-      civ.CalcEnemyMight();
+      civ.AI().CalcEnemyMight();
       break;
     case CivTurnStep::UPDATE_LEASES:
-      civ.UpdateLeases();
+      civ.TurnUpkeep().UpdateLeases();
       break;
     case CivTurnStep::RANK_COLONIES:
-      g_pGalaxy->RankCivColonies(civ.m_PlayerID);
+      g_pGalaxy->CivTurns().RankCivColonies(civ.m_PlayerID);
       break;
     case CivTurnStep::PROCESS_TURN_MONEY:
-      civ.ProcessTurnMoney();
+      civ.Treasury().ProcessTurnMoney();
       break;
     case CivTurnStep::UPDATE_PAYMENTS:
-      civ.UpdatePayments();
+      civ.TurnUpkeep().UpdatePayments();
       break;
     case CivTurnStep::APPLY_CREATIVE_ABILITY:
-      civ.ApplyCreativeAbility();
+      civ.Research().ApplyCreativeAbility();
       break;
     case CivTurnStep::ADD_SHARED_RESEARCH:
-      civ.AddResearchPoints(civ.GetTreatyShareBonus(TREATY_SHARE_RESEARCH));
+      civ.Research().AddResearchPoints(civ.Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH));
       break;
     case CivTurnStep::TRY_STEAL_TECH:
-      civ.TryStealTech();
+      civ.Research().TryStealTech();
       break;
     case CivTurnStep::CHECK_FIRST_CONTACTS:
-      civ.CheckFirstContacts();
+      civ.Contact().CheckFirstContacts();
       break;
     case CivTurnStep::UPDATE_TURN_SCORES:
-      civ.UpdateTurnScores();
+      civ.Statistics().UpdateTurnScores();
       break;
     case CivTurnStep::HOLD_ELECTION:
       // The local player's election is held by the senate screen's vote;
@@ -106,16 +126,16 @@ void CivTurnSteps::Run(CivTurnStep step, classCivilization& civ) {
       if (IsLocalPlayer(civ))
         GetUiPort().ShowElection(&civ);
       else
-        civ.HoldElection();
+        civ.Elections().HoldElection();
       break;
     case CivTurnStep::RENEW_AUTOMATIC_ORDERS:
-      civ.RenewAutomaticOrders();
+      civ.TurnUpkeep().RenewAutomaticOrders();
       break;
     case CivTurnStep::UPDATE_DEBT_TURNS:
-      civ.UpdateDebtTurns();
+      civ.TurnUpkeep().UpdateDebtTurns();
       break;
     case CivTurnStep::UPDATE_TREATIES:
-      civ.UpdateTreaties();
+      civ.Treaties().UpdateTreaties();
       break;
   }
 }
@@ -130,7 +150,7 @@ void GalaxyCivTurn::EndTurnForCivs(CivTurnSteps& steps) {
   const auto forEachLiving = [this](const std::function<void(classCivilization&)>& fn) {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
       classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-      if (civ != nullptr && civ->m_Eliminated == 0) fn(*civ);
+      if (civ != nullptr && civ->Identity().m_Eliminated == 0) fn(*civ);
     }
   };
 
@@ -139,7 +159,7 @@ void GalaxyCivTurn::EndTurnForCivs(CivTurnSteps& steps) {
   if (Self().m_lFirstTurn != 0) {
     forEachLiving([&steps](classCivilization& civ) {
       steps.Run(CivTurnStep::CALC_TOTAL_POPULATION, civ);
-      if (civ.m_InfluenceTotal == 0) steps.Run(CivTurnStep::ADD_INFLUENCE, civ);
+      if (civ.Influence().m_InfluenceTotal == 0) steps.Run(CivTurnStep::ADD_INFLUENCE, civ);
       steps.Run(CivTurnStep::CALC_INCOME, civ);
       steps.Run(CivTurnStep::CALC_EXPENSES, civ);
       steps.Run(CivTurnStep::CHECK_FIRST_CONTACTS, civ);
@@ -154,7 +174,7 @@ void GalaxyCivTurn::EndTurnForCivs(CivTurnSteps& steps) {
 
   forEachLiving([&steps](classCivilization& civ) {
     steps.Run(CivTurnStep::AGE_MESSAGES, civ);
-    if (civ.m_NewTechAcquired != 0) steps.Run(CivTurnStep::APPLY_TECH_UNLOCKS, civ);
+    if (civ.Research().m_NewTechAcquired != 0) steps.Run(CivTurnStep::APPLY_TECH_UNLOCKS, civ);
     steps.Run(CivTurnStep::COLONY_TURNS, civ);
   });
 
@@ -187,7 +207,7 @@ void GalaxyCivTurn::EndTurnForCivs(CivTurnSteps& steps) {
     steps.Run(CivTurnStep::UPDATE_TURN_SCORES, civ);
     // Compared unsigned: a next election turn of -1 (none due) is never
     // reached.
-    if (static_cast<DWORD>(turn) >= static_cast<DWORD>(civ.m_NextElectionTurn))
+    if (static_cast<DWORD>(turn) >= static_cast<DWORD>(civ.Elections().m_NextElectionTurn))
       steps.Run(CivTurnStep::HOLD_ELECTION, civ);
     if (IsLocalPlayer(civ)) steps.Run(CivTurnStep::RENEW_AUTOMATIC_ORDERS, civ);
     steps.Run(CivTurnStep::UPDATE_DEBT_TURNS, civ);
@@ -200,7 +220,7 @@ void GalaxyCivTurn::EndTurnForCivs(CivTurnSteps& steps) {
 
 void GalaxyCivTurn::RankCivColonies(LONG slot) {
   classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-  if (civ == nullptr || civ->m_Eliminated != 0) return;
+  if (civ == nullptr || civ->Identity().m_Eliminated != 0) return;
   std::vector<LONG> values;
   ForEachOwnColony(civ->m_PlayerID,
                    [&values](LONG, classColony& colony) { values.push_back(colony.m_lRankValue); });
@@ -210,7 +230,7 @@ void GalaxyCivTurn::RankCivColonies(LONG slot) {
   ForEachOwnColony(civ->m_PlayerID, [&](LONG planet, classColony& colony) {
     const auto higher =
         std::lower_bound(values.begin(), values.end(), colony.m_lRankValue, std::greater<LONG>());
-    civ->m_ColonyRank[planet] = 1 + static_cast<LONG>(higher - values.begin());
+    civ->Statistics().m_ColonyRank[planet] = 1 + static_cast<LONG>(higher - values.begin());
   });
 }
 
@@ -237,8 +257,9 @@ constexpr LONG kSectorOwnerThreshold = 30;
 
 // A law is named by the first senate question that enacts it.
 const char* LawNameForStory(const classGalaxy& galaxy, LONG law) {
-  for (LONG i = 0; i < galaxy.GetRZIssueCount(); ++i)
-    if (const classRZIssueType* issue = galaxy.GetRZIssue(i); issue != nullptr && issue->m_Attribute == law)
+  for (LONG i = 0; i < galaxy.Registries().GetRZIssueCount(); ++i)
+    if (const classRZIssueType* issue = galaxy.Registries().GetRZIssue(i);
+        issue != nullptr && issue->m_Attribute == law)
       return issue->m_InternalName;
   return "";
 }
@@ -247,15 +268,15 @@ const char* LawNameForStory(const classGalaxy& galaxy, LONG law) {
 
 void GalaxyCivTurn::BeginTurnForGalaxy() {
   if (const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID))
-    if (local->GetRaceAbility(kPlanetQualityAbility) > kPlanetQualityLimit) Self().m_lCheater = 1;
+    if (local->Abilities().GetRaceAbility(kPlanetQualityAbility) > kPlanetQualityLimit) Self().m_lCheater = 1;
 
   if (Self().m_lFirstTurn == 0) {
     const LONG returning = Self().m_EventState[kEventReturningEmpire];
     classCivilization* comeback = returning >= 0 ? Galaxy().GetCivilization(static_cast<ULONG>(returning)) : nullptr;
-    if (comeback != nullptr && comeback->m_Eliminated == 0 &&
-        crt_rand() % (comeback->m_IntelligenceRating + 100) > 20) {
-      comeback->AddAbilityAdjustment(crt_rand() % NUM_ABILITIES, 1);
-      comeback->RecalcAllAbilities();
+    if (comeback != nullptr && comeback->Identity().m_Eliminated == 0 &&
+        crt_rand() % (comeback->Race().m_IntelligenceRating + 100) > 20) {
+      comeback->Abilities().AddAbilityAdjustment(crt_rand() % NUM_ABILITIES, 1);
+      comeback->Abilities().RecalcAllAbilities();
     }
 
     if (--Self().m_lTurnsUntilAutosave < 1) {
@@ -297,16 +318,18 @@ void GalaxyCivTurn::ComputeSectorInfluence(LONG i, LONG j) {
   LONG bestValue = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || (civ->m_CivType != CIV_TYPE_LEAGUE && civ->m_CivType != CIV_TYPE_MAJOR)) continue;
+    if (civ == nullptr ||
+        (civ->Identity().m_CivType != CIV_TYPE_LEAGUE && civ->Identity().m_CivType != CIV_TYPE_MAJOR))
+      continue;
     LONG value = 0;
-    if (civ->m_Eliminated == 0) {
-      value = 8 * civ->GetSectorValue(i, j);
+    if (civ->Identity().m_Eliminated == 0) {
+      value = 8 * civ->Influence().GetSectorValue(i, j);
       for (LONG di = -1; di <= 1; ++di)
         for (LONG dj = -1; dj <= 1; ++dj) {
           const LONG ni = i + di;
           const LONG nj = j + dj;
           if ((di != 0 || dj != 0) && ni >= 0 && nj >= 0 && ni < across && nj < across)
-            value += civ->GetSectorValue(ni, nj);
+            value += civ->Influence().GetSectorValue(ni, nj);
         }
     }
     m_SectorInfluence[i][j][slot] = value;
@@ -360,11 +383,13 @@ void GalaxyCivTurn::NoteSectorsNearSeen() {
 
 void GalaxyCivTurn::UpdateCivStatistics() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)); civ && civ->m_Eliminated == 0)
-      civ->UpdateStatistics();
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
+        civ && civ->Identity().m_Eliminated == 0)
+      civ->Statistics().UpdateStatistics();
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)); civ && civ->m_Eliminated == 0)
-      civ->CalcRankings();
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
+        civ && civ->Identity().m_Eliminated == 0)
+      civ->Statistics().CalcRankings();
   // The standings every reader shares: the allied-war event reads them in
   // every game, and the foreign-relations screen shows them without
   // computing anything itself.

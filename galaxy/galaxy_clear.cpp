@@ -2,6 +2,8 @@
 // galaxy owns on the map and the empires, ClearGalaxy resets the settings.
 // Every step logs a line; the texts are kept as the log readers know them,
 // misspellings included.
+#include "galaxy/galaxy_clear.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -10,9 +12,9 @@
 #include "data/campaign.h"
 #include "data/hardpoint_prefs.h"
 #include "data/scenario.h"
-#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_scenario.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"

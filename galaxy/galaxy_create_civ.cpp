@@ -14,10 +14,22 @@
 #include "data/race_config.h"
 #include "data/ship_style.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
 #include "empire/civilization_factory.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_lifecycle.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -101,32 +113,32 @@ classCivilization* GalaxyCreation::CreateCivilization(const char* raceName, ULON
   if (!made) return nullptr;
   classCivilization* civ = made.get();
   Galaxy().SetCivilization(slot, made.release());
-  civ->InitNewGame();
-  civ->SetAIPersonality(static_cast<DWORD>(personality));
+  civ->Lifecycle().InitNewGame();
+  civ->Identity().SetAIPersonality(static_cast<DWORD>(personality));
   civ->m_PlayerID = static_cast<LONG>(slot);
-  civ->SetDescription(description);
-  civ->ResetResearch(Galaxy().Techs().GetTechCount());
+  civ->Identity().SetDescription(description);
+  civ->Research().ResetResearch(Galaxy().Techs().GetTechCount());
 
   const CPropertyBucket* race =
       personality == kMinorRacePersonality ? FindMinorRaceConfig(raceName) : FindRaceConfig(raceName);
   if (!ApplyRaceConfiguration(civ, race, true)) {
-    if (raceName != nullptr) civ->m_DisplayName = Clip(raceName, kNameChars);
+    if (raceName != nullptr) civ->Identity().m_DisplayName = Clip(raceName, kNameChars);
     // The dialogue tag a race definition without one gives: a saved game
     // reads an empty tag as this one, so the empire talks alike after a load.
-    civ->SetDialogueTag("Generic");
-    civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_DialogueTag);
+    civ->Identity().SetDialogueTag("Generic");
+    civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Identity().m_DialogueTag);
     const DefaultColors colors = DefaultColorsOf(index);
-    civ->m_RaceColor = colors.race;
-    civ->SetShipStyle(Galaxy().Ships().FindShipStyle(g_DefaultShipStyleNames[index]));
-    civ->m_ShadowColor = colors.shadow;
-    civ->m_UndefendedStarColor = colors.undefended;
-    civ->m_DefendedStarColor = colors.defended;
-    civ->m_SectorColor = colors.race;
-    civ->m_ModuleStyle = DefaultModuleStyle(index);
-    civ->m_BaseColor = colors.base;
-    civ->m_TrimColor = colors.trim;
-    civ->m_EngineColor = colors.engine;
-    civ->m_InterfaceColor = colors.race;
+    civ->Identity().m_RaceColor = colors.race;
+    civ->Ships().SetShipStyle(Galaxy().Ships().FindShipStyle(g_DefaultShipStyleNames[index]));
+    civ->Identity().m_ShadowColor = colors.shadow;
+    civ->Identity().m_UndefendedStarColor = colors.undefended;
+    civ->Identity().m_DefendedStarColor = colors.defended;
+    civ->Identity().m_SectorColor = colors.race;
+    civ->Identity().m_ModuleStyle = DefaultModuleStyle(index);
+    civ->Identity().m_BaseColor = colors.base;
+    civ->Identity().m_TrimColor = colors.trim;
+    civ->Identity().m_EngineColor = colors.engine;
+    civ->Identity().m_InterfaceColor = colors.race;
   }
   ++Galaxy().Empires().m_lEmpiresCreated;
   return civ;
@@ -136,55 +148,63 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
   if (civ == nullptr || race == nullptr) return false;
   char portrait[64];
   char logo[64];
-  std::snprintf(portrait, sizeof(portrait), "Gfx\\Race\\RaceImage%02ld", static_cast<long>(civ->m_RaceID));
-  std::snprintf(logo, sizeof(logo), "Gfx\\Race\\RaceLogo%02ld", static_cast<long>(civ->m_RaceID));
+  std::snprintf(portrait, sizeof(portrait), "Gfx\\Race\\RaceImage%02ld",
+                static_cast<long>(civ->Identity().m_RaceID));
+  std::snprintf(logo, sizeof(logo), "Gfx\\Race\\RaceLogo%02ld", static_cast<long>(civ->Identity().m_RaceID));
 
-  civ->m_DisplayName = Clip(race->GetString("DisplayName", civ->m_DisplayName.c_str()), kNameChars);
-  civ->m_Name = race->GetString("Name", civ->m_DisplayName.c_str());
-  civ->m_CivType = race->GetInt("CivType", CIV_TYPE_MINOR);
+  civ->Identity().m_DisplayName =
+      Clip(race->GetString("DisplayName", civ->Identity().m_DisplayName.c_str()), kNameChars);
+  civ->Identity().m_Name = race->GetString("Name", civ->Identity().m_DisplayName.c_str());
+  civ->Identity().m_CivType = race->GetInt("CivType", CIV_TYPE_MINOR);
   if (race->HasValue("RaceID") != 0) {
-    civ->m_RaceID = race->GetInt("RaceID", RACE_ID_CUSTOM);
+    civ->Identity().m_RaceID = race->GetInt("RaceID", RACE_ID_CUSTOM);
   } else {
-    civ->m_RaceID = Galaxy().Empires().GetRaceIdForName(civ->m_Name.c_str(), civ->m_CivType);
+    civ->Identity().m_RaceID =
+        Galaxy().Empires().GetRaceIdForName(civ->Identity().m_Name.c_str(), civ->Identity().m_CivType);
   }
-  civ->m_RaceLeader = Clip(race->GetString("RaceLeader", civ->m_RaceLeader.c_str()), kNameChars);
+  civ->Identity().m_RaceLeader =
+      Clip(race->GetString("RaceLeader", civ->Identity().m_RaceLeader.c_str()), kNameChars);
   const LONG gender = race->GetInt("LeaderGender", 0);
-  if (gender >= 0 && gender <= 2) civ->m_LeaderGender = gender;
-  civ->m_ShortEmpireName = Clip(race->GetString("ShortEmpireName", civ->m_DisplayName.c_str()), kNameChars);
-  civ->m_GeneratedDescription = race->GetInt("GeneratedDescription", 0);
-  civ->SetDescription(race->GetString("Description", ""));
+  if (gender >= 0 && gender <= 2) civ->Identity().m_LeaderGender = gender;
+  civ->Identity().m_ShortEmpireName =
+      Clip(race->GetString("ShortEmpireName", civ->Identity().m_DisplayName.c_str()), kNameChars);
+  civ->Identity().m_GeneratedDescription = race->GetInt("GeneratedDescription", 0);
+  civ->Identity().SetDescription(race->GetString("Description", ""));
   const LONG personality = race->GetInt("AIPersonality", 11);
   if (personality >= 0 && personality < classCivilization::NUM_AI_PERSONALITIES)
-    civ->SetAIPersonality(static_cast<DWORD>(personality));
-  civ->SetDialogueTag(race->GetString("DialogueTag", "Generic"));
-  civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_DialogueTag);
-  civ->SetSuperAbility(race->GetInt("SuperAbility", -1));
-  civ->m_AIAbilities = race->GetInt("AIAbilities", 50);
-  civ->m_Aggression = race->GetInt("Aggression", 50);
-  civ->m_FinancialResources = race->GetInt("FinancialResources", 100);
-  civ->m_CPUUsage = race->GetInt("CPUUsage", 0);
-  civ->SetResearchAdvantage(race->GetString("ResearchAdvantage", ""));
-  civ->SetAbilitiesDescription(race->GetString("AbilitiesDescription", ""));
-  civ->m_Portrait = Clip(race->GetString("Portrait", portrait), classCivilization::NUM_PATH_CHARS);
-  civ->m_DefaultTradePortrait = Clip(race->GetString("DefaultTradePortrait", civ->m_Portrait.c_str()),
-                                     classCivilization::NUM_PATH_CHARS);
-  civ->m_DefaultTradeMovie =
+    civ->Identity().SetAIPersonality(static_cast<DWORD>(personality));
+  civ->Identity().SetDialogueTag(race->GetString("DialogueTag", "Generic"));
+  civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Identity().m_DialogueTag);
+  civ->Abilities().SetSuperAbility(race->GetInt("SuperAbility", -1));
+  civ->Race().m_AIAbilities = race->GetInt("AIAbilities", 50);
+  civ->Race().m_Aggression = race->GetInt("Aggression", 50);
+  civ->Race().m_FinancialResources = race->GetInt("FinancialResources", 100);
+  civ->Race().m_CPUUsage = race->GetInt("CPUUsage", 0);
+  civ->Identity().SetResearchAdvantage(race->GetString("ResearchAdvantage", ""));
+  civ->Identity().SetAbilitiesDescription(race->GetString("AbilitiesDescription", ""));
+  civ->Identity().m_Portrait = Clip(race->GetString("Portrait", portrait), classCivilization::NUM_PATH_CHARS);
+  civ->Identity().m_DefaultTradePortrait =
+      Clip(race->GetString("DefaultTradePortrait", civ->Identity().m_Portrait.c_str()),
+           classCivilization::NUM_PATH_CHARS);
+  civ->Identity().m_DefaultTradeMovie =
       Clip(race->GetString("DefaultTradeMovie", ""), classCivilization::NUM_PATH_CHARS);
-  civ->m_FriendlyTradeMovie =
+  civ->Identity().m_FriendlyTradeMovie =
       Clip(race->GetString("FriendlyTradeMovie", ""), classCivilization::NUM_PATH_CHARS);
-  civ->m_UnfriendlyTradeMovie =
+  civ->Identity().m_UnfriendlyTradeMovie =
       Clip(race->GetString("UnfriendlyTradeMovie", ""), classCivilization::NUM_PATH_CHARS);
-  civ->m_RovereZavozuzMovie =
+  civ->Identity().m_RovereZavozuzMovie =
       Clip(race->GetString("RovereZavozuzMovie", ""), classCivilization::NUM_PATH_CHARS);
-  civ->m_RobotMovie =
+  civ->Identity().m_RobotMovie =
       Clip(race->GetString("RobotMovie", "NewsRobot_Alien"), classCivilization::NUM_PATH_CHARS);
-  civ->m_RobotImage =
+  civ->Identity().m_RobotImage =
       Clip(race->GetString("RobotImage", "gfx\\Message_Alien"), classCivilization::NUM_PATH_CHARS);
-  civ->SetSoundCue(race->GetString("RaceMusic", "Race00"));
-  civ->m_Logo = Clip(race->GetString("Logo", logo), classCivilization::NUM_PATH_CHARS);
-  civ->m_Homeworld = Clip(race->GetString("Homeworld", civ->m_Homeworld.c_str()), kNameChars);
-  civ->m_Homestar = Clip(race->GetString("Homestar", civ->m_Homestar.c_str()), kNameChars);
-  civ->SetAlignment(static_cast<DWORD>(std::max(0, race->GetInt("Alignment", 50))));
+  civ->Identity().SetSoundCue(race->GetString("RaceMusic", "Race00"));
+  civ->Identity().m_Logo = Clip(race->GetString("Logo", logo), classCivilization::NUM_PATH_CHARS);
+  civ->Identity().m_Homeworld =
+      Clip(race->GetString("Homeworld", civ->Identity().m_Homeworld.c_str()), kNameChars);
+  civ->Identity().m_Homestar =
+      Clip(race->GetString("Homestar", civ->Identity().m_Homestar.c_str()), kNameChars);
+  civ->Ethics().SetAlignment(static_cast<DWORD>(std::max(0, race->GetInt("Alignment", 50))));
 
   const char* styleName = race->GetString("ShipStyle", "");
   CShipStyle* style = Galaxy().Ships().FindShipStyle(styleName);
@@ -193,26 +213,26 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
         "WARNING: Could not find specified ship style '%s' for civilization: %s.  Trying default style name: "
         "'%s "
         "Style'",
-        styleName, civ->m_DisplayName.c_str(), civ->m_DisplayName.c_str());
-    style = Galaxy().Ships().FindShipStyle((civ->m_DisplayName + " Style").c_str());
+        styleName, civ->Identity().m_DisplayName.c_str(), civ->Identity().m_DisplayName.c_str());
+    style = Galaxy().Ships().FindShipStyle((civ->Identity().m_DisplayName + " Style").c_str());
     if (style == nullptr) {
       DebugMessage("WARNING: Could not find civilization ship style. Using first style we can find.");
       style = Galaxy().Ships().GetShipStyle(0);
       if (style == nullptr) DebugMessage("WARNING: No suitable ship style was not found.");
     }
   }
-  civ->SetShipStyle(style);
+  civ->Ships().SetShipStyle(style);
 
-  civ->m_ModuleStyle = race->GetInt("ModuleStyle", 0);
-  civ->m_BaseColor = race->GetColor("BaseColor", 0);
-  civ->m_InterfaceColor = race->GetColor("InterfaceColor", 0);
-  civ->m_TrimColor = race->GetColor("TrimColor", 0);
-  civ->m_EngineColor = race->GetColor("EngineColor", 0);
-  civ->m_RaceColor = race->GetColor("RaceColor", 0);
-  civ->m_ShadowColor = race->GetColor("ShadowColor", 0);
-  civ->m_UndefendedStarColor = race->GetColor("UndefendedStarColor", 0);
-  civ->m_DefendedStarColor = race->GetColor("DefendedStarColor", 0);
-  civ->m_SectorColor = race->GetColor("SectorColor", 0);
+  civ->Identity().m_ModuleStyle = race->GetInt("ModuleStyle", 0);
+  civ->Identity().m_BaseColor = race->GetColor("BaseColor", 0);
+  civ->Identity().m_InterfaceColor = race->GetColor("InterfaceColor", 0);
+  civ->Identity().m_TrimColor = race->GetColor("TrimColor", 0);
+  civ->Identity().m_EngineColor = race->GetColor("EngineColor", 0);
+  civ->Identity().m_RaceColor = race->GetColor("RaceColor", 0);
+  civ->Identity().m_ShadowColor = race->GetColor("ShadowColor", 0);
+  civ->Identity().m_UndefendedStarColor = race->GetColor("UndefendedStarColor", 0);
+  civ->Identity().m_DefendedStarColor = race->GetColor("DefendedStarColor", 0);
+  civ->Identity().m_SectorColor = race->GetColor("SectorColor", 0);
 
   std::vector<std::string> techs;
   race->GetValues("Tech", techs);
@@ -220,9 +240,9 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
     const LONG id = Galaxy().Techs().FindTechId(name.c_str());
     if (id < 0) continue;
     if (newGame) {
-      civ->GiveTech(id, false, false, false);
+      civ->Research().GiveTech(id, false, false, false);
     } else {
-      civ->SetTechKnown(id);
+      civ->Research().SetTechKnown(id);
     }
   }
 
@@ -231,10 +251,10 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
   ReadNumberedAbilities(*race, numbered);
   ReadNamedAbilities(*race, named);
   for (int i = 0; i < NUM_ABILITIES; ++i) {
-    civ->AddAbilityAdjustment(i, numbered[static_cast<size_t>(i)]);
-    civ->SetRaceAbility(i, named[static_cast<size_t>(i)]);
+    civ->Abilities().AddAbilityAdjustment(i, numbered[static_cast<size_t>(i)]);
+    civ->Abilities().SetRaceAbility(i, named[static_cast<size_t>(i)]);
   }
-  civ->m_PoliticalParty = race->GetInt("PoliticalParty", civ->m_PoliticalParty);
+  civ->Elections().m_PoliticalParty = race->GetInt("PoliticalParty", civ->Elections().m_PoliticalParty);
 
   if (newGame && Galaxy().Settings().GetGameOption(OPTION_SUPER_ABILITIES) != 0) GrantSuperAbility(civ);
   return true;
@@ -246,13 +266,13 @@ void GalaxyCreation::GrantSuperAbility(classCivilization* civ) {
   const auto grantSpecial = [&](int which) {
     const LONG id = Galaxy().Techs().GetSpecialTechId(which);
     const classTech* tech = id >= 0 ? Galaxy().Techs().GetTech(id) : nullptr;
-    if (tech != nullptr && tech->m_Disabled == 0) civ->GiveTech(id, false, false, false);
+    if (tech != nullptr && tech->m_Disabled == 0) civ->Research().GiveTech(id, false, false, false);
   };
   const auto grantNamed = [&](const char* name) {
     const LONG id = Galaxy().Techs().FindTechId(name);
-    if (id >= 0) civ->GiveTech(id, false, false, false);
+    if (id >= 0) civ->Research().GiveTech(id, false, false, false);
   };
-  switch (civ->m_SuperAbility) {
+  switch (civ->Abilities().m_SuperAbility) {
     case 5:
       grantSpecial(SPECIAL_TECH_BARREN);
       break;
@@ -262,11 +282,11 @@ void GalaxyCreation::GrantSuperAbility(classCivilization* civ) {
         const classTech* tech = Galaxy().Techs().GetTech(id);
         if (tech == nullptr || tech->m_Disabled != 0) continue;
         if (tech->m_Abilities[ABILITY_TRADE] <= 0 && tech->m_Abilities[ABILITY_TRADE_ROUTES] <= 0) continue;
-        if (civ->IsTechAllowed(id)) civ->GiveTech(id, false, false, false);
+        if (civ->Research().IsTechAllowed(id)) civ->Research().GiveTech(id, false, false, false);
       }
       break;
     case 8:
-      civ->SetAbilityAdjustment(ABILITY_RANGE, 20);
+      civ->Abilities().SetAbilityAdjustment(ABILITY_RANGE, 20);
       break;
     case 9:
       grantSpecial(SPECIAL_TECH_TOXIC);
@@ -277,7 +297,7 @@ void GalaxyCreation::GrantSuperAbility(classCivilization* civ) {
       grantSpecial(SPECIAL_TECH_TOXIC);
       break;
     case 11:
-      civ->AddPrestige(1, true);
+      civ->Statistics().AddPrestige(1, true);
       grantNamed("Counter Espionage");
       break;
     default:

@@ -14,9 +14,20 @@
 #include "data/custom_planets.h"
 #include "data/race_config.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
 #include "galaxy/custom_map_game.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
@@ -64,22 +75,23 @@ void MoveToFirstOrbit(classStar* star, const classPlanet* planet) {
 // home-system name the star takes the home-planet name; else the star takes
 // the home-system name and the planet its own.
 void NameFallbackHome(classStar* star, classPlanet* planet, const classCivilization& civ) {
-  if (civ.m_Homestar.empty()) {
-    if (!civ.m_Homeworld.empty()) star->SetName(civ.m_Homeworld.c_str());
+  if (civ.Identity().m_Homestar.empty()) {
+    if (!civ.Identity().m_Homeworld.empty()) star->SetName(civ.Identity().m_Homeworld.c_str());
     return;
   }
-  star->SetName(civ.m_Homestar.c_str());
-  if (!civ.m_Homeworld.empty() && civ.m_Homeworld != civ.m_Homestar) planet->SetName(civ.m_Homeworld.c_str());
+  star->SetName(civ.Identity().m_Homestar.c_str());
+  if (!civ.Identity().m_Homeworld.empty() && civ.Identity().m_Homeworld != civ.Identity().m_Homestar)
+    planet->SetName(civ.Identity().m_Homeworld.c_str());
 }
 
 }  // namespace
 
 void GalaxyCreation::DressMenaceCiv(classCivilization* civ, bool shipStyle) {
-  if (shipStyle) civ->SetShipStyle(Self().FindShipStyle("Morvanes Style"));
-  civ->m_InterfaceColor = 0xff9900cc;
-  civ->m_RaceColor = 0xffc80000;
-  civ->m_ShadowColor = 0xff000000;
-  civ->m_EngineColor = 0xfffff600;
+  if (shipStyle) civ->Ships().SetShipStyle(Self().FindShipStyle("Morvanes Style"));
+  civ->Identity().m_InterfaceColor = 0xff9900cc;
+  civ->Identity().m_RaceColor = 0xffc80000;
+  civ->Identity().m_ShadowColor = 0xff000000;
+  civ->Identity().m_EngineColor = 0xfffff600;
 }
 
 void GalaxyCreation::CreateMajorEmpires(const GameSetupRecord& setup) {
@@ -97,15 +109,15 @@ void GalaxyCreation::CreateMajorEmpires(const GameSetupRecord& setup) {
     if (civ == nullptr) continue;
     const bool local = !setup.Observer && row == setup.PlayerRace;
     if (local) g_ulLocalPlayerID = static_cast<ULONG>(civ->m_PlayerID);
-    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->m_RaceID), civ->m_PlayerID);
-    civ->m_CivType = CIV_TYPE_MAJOR;
+    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->Identity().m_RaceID), civ->m_PlayerID);
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
     SetupAIIntelligence(&setup, row, civ);
     if (local) {
-      civ->m_Treasury = 5000;
-      civ->m_PoliticalParty = setup.PoliticalParty;
+      civ->Treasury().m_Treasury = 5000;
+      civ->Elections().m_PoliticalParty = setup.PoliticalParty;
     }
-    civ->SetupElection();
-    civ->RecalcAllAbilities();
+    civ->Elections().SetupElection();
+    civ->Abilities().RecalcAllAbilities();
   }
 }
 
@@ -122,16 +134,16 @@ void GalaxyCreation::GiveHomeSystems() {
     // The base game builds no home system from a template: the reserved
     // star keeps the planets it was made with.
     if (star != nullptr && !IsBaseEdition()) {
-      const CCustomStarSystem* system = FindCustomStarSystem(civ->m_Homestar.c_str());
-      if (system == nullptr) system = FindCustomStarSystemOfPlanet(civ->m_Homeworld.c_str());
+      const CCustomStarSystem* system = FindCustomStarSystem(civ->Identity().m_Homestar.c_str());
+      if (system == nullptr) system = FindCustomStarSystemOfPlanet(civ->Identity().m_Homeworld.c_str());
       if (system == nullptr)
-        if (const RaceConfig* race = FindRaceConfig(civ->m_Name.c_str()))
+        if (const RaceConfig* race = FindRaceConfig(civ->Identity().m_Name.c_str()))
           system = GetCustomStarSystem(race->GetInt("RaceID", RACE_ID_CUSTOM));
       if (system == nullptr) system = FindCustomStarSystem("CustomDefault");
       Self().ApplyStarSystemTemplate(star, system);
     }
     if (star != nullptr) {
-      home = star->FindPlanetByName(civ->m_Homeworld.c_str());
+      home = star->FindPlanetByName(civ->Identity().m_Homeworld.c_str());
       if (home == nullptr) home = star->GetBestPlanet();
     }
     if (home == nullptr) {
@@ -144,14 +156,14 @@ void GalaxyCreation::GiveHomeSystems() {
       if (home->GetSurfaceObject() != nullptr) home->DestroySurface();
     }
     star->SetStarType(kHomeStarType);
-    const bool major = civ->m_CivType == CIV_TYPE_MAJOR;
+    const bool major = civ->Identity().m_CivType == CIV_TYPE_MAJOR;
     Self().ColonizePlanet(home, civ->m_PlayerID, major ? 8000 : 4000);
-    civ->SetCapitalPlanet(home, false);
+    civ->Planets().SetCapitalPlanet(home, false);
     if (major) {
-      if (!civ->m_Homestar.empty() && star->GetName() != civ->m_Homestar)
-        star->SetName(civ->m_Homestar.c_str());
-      if (!civ->m_Homeworld.empty() && home->GetName() != civ->m_Homeworld)
-        home->SetName(civ->m_Homeworld.c_str());
+      if (!civ->Identity().m_Homestar.empty() && star->GetName() != civ->Identity().m_Homestar)
+        star->SetName(civ->Identity().m_Homestar.c_str());
+      if (!civ->Identity().m_Homeworld.empty() && home->GetName() != civ->Identity().m_Homeworld)
+        home->SetName(civ->Identity().m_Homeworld.c_str());
     }
     home->SetBaseInfluence(25);
     home->SetCapital(true, false);
@@ -178,9 +190,9 @@ classPlanet* GalaxyCreation::TakeFallbackHomePlanet(classCivilization* civ, bool
     DebugMessage("Ran out of available planets.");
     // The empire's own search colonises the planet; it still becomes the
     // capital, as a queued one would.
-    classPlanet* found = civ->FindStartingPlanet(kHomeClass);
+    classPlanet* found = civ->Planets().FindStartingPlanet(kHomeClass);
     if (found != nullptr) {
-      civ->SetCapitalPlanet(found, false);
+      civ->Planets().SetCapitalPlanet(found, false);
       found->SetBaseInfluence(20);
       found->SetCapital(true, false);
     }
@@ -198,7 +210,7 @@ classPlanet* GalaxyCreation::TakeFallbackHomePlanet(classCivilization* civ, bool
   Self().m_FreePlanets.erase(pick);
   classStar* star = home->GetStar();
   home->SetHabitabilityType(1);
-  const LONG limit = civ->GetRaceAbility(ABILITY_HOME_PLANET_QUALITY) + 10;
+  const LONG limit = civ->Abilities().GetRaceAbility(ABILITY_HOME_PLANET_QUALITY) + 10;
   if (home->GetPlanetClass() < kHomeClass) {
     home->SetPlanetClass(kHomeClass);
   } else if (home->GetPlanetClass() > limit) {
@@ -206,9 +218,9 @@ classPlanet* GalaxyCreation::TakeFallbackHomePlanet(classCivilization* civ, bool
     home->SetPlanetClass(menace ? kTopClass : std::min(limit, kTopClass));
   }
   if (star != nullptr) star->SetStarType(kHomeStarType);
-  const bool major = civ->m_CivType == CIV_TYPE_MAJOR;
+  const bool major = civ->Identity().m_CivType == CIV_TYPE_MAJOR;
   Self().ColonizePlanet(home, civ->m_PlayerID, major ? 1000 : 100);
-  civ->SetCapitalPlanet(home, false);
+  civ->Planets().SetCapitalPlanet(home, false);
   if (menace) home->SetupInitialColony(false);
   home->SetBaseInfluence(20);
   home->SetCapital(true, false);
@@ -225,35 +237,37 @@ bool GalaxyCreation::CreateMenaceCiv() {
   classCivilization* civ =
       CreateCivilization(name, static_cast<ULONG>(RACE_ID_MENACE), kMenacePersonality, nullptr);
   if (civ == nullptr) return false;
-  civ->m_RaceLeader = EmpireTableText("MinorRaces", "MorvanesLeader");
-  FormatString(civ->m_Logo, "Gfx\\Race\\RaceLogo%ld.png", static_cast<long>(RACE_ID_MENACE));
-  civ->m_RaceID = RACE_ID_MENACE;
+  civ->Identity().m_RaceLeader = EmpireTableText("MinorRaces", "MorvanesLeader");
+  FormatString(civ->Identity().m_Logo, "Gfx\\Race\\RaceLogo%ld.png", static_cast<long>(RACE_ID_MENACE));
+  civ->Identity().m_RaceID = RACE_ID_MENACE;
   Self().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), civ->m_PlayerID);
-  civ->m_CivType = CIV_TYPE_MINOR;
-  civ->m_ShortEmpireName = civ->m_DisplayName;
-  civ->m_IntelligenceRating = Self().GetAverageAIIntelligence() + crt_rand() % 20;
-  civ->m_Treasury = 20000;
+  civ->Identity().m_CivType = CIV_TYPE_MINOR;
+  civ->Identity().m_ShortEmpireName = civ->Identity().m_DisplayName;
+  civ->Race().m_IntelligenceRating = Self().GetAverageAIIntelligence() + crt_rand() % 20;
+  civ->Treasury().m_Treasury = 20000;
   DressMenaceCiv(civ);
 
   // On a custom map the menace plays the map's planets of its owner index.
   const bool customMap = IsCustomMapGame(Galaxy());
   const bool mapPlanets = customMap && Self().ColonizeMapPlanets(civ, RACE_ID_MENACE);
-  const classPlanet* home = mapPlanets ? civ->GetCapitalPlanet(false) : TakeFallbackHomePlanet(civ, true);
+  const classPlanet* home =
+      mapPlanets ? civ->Planets().GetCapitalPlanet(false) : TakeFallbackHomePlanet(civ, true);
   const LONG victory = Self().GetSpecialTechId(SPECIAL_TECH_VICTORY);
   for (LONG id = 0; id < Self().GetTechCount(); ++id) {
     const classTech* tech = Self().GetTech(id);
-    if (tech != nullptr && tech->m_Disabled == 0 && id != victory) civ->GiveTech(id, false, false, false);
+    if (tech != nullptr && tech->m_Disabled == 0 && id != victory)
+      civ->Research().GiveTech(id, false, false, false);
   }
   if (customMap) LoadCustomMapShips(Galaxy(), civ->m_PlayerID, RACE_ID_MENACE, Self().m_szCustomMapName);
-  for (LONG& trait : civ->m_AITraits) trait = crt_rand() % 10;
-  civ->SetupElection();
-  civ->SetAbilityAdjustment(ABILITY_SOLDIERING, 800);
-  civ->SetAbilityAdjustment(ABILITY_ECONOMICS, 100);
-  civ->SetAbilityAdjustment(ABILITY_RANGE, 100);
-  civ->SetAbilityAdjustment(ABILITY_LOGISTICS, 0);
-  civ->RecalcAllAbilities();
-  civ->RecountColonies();
-  civ->PlanMilitaryTurn();
+  for (LONG& trait : civ->AI().m_AITraits) trait = crt_rand() % 10;
+  civ->Elections().SetupElection();
+  civ->Abilities().SetAbilityAdjustment(ABILITY_SOLDIERING, 800);
+  civ->Abilities().SetAbilityAdjustment(ABILITY_ECONOMICS, 100);
+  civ->Abilities().SetAbilityAdjustment(ABILITY_RANGE, 100);
+  civ->Abilities().SetAbilityAdjustment(ABILITY_LOGISTICS, 0);
+  civ->Abilities().RecalcAllAbilities();
+  civ->Planets().RecountColonies();
+  civ->AI().PlanMilitaryTurn();
   return mapPlanets || home != nullptr;
 }
 
@@ -262,12 +276,12 @@ void GalaxyCreation::CreatePirates() {
   classCivilization* civ =
       CreateCivilization(name, static_cast<ULONG>(RACE_ID_PIRATES), kPiratesPersonality, name);
   if (civ == nullptr) return;
-  civ->m_Name = name;
-  civ->m_ShortEmpireName = civ->m_DisplayName;
-  civ->m_CivType = CIV_TYPE_SPECIAL;
-  civ->m_RaceID = RACE_ID_PIRATES;
+  civ->Identity().m_Name = name;
+  civ->Identity().m_ShortEmpireName = civ->Identity().m_DisplayName;
+  civ->Identity().m_CivType = CIV_TYPE_SPECIAL;
+  civ->Identity().m_RaceID = RACE_ID_PIRATES;
   Self().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_PIRATES), civ->m_PlayerID);
-  for (ULONG slot = 0; IsCivSlot(slot); ++slot) civ->DeclareWar(slot);
+  for (ULONG slot = 0; IsCivSlot(slot); ++slot) civ->Relations().DeclareWar(slot);
 }
 
 LONG GalaxyCreation::QueueStarsForMinorRaces(LONG wanted) {
@@ -334,27 +348,28 @@ void GalaxyCreation::CreateMinorRaces(const GameSetupRecord& setup) {
     classCivilization* civ =
         CreateCivilization(name, static_cast<ULONG>(c + NUM_MAJOR_CIV_SLOTS), kMinorPersonality, nullptr);
     if (civ == nullptr) continue;
-    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->m_RaceID), civ->m_PlayerID);
+    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->Identity().m_RaceID), civ->m_PlayerID);
     // The pirates declared their war before the minor races existed; a
     // minor race made after them is at war with them from both sides too.
     if (classCivilization* pirates = Self().GetCivOfRace(RACE_ID_PIRATES))
-      pirates->DeclareWar(static_cast<ULONG>(civ->m_PlayerID));
-    civ->m_IntelligenceRating = Self().GetAverageAIIntelligence() + crt_rand() % 20;
-    classPlanet* home = civ->FindStartingPlanet(kMinorHomeClass);
+      pirates->Relations().DeclareWar(static_cast<ULONG>(civ->m_PlayerID));
+    civ->Race().m_IntelligenceRating = Self().GetAverageAIIntelligence() + crt_rand() % 20;
+    classPlanet* home = civ->Planets().FindStartingPlanet(kMinorHomeClass);
     if (home == nullptr) {
       // Nothing below has a planet to work on.
-      DebugMessage("WARNING: Minor Race %s failed to receive a home planet", civ->m_DisplayName.c_str());
+      DebugMessage("WARNING: Minor Race %s failed to receive a home planet",
+                   civ->Identity().m_DisplayName.c_str());
       continue;
     }
-    civ->SetCapitalPlanet(home, false);
-    if (classStar* star = home->GetStar()) star->SetName(civ->m_DisplayName.c_str());
+    civ->Planets().SetCapitalPlanet(home, false);
+    if (classStar* star = home->GetStar()) star->SetName(civ->Identity().m_DisplayName.c_str());
     home->SetBaseInfluence(30);
-    civ->m_Treasury = 1000;
-    civ->SetupElection();
-    civ->SetAbilityAdjustment(ABILITY_ECONOMICS, 50);
-    civ->SetAbilityAdjustment(ABILITY_DIPLOMACY, 50);
-    civ->RecalcAllAbilities();
-    civ->PlanMilitaryTurn();
+    civ->Treasury().m_Treasury = 1000;
+    civ->Elections().SetupElection();
+    civ->Abilities().SetAbilityAdjustment(ABILITY_ECONOMICS, 50);
+    civ->Abilities().SetAbilityAdjustment(ABILITY_DIPLOMACY, 50);
+    civ->Abilities().RecalcAllAbilities();
+    civ->AI().PlanMilitaryTurn();
     if (base) CreateStartingShips(civ, home);
   }
   m_OtherAvailableStars.clear();

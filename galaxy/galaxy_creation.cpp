@@ -19,7 +19,13 @@
 #include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "data/tech.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_lists.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
@@ -104,7 +110,7 @@ unsigned CGalaxyCreation::ThreadMain(void* argument) {
   // Every draw of the new galaxy comes from this thread's own stream, so one
   // seed gives one galaxy whatever the other threads draw meanwhile.
   crt_srand(static_cast<unsigned int>(setup.Seed));
-  self->m_bSucceeded = self->m_pGalaxy->NewGame(setup);
+  self->m_bSucceeded = self->m_pGalaxy->Creation().NewGame(setup);
   GalaxyCreatedEvent().Set();
   return self->m_bSucceeded ? 0 : 1;
 }
@@ -119,7 +125,7 @@ void CGalaxyCreation::Cancel() {
   // A cancel that came after the wait let the creation finish: whatever it
   // made goes, here on the owner's thread, where the workers it started can
   // be joined.
-  m_pGalaxy->KillGalaxyObjects();
+  m_pGalaxy->Clearing().KillGalaxyObjects();
   // A begin signal the cancelled creation never took must not start the
   // next one early.
   BeginCreateCivEvent().Reset();
@@ -333,7 +339,7 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
       if (held) {
         waitForRelease = true;
       } else {
-        planet = galaxy->PopQueuedPlanetSurface();
+        planet = galaxy->Lists().PopQueuedPlanetSurface();
         if (planet == nullptr) break;
         if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) continue;
       }
@@ -355,7 +361,7 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
     if (planet->PrepareSurfaceFrom(ahead, &owner.holding))
       owner.made.fetch_add(1, std::memory_order_relaxed);
     else
-      galaxy->QueuePlanetSurface(planet);
+      galaxy->Lists().QueuePlanetSurface(planet);
   }
   // The helpers let go of this galaxy's planets before the thread says it
   // is done with it.
@@ -367,7 +373,7 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
   }
   // Cleared here as well, so a thread that emptied its list lets the
   // galaxy be emptied without its owner's stop.
-  galaxy->SetSurfaceThreadRunning(false);
+  galaxy->Clearing().SetSurfaceThreadRunning(false);
   if (stopped) {
     DebugMessage("Aborting hidden planet surface initialization.");
     PlanetSurfacesAbortEvent().Set();
@@ -421,11 +427,11 @@ bool StartSurfaceThreadLocked(SurfaceThreadOwner& owner, classGalaxy* galaxy) {
   owner.holding.store(false, std::memory_order_release);
   owner.released.Set();
   owner.galaxy = galaxy;
-  galaxy->SetSurfaceThreadRunning(true);
+  galaxy->Clearing().SetSurfaceThreadRunning(true);
   owner.thread = plat::ThreadHandle::Start(&PlanetSurfaceThreadMain, galaxy);
   if (!owner.thread) {
     DebugError("Could not start the planet-surface thread");
-    galaxy->SetSurfaceThreadRunning(false);
+    galaxy->Clearing().SetSurfaceThreadRunning(false);
     owner.galaxy = nullptr;
     return false;
   }
@@ -497,10 +503,10 @@ bool IsPlanetSurfaceThreadRunning() {
 }
 
 void QueueUnmadePlanetSurfaces(classGalaxy& galaxy) {
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-    classPlanet* planet = galaxy.GetPlanet(i);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy.Objects().GetPlanet(i);
     if (planet != nullptr && planet->IsActive() && !planet->IsSurfaceGenerated())
-      galaxy.QueuePlanetSurface(planet);
+      galaxy.Lists().QueuePlanetSurface(planet);
   }
 }
 
@@ -508,7 +514,7 @@ classPlanet* NextColonyDestinationWithoutSurface(const classGalaxy& galaxy,
                                                  const std::vector<const classPlanet*>& passed) {
   classPlanet* best = nullptr;
   LONG bestTiles = 0;
-  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<const classStarShip*>(ship->GetNext())) {
     classPlanet* planet = ship->m_pTargetPlanet;
     if (planet == nullptr || ship->IsRemoved() || !ship->HasAbilityFlags(SHIP_ABILITY_COLONIZE) ||
@@ -565,7 +571,7 @@ void DestroyGameObjects() {
   // Nothing may still work on the galaxy while it goes.
   StopPlanetSurfaceThread();
   if (GetSurfaceThreadControl() == &PlanetSurfaceThreadControl()) SetSurfaceThreadControl(nullptr);
-  if (g_pGameGalaxyScope) g_pGameGalaxyScope->Galaxy().StopAIThreads();
+  if (g_pGameGalaxyScope) g_pGameGalaxyScope->Galaxy().Turn().StopAIThreads();
   g_pGameGalaxyScope.reset();
   delete g_pSectorMapper;
   g_pSectorMapper = nullptr;

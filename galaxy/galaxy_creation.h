@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "galaxy/galaxy_saves.h"
 #include "objects/object_types.h"
 #include "platform/win_types.h"
 

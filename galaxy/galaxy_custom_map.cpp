@@ -19,7 +19,14 @@
 #include "data/custom_map.h"
 #include "data/custom_planets.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -65,7 +72,7 @@ float FiniteOr(float value, float otherwise) { return std::isfinite(value) ? val
 struct CustomMapLoader {
   static bool OnMap(const classGalaxy& galaxy, LONG col, LONG row, const char* kind,
                     const std::string& name) {
-    const LONG tiles = galaxy.GetTilesAcross();
+    const LONG tiles = galaxy.Settings().GetTilesAcross();
     if (col >= 0 && row >= 0 && col < tiles && row < tiles) return true;
     DebugError("Custom map: %s \"%s\" at (%ld, %ld) lies off the map of %ld tiles; left out", kind,
                name.c_str(), static_cast<long>(col), static_cast<long>(row), static_cast<long>(tiles));
@@ -75,18 +82,20 @@ struct CustomMapLoader {
   // Stars by the initial name the map gave them.
   static classStar* FindStar(const classGalaxy& galaxy, const std::string& name) {
     if (name.empty()) return nullptr;
-    for (LONG i = 0; i < galaxy.m_lStarCount; ++i)
-      if (classStar* star = galaxy.GetStar(i); star != nullptr && star->GetInitialName() == name) return star;
+    for (LONG i = 0; i < galaxy.Objects().m_lStarCount; ++i)
+      if (classStar* star = galaxy.Objects().GetStar(i); star != nullptr && star->GetInitialName() == name)
+        return star;
     return nullptr;
   }
 
   // Planets by their initial name (the map's "Name"), else by display name.
   static classPlanet* FindPlanet(const classGalaxy& galaxy, const std::string& name) {
     if (name.empty()) return nullptr;
-    for (LONG i = 0; i < galaxy.m_lPlanetCount; ++i)
-      if (classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && name == planet->GetNameText())
+    for (LONG i = 0; i < galaxy.Objects().m_lPlanetCount; ++i)
+      if (classPlanet* planet = galaxy.Objects().GetPlanet(i);
+          planet != nullptr && name == planet->GetNameText())
         return planet;
-    return galaxy.FindPlanetByName(name.c_str());
+    return galaxy.Objects().FindPlanetByName(name.c_str());
   }
 
   static bool SetSize(classGalaxy& galaxy, const CustomMapInfo& info, const char* path) {
@@ -96,8 +105,9 @@ struct CustomMapLoader {
       DebugError("Custom map %s: its \"Info\" gives no size", path);
       return false;
     }
-    const LONG result = sizeIndex == -1 ? galaxy.SetGalaxySize(static_cast<DWORD>(sectors), true)
-                                        : galaxy.SetGalaxySize(static_cast<DWORD>(sizeIndex), false);
+    const LONG result = sizeIndex == -1
+                            ? galaxy.Settings().SetGalaxySize(static_cast<DWORD>(sectors), true)
+                            : galaxy.Settings().SetGalaxySize(static_cast<DWORD>(sizeIndex), false);
     if (result != 0) {
       DebugError("Custom map %s: a galaxy of %ld sectors across cannot be made", path,
                  static_cast<long>(sectors));
@@ -127,7 +137,7 @@ struct CustomMapLoader {
         continue;
       }
       if (!OnMap(galaxy, in.lX, in.lY, "star", in.Name)) continue;
-      classStar* star = galaxy.NewStar(made);
+      classStar* star = galaxy.Generation().NewStar(made);
       if (star == nullptr) continue;
       star->SetStarType(in.lType);
       star->SetTilePosition(in.lX, in.lY);
@@ -139,7 +149,7 @@ struct CustomMapLoader {
       } else {
         // The star-name list is bounded (GetStarName answers "" past its
         // end); past it, or without the file, the map's own name stands.
-        const char* listed = galaxy.GetStarName(made);
+        const char* listed = galaxy.DataLoad().GetStarName(made);
         display = listed[0] != '\0' ? listed : in.Name;
       }
       star->SetName(display.c_str());
@@ -147,13 +157,13 @@ struct CustomMapLoader {
       star->m_fSecondSize = std::fmin(in.fSize, kMaxStarOrbitScale);
       star->m_Appearance[0] = in.fPattern;
       star->m_Appearance[1] = in.fDensity;
-      galaxy.SetStar(made, star);
+      galaxy.Objects().SetStar(made, star);
       star->RegisterWithSectorMapper();
       mapper.BlockTiles(in.lX, in.lY, 1);
       ++made;
     }
-    galaxy.m_lStarCount = made;
-    galaxy.m_lNextStarNumber = made;
+    galaxy.Objects().m_lStarCount = made;
+    galaxy.Objects().m_lNextStarNumber = made;
     return true;
   }
 
@@ -164,7 +174,7 @@ struct CustomMapLoader {
       CQVMapInfoParser parser(info);
       node.traverse(parser);
     }
-    CustomMapPlayers& players = galaxy.m_CustomMapPlayers;
+    CustomMapPlayers& players = galaxy.Settings().m_CustomMapPlayers;
     players.Clear();
     for (pugi::xml_node node : doc.Children("Race")) {
       CQVMapRaceInfoParser parser(players.RaceNames);
@@ -174,7 +184,7 @@ struct CustomMapLoader {
       for (LONG race = 0; race < NUM_MAP_RACES; ++race)
         if (players.RaceNames[i] == g_MapRaceNames[race])
           players.MapPlayerOfSlot[MapRaceSlot(race)] = static_cast<LONG>(i);
-    galaxy.m_lCustomMapHomePlacement = info.bHomelessPlayers ? 1 : 0;
+    galaxy.Settings().m_lCustomMapHomePlacement = info.bHomelessPlayers ? 1 : 0;
     return info;
   }
 
@@ -187,8 +197,8 @@ struct CustomMapLoader {
       return -1;
     }
     if (in.lOwner < (info.bExpansionMap ? kExpansionOwnerLimit : kBaseOwnerLimit)) return in.lOwner;
-    if (in.lOwner == galaxy.m_CustomMapPlayers.MapPlayerOfSlot[RACE_ID_MENACE]) {
-      galaxy.m_lCustomMapMenace = 1;
+    if (in.lOwner == galaxy.Settings().m_CustomMapPlayers.MapPlayerOfSlot[RACE_ID_MENACE]) {
+      galaxy.Settings().m_lCustomMapMenace = 1;
       return RACE_ID_MENACE;
     }
     return -1;
@@ -198,8 +208,8 @@ struct CustomMapLoader {
     const CustomMapDocument doc(path);
     const CustomMapInfo info = ReadPlayers(galaxy, doc);
     CSectorMapper& mapper = *g_pSectorMapper;
-    galaxy.m_FreePlanets.clear();
-    galaxy.m_DistributedPlanets.clear();
+    galaxy.Generation().m_FreePlanets.clear();
+    galaxy.Generation().m_DistributedPlanets.clear();
 
     // Every "Planet" below the root, at any depth, in document order.
     std::vector<pugi::xml_node> found;
@@ -239,7 +249,7 @@ struct CustomMapLoader {
         continue;
       }
       const LONG h = made++;
-      classPlanet* planet = galaxy.NewGeneratedPlanet(h);
+      classPlanet* planet = galaxy.Generation().NewGeneratedPlanet(h);
       if (planet == nullptr) continue;
       // The class first: the habitability kind depends on it.
       planet->SetPlanetClass(std::clamp<LONG>(in.lQuality, 0, kMaxMapPlanetClass));
@@ -289,9 +299,9 @@ struct CustomMapLoader {
         const bool system = (star != nullptr && FindCustomStarSystem(star->GetName().c_str()) != nullptr) ||
                             FindCustomStarSystemOfPlanet(planet->GetName()) != nullptr;
         if (system && star != nullptr && owner >= 0 && owner < NUM_MAJOR_CIV_SLOTS)
-          galaxy.m_ReservedHomeStars[owner] = star;
+          galaxy.Generation().m_ReservedHomeStars[owner] = star;
       } else if (planet->IsActive()) {
-        galaxy.m_FreePlanets.push_back(planet);
+        galaxy.Generation().m_FreePlanets.push_back(planet);
       }
 
       if (in.bSatellite && in.lSatelliteKind == 0) {
@@ -303,20 +313,20 @@ struct CustomMapLoader {
         planet->m_RingGeometry[1] = orbit + planet->m_fSize;
         planet->m_RingGeometry[2] = orbit;
       }
-      galaxy.m_DistributedPlanets.push_back(planet);
+      galaxy.Generation().m_DistributedPlanets.push_back(planet);
     }
-    galaxy.m_lPlanetCount = made;
+    galaxy.Objects().m_lPlanetCount = made;
     // The start positions of the map's empires lie apart.
-    galaxy.SpreadFreePlanets();
+    galaxy.Generation().SpreadFreePlanets();
     return true;
   }
 
   static bool LoadResources(classGalaxy& galaxy, const char* path) {
     const CustomMapDocument doc(path);
     CSectorMapper& mapper = *g_pSectorMapper;
-    for (LONG i = 0; i < MAX_RESOURCES; ++i) galaxy.SetResource(i, nullptr);
+    for (LONG i = 0; i < MAX_RESOURCES; ++i) galaxy.Objects().SetResource(i, nullptr);
     LONG made = 0;
-    galaxy.m_lResourceCount = 0;
+    galaxy.Objects().m_lResourceCount = 0;
     for (pugi::xml_node node : doc.Children("Resource")) {
       CQVResourceParser parser;
       if (!node.traverse(parser)) continue;
@@ -329,7 +339,7 @@ struct CustomMapLoader {
         continue;
       }
       if (!OnMap(galaxy, in.lX, in.lY, "resource", name)) continue;
-      const classResourceType* type = galaxy.FindResourceTypeById(in.lType);
+      const classResourceType* type = galaxy.Registries().FindResourceTypeById(in.lType);
       if (type == nullptr) {
         DebugError(
             "Custom map: resource at (%ld, %ld) has the type %ld, which no resource type has; left out",
@@ -337,26 +347,26 @@ struct CustomMapLoader {
         continue;
       }
       // The factory names the resource by the count so far.
-      galaxy.m_lResourceCount = made;
-      classResource* resource = galaxy.NewResource();
+      galaxy.Objects().m_lResourceCount = made;
+      classResource* resource = galaxy.Generation().NewResource();
       resource->SetResourceType(type);
       resource->SetIndex(made);
       resource->SetTilePosition(in.lX, in.lY);
       resource->RegisterWithSectorMapper();
-      galaxy.SetResource(made, resource);
+      galaxy.Objects().SetResource(made, resource);
       mapper.BlockTiles(in.lX, in.lY, 0);
       ++made;
     }
-    galaxy.m_lResourceCount = made;
+    galaxy.Objects().m_lResourceCount = made;
     return true;
   }
 
   static bool LoadAsteroidFields(classGalaxy& galaxy, const char* path) {
     const CustomMapDocument doc(path);
     CSectorMapper& mapper = *g_pSectorMapper;
-    for (LONG i = 0; i < MAX_ASTEROID_FIELDS; ++i) galaxy.SetAsteroidField(i, nullptr);
+    for (LONG i = 0; i < MAX_ASTEROID_FIELDS; ++i) galaxy.Objects().SetAsteroidField(i, nullptr);
     LONG made = 0;
-    galaxy.m_lAsteroidFieldCount = 0;
+    galaxy.Objects().m_lAsteroidFieldCount = 0;
     for (pugi::xml_node node : doc.Children("AsteroidField")) {
       CQVAsteroidFieldParser parser;
       if (!node.traverse(parser)) continue;
@@ -368,8 +378,8 @@ struct CustomMapLoader {
       }
       if (!OnMap(galaxy, in.lX, in.lY, "asteroid field", in.Name)) continue;
       // The factory takes the count so far as the field's index.
-      galaxy.m_lAsteroidFieldCount = made;
-      CAsteroidField* field = galaxy.NewAsteroidField();
+      galaxy.Objects().m_lAsteroidFieldCount = made;
+      CAsteroidField* field = galaxy.Generation().NewAsteroidField();
       if (field == nullptr) continue;
       field->SetTilePosition(in.lX, in.lY);
       field->SetSize(in.lSize);
@@ -388,11 +398,11 @@ struct CustomMapLoader {
         display = !in.DisplayName.empty() ? in.DisplayName : !in.Name.empty() ? in.Name : generated;
       field->SetName(display.c_str());
       field->RegisterWithSectorMapper();
-      galaxy.SetAsteroidField(made, field);
+      galaxy.Objects().SetAsteroidField(made, field);
       mapper.BlockTiles(in.lX, in.lY, 0);
       ++made;
     }
-    galaxy.m_lAsteroidFieldCount = made;
+    galaxy.Objects().m_lAsteroidFieldCount = made;
     return true;
   }
 
@@ -427,7 +437,7 @@ struct CustomMapLoader {
       DebugError("Custom map %s: no empire in slot %ld takes the map's ships", path, static_cast<long>(slot));
       return false;
     }
-    const LONG owner = galaxy.m_CustomMapPlayers.GetMapPlayerOfSlot(ownerTestSlot);
+    const LONG owner = galaxy.Settings().m_CustomMapPlayers.GetMapPlayerOfSlot(ownerTestSlot);
     if (owner == -1) return true;
     const CustomMapDocument doc(path);
     for (pugi::xml_node node : doc.Children("Ship")) {
@@ -435,12 +445,12 @@ struct CustomMapLoader {
       if (!node.traverse(parser) || parser.m_Ship.lOwner != owner) continue;
       const CustomMapShip& in = parser.m_Ship;
       if (!OnMap(galaxy, in.lX, in.lY, "ship", in.Name)) continue;
-      if (galaxy.FindShipTypeByName(in.Type.c_str(), true) == nullptr) {
+      if (galaxy.Ships().FindShipTypeByName(in.Type.c_str(), true) == nullptr) {
         DebugError("Custom map: ship \"%s\" is of the design \"%s\", which does not exist; left out",
                    in.Name.c_str(), in.Type.c_str());
         continue;
       }
-      classStarShip* ship = galaxy.NewShip(in.Type.c_str(), slot, nullptr);
+      classStarShip* ship = galaxy.ShipRegistry().NewShip(in.Type.c_str(), slot, nullptr);
       if (ship == nullptr) continue;
       classPlanet* planet = in.Planet.empty() ? nullptr : FindPlanet(galaxy, in.Planet);
       if (!in.DisplayName.empty())
@@ -474,7 +484,7 @@ struct CustomMapLoader {
         if (!node.traverse(parser)) continue;
         const CustomMapShip& in = parser.m_Ship;
         if (in.Name == "Unknown" || in.DisplayName.empty()) continue;
-        if (classStarShip* ship = galaxy.FindShipByName(in.Name.c_str()))
+        if (classStarShip* ship = galaxy.Objects().FindShipByName(in.Name.c_str()))
           ship->SetName(in.DisplayName.c_str());
       } else if (plat::StrICmp(kind, "Star") == 0) {
         CQVStarParser parser;
@@ -489,7 +499,7 @@ struct CustomMapLoader {
       } else if (plat::StrICmp(kind, "AsteroidField") == 0) {
         CQVAsteroidFieldParser parser;
         if (!node.traverse(parser) || parser.m_Field.DisplayName.empty()) continue;
-        if (CAsteroidField* field = galaxy.FindAsteroidFieldByName(parser.m_Field.Name.c_str()))
+        if (CAsteroidField* field = galaxy.Objects().FindAsteroidFieldByName(parser.m_Field.Name.c_str()))
           field->SetName(parser.m_Field.DisplayName.c_str());
       }
     }

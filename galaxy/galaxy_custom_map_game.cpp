@@ -10,9 +10,12 @@
 #include "data/custom_map.h"
 #include "data/custom_planets.h"
 #include "data/data_folders.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "galaxy/custom_map_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "objects/star.h"
@@ -57,11 +60,11 @@ const CCustomStarSystem* HomeSystemTemplate(const classStar* star) {
 
 CustomMapClaims::CustomMapClaims() { std::fill(std::begin(claimed), std::end(claimed), -1); }
 
-bool IsCustomMapGame(const classGalaxy& galaxy) { return galaxy.m_szCustomMapName[0] != '\0'; }
+bool IsCustomMapGame(const classGalaxy& galaxy) { return galaxy.Settings().m_szCustomMapName[0] != '\0'; }
 
 bool CreateCustomMapGalaxy(classGalaxy& galaxy) {
   // The galaxy's own copy of the path: the later steps read the map again.
-  const char* path = galaxy.m_szCustomMapName;
+  const char* path = galaxy.Settings().m_szCustomMapName;
   LONG sectors = -1;
   LONG sizeIndex = -1;
   if (!GetCustomMapSize(path, sectors, sizeIndex)) {
@@ -71,16 +74,16 @@ bool CreateCustomMapGalaxy(classGalaxy& galaxy) {
   DebugMessage("Loading custom map: %s (%lu x %lu)", path, static_cast<unsigned long>(sectors),
                static_cast<unsigned long>(sectors));
   if (!LoadCustomMapStars(galaxy, path)) return false;
-  if (galaxy.GetStarCount() == 0) {
+  if (galaxy.Objects().GetStarCount() == 0) {
     DebugError("Custom map \"%s\" holds no star", path);
     return false;
   }
   LoadCustomMapPlanets(galaxy, path);
-  if (galaxy.GetPlanetCount() == 0) {
+  if (galaxy.Objects().GetPlanetCount() == 0) {
     DebugError("Custom map \"%s\" holds no planet", path);
     return false;
   }
-  galaxy.DistributePlanetBonuses(classGalaxy::BONUS_MINIMUM_CLASS);
+  galaxy.Generation().DistributePlanetBonuses(classGalaxy::BONUS_MINIMUM_CLASS);
   LoadCustomMapResources(galaxy, path);
   // The base game has no asteroid fields, and does not localize a map's
   // names.
@@ -88,24 +91,24 @@ bool CreateCustomMapGalaxy(classGalaxy& galaxy) {
     LoadCustomMapAsteroidFields(galaxy, path);
     ApplyLanguageCopy(galaxy, path);
   }
-  galaxy.m_SetupValues[classGalaxy::SETUP_ANOMALY_FREQUENCY] = kCustomMapAnomalyFrequency;
-  galaxy.GenerateAnomalies();
+  galaxy.Settings().m_SetupValues[classGalaxy::SETUP_ANOMALY_FREQUENCY] = kCustomMapAnomalyFrequency;
+  galaxy.Generation().GenerateAnomalies();
   return true;
 }
 
 void BlockCustomMapShipTiles(classGalaxy& galaxy) {
   if (!IsCustomMapGame(galaxy)) return;
   std::vector<std::pair<LONG, LONG>> tiles;
-  GetCustomMapShipPositions(tiles, galaxy.m_szCustomMapName);
-  const LONG across = galaxy.GetTilesAcross();
+  GetCustomMapShipPositions(tiles, galaxy.Settings().m_szCustomMapName);
+  const LONG across = galaxy.Settings().GetTilesAcross();
   for (const auto& [col, row] : tiles)
     if (col >= 0 && row >= 0 && col < across && row < across) g_pSectorMapper->BlockTiles(col, row, 0);
 }
 
 void RememberCustomMapOwners(const classGalaxy& galaxy, CustomMapClaims& claims) {
   claims.owners.clear();
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-    const classPlanet* planet = galaxy.GetPlanet(i);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+    const classPlanet* planet = galaxy.Objects().GetPlanet(i);
     const LONG owner = planet != nullptr ? planet->GetOwner() : -1;
     if (owner >= 0 && owner < NUM_MAJOR_CIV_SLOTS) claims.owners.push_back(owner);
   }
@@ -127,7 +130,7 @@ void ClaimCustomMapOwners(const classGalaxy& galaxy, CustomMapClaims& claims) {
   // An empire of the race an owner stands for claims it first.
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
     if (const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot)))
-      claim(slot, [civ](LONG owner) { return owner == civ->m_RaceID; });
+      claim(slot, [civ](LONG owner) { return owner == civ->Identity().m_RaceID; });
   // The others take the first owner nobody claimed.
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
     if (galaxy.GetCivilization(static_cast<ULONG>(slot)) != nullptr && claims.claimed[slot] == -1)
@@ -139,17 +142,17 @@ bool GiveCustomMapHome(classGalaxy& galaxy, classCivilization* civ, const Custom
   if (slot < 0 || slot >= NUM_MAJOR_CIV_SLOTS) return false;
   // A map's home system keeps the map's planets unless the map names a
   // template for it.
-  if (classStar* star = galaxy.GetReservedHomeStar(slot))
+  if (classStar* star = galaxy.Generation().GetReservedHomeStar(slot))
     if (const CCustomStarSystem* system = HomeSystemTemplate(star))
-      galaxy.ApplyStarSystemTemplate(star, system);
+      galaxy.Generation().ApplyStarSystemTemplate(star, system);
   const LONG owner = claims.claimed[slot];
-  const bool gave = owner != -1 && galaxy.ColonizeMapPlanets(civ, owner);
-  return gave || galaxy.m_lCustomMapHomePlacement != 0;
+  const bool gave = owner != -1 && galaxy.Ownership().ColonizeMapPlanets(civ, owner);
+  return gave || galaxy.Settings().m_lCustomMapHomePlacement != 0;
 }
 
 void ClearUntakenCustomMapStarts(classGalaxy& galaxy) {
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-    classPlanet* planet = galaxy.GetPlanet(i);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy.Objects().GetPlanet(i);
     if (planet == nullptr) continue;
     const bool untakenStart = planet->m_lCapital != 0 && planet->GetOwner() == -1;
     const bool unplayed = planet->GetOwner() != -1 && planet->GetColony() == nullptr;
@@ -162,5 +165,5 @@ void ClearUntakenCustomMapStarts(classGalaxy& galaxy) {
 void CreateCustomMapShips(classGalaxy& galaxy, const CustomMapClaims& claims) {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
     if (galaxy.GetCivilization(static_cast<ULONG>(slot)) != nullptr && claims.claimed[slot] != -1)
-      LoadCustomMapShips(galaxy, slot, claims.claimed[slot], galaxy.m_szCustomMapName);
+      LoadCustomMapShips(galaxy, slot, claims.claimed[slot], galaxy.Settings().m_szCustomMapName);
 }

@@ -24,6 +24,8 @@
 #include "data/star_types.h"
 #include "data/tech.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
 #include "galaxy/save_file_io.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"

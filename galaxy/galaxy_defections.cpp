@@ -18,8 +18,13 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/asteroid_field.h"
@@ -45,7 +50,9 @@ const char* Text(const char* key) {
   return text != nullptr ? text : key;
 }
 
-const char* NameOf(const classCivilization* civ) { return civ != nullptr ? civ->m_DisplayName.c_str() : ""; }
+const char* NameOf(const classCivilization* civ) {
+  return civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
+}
 
 // An improvement works when it stands on a surface with no agent on its
 // tile.
@@ -76,7 +83,7 @@ struct DefectionPass {
   // data's "AbilityAmount" is clamped so the term never drops below 0 and
   // the roll's divisor below 15.
   static LONG Resistance(const classCivilization& gainer) {
-    IPlanetImprovement* wonder = gainer.GetOwnedWonder("MindControlCenter");
+    IPlanetImprovement* wonder = gainer.Improvements().GetOwnedWonder("MindControlCenter");
     if (!WorksUnsabotaged(wonder)) return kBaseResistance;
     return std::clamp<LONG>(wonder->GetAbilityAmount() + kBaseResistance, 0, kMaxResistance);
   }
@@ -117,7 +124,7 @@ struct DefectionPass {
   bool IsMajorHolding(const QVObject& holding) const {
     if (!holding.IsActive() || holding.GetOwner() < 0) return false;
     const classCivilization* owner = galaxy.GetCivilization(static_cast<ULONG>(holding.GetOwner()));
-    return owner != nullptr && owner->m_CivType == CIV_TYPE_MAJOR;
+    return owner != nullptr && owner->Identity().m_CivType == CIV_TYPE_MAJOR;
   }
 
   void Planet(classPlanet& planet) const;
@@ -144,14 +151,15 @@ void DefectionPass::Planet(classPlanet& planet) const {
   if (gainer == nullptr) return;
   if (warned && crt_rand() % (Resistance(*gainer) + 15) == 1) {
     Announce("Defection", "Defection_Alien", planet, owner, *gainer);
-    if (CStoryGenerator* story = galaxy.GetStoryGenerator())
-      story->RecordPlanetRevolt(galaxy.GetTurnNumber(), planet.GetColony(), gainer->m_PlayerID);
+    if (CStoryGenerator* story = galaxy.DataLoad().GetStoryGenerator())
+      story->RecordPlanetRevolt(galaxy.Calendar().GetTurnNumber(), planet.GetColony(), gainer->m_PlayerID);
     if (IsLocal(gainer->m_PlayerID)) UINotifyPlanetDefection(&planet, gainer->m_PlayerID);
     planet.ChangeOwner(gainer->m_PlayerID, false, true, OWNER_CHANGE_DEFECTION);
     return;
   }
   const bool nowWarned = Warn(warned, owner, "Defection_Warning", planet, NameOf(gainer));
-  if (CStoryGenerator* story = galaxy.GetStoryGenerator(); story != nullptr && nowWarned && !warned)
+  if (CStoryGenerator* story = galaxy.DataLoad().GetStoryGenerator();
+      story != nullptr && nowWarned && !warned)
     story->RecordCultureFlipDanger(galaxy, &planet, gainer->m_PlayerID);
   planet.SetDefectionWarned(nowWarned);
   planet.m_lPendingChange = 1;
@@ -161,7 +169,7 @@ void DefectionPass::MiningBase(CAsteroidFieldMiningBase& base) const {
   if (!IsMajorHolding(base)) return;
   const LONG owner = base.GetOwner();
   const float pressure = base.GetInfluenceRatio();
-  CAsteroidField* field = galaxy.GetAsteroidField(base.m_lFieldIndex);
+  CAsteroidField* field = galaxy.Objects().GetAsteroidField(base.m_lFieldIndex);
   const auto fieldChanged = [field] {
     if (field != nullptr) field->m_lPendingChange = 1;
   };
@@ -174,7 +182,8 @@ void DefectionPass::MiningBase(CAsteroidFieldMiningBase& base) const {
   classCivilization* gainer = ZoneHolder(base.GetTileX(), base.GetTileY());
   if (gainer == nullptr) return;
   // A field being mined holds its base.
-  if (warned && !galaxy.HasShipAtAsteroidField(base.m_lFieldIndex) && crt_rand() % kMiningBaseOdds == 1) {
+  if (warned && !galaxy.Objects().HasShipAtAsteroidField(base.m_lFieldIndex) &&
+      crt_rand() % kMiningBaseOdds == 1) {
     const LONG slot = gainer->m_PlayerID;
     Announce("Defection_MiningBase", "Defection_MiningBase_Alien", base, owner, *gainer);
     if (IsLocal(slot)) UINotifyMiningBaseDefection(&base, slot);
@@ -202,7 +211,7 @@ void GalaxyCivTurn::ProcessDefections() {
   if (!guard.Locked()) return;
   DefectionPass pass{Galaxy(), g_pSectorMapper, static_cast<LONG>(g_ulLocalPlayerID), {}};
   if (classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID))
-    if (const char* picture = local->GetRobotImage(false)) pass.picture = picture;
+    if (const char* picture = local->Identity().GetRobotImage(false)) pass.picture = picture;
   // A worker being stopped leaves between holdings; each holding is dealt
   // with whole.
   for (LONG i = 0; i < Galaxy().Objects().GetPlanetCount() && !plat::CurrentThreadCancelRequested(); ++i)

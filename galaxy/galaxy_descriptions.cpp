@@ -3,6 +3,8 @@
 // starbase can do and what its values are, and what an improvement yields.
 // Labels come from the string tables; they are arguments of the literal
 // formats here, never formats themselves.
+#include "galaxy/galaxy_descriptions.h"
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -14,8 +16,12 @@
 #include "data/political_party.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/anomaly.h"
 #include "objects/fleet.h"
 #include "objects/starbase.h"
@@ -119,9 +125,10 @@ constexpr LONG kMiningIndex = 8;
 
 // What a resource starbase mines, by the category of its resource's type.
 std::string MiningKindText(const classGalaxy& galaxy, const classStarbase& starbase) {
-  const classResourceType* type = starbase.m_pResource != nullptr
-                                      ? galaxy.FindResourceTypeById(starbase.m_pResource->m_lResourceType)
-                                      : nullptr;
+  const classResourceType* type =
+      starbase.m_pResource != nullptr
+          ? galaxy.Registries().FindResourceTypeById(starbase.m_pResource->m_lResourceType)
+          : nullptr;
   switch (type != nullptr ? type->m_lType : 0) {
     case 1:
       return AbilityText(9);
@@ -158,7 +165,7 @@ void GalaxyDescriptions::GetTechDescription(std::string& out, const classTech* t
   for (const classShipTypes* design = Galaxy().Ships().GetFirstShipType(); design != nullptr && local != nullptr;
        design = KXOwnedList<classShipTypes>::Next(design)) {
     const std::vector<LONG>& required = design->GetRequiredTechs();
-    if (local->CanUseShipDesign(design) &&
+    if (local->Ships().CanUseShipDesign(design) &&
         std::find(required.begin(), required.end(), tech->m_Id) != required.end())
       ships.Add(design->GetDisplayName());
   }

@@ -1,4 +1,5 @@
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+
 #include "platform/safeguards.h"
 
 LONG GalaxyEmpires::GetSpecialRaceSlot(ULONG raceId) const {

@@ -5,6 +5,8 @@
 // The record's file is named by the game start stamp, which a saved game
 // supplies: only a stamp made of the digits the game writes names a file;
 // any other becomes a fresh stamp, so a crafted save can never name a path.
+#include "galaxy/galaxy_end_game_record.h"
+
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
@@ -17,9 +19,14 @@
 #include "data/record_io.h"
 #include "data/scenario.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_new_game.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -156,21 +163,21 @@ void GalaxyEndGameRecord::WriteEndGameRecord(std::string& text) {
   AddInt(game, "EndGameMode", Self().m_lGameOver);
   if (ranked) AddText(game, "DataChecksum", Self().GetDataChecksumText());
   if (civ != nullptr) {
-    AddInt(game, "Race", civ->m_RaceID);
-    if (civ->m_RaceID == kCustomRaceId)
-      game.last_child().append_attribute("name") = civ->m_DisplayName.c_str();
+    AddInt(game, "Race", civ->Identity().m_RaceID);
+    if (civ->Identity().m_RaceID == kCustomRaceId)
+      game.last_child().append_attribute("name") = civ->Identity().m_DisplayName.c_str();
     if (!ranked) {
-      AddText(game, "RaceLogo", civ->m_Logo);
-      AddText(game, "RaceName", civ->m_DisplayName);
-      AddText(game, "LeaderName", civ->m_RaceLeader);
+      AddText(game, "RaceLogo", civ->Identity().m_Logo);
+      AddText(game, "RaceName", civ->Identity().m_DisplayName);
+      AddText(game, "LeaderName", civ->Identity().m_RaceLeader);
       AddInt(game, "Weeks", Self().m_lWeekOfMonth);
       AddInt(game, "Months", Self().m_lMonth);
-      AddInt(game, "InterfaceColor", static_cast<LONG>(civ->m_InterfaceColor));
+      AddInt(game, "InterfaceColor", static_cast<LONG>(civ->Identity().m_InterfaceColor));
     }
     std::string techs;
     const LONG count = Self().GetTechCount();
     for (LONG t = 0; t < count; ++t) {
-      if (!civ->HasTech(t)) continue;
+      if (!civ->Research().HasTech(t)) continue;
       std::string entry;
       FormatString(entry, "%u", static_cast<unsigned>(t));
       techs += entry;
@@ -180,12 +187,12 @@ void GalaxyEndGameRecord::WriteEndGameRecord(std::string& text) {
     std::string abilities;
     for (int i = 0; i < NUM_ABILITIES; ++i) {
       std::string entry;
-      FormatString(entry, i == 0 ? "%ld" : "|%ld", static_cast<long>(civ->GetAbility(i)));
+      FormatString(entry, i == 0 ? "%ld" : "|%ld", static_cast<long>(civ->Abilities().GetAbility(i)));
       abilities += entry;
     }
     AddText(game, "AbilitiesBonus", abilities);
-    AddInt(game, "Alignment", civ->m_Alignment);
-    AddInt(game, "TotalPopulation", civ->m_Population);
+    AddInt(game, "Alignment", civ->Ethics().m_Alignment);
+    AddInt(game, "TotalPopulation", civ->Statistics().m_Population);
   }
   const CCampaign* campaign = Self().GetCampaign();
   const CScenario* scenario = Self().GetScenario();

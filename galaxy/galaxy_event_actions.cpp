@@ -16,6 +16,33 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_fleets.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/random_event_rules.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
@@ -45,7 +72,7 @@ constexpr LONG kMaxEventShips = 100;
 // The tile beside a planet where found ships appear, kept on the map at
 // its last row and column.
 void TileBeside(const classPlanet& planet, LONG& col, LONG& row) {
-  const LONG last = g_pGalaxy != nullptr ? g_pGalaxy->GetTilesAcross() - 1 : 0;
+  const LONG last = g_pGalaxy != nullptr ? g_pGalaxy->Settings().GetTilesAcross() - 1 : 0;
   col = std::clamp<LONG>(planet.GetTileX() + 1, 0, std::max<LONG>(last, 0));
   row = std::clamp<LONG>(planet.GetTileY() + 1, 0, std::max<LONG>(last, 0));
 }
@@ -61,7 +88,7 @@ struct EventShip {
 // design came out.
 classStarShip* MakeEventShip(classGalaxy& galaxy, classShipTypes* design, LONG owner, classPlanet* home,
                              LONG col, LONG row, const EventShip& how) {
-  classStarShip* ship = galaxy.NewShipOfType(design, owner, home);
+  classStarShip* ship = galaxy.ShipRegistry().NewShipOfType(design, owner, home);
   if (ship == nullptr || ship->GetDesign() == nullptr) {
     if (ship != nullptr) ship->Destroy(0);
     return nullptr;
@@ -81,7 +108,7 @@ classStarShip* MakeEventShip(classGalaxy& galaxy, classShipTypes* design, LONG o
 }
 
 void QueueIfItsTurn(classGalaxy& galaxy, classStarShip* ship) {
-  if (galaxy.IsCivsTurn(ship->GetOwner())) galaxy.QueueShipToMove(ship);
+  if (galaxy.Turn().IsCivsTurn(ship->GetOwner())) galaxy.Units().QueueShipToMove(ship);
   ship->PostMapMessage(MAP_MSG_REBUILD);
 }
 
@@ -92,16 +119,16 @@ void QueueIfItsTurn(classGalaxy& galaxy, classStarShip* ship) {
 LONG GalaxyEvents::RunPhilosophyShift() {
   const LONG slot = DrawMajorSlotNotPlayer(PlayerSlot());
   classCivilization* civ = LivingCiv(Galaxy(), slot);
-  if (civ == nullptr || civ->CalcTotalPopulation() <= 0) return 0;
+  if (civ == nullptr || civ->Statistics().CalcTotalPopulation() <= 0) return 0;
   LONG alignment = 0;
-  if (civ->m_Alignment > 70)
+  if (civ->Ethics().m_Alignment > 70)
     alignment = Roll(10);
-  else if (civ->m_Alignment < 40)
+  else if (civ->Ethics().m_Alignment < 40)
     alignment = Roll(30) + 70;
   else
     return 0;
-  civ->SetAlignment(static_cast<DWORD>(alignment));
-  const bool good = civ->m_Alignment >= 40;
+  civ->Ethics().SetAlignment(static_cast<DWORD>(alignment));
+  const bool good = civ->Ethics().m_Alignment >= 40;
   std::string text;
   FormatTableText(text, EventText(good ? "Event_Philosophy_1" : "Event_Philosophy_2"), "%s", NameOf(civ));
   ShowEventMessage(text, good ? "gfx\\event_food01.png" : "gfx\\event_anitgov01.png");
@@ -117,7 +144,8 @@ LONG GalaxyEvents::RunComeback() {
   m_EventState[EVENT_RETURNING_EMPIRE] = slot;
   if (Galaxy().DataLoad().m_pStoryGenerator) Galaxy().DataLoad().m_pStoryGenerator->RecordPlayerEvent(STORY_PLAYER_COMEBACK, Galaxy().Calendar().GetTurnNumber(), slot);
   std::string text;
-  FormatTableText(text, EventText(civ->m_Alignment < 40 ? "Comeback_1" : "Comeback_2"), "%s", NameOf(civ));
+  FormatTableText(text, EventText(civ->Ethics().m_Alignment < 40 ? "Comeback_1" : "Comeback_2"), "%s",
+                  NameOf(civ));
   ShowEventMessage(text, kPodsPicture);
   return 1;
 }
@@ -127,18 +155,18 @@ LONG GalaxyEvents::DriftRaceAbilities() {
   classCivilization* civ = LivingCiv(Galaxy(), DrawMajorSlotNotPlayer(player));
   if (civ == nullptr) return 0;
   // Good empires rarely drift: the alignment divides the chance.
-  if (Roll(12) == 1 && Roll(civ->m_Alignment + 1) < 5) {
+  if (Roll(12) == 1 && Roll(civ->Ethics().m_Alignment + 1) < 5) {
     const int index = static_cast<int>(Roll(NUM_ABILITIES));
-    civ->AddAbilityAdjustment(index, Roll(3));
-    civ->RecalcAbility(index);
+    civ->Abilities().AddAbilityAdjustment(index, Roll(3));
+    civ->Abilities().RecalcAbility(index);
   }
   civ = LivingCiv(Galaxy(), DrawMajorSlotNotPlayer(player));
   if (civ == nullptr) return 0;
   // Only a clever empire learns: an intelligence of 80 or less never gains.
-  if (Roll(civ->m_IntelligenceRating + 1) > 80) {
+  if (Roll(civ->Race().m_IntelligenceRating + 1) > 80) {
     const int index = static_cast<int>(Roll(NUM_ABILITIES));
-    civ->AddAbilityAdjustment(index, Roll(2));
-    civ->RecalcAbility(index);
+    civ->Abilities().AddAbilityAdjustment(index, Roll(2));
+    civ->Abilities().RecalcAbility(index);
   }
   return 1;
 }
@@ -171,7 +199,7 @@ LONG GalaxyEvents::RunPhoenixWorld() {
   const LONG leading = Galaxy().Ratings().GetLeadingCiv();
   classCivilization* civ = LivingCiv(Galaxy(), slot);
   if (civ == nullptr || slot == leading) return 0;
-  classPlanet* planet = civ->GetRandomPlanet();
+  classPlanet* planet = civ->Planets().GetRandomPlanet();
   if (planet == nullptr) return 0;
   DebugMessage("Random Event: Phoenix");
   planet->SetPlanetClass(planet->GetPlanetClass() * 2);
@@ -188,7 +216,7 @@ LONG GalaxyEvents::RunMiracleWorlds() {
   classCivilization* civ = LivingCiv(Galaxy(), slot);
   if (civ == nullptr || slot == leading) return 0;
   DebugMessage("Random Event: Miracles");
-  classPlanet* home = civ->GetRandomPlanet();
+  classPlanet* home = civ->Planets().GetRandomPlanet();
   classStar* star = home != nullptr ? home->GetStar() : nullptr;
   if (star == nullptr) return 0;
   const LONG bonus = Roll(14) + 3;
@@ -234,10 +262,10 @@ LONG GalaxyEvents::RunPrisonBreakout() {
   classCivilization* owner = CivAt(Galaxy(), planet->GetOwner());
   classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (owner == nullptr || pirates == nullptr) return 0;
-  pirates->m_Eliminated = 0;
-  pirates->GiveAllTechsOf(owner);
+  pirates->Identity().m_Eliminated = 0;
+  pirates->Research().GiveAllTechsOf(owner);
   const WorldPoint& at = planet->GetPosition();
-  if (pirates->SpawnWarships(3, at.x + 100.0f, at.y + 100.0f, at.z, 1) <= 0) return 0;
+  if (pirates->AI().SpawnWarships(3, at.x + 100.0f, at.y + 100.0f, at.z, 1) <= 0) return 0;
   Galaxy().Senate().m_RZLaws[RZ_LAW_PRISON][0] = 0;
   Galaxy().Senate().m_RZLaws[RZ_LAW_PRISON][RZ_LAW_EXPIRY_WORD] = 0;
   Galaxy().Senate().m_RZLaws[RZ_LAW_PRISON][RZ_LAW_WORDS - 1] = 0;
@@ -256,10 +284,10 @@ LONG GalaxyEvents::RunShipFinds() {
   if (p == nullptr) return 0;
 
   // The lucky ranger: the player's Luck ability widens the chance.
-  if (Roll(25) == 11 && Roll((p->GetAbility(ABILITY_LUCK) + 10) * 100) > 990 && Galaxy().Ratings().GetLeadingCiv() != player &&
-      p->GetMilitaryShare() < 120) {
+  if (Roll(25) == 11 && Roll((p->Abilities().GetAbility(ABILITY_LUCK) + 10) * 100) > 990 &&
+      Galaxy().Ratings().GetLeadingCiv() != player && p->Statistics().GetMilitaryShare() < 120) {
     classShipTypes* design = Galaxy().Ships().FindShipTypeByName(kRangerDesign, false);
-    classPlanet* home = design != nullptr ? p->GetRandomPlanet() : nullptr;
+    classPlanet* home = design != nullptr ? p->Planets().GetRandomPlanet() : nullptr;
     if (home == nullptr) return 0;
     LONG col = 0;
     LONG row = 0;
@@ -282,7 +310,7 @@ LONG GalaxyEvents::RunShipFinds() {
     classCivilization* civ = LivingCiv(Galaxy(), slot);
     if (civ == nullptr) return 0;
     classShipTypes* design = Galaxy().Ships().FindShipTypeByName(kRangerDesign, false);
-    classPlanet* home = design != nullptr ? civ->GetRandomPlanet() : nullptr;
+    classPlanet* home = design != nullptr ? civ->Planets().GetRandomPlanet() : nullptr;
     if (home == nullptr) return 0;
     LONG col = 0;
     LONG row = 0;
@@ -309,16 +337,16 @@ LONG GalaxyEvents::RunShipFinds() {
   const LONG slot = Roll(NUM_MAJOR_CIV_SLOTS);
   classCivilization* civ = LivingCiv(Galaxy(), slot);
   if (civ == nullptr) return 0;
-  classPlanet* home = civ->GetRandomPlanet();
+  classPlanet* home = civ->Planets().GetRandomPlanet();
   if (home == nullptr) return 0;
   LONG col = 0;
   LONG row = 0;
   TileBeside(*home, col, row);
   // An empire that is losing its war gets ships by how far it is behind.
   LONG count = 2;
-  if (classCivilization* enemy = LivingCiv(Galaxy(), civ->GetStrongestEnemy())) {
-    const LONG enemyMight = enemy->CalcMilitaryMight();
-    const LONG ownMight = civ->CalcMilitaryMight();
+  if (classCivilization* enemy = LivingCiv(Galaxy(), civ->Relations().GetStrongestEnemy())) {
+    const LONG enemyMight = enemy->Statistics().CalcMilitaryMight();
+    const LONG ownMight = civ->Statistics().CalcMilitaryMight();
     if (enemyMight > ownMight) count = std::min<LONG>((enemyMight - ownMight) / 3 + 2, kMaxEventShips);
   }
   classShipTypes* design = Galaxy().Ships().FindShipTypeByName(kCorvetteDesign, false);
@@ -332,7 +360,7 @@ LONG GalaxyEvents::RunShipFinds() {
     QueueIfItsTurn(Galaxy(), ship);
     made.push_back(ship);
   }
-  const LONG logistics = civ->GetAbility(ABILITY_LOGISTICS);
+  const LONG logistics = civ->Abilities().GetAbility(ABILITY_LOGISTICS);
   if (made.size() > 1 && logistics > 0) {
     const WorldPoint at = TileCentre(col, row);
     const WorldPoint point{at.x, at.y, home->GetPosition().z};
@@ -369,10 +397,11 @@ LONG GalaxyEvents::RunPirateRaid() {
   if (!g_pSectorMapper->GetRandomFreeTile(col, row, g_pSectorMapper->GetSectorKey(sx, sy))) return 0;
   classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (pirates == nullptr) return 0;
-  pirates->m_Eliminated = 0;
-  if (classCivilization* leader = CivAt(Galaxy(), Galaxy().Ratings().GetLeadingCiv())) pirates->GiveAllTechsOf(leader);
+  pirates->Identity().m_Eliminated = 0;
+  if (classCivilization* leader = CivAt(Galaxy(), Galaxy().Ratings().GetLeadingCiv()))
+    pirates->Research().GiveAllTechsOf(leader);
   const WorldPoint at = TileCentre(col, row);
-  if (pirates->SpawnWarships(ships, at.x, at.y, 0.0f, 1) <= 0) return 0;
+  if (pirates->AI().SpawnWarships(ships, at.x, at.y, 0.0f, 1) <= 0) return 0;
   ShowEventMessage(EventText(Galaxy().Calendar().m_lYear <= 2250 ? "Event_Pirates" : "Event_Pirates2"),
                    "gfx\\colonyship_attack.png");
   return 1;
@@ -398,7 +427,8 @@ bool PickTwoAlienEmpires(const classGalaxy& galaxy, LONG player, LONG& first, LO
   first = -1;
   second = -1;
   ForEachWarCandidate(galaxy, player, [&](LONG slot, classCivilization& civ) {
-    if (civ.m_CivType == CIV_TYPE_SPECIAL || civ.GetMilitaryShare() <= 100) return true;
+    if (civ.Identity().m_CivType == CIV_TYPE_SPECIAL || civ.Statistics().GetMilitaryShare() <= 100)
+      return true;
     if (first == -1 && Roll(3) == 1)
       first = slot;
     else if (second == -1 && Roll(3) == 1)
@@ -418,14 +448,15 @@ LONG GalaxyEvents::RunAlienAssassination() {
   if (!PickTwoAlienEmpires(Galaxy(), PlayerSlot(), first, second)) return 0;
   classCivilization* a = CivAt(Galaxy(), first);
   classCivilization* b = CivAt(Galaxy(), second);
-  classPlanet* planet = b->GetRandomPlanet();
-  if (planet == nullptr || a->GetRelation(static_cast<ULONG>(second)) <= classCivilization::RELATION_WAR)
+  classPlanet* planet = b->Planets().GetRandomPlanet();
+  if (planet == nullptr ||
+      a->Relations().GetRelation(static_cast<ULONG>(second)) <= classCivilization::RELATION_WAR)
     return 0;
   std::string text;
   FormatTableText(text, EventText("Event_Assasinate_Alien"), "%s %s %s", planet->GetName(), NameOf(a),
                   NameOf(b));
   ShowWarMessage(text);
-  a->DeclareWar(static_cast<ULONG>(second));
+  a->Relations().DeclareWar(static_cast<ULONG>(second));
   return 1;
 }
 
@@ -439,7 +470,7 @@ LONG GalaxyEvents::RunAlienInsult() {
   FormatTableText(text, EventText("Event_Insult_Alien"), "%s %s %s %s", NameOf(a), NameOf(b), NameOf(a),
                   NameOf(b));
   ShowWarMessage(text);
-  a->DeclareWar(static_cast<ULONG>(second));
+  a->Relations().DeclareWar(static_cast<ULONG>(second));
   return 1;
 }
 
@@ -449,12 +480,12 @@ LONG GalaxyEvents::RunPlayerInsult() {
   if (p == nullptr) return 0;
   LONG chosen = -1;
   ForEachWarCandidate(Galaxy(), player, [&](LONG slot, classCivilization& civ) {
-    if (civ.m_CivType != CIV_TYPE_MAJOR ||
-        civ.GetRelation(static_cast<ULONG>(player)) == classCivilization::RELATION_WAR ||
-        civ.GetMilitaryShare() <= 100)
+    if (civ.Identity().m_CivType != CIV_TYPE_MAJOR ||
+        civ.Relations().GetRelation(static_cast<ULONG>(player)) == classCivilization::RELATION_WAR ||
+        civ.Statistics().GetMilitaryShare() <= 100)
       return true;
     // The player's spies on an empire lower its chance: 500 points halve it.
-    const LONG spies = std::max<LONG>(p->m_EspionagePoints[slot], 0);
+    const LONG spies = std::max<LONG>(p->Espionage().m_EspionagePoints[slot], 0);
     if (Roll(3) == 1 && Roll(spies + 500) < 500) chosen = slot;
     return chosen == -1;
   });
@@ -463,32 +494,33 @@ LONG GalaxyEvents::RunPlayerInsult() {
   std::string text;
   FormatTableText(text, EventText("Event_Insult_Human"), "%s %s", NameOf(civ), NameOf(civ));
   ShowWarMessage(text);
-  civ->DeclareWar(static_cast<ULONG>(player));
+  civ->Relations().DeclareWar(static_cast<ULONG>(player));
   return 1;
 }
 
 LONG GalaxyEvents::RunVengeance() {
   const LONG player = PlayerSlot();
   classCivilization* p = CivAt(Galaxy(), player);
-  if (p == nullptr || p->GetMilitaryShare() <= 100) return 0;
+  if (p == nullptr || p->Statistics().GetMilitaryShare() <= 100) return 0;
   LONG chosen = -1;
   ForEachWarCandidate(Galaxy(), player, [&](LONG slot, classCivilization& civ) {
-    if (civ.m_CivType != CIV_TYPE_MAJOR ||
-        civ.GetRelation(static_cast<ULONG>(player)) == classCivilization::RELATION_WAR ||
-        civ.GetMilitaryShare() <= 20)
+    if (civ.Identity().m_CivType != CIV_TYPE_MAJOR ||
+        civ.Relations().GetRelation(static_cast<ULONG>(player)) == classCivilization::RELATION_WAR ||
+        civ.Statistics().GetMilitaryShare() <= 20)
       return true;
     if (Roll(3) == 1) chosen = slot;
     return chosen == -1;
   });
   classCivilization* civ = CivAt(Galaxy(), chosen);
-  if (civ == nullptr || civ->GetRelation(static_cast<ULONG>(player)) <= classCivilization::RELATION_WAR)
+  if (civ == nullptr ||
+      civ->Relations().GetRelation(static_cast<ULONG>(player)) <= classCivilization::RELATION_WAR)
     return 0;
-  classPlanet* planet = civ->GetRandomPlanet();
+  classPlanet* planet = civ->Planets().GetRandomPlanet();
   if (planet == nullptr) return 0;
   classShipTypes* design = Galaxy().Ships().FindShipTypeByName(kCorvetteDesign, false);
   if (design == nullptr) return 0;
   // A weak player (might below 20) gets the war without the fleet.
-  const LONG count = std::min<LONG>(p->CalcMilitaryMight() / 20, kMaxEventShips);
+  const LONG count = std::min<LONG>(p->Statistics().CalcMilitaryMight() / 20, kMaxEventShips);
   const LONG tiles = Galaxy().Settings().m_SectorsAcross * TILES_PER_SECTOR;
   for (LONG i = 0; i < count; ++i) {
     const LONG col = Roll(tiles);
@@ -502,9 +534,9 @@ LONG GalaxyEvents::RunVengeance() {
   }
   std::string text;
   FormatTableText(text, EventText("Event_Assasinate_Human"), "%s %s %s %s", NameOf(civ), planet->GetName(),
-                  civ->m_RaceLeader.c_str(), NameOf(civ));
+                  civ->Identity().m_RaceLeader.c_str(), NameOf(civ));
   ShowWarMessage(text);
-  civ->DeclareWar(static_cast<ULONG>(player));
-  civ->m_RaceLeader = "Mirrowen";
+  civ->Relations().DeclareWar(static_cast<ULONG>(player));
+  civ->Identity().m_RaceLeader = "Mirrowen";
   return 1;
 }

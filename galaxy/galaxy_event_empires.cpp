@@ -13,6 +13,20 @@
 #include "core/name_hash.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_lifecycle.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/random_event_rules.h"
 #include "galaxy/story_log.h"
 #include "objects/planet.h"
@@ -43,18 +57,18 @@ std::string Clip(const char* text) {
 
 // An event empire's names: name, short name and (unless given) leader.
 void NameEmpire(classCivilization& civ, const char* name, const char* leader) {
-  civ.m_DisplayName = Clip(name);
-  civ.m_ShortEmpireName = civ.m_DisplayName;
-  civ.m_RaceLeader = Clip(leader);
+  civ.Identity().m_DisplayName = Clip(name);
+  civ.Identity().m_ShortEmpireName = civ.Identity().m_DisplayName;
+  civ.Identity().m_RaceLeader = Clip(leader);
   // Designs record their owner by the name's hash: take it from the new
   // name.
-  civ.ClearNameHash();
+  civ.Ships().ClearNameHash();
 }
 
 // Takes an event empire out of the galaxy again: its race registration and
 // its slot (which deletes it).
 void DiscardEmpire(classGalaxy& galaxy, classCivilization* civ, ULONG raceId) {
-  galaxy.SetSpecialRaceSlot(raceId, -1);
+  galaxy.Empires().SetSpecialRaceSlot(raceId, -1);
   galaxy.SetCivilization(static_cast<ULONG>(civ->m_PlayerID), nullptr);
 }
 
@@ -73,9 +87,9 @@ const char* OffshootPortrait(LONG raceId) {
 // improvement, the base influence and the initial colony. Null when the
 // galaxy has no free planet.
 classPlanet* SettleHomePlanet(classCivilization& civ, LONG influence) {
-  classPlanet* home = civ.FindStartingPlanet(kHomePlanetClass);
+  classPlanet* home = civ.Planets().FindStartingPlanet(kHomePlanetClass);
   if (home == nullptr) return nullptr;
-  civ.SetCapitalPlanet(home, true);
+  civ.Planets().SetCapitalPlanet(home, true);
   home->SetBaseInfluence(influence);
   home->SetupInitialColony(false);
   return home;
@@ -87,12 +101,12 @@ LONG GalaxyEvents::RunNonAlignedWorlds() {
   DebugMessage("Random Event: Non-Aligned Worlds Attempt");
   const LONG player = PlayerSlot();
   if (classCivilization* league = Self().GetCivOfRace(RACE_ID_LEAGUE)) {
-    if (league->m_Eliminated != 0) return 0;
+    if (league->Identity().m_Eliminated != 0) return 0;
     DebugMessage("Random Event: Non Aligned 2");
-    if (league->m_CivType == CIV_TYPE_REBELS) {
-      league->m_CivType = CIV_TYPE_LEAGUE;
+    if (league->Identity().m_CivType == CIV_TYPE_REBELS) {
+      league->Identity().m_CivType = CIV_TYPE_LEAGUE;
       ShowEventMessage(EventText("Event_League_4"), kLeaguePicture);
-      league->m_DisplayName = Clip(EventText("NewCiv_11"));
+      league->Identity().m_DisplayName = Clip(EventText("NewCiv_11"));
       return 1;
     }
     DebugMessage("Random Event: non aligned 3");
@@ -120,25 +134,27 @@ LONG GalaxyEvents::RunNonAlignedWorlds() {
   const char* name = EventText("NewCiv_11");
   classCivilization* civ = Self().CreateCivilization(name, RACE_ID_LEAGUE, kEventPersonality, nullptr);
   if (civ == nullptr) return 0;
-  civ->m_RaceID = RACE_ID_LEAGUE;
+  civ->Identity().m_RaceID = RACE_ID_LEAGUE;
   Self().SetSpecialRaceSlot(RACE_ID_LEAGUE, civ->m_PlayerID);
   NameEmpire(*civ, name, EventText("NewCiv_11_Leader"));
-  civ->m_CivType = CIV_TYPE_LEAGUE;
-  civ->SetDescription(EventText("NewCiv_Description_11"));
-  civ->SetAbilityAdjustment(ABILITY_HITPOINTS, 100);
-  civ->SetAbilityAdjustment(ABILITY_SOLDIERING, 100);
-  civ->m_IntelligenceRating = Roll(30) + 40;
-  civ->AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
-  if (classCivilization* leader = CivAt(Galaxy(), Self().GetLeadingCiv())) civ->GiveAllTechsOf(leader);
-  civ->m_Eliminated = 0;
-  civ->SetAlignment(static_cast<DWORD>(Roll(100) + 1));
-  civ->m_Treasury = 5000;
-  civ->RecalcAllAbilities();
+  civ->Identity().m_CivType = CIV_TYPE_LEAGUE;
+  civ->Identity().SetDescription(EventText("NewCiv_Description_11"));
+  civ->Abilities().SetAbilityAdjustment(ABILITY_HITPOINTS, 100);
+  civ->Abilities().SetAbilityAdjustment(ABILITY_SOLDIERING, 100);
+  civ->Race().m_IntelligenceRating = Roll(30) + 40;
+  civ->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
+  if (classCivilization* leader = CivAt(Galaxy(), Self().GetLeadingCiv()))
+    civ->Research().GiveAllTechsOf(leader);
+  civ->Identity().m_Eliminated = 0;
+  civ->Ethics().SetAlignment(static_cast<DWORD>(Roll(100) + 1));
+  civ->Treasury().m_Treasury = 5000;
+  civ->Abilities().RecalcAllAbilities();
 
   classPlanet* home = SettleHomePlanet(*civ, 25);
-  FormatString(civ->m_Logo, "Gfx\\Race\\RaceLogo%02lu.png", static_cast<unsigned long>(civ->m_RaceID));
-  if (GetGraphicsPort().FindResourceFile(civ->m_Logo.c_str()).empty())
-    civ->m_Logo = "Gfx\\Race\\RaceLogo_default.png";
+  FormatString(civ->Identity().m_Logo, "Gfx\\Race\\RaceLogo%02lu.png",
+               static_cast<unsigned long>(civ->Identity().m_RaceID));
+  if (GetGraphicsPort().FindResourceFile(civ->Identity().m_Logo.c_str()).empty())
+    civ->Identity().m_Logo = "Gfx\\Race\\RaceLogo_default.png";
   if (home == nullptr) {
     DiscardEmpire(Galaxy(), civ, RACE_ID_LEAGUE);
     return 0;
@@ -166,26 +182,27 @@ classCivilization* GalaxyEvents::CreateNewMinorEmpire() {
   const std::string clipped = Clip(name);
   const LONG hash = HashNameNoCase(clipped.c_str(), static_cast<unsigned>(clipped.size()));
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
-    if (classCivilization* other = CivAt(Galaxy(), slot); other != nullptr && other->GetNameHash() == hash)
+    if (classCivilization* other = CivAt(Galaxy(), slot);
+        other != nullptr && other->Ships().GetNameHash() == hash)
       return nullptr;
 
   classCivilization* civ = Self().CreateCivilization("MinorRace", raceId, kEventPersonality, nullptr);
   if (civ == nullptr) return nullptr;
-  civ->m_RaceID = static_cast<LONG>(raceId);
+  civ->Identity().m_RaceID = static_cast<LONG>(raceId);
   Self().SetSpecialRaceSlot(raceId, civ->m_PlayerID);
   NameEmpire(*civ, name, name);
-  civ->m_CivType = CIV_TYPE_MINOR;
+  civ->Identity().m_CivType = CIV_TYPE_MINOR;
   std::string description;
   FormatString(description, "NewCiv_Description_%lu", static_cast<unsigned long>(g_ulNextNewEmpireText));
-  civ->SetDescription(EventText(description.c_str()));
-  civ->SetAbilityAdjustment(ABILITY_RESEARCH, 200);
-  civ->m_IntelligenceRating = Roll(30) + 1;
-  civ->AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
-  if (classCivilization* p = CivAt(Galaxy(), PlayerSlot())) civ->GiveAllTechsOf(p);
-  civ->m_Eliminated = 0;
-  civ->SetAlignment(static_cast<DWORD>(Roll(100) + 1));
-  civ->m_Treasury = 500;
-  civ->RecalcAllAbilities();
+  civ->Identity().SetDescription(EventText(description.c_str()));
+  civ->Abilities().SetAbilityAdjustment(ABILITY_RESEARCH, 200);
+  civ->Race().m_IntelligenceRating = Roll(30) + 1;
+  civ->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
+  if (classCivilization* p = CivAt(Galaxy(), PlayerSlot())) civ->Research().GiveAllTechsOf(p);
+  civ->Identity().m_Eliminated = 0;
+  civ->Ethics().SetAlignment(static_cast<DWORD>(Roll(100) + 1));
+  civ->Treasury().m_Treasury = 500;
+  civ->Abilities().RecalcAllAbilities();
 
   classPlanet* home = SettleHomePlanet(*civ, 15);
   if (home == nullptr) {
@@ -206,21 +223,21 @@ LONG GalaxyEvents::RunReligiousWar() {
   if (Self().GetCivOfRace(RACE_ID_RELIGIOUS) != nullptr) return 0;
   classCivilization* r = Self().CreateCivilization("MinorRace", RACE_ID_RELIGIOUS, kEventPersonality, nullptr);
   if (r == nullptr) return 0;
-  r->m_RaceID = RACE_ID_RELIGIOUS;
+  r->Identity().m_RaceID = RACE_ID_RELIGIOUS;
   Self().SetSpecialRaceSlot(RACE_ID_RELIGIOUS, r->m_PlayerID);
   const char* name = EventText("Religion_Civ");
   NameEmpire(*r, name, name);
-  r->m_CivType = CIV_TYPE_MINOR;
-  r->SetDescription(EventText("Religion_Description"));
-  r->SetAbilityAdjustment(ABILITY_RESEARCH, 200);
-  r->m_IntelligenceRating = Roll(100);
-  r->AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
+  r->Identity().m_CivType = CIV_TYPE_MINOR;
+  r->Identity().SetDescription(EventText("Religion_Description"));
+  r->Abilities().SetAbilityAdjustment(ABILITY_RESEARCH, 200);
+  r->Race().m_IntelligenceRating = Roll(100);
+  r->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
   const LONG player = PlayerSlot();
-  if (classCivilization* p = CivAt(Galaxy(), player)) r->GiveAllTechsOf(p);
-  r->m_Eliminated = 0;
-  r->SetAlignment(100);
-  r->m_Treasury = 1000;
-  r->RecalcAllAbilities();
+  if (classCivilization* p = CivAt(Galaxy(), player)) r->Research().GiveAllTechsOf(p);
+  r->Identity().m_Eliminated = 0;
+  r->Ethics().SetAlignment(100);
+  r->Treasury().m_Treasury = 1000;
+  r->Abilities().RecalcAllAbilities();
 
   // One try per whole number below the square root of the sector count.
   LONG taken = 0;
@@ -228,8 +245,8 @@ LONG GalaxyEvents::RunReligiousWar() {
   for (LONG i = 0; i < Self().m_SectorsAcross; ++i) {
     const LONG slot = Roll(NUM_MAJOR_CIV_SLOTS);
     classCivilization* civ = LivingCiv(Galaxy(), slot);
-    if (civ == nullptr || civ->m_Alignment >= 40) continue;
-    classPlanet* planet = civ->GetRandomPlanet();
+    if (civ == nullptr || civ->Ethics().m_Alignment >= 40) continue;
+    classPlanet* planet = civ->Planets().GetRandomPlanet();
     if (planet == nullptr) continue;
     planet->ChangeOwner(r->m_PlayerID, false, true, OWNER_CHANGE_NONE);
     ++taken;
@@ -237,7 +254,7 @@ LONG GalaxyEvents::RunReligiousWar() {
   }
   // Without converts the new empire stays in play without planets.
   if (taken == 0) return 0;
-  r->GetCapitalPlanet(false);
+  r->Planets().GetCapitalPlanet(false);
   std::string text;
   FormatTableText(text, EventText(playerLost ? "Event_EvilMustDie_1" : "Event_EvilMustDie_2"), "%s",
                   NameOf(r));
@@ -248,8 +265,8 @@ LONG GalaxyEvents::RunReligiousWar() {
 LONG GalaxyEvents::RunRebellion() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = LivingCiv(Galaxy(), slot);
-    if (civ == nullptr || civ->CalcTotalPopulation() <= 0) continue;
-    const LONG approval = civ->GetApprovalRating();
+    if (civ == nullptr || civ->Statistics().CalcTotalPopulation() <= 0) continue;
+    const LONG approval = civ->Statistics().GetApprovalRating();
     if (approval > 18 || Roll(5 * approval + 10) != 1) continue;
     std::vector<classPlanet*> rebels;
     bool first = true;
@@ -263,35 +280,36 @@ LONG GalaxyEvents::RunRebellion() {
     if (rebels.empty()) continue;
 
     std::string key;
-    FormatString(key, "Race%lu", static_cast<unsigned long>(static_cast<DWORD>(civ->m_RaceID)));
+    FormatString(key, "Race%lu", static_cast<unsigned long>(static_cast<DWORD>(civ->Identity().m_RaceID)));
     const std::string name = Clip(Text("RebelCivs", key.c_str()));
     std::string description;
     FormatTableText(description, Text("RebelCivs", "RebelCivDescription"), "%s %ld", name.c_str(),
                     static_cast<long>(Self().m_lYear));
     classCivilization* r = Self().CreateCivilization(name.c_str(), RACE_ID_REBELS, kEventPersonality, nullptr);
     if (r == nullptr) return 0;
-    r->m_RaceID = RACE_ID_REBELS;
+    r->Identity().m_RaceID = RACE_ID_REBELS;
     Self().SetSpecialRaceSlot(RACE_ID_REBELS, r->m_PlayerID);
     FormatString(key, "RebelLeader%d", static_cast<int>(Roll(5)));
     NameEmpire(*r, name.c_str(), Text("RebelCivs", key.c_str()));
-    r->m_CivType = CIV_TYPE_REBELS;
-    r->m_IntelligenceRating = 200;
-    civ->AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
-    civ->RecalcAbility(ABILITY_LOGISTICS);
-    r->SetAbilityAdjustment(ABILITY_WEAPONS, 200);
-    r->InitNewGame();
-    r->SetDescription(description.c_str());
-    r->GiveAllTechsOf(civ);
-    r->SetAlignment(static_cast<DWORD>(Roll(100) + 1));
-    r->m_Treasury = 5000;
-    civ->m_Treasury = 10000;
+    r->Identity().m_CivType = CIV_TYPE_REBELS;
+    r->Race().m_IntelligenceRating = 200;
+    civ->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
+    civ->Abilities().RecalcAbility(ABILITY_LOGISTICS);
+    r->Abilities().SetAbilityAdjustment(ABILITY_WEAPONS, 200);
+    r->Lifecycle().InitNewGame();
+    r->Identity().SetDescription(description.c_str());
+    r->Research().GiveAllTechsOf(civ);
+    r->Ethics().SetAlignment(static_cast<DWORD>(Roll(100) + 1));
+    r->Treasury().m_Treasury = 5000;
+    civ->Treasury().m_Treasury = 10000;
     for (classPlanet* planet : rebels) planet->ChangeOwner(r->m_PlayerID, false, true, OWNER_CHANGE_NONE);
     // The capital flag records the owner it was set under, so it is set
     // once the planet is the rebels'.
-    r->SetCapitalPlanet(rebels.front(), false);
+    r->Planets().SetCapitalPlanet(rebels.front(), false);
     rebels.front()->SetCapital(true, true);
-    r->RecalcAllAbilities();
-    if (const char* file = OffshootPortrait(civ->m_RaceID)) r->m_Portrait = std::string("gfx/race/") + file;
+    r->Abilities().RecalcAllAbilities();
+    if (const char* file = OffshootPortrait(civ->Identity().m_RaceID))
+      r->Identity().m_Portrait = std::string("gfx/race/") + file;
     if (Self().m_pStoryGenerator)
       Self().m_pStoryGenerator->RecordRaceStatus(Galaxy(), r->m_PlayerID, STORY_SPECIAL_RACE_21_STATUS);
 
@@ -308,8 +326,9 @@ LONG GalaxyEvents::RunMoralUprising() {
   const LONG player = PlayerSlot();
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = LivingCiv(Galaxy(), slot);
-    if (civ == nullptr || civ->CalcTotalPopulation() <= 0 || civ->m_Alignment >= 40) continue;
-    if (Roll(10 * civ->m_Alignment + 310) != 1) continue;
+    if (civ == nullptr || civ->Statistics().CalcTotalPopulation() <= 0 || civ->Ethics().m_Alignment >= 40)
+      continue;
+    if (Roll(10 * civ->Ethics().m_Alignment + 310) != 1) continue;
     std::vector<classPlanet*> listed;
     for (LONG i = 0; i < Self().m_lPlanetCount; ++i) {
       classPlanet* planet = Self().GetPlanet(i);
@@ -319,28 +338,28 @@ LONG GalaxyEvents::RunMoralUprising() {
     if (listed.empty()) continue;
 
     std::string key;
-    FormatString(key, "Race%lu", static_cast<unsigned long>(static_cast<DWORD>(civ->m_RaceID)));
+    FormatString(key, "Race%lu", static_cast<unsigned long>(static_cast<DWORD>(civ->Identity().m_RaceID)));
     const std::string name = Clip(Text("Moralists", key.c_str()));
     classCivilization* m = Self().CreateCivilization(name.c_str(), RACE_ID_MORALISTS, kEventPersonality, nullptr);
     if (m == nullptr) return 0;
-    m->m_RaceID = RACE_ID_MORALISTS;
+    m->Identity().m_RaceID = RACE_ID_MORALISTS;
     Self().SetSpecialRaceSlot(RACE_ID_MORALISTS, m->m_PlayerID);
     FormatString(key, "RebelLeader%d", static_cast<int>(Roll(5)));
     NameEmpire(*m, name.c_str(), Text("RebelCivs", key.c_str()));
-    m->m_CivType = CIV_TYPE_REBELS;
-    m->m_IntelligenceRating = 100;
-    m->SetAbilityAdjustment(ABILITY_WEAPONS, 100);
-    civ->AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
-    civ->RecalcAbility(ABILITY_LOGISTICS);
-    m->InitNewGame();
-    m->SetDescription(Text("CivDescriptions", "Moralists"));
-    m->GiveAllTechsOf(civ);
+    m->Identity().m_CivType = CIV_TYPE_REBELS;
+    m->Race().m_IntelligenceRating = 100;
+    m->Abilities().SetAbilityAdjustment(ABILITY_WEAPONS, 100);
+    civ->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
+    civ->Abilities().RecalcAbility(ABILITY_LOGISTICS);
+    m->Lifecycle().InitNewGame();
+    m->Identity().SetDescription(Text("CivDescriptions", "Moralists"));
+    m->Research().GiveAllTechsOf(civ);
     for (classPlanet* planet : listed) planet->ChangeOwner(m->m_PlayerID, false, true, OWNER_CHANGE_NONE);
-    m->SetAlignment(100);
-    m->m_Treasury = 5000;
-    civ->m_Treasury += 500;
-    m->GetCapitalPlanet(false);
-    m->RecalcAllAbilities();
+    m->Ethics().SetAlignment(100);
+    m->Treasury().m_Treasury = 5000;
+    civ->Treasury().m_Treasury += 500;
+    m->Planets().GetCapitalPlanet(false);
+    m->Abilities().RecalcAllAbilities();
     if (Self().m_pStoryGenerator)
       Self().m_pStoryGenerator->RecordRaceStatus(Galaxy(), m->m_PlayerID, STORY_SPECIAL_RACE_27_STATUS);
 

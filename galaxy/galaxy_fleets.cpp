@@ -4,12 +4,19 @@
 //
 // Every operation answers null when it cannot act, and none leaves an empty
 // fleet on the map: a new fleet that took in no ship is destroyed at once.
+#include "galaxy/galaxy_fleets.h"
+
 #include <string>
 #include <vector>
 
 #include "core/text_helpers.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/fleet.h"
@@ -29,8 +36,9 @@ CFleet* FinishFormedFleet(classGalaxy& galaxy, CFleet* fleet) {
     fleet->Destroy(0);
     return nullptr;
   }
-  if (fleet->IsAwaitingOrders() && galaxy.IsCivsTurn(fleet->GetOwner())) galaxy.QueueShipToMove(fleet);
-  if (CStoryGenerator* story = galaxy.GetStoryGenerator())
+  if (fleet->IsAwaitingOrders() && galaxy.Turn().IsCivsTurn(fleet->GetOwner()))
+    galaxy.Units().QueueShipToMove(fleet);
+  if (CStoryGenerator* story = galaxy.DataLoad().GetStoryGenerator())
     story->RecordFleetStory(galaxy, STORY_FLEET_FORMED, fleet);
   return fleet;
 }
@@ -43,7 +51,7 @@ CFleet* GalaxyFleets::CreateFleetAt(const WorldPoint& point, LONG slot, LONG fle
   if (slot < 0 || slot > static_cast<LONG>(CIV_SLOT_VIEWED)) return nullptr;
   const ULONG resolved = ResolveCivSlot(static_cast<ULONG>(slot));
   classCivilization* civ = Galaxy().GetCivilization(resolved);
-  if (civ == nullptr || civ->GetAbility(ABILITY_LOGISTICS) <= 0) return nullptr;
+  if (civ == nullptr || civ->Abilities().GetAbility(ABILITY_LOGISTICS) <= 0) return nullptr;
   const LONG owner = static_cast<LONG>(resolved);
   if (fleetNumber == -1) fleetNumber = Galaxy().Objects().m_lNextFleetId++;
 
@@ -68,7 +76,8 @@ CFleet* GalaxyFleets::CreateFleetAt(const WorldPoint& point, LONG slot, LONG fle
     std::string text;
     FormatString(text, "Fleet%lu", number);
     fleet->SetInternalName(text.c_str());
-    FormatString(text, "%s %s %lu", civ->m_ShortEmpireName.c_str(), fleet->GetDesignName().c_str(), number);
+    FormatString(text, "%s %s %lu", civ->Identity().m_ShortEmpireName.c_str(), fleet->GetDesignName().c_str(),
+                 number);
     if (text.size() > kFleetDisplayNameChars) text.resize(kFleetDisplayNameChars);
     fleet->SetName(text.c_str());
     fleet->m_lYearBuilt = Galaxy().Calendar().m_lYear;

@@ -18,6 +18,7 @@
 #include "core/text_helpers.h"
 #include "data/custom_planets.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_generation.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "objects/star.h"

@@ -17,9 +17,11 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ships.h"
 #include "galaxy/custom_map_game.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -325,7 +327,8 @@ classStarShip* GalaxyGeneration::GrantRandomShip(LONG slot) {
        design = static_cast<classShipTypes*>(design->GetNext())) {
     const ShipStats& stats = design->GetStats();
     if (design->IsObsolete() != 0 || stats.lCost > kMaxGrantedShipCost ||
-        (stats.dwAbilities & (kNoGrantAbilities | kNoGrantWeapons)) != 0 || !civ->CanUseShipDesign(design))
+        (stats.dwAbilities & (kNoGrantAbilities | kNoGrantWeapons)) != 0 ||
+        !civ->Ships().CanUseShipDesign(design))
       continue;
     designs.push_back(design);
   }

@@ -16,6 +16,7 @@
 #include "core/edition.h"
 #include "data/star_types.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_generation.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/star.h"
 #include "platform/crt_rand.h"

@@ -6,11 +6,24 @@
 
 #include "core/core_unknown.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/election.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
@@ -60,9 +73,9 @@ LONG IndexOf(const classPlanet* planet) { return planet != nullptr ? planet->Get
 // in force (each in both parties' lists), the route slots, agents and
 // espionage levels, the senate, ethics.
 void AddEmpireRules(CStateHash& hash, const classCivilization& civ) {
-  for (float grievance : civ.m_Grievance) hash.Add(grievance);
+  for (float grievance : civ.AI().m_Grievance) hash.Add(grievance);
   std::vector<CCoreRef<ITreaty>> treaties;
-  civ.GetTreaties(treaties);
+  civ.Treaties().GetTreaties(treaties);
   for (const CCoreRef<ITreaty>& treaty : treaties) {
     if (!treaty->IsActive()) continue;
     for (LONG value : {static_cast<LONG>(treaty->GetKind()), SlotOf(treaty->GetFirstParty()),
@@ -70,7 +83,7 @@ void AddEmpireRules(CStateHash& hash, const classCivilization& civ) {
       hash.Add(value);
   }
   for (int slot = 0; slot < classCivilization::NUM_TRADE_ROUTE_SLOTS; ++slot) {
-    const CTradeRoute* route = civ.GetTradeRoute(slot);
+    const CTradeRoute* route = civ.TradeRoutes().GetTradeRoute(slot);
     hash.Add(IndexOf(route->m_pSource));
     hash.Add(IndexOf(route->m_pDestination));
     hash.Add(route->m_pFreighter != nullptr ? route->m_lFreighterId : -1);
@@ -78,29 +91,30 @@ void AddEmpireRules(CStateHash& hash, const classCivilization& civ) {
   // The AI's role designs: which design holds each slot, its count of
   // accepted designs and whether it still waits for publication.
   for (int role = 0; role < classCivilization::NUM_ROLE_SLOTS; ++role) {
-    const classShipTypes* design = civ.m_RoleDesign[role];
+    const classShipTypes* design = civ.AI().m_RoleDesign[role];
     hash.Add(design != nullptr ? design->GetIdentifier() : -2);
-    hash.Add(civ.m_RoleDesignVersion[role]);
-    hash.Add(civ.m_RoleDesignPending[role]);
+    hash.Add(civ.AI().m_RoleDesignVersion[role]);
+    hash.Add(civ.AI().m_RoleDesignPending[role]);
   }
   // The AI's war and invasion targets.
-  hash.Add(civ.m_WarTarget);
-  for (LONG key : civ.m_TargetSectors) hash.Add(key);
-  hash.Add(civ.m_AgentsAvailable);
-  for (const auto& agent : civ.GetOwnAgents())
+  hash.Add(civ.AI().m_WarTarget);
+  for (LONG key : civ.AI().m_TargetSectors) hash.Add(key);
+  hash.Add(civ.Espionage().m_AgentsAvailable);
+  for (const auto& agent : civ.Espionage().GetOwnAgents())
     for (LONG value : {agent->GetOwnerIndex(), agent->GetTargetIndex(), agent->GetPlanetIndex(),
                        agent->GetRow(), agent->GetColumn()})
       hash.Add(value);
-  for (LONG level : civ.m_EspionageLevel) hash.Add(level);
-  for (LONG turn : civ.m_LastDiplomacyTurn) hash.Add(turn);
+  for (LONG level : civ.Espionage().m_EspionageLevel) hash.Add(level);
+  for (LONG turn : civ.Relations().m_LastDiplomacyTurn) hash.Add(turn);
   // The diplomacy's wars to come, its year stamps and who it has beaten.
-  for (DWORD kind : civ.m_PendingWar) hash.Add(static_cast<LONG>(kind));
-  for (LONG year : civ.m_LastApproachYear) hash.Add(year);
-  hash.Add(civ.m_CivsDestroyed);
+  for (DWORD kind : civ.Relations().m_PendingWar) hash.Add(static_cast<LONG>(kind));
+  for (LONG year : civ.AI().m_LastApproachYear) hash.Add(year);
+  hash.Add(civ.Statistics().m_CivsDestroyed);
   for (LONG value :
-       {civ.m_Government, civ.m_PoliticalParty, civ.m_NextElectionTurn, civ.m_EthicalType, civ.m_Alignment})
+       {civ.Elections().m_Government, civ.Elections().m_PoliticalParty, civ.Elections().m_NextElectionTurn,
+        civ.Ethics().m_EthicalType, civ.Ethics().m_Alignment})
     hash.Add(value);
-  if (const classElection* election = civ.GetElection()) {
+  if (const classElection* election = civ.Elections().GetElection()) {
     hash.Add(election->GetRulingParty());
     hash.Add(election->GetOwnParty());
     for (LONG seats : election->m_Seats) hash.Add(seats);
@@ -128,22 +142,22 @@ ULONGLONG GalaxySaves::ComputeStateHash() const {
     if (civ == nullptr) continue;
     // Who the empire is and where it started (galaxy creation).
     hash.Add(civ->m_PlayerID);
-    hash.Add(civ->m_RaceID);
-    hash.Add(civ->m_AIPersonality);
-    hash.Add(civ->m_CapitalPlanet != nullptr ? civ->m_CapitalPlanet->GetIndex() : -1);
-    hash.Add(civ->m_Eliminated);
-    hash.Add(civ->GetTreasury());
-    for (LONG points : civ->m_TechPoints) hash.Add(points);
-    hash.Add(civ->m_ResearchTarget);
-    for (LONG value :
-         {civ->m_DebtTurns, civ->m_InfluenceTotal, civ->m_InfluencePerTurn, civ->m_TerritoryShare})
+    hash.Add(civ->Identity().m_RaceID);
+    hash.Add(civ->Identity().m_AIPersonality);
+    hash.Add(civ->Planets().m_CapitalPlanet != nullptr ? civ->Planets().m_CapitalPlanet->GetIndex() : -1);
+    hash.Add(civ->Identity().m_Eliminated);
+    hash.Add(civ->Treasury().GetTreasury());
+    for (LONG points : civ->Research().m_TechPoints) hash.Add(points);
+    hash.Add(civ->Research().m_ResearchTarget);
+    for (LONG value : {civ->Treasury().m_DebtTurns, civ->Influence().m_InfluenceTotal,
+                       civ->Influence().m_InfluencePerTurn, civ->Statistics().m_TerritoryShare})
       hash.Add(value);
     for (ULONG other = 0; other < static_cast<ULONG>(NUM_CIV_SLOTS); ++other)
-      hash.Add(static_cast<LONG>(civ->GetRelation(other)));
+      hash.Add(static_cast<LONG>(civ->Relations().GetRelation(other)));
     AddEmpireRules(hash, *civ);
     // What the Dominator's stamp decides: whether its fleet may still sail
     // this turn.
-    hash.Add(static_cast<LONG>(civ->m_DominatorFleetTurn == Self().GetTurnNumber()));
+    hash.Add(static_cast<LONG>(civ->Relations().m_DominatorFleetTurn == Self().GetTurnNumber()));
   }
 
   for (LONG i = 0; i < Self().m_lStarCount; ++i) {

@@ -1,7 +1,9 @@
+#include "galaxy/galaxy_improvements.h"
+
 #include <string>
 
 #include "data/planet_imp_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/safeguards.h"
 
 void GalaxyImprovements::SetPlanetImpDatabase(CPlanetImpDatabase* database) {

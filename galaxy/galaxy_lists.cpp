@@ -1,10 +1,13 @@
 // Small lists of the galaxy: the planets waiting for their surfaces, the
 // planets with a parked fleet, and the removal of a ship style.
+#include "galaxy/galaxy_lists.h"
+
 #include <cstring>
 
 #include "data/ship_style.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "platform/safeguards.h"
@@ -51,7 +54,7 @@ void GalaxyShips::RemoveShipStyle(const char* name) {
     // Empires borrow their style; none may keep pointing at a deleted one.
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
       classCivilization* civ = Galaxy().GetCivilization(slot);
-      if (civ != nullptr && civ->GetShipStyle() == it->get()) civ->SetShipStyle(nullptr);
+      if (civ != nullptr && civ->Ships().GetShipStyle() == it->get()) civ->Ships().SetShipStyle(nullptr);
     }
     m_ShipStyles.erase(it);
     for (size_t i = 0; i < m_ShipStyles.size(); ++i) m_ShipStyles[i]->SetStyleNumber(static_cast<LONG>(i));

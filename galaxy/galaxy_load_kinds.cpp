@@ -30,8 +30,15 @@
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "data/terrain_color_schemes.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_ships.h"
 #include "galaxy/data_set_load.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/height_map_index.h"
@@ -68,15 +75,15 @@ int RaceTexts(const pugi::xml_node& doc) {
 // The main improvement file starts the database, from the mod or not; the
 // mod's improvement files add to it.
 int Improvements(const pugi::xml_node& doc, int) {
-  CPlanetImpDatabase* db = g_pGalaxy->GetPlanetImpDatabase();
+  CPlanetImpDatabase* db = g_pGalaxy->Improvements().GetPlanetImpDatabase();
   return db != nullptr ? db->LoadFromXml(doc, false) : 0;
 }
 int MoreImprovements(const pugi::xml_node& doc, int) {
-  CPlanetImpDatabase* db = g_pGalaxy->GetPlanetImpDatabase();
+  CPlanetImpDatabase* db = g_pGalaxy->Improvements().GetPlanetImpDatabase();
   return db != nullptr ? db->LoadFromXml(doc, true) : 0;
 }
 int ImprovementTexts(const pugi::xml_node& doc) {
-  CPlanetImpDatabase* db = g_pGalaxy->GetPlanetImpDatabase();
+  CPlanetImpDatabase* db = g_pGalaxy->Improvements().GetPlanetImpDatabase();
   return db != nullptr ? db->LoadTextOverrides(doc) : 0;
 }
 int Descriptions(const pugi::xml_node& doc, int) { return LoadPlanetDescriptions(doc); }
@@ -99,9 +106,11 @@ std::string Cut(const char* text, size_t length) {
 
 const char* InternalName(const CPropertyBucket& item) { return item.GetValueText("InternalName"); }
 
-bool AnomalyItem(classGalaxy& g, const CPropertyBucket& item) { return g.OnAnomalyTypeItem(item) != nullptr; }
+bool AnomalyItem(classGalaxy& g, const CPropertyBucket& item) {
+  return g.Registries().OnAnomalyTypeItem(item) != nullptr;
+}
 bool AnomalyTexts(classGalaxy& g, const CPropertyBucket& item) {
-  classAnomalyType* type = g.FindAnomalyTypeByName(InternalName(item));
+  classAnomalyType* type = g.Registries().FindAnomalyTypeByName(InternalName(item));
   if (type == nullptr) return true;
   if (const char* t = NewText(item, "Title")) type->m_Title = Cut(t, classAnomalyType::TITLE_LENGTH);
   if (const char* t = NewText(item, "Description")) type->SetDescription(t);
@@ -109,10 +118,10 @@ bool AnomalyTexts(classGalaxy& g, const CPropertyBucket& item) {
 }
 
 bool EventItem(classGalaxy& g, const CPropertyBucket& item) {
-  return g.RandomEventTypeFromBucket(item) != nullptr;
+  return g.Registries().RandomEventTypeFromBucket(item) != nullptr;
 }
 bool EventTexts(classGalaxy& g, const CPropertyBucket& item) {
-  classRandomEventType* type = g.FindEventDefByName(InternalName(item));
+  classRandomEventType* type = g.Registries().FindEventDefByName(InternalName(item));
   if (type == nullptr) return true;
   if (const char* t = NewText(item, "Title")) type->m_Title = t;
   if (const char* t = NewText(item, "Description")) type->m_Description = UnescapedText(t);
@@ -122,9 +131,11 @@ bool EventTexts(classGalaxy& g, const CPropertyBucket& item) {
   return true;
 }
 
-bool IssueItem(classGalaxy& g, const CPropertyBucket& item) { return g.OnRZIssueItem(item) != nullptr; }
+bool IssueItem(classGalaxy& g, const CPropertyBucket& item) {
+  return g.Registries().OnRZIssueItem(item) != nullptr;
+}
 bool IssueTexts(classGalaxy& g, const CPropertyBucket& item) {
-  classRZIssueType* issue = g.FindRZIssueByName(InternalName(item));
+  classRZIssueType* issue = g.Registries().FindRZIssueByName(InternalName(item));
   if (issue == nullptr) return true;
   if (const char* t = NewText(item, "Question")) issue->SetQuestion(t);
   if (const char* t = NewText(item, "SubQuestion"))
@@ -135,10 +146,10 @@ bool IssueTexts(classGalaxy& g, const CPropertyBucket& item) {
 }
 
 bool ResourceItem(classGalaxy& g, const CPropertyBucket& item) {
-  return g.OnResourceTypeItem(item) != nullptr;
+  return g.Registries().OnResourceTypeItem(item) != nullptr;
 }
 bool ResourceTexts(classGalaxy& g, const CPropertyBucket& item) {
-  classResourceType* type = g.FindResourceTypeByName(InternalName(item));
+  classResourceType* type = g.Registries().FindResourceTypeByName(InternalName(item));
   if (type == nullptr) return true;
   if (const char* t = NewText(item, "Title")) type->m_Title = t;
   if (const char* t = NewText(item, "Description")) type->m_Description = t;
@@ -146,10 +157,10 @@ bool ResourceTexts(classGalaxy& g, const CPropertyBucket& item) {
 }
 
 bool TacticItem(classGalaxy& g, const CPropertyBucket& item) {
-  return g.OnInvasionTacticItem(item) != nullptr;
+  return g.Registries().OnInvasionTacticItem(item) != nullptr;
 }
 bool TacticTexts(classGalaxy& g, const CPropertyBucket& item) {
-  classInvasionTacticType* tactic = g.FindInvasionTacticByName(InternalName(item));
+  classInvasionTacticType* tactic = g.Registries().FindInvasionTacticByName(InternalName(item));
   if (tactic == nullptr) return true;
   if (const char* t = NewText(item, "DisplayName")) tactic->m_DisplayName = t;
   if (const char* t = NewText(item, "Description")) tactic->SetDescription(t);
@@ -157,10 +168,10 @@ bool TacticTexts(classGalaxy& g, const CPropertyBucket& item) {
 }
 
 bool PartyItem(classGalaxy& g, const CPropertyBucket& item) {
-  return g.OnPoliticalPartyItem(item) != nullptr;
+  return g.Registries().OnPoliticalPartyItem(item) != nullptr;
 }
 bool PartyTexts(classGalaxy& g, const CPropertyBucket& item) {
-  classPoliticalPartyType* party = g.FindPoliticalPartyByName(InternalName(item));
+  classPoliticalPartyType* party = g.Registries().FindPoliticalPartyByName(InternalName(item));
   if (party == nullptr) return true;
   if (const char* t = NewText(item, "DisplayName"))
     CopyToField(party->m_DisplayName, sizeof(party->m_DisplayName), t);
@@ -171,14 +182,14 @@ bool PartyTexts(classGalaxy& g, const CPropertyBucket& item) {
 // Every star-type item is a new star type: a mod's star types add, even
 // under a name the data set has.
 bool StarTypeItem(classGalaxy& g, const CPropertyBucket& item) {
-  return g.StarTypeFromBucket(item) != nullptr;
+  return g.Techs().StarTypeFromBucket(item) != nullptr;
 }
 
 bool ModuleItem(classGalaxy& g, const CPropertyBucket& item) {
-  return g.OnStarbaseModuleItem(item) != nullptr;
+  return g.Registries().OnStarbaseModuleItem(item) != nullptr;
 }
 bool ModuleTexts(classGalaxy& g, const CPropertyBucket& item) {
-  classStarbaseModule* module = g.FindStarbaseModuleByName(InternalName(item));
+  classStarbaseModule* module = g.Registries().FindStarbaseModuleByName(InternalName(item));
   if (module == nullptr) return true;
   if (const char* t = NewText(item, "Name"))
     module->m_Name = Cut(t, classStarbaseModule::kDefinitionNameChars);
@@ -188,10 +199,10 @@ bool ModuleTexts(classGalaxy& g, const CPropertyBucket& item) {
 }
 
 bool MiningModuleItem(classGalaxy& g, const CPropertyBucket& item) {
-  return g.OnMiningBaseModuleItem(item) != nullptr;
+  return g.Registries().OnMiningBaseModuleItem(item) != nullptr;
 }
 bool MiningModuleTexts(classGalaxy& g, const CPropertyBucket& item) {
-  CAsteroidFieldMiningBaseModule* module = g.FindMiningBaseModule(InternalName(item));
+  CAsteroidFieldMiningBaseModule* module = g.Registries().FindMiningBaseModule(InternalName(item));
   if (module == nullptr) return true;
   if (const char* t = NewText(item, "DisplayName")) module->m_DisplayName = t;
   return true;
@@ -205,9 +216,9 @@ void DataSetLoad::ReadTechTree() {
   ReadMainKind("TechTree", &TechTree, &TechTexts, "Techs", &TechTree);
   // Names become identifiers once every file is in; a name nobody defines
   // is logged by the technology that asks for it.
-  Step("TechTree", m_Galaxy.FindMainDataFile("TechTree"));
-  m_Galaxy.ResolveTechRequirements();
-  m_Galaxy.CacheSpecialTechIds();
+  Step("TechTree", m_Galaxy.DataLoad().FindMainDataFile("TechTree"));
+  m_Galaxy.Techs().ResolveTechRequirements();
+  m_Galaxy.Techs().CacheSpecialTechIds();
 }
 
 void DataSetLoad::ReadShipParts() {
@@ -242,7 +253,7 @@ void DataSetLoad::ReadDesignFolders() {
 // ---- 7: fleet formations, then the index of what each technology unlocks
 
 void DataSetLoad::ReadFleetFormations() {
-  FileRegistry& files = m_Galaxy.m_FleetFormationFiles;
+  FileRegistry& files = m_Galaxy.DataLoad().m_FleetFormationFiles;
   files = FileRegistry();
   auto add = [&](const std::string& folder, DWORD type) {
     if (plat::DirectoryExists(folder)) files.RegisterFiles((folder + "/*.fleet").c_str(), 1, type);
@@ -253,7 +264,7 @@ void DataSetLoad::ReadFleetFormations() {
   if (m_ModActive) add(m_Mod + "/Data/FleetFormations", 1);
   // The fleet graphics place their ships from these files.
   GetGraphicsPort().SetFleetFormationFiles(files);
-  m_Galaxy.BuildTechComponentIndex();
+  m_Galaxy.Ships().BuildTechComponentIndex();
 }
 
 // ---- 8 to 10: custom planets, their pictures, races
@@ -273,13 +284,13 @@ void DataSetLoad::CountPlanetImages() {
   const std::string modFolder = m_Mod + "/Gfx/Planets";
   if (m_ModActive && plat::DirectoryExists(modFolder))
     pictures.RegisterFiles((modFolder + "/C0*.png").c_str(), 1, kFileTypeAny);
-  m_Galaxy.m_lCustomPlanetImageCount = pictures.Count(kFileTypeAny);
+  m_Galaxy.DataLoad().m_lCustomPlanetImageCount = pictures.Count(kFileTypeAny);
 }
 
 void DataSetLoad::ReadRaces() {
   ClearRaceConfigs();
   ReadMainKind("RaceConfig", &RaceConfigKind, &RaceTexts, nullptr, nullptr);
-  Step("RaceConfig", m_Galaxy.FindMainDataFile("RaceConfig"));
+  Step("RaceConfig", m_Galaxy.DataLoad().FindMainDataFile("RaceConfig"));
   CopyRaceConfigsForGame();  // the game's working copy of the races
 }
 
@@ -288,7 +299,7 @@ void DataSetLoad::ReadRaces() {
 
 void DataSetLoad::ReadImprovements() {
   CCoreRef<CPlanetImpDatabase> db(new CPlanetImpDatabase());
-  m_Galaxy.SetPlanetImpDatabase(db.Get());
+  m_Galaxy.Improvements().SetPlanetImpDatabase(db.Get());
   ReadMainKind("PlanetImprovements", &Improvements, &ImprovementTexts, "PlanetImprovements",
                &MoreImprovements);
 }
@@ -297,7 +308,7 @@ void DataSetLoad::ReadColorSchemes() {
   // Read once a run (the first load): the main file, then the mod's, a later
   // scheme of a name replacing the earlier. The load keeps the files in
   // reading order, and the folders of the terrain side textures.
-  m_Galaxy.m_TerrainColorSchemeFiles.clear();
+  m_Galaxy.DataLoad().m_TerrainColorSchemeFiles.clear();
   m_Galaxy.Definitions().m_TerrainColorSchemes.clear();
   bool fromMod = false;
   const std::string main = MainFile("TerrainColorSchemes", fromMod);
@@ -307,13 +318,13 @@ void DataSetLoad::ReadColorSchemes() {
   for (const std::string& path : files) {
     const bool mod = path != main || fromMod;
     Note("TerrainColorSchemes", path, mod);
-    m_Galaxy.m_TerrainColorSchemeFiles.push_back(path);
+    m_Galaxy.DataLoad().m_TerrainColorSchemeFiles.push_back(path);
     std::string unused;
     if (plat::FileExists(path)) ReadDataFile(path, &ColorSchemes, false, unused, mod ? 1 : 0);
   }
   // The terrain edge masks: the install's, the player's own and the mod's,
   // a later folder's mask replacing an earlier one of the same name.
-  std::vector<std::string>& folders = m_Galaxy.m_TerrainTextureFolders;
+  std::vector<std::string>& folders = m_Galaxy.DataLoad().m_TerrainTextureFolders;
   folders = {m_Install + "gfx/Terrain"};
   const std::string user = plat::UserDataFolder() + "/gfx/Terrain";
   if (plat::DirectoryExists(user)) folders.push_back(user);
@@ -328,7 +339,7 @@ void DataSetLoad::ReadAbilityTable() {
   if (m_ModActive && plat::FileExists(m_Mod + "/Data/AbilityBonuses.xml"))
     Note("AbilityBonuses", m_Mod + "/Data/AbilityBonuses.xml", true);
   LoadAbilityBonuses(m_Folders.language, m_Folders.english, m_Folders.overlay, m_Mod,
-                     m_Galaxy.m_DataChecksumText, m_Online);
+                     m_Galaxy.DataLoad().m_DataChecksumText, m_Online);
 }
 
 void DataSetLoad::ReadPlanetDescriptions() {
@@ -355,7 +366,7 @@ void DataSetLoad::MakeShipTypes() {
   std::vector<std::string> userDesigns;
   for (CComponentDef* def : defs) {
     if (def->GetName() == nullptr || *def->GetName() == '\0') continue;
-    classShipTypes* design = m_Galaxy.GetOrCreateShipType(def->GetName(), true, true);
+    classShipTypes* design = m_Galaxy.Ships().GetOrCreateShipType(def->GetName(), true, true);
     design->LoadFromDefinition(*def);
     design->SetSourceDefinition(def);
     if (design->IsUserDefined()) userDesigns.push_back(def->GetName());
@@ -370,7 +381,7 @@ void DataSetLoad::MakeShipTypes() {
     bool owned = false;
     for (const std::string& design : userDesigns)
       if (plat::WildcardMatch("*" + design + "*.shipcfg", name)) owned = true;
-    if (!owned && m_Galaxy.m_ReportedStrayShipConfigs.insert(path).second)
+    if (!owned && m_Galaxy.DataLoad().m_ReportedStrayShipConfigs.insert(path).second)
       DebugMessage("Ship configuration of no player design kept: %s", path.c_str());
   }
 
@@ -378,7 +389,7 @@ void DataSetLoad::MakeShipTypes() {
   CollectComponentDefsOfClass(COMPONENT_SHIPTEMPLATE, defs);
   for (CComponentDef* def : defs) {
     if (def->GetName() == nullptr || *def->GetName() == '\0') continue;
-    classShipTypes* design = m_Galaxy.GetOrCreateShipTemplate(def->GetName(), true, true);
+    classShipTypes* design = m_Galaxy.Ships().GetOrCreateShipTemplate(def->GetName(), true, true);
     design->LoadFromDefinition(*def);
     design->SetSourceDefinition(def);
     design->SetTemplate(1);
@@ -388,7 +399,7 @@ void DataSetLoad::MakeShipTypes() {
 
 void DataSetLoad::IndexShipConfigurations() {
   Step("ShipConfigurations");
-  ResourceFileIndex& index = m_Galaxy.m_ShipConfigIndex;
+  ResourceFileIndex& index = m_Galaxy.DataLoad().m_ShipConfigIndex;
   index.Clear();
   std::vector<std::string> folders = {m_Install + "Data/ShipCfg", m_Install + "Data/ShipTemplates",
                                       GetShipsDirectory(), GetShipTemplatesDirectory()};
@@ -416,8 +427,8 @@ void DataSetLoad::ReadBucketKinds() {
   // clang-format on
   for (const BucketKind& kind : kFirst) ReadBucketKind(kind);
   Step("ShipStyles");
-  m_Galaxy.ResolveShipStyleTemplates();
-  m_Galaxy.LinkOpposingParties();
+  m_Galaxy.Ships().ResolveShipStyleTemplates();
+  m_Galaxy.Registries().LinkOpposingParties();
 
   // Star types come from the data folder's own file only.
   Step("StarTypes");
@@ -434,17 +445,17 @@ void DataSetLoad::ReadBucketKinds() {
   }
   // Stars take a drawn position in the list as their type id: a gap in the
   // ids is logged here, so the data check reports it with the file.
-  m_Galaxy.CheckStarTypeIds();
+  m_Galaxy.Generation().CheckStarTypeIds();
 
   ReadBucketKind({"StarbaseModules", &ModuleItem, &ModuleTexts, "StarbaseModules", true});
-  Step("StarbaseModules", m_Galaxy.FindMainDataFile("StarbaseModules"));
-  m_Galaxy.ResolveStarbaseModuleReferences();
+  Step("StarbaseModules", m_Galaxy.DataLoad().FindMainDataFile("StarbaseModules"));
+  m_Galaxy.Registries().ResolveStarbaseModuleReferences();
 
   if (m_FirstLoad) {
     Step("StarNames");
     const std::string names = m_Folders.language + "stars.txt";
     if (plat::FileExists(names)) Note("StarNames", names, false);
-    m_Galaxy.ReadStarNames(names.c_str());
+    m_Galaxy.DataLoad().ReadStarNames(names.c_str());
   }
   ReadBucketKind({"AsteroidFieldMiningBaseModules", &MiningModuleItem, &MiningModuleTexts,
                   "AsteroidFieldMiningBaseModules", true});

@@ -16,8 +16,16 @@
 #include "data/high_score.h"
 #include "data/mod_description.h"
 #include "data/record_io.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_ships.h"
 #include "galaxy/data_set_load.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/online_data_checksum.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -78,31 +86,33 @@ DataSetLoad::DataSetLoad(classGalaxy& galaxy, bool online)
 
 void DataSetLoad::Run() {
   const bool modsEnabled = AreModsEnabled();
-  g_bOnlineOverMods = m_Galaxy.m_lDataSetFormat == classGalaxy::DATA_LOADED_NORMAL && modsEnabled && m_Online;
-  m_FirstLoad = m_Galaxy.m_lDataSetFormat == classGalaxy::DATA_NOT_LOADED;
+  g_bOnlineOverMods =
+      m_Galaxy.DataLoad().m_lDataSetFormat == classGalaxy::DATA_LOADED_NORMAL && modsEnabled && m_Online;
+  m_FirstLoad = m_Galaxy.DataLoad().m_lDataSetFormat == classGalaxy::DATA_NOT_LOADED;
 
   m_ModActive = modsEnabled && !m_Online;
   const std::string modFolder = GetModsDirectory();
-  if (modFolder.size() >= sizeof(m_Galaxy.m_szLoadedDataFolder)) {
+  if (modFolder.size() >= sizeof(m_Galaxy.DataLoad().m_szLoadedDataFolder)) {
     // A cut path would name another folder; no mod rather than the wrong one.
     DebugError("Mod folder path too long, mods not loaded: %s", modFolder.c_str());
     m_ModActive = false;
   }
-  CopyToField(m_Galaxy.m_szLoadedDataFolder, sizeof(m_Galaxy.m_szLoadedDataFolder),
+  CopyToField(m_Galaxy.DataLoad().m_szLoadedDataFolder, sizeof(m_Galaxy.DataLoad().m_szLoadedDataFolder),
               m_ModActive ? modFolder.c_str() : "");
   if (m_ModActive) m_Mod = modFolder;
-  m_Galaxy.m_lModsActive = m_ModActive ? 1 : 0;
-  m_Galaxy.m_lInvalidRaceData = 0;
+  m_Galaxy.DataLoad().m_lModsActive = m_ModActive ? 1 : 0;
+  m_Galaxy.DataLoad().m_lInvalidRaceData = 0;
 
   m_Folders = GetDataSetFolders(m_Online);
-  m_Galaxy.m_ModName.clear();
-  m_Galaxy.m_ModDescription.clear();
-  if (m_ModActive) ReadModDescription(m_Galaxy.m_ModDescription, m_Mod.c_str(), &m_Galaxy.m_ModName);
-  m_Galaxy.m_DataFilesRead.clear();
+  m_Galaxy.DataLoad().m_ModName.clear();
+  m_Galaxy.DataLoad().m_ModDescription.clear();
+  if (m_ModActive)
+    ReadModDescription(m_Galaxy.DataLoad().m_ModDescription, m_Mod.c_str(), &m_Galaxy.DataLoad().m_ModName);
+  m_Galaxy.DataLoad().m_DataFilesRead.clear();
   BuildMainRegistry();
 
-  m_Galaxy.ClearDataDefinitions();
-  m_Galaxy.GetOrCreateTech("Root");
+  m_Galaxy.DataLoad().ClearDataDefinitions();
+  m_Galaxy.Techs().GetOrCreateTech("Root");
 
   ReadTechTree();
   ReadShipParts();
@@ -123,7 +133,7 @@ void DataSetLoad::Run() {
 // ---- Folders and files
 
 void DataSetLoad::BuildMainRegistry() {
-  FileRegistry& registry = m_Galaxy.m_MainDataFiles;
+  FileRegistry& registry = m_Galaxy.DataLoad().m_MainDataFiles;
   registry = FileRegistry();
   // Untyped lookups: a later folder's file replaces an earlier one of the
   // same name whichever type either has, so a mod's main file wins over the
@@ -151,7 +161,7 @@ void DataSetLoad::BuildMainRegistry() {
 std::string DataSetLoad::MainFile(const char* kind, bool& fromMod) {
   Step(kind);
   bool mod = false;
-  const std::string path = m_Galaxy.FindMainDataFile(kind, &mod);
+  const std::string path = m_Galaxy.DataLoad().FindMainDataFile(kind, &mod);
   fromMod = mod;
   if (path.empty()) DebugError("Missing data file: %s.xml", kind);
   return path;
@@ -185,19 +195,21 @@ std::vector<std::string> DataSetLoad::ModFiles(const char* folder, const char* p
 }
 
 void DataSetLoad::Note(const char* kind, const std::string& path, bool fromMod, bool translation) {
-  m_Galaxy.m_DataFilesRead.push_back({kind, path, fromMod, translation});
-  if (m_Galaxy.m_DataLoadListener) m_Galaxy.m_DataLoadListener(m_Galaxy.m_DataFilesRead.back());
+  m_Galaxy.DataLoad().m_DataFilesRead.push_back({kind, path, fromMod, translation});
+  if (m_Galaxy.DataLoad().m_DataLoadListener)
+    m_Galaxy.DataLoad().m_DataLoadListener(m_Galaxy.DataLoad().m_DataFilesRead.back());
 }
 
 void DataSetLoad::Step(const char* kind, const std::string& path) {
-  if (m_Galaxy.m_DataLoadListener) m_Galaxy.m_DataLoadListener({kind, path, false, false});
+  if (m_Galaxy.DataLoad().m_DataLoadListener)
+    m_Galaxy.DataLoad().m_DataLoadListener({kind, path, false, false});
 }
 
 int DataSetLoad::Read(const char* kind, const std::string& path, DataFileReader reader, bool checksum,
                       int fromMod) {
   if (path.empty() || !plat::FileExists(path)) return 0;
   Note(kind, path, fromMod != 0);
-  return ReadDataFile(path, reader, checksum, m_Galaxy.m_DataChecksumText, fromMod);
+  return ReadDataFile(path, reader, checksum, m_Galaxy.DataLoad().m_DataChecksumText, fromMod);
 }
 
 void DataSetLoad::ReadMainKind(const char* kind, DataFileReader reader, TranslationReader translate,
@@ -222,7 +234,7 @@ void DataSetLoad::ReadBucketKind(const BucketKind& kind) {
   if (!main.empty() && plat::FileExists(main)) {
     Note(kind.name, main, fromMod);
     ReadDefinitionBuckets(main, kind.name, kind.main, m_Galaxy, kind.checksum && m_Online,
-                          &m_Galaxy.m_DataChecksumText);
+                          &m_Galaxy.DataLoad().m_DataChecksumText);
   }
   if (kind.translate != nullptr && m_Folders.overlay && !fromMod) {
     const std::string overlay = m_Folders.language + kind.name + ".xml";
@@ -243,20 +255,21 @@ void DataSetLoad::ReadBucketKind(const BucketKind& kind) {
 void DataSetLoad::EndOfLoad() {
   Step("EndOfLoad");
   if (m_Online) {
-    m_Galaxy.m_lDataSetFormat = classGalaxy::DATA_LOADED_ONLINE;
+    m_Galaxy.DataLoad().m_lDataSetFormat = classGalaxy::DATA_LOADED_ONLINE;
     std::string combined;
-    ComputeDataChecksum(combined, m_Galaxy.m_DataChecksumText.data(), m_Galaxy.m_DataChecksumText.size());
+    ComputeDataChecksum(combined, m_Galaxy.DataLoad().m_DataChecksumText.data(),
+                        m_Galaxy.DataLoad().m_DataChecksumText.size());
     if (combined != ExpectedOnlineChecksum()) {
-      m_Galaxy.m_lInvalidRaceData = 1;
-      m_Galaxy.m_lCheater = 1;
+      m_Galaxy.DataLoad().m_lInvalidRaceData = 1;
+      m_Galaxy.Saves().m_lCheater = 1;
       DebugMessage("Cheater: Invalid omnirank data.");
       GetUiPort().ShowCheaterMessage();
     }
   } else {
-    m_Galaxy.m_lDataSetFormat = classGalaxy::DATA_LOADED_NORMAL;
+    m_Galaxy.DataLoad().m_lDataSetFormat = classGalaxy::DATA_LOADED_NORMAL;
   }
   g_bForceDataReload = false;
-  if (m_Galaxy.m_lInvalidRaceData != 0) m_Galaxy.m_lCheater = 1;
+  if (m_Galaxy.DataLoad().m_lInvalidRaceData != 0) m_Galaxy.Saves().m_lCheater = 1;
 }
 
 // ---- Clearing
@@ -308,7 +321,7 @@ void ReadHighScoreFiles(const char* mask) {
     ReadDefinitionBuckets(
         it->second.second, "Omnirank",
         [](classGalaxy& galaxy, const CPropertyBucket& item) {
-          galaxy.OnHighScoreItem(item);
+          galaxy.DataLoad().OnHighScoreItem(item);
           return true;
         },
         *g_pGalaxy, false, nullptr);

@@ -6,8 +6,10 @@
 
 #include "data/ship_definition_file.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/star.h"
@@ -80,7 +82,7 @@ classPlanet* WalkPlanetsRound(const classGalaxy& galaxy, LONG count, LONG start,
     i += step;
     if (i >= count) i = 0;
     if (i < 0) i = count - 1;
-    classPlanet* planet = galaxy.GetPlanet(i);
+    classPlanet* planet = galaxy.Objects().GetPlanet(i);
     if (planet != nullptr && pass(*planet)) return planet;
   }
   return nullptr;
@@ -119,7 +121,7 @@ classPlanet* FindPlanetOfCiv(const classGalaxy& galaxy, LONG count, LONG start, 
                              LONG step) {
   slot = ResolveCivSlot(slot);
   const classCivilization* civ = galaxy.GetCivilization(slot);
-  if (civ == nullptr || civ->m_Eliminated) return nullptr;
+  if (civ == nullptr || civ->Identity().m_Eliminated) return nullptr;
   return WalkPlanetsRound(galaxy, count, start, step, [&](classPlanet& planet) {
     return planet.GetOwner() == static_cast<LONG>(slot) && planet.IsActive() &&
            (!needStarport || planet.HasStarport());

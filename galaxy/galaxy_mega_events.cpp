@@ -17,6 +17,27 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/tech.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_fleets.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/random_event_rules.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
@@ -54,10 +75,10 @@ const char* MegaText(const char* key) { return Text("MegaEvents", key); }
 // (its planet-count rank equals the number of living major empires, so
 // ties count), skipping slot 0 when asked.
 classCivilization* FindUnderdog(const classGalaxy& galaxy, LONG player, bool skipSlotZero) {
-  const LONG living = galaxy.GetCivCount();
+  const LONG living = galaxy.Empires().GetCivCount();
   for (LONG slot = skipSlotZero ? 1 : 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = LivingCiv(galaxy, slot);
-    if (civ != nullptr && slot != player && civ->GetRank(kPlanetCountRank) == living) return civ;
+    if (civ != nullptr && slot != player && civ->Statistics().GetRank(kPlanetCountRank) == living) return civ;
   }
   return nullptr;
 }
@@ -69,13 +90,13 @@ void TakeBestAbilities(classCivilization& civ, const std::vector<classCivilizati
     LONG best = 0;
     bool any = false;
     for (classCivilization* other : from) {
-      const LONG value = other->GetAbility(index);
+      const LONG value = other->Abilities().GetAbility(index);
       if (!any || value > best) best = value;
       any = true;
     }
     if (!any) continue;
-    civ.SetAbilityAdjustment(index, best);
-    civ.RecalcAbility(index);
+    civ.Abilities().SetAbilityAdjustment(index, best);
+    civ.Abilities().RecalcAbility(index);
   }
 }
 
@@ -115,17 +136,17 @@ LONG GalaxyEvents::RunMegaEvents(LONG force) {
   if (events[EVENT_ALLIED_WAR] == 0) {
     for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s) {
       classCivilization* aggressor = LivingCiv(Galaxy(), s);
-      if (aggressor == nullptr || aggressor->m_EnemyMight == 0 ||
-          aggressor->GetEthicalType(true) == ETHICS_GOOD || aggressor->m_CivsDestroyed < 1 ||
-          aggressor->m_EconomicRating >= 3)
+      if (aggressor == nullptr || aggressor->AI().m_EnemyMight == 0 ||
+          aggressor->Ethics().GetEthicalType(true) == ETHICS_GOOD ||
+          aggressor->Statistics().m_CivsDestroyed < 1 || aggressor->Statistics().m_EconomicRating >= 3)
         continue;
       std::vector<classCivilization*> allies;
       for (LONG t = 0; t < NUM_MAJOR_CIV_SLOTS; ++t) {
         classCivilization* ally = LivingCiv(Galaxy(), t);
-        if (ally == nullptr || t == s || t == player || ally->GetEthicalType() != ETHICS_GOOD ||
-            ally->m_EnemyMight > ally->m_MilitaryMight)
+        if (ally == nullptr || t == s || t == player || ally->Ethics().GetEthicalType() != ETHICS_GOOD ||
+            ally->AI().m_EnemyMight > ally->Statistics().m_MilitaryMight)
           continue;
-        const DWORD level = ally->GetRelation(static_cast<ULONG>(s));
+        const DWORD level = ally->Relations().GetRelation(static_cast<ULONG>(s));
         if (level == classCivilization::RELATION_WAR || level >= classCivilization::RELATION_ALLIED) continue;
         allies.push_back(ally);
       }
@@ -136,8 +157,8 @@ LONG GalaxyEvents::RunMegaEvents(LONG force) {
       ShowScreen("mini_Fleet", text);
       events[EVENT_ALLIED_WAR] = 1;
       for (classCivilization* ally : allies) {
-        ally->DeclareWar(static_cast<ULONG>(s));
-        ally->SetAttitudeValue(static_cast<ULONG>(s), kAlliedWarAttitude);
+        ally->Relations().DeclareWar(static_cast<ULONG>(s));
+        ally->AI().SetAttitudeValue(static_cast<ULONG>(s), kAlliedWarAttitude);
       }
       return 1;
     }
@@ -155,8 +176,8 @@ LONG GalaxyEvents::RunMegaEvents(LONG force) {
   if (events[EVENT_CULTURE_SHOCK] == 0 && Gate(force, year, 2227, 2500, 1)) {
     DebugMessage("Mega Event: Culture Shock.");
     if (classCivilization* civ = FindUnderdog(Galaxy(), player, false)) {
-      civ->SetAbilityAdjustment(ABILITY_CULTURE, 200);
-      civ->RecalcAbility(ABILITY_CULTURE);
+      civ->Abilities().SetAbilityAdjustment(ABILITY_CULTURE, 200);
+      civ->Abilities().RecalcAbility(ABILITY_CULTURE);
       std::string text;
       FormatTableText(text, MegaText("CultureShock"), "%s", NameOf(civ));
       ShowScreen("mini_meanwhile", text);
@@ -185,8 +206,8 @@ LONG GalaxyEvents::RunMegaEvents(LONG force) {
                                      {ABILITY_RESEARCH, 5},
                                      {ABILITY_SOLDIERING, 2}};
     for (const auto& growth : kGrowth) {
-      doomed->AddAbilityAdjustment(growth[0], Roll(growth[1]));
-      doomed->RecalcAbility(growth[0]);
+      doomed->Abilities().AddAbilityAdjustment(growth[0], Roll(growth[1]));
+      doomed->Abilities().RecalcAbility(growth[0]);
     }
   }
   // 5: the menace arrives.
@@ -223,7 +244,7 @@ LONG GalaxyEvents::RunMegaEvents(LONG force) {
     // The news names one of the player's planets; without one the event
     // does not take place.
     classCivilization* p = CivAt(Galaxy(), player);
-    if (classPlanet* planet = p != nullptr ? p->GetRandomPlanet() : nullptr) {
+    if (classPlanet* planet = p != nullptr ? p->Planets().GetRandomPlanet() : nullptr) {
       Galaxy().Settings().m_bRangeDisabled = true;
       events[EVENT_UNLIMITED_RANGE] = 1;
       std::string text;
@@ -270,7 +291,7 @@ LONG GalaxyEvents::RunMegaEvents(LONG force) {
     if (made > 0) {
       events[EVENT_PEACEKEEPERS] = 1;
       classCivilization* p = CivAt(Galaxy(), player);
-      classPlanet* planet = p != nullptr ? p->GetRandomPlanet() : nullptr;
+      classPlanet* planet = p != nullptr ? p->Planets().GetRandomPlanet() : nullptr;
       std::string text;
       FormatTableText(text, MegaText("PeaceKeepers"), "%s", planet != nullptr ? planet->GetName() : "");
       ShowScreen("mini_meanwhile", text);
@@ -302,8 +323,8 @@ LONG GalaxyEvents::RunMenaceEvent(LONG player) {
   LONG total = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     if (classCivilization* civ = LivingCiv(Galaxy(), slot)) {
-      civ->RecountColonies();
-      quota[slot] = civ->m_ColonyCount / 3;
+      civ->Planets().RecountColonies();
+      quota[slot] = civ->Planets().m_ColonyCount / 3;
       total += quota[slot];
     }
   }
@@ -318,20 +339,20 @@ LONG GalaxyEvents::RunMenaceEvent(LONG player) {
       Galaxy().Creation().CreateCivilization("MinorRace", RACE_ID_NEW_EMPIRE_FIRST, kEventPersonality, nullptr);
   if (m == nullptr) return 0;
   if (raceId <= RACE_ID_NEW_EMPIRE_LAST) {
-    m->m_RaceID = static_cast<LONG>(raceId);
+    m->Identity().m_RaceID = static_cast<LONG>(raceId);
     Galaxy().Empires().SetSpecialRaceSlot(raceId, m->m_PlayerID);
   }
-  m->m_DisplayName = EventText("NewMenanceCiv");
-  m->m_ShortEmpireName = m->m_DisplayName;
-  m->m_RaceLeader = EventText("NewMenanceLeader");
-  m->ClearNameHash();
-  m->m_CivType = CIV_TYPE_MINOR;
-  m->SetDescription(EventText("NewMenanceDescription"));
-  m->m_IntelligenceRating = 80 + Roll(20);
-  m->AddAbilityAdjustment(ABILITY_LOGISTICS, 8);
-  m->m_Eliminated = 0;
-  m->SetAlignment(0);
-  m->m_Treasury = 5000;
+  m->Identity().m_DisplayName = EventText("NewMenanceCiv");
+  m->Identity().m_ShortEmpireName = m->Identity().m_DisplayName;
+  m->Identity().m_RaceLeader = EventText("NewMenanceLeader");
+  m->Ships().ClearNameHash();
+  m->Identity().m_CivType = CIV_TYPE_MINOR;
+  m->Identity().SetDescription(EventText("NewMenanceDescription"));
+  m->Race().m_IntelligenceRating = 80 + Roll(20);
+  m->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 8);
+  m->Identity().m_Eliminated = 0;
+  m->Ethics().SetAlignment(0);
+  m->Treasury().m_Treasury = 5000;
 
   LONG count = 0;
   LONG fromPlayer = 0;
@@ -356,13 +377,13 @@ LONG GalaxyEvents::RunMenaceEvent(LONG player) {
       if (owner == player) ++fromPlayer;
       if (count == 0) {
         const classCivilization* victim = CivAt(Galaxy(), owner);
-        const LONG race = victim != nullptr ? victim->m_RaceID : 0;
+        const LONG race = victim != nullptr ? victim->Identity().m_RaceID : 0;
         const LONG image = race == RACE_ID_CUSTOM ? 59 : race + 30;
         const LONG logo = race < 6 ? race + 13 : (race <= 11 ? race + 45 : 61);
         std::string path;
         FormatString(path, "Gfx\\Race\\RaceImage%02ld.png", static_cast<long>(image));
-        m->m_Portrait = path;
-        FormatString(m->m_Logo, "Gfx\\Race\\RaceLogo%02ld.png", static_cast<long>(logo));
+        m->Identity().m_Portrait = path;
+        FormatString(m->Identity().m_Logo, "Gfx\\Race\\RaceLogo%02ld.png", static_cast<long>(logo));
       }
       planet->ChangeOwner(m->m_PlayerID, false, true, OWNER_CHANGE_NONE);
       ++count;
@@ -371,15 +392,15 @@ LONG GalaxyEvents::RunMenaceEvent(LONG player) {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* victim = CivAt(Galaxy(), slot);
     if (taken[slot] == 0 || victim == nullptr) continue;
-    m->GiveAllTechsOf(victim);
-    m->SetRelation(static_cast<ULONG>(slot), 2);
-    victim->SetRelation(static_cast<ULONG>(m->m_PlayerID), 2);
+    m->Research().GiveAllTechsOf(victim);
+    m->Relations().SetRelation(static_cast<ULONG>(slot), 2);
+    victim->Relations().SetRelation(static_cast<ULONG>(m->m_PlayerID), 2);
   }
   std::vector<classCivilization*> victims;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
     if (taken[slot] > 0 && CivAt(Galaxy(), slot) != nullptr) victims.push_back(CivAt(Galaxy(), slot));
   TakeBestAbilities(*m, victims);
-  m->GetCapitalPlanet(false);
+  m->Planets().GetCapitalPlanet(false);
   std::string text;
   if (fromPlayer > 0)
     FormatTableText(text, EventText("Event_NewMenance_PlayerLostPlanets"), "%ld %ld",
@@ -394,12 +415,12 @@ LONG GalaxyEvents::RunMenaceEvent(LONG player) {
 bool GalaxyEvents::RunPirateWar() {
   classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (pirates == nullptr || g_pSectorMapper == nullptr) return false;
-  pirates->m_Eliminated = 0;
+  pirates->Identity().m_Eliminated = 0;
   const std::vector<classCivilization*> majors = LivingMajors(Galaxy());
-  for (classCivilization* civ : majors) pirates->GiveAllTechsOf(civ);
+  for (classCivilization* civ : majors) pirates->Research().GiveAllTechsOf(civ);
   TakeBestAbilities(*pirates, majors);
-  pirates->SetAbilityAdjustment(ABILITY_LOGISTICS, 10);
-  pirates->RecalcAllAbilities();
+  pirates->Abilities().SetAbilityAdjustment(ABILITY_LOGISTICS, 10);
+  pirates->Abilities().RecalcAllAbilities();
 
   // As many pirates in a sector as there are ships there.
   const LONG across = Galaxy().Settings().m_SectorsAcross;
@@ -423,7 +444,8 @@ bool GalaxyEvents::RunPirateWar() {
       const LONG count = ships[static_cast<size_t>(sy * across + sx)];
       const WorldPoint at = TileCentre(col, row);
       if (count > 0)
-        made += std::max<LONG>(pirates->SpawnWarships(static_cast<DWORD>(count), at.x, at.y, 0.0f, 1), 0);
+        made +=
+            std::max<LONG>(pirates->AI().SpawnWarships(static_cast<DWORD>(count), at.x, at.y, 0.0f, 1), 0);
     }
   }
   return made > 0;
@@ -432,8 +454,8 @@ bool GalaxyEvents::RunPirateWar() {
 bool GalaxyEvents::RunOrganizedCrime() {
   classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (pirates == nullptr) return false;
-  pirates->m_Eliminated = 0;
-  pirates->AddPrestige(5000, false);
+  pirates->Identity().m_Eliminated = 0;
+  pirates->Statistics().AddPrestige(5000, false);
   static const LONG kCategories[] = {0, 6, 2, 9, 8};
   for (LONG i = 0; i < MAX_PLANETS; ++i) {
     classColony* colony = Galaxy().Objects().GetColony(i);
@@ -447,7 +469,7 @@ bool GalaxyEvents::RunOrganizedCrime() {
     IPlanetSurface* surface = access.Get();
     if (surface == nullptr) continue;
     for (LONG category : kCategories) {
-      const PlanetTile tile = owner->FindImprovementTile(colony, category, 0);
+      const PlanetTile tile = owner->AI().FindImprovementTile(colony, category, 0);
       if (tile.row < 0 || tile.column < 0) continue;
       surface->PlaceAgent(tile.row, tile.column, pirates->m_PlayerID);
       break;
@@ -460,44 +482,44 @@ LONG GalaxyEvents::RunPeacekeepers() {
   classCivilization* keepers =
       Galaxy().Creation().CreateCivilization("MinorRace", RACE_ID_NEW_EMPIRE_FIRST, kEventPersonality, nullptr);
   if (keepers == nullptr) return -1;
-  keepers->m_RaceID = RACE_ID_OUTSIDE_DIPLOMACY;
+  keepers->Identity().m_RaceID = RACE_ID_OUTSIDE_DIPLOMACY;
   Galaxy().Empires().SetSpecialRaceSlot(RACE_ID_OUTSIDE_DIPLOMACY, keepers->m_PlayerID);
-  keepers->m_RaceLeader = EventText("PeacekeepersLeader");
-  keepers->m_CivType = CIV_TYPE_SPECIAL;
-  keepers->m_DisplayName = EventText("PeacekeepersCiv");
-  keepers->m_ShortEmpireName = keepers->m_DisplayName;
-  keepers->ClearNameHash();
-  keepers->SetDescription(EventText("PeacekeepersDescription"));
-  keepers->m_IntelligenceRating = 80 + Roll(20);
-  keepers->AddAbilityAdjustment(ABILITY_LOGISTICS, 8);
-  keepers->m_Eliminated = 0;
-  keepers->SetAlignment(50);
-  keepers->m_Treasury = 5000;
-  for (classCivilization* civ : LivingMajors(Galaxy())) keepers->GiveAllTechsOf(civ);
-  if (!keepers->HasTechNamed("Large Scale Building")) {
-    keepers->GiveTechNamed("Large Scale Building", false, true, false);
+  keepers->Identity().m_RaceLeader = EventText("PeacekeepersLeader");
+  keepers->Identity().m_CivType = CIV_TYPE_SPECIAL;
+  keepers->Identity().m_DisplayName = EventText("PeacekeepersCiv");
+  keepers->Identity().m_ShortEmpireName = keepers->Identity().m_DisplayName;
+  keepers->Ships().ClearNameHash();
+  keepers->Identity().SetDescription(EventText("PeacekeepersDescription"));
+  keepers->Race().m_IntelligenceRating = 80 + Roll(20);
+  keepers->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 8);
+  keepers->Identity().m_Eliminated = 0;
+  keepers->Ethics().SetAlignment(50);
+  keepers->Treasury().m_Treasury = 5000;
+  for (classCivilization* civ : LivingMajors(Galaxy())) keepers->Research().GiveAllTechsOf(civ);
+  if (!keepers->Research().HasTechNamed("Large Scale Building")) {
+    keepers->Research().GiveTechNamed("Large Scale Building", false, true, false);
   } else {
-    keepers->AddAbilityAdjustment(ABILITY_MINIATURIZATION, 10);
-    keepers->AddAbilityAdjustment(ABILITY_HITPOINTS, 10);
+    keepers->Abilities().AddAbilityAdjustment(ABILITY_MINIATURIZATION, 10);
+    keepers->Abilities().AddAbilityAdjustment(ABILITY_HITPOINTS, 10);
   }
-  keepers->AddAbilityAdjustment(ABILITY_WEAPONS, 10);
-  keepers->AddAbilityAdjustment(ABILITY_DEFENSE, 10);
-  keepers->AddAbilityAdjustment(ABILITY_SPEED, 70);
-  keepers->AddAbilityAdjustment(ABILITY_LOGISTICS, 10);
-  keepers->RecalcAllAbilities();
-  keepers->PlanWeaponPreferences();
-  keepers->RefreshShipDesigns();
+  keepers->Abilities().AddAbilityAdjustment(ABILITY_WEAPONS, 10);
+  keepers->Abilities().AddAbilityAdjustment(ABILITY_DEFENSE, 10);
+  keepers->Abilities().AddAbilityAdjustment(ABILITY_SPEED, 70);
+  keepers->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 10);
+  keepers->Abilities().RecalcAllAbilities();
+  keepers->AI().PlanWeaponPreferences();
+  keepers->AI().RefreshShipDesigns();
 
   const LONG slot = keepers->m_PlayerID;
   auto discard = [&]() {
-    keepers->m_Eliminated = 1;
+    keepers->Identity().m_Eliminated = 1;
     Galaxy().Empires().SetSpecialRaceSlot(RACE_ID_OUTSIDE_DIPLOMACY, -1);
     Galaxy().SetCivilization(static_cast<ULONG>(slot), nullptr);
     return -1;
   };
   classShipTypes* design = nullptr;
   for (DWORD role : {15u, 5u, 16u, 4u})
-    if (design == nullptr) design = keepers->GetRoleDesign(static_cast<LONG>(role));
+    if (design == nullptr) design = keepers->AI().GetRoleDesign(static_cast<LONG>(role));
   if (design == nullptr) return discard();
   if (g_pSectorMapper == nullptr) return 0;
 
@@ -520,8 +542,8 @@ LONG GalaxyEvents::RunPeacekeepers() {
     }
     for (classStarShip* target : targets) {
       const LONG owner = target->GetOwner();
-      keepers->DeclareWar(static_cast<ULONG>(owner));
-      keepers->SetAttitudeValue(static_cast<ULONG>(owner), kPeacekeeperAttitude);
+      keepers->Relations().DeclareWar(static_cast<ULONG>(owner));
+      keepers->AI().SetAttitudeValue(static_cast<ULONG>(owner), kPeacekeeperAttitude);
       const LONG need = std::max(target->GetDefense(-1), target->GetAttack(-1)) + 2;
       const CSectorMapper::TileKey tile =
           mapper.FindFreeTileInRing(target->GetTileX(), target->GetTileY(), 1);
@@ -553,8 +575,8 @@ LONG GalaxyEvents::RunPeacekeepers() {
         // ship stays outside it.
         bool added = fleet->AddShip(ship, false, false);
         for (int raise = 0; !added && raise < kMaxLogisticsRaises; ++raise) {
-          keepers->AddAbilityAdjustment(ABILITY_LOGISTICS, 10);
-          keepers->RecalcAbility(ABILITY_LOGISTICS);
+          keepers->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 10);
+          keepers->Abilities().RecalcAbility(ABILITY_LOGISTICS);
           added = fleet->AddShip(ship, false, false);
         }
         if (!added) {

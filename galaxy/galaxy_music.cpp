@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "data/scenario.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_statistics.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_scenario.h"
 #include "platform/crt_rand.h"
 #include "platform/text.h"
 #include "ports/audio_port.h"
@@ -161,8 +164,8 @@ void GalaxyMusic::PlayMusic(bool force, bool newYear) {
     const CScenario* scenario = Galaxy().Scenario().GetScenario();
     track = CampaignTrack(scenario != nullptr ? scenario->GetTitle().c_str() : "", Galaxy().Calendar().m_lYear == FIRST_YEAR);
   } else {
-    const DWORD enemies = static_cast<DWORD>(civ->m_EnemyMight);
-    const DWORD own = static_cast<DWORD>(civ->m_MilitaryMight);
+    const DWORD enemies = static_cast<DWORD>(civ->AI().m_EnemyMight);
+    const DWORD own = static_cast<DWORD>(civ->Statistics().m_MilitaryMight);
     if (g_WarMusicState == kNoWarMusic && enemies > kWarMight) {
       g_WarMusicState = kWarMusic;
       forced = true;
@@ -179,7 +182,8 @@ void GalaxyMusic::PlayMusic(bool force, bool newYear) {
         track = kLosing[Draw(6)];
       }
     } else {
-      track = civ->m_Alignment > 40 ? GoodTrack(Galaxy().Calendar().m_lYear) : OtherTrack(Galaxy().Calendar().m_lYear);
+      track = civ->Ethics().m_Alignment > 40 ? GoodTrack(Galaxy().Calendar().m_lYear)
+                                             : OtherTrack(Galaxy().Calendar().m_lYear);
     }
   }
   if (track != nullptr) audio.Play(track);

@@ -1,5 +1,7 @@
 // classGalaxy::NewGame and CreateGalaxy: a setup record made into a whole
 // new game, step by step, on the galaxy-creation thread.
+#include "galaxy/galaxy_new_game.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,7 +14,10 @@
 #include "data/record_io.h"
 #include "data/scenario.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
 #include "empire/phrase_database.h"
 #include "galaxy/custom_map_game.h"
 #include "galaxy/galaxy.h"
@@ -218,8 +223,8 @@ bool GalaxyCreation::FinishCreation(GameSetupRecord& setup) {
       classCivilization* other = Galaxy().GetCivilization(static_cast<ULONG>(slot));
       if (other == nullptr || other == local) continue;
       const DWORD relation = static_cast<DWORD>(setup.RaceRelations[slot]);
-      local->SetRelation(static_cast<ULONG>(slot), relation);
-      other->SetRelation(g_ulLocalPlayerID, relation);
+      local->Relations().SetRelation(static_cast<ULONG>(slot), relation);
+      other->Relations().SetRelation(g_ulLocalPlayerID, relation);
     }
   }
 
@@ -232,8 +237,8 @@ bool GalaxyCreation::FinishCreation(GameSetupRecord& setup) {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ == local) continue;
-    civ->RecountColonies();
-    civ->PlanMilitaryTurn();
+    civ->Planets().RecountColonies();
+    civ->AI().PlanMilitaryTurn();
   }
 
   Self().m_lTurnPhase = 0;
@@ -252,7 +257,7 @@ bool GalaxyCreation::FinishCreation(GameSetupRecord& setup) {
     Self().ApplyScenario(setup.Scenario.c_str(), setup.pScenario.Get());
     if (Self().GetScenario() == nullptr && setup.pScenario) Self().SetScenario(setup.pScenario.Get());
     if (Self().GetScenario() != nullptr && Self().GetScenario()->GetBaseName() == "Spies")
-      if (classCivilization* spies = Self().GetCivOfRace(0)) spies->AddPrestige(3, true);
+      if (classCivilization* spies = Self().GetCivOfRace(0)) spies->Statistics().AddPrestige(3, true);
   }
 
   CreatePirates();
@@ -274,7 +279,7 @@ bool GalaxyCreation::FinishCreation(GameSetupRecord& setup) {
   if (!IsCustomMapGame(Galaxy()))
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
       if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)))
-        CreateStartingShips(civ, civ->GetCapitalPlanet(false));
+        CreateStartingShips(civ, civ->Planets().GetCapitalPlanet(false));
 
   Self().m_lDifficulty = Self().GetAverageAIIntelligence();
   Self().m_lDifficultyLevel = setup.DifficultyIndex;

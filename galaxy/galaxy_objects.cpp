@@ -1,11 +1,12 @@
 // The galaxy's map-object tables and lists, and their accessors.
+#include "galaxy/galaxy_objects.h"
+
 #include <string>
 
 #include "core/debug_log.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"

@@ -1,8 +1,10 @@
 // The passes over the ship list that cancel or redirect the orders of ships
 // whose target has gone or changed sides, and the home-colony reassignment
 // of a ship whose colony did.
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_order_cleanup.h"
+
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/anomaly.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -15,7 +17,7 @@ namespace {
 // Every ship of the list, in list order, with fn(ship).
 template <typename Fn>
 void ForEachShip(const classGalaxy& galaxy, Fn fn) {
-  for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;) {
+  for (classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;) {
     // The next one first: the pass may not unlink, but it may clear what the
     // ship points at.
     auto* next = static_cast<classStarShip*>(ship->GetNext());
@@ -65,7 +67,8 @@ void GalaxyOrders::ClearOrdersToPlanet(classPlanet* planet) {
   const classCivilization* civ = owner >= 0 ? Galaxy().GetCivilization(static_cast<ULONG>(owner)) : nullptr;
   ForEachShip(Galaxy(), [&](classStarShip& ship) {
     if (ship.m_pTargetPlanet != planet) return;
-    const bool atWar = civ != nullptr && civ->GetRelation(ship.GetOwner()) == classCivilization::RELATION_WAR;
+    const bool atWar =
+        civ != nullptr && civ->Relations().GetRelation(ship.GetOwner()) == classCivilization::RELATION_WAR;
     if (planet->IsRemoved() || (!atWar && ship.m_lOnTradeRoute == 0)) ship.ClearOrders(true);
   });
 }

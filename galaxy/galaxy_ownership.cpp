@@ -7,14 +7,29 @@
 // quality bonus of some AI colonies, the local player's first-colony
 // screen, the story event of the founding, the removal of the ship and a
 // neutral empire's terraforming.
+#include "galaxy/galaxy_ownership.h"
+
 #include <memory>
 #include <string>
 
 #include "core/debug_log.h"
 #include "core/text_helpers.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/asteroid_field.h"
@@ -35,7 +50,7 @@ bool IsLocalOwnerSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) 
 
 // The zone-of-control map and the owner's update flag are out of date.
 void MarkZonesDirty(classGalaxy& galaxy, const classPlanet& planet, LONG owner) {
-  galaxy.m_lMapRefresh = 1;
+  galaxy.Objects().m_lMapRefresh = 1;
   if (CSectorMapper* mapper = planet.GetSectorMapper()) {
     mapper->SetZOCDirty(true);
     if (owner >= 0 && owner < NUM_CIV_SLOTS) mapper->SetCivUpdateFlag(true, owner);
@@ -62,12 +77,13 @@ const classCivilization* LocalEmpire(const classGalaxy& galaxy) {
 // The first-colony text: a phrase of the empire's race and morality with
 // its names filled in.
 std::string FirstColonyText(const classCivilization& civ, classPlanet& planet) {
-  const CPhrase* phrase = FindPhrase("First_Time_Colonize", -1, civ.m_RaceID, civ.m_Alignment);
+  const CPhrase* phrase =
+      FindPhrase("First_Time_Colonize", -1, civ.Identity().m_RaceID, civ.Ethics().m_Alignment);
   if (phrase == nullptr || !phrase->HasText()) return "Phrase not Found: First_Time_Colonize";
   std::string text = phrase->GetRandomText();
-  ReplaceAll(text, "[YourEmpireName]", civ.m_DisplayName);
-  ReplaceAll(text, "[YourShortCivName]", civ.m_ShortEmpireName);
-  ReplaceAll(text, "[YourLeaderName]", civ.m_RaceLeader);
+  ReplaceAll(text, "[YourEmpireName]", civ.Identity().m_DisplayName);
+  ReplaceAll(text, "[YourShortCivName]", civ.Identity().m_ShortEmpireName);
+  ReplaceAll(text, "[YourLeaderName]", civ.Identity().m_RaceLeader);
   ReplaceAll(text, "[PlanetName]", planet.GetName());
   return text;
 }
@@ -81,9 +97,10 @@ std::unique_ptr<CStoryEvent> ColonisationStory(const classGalaxy& galaxy, classP
                                                const classStarShip& ship) {
   const LONG col = planet.GetTileX();
   const LONG row = planet.GetTileY();
-  auto event = std::make_unique<CStoryEvent>(STORY_PLANET_COLONIZED, galaxy.GetTurnNumber(), col, row);
+  auto event =
+      std::make_unique<CStoryEvent>(STORY_PLANET_COLONIZED, galaxy.Calendar().GetTurnNumber(), col, row);
   event->SetPlayer(ship.GetOwner(), -1);
-  event->SetPlayer(galaxy.GetZOCOwner(col, row), -1);
+  event->SetPlayer(galaxy.Map().GetZOCOwner(col, row), -1);
   event->SetLong(ship.m_lCargoCount, -1);
   event->SetLong(planet.GetPlanetClass(), -1);
   event->SetString(ship.GetName(), -1);
@@ -124,7 +141,8 @@ classColony* GalaxyOwnership::ColonizePlanet(classPlanet* planet, LONG slot, LON
     UIUpdatePlanetInList(planet, 1);
     planet->UpdateSensorReveal(false);
   }
-  if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot))) ++civ->m_ColonyCount;
+  if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)))
+    ++civ->Planets().m_ColonyCount;
   planet->SetupInitialColony(false);
   Galaxy().Map().NotifyPlanetsOfCiv(slot);
   return colony;
@@ -148,16 +166,17 @@ classColony* GalaxyOwnership::ColonizePlanetWithShip(classPlanet* planet, classS
     }
   }
   classCivilization* civ = colony->GetOwnerCiv();
-  if (civ != nullptr) ++civ->m_ColonyCount;
+  if (civ != nullptr) ++civ->Planets().m_ColonyCount;
   const bool local = civ != nullptr && civ == LocalEmpire(Galaxy());
-  if (civ != nullptr && !local && civ->m_Alignment < kQualityBonusAlignment && crt_rand() % 7 == 3)
+  if (civ != nullptr && !local && civ->Ethics().m_Alignment < kQualityBonusAlignment && crt_rand() % 7 == 3)
     planet->SetPlanetBonus(PLANET_BONUS_QUALITY,
                            planet->GetPlanetBonus(PLANET_BONUS_QUALITY) + crt_rand() % 33);
   planet->SetupInitialColony(false);
   Galaxy().Map().NotifyPlanetsOfCiv(owner);
   // The screen greets the first colony after the home planet, once a game.
   LONG& shown = Galaxy().Events().m_FirstTimeEvents[FIRST_TIME_COLONY];
-  if (local && Galaxy().Scenario().GetCampaign() == nullptr && shown == 0 && civ->m_ColonyCount != 1) {
+  if (local && Galaxy().Scenario().GetCampaign() == nullptr && shown == 0 &&
+      civ->Planets().m_ColonyCount != 1) {
     UIShowEventScreen("mini_colony", FirstColonyText(*civ, *planet).c_str());
     shown = 1;
   }
@@ -165,8 +184,8 @@ classColony* GalaxyOwnership::ColonizePlanetWithShip(classPlanet* planet, classS
   if (CStoryGenerator* story = Galaxy().DataLoad().GetStoryGenerator()) story->AddEvent(ColonisationStory(Galaxy(), *planet, *ship));
   ship->m_lCargoCount = 0;
   ship->Destroy(0);
-  if (civ != nullptr && civ->GetEthicalType() == ETHICS_NEUTRAL) {
-    civ->ApplyTerraformingLevel(colony, false);
+  if (civ != nullptr && civ->Ethics().GetEthicalType() == ETHICS_NEUTRAL) {
+    civ->Improvements().ApplyTerraformingLevel(colony, false);
     DebugTrace("NEUTRAL ETHICAL ALIGNMENT BONUS - All Upgradeable Tiles Available Immediately");
   }
   return colony;
@@ -180,13 +199,14 @@ bool GalaxyOwnership::ColonizeMapPlanets(classCivilization* civ, LONG mapOwner) 
   for (LONG i = 0; i < Galaxy().Objects().GetPlanetCount(); ++i) {
     classPlanet* planet = Galaxy().Objects().GetPlanet(i);
     if (planet == nullptr || planet->m_lOccupied != 0 || planet->GetOwner() != mapOwner) continue;
-    if (!civ->CanColonize(planet, false)) planet->SetHabitabilityType(1);
+    if (!civ->Planets().CanColonize(planet, false)) planet->SetHabitabilityType(1);
     classColony* colony = ColonizePlanet(planet, slot, kMapPopulation);
     gave = true;
     if (colony != nullptr && civ != LocalEmpire(Galaxy())) colony->m_lSurfaceNotice = 0;
     if (planet->m_lCapital != 0) {
-      civ->m_CapitalPlanet = planet;
-      civ->m_Homeworld = std::string(planet->GetName()).substr(0, classCivilization::NUM_NAME_CHARS);
+      civ->Planets().m_CapitalPlanet = planet;
+      civ->Identity().m_Homeworld =
+          std::string(planet->GetName()).substr(0, classCivilization::NUM_NAME_CHARS);
       planet->m_lCapitalOwner = slot;
     }
   }
@@ -206,11 +226,11 @@ void GalaxyOwnership::AbandonPlanet(LONG planetIndex) {
   classCivilization* empire = colony->GetOwnerCiv();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
     if (civ == empire)
-      civ->CancelTradeRoutesFrom(planet);
+      civ->TradeRoutes().CancelTradeRoutesFrom(planet);
     else
-      civ->CancelTradeRoutesTo(planet);
+      civ->TradeRoutes().CancelTradeRoutesTo(planet);
   }
   colony->SetOwner(-1);
   planet->SetOwner(-1);
@@ -226,7 +246,7 @@ void GalaxyOwnership::AbandonPlanet(LONG planetIndex) {
   }
   // (The empire's shipyard colony is a planet number checked for owner on
   // each use, so nothing refers to the record past this point.)
-  if (empire != nullptr && empire->m_ColonyCount > 0) --empire->m_ColonyCount;
+  if (empire != nullptr && empire->Planets().m_ColonyCount > 0) --empire->Planets().m_ColonyCount;
   Galaxy().Objects().SetColony(planetIndex, nullptr);
   UIUpdatePlanetInList(planet, 0);
   ReassignMiningBaseBonus(planet, oldOwner);

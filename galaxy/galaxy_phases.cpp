@@ -2,9 +2,20 @@
 // process once the AI round has finished, and the per-turn history.
 #include "core/debug_log.h"
 #include "core/edition.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_lists.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
+#include "galaxy/galaxy_victory.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_event_log.h"
 #include "galaxy/zone_rebuild.h"
@@ -34,7 +45,7 @@ void GalaxyTurn::RunBeginPlayerTurn() {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
       if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
           civ != nullptr && !IsLocalPlayerSlot(slot))
-        civ->ClearDeadShipsFromShipMap();
+        civ->AI().ClearDeadShipsFromShipMap();
     Galaxy().Objects().PurgeRemovedObjects();
     m_lStartOfTurnGuard = 0;
   }
@@ -72,7 +83,8 @@ void RebuildZonesOfControl(classGalaxy& galaxy) {
   // Every major slot, a fallen one included, so the share of an empire
   // that fell after the last turn's count is 0 in both.
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot))) civ->CalcTerritoryShare();
+    if (classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot)))
+      civ->Statistics().CalcTerritoryShare();
 }
 
 void GalaxyTurn::RunEndPlayerTurn() {
@@ -92,9 +104,9 @@ void GalaxyTurn::RunBeginAIPlayerTurn() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (IsLocalPlayerSlot(slot)) continue;
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
     if (m_lCurrentCiv == -1) m_lCurrentCiv = slot;
-    civ->DisbandSurplusShips();
+    civ->AI().DisbandSurplusShips();
   }
   m_lMovingSlot = m_lCurrentCiv == -1 ? 0 : m_lCurrentCiv;
   Galaxy().Objects().CleanUpDeadShips();
@@ -114,9 +126,9 @@ void GalaxyTurn::RecordTurnHistory() {
   GetUiPort().SetTurnButtonHidden(true);
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    civ->RecordHistory(Galaxy().Calendar().GetTurnNumber());
-    civ->UpdateIntelligence();
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    civ->Statistics().RecordHistory(Galaxy().Calendar().GetTurnNumber());
+    civ->Espionage().UpdateIntelligence();
   }
 }
 

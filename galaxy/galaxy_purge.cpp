@@ -8,9 +8,16 @@
 #include "core/text_helpers.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
+#include "galaxy/galaxy_victory.h"
 #include "galaxy/turn_event_log.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -38,8 +45,8 @@ bool IsAlive(const classStarShip* ship) {
 // points keeps its slot (the defence count skips it): the slots must let go
 // before the ship is freed, or the next defence check reads freed memory.
 void ReleaseOrbitSlotsOf(const classGalaxy& galaxy, const classStarShip* ship) {
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-    classPlanet* planet = galaxy.GetPlanet(i);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy.Objects().GetPlanet(i);
     if (planet == nullptr) continue;
     for (classStarShip*& slot : planet->m_OrbitSlots)
       if (slot == ship) slot = nullptr;
@@ -51,7 +58,8 @@ void ReleaseOrbitSlotsOf(const classGalaxy& galaxy, const classStarShip* ship) {
 void GalaxyObjects::PurgeRemovedObjects() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (static_cast<ULONG>(slot) == g_ulLocalPlayerID) continue;
-    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot))) civ->DropRemovedReferences();
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)))
+      civ->AI().DropRemovedReferences();
   }
 
   // How often each design is in use: built, refitted to, or built by a
@@ -164,15 +172,15 @@ void GalaxyObjects::PurgeUnusedDesigns(const std::vector<LONG>& uses) {
       design = next;
       continue;
     }
-    if (const char* prefix = owner->GetShipStylePrefix()) {
+    if (const char* prefix = owner->Ships().GetShipStylePrefix()) {
       // The key the ship graphics cache the design's model under: the
       // style as they name it ("S<number>" in the base game).
       std::string model;
-      FormatString(model, "%s_%s_%lu", owner->GetShipStyle()->GetFilePrefix().c_str(), design->GetModel(),
-                   static_cast<unsigned long>(id));
+      FormatString(model, "%s_%s_%lu", owner->Ships().GetShipStyle()->GetFilePrefix().c_str(),
+                   design->GetModel(), static_cast<unsigned long>(id));
       GetGraphicsPort().ReleaseShipModel(model.c_str());
       std::string thumbnail;
-      design->GetThumbnailPath(prefix, owner->m_RaceID, thumbnail);
+      design->GetThumbnailPath(prefix, owner->Identity().m_RaceID, thumbnail);
       GetGraphicsPort().RemoveNamedTexture(thumbnail.c_str());
     }
     // An obsolete design the player made stays registered.

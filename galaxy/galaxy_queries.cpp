@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "data/tech.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "objects/starship.h"

@@ -16,6 +16,23 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/random_event_type.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/random_event_rules.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
@@ -49,7 +66,7 @@ void GalaxyEvents::RunRandomEvents() {
   if (p == nullptr || Galaxy().Scenario().GetCampaign() != nullptr || Galaxy().Calendar().GetTurnNumber() < kFirstEventTurn) return;
   // The lookup draws once when the empire has colonies: that draw is part
   // of the turn's sequence.
-  if (p->GetRandomPlanet() == nullptr) return;
+  if (p->Planets().GetRandomPlanet() == nullptr) return;
 
   DebugMessage("Random Event: Begin");
   ++m_lRandomEventTurns;
@@ -60,10 +77,10 @@ void GalaxyEvents::RunRandomEvents() {
 
   // 1: a definition of the end-of-turn kind, for the player to answer.
   if (Roll(50) == 1 && Galaxy().Registries().GetRandomEventTypeCount() > 0 && !g_bAITestMode &&
-      p->GetEthicalType() == ETHICS_UNDECIDED) {
+      p->Ethics().GetEthicalType() == ETHICS_UNDECIDED) {
     DebugMessage("Random Event: EVENT_TYPE_ENDTURN");
     if (classRandomEventType* def = Galaxy().Registries().GetRandomEventDef(kEndOfTurnEventKind))
-      GetUiPort().ShowRandomEventPopup(def, p->GetCapitalPlanet(false));
+      GetUiPort().ShowRandomEventPopup(def, p->Planets().GetCapitalPlanet(false));
   }
   // 2
   DriftRaceAbilities();
@@ -187,8 +204,8 @@ void GalaxyEvents::RunEspionageEvent(LONG player) {
   classCivilization* friendly = FindFriendlyMinorRace(player);
   const LONG leading = Galaxy().Ratings().GetLeadingCiv();
   classCivilization* leader = CivAt(Galaxy(), leading);
-  if (friendly == nullptr || friendly->m_Eliminated != 0 || leader == nullptr) return;
-  friendly->GiveAllTechsOf(leader);
+  if (friendly == nullptr || friendly->Identity().m_Eliminated != 0 || leader == nullptr) return;
+  friendly->Research().GiveAllTechsOf(leader);
   if (leading == player) return;
   std::string text;
   FormatTableText(text, EventText("Espionage_1"), "%s %s", NameOf(friendly), NameOf(leader));
@@ -201,7 +218,7 @@ void GalaxyEvents::RunNativeCultureEvent() {
   const LONG leading = Galaxy().Ratings().GetLeadingCiv();
   if (drawn != leading) return;
   classCivilization* civ = CivAt(Galaxy(), leading);
-  if (civ == nullptr || civ->GetInfluenceShare() <= 250) return;
+  if (civ == nullptr || civ->Statistics().GetInfluenceShare() <= 250) return;
   m_EventState[EVENT_NATIVE_CULTURE] = leading;
   std::string text;
   FormatTableText(text, EventText("Event_Culture_1"), "%s %s", NameOf(civ), NameOf(civ));
@@ -331,7 +348,7 @@ classCivilization* GalaxyEvents::FindFriendlyMinorRace(LONG slot) {
   if (civ == nullptr) return Galaxy().Empires().GetCivOfRace(static_cast<ULONG>((crt_rand() & 7) + kMinorRaceFirst));
   std::vector<LONG> friends;
   for (LONG k = kMinorRaceFirst; k < kMinorRaceFirst + kMinorRaceCount; ++k) {
-    const DWORD level = civ->GetRelation(static_cast<ULONG>(k));
+    const DWORD level = civ->Relations().GetRelation(static_cast<ULONG>(k));
     if (level != classCivilization::RELATION_NONE && level != classCivilization::RELATION_WAR)
       friends.push_back(k);
   }

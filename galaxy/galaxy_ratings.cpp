@@ -1,13 +1,23 @@
 // How the galaxy compares its empires: the leading empire, the relative
 // economy and military ratings, the economic rank, the score and its ranks,
 // and the end-of-game counters.
+#include "galaxy/galaxy_ratings.h"
+
 #include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
 
@@ -17,10 +27,10 @@ constexpr LONG kScoreCap = 1000000;
 // GetScore's game-over code for a rank: a factor of 1.
 constexpr LONG kRankingCode = 23;
 
-bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && !civ->m_Eliminated; }
+bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && !civ->Identity().m_Eliminated; }
 
 LONG ShareSum(const classCivilization& civ) {
-  return static_cast<LONG>(civ.GetMilitaryShare() + civ.GetEconomicShare());
+  return static_cast<LONG>(civ.Statistics().GetMilitaryShare() + civ.Statistics().GetEconomicShare());
 }
 
 // The slot whose view the relative ratings take: the local player's, or the
@@ -30,8 +40,8 @@ ULONG LocalViewSlot() {
 }
 
 using StrengthOf = LONG (*)(const classCivilization&);
-LONG EconomicStrength(const classCivilization& civ) { return civ.m_EconomicOutput; }
-LONG MilitaryStrength(const classCivilization& civ) { return civ.m_MilitaryMight; }
+LONG EconomicStrength(const classCivilization& civ) { return civ.Treasury().m_EconomicOutput; }
+LONG MilitaryStrength(const classCivilization& civ) { return civ.Statistics().m_MilitaryMight; }
 
 // The ratings of the empires of the first count slots as the viewer sees
 // them; 0 for every slot without a rating.
@@ -49,7 +59,8 @@ void RateFromView(const classGalaxy& galaxy, ULONG viewer, LONG count, StrengthO
   for (LONG slot = 0; slot < count; ++slot) {
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
     if (!IsLivingCiv(civ)) continue;
-    if (static_cast<ULONG>(slot) != viewer && self->GetRelation(static_cast<ULONG>(slot)) == 0) continue;
+    if (static_cast<ULONG>(slot) != viewer && self->Relations().GetRelation(static_cast<ULONG>(slot)) == 0)
+      continue;
     const LONG value = strength(*civ);
     isKnown[slot] = true;
     sum += value;
@@ -149,13 +160,13 @@ LONG GalaxyRatings::GetLeadingCivExcept(ULONG slot) const {
 void GalaxyRatings::RateEmpiresEconomy(LONG count) {
   LONG ratings[NUM_CIV_SLOTS];
   RateFromView(Galaxy(), LocalViewSlot(), count, EconomicStrength, ratings);
-  StoreRatings(Galaxy(), count, ratings, &classCivilization::m_EconomicRating);
+  StoreRatings(Galaxy(), count, ratings, &CivStatistics::m_EconomicRating);
 }
 
 void GalaxyRatings::RateEmpiresMilitary(LONG count) {
   LONG ratings[NUM_CIV_SLOTS];
   RateFromView(Galaxy(), LocalViewSlot(), count, MilitaryStrength, ratings);
-  StoreRatings(Galaxy(), count, ratings, &classCivilization::m_MilitaryRating);
+  StoreRatings(Galaxy(), count, ratings, &CivStatistics::m_MilitaryRating);
 }
 
 void GalaxyRatings::RateMilitaryStandings() {
@@ -164,7 +175,7 @@ void GalaxyRatings::RateMilitaryStandings() {
     classCivilization* civ = Galaxy().GetCivilization(slot);
     if (civ == nullptr) continue;
     RateFromView(Galaxy(), slot, NUM_CIV_SLOTS, MilitaryStrength, ratings);
-    civ->m_MilitaryStanding = ratings[slot];
+    civ->Statistics().m_MilitaryStanding = ratings[slot];
   }
 }
 
@@ -175,7 +186,7 @@ LONG GalaxyRatings::GetEconomicRank(ULONG slot, LONG* living) const {
   for (LONG s = 0; s < NUM_CIV_SLOTS; ++s) {
     const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(s));
     if (!IsLivingCiv(civ)) continue;
-    values[s] = civ->m_EconomicOutput;
+    values[s] = civ->Treasury().m_EconomicOutput;
     ++alive;
   }
   if (living != nullptr) *living = alive;
@@ -212,10 +223,10 @@ LONG GalaxyRatings::GetScoreRank(ULONG slot) const {
 LONG GalaxyRatings::GetScore(ULONG slot, LONG gameOverCode) const {
   const classCivilization* civ = Galaxy().GetCivilization(slot);
   if (civ == nullptr) return 0;
-  const long long sum = static_cast<long long>(civ->m_Scores[classCivilization::SCORE_SOCIETY]) +
-                        civ->m_Scores[classCivilization::SCORE_ECONOMY] +
-                        civ->m_Scores[classCivilization::SCORE_MILITARY] +
-                        civ->m_Scores[classCivilization::SCORE_TECHNOLOGY];
+  const long long sum = static_cast<long long>(civ->Statistics().m_Scores[classCivilization::SCORE_SOCIETY]) +
+                        civ->Statistics().m_Scores[classCivilization::SCORE_ECONOMY] +
+                        civ->Statistics().m_Scores[classCivilization::SCORE_MILITARY] +
+                        civ->Statistics().m_Scores[classCivilization::SCORE_TECHNOLOGY];
   long long score = sum / (static_cast<long long>(static_cast<DWORD>(Galaxy().Calendar().GetTurnNumber())) + 1) * 100;
   if (score > kScoreCap) score = kScoreCap;
   if (ResolveCivSlot(slot) != g_ulLocalPlayerID) return static_cast<LONG>(score);
@@ -228,12 +239,12 @@ LONG GalaxyRatings::GetAverageAIIntelligence() const {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
     const classCivilization* civ = Galaxy().GetCivilization(slot);
     if (civ == nullptr || slot == g_ulLocalPlayerID) continue;
-    sum += civ->GetAIIntelligenceRating();
+    sum += civ->Race().GetAIIntelligenceRating();
     ++count;
   }
   if (count > 0) return static_cast<LONG>(sum / count);
   const classCivilization* menace = Galaxy().Empires().GetCivOfRace(RACE_ID_MENACE);
-  return menace != nullptr ? static_cast<LONG>(menace->GetAIIntelligenceRating()) : 0;
+  return menace != nullptr ? static_cast<LONG>(menace->Race().GetAIIntelligenceRating()) : 0;
 }
 
 LONG GalaxyRatings::FindTopEmpireForStat(ULONG slot, LONG statistic) const {
@@ -244,10 +255,10 @@ LONG GalaxyRatings::FindTopEmpireForStat(ULONG slot, LONG statistic) const {
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
     if (static_cast<ULONG>(other) == slot) continue;
     const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(other));
-    if (!IsLivingCiv(civ) || civ->GetRelation(slot) == 0) continue;
-    if (best == -1 || civ->m_Statistics[statistic] >= bestValue) {
+    if (!IsLivingCiv(civ) || civ->Relations().GetRelation(slot) == 0) continue;
+    if (best == -1 || civ->Statistics().m_Statistics[statistic] >= bestValue) {
       best = other;
-      bestValue = civ->m_Statistics[statistic];
+      bestValue = civ->Statistics().m_Statistics[statistic];
     }
   }
   return best;
@@ -257,7 +268,7 @@ LONG GalaxyRatings::GetLocalIntelLevel(ULONG slot) const {
   slot = ResolveCivSlot(slot);
   const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
   if (local == nullptr || !IsCivSlot(slot) || slot == g_ulLocalPlayerID) return 0;
-  return local->m_EspionageLevel[slot];
+  return local->Espionage().m_EspionageLevel[slot];
 }
 
 bool GalaxyRatings::HasLocalMetAnyone() const {
@@ -265,7 +276,7 @@ bool GalaxyRatings::HasLocalMetAnyone() const {
   if (local == nullptr) return false;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
     if (slot == g_ulLocalPlayerID || !IsLivingCiv(Galaxy().GetCivilization(slot))) continue;
-    if (local->GetRelation(slot) != 0) return true;
+    if (local->Relations().GetRelation(slot) != 0) return true;
   }
   return false;
 }
@@ -273,7 +284,7 @@ bool GalaxyRatings::HasLocalMetAnyone() const {
 LONG GalaxyRatings::GetTotalTradeIncome() const {
   LONG total = 0;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
-    if (const classCivilization* civ = Galaxy().GetCivilization(slot)) total += civ->m_TradeIncome;
+    if (const classCivilization* civ = Galaxy().GetCivilization(slot)) total += civ->Treasury().m_TradeIncome;
   return total;
 }
 
@@ -282,19 +293,20 @@ void GalaxyRatings::AddCivStat(ULONG slot, LONG kind, LONG amount) {
   if (civ == nullptr) return;
   switch (kind) {
     case 10:
-      civ->m_TechsResearchedStat = static_cast<SHORT>(civ->m_TechsResearchedStat + amount);
+      civ->Research().m_TechsResearchedStat =
+          static_cast<SHORT>(civ->Research().m_TechsResearchedStat + amount);
       break;
     case 11:
-      civ->m_TechsStolenStat = static_cast<SHORT>(civ->m_TechsStolenStat + amount);
+      civ->Statistics().m_TechsStolenStat = static_cast<SHORT>(civ->Statistics().m_TechsStolenStat + amount);
       break;
     case 20:
-      civ->m_EnemyShipsDestroyed += amount;
+      civ->Statistics().m_EnemyShipsDestroyed += amount;
       break;
     case 21:
-      civ->m_OwnShipsLost += amount;
+      civ->Statistics().m_OwnShipsLost += amount;
       break;
     case 23:
-      civ->m_SoldiersKilled += amount;
+      civ->Statistics().m_SoldiersKilled += amount;
       break;
     default:
       break;
@@ -304,7 +316,7 @@ void GalaxyRatings::AddCivStat(ULONG slot, LONG kind, LONG amount) {
 classCivilization* GalaxyEmpires::FindCivOfRace(LONG raceId) const {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(slot);
-    if (civ != nullptr && civ->m_RaceID == raceId) return civ;
+    if (civ != nullptr && civ->Identity().m_RaceID == raceId) return civ;
   }
   return nullptr;
 }

@@ -1,6 +1,8 @@
 // The galaxy's registries of data definitions: political parties, starbase
 // modules, mining-base modules, resource types, anomaly types, random event
 // definitions, Rovere Zavozuz issues and invasion tactics.
+#include "galaxy/galaxy_registries.h"
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -14,7 +16,8 @@
 #include "data/random_event_type.h"
 #include "data/rz_issue.h"
 #include "data/tech.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/starbase.h"

@@ -6,8 +6,11 @@
 
 #include "core/debug_log.h"
 #include "core/edition.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "platform/safeguards.h"
 
@@ -55,7 +58,7 @@ LONG GalaxyEmpires::GetCivCount() const {
   LONG count = 0;
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) {
     const classCivilization* civ = Galaxy().GetCivilization(slot);
-    if (civ && civ->m_CivType == CIV_TYPE_MAJOR && !civ->m_Eliminated) ++count;
+    if (civ && civ->Identity().m_CivType == CIV_TYPE_MAJOR && !civ->Identity().m_Eliminated) ++count;
   }
   return count;
 }

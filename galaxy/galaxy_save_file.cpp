@@ -34,11 +34,27 @@
 #include "data/save_version.h"
 #include "data/scenario.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/relation_stamps.h"
 #include "flow/game_session.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
@@ -289,7 +305,7 @@ bool ReadFixedText(MemBuffer& in, char* field, DWORD fieldSize, DWORD expected, 
   }
   if (cut || (expected != 0 && stored != expected)) {
     DebugError("Loading %s: a text field of %u bytes where %u are kept", section, stored, fieldSize - 1);
-    if (g_pGalaxy != nullptr) g_pGalaxy->MarkLoadIrregular();
+    if (g_pGalaxy != nullptr) g_pGalaxy->Saves().MarkLoadIrregular();
   }
   return true;
 }
@@ -344,18 +360,18 @@ void RefreshSetupAfterLoad(const classGalaxy& galaxy, const classCivilization& l
   static const LONG kSizes[] = {3, 4, 5, 8, 12, 18};
   setup.GalaxySize = 1;
   for (LONG i = 0; i < static_cast<LONG>(std::size(kSizes)); ++i)
-    if (kSizes[i] == galaxy.GetSectorsAcross()) setup.GalaxySize = i;
+    if (kSizes[i] == galaxy.Settings().GetSectorsAcross()) setup.GalaxySize = i;
   setup.PlayerRace = local.m_PlayerID;
-  setup.PoliticalParty = local.m_PoliticalParty;
+  setup.PoliticalParty = local.Elections().m_PoliticalParty;
   for (LONG row = 0; row < GameSetupRecord::NUM_RACES; ++row) {
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(row));
     setup.RaceEnabled[row] = civ != nullptr ? 1 : 0;
     if (civ == nullptr) continue;
-    setup.RaceName[row] = civ->m_Name;
-    setup.RaceIntelligence[row] = IntelligenceLevelOf(civ->m_IntelligenceRating);
+    setup.RaceName[row] = civ->Identity().m_Name;
+    setup.RaceIntelligence[row] = IntelligenceLevelOf(civ->Race().m_IntelligenceRating);
   }
-  setup.Seed = galaxy.m_lGameSeed;
-  setup.DifficultyIndex = galaxy.m_lDifficultyLevel;
+  setup.Seed = galaxy.Settings().m_lGameSeed;
+  setup.DifficultyIndex = galaxy.Settings().m_lDifficultyLevel;
 }
 
 // The economy figures a saved game holds, as the turn worked them out: the
@@ -372,14 +388,15 @@ class SavedEconomyFigures {
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
       if (const classCivilization* civ = galaxy.GetCivilization(slot))
         m_Civs.push_back({slot, Take(civ->Treasury(), kCiv)});
-    for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-      if (const classColony* colony = galaxy.GetColony(i)) m_Colonies.push_back({i, Take(*colony, kColony)});
+    for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)
+      if (const classColony* colony = galaxy.Objects().GetColony(i))
+        m_Colonies.push_back({i, Take(*colony, kColony)});
   }
   void PutBack(classGalaxy& galaxy) const {
     for (const auto& [slot, figures] : m_Civs)
       if (classCivilization* civ = galaxy.GetCivilization(slot)) Put(civ->Treasury(), kCiv, figures);
     for (const auto& [index, figures] : m_Colonies)
-      if (classColony* colony = galaxy.GetColony(index)) Put(*colony, kColony, figures);
+      if (classColony* colony = galaxy.Objects().GetColony(index)) Put(*colony, kColony, figures);
   }
 
  private:
@@ -709,18 +726,18 @@ namespace {
 // turn at a total of (saved total - x). x minus that influence only grows
 // with x, so halving the range finds it.
 LONG InfluenceOfLastTurn(classCivilization& civ) {
-  const LONG total = civ.m_InfluenceTotal;
+  const LONG total = civ.Influence().m_InfluenceTotal;
   LONG low = 0;
   LONG high = std::max<LONG>(total, 0);
   while (low < high) {
     const LONG x = low + (high - low) / 2;
-    civ.m_InfluenceTotal = total - x;
-    if (x >= civ.CalcInfluencePerTurn())
+    civ.Influence().m_InfluenceTotal = total - x;
+    if (x >= civ.Influence().CalcInfluencePerTurn())
       high = x;
     else
       low = x + 1;
   }
-  civ.m_InfluenceTotal = total;
+  civ.Influence().m_InfluenceTotal = total;
   return low;
 }
 
@@ -736,30 +753,31 @@ void RecomputeRanksAfterLoad(classGalaxy& galaxy) {
   Figures kept[NUM_CIV_SLOTS] = {};
   const auto living = [&galaxy](LONG slot) {
     classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-    return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
+    return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
   };
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = living(slot);
     if (civ == nullptr) continue;
-    kept[slot] = {civ->m_MilitaryMight, civ->m_Population, civ->m_EconomicOutput, InfluenceOfLastTurn(*civ)};
-    civ->m_InfluenceTotal -= kept[slot].influence;
+    kept[slot] = {civ->Statistics().m_MilitaryMight, civ->Statistics().m_Population,
+                  civ->Treasury().m_EconomicOutput, InfluenceOfLastTurn(*civ)};
+    civ->Influence().m_InfluenceTotal -= kept[slot].influence;
   }
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = living(slot)) civ->UpdateStatistics();
+    if (classCivilization* civ = living(slot)) civ->Statistics().UpdateStatistics();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = living(slot);
     if (civ == nullptr) continue;
-    if (slot < NUM_MAJOR_CIV_SLOTS) civ->CalcRankings();
-    civ->m_MilitaryMight = kept[slot].might;
-    civ->m_Population = kept[slot].population;
-    civ->m_EconomicOutput = kept[slot].output;
-    civ->m_InfluencePerTurn = kept[slot].influence;
-    civ->m_InfluenceTotal += kept[slot].influence;
+    if (slot < NUM_MAJOR_CIV_SLOTS) civ->Statistics().CalcRankings();
+    civ->Statistics().m_MilitaryMight = kept[slot].might;
+    civ->Statistics().m_Population = kept[slot].population;
+    civ->Treasury().m_EconomicOutput = kept[slot].output;
+    civ->Influence().m_InfluencePerTurn = kept[slot].influence;
+    civ->Influence().m_InfluenceTotal += kept[slot].influence;
   }
   // The standings are not in the file: the turn's statistics pass rates
   // them, so a loaded game rates them once from the figures it kept.
-  galaxy.RateEmpiresEconomy(NUM_MAJOR_CIV_SLOTS);
-  galaxy.RateEmpiresMilitary(NUM_MAJOR_CIV_SLOTS);
+  galaxy.Ratings().RateEmpiresEconomy(NUM_MAJOR_CIV_SLOTS);
+  galaxy.Ratings().RateEmpiresMilitary(NUM_MAJOR_CIV_SLOTS);
 }
 
 // Each empire's list of the unique improvements it holds (super projects,
@@ -769,9 +787,9 @@ void RecomputeRanksAfterLoad(classGalaxy& galaxy) {
 // again a super project it has.
 void RestoreOwnedImprovements(classGalaxy& galaxy) {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
-    if (classCivilization* civ = galaxy.GetCivilization(slot)) civ->ClearOwnedImprovements();
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-    const classPlanet* planet = galaxy.GetPlanet(i);
+    if (classCivilization* civ = galaxy.GetCivilization(slot)) civ->Improvements().ClearOwnedImprovements();
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+    const classPlanet* planet = galaxy.Objects().GetPlanet(i);
     CPlanetSurface* surface = planet != nullptr ? planet->GetSurfaceObject() : nullptr;
     classCivilization* civ = planet != nullptr && planet->GetOwner() >= 0
                                  ? galaxy.GetCivilization(static_cast<ULONG>(planet->GetOwner()))
@@ -783,7 +801,7 @@ void RestoreOwnedImprovements(classGalaxy& galaxy) {
         if (improvement == nullptr || !improvement->IsCompleted()) continue;
         const LONG kind = improvement->GetType();
         if (kind == PLANETIMP_SUPER_PROJECT || kind == PLANETIMP_ACHIEVEMENT || kind == PLANETIMP_TRADE_GOOD)
-          civ->AddOwnedImprovement(improvement);
+          civ->Improvements().AddOwnedImprovement(improvement);
       }
   }
 }
@@ -809,7 +827,7 @@ void GalaxySaves::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   // A route links its freighter by id now that every ship is in; one whose
   // freighter is gone is cleared. Before the income, which counts routes.
   for (const auto& civ : Galaxy().m_Civilizations)
-    if (civ != nullptr) civ->ResolveTradeRoutesAfterLoad();
+    if (civ != nullptr) civ->Records().ResolveTradeRoutesAfterLoad();
   // The Dominator's fleet turn may need its fleet's ships; the rule asks the
   // installed galaxy.
   if (g_pGalaxy == &Galaxy())
@@ -822,14 +840,14 @@ void GalaxySaves::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     classCivilization* civ = Galaxy().m_Civilizations[slot].get();
     if (civ == nullptr) continue;
-    const LONG income = civ->m_GrossIncome;
-    const LONG espionage = civ->m_EspionageBudget;
-    civ->RecalcAllAbilities();
-    civ->CalcIncome(0);
-    civ->CalcExpenses();
+    const LONG income = civ->Treasury().m_GrossIncome;
+    const LONG espionage = civ->Espionage().m_EspionageBudget;
+    civ->Abilities().RecalcAllAbilities();
+    civ->Treasury().CalcIncome(0);
+    civ->Treasury().CalcExpenses();
     if (stateSaved) {
-      civ->m_GrossIncome = income;
-      civ->m_EspionageBudget = espionage;
+      civ->Treasury().m_GrossIncome = income;
+      civ->Espionage().m_EspionageBudget = espionage;
     }
   }
 
@@ -855,7 +873,7 @@ void GalaxySaves::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     classPlanet* planet = Self().GetPlanet(index);
     classCivilization* civ =
         planet != nullptr ? Galaxy().GetCivilization(static_cast<ULONG>(planet->GetOwner())) : nullptr;
-    if (civ != nullptr) civ->m_CapitalPlanet = planet;
+    if (civ != nullptr) civ->Planets().m_CapitalPlanet = planet;
   }
   Self().RecalcShipTypeTotals();
   // The colonies' values as the turn's begin work left them; an older file
@@ -905,7 +923,7 @@ void GalaxySaves::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   }
   if (const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID)) {
     RefreshSetupAfterLoad(Galaxy(), *local, g_GameSetup);
-    g_ulInterfaceColor = local->m_InterfaceColor;
+    g_ulInterfaceColor = local->Identity().m_InterfaceColor;
   }
   // The main thread's draws go on from the stream the saved turn began
   // with, as in the game that was saved.

@@ -17,10 +17,12 @@
 #include "core/membuffer.h"
 #include "core/text_helpers.h"
 #include "data/save_version.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_records.h"
 #include "empire/phrase_database.h"
 #include "empire/treaty.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
@@ -123,7 +125,7 @@ void GalaxySaves::SaveObjectSections(MemBuffer& out) {
   for (const auto& civ : Galaxy().m_Civilizations) civs += civ ? 1 : 0;
   out.WriteValue(civs);
   for (const auto& civ : Galaxy().m_Civilizations)
-    if (civ) civ->SaveCivRecord(out);
+    if (civ) civ->Records().SaveCivRecord(out);
 
   WriteSaveTag(out, SaveSectionTag(SAVE_COLONIES));
   DWORD colonies = 0;
@@ -317,12 +319,14 @@ LONG GalaxySaves::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         std::unique_ptr<classCivilization> civ = NewCivilizationForPersonality(static_cast<LONG>(head[1]), 0);
         if (!civ) return Refuse(tag, i, "could not be made", static_cast<LONG>(head[1]));
         DWORD used = 0;
-        if (civ->LoadCivRecord(body, size, used, version) != 0) return Refuse(tag, i, "is damaged", 0);
-        if (civ->m_RaceID < 0 || civ->m_RaceID >= static_cast<LONG>(NUM_SPECIAL_RACE_SLOTS))
-          return Refuse(tag, i, "names a race outside the table", civ->m_RaceID);
-        civ->SetAIPersonality(head[1]);
-        civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_DialogueTag);
-        const LONG race = civ->m_RaceID;
+        if (civ->Records().LoadCivRecord(body, size, used, version) != 0)
+          return Refuse(tag, i, "is damaged", 0);
+        if (civ->Identity().m_RaceID < 0 ||
+            civ->Identity().m_RaceID >= static_cast<LONG>(NUM_SPECIAL_RACE_SLOTS))
+          return Refuse(tag, i, "names a race outside the table", civ->Identity().m_RaceID);
+        civ->Identity().SetAIPersonality(head[1]);
+        civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Identity().m_DialogueTag);
+        const LONG race = civ->Identity().m_RaceID;
         Galaxy().m_Civilizations[head[0]] = std::move(civ);
         Self().SetSpecialRaceSlot(static_cast<ULONG>(race), static_cast<LONG>(head[0]));
       }

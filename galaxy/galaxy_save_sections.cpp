@@ -18,6 +18,8 @@
 #include "core/membuffer.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_wonders.h"
 #include "galaxy/save_file_io.h"
 #include "platform/safeguards.h"
 
@@ -47,7 +49,7 @@ void WriteSet(MemBuffer& out, const std::set<LONG>& set) {
   for (LONG id : set) out.WriteValue(id);
 }
 
-void WriteLocationMap(MemBuffer& out, const classGalaxy::LocationMap& map) {
+void WriteLocationMap(MemBuffer& out, const GalaxyWonders::LocationMap& map) {
   out.WriteValue(static_cast<DWORD>(map.size()));
   for (const auto& [name, where] : map) {
     out.WriteString(name);
@@ -211,7 +213,7 @@ class GalaxyRowReader {
       set.insert(id);
     }
   }
-  void Locations(classGalaxy::LocationMap& map, DWORD version) {
+  void Locations(GalaxyWonders::LocationMap& map, DWORD version) {
     NextRow();
     map.clear();
     if (m_failed || version < kLocationMapsSince) return;
@@ -221,7 +223,7 @@ class GalaxyRowReader {
     if (n > m_in.BytesLeft() / 16) return Fail("a location count runs past the record", static_cast<long>(n));
     for (DWORD i = 0; i < n && !m_failed; ++i) {
       std::string name;
-      classGalaxy::ImprovementLocation where;
+      GalaxyWonders::ImprovementLocation where;
       if (!ReadBoundedString(m_in, name)) return Fail("a location name runs past the record", 0);
       m_in.ReadValue(where.column);
       m_in.ReadValue(where.row);

@@ -1,6 +1,7 @@
 // Saved games under their names (galaxy/save_slots.h).
 #include "core/debug_log.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_end_game_record.h"
+#include "galaxy/galaxy_saves.h"
 #include "galaxy/save_slots.h"
 #include "platform/file_names.h"
 #include "platform/file_steps.h"
@@ -33,7 +34,7 @@ int SaveGameReplacing(classGalaxy& galaxy, const std::string& folder, std::strin
   const std::string temporary = folder + "/" + name + ".tmp";
   if (plat::FileExists(temporary)) plat::DeleteFile(temporary);
   DebugMessage("Save Game: About to save");
-  if (galaxy.SaveGame(temporary.c_str()) == 0) {
+  if (galaxy.Saves().SaveGame(temporary.c_str()) == 0) {
     DebugError("Save Game: %s was not written; the old save stays", path.c_str());
     return 0;
   }

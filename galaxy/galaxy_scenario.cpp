@@ -1,5 +1,7 @@
 // The scenario rules of a new (or loaded) game and the race customisation
 // check.
+#include "galaxy/galaxy_scenario.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -15,10 +17,18 @@
 #include "data/scenario.h"
 #include "data/scenario_event.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
 #include "empire/phrase_database.h"
 #include "galaxy/data_files.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_victory.h"
 #include "galaxy/game_setup.h"
 #include "platform/safeguards.h"
 
@@ -32,12 +42,12 @@ constexpr float kHostileAttitude = 100.0f;
 // start is a war with the attitude at its worst.
 void StartRelation(classCivilization& a, classCivilization& b, LONG relation) {
   if (relation == kHostileStart) {
-    a.SetAttitudeValue(static_cast<ULONG>(b.m_PlayerID), kHostileAttitude);
-    b.SetAttitudeValue(static_cast<ULONG>(a.m_PlayerID), kHostileAttitude);
+    a.AI().SetAttitudeValue(static_cast<ULONG>(b.m_PlayerID), kHostileAttitude);
+    b.AI().SetAttitudeValue(static_cast<ULONG>(a.m_PlayerID), kHostileAttitude);
     relation = static_cast<LONG>(classCivilization::RELATION_WAR);
   }
-  a.SetRelation(static_cast<ULONG>(b.m_PlayerID), static_cast<DWORD>(relation));
-  b.SetRelation(static_cast<ULONG>(a.m_PlayerID), static_cast<DWORD>(relation));
+  a.Relations().SetRelation(static_cast<ULONG>(b.m_PlayerID), static_cast<DWORD>(relation));
+  b.Relations().SetRelation(static_cast<ULONG>(a.m_PlayerID), static_cast<DWORD>(relation));
 }
 
 // The flavour-topic reader of a scenario's conversation file: its topics
@@ -160,9 +170,11 @@ LONG GalaxyScenario::ApplyScenario(const char* path, CScenario* scenario) {
   if (classCivilization* menace = Galaxy().Empires().GetCivOfRace(RACE_ID_MENACE)) {
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
       classCivilization* civ = Galaxy().GetCivilization(slot);
-      if (civ == nullptr || civ->m_RaceID < 0 || civ->m_RaceID >= NUM_MAJOR_CIV_SLOTS) continue;
-      StartRelation(*menace, *civ,
-                    rules.GetStartingRelation(kScenarioMenaceRace, static_cast<ULONG>(civ->m_RaceID)));
+      if (civ == nullptr || civ->Identity().m_RaceID < 0 || civ->Identity().m_RaceID >= NUM_MAJOR_CIV_SLOTS)
+        continue;
+      StartRelation(
+          *menace, *civ,
+          rules.GetStartingRelation(kScenarioMenaceRace, static_cast<ULONG>(civ->Identity().m_RaceID)));
     }
   }
 
@@ -183,14 +195,15 @@ LONG GalaxyScenario::ApplyScenario(const char* path, CScenario* scenario) {
       path != nullptr && *path != '\0' ? ProfileReader(path).GetInt("RULES", "StartingFunds", -1) : -1;
   if (funds != -1) {
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot)
-      if (classCivilization* civ = Galaxy().GetCivilization(slot)) civ->m_Treasury = funds;
-    if (menace != nullptr) menace->m_Treasury = std::max(menace->m_Treasury, funds);
+      if (classCivilization* civ = Galaxy().GetCivilization(slot)) civ->Treasury().m_Treasury = funds;
+    if (menace != nullptr) menace->Treasury().m_Treasury = std::max(menace->Treasury().m_Treasury, funds);
   }
   for (ULONG i = 0; i < rules.GetStartingTechCount(); ++i) {
     const char* name = rules.GetStartingTech(i);
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot)
-      if (classCivilization* civ = Galaxy().GetCivilization(slot)) civ->GiveTechNamed(name, false, false, false);
-    if (menace != nullptr) menace->GiveTechNamed(name, false, false, false);
+      if (classCivilization* civ = Galaxy().GetCivilization(slot))
+        civ->Research().GiveTechNamed(name, false, false, false);
+    if (menace != nullptr) menace->Research().GiveTechNamed(name, false, false, false);
   }
   for (ULONG i = 0; i < rules.GetRestrictedTechCount(); ++i)
     if (classTech* tech = Galaxy().Techs().FindTech(rules.GetRestrictedTech(i))) tech->m_Disabled = 1;
@@ -238,8 +251,8 @@ LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const GameSetupRe
   if (g_pGalaxy != nullptr) {
     int values[NUM_ABILITIES] = {};
     int baseValues[NUM_ABILITIES] = {};
-    g_pGalaxy->ReadRaceAbilityValues(race, values);
-    g_pGalaxy->ReadRaceAbilityValues(*base, baseValues);
+    g_pGalaxy->Techs().ReadRaceAbilityValues(race, values);
+    g_pGalaxy->Techs().ReadRaceAbilityValues(*base, baseValues);
     for (int j = 0; j < NUM_ABILITIES; ++j)
       if (values[j] < 0 || values[j] != baseValues[j]) return 1;
   }
@@ -256,7 +269,7 @@ LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const GameSetupRe
   }
   LONG cost = 0;
   for (const std::string& name : techs)
-    if (const classTech* tech = g_pGalaxy != nullptr ? g_pGalaxy->FindTech(name.c_str()) : nullptr)
+    if (const classTech* tech = g_pGalaxy != nullptr ? g_pGalaxy->Techs().FindTech(name.c_str()) : nullptr)
       cost += static_cast<LONG>(tech->m_Cost);
   return cost > CUSTOM_TECH_POINTS ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 // saved game, and the small lookups the rest of the game calls by name
 // (wonders and trade goods, race identifiers of empire names, the planets
 // with a parked fleet).
+#include "galaxy/galaxy_ship_registry.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -12,8 +14,15 @@
 #include "data/planet_improvement.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_lists.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_wonders.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -75,7 +84,8 @@ void SetShipThumbnail(classStarShip& ship, const classCivilization& civ) {
   const classShipTypes* design = ship.GetDesign();
   if (design == nullptr) return;
   std::string path;
-  design->GetThumbnailPath(ship.m_pStyle != nullptr ? ship.m_pStyle->GetPrefix() : "", civ.m_RaceID, path);
+  design->GetThumbnailPath(ship.m_pStyle != nullptr ? ship.m_pStyle->GetPrefix() : "",
+                           civ.Identity().m_RaceID, path);
   ship.SetThumbnailPath(path.c_str());
 }
 
@@ -109,13 +119,13 @@ classStarShip* GalaxyShipRegistry::NewShipOfType(classShipTypes* design, LONG sl
   ship->SetHomeColony(home);
 
   if (civ != nullptr) {
-    ship->m_pStyle = civ->GetShipStyle();
-    ship->m_lStyleSet = civ->m_ModuleStyle;
+    ship->m_pStyle = civ->Ships().GetShipStyle();
+    ship->m_lStyleSet = civ->Identity().m_ModuleStyle;
     // A design made by another race's AI or player keeps its maker's look.
-    if (design != nullptr && design->GetOwner() != civ->GetNameHash() &&
+    if (design != nullptr && design->GetOwner() != civ->Ships().GetNameHash() &&
         (design->IsAIDesigned() != 0 || design->IsUserDefined() != 0)) {
       if (classCivilization* maker = Galaxy().Empires().FindCivByRaceHash(design->GetOwner()); maker != nullptr)
-        ship->m_pStyle = maker->GetShipStyle();
+        ship->m_pStyle = maker->Ships().GetShipStyle();
     }
     SetShipThumbnail(*ship, *civ);
     ship->m_lHitPoints = ship->CalcMaxHitPoints();
@@ -140,7 +150,7 @@ classStarShip* GalaxyShipRegistry::NewShip(const char* designName, LONG slot, cl
       DebugMessage("WARNING: NewShip created a ship without a ship class");
       design = Galaxy().Ships().FindShipTypeByName(designName, true);
     } else if (const classCivilization* civ = CivOfSlot(Galaxy(), slot); civ != nullptr) {
-      design = civ->FindRoleDesignByName(designName);
+      design = civ->AI().FindRoleDesignByName(designName);
     }
   }
   return NewShipOfType(design, slot, planet);

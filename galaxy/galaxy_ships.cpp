@@ -1,3 +1,5 @@
+#include "galaxy/galaxy_ships.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -13,9 +15,18 @@
 #include "data/ship_types.h"
 #include "data/ship_types_services.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_ships.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_wonders.h"
 #include "objects/starship.h"
 #include "platform/format.h"
 #include "platform/text.h"
@@ -108,9 +119,9 @@ classShipTypes* GetOrCreateDesign(classGalaxy& galaxy, classShipTypes* found, co
   }
   if (registerIt) {
     if (isTemplate)
-      galaxy.AddShipTemplate(design);
+      galaxy.Ships().AddShipTemplate(design);
     else
-      galaxy.AddShipType(design);
+      galaxy.Ships().AddShipType(design);
   }
   return design;
 }
@@ -141,19 +152,20 @@ namespace {
 // its thumbnail. A name is looked for under the keys the graphics cache it
 // by: the file the configuration index registered for it, and the name.
 void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& design, bool isTemplate) {
-  const classCivilization* maker = galaxy.FindCivByRaceHash(design.GetOwner());
-  const classCivilization* owner = maker != nullptr ? galaxy.FindCivOfRace(maker->m_RaceID) : nullptr;
+  const classCivilization* maker = galaxy.Empires().FindCivByRaceHash(design.GetOwner());
+  const classCivilization* owner =
+      maker != nullptr ? galaxy.Empires().FindCivOfRace(maker->Identity().m_RaceID) : nullptr;
   if (owner == nullptr) return;
-  const char* prefix = owner->GetShipStylePrefix();
+  const char* prefix = owner->Ships().GetShipStylePrefix();
   if (prefix == nullptr) prefix = "";
   // The configuration's name carries the style as the ship graphics name it
   // ("S<number>" in the base game); the thumbnail keeps the style's prefix.
   const std::string filePrefixText =
-      owner->GetShipStyle() != nullptr ? owner->GetShipStyle()->GetFilePrefix() : "";
+      owner->Ships().GetShipStyle() != nullptr ? owner->Ships().GetShipStyle()->GetFilePrefix() : "";
   const char* filePrefix = filePrefixText.c_str();
   const char* model = design.GetModel();
   const std::string userFolder = isTemplate ? GetShipTemplatesDirectory() : GetShipsDirectory();
-  const std::string modFolder = galaxy.m_szLoadedDataFolder;
+  const std::string modFolder = galaxy.DataLoad().m_szLoadedDataFolder;
   auto inData = [&](const char* folder) {
     return isTemplate ? plat::Format("%s/shiptemplates/\\%s_%s.shipcfg", folder, filePrefix, model)
                       : plat::Format("%s/ShipCfg/\\%s_%s.shipcfg", folder, filePrefix, model);
@@ -171,12 +183,12 @@ void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& desi
     return true;
   };
   for (const std::string& name : names) {
-    const char* registered = galaxy.ShipConfigIndex().FindFile(name.c_str());
+    const char* registered = galaxy.DataLoad().ShipConfigIndex().FindFile(name.c_str());
     if ((registered != nullptr && uncache(registered)) || uncache(name)) break;
   }
   GraphicsPort& graphics = GetGraphicsPort();
   std::string thumbnail;
-  design.GetThumbnailPath(prefix, owner->m_RaceID, thumbnail);
+  design.GetThumbnailPath(prefix, owner->Identity().m_RaceID, thumbnail);
   graphics.RemoveNamedTexture(thumbnail.c_str());
 }
 
@@ -216,7 +228,7 @@ void GalaxyShips::AddShipStyle(CShipStyle* style) {
       // Civilizations pointing at the old style follow it to the new one.
       for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
         classCivilization* civ = Galaxy().GetCivilization(slot);
-        if (civ && civ->GetShipStyle() == s.get()) civ->SetShipStyle(style);
+        if (civ && civ->Ships().GetShipStyle() == s.get()) civ->Ships().SetShipStyle(style);
       }
       if (s.get() != style) s.reset(style);
       replaced = true;
@@ -247,7 +259,7 @@ void GalaxyShips::ClearShipStyles() { m_ShipStyles.clear(); }
 classCivilization* GalaxyEmpires::FindCivByRaceHash(LONG hash) const {
   for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(slot);
-    if (civ && civ->GetNameHash() == hash) return civ;
+    if (civ && civ->Ships().GetNameHash() == hash) return civ;
   }
   return nullptr;
 }
@@ -290,9 +302,9 @@ void GalaxyShips::ClearShipDefinitions() {
 
 namespace ShipRules {
 
-LONG CurrentTurn() { return g_pGalaxy ? g_pGalaxy->GetTurnNumber() : 0; }
+LONG CurrentTurn() { return g_pGalaxy ? g_pGalaxy->Calendar().GetTurnNumber() : 0; }
 
-LONG RangeUnit() { return g_pGalaxy ? g_pGalaxy->GetRangeUnit() : 0; }
+LONG RangeUnit() { return g_pGalaxy ? g_pGalaxy->Settings().GetRangeUnit() : 0; }
 
 classCivilization* Civilization(ULONG slot) {
   if (!g_pGalaxy || !IsCivSlot(slot)) return nullptr;
@@ -301,36 +313,36 @@ classCivilization* Civilization(ULONG slot) {
 
 LONG LocalPlayerNameHash() {
   classCivilization* civ = Civilization(g_ulLocalPlayerID);
-  return civ ? civ->GetNameHash() : -1;
+  return civ ? civ->Ships().GetNameHash() : -1;
 }
 
 classCivilization* CivilizationOfRaceHash(LONG hash) {
-  return g_pGalaxy ? g_pGalaxy->FindCivByRaceHash(hash) : nullptr;
+  return g_pGalaxy ? g_pGalaxy->Empires().FindCivByRaceHash(hash) : nullptr;
 }
 
 LONG SlotOfRaceHash(LONG hash) {
   for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = Civilization(slot);
-    if (civ && civ->GetNameHash() == hash) return static_cast<LONG>(slot);
+    if (civ && civ->Ships().GetNameHash() == hash) return static_cast<LONG>(slot);
   }
   return -1;
 }
 
-LONG NameHash(const classCivilization* civ) { return civ ? civ->GetNameHash() : -1; }
+LONG NameHash(const classCivilization* civ) { return civ ? civ->Ships().GetNameHash() : -1; }
 
 // The race's miniaturization and its adjustment; technology and event
 // bonuses join here when the empire sums its abilities itself.
 LONG MiniaturizationAbility(classCivilization* civ) {
-  return civ ? civ->GetRaceAbility(ABILITY_MINIATURIZATION) +
-                   civ->GetAbilityAdjustment(ABILITY_MINIATURIZATION)
+  return civ ? civ->Abilities().GetRaceAbility(ABILITY_MINIATURIZATION) +
+                   civ->Abilities().GetAbilityAdjustment(ABILITY_MINIATURIZATION)
              : 0;
 }
 
-DWORD AIIntelligence(const classCivilization* civ) { return civ ? civ->GetAIIntelligenceRating() : 0; }
+DWORD AIIntelligence(const classCivilization* civ) { return civ ? civ->Race().GetAIIntelligenceRating() : 0; }
 
 LONG FindTechForDesign(const char* name, LONG& alignment) {
   alignment = TECH_ALIGN_NONE;
-  const classTech* tech = g_pGalaxy ? g_pGalaxy->FindTech(name, true) : nullptr;
+  const classTech* tech = g_pGalaxy ? g_pGalaxy->Techs().FindTech(name, true) : nullptr;
   if (!tech || tech->m_Id == -1) return -1;
   alignment = tech->m_Alignment;
   return tech->m_Id;
@@ -338,24 +350,24 @@ LONG FindTechForDesign(const char* name, LONG& alignment) {
 
 bool ShipConfigExists(const classShipTypes* design, const classCivilization* civ) {
   if (!g_pGalaxy || !civ) return false;
-  const CShipStyle* style = civ->GetShipStyle();
-  return g_pGalaxy->ShipConfigExists(design, style ? style->GetPrefix() : nullptr);
+  const CShipStyle* style = civ->Ships().GetShipStyle();
+  return g_pGalaxy->Ships().ShipConfigExists(design, style ? style->GetPrefix() : nullptr);
 }
 
 classShipTypes* FindShipTemplate(const char* name) {
-  return g_pGalaxy ? g_pGalaxy->FindShipTemplateByName(name, 0, 0) : nullptr;
+  return g_pGalaxy ? g_pGalaxy->Ships().FindShipTemplateByName(name, 0, 0) : nullptr;
 }
 
 bool OwnsPlacedImprovement(const classCivilization* civ, bool tradeGood, const std::string& name) {
   if (!g_pGalaxy || !civ) return false;
   IPlanetImprovement* improvement =
-      tradeGood ? g_pGalaxy->FindTradeGood(name) : g_pGalaxy->FindWonderByName(name);
+      tradeGood ? g_pGalaxy->Wonders().FindTradeGood(name) : g_pGalaxy->Wonders().FindWonderByName(name);
   return improvement != nullptr && improvement->GetPlanetOwner() == civ->m_PlayerID;
 }
 
 void AddShipStyle(CShipStyle* style) {
   if (g_pGalaxy)
-    g_pGalaxy->AddShipStyle(style);
+    g_pGalaxy->Ships().AddShipStyle(style);
   else
     delete style;
 }

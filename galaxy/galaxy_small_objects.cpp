@@ -3,13 +3,16 @@
 // empire whose beasts anomalies wake, and the explored-space grid that
 // decides where an anomaly may throw a ship. The generation passes that
 // scatter anomalies, resources and fields come with map generation.
+#include "galaxy/galaxy_small_objects.h"
+
 #include <new>
 #include <string>
 
 #include "core/debug_log.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/starship.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/debug_log.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 

@@ -9,8 +9,13 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -46,7 +51,7 @@ std::unique_ptr<classShipTypes> CopyDesign(const classShipTypes& design) {
   auto copy = std::make_unique<classShipTypes>();
   DWORD consumed = 0;
   if (copy->Load(static_cast<const BYTE*>(bytes) + sizeof(DWORD), written - sizeof(DWORD), consumed,
-                 classGalaxy::GetSaveVersion()) < 0)
+                 GalaxySaves::GetSaveVersion()) < 0)
     return nullptr;
   return copy;
 }
@@ -66,7 +71,7 @@ void GalaxyCreation::CreateStartingShips(classCivilization* civ, classPlanet* ho
         if (d->IsObsolete() == 0 && std::strcmp(d->GetName(), kind.design) == 0) shared = d;
 
     std::string model;
-    if (shared != nullptr) civ->GetAIShipTemplateModel(model, kind.templateType, 0);
+    if (shared != nullptr) civ->Identity().GetAIShipTemplateModel(model, kind.templateType, 0);
     if (shared == nullptr || model == shared->GetModel()) {
       ship = Galaxy().ShipRegistry().NewShip(kind.design, slot, home);
     } else {
@@ -76,15 +81,16 @@ void GalaxyCreation::CreateStartingShips(classCivilization* civ, classPlanet* ho
       if (copy) {
         copy->SetModel(model.c_str());
         copy->SetAIDesigned(1);
-        copy->SetOwner(civ->GetNameHash());
+        copy->SetOwner(civ->Ships().GetNameHash());
         copy->SetObsolete(1);
-        copy->SetName((std::string(shared->GetName()) + "_" + civ->m_DisplayName).c_str());
+        copy->SetName((std::string(shared->GetName()) + "_" + civ->Identity().m_DisplayName).c_str());
         copy->SetIdentifier(Galaxy().Ships().m_lNextDesignId++);
         classShipTypes* registered = copy.release();
         Galaxy().Ships().AddShipType(registered);
         ship = Galaxy().ShipRegistry().NewShipOfType(registered, slot, home);
       } else {
-        DebugMessage("Could not copy the design %s for %s", kind.design, civ->m_DisplayName.c_str());
+        DebugMessage("Could not copy the design %s for %s", kind.design,
+                     civ->Identity().m_DisplayName.c_str());
         ship = Galaxy().ShipRegistry().NewShip(kind.design, slot, home);
       }
     }
@@ -94,7 +100,7 @@ void GalaxyCreation::CreateStartingShips(classCivilization* civ, classPlanet* ho
     const char* word =
         g_pStringTable != nullptr ? g_pStringTable->GetString("GalaxySetup", kind.nameEntry) : kind.nameEntry;
     std::string name;
-    FormatString(name, "%s %s", civ->m_DisplayName.c_str(), word);
+    FormatString(name, "%s %s", civ->Identity().m_DisplayName.c_str(), word);
     ship->SetName(name.c_str());
     ship->m_lPaysUpkeep = 1;
     ship->m_lAiRole = kind.aiRole;

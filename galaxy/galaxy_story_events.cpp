@@ -8,7 +8,7 @@
 #include "core/debug_log.h"
 #include "core/property_bucket.h"
 #include "galaxy/data_files.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "galaxy/story_log.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
@@ -16,7 +16,7 @@
 namespace {
 
 bool OnStoryEventItem(classGalaxy& galaxy, const CPropertyBucket& item) {
-  if (CStoryGenerator* generator = galaxy.GetStoryGenerator())
+  if (CStoryGenerator* generator = galaxy.DataLoad().GetStoryGenerator())
     generator->AddEvent(StoryEventFromBucket(item));
   return true;
 }

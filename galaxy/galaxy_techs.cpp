@@ -2,6 +2,8 @@
 // the technology rules that read the table, the empires and the galaxy
 // setup (requirement resolution, research cost), and what the technology
 // definitions ask of the table (tech_services.h).
+#include "galaxy/galaxy_techs.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -17,11 +19,13 @@
 #include "data/star_types.h"
 #include "data/tech.h"
 #include "data/tech_services.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_settings.h"
 #include "platform/safeguards.h"
 
-const char* const classGalaxy::s_SpecialTechNames[SPECIAL_TECH_COUNT] = {"Xeno Ethics",
+const char* const GalaxyTechs::s_SpecialTechNames[SPECIAL_TECH_COUNT] = {"Xeno Ethics",
                                                                          "Technology Victory",
                                                                          "StarRep",
                                                                          "StarDem",
@@ -144,7 +148,7 @@ void classTech::ResolveRequirements(classGalaxy* galaxy) {
   for (int i = 0; i < TECH_MAX_REQUIREMENTS; ++i) {
     if (m_RequirementNames[i].empty()) continue;
     const std::string& name = m_RequirementNames[i];
-    classTech* found = galaxy ? galaxy->FindTech(name.c_str(), true) : nullptr;
+    classTech* found = galaxy ? galaxy->Techs().FindTech(name.c_str(), true) : nullptr;
     if (found) {
       m_Requirements[i] = found->m_Id;
     } else {
@@ -194,13 +198,13 @@ CResearchPricing::CResearchPricing(const classCivilization* asking) {
   if (!civ || !g_pGalaxy) return;
   m_bPriced = true;
 
-  const float v = static_cast<float>(civ->GetTechsResearchedStat()) + 25.0f;
+  const float v = static_cast<float>(civ->Research().GetTechsResearchedStat()) + 25.0f;
   if (v > 50.0f) {
     m_fFactor = static_cast<float>(0.02 * std::pow(static_cast<double>(v), static_cast<double>(1.02f)));
   }
-  const long double s = static_cast<long double>(g_pGalaxy->GetSectorCount() + 10);
+  const long double s = static_cast<long double>(g_pGalaxy->Settings().GetSectorCount() + 10);
   m_SizeTimes100 = SizeCostFactor(s) * 100.0L;
-  const LONG rate = g_pGalaxy->GetTechRate();
+  const LONG rate = g_pGalaxy->Settings().GetTechRate();
   m_dDivisor = std::pow(static_cast<double>(2 * rate + 1), 0.75) + 0.25;
 }
 
@@ -224,24 +228,26 @@ LONG CResearchPricing::Price(const classTech& tech) const {
 
 namespace TechRules {
 
-LONG TechCount() { return g_pGalaxy ? g_pGalaxy->GetTechCount() : 0; }
+LONG TechCount() { return g_pGalaxy ? g_pGalaxy->Techs().GetTechCount() : 0; }
 
 classTech* GetTech(LONG id, bool includeDisabled) {
-  return g_pGalaxy ? g_pGalaxy->GetTech(id, includeDisabled) : nullptr;
+  return g_pGalaxy ? g_pGalaxy->Techs().GetTech(id, includeDisabled) : nullptr;
 }
 
 classTech* FindTech(const char* name, bool includeDisabled) {
-  return g_pGalaxy ? g_pGalaxy->FindTech(name, includeDisabled) : nullptr;
+  return g_pGalaxy ? g_pGalaxy->Techs().FindTech(name, includeDisabled) : nullptr;
 }
 
-classTech* GetOrCreateTech(const char* id) { return g_pGalaxy ? g_pGalaxy->GetOrCreateTech(id) : nullptr; }
+classTech* GetOrCreateTech(const char* id) {
+  return g_pGalaxy ? g_pGalaxy->Techs().GetOrCreateTech(id) : nullptr;
+}
 
 bool HasDefinitionsRequiringTech(const classTech* tech) {
-  return g_pGalaxy && g_pGalaxy->HasDefinitionsRequiringTech(tech);
+  return g_pGalaxy && g_pGalaxy->Techs().HasDefinitionsRequiringTech(tech);
 }
 
 void ResolveImprovementTechRequirement(IPlanetImpDBRecord* record) {
-  if (g_pGalaxy) g_pGalaxy->ResolveImprovementTechRequirement(record);
+  if (g_pGalaxy) g_pGalaxy->Improvements().ResolveImprovementTechRequirement(record);
 }
 
 }  // namespace TechRules
@@ -266,7 +272,7 @@ bool GalaxyTechs::HasDefinitionsRequiringTech(const classTech* tech) const {
   return tech && m_DefinitionsByTech.count(tech->m_Id) != 0;
 }
 
-std::pair<classGalaxy::TechComponentIndex::const_iterator, classGalaxy::TechComponentIndex::const_iterator>
+std::pair<GalaxyTechs::TechComponentIndex::const_iterator, GalaxyTechs::TechComponentIndex::const_iterator>
 GalaxyTechs::GetComponentsForTech(const classTech* tech) const {
   if (tech == nullptr) return {m_DefinitionsByTech.end(), m_DefinitionsByTech.end()};
   return m_DefinitionsByTech.equal_range(tech->m_Id);

@@ -6,7 +6,7 @@
 #include "data/xml_file.h"
 #include "empire/phrase_database.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "galaxy/text_loaders.h"
 #include "platform/files.h"
 #include "ports/ui_port.h"
@@ -65,8 +65,8 @@ void LoadPreGameFlavorTexts(bool force) {
 
 void LoadConversations(bool force) {
   std::string path = LanguageFolder() + "QV2_Conversations.xml";
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsModActive()) {
-    const std::string mod = std::string(g_pGalaxy->GetModFolder()) + "/Data/QV2_Conversations.xml";
+  if (g_pGalaxy != nullptr && g_pGalaxy->DataLoad().IsModActive()) {
+    const std::string mod = std::string(g_pGalaxy->DataLoad().GetModFolder()) + "/Data/QV2_Conversations.xml";
     if (plat::FileExists(mod)) path = mod;
   }
   LoadTopicFile(&CPhraseDatabase::conversationsRead, force, path);

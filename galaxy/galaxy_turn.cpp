@@ -1,12 +1,16 @@
 // classGalaxy: the turn phases, the per-frame turn driver, the end of the
 // player's turn and the AI round's hand-over.
+#include "galaxy/galaxy_turn.h"
+
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_processes.h"
 #include "objects/planet.h"
@@ -88,12 +92,12 @@ void GalaxyTurn::EndAITurn() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (IsLocalSlot(slot)) continue;
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    civ->PublishNewDesigns();
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    civ->AI().PublishNewDesigns();
     // Every slot is offered, an empty one as null.
     for (LONG other = 0; other < NUM_CIV_SLOTS; ++other)
-      civ->HelpAllies(Galaxy().GetCivilization(static_cast<ULONG>(other)));
-    civ->ConsiderSurrender();
+      civ->AI().HelpAllies(Galaxy().GetCivilization(static_cast<ULONG>(other)));
+    civ->AI().ConsiderSurrender();
   }
   SetTurnPhase(3);
 }

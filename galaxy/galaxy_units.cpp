@@ -1,11 +1,14 @@
 // classGalaxy: the active-unit queue, the unit that has the focus and the
 // map selection. Main thread only; the AI worker never touches the queues.
+#include "galaxy/galaxy_units.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "core/ini_file.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
@@ -106,7 +109,7 @@ void GalaxyUnits::RebuildUnitQueue() {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
       if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
           civ != nullptr && !IsLocalSlot(slot))
-        civ->FormNewFleets();
+        civ->AI().FormNewFleets();
     for (classStarShip* unit = Galaxy().Objects().GetFirstShip(); unit != nullptr;
          unit = static_cast<classStarShip*>(unit->GetNext())) {
       if (IsLocalSlot(unit->GetOwner())) continue;

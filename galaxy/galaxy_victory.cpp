@@ -1,6 +1,8 @@
 // classGalaxy: the victory and defeat checks, the end of a game, the
 // progress figures of the victory displays and the clean-up of dead ships
 // when the AI phase begins. Main thread only.
+#include "galaxy/galaxy_victory.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,9 +15,15 @@
 #include "data/scenario.h"
 #include "data/scenario_event.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_defeat.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scenario.h"
 #include "galaxy/story_log.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -34,7 +42,7 @@ const char* Text(const char* section, const char* key) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(section, key) : StringTable::NOT_FOUND_TEXT;
 }
 
-bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
+bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && civ->Identity().m_Eliminated == 0; }
 
 void WritePercent(std::string& out, DWORD percent) {
   FormatString(out, "%lu%%", static_cast<unsigned long>(percent));
@@ -66,10 +74,10 @@ bool GalaxyVictory::CheckAITechVictory() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     if (static_cast<ULONG>(slot) == g_ulLocalPlayerID) continue;
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->CheckEliminated()) continue;
+    if (civ == nullptr || civ->Defeat().CheckEliminated()) continue;
     m_lWinnerSlot = slot;
-    if (techId >= 0 && static_cast<size_t>(techId) < civ->m_TechPoints.size() &&
-        civ->m_TechPoints[techId] == -1) {
+    if (techId >= 0 && static_cast<size_t>(techId) < civ->Research().m_TechPoints.size() &&
+        civ->Research().m_TechPoints[techId] == -1) {
       m_lGameOver = GAME_OVER_AI_TECHNOLOGY;
       return true;
     }
@@ -86,9 +94,9 @@ LONG GalaxyVictory::CheckVictory() {
   if (CheckAITechVictory()) return 1;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
     if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)); IsLivingCiv(civ))
-      civ->CalcTotalPopulation();
+      civ->Statistics().CalcTotalPopulation();
 
-  if (localCiv->CheckEliminated()) return m_lGameOver = GAME_OVER_ELIMINATED, 1;
+  if (localCiv->Defeat().CheckEliminated()) return m_lGameOver = GAME_OVER_ELIMINATED, 1;
 
   if (CScenario* scenario = Self().GetScenario()) {
     if (CQVEvent* decided = scenario->FindTriggeredEvent(Galaxy())) {
@@ -97,8 +105,8 @@ LONG GalaxyVictory::CheckVictory() {
       m_lWinnerSlot = won ? local : -1;
       return 1;
     }
-    if (localCiv->m_Retired != 0) return m_lGameOver = GAME_OVER_SCENARIO_RETIRED, 1;
-  } else if (localCiv->m_Retired != 0) {
+    if (localCiv->Identity().m_Retired != 0) return m_lGameOver = GAME_OVER_SCENARIO_RETIRED, 1;
+  } else if (localCiv->Identity().m_Retired != 0) {
     return m_lGameOver = GAME_OVER_RETIRED, 1;
   }
 
@@ -106,17 +114,17 @@ LONG GalaxyVictory::CheckVictory() {
   const char* techName =
       techId >= 0 && Self().GetTech(techId, true) != nullptr ? Self().GetTech(techId, true)->m_ID.c_str() : nullptr;
   if (m_lAITechWinAnnounced == 0 && m_VictoryRules[VICTORY_TECH] != 0 && techName != nullptr &&
-      localCiv->HasTechNamed(techName))
+      localCiv->Research().HasTechNamed(techName))
     return m_lGameOver = GAME_OVER_TECHNOLOGY, 1;
 
   if (m_VictoryRules[VICTORY_AI_TECH] != 0 && m_VictoryRules[VICTORY_TECH] != 0 && techName != nullptr) {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
       if (slot == local) continue;
       classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-      if (civ == nullptr || !civ->HasTechNamed(techName)) continue;
+      if (civ == nullptr || !civ->Research().HasTechNamed(techName)) continue;
       if (m_lAITechWinAnnounced == 0) {
         std::string text;
-        FormatTableText(text, Text("EndOfGame", "AITechWin"), "%s", civ->m_Name.c_str());
+        FormatTableText(text, Text("EndOfGame", "AITechWin"), "%s", civ->Identity().m_Name.c_str());
         Self().QueueMessagePopup(nullptr, text.c_str(), nullptr, -1, -1, 0);
       }
       m_VictoryRules[VICTORY_TECH] = 0;
@@ -128,10 +136,10 @@ LONG GalaxyVictory::CheckVictory() {
   bool othersGone = true;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && othersGone; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ != nullptr && !civ->CheckEliminated() && slot != local) othersGone = false;
+    if (civ != nullptr && !civ->Defeat().CheckEliminated() && slot != local) othersGone = false;
   }
   classCivilization* menace = Self().GetCivOfRace(RACE_ID_MENACE);
-  if (othersGone && (menace == nullptr || menace->CheckEliminated()))
+  if (othersGone && (menace == nullptr || menace->Defeat().CheckEliminated()))
     return m_lGameOver = GAME_OVER_CONQUEST, 1;
 
   if (m_VictoryRules[VICTORY_ALLIED] != 0) {
@@ -140,7 +148,7 @@ LONG GalaxyVictory::CheckVictory() {
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
       if (slot == local || !IsLivingCiv(civ)) continue;
-      const DWORD relation = civ->GetRelation(static_cast<ULONG>(local));
+      const DWORD relation = civ->Relations().GetRelation(static_cast<ULONG>(local));
       if (relation != kAllied && relation != kTeam) allFriends = false;
       if (relation >= kAllied) anyAlly = true;
     }
@@ -153,13 +161,14 @@ LONG GalaxyVictory::CheckVictory() {
   if (m_VictoryRules[VICTORY_CULTURAL] != 0 && Self().m_lYear > FIRST_YEAR) {
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-      if (!IsLivingCiv(civ) || civ->m_TerritoryShare <= kCultureVictoryShare) continue;
+      if (!IsLivingCiv(civ) || civ->Statistics().m_TerritoryShare <= kCultureVictoryShare) continue;
       bool atWar = false;
       for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
         classCivilization* enemy = Galaxy().GetCivilization(static_cast<ULONG>(other));
-        if (other != slot && IsLivingCiv(enemy) && civ->IsAtWarWith(static_cast<ULONG>(other))) atWar = true;
+        if (other != slot && IsLivingCiv(enemy) && civ->Relations().IsAtWarWith(static_cast<ULONG>(other)))
+          atWar = true;
       }
-      civ->m_AtWarFlag = atWar ? 1 : 0;
+      civ->Identity().m_AtWarFlag = atWar ? 1 : 0;
       if (atWar) continue;
       if (slot == local) {
         if (Self().m_FirstTimeEvents[FIRST_TIME_CLOSE_TO_CULTURE_WIN] != 0) {
@@ -177,7 +186,7 @@ LONG GalaxyVictory::CheckVictory() {
       }
       // An empire the player has never met cannot win, and it ends the
       // check for the empires after it.
-      if (civ->GetRelation(static_cast<ULONG>(local)) == 0) break;
+      if (civ->Relations().GetRelation(static_cast<ULONG>(local)) == 0) break;
       if (m_lCulturalDefeatWarned != 0) {
         if (crt_rand() % 10 == 5) {
           m_lWinnerSlot = slot;
@@ -230,7 +239,8 @@ void GalaxyVictory::EndGame(LONG code) {
   GetUiPort().SetTurnButtonHidden(false);
   DebugMessage("Doing final stat calculations.");
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot))) civ->UpdateEndGameStatistics();
+    if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot)))
+      civ->Statistics().UpdateEndGameStatistics();
   if (IsVictoryCode(m_lGameOver) && Self().GetTurnNumber() < kCheaterTurns) {
     Self().m_lCheater = 1;
     DebugMessage("Won in 12 weeks or less. Cheater.");
@@ -281,8 +291,9 @@ void GalaxyVictory::ShowCulturalDefeatWarning(LONG slot) {
   classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
   if (leader == nullptr) return;
   std::string text;
-  FormatTableText(text, Text("SocialNews", "CulturalDefeat_Warning"), "%s %s %s", leader->m_Name.c_str(),
-                  leader->m_Name.c_str(), local != nullptr ? local->m_Name.c_str() : "");
+  FormatTableText(text, Text("SocialNews", "CulturalDefeat_Warning"), "%s %s %s",
+                  leader->Identity().m_Name.c_str(), leader->Identity().m_Name.c_str(),
+                  local != nullptr ? local->Identity().m_Name.c_str() : "");
   UIShowEventScreen("mini_meanwhile", text.c_str());
 }
 
@@ -297,7 +308,8 @@ LONG GalaxyVictory::GetConquestProgress(std::string& out) const {
     const LONG owner = planet->GetOwner();
     const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(owner));
     // The major empires are slots 0..12 (the check once counted 13 too).
-    const bool counted = owner < NUM_MAJOR_CIV_SLOTS || (civ != nullptr && civ->m_RaceID == RACE_ID_MENACE);
+    const bool counted =
+        owner < NUM_MAJOR_CIV_SLOTS || (civ != nullptr && civ->Identity().m_RaceID == RACE_ID_MENACE);
     if (!counted) continue;
     ++total;
     if (static_cast<ULONG>(owner) == g_ulLocalPlayerID) ++local;
@@ -320,14 +332,15 @@ LONG GalaxyVictory::GetCultureProgress(std::string& out) {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (static_cast<ULONG>(slot) != g_ulLocalPlayerID && IsLivingCiv(civ) &&
-        civ->IsAtWarWith(g_ulLocalPlayerID))
+        civ->Relations().IsAtWarWith(g_ulLocalPlayerID))
       atWar = true;
   }
-  local->m_AtWarFlag = atWar ? 1 : 0;
+  local->Identity().m_AtWarFlag = atWar ? 1 : 0;
   if (atWar) return 0;
   LONG percent = 0;
-  if (local->m_TerritoryShare < 76) {
-    percent = static_cast<LONG>(static_cast<float>(local->m_TerritoryShare) * 0.013157895f * 90.0f);
+  if (local->Statistics().m_TerritoryShare < 76) {
+    percent =
+        static_cast<LONG>(static_cast<float>(local->Statistics().m_TerritoryShare) * 0.013157895f * 90.0f);
   } else {
     percent = 90 + m_lCultureVictoryTurns;
     if (percent > 100) percent = 100;
@@ -352,10 +365,10 @@ LONG GalaxyVictory::CheckStatusOfAllianceVictory(std::string& out) const {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (static_cast<ULONG>(slot) == g_ulLocalPlayerID || !IsLivingCiv(civ) ||
-        civ->IsAtWarWith(g_ulLocalPlayerID))
+        civ->Relations().IsAtWarWith(g_ulLocalPlayerID))
       continue;
     ++counted;
-    allies += static_cast<LONG>(civ->GetRelation(g_ulLocalPlayerID) / kAllied);
+    allies += static_cast<LONG>(civ->Relations().GetRelation(g_ulLocalPlayerID) / kAllied);
   }
   const LONG percent = allies * 100 / (counted == 0 ? 1 : counted);
   WritePercent(out, static_cast<DWORD>(percent));
@@ -371,7 +384,7 @@ LONG GalaxyVictory::GetTechProgress(std::string& out) const {
   classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
   const classTech* victory = Self().GetTech(Self().GetSpecialTechId(SPECIAL_TECH_VICTORY), true);
   if (local == nullptr || victory == nullptr) return 0;
-  if (local->HasTech(victory->m_Id)) {
+  if (local->Research().HasTech(victory->m_Id)) {
     WritePercent(out, 100);
     return 100;
   }
@@ -393,7 +406,7 @@ LONG GalaxyVictory::GetTechProgress(std::string& out) const {
       if (need == nullptr || need->m_Id < 0 || need->m_Id >= count) continue;
       sums(*need);
       const size_t n = static_cast<size_t>(need->m_Id);
-      if (local->HasTech(need->m_Id))
+      if (local->Research().HasTech(need->m_Id))
         researched += need->GetResearchCost() / 98;
       else
         ++unresearched;
@@ -409,7 +422,8 @@ LONG GalaxyVictory::GetTechProgress(std::string& out) const {
   long long needed = victory->GetResearchCost() / 100;
   for (int r = 0; r < victory->GetRequirementCount(); ++r) {
     const classTech* need = Self().GetTech(victory->m_Requirements[r], true);
-    if (need == nullptr || need->m_Id < 0 || need->m_Id >= count || local->HasTech(need->m_Id)) continue;
+    if (need == nullptr || need->m_Id < 0 || need->m_Id >= count || local->Research().HasTech(need->m_Id))
+      continue;
     needed += need->GetResearchCost() / 100 + unresearchedBelow[static_cast<size_t>(need->m_Id)];
   }
   if (needed <= 0) needed = 1;

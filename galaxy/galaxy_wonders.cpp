@@ -1,10 +1,12 @@
 // The galaxy's record of the galaxy-unique improvements built so far:
 // wonders and trade goods, by special identifier and by where they stand.
+#include "galaxy/galaxy_wonders.h"
+
 #include <string>
 
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "platform/safeguards.h"
@@ -12,10 +14,10 @@
 namespace {
 
 void RegisterUnique(classGalaxy& galaxy, IPlanetImprovement* improvement, LONG type, std::set<LONG>& ids,
-                    classGalaxy::LocationMap& locations) {
+                    GalaxyWonders::LocationMap& locations) {
   if (improvement == nullptr || improvement->GetType() != type) return;
   ids.insert(improvement->GetSpecialID());
-  galaxy.RecordImprovementLocation(improvement, locations);
+  galaxy.Wonders().RecordImprovementLocation(improvement, locations);
 }
 
 }  // namespace

@@ -15,6 +15,25 @@
 #include "core/text_helpers.h"
 #include "data/political_party.h"
 #include "data/tech.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/random_event_rules.h"
 #include "objects/star.h"
 #include "platform/safeguards.h"
@@ -64,7 +83,7 @@ struct Report {
 };
 
 LONG MilitaryPlusEconomy(const classCivilization& civ) {
-  return static_cast<LONG>(civ.GetMilitaryShare() + civ.GetEconomicShare());
+  return static_cast<LONG>(civ.Statistics().GetMilitaryShare() + civ.Statistics().GetEconomicShare());
 }
 
 const char* AlignmentWord(LONG alignment) {
@@ -91,8 +110,8 @@ void GalaxyEvents::ShowYearlyStatusReport() {
   if (e == nullptr) return;
   DebugMessage("Yearly Status Dialog");
   LONG style = Roll(7);
-  const LONG mil = static_cast<LONG>(e->GetMilitaryShare());
-  const LONG econ = static_cast<LONG>(e->GetEconomicShare());
+  const LONG mil = static_cast<LONG>(e->Statistics().GetMilitaryShare());
+  const LONG econ = static_cast<LONG>(e->Statistics().GetEconomicShare());
   DWORD owned = 0;
   DWORD visible = 0;
   for (LONG i = 0; i < Galaxy().Objects().m_lStarCount; ++i) {
@@ -144,9 +163,9 @@ void GalaxyEvents::ShowYearlyStatusReport() {
         break;
       }
       DebugMessage("Yearly Status Dialog 1a");
-      const LONG share = e->GetTradeIncomeShare();
-      const LONG in = e->CalcTradeIncomeFromOthers();
-      const LONG own = e->CalcOwnTradeIncome();
+      const LONG share = e->TradeRoutes().GetTradeIncomeShare();
+      const LONG in = e->TradeRoutes().CalcTradeIncomeFromOthers();
+      const LONG own = e->TradeRoutes().CalcOwnTradeIncome();
       if (in > own && Roll(5) == 1) {
         DebugMessage("Yearly Status Dialog 1b");
         FormatTableText(r.title, r.TitleText(16), "%s", "");
@@ -156,7 +175,8 @@ void GalaxyEvents::ShowYearlyStatusReport() {
         DebugMessage("Yearly Status Dialog 1c");
         FormatTableText(r.title, r.TitleText(17), "%s", NameOf(e));
         FormatTableText(r.message, r.MessageText(17), "%ld %ld %s", static_cast<long>(share),
-                        static_cast<long>(std::labs(static_cast<long>(in) - own)), e->m_RaceLeader.c_str());
+                        static_cast<long>(std::labs(static_cast<long>(in) - own)),
+                        e->Identity().m_RaceLeader.c_str());
       } else {
         DebugMessage("Yearly Status Dialog 1d");
         FormatTableText(r.title, r.TitleText(38), "%s", NameOf(e));
@@ -165,8 +185,9 @@ void GalaxyEvents::ShowYearlyStatusReport() {
           classCivilization* other = CivAt(Galaxy(), i);
           if (i == slot || other == nullptr) continue;
           std::string line;
-          FormatString(line, "%s:  %d / %d\n", NameOf(other), static_cast<int>(e->CalcTradeIncomeTo(i)),
-                       static_cast<int>(other->CalcTradeIncomeTo(slot)));
+          FormatString(line, "%s:  %d / %d\n", NameOf(other),
+                       static_cast<int>(e->TradeRoutes().CalcTradeIncomeTo(i)),
+                       static_cast<int>(other->TradeRoutes().CalcTradeIncomeTo(slot)));
           lines += line;
         }
         std::string head;
@@ -179,11 +200,11 @@ void GalaxyEvents::ShowYearlyStatusReport() {
     case 2: {
       style = 4;
       DebugMessage("Yearly Status Dialog: 2");
-      DWORD u = static_cast<DWORD>(e->CalcInfluencePerTurn());
+      DWORD u = static_cast<DWORD>(e->Influence().CalcInfluencePerTurn());
       DWORD v = 0;
       for (LONG i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i)
         if (classCivilization* civ = LivingCiv(Galaxy(), i))
-          v += static_cast<DWORD>(civ->CalcInfluencePerTurn());
+          v += static_cast<DWORD>(civ->Influence().CalcInfluencePerTurn());
       if (v == 0) v = 1;
       for (LONG col = 0; col < Galaxy().Settings().m_SectorsAcross && col < MAX_SECTORS_ACROSS; ++col) {
         for (LONG row = 0; row < Galaxy().Settings().m_SectorsAcross && row < MAX_SECTORS_ACROSS; ++row) {
@@ -212,33 +233,35 @@ void GalaxyEvents::ShowYearlyStatusReport() {
     case 4: {
       LONG cSlot = topic == 3 ? Roll(NUM_MAJOR_CIV_SLOTS) : slot;
       classCivilization* c = CivAt(Galaxy(), cSlot);
-      if (c != nullptr && (c->m_Eliminated != 0 || c->m_EnemyMight < 20)) {
+      if (c != nullptr && (c->Identity().m_Eliminated != 0 || c->AI().m_EnemyMight < 20)) {
         cSlot = Roll(NUM_MAJOR_CIV_SLOTS);
         c = CivAt(Galaxy(), cSlot);
       }
       auto overview = [&](const char* line) {
         DebugMessage("%s", line);
-        FormatTableText(r.message, r.MessageText(29), "%s %ld %ld %ld %s %ld %ld",
-                        AlignmentWord(e->m_Alignment), static_cast<long>(mil), static_cast<long>(econ),
-                        static_cast<long>(e->m_ColonyCount), e->m_RaceLeader.c_str(),
-                        static_cast<long>(e->GetApprovalRating()),
-                        static_cast<long>(e->CalcTradeIncomeFromOthers()));
+        FormatTableText(
+            r.message, r.MessageText(29), "%s %ld %ld %ld %s %ld %ld", AlignmentWord(e->Ethics().m_Alignment),
+            static_cast<long>(mil), static_cast<long>(econ), static_cast<long>(e->Planets().m_ColonyCount),
+            e->Identity().m_RaceLeader.c_str(), static_cast<long>(e->Statistics().GetApprovalRating()),
+            static_cast<long>(e->TradeRoutes().CalcTradeIncomeFromOthers()));
         FormatTableText(r.title, r.TitleText(29), "%s", "");
       };
       if (c == nullptr) {
         overview("Yearly Status Dialog 3a");
         break;
       }
-      if (c->m_Eliminated != 0) {
+      if (c->Identity().m_Eliminated != 0) {
         overview("Yearly Status Dialog 3o");
         break;
       }
-      if (c->m_EnemyMight <= 5) {
-        const classTech* tech = c->m_ResearchTarget >= 0 ? Galaxy().Techs().GetTech(c->m_ResearchTarget) : nullptr;
+      if (c->AI().m_EnemyMight <= 5) {
+        const classTech* tech = c->Research().m_ResearchTarget >= 0
+                                    ? Galaxy().Techs().GetTech(c->Research().m_ResearchTarget)
+                                    : nullptr;
         if (cSlot == slot) {
           DebugMessage("Yearly Status Dialog 3l");
           r.Plain(27);
-        } else if (c->m_ResearchTarget >= 0 && Roll(100) <= 30) {
+        } else if (c->Research().m_ResearchTarget >= 0 && Roll(100) <= 30) {
           if (tech != nullptr) {
             DebugMessage("Yearly Status Dialog 3n");
             FormatTableText(r.message, r.MessageText(28), "%s %s", NameOf(c), tech->m_DisplayName.c_str());
@@ -251,14 +274,15 @@ void GalaxyEvents::ShowYearlyStatusReport() {
         } else {
           DebugMessage("Yearly Status Dialog 3m");
           FormatTableText(r.message, r.MessageText(36), "%s %ld %ld %ld %ld", NameOf(c),
-                          static_cast<long>(c->GetTechScore()), static_cast<long>(e->GetTechScore()),
-                          static_cast<long>(c->GetApprovalRating()),
-                          static_cast<long>(c->GetMilitaryShare()));
+                          static_cast<long>(c->Research().GetTechScore()),
+                          static_cast<long>(e->Research().GetTechScore()),
+                          static_cast<long>(c->Statistics().GetApprovalRating()),
+                          static_cast<long>(c->Statistics().GetMilitaryShare()));
           FormatTableText(r.title, r.TitleText(36), "%s", "");
         }
         break;
       }
-      const LONG wSlot = c->GetStrongestEnemy();
+      const LONG wSlot = c->Relations().GetStrongestEnemy();
       classCivilization* w = CivAt(Galaxy(), wSlot);
       if (w == nullptr) {
         DebugMessage("Yearly Status Dialog 3b");
@@ -268,12 +292,13 @@ void GalaxyEvents::ShowYearlyStatusReport() {
       }
       const long cShare = MilitaryPlusEconomy(*c);
       const long wShare = MilitaryPlusEconomy(*w);
-      if (c->m_MilitaryMight < c->m_EnemyMight) {
+      if (c->Statistics().m_MilitaryMight < c->AI().m_EnemyMight) {
         if (cSlot == slot) {
           if (cShare > wShare) {
             DebugMessage("Yearly Status Dialog 3c");
-            FormatTableText(r.message, r.MessageText(21), "%ld %ld", static_cast<long>(c->m_MilitaryMight),
-                            static_cast<long>(c->m_EnemyMight));
+            FormatTableText(r.message, r.MessageText(21), "%ld %ld",
+                            static_cast<long>(c->Statistics().m_MilitaryMight),
+                            static_cast<long>(c->AI().m_EnemyMight));
             FormatTableText(r.title, r.TitleText(21), "%s", "");
           } else {
             DebugMessage("Yearly Status Dialog 3d");
@@ -281,8 +306,8 @@ void GalaxyEvents::ShowYearlyStatusReport() {
                             cShare);
             FormatTableText(r.title, r.TitleText(4), "%s", "");
           }
-        } else if (w->m_MilitaryMight < c->m_MilitaryMight) {
-          const bool stretched = c->GetMilitaryShare() < 121;
+        } else if (w->Statistics().m_MilitaryMight < c->Statistics().m_MilitaryMight) {
+          const bool stretched = c->Statistics().GetMilitaryShare() < 121;
           DebugMessage(stretched ? "Yearly Status Dialog 3f" : "Yearly Status Dialog 3e");
           const LONG n = stretched ? 24 : 23;
           FormatTableText(r.message, r.MessageText(n), "%s %s", NameOf(c), NameOf(c));
@@ -314,28 +339,29 @@ void GalaxyEvents::ShowYearlyStatusReport() {
 
     case 5: {
       style = 3;
-      const double now =
-          static_cast<double>(static_cast<float>(static_cast<DWORD>(e->CalcTotalPopulation()) * 0.001));
+      const double now = static_cast<double>(
+          static_cast<float>(static_cast<DWORD>(e->Statistics().CalcTotalPopulation()) * 0.001));
       const LONG turn = Galaxy().Calendar().GetTurnNumber();
       const double before =
           turn <= kReportEvery
               ? 0.0
-              : static_cast<double>(e->GetHistoryAt(kPopulationSeries, turn - kReportEvery) / 1000);
-      const LONG gross = e->m_GrossIncome;
-      const LONG maintenance = e->CalcShipMaintenance();
+              : static_cast<double>(e->Statistics().GetHistoryAt(kPopulationSeries, turn - kReportEvery) /
+                                    1000);
+      const LONG gross = e->Treasury().m_GrossIncome;
+      const LONG maintenance = e->Treasury().CalcShipMaintenance();
       if (!g_Memory.money && Galaxy().Calendar().m_lYear < 2226) {
         DebugMessage("Yearly Status Dialog 5a");
         r.Plain(8);
         g_Memory.money = true;
-      } else if (Roll(50) > 20 && e->m_LeasePayments * 100LL / (gross + 1LL) > 25) {
+      } else if (Roll(50) > 20 && e->Treasury().m_LeasePayments * 100LL / (gross + 1LL) > 25) {
         DebugMessage("Yearly Status Dialog 5b");
         FormatTableText(r.message, r.MessageText(10), "%ld",
-                        static_cast<long>(e->m_LeasePayments * 100LL / (gross + 1LL)));
+                        static_cast<long>(e->Treasury().m_LeasePayments * 100LL / (gross + 1LL)));
         FormatTableText(r.title, r.TitleText(10), "%s", "");
       } else if (maintenance * 100LL / (gross + 1LL) > 40) {
         DebugMessage("Yearly Status Dialog 5c");
         FormatTableText(r.message, r.MessageText(11), "%ld %ld", static_cast<long>(maintenance),
-                        static_cast<long>(e->m_ColonyIncome));
+                        static_cast<long>(e->Treasury().m_ColonyIncome));
         FormatTableText(r.title, r.TitleText(11), "%s", "");
       } else if (now > before) {
         DebugMessage("Yearly Status Dialog 5d");
@@ -349,21 +375,22 @@ void GalaxyEvents::ShowYearlyStatusReport() {
     }
 
     case 6: {
-      const LONG approval = e->GetApprovalRating();
-      const classPoliticalPartyType* party = Galaxy().Registries().FindPoliticalPartyById(e->m_PoliticalParty);
+      const LONG approval = e->Statistics().GetApprovalRating();
+      const classPoliticalPartyType* party =
+          Galaxy().Registries().FindPoliticalPartyById(e->Elections().m_PoliticalParty);
       if (party == nullptr) {
         // A party the list does not hold has nothing to name: the overview.
         DebugMessage("Yearly Status Dialog default");
         ShowYearlyOverview(*e, r.title, r.message);
         break;
       }
-      const char* leader = e->m_RaceLeader.c_str();
+      const char* leader = e->Identity().m_RaceLeader.c_str();
       if (Galaxy().Calendar().m_lYear < 2226 && !g_Memory.approval) {
         DebugMessage("Yearly Status Dialog 6a");
         FormatTableText(r.message, r.MessageText(32), "%s", party->m_DisplayName);
         FormatTableText(r.title, r.TitleText(32), "%s", "");
         g_Memory.approval = true;
-      } else if (approval < 50 && e->m_Government == 0) {
+      } else if (approval < 50 && e->Elections().m_Government == 0) {
         DebugMessage("Yearly Status Dialog 6b");
         FormatTableText(r.message, r.MessageText(31), "%s %ld %s", leader, static_cast<long>(approval),
                         leader);
@@ -384,8 +411,8 @@ void GalaxyEvents::ShowYearlyStatusReport() {
 
     case 7:
     case 8: {
-      const LONG share = e->GetResearchShare();
-      const LONG relative = e->GetRelativeTechScore();
+      const LONG share = e->Research().GetResearchShare();
+      const LONG relative = e->Research().GetRelativeTechScore();
       if (!g_Memory.research && Galaxy().Calendar().m_lYear < 2226 && difficulty < 70) {
         DebugMessage("Yearly Status Dialog 8");
         r.Plain(33);
@@ -418,18 +445,22 @@ void GalaxyEvents::ShowYearlyStatusReport() {
 void GalaxyEvents::ShowYearlyOverview(classCivilization& e, std::string& title, std::string& message) {
   const LONG turn = Galaxy().Calendar().GetTurnNumber();
   const LONG total = Galaxy().CivTurns().CalcTotalPopulation();
-  const DWORD population = static_cast<DWORD>(e.CalcTotalPopulation());
+  const DWORD population = static_cast<DWORD>(e.Statistics().CalcTotalPopulation());
   const double share =
       total > 0 ? static_cast<double>(static_cast<float>(population * 100ULL / static_cast<DWORD>(total)))
                 : 0.0;
-  const double growth = static_cast<double>(e.GetHistoryAt(kPopulationSeries, turn - 1) -
-                                            e.GetHistoryAt(kPopulationSeries, turn - kReportEvery)) *
-                        0.001;
-  const LONG maintenance = static_cast<LONG>(e.CalcShipMaintenance() * 100LL / (e.m_GrossIncome + 1LL));
+  const double growth =
+      static_cast<double>(e.Statistics().GetHistoryAt(kPopulationSeries, turn - 1) -
+                          e.Statistics().GetHistoryAt(kPopulationSeries, turn - kReportEvery)) *
+      0.001;
+  const LONG maintenance =
+      static_cast<LONG>(e.Treasury().CalcShipMaintenance() * 100LL / (e.Treasury().m_GrossIncome + 1LL));
   std::string key;
   FormatTableText(message, Entry(37, "Message", key), "%f %ld %ld %ld %ld %ld %f %ld", share,
-                  static_cast<long>(e.GetResearchShare()), static_cast<long>(e.GetMilitaryShare()),
-                  static_cast<long>(e.GetRelativeTechScore()), static_cast<long>(e.GetEconomicShare()),
-                  static_cast<long>(maintenance), growth, static_cast<long>(e.GetApprovalRating()));
+                  static_cast<long>(e.Research().GetResearchShare()),
+                  static_cast<long>(e.Statistics().GetMilitaryShare()),
+                  static_cast<long>(e.Research().GetRelativeTechScore()),
+                  static_cast<long>(e.Statistics().GetEconomicShare()), static_cast<long>(maintenance),
+                  growth, static_cast<long>(e.Statistics().GetApprovalRating()));
   FormatTableText(title, Entry(37, "Title", key), "%s", "");
 }

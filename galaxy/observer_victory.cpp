@@ -2,8 +2,14 @@
 
 #include <cstddef>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_victory.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -14,7 +20,7 @@ constexpr DWORD kTeam = 10;
 // What CheckEliminated would decide, without the destruction it does: an
 // empire without people has fallen even before its turn says so.
 bool IsLivingCiv(const classCivilization* civ) {
-  return civ != nullptr && civ->m_Eliminated == 0 && civ->m_Population > 0;
+  return civ != nullptr && civ->Identity().m_Eliminated == 0 && civ->Statistics().m_Population > 0;
 }
 
 const classCivilization* Major(const classGalaxy& galaxy, LONG slot) {
@@ -22,26 +28,26 @@ const classCivilization* Major(const classGalaxy& galaxy, LONG slot) {
 }
 
 bool HoldsVictoryTech(const classGalaxy& galaxy, const classCivilization& civ) {
-  if (galaxy.m_VictoryRules[classGalaxy::VICTORY_TECH] == 0) return false;
-  const LONG techId = galaxy.GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY);
-  return techId >= 0 && static_cast<size_t>(techId) < civ.m_TechPoints.size() &&
-         civ.m_TechPoints[techId] == -1;
+  if (galaxy.Victory().m_VictoryRules[classGalaxy::VICTORY_TECH] == 0) return false;
+  const LONG techId = galaxy.Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY);
+  return techId >= 0 && static_cast<size_t>(techId) < civ.Research().m_TechPoints.size() &&
+         civ.Research().m_TechPoints[techId] == -1;
 }
 
 bool HasConquered(const classGalaxy& galaxy, LONG slot) {
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other)
     if (other != slot && IsLivingCiv(Major(galaxy, other))) return false;
-  const classCivilization* menace = galaxy.GetCivOfRace(static_cast<ULONG>(RACE_ID_MENACE));
+  const classCivilization* menace = galaxy.Empires().GetCivOfRace(static_cast<ULONG>(RACE_ID_MENACE));
   return menace == nullptr || !IsLivingCiv(menace);
 }
 
 bool HasAllianceVictory(const classGalaxy& galaxy, LONG slot) {
-  if (galaxy.m_VictoryRules[classGalaxy::VICTORY_ALLIED] == 0) return false;
+  if (galaxy.Victory().m_VictoryRules[classGalaxy::VICTORY_ALLIED] == 0) return false;
   bool anyAlly = false;
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
     const classCivilization* civ = Major(galaxy, other);
     if (other == slot || !IsLivingCiv(civ)) continue;
-    const DWORD relation = civ->GetRelation(static_cast<ULONG>(slot));
+    const DWORD relation = civ->Relations().GetRelation(static_cast<ULONG>(slot));
     if (relation != kAllied && relation != kTeam) return false;
     anyAlly = true;
   }
@@ -51,14 +57,15 @@ bool HasAllianceVictory(const classGalaxy& galaxy, LONG slot) {
 bool IsAtPeace(const classGalaxy& galaxy, LONG slot) {
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
     const classCivilization* civ = Major(galaxy, other);
-    if (other != slot && IsLivingCiv(civ) && civ->IsAtWarWith(static_cast<ULONG>(slot))) return false;
+    if (other != slot && IsLivingCiv(civ) && civ->Relations().IsAtWarWith(static_cast<ULONG>(slot)))
+      return false;
   }
   return true;
 }
 
 bool CultureRuleOn(const classGalaxy& galaxy) {
-  return galaxy.m_VictoryRules[classGalaxy::VICTORY_CULTURAL] != 0 &&
-         galaxy.m_lYear > classGalaxy::FIRST_YEAR;
+  return galaxy.Victory().m_VictoryRules[classGalaxy::VICTORY_CULTURAL] != 0 &&
+         galaxy.Calendar().m_lYear > classGalaxy::FIRST_YEAR;
 }
 
 }  // namespace
@@ -67,7 +74,7 @@ ObserverVictory CObserverVictory::Check(const classGalaxy& galaxy) {
   if (CultureRuleOn(galaxy))
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       const classCivilization* civ = Major(galaxy, slot);
-      if (IsLivingCiv(civ) && civ->m_TerritoryShare > kCultureShare && IsAtPeace(galaxy, slot))
+      if (IsLivingCiv(civ) && civ->Statistics().m_TerritoryShare > kCultureShare && IsAtPeace(galaxy, slot))
         ++m_CultureTurns[slot];
     }
 

@@ -11,7 +11,10 @@
 #include "core/debug_log.h"
 #include "core/random_range.h"
 #include "data/random_event_type.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
@@ -95,17 +98,17 @@ LONG ApplyEventChoice(const classRandomEventType& event, LONG choice, const Even
       DebugError("Random event %s: attribute %ld names a planet and the event has none; no planet changes",
                  event.m_InternalName.c_str(), static_cast<long>(code));
   } else if (civ != nullptr && code >= kFirstRaceAbilityAttribute && code <= kLastRaceAbilityAttribute) {
-    LONG& ability = civ->m_RaceAbility[code - kFirstRaceAbilityAttribute];
+    LONG& ability = civ->Abilities().m_RaceAbility[code - kFirstRaceAbilityAttribute];
     ability = ClampToLong(static_cast<long long>(ability) + roll);
   } else if (civ != nullptr && code == kTreasuryAttribute) {
-    civ->AddTreasury(roll);
+    civ->Treasury().AddTreasury(roll);
     UIRequestTreasuryUpdate();
   }
 
   if (civ != nullptr) {
-    civ->m_Population = static_cast<LONG>(
-        std::clamp<long long>(static_cast<long long>(civ->m_Population) + popChange, 0, 0x7FFFFFFFLL));
-    civ->AdjustAlignment(shift);
+    civ->Statistics().m_Population = static_cast<LONG>(std::clamp<long long>(
+        static_cast<long long>(civ->Statistics().m_Population) + popChange, 0, 0x7FFFFFFFLL));
+    civ->Ethics().AdjustAlignment(shift);
   }
   return shift;
 }

@@ -8,9 +8,28 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/rz_issue.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
@@ -52,7 +71,7 @@ constexpr LONG kRelationVoteBound = 5;
 classCivilization* LivingMajor(classGalaxy& galaxy, LONG slot) {
   if (slot < 0 || slot >= NUM_MAJOR_CIV_SLOTS) return nullptr;
   classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-  return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
 }
 
 // The empire of any slot; null outside 0..35.
@@ -65,10 +84,10 @@ classCivilization* EmpireAt(classGalaxy& galaxy, LONG slot) {
 // from data files: one that is no slot reads as relation 0.
 DWORD RelationToValue(const classCivilization& voter, LONG value) {
   if (value < 0 || value >= NUM_CIV_SLOTS) return 0;
-  return voter.GetRelation(static_cast<ULONG>(value));
+  return voter.Relations().GetRelation(static_cast<ULONG>(value));
 }
 
-const char* VoterName(const classCivilization& civ) { return civ.m_DisplayName.c_str(); }
+const char* VoterName(const classCivilization& civ) { return civ.Identity().m_DisplayName.c_str(); }
 
 // Draws option indexes until one fits, but only once it is known that one
 // does: the issue data may offer none, and the draw would never end.
@@ -98,7 +117,7 @@ LONG DrawAtMost(const RZAssembly& assembly, Fits fits) {
 
 LONG* LawOf(classGalaxy& galaxy, LONG attribute) {
   if (attribute < 0 || attribute >= classGalaxy::NUM_RZ_LAWS) return nullptr;
-  return galaxy.m_RZLaws[attribute];
+  return galaxy.Senate().m_RZLaws[attribute];
 }
 
 void SetLaw(LONG* law, bool inForce, LONG value) {
@@ -119,14 +138,14 @@ void ForEachLivingMajor(classGalaxy& galaxy, Fn fn) {
 
 void GiveFreePlanet(const RZAssembly& assembly, classGalaxy& galaxy, LONG slot) {
   classCivilization* civ = EmpireAt(galaxy, slot);
-  classPlanet* planet = assembly.planet >= 0 ? galaxy.GetPlanet(assembly.planet) : nullptr;
+  classPlanet* planet = assembly.planet >= 0 ? galaxy.Objects().GetPlanet(assembly.planet) : nullptr;
   if (civ == nullptr || planet == nullptr || !planet->IsActive()) return;
-  galaxy.ColonizePlanet(planet, slot, 1);
+  galaxy.Ownership().ColonizePlanet(planet, slot, 1);
   planet->SetupInitialColony(false);
   if (static_cast<ULONG>(slot) == g_ulLocalPlayerID) planet->UpdateSensorReveal(false);
   classColony* colony = planet->GetColony();
-  if (civ->GetEthicalType(false) == ETHICS_NEUTRAL && colony != nullptr) {
-    civ->ApplyTerraformingLevel(colony, false);
+  if (civ->Ethics().GetEthicalType(false) == ETHICS_NEUTRAL && colony != nullptr) {
+    civ->Improvements().ApplyTerraformingLevel(colony, false);
     RawDebugMessage("NEUTRAL ETHICAL BONUS APPLIED -- All upgradeable tiles available immediately\n");
   }
 }
@@ -136,7 +155,7 @@ void ShareTechnologies(classGalaxy& galaxy, LONG b) {
   LONG localGave = 0;
   bool localGives = false;
   ForEachLivingMajor(galaxy, [&](classCivilization& civ) {
-    const LONG given = civ.ShareTechsWithMajors(limit);
+    const LONG given = civ.Research().ShareTechsWithMajors(limit);
     if (static_cast<ULONG>(civ.m_PlayerID) == g_ulLocalPlayerID) {
       localGives = true;
       localGave = given;
@@ -144,17 +163,17 @@ void ShareTechnologies(classGalaxy& galaxy, LONG b) {
   });
   if (!localGives || localGave != 0) return;
   classCivilization* local = EmpireAt(galaxy, static_cast<LONG>(g_ulLocalPlayerID));
-  const char* picture = local != nullptr ? local->GetRobotImage(true) : nullptr;
+  const char* picture = local != nullptr ? local->Identity().GetRobotImage(true) : nullptr;
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString("RZLaws", "DidntGetTechs")
                                                : StringTable::NOT_FOUND_TEXT;
-  galaxy.QueueMessagePopup(picture != nullptr ? picture : "Gfx\\Message_RobotNeutral.png", text, nullptr, -1,
-                           -1, 1);
+  galaxy.Messages().QueueMessagePopup(picture != nullptr ? picture : "Gfx\\Message_RobotNeutral.png", text,
+                                      nullptr, -1, -1, 1);
 }
 
 }  // namespace
 
 LONG RZVotesOf(const classCivilization* civ) {
-  return civ != nullptr ? std::max<LONG>(civ->m_InfluenceTotal, 0) : 0;
+  return civ != nullptr ? std::max<LONG>(civ->Influence().m_InfluenceTotal, 0) : 0;
 }
 
 LONG RZVoteKindOf(LONG attribute) {
@@ -182,7 +201,7 @@ void ResetAssembly(RZAssembly& assembly, classGalaxy& galaxy) {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     if (slot == localSlot || local == nullptr) continue;
     classCivilization* civ = LivingMajor(galaxy, slot);
-    if (civ == nullptr || local->GetRelation(static_cast<ULONG>(slot)) == 0) continue;
+    if (civ == nullptr || local->Relations().GetRelation(static_cast<ULONG>(slot)) == 0) continue;
     RZVoter& voter = assembly.voters[assembly.voterCount++];
     voter.slot = slot;
     voter.votes = RZVotesOf(civ);
@@ -197,9 +216,11 @@ LONG ChooseCandidate(classGalaxy& galaxy) {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = LivingMajor(galaxy, slot);
     if (civ == nullptr) continue;
-    if (slot != localSlot && (local == nullptr || local->GetRelation(static_cast<ULONG>(slot)) == 0))
+    if (slot != localSlot &&
+        (local == nullptr || local->Relations().GetRelation(static_cast<ULONG>(slot)) == 0))
       continue;
-    const LONGLONG sum = static_cast<LONGLONG>(civ->GetEconomicShare()) + civ->GetMilitaryShare();
+    const LONGLONG sum =
+        static_cast<LONGLONG>(civ->Statistics().GetEconomicShare()) + civ->Statistics().GetMilitaryShare();
     if (sum > bestSum) {
       bestSum = static_cast<LONG>(std::min<LONGLONG>(sum, 0x7fffffff));
       best = slot;
@@ -209,15 +230,16 @@ LONG ChooseCandidate(classGalaxy& galaxy) {
 }
 
 bool ChooseIssue(RZAssembly& assembly, classGalaxy& galaxy) {
-  if (galaxy.GetRZIssueCount() <= 0) {
+  if (galaxy.Registries().GetRZIssueCount() <= 0) {
     DebugMessage("Rovere Zavozuz: no issues are loaded; the senate does not meet.");
     return false;
   }
   for (int draw = 0; draw < RZAssembly::MAX_ISSUE_DRAWS; ++draw) {
-    const classRZIssueType* issue = galaxy.PickRandomRZIssue();
+    const classRZIssueType* issue = galaxy.Registries().PickRandomRZIssue();
     if (issue == nullptr) continue;
     if (issue->m_Attribute == kAttrFreePlanet) {
-      classPlanet* planet = galaxy.GetRandomUnownedPlanet(kFreePlanetLowestClass, kFreePlanetHighestClass);
+      classPlanet* planet =
+          galaxy.Objects().GetRandomUnownedPlanet(kFreePlanetLowestClass, kFreePlanetHighestClass);
       if (planet == nullptr || !planet->IsActive()) continue;
       // The planet is made worth having when the issue is drawn, before
       // anyone votes: whoever wins it gets the better world.
@@ -245,8 +267,10 @@ void BuildOptions(RZAssembly& assembly, classGalaxy& galaxy) {
   } else if (assembly.voteKind == RZ_VOTE_BY_EMPIRE) {
     const auto add = [&](LONG slot) {
       classCivilization* civ = EmpireAt(galaxy, slot);
-      if (civ == nullptr || civ->m_Eliminated != 0 || assembly.optionCount >= RZAssembly::MAX_OPTIONS) return;
-      assembly.options[assembly.optionCount++] = RZOption{civ->m_DisplayName, slot, 0};
+      if (civ == nullptr || civ->Identity().m_Eliminated != 0 ||
+          assembly.optionCount >= RZAssembly::MAX_OPTIONS)
+        return;
+      assembly.options[assembly.optionCount++] = RZOption{civ->Identity().m_DisplayName, slot, 0};
     };
     add(assembly.local.slot);
     for (LONG i = 0; i < assembly.voterCount; ++i) add(assembly.voters[i].slot);
@@ -286,8 +310,8 @@ void CastAIVote(RZAssembly& assembly, int voter, classGalaxy& galaxy) {
   if (voter < 0 || voter >= assembly.voterCount || assembly.issue == nullptr) return;
   RZVoter& record = assembly.voters[voter];
   classCivilization* civ = EmpireAt(galaxy, record.slot);
-  if (civ == nullptr || civ->m_Eliminated != 0) return;
-  const LONG standing = civ->GetScoreRankPercent();
+  if (civ == nullptr || civ->Identity().m_Eliminated != 0) return;
+  const LONG standing = civ->Statistics().GetScoreRankPercent();
   LONG choice = -1;
   switch (assembly.issue->m_HowAIWouldVote) {
     case 0:
@@ -301,10 +325,10 @@ void CastAIVote(RZAssembly& assembly, int voter, classGalaxy& galaxy) {
       choice = standing >= 50 ? VoteForZeroOption(assembly) : VoteForNonZeroOption(assembly);
       break;
     case 3:
-      choice = civ->m_Alignment >= 33 ? VoteForZeroOption(assembly) : VoteForNonZeroOption(assembly);
+      choice = civ->Ethics().m_Alignment >= 33 ? VoteForZeroOption(assembly) : VoteForNonZeroOption(assembly);
       break;
     case 4:
-      choice = civ->m_Alignment <= 40 ? VoteForZeroOption(assembly) : VoteForNonZeroOption(assembly);
+      choice = civ->Ethics().m_Alignment <= 40 ? VoteForZeroOption(assembly) : VoteForNonZeroOption(assembly);
       break;
     case 5:
       choice = VoteByRelation(assembly, *civ);
@@ -370,10 +394,10 @@ void ApplyResolution(const RZAssembly& assembly, classGalaxy& galaxy) {
   switch (attribute) {
     case kAttrTradeRoutes:
       if (b == 1) {
-        const LONGLONG routes = static_cast<LONGLONG>(galaxy.m_lBaseTradeRoutes) + value01;
+        const LONGLONG routes = static_cast<LONGLONG>(galaxy.Settings().m_lBaseTradeRoutes) + value01;
         // At twelve or more nothing changes: an empire has twelve slots.
         if (routes < kRouteSlots) {
-          galaxy.m_lBaseTradeRoutes = static_cast<LONG>(routes);
+          galaxy.Settings().m_lBaseTradeRoutes = static_cast<LONG>(routes);
           SetLaw(law, true, static_cast<LONG>(routes));
         }
       }
@@ -416,8 +440,8 @@ void ApplyResolution(const RZAssembly& assembly, classGalaxy& galaxy) {
           break;
         }
         const int ability = static_cast<int>(value01);
-        const LONGLONG adjusted = static_cast<LONGLONG>(civ->GetAbility(ability)) + value02;
-        civ->SetAbilityAdjustment(
+        const LONGLONG adjusted = static_cast<LONGLONG>(civ->Abilities().GetAbility(ability)) + value02;
+        civ->Abilities().SetAbilityAdjustment(
             ability, static_cast<LONG>(std::clamp<LONGLONG>(adjusted, -0x7fffffffLL - 1, 0x7fffffffLL)));
       }
       break;
@@ -427,11 +451,11 @@ void ApplyResolution(const RZAssembly& assembly, classGalaxy& galaxy) {
     case kAttrPeace:
       if (b == 1) {
         ForEachLivingMajor(galaxy, [&](classCivilization& civ) {
-          if (civ.m_RZMember == 0) return;
+          if (civ.TradeRoutes().m_RZMember == 0) return;
           for (ULONG other = 0; other < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++other) {
-            if (civ.GetRelation(other) != classCivilization::RELATION_WAR) continue;
-            civ.MakePeace(other);
-            civ.SetRelation(other, 4);
+            if (civ.Relations().GetRelation(other) != classCivilization::RELATION_WAR) continue;
+            civ.Relations().MakePeace(other);
+            civ.Relations().SetRelation(other, 4);
           }
         });
       }
@@ -440,7 +464,7 @@ void ApplyResolution(const RZAssembly& assembly, classGalaxy& galaxy) {
     case 20:
     case 21:
       if (classCivilization* civ = EmpireAt(galaxy, b)) {
-        classPlanet* planet = civ->GetRandomPlanet();
+        classPlanet* planet = civ->Planets().GetRandomPlanet();
         if (planet == nullptr) {
           DebugMessage("Rovere Zavozuz: %s owns no planet for law %ld; the law is not put in force.",
                        VoterName(*civ), static_cast<long>(attribute));
@@ -457,10 +481,10 @@ void ApplyResolution(const RZAssembly& assembly, classGalaxy& galaxy) {
       SetLaw(law, true, b);
       if (b < kRouteSlots) {
         ForEachLivingMajor(galaxy, [&](classCivilization& civ) {
-          if (civ.m_Alignment > kRouteLimitAlignment) return;
+          if (civ.Ethics().m_Alignment > kRouteLimitAlignment) return;
           // The value comes from data: a slot below 0 names no route.
           for (LONG slot = std::max<LONG>(b, 0); slot < kRouteSlots; ++slot) {
-            CTradeRoute* route = civ.GetTradeRoute(static_cast<int>(slot));
+            CTradeRoute* route = civ.TradeRoutes().GetTradeRoute(static_cast<int>(slot));
             if (route != nullptr && route->m_pSource != nullptr) route->Cancel();
           }
         });
@@ -469,7 +493,7 @@ void ApplyResolution(const RZAssembly& assembly, classGalaxy& galaxy) {
     case kAttrGovernment:
       if (b >= 1 && b <= 4) {
         SetLaw(law, true, b - 1);
-        ForEachLivingMajor(galaxy, [&](classCivilization& civ) { civ.SetGovernment(b - 1); });
+        ForEachLivingMajor(galaxy, [&](classCivilization& civ) { civ.Elections().SetGovernment(b - 1); });
       } else {
         SetLaw(law, false, 0);
       }
@@ -485,7 +509,8 @@ void ApplyResolution(const RZAssembly& assembly, classGalaxy& galaxy) {
       SetLaw(law, true, b / kTreasuryLawDivisor);
       // Treasuries may fall below 0 here; AddTreasury only keeps them inside
       // the 32-bit range.
-      ForEachLivingMajor(galaxy, [&](classCivilization& civ) { civ.AddTreasury(-static_cast<LONGLONG>(b)); });
+      ForEachLivingMajor(
+          galaxy, [&](classCivilization& civ) { civ.Treasury().AddTreasury(-static_cast<LONGLONG>(b)); });
       break;
     case kAttrCandidate:
       if (b != 0) {
@@ -501,12 +526,12 @@ void ApplyResolution(const RZAssembly& assembly, classGalaxy& galaxy) {
   // Every issue's law lapses after its years, counted from now; an entry
   // the effect left alone gets its end year from its own state.
   const bool lapses = law[0] != 0 && issue.m_YearsInEffect != 0;
-  law[classGalaxy::RZ_LAW_EXPIRY_WORD] = lapses ? issue.m_YearsInEffect + galaxy.m_lYear : 0;
+  law[classGalaxy::RZ_LAW_EXPIRY_WORD] = lapses ? issue.m_YearsInEffect + galaxy.Calendar().m_lYear : 0;
 }
 
 void CloseAssembly(RZAssembly& assembly, classGalaxy& galaxy) {
   ApplyResolution(assembly, galaxy);
   // An assembly spends every member's votes, the influence it gathered since
   // the last one: each living major empire starts the next year at 0.
-  ForEachLivingMajor(galaxy, [](classCivilization& civ) { civ.m_InfluenceTotal = 0; });
+  ForEachLivingMajor(galaxy, [](classCivilization& civ) { civ.Influence().m_InfluenceTotal = 0; });
 }

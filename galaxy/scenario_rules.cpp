@@ -5,21 +5,23 @@
 // beside that state.
 #include "data/scenario.h"
 #include "data/scenario_event.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
 
 LONG CQVEvent::RaceSlot(const classGalaxy& galaxy) const {
   if (!HasValidRace()) return -1;
-  return galaxy.GetSpecialRaceSlot(static_cast<ULONG>(m_Race));
+  return galaxy.Empires().GetSpecialRaceSlot(static_cast<ULONG>(m_Race));
 }
 
 bool CPlanetOwnerEvent::Evaluate(const classGalaxy& galaxy) {
   if (!HasValidOutcome()) return false;
-  const classPlanet* planet = galaxy.FindPlanetByName(m_PlanetName.c_str());
+  const classPlanet* planet = galaxy.Objects().FindPlanetByName(m_PlanetName.c_str());
   const LONG slot = RaceSlot(galaxy);
   if (planet == nullptr || slot < 0) return false;
   const LONG owner = planet->GetOwner();
@@ -28,13 +30,13 @@ bool CPlanetOwnerEvent::Evaluate(const classGalaxy& galaxy) {
   const classCivilization* holder =
       owner >= 0 && owner < NUM_CIV_SLOTS ? galaxy.GetCivilization(static_cast<ULONG>(owner)) : nullptr;
   return holder != nullptr &&
-         holder->GetRelation(static_cast<ULONG>(slot)) >= classCivilization::RELATION_ALLIED;
+         holder->Relations().GetRelation(static_cast<ULONG>(slot)) >= classCivilization::RELATION_ALLIED;
 }
 
 bool CPlayerEliminationEvent::Evaluate(const classGalaxy& galaxy) {
   if (!HasValidRace() || !HasValidOutcome()) return false;
-  const classCivilization* civ = galaxy.GetCivOfRace(static_cast<ULONG>(m_Race));
-  return civ != nullptr && civ->m_Eliminated != 0;
+  const classCivilization* civ = galaxy.Empires().GetCivOfRace(static_cast<ULONG>(m_Race));
+  return civ != nullptr && civ->Identity().m_Eliminated != 0;
 }
 
 bool CDiplomaticRelationEvent::Evaluate(const classGalaxy& galaxy) {
@@ -46,14 +48,14 @@ bool CDiplomaticRelationEvent::Evaluate(const classGalaxy& galaxy) {
   const classCivilization* local = galaxy.GetCivilization(g_ulLocalPlayerID);
   const LONG slot = RaceSlot(galaxy);
   if (local == nullptr || slot < 0) return false;
-  const LONG relation = static_cast<LONG>(local->GetRelation(static_cast<ULONG>(slot)));
+  const LONG relation = static_cast<LONG>(local->Relations().GetRelation(static_cast<ULONG>(slot)));
   if (relation == 0) return false;  // not met yet
   return m_Comparison == 0 ? relation < m_RelationLevel : relation > m_RelationLevel;
 }
 
 bool CAgentEvent::Evaluate(const classGalaxy& galaxy) {
   if (!HasValidOutcome()) return false;
-  const classPlanet* planet = galaxy.FindPlanetByName(m_PlanetName.c_str());
+  const classPlanet* planet = galaxy.Objects().FindPlanetByName(m_PlanetName.c_str());
   const LONG slot = RaceSlot(galaxy);
   return planet != nullptr && slot >= 0 && planet->GetAgentsOf(slot) >= m_AgentCount;
 }
@@ -62,7 +64,7 @@ bool CShipEvent::Evaluate(const classGalaxy& galaxy) {
   if (!HasValidOutcome()) return false;
   const LONG slot = RaceSlot(galaxy);
   if (slot < 0) return false;
-  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = KXOwnedList<classStarShip>::Next(ship)) {
     // A ship destroyed this turn waits in the list for the purge; it holds
     // no sector any more.
@@ -79,7 +81,7 @@ void CTeamEliminationEvent::BuildTeamList(const classGalaxy& galaxy) {
   const CScenario& scenario = *m_pScenario;
   auto slotOf = [&](LONG race) {
     const LONG id = race == scenario.GetMorvanesRaceIndex() ? RACE_ID_MENACE : race;
-    return galaxy.GetSpecialRaceSlot(static_cast<ULONG>(id));
+    return galaxy.Empires().GetSpecialRaceSlot(static_cast<ULONG>(id));
   };
   for (LONG i = 0; i < NUM_SCENARIO_RACES; ++i) {
     if (!scenario.IsRaceActive(i) || scenario.GetTeamNumber(i) != m_Race) continue;
@@ -97,7 +99,7 @@ DWORD CTeamEliminationEvent::CountEliminated(const classGalaxy& galaxy) const {
     // A race without an empire (slot -1) is never counted as eliminated.
     const classCivilization* civ =
         slot >= 0 && slot < NUM_CIV_SLOTS ? galaxy.GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-    if (civ != nullptr && civ->m_Eliminated != 0) ++count;
+    if (civ != nullptr && civ->Identity().m_Eliminated != 0) ++count;
   }
   return count;
 }

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
@@ -460,7 +460,7 @@ void CSectorMapper::RefreshTileShips(LONG col, LONG row) {
     LONG key;
   };
   std::vector<Ranked> ships;
-  const classStarShip* activeUnit = g_pGalaxy ? g_pGalaxy->GetCurrentUnit() : nullptr;
+  const classStarShip* activeUnit = g_pGalaxy ? g_pGalaxy->Units().GetCurrentUnit() : nullptr;
   for (classStarShip* ship : *list) {
     if (!ship || ship->IsRemoved() || !ship->IsActive()) continue;
     LONG key = static_cast<LONG>(ship->GetCombatValue());

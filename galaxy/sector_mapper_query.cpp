@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
@@ -522,8 +521,9 @@ bool CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LON
     classStarShip* neutralPick = nullptr;
     for (const MetShip& candidate : foreign) {
       classStarShip* other = candidate.ship;
-      const bool atWar = civ != nullptr && civ->GetRelation(static_cast<ULONG>(other->GetOwner())) ==
-                                               classCivilization::RELATION_WAR;
+      const bool atWar =
+          civ != nullptr && civ->Relations().GetRelation(static_cast<ULONG>(other->GetOwner())) ==
+                                classCivilization::RELATION_WAR;
       const float value = candidate.value;
       if (atWar) {
         if (other->GetAttack(-1) > 0 && value > armedValue) {

@@ -15,8 +15,9 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_small_objects.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
@@ -35,7 +36,8 @@ namespace {
 classCivilization* ZoneEmpire(classGalaxy* galaxy, LONG slot) {
   if (galaxy == nullptr || slot < 0 || slot >= NUM_CIV_SLOTS) return nullptr;
   classCivilization* civ = galaxy->GetCivilization(static_cast<ULONG>(slot));
-  if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_CivType != CIV_TYPE_MAJOR) return nullptr;
+  if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Identity().m_CivType != CIV_TYPE_MAJOR)
+    return nullptr;
   return civ;
 }
 
@@ -81,7 +83,7 @@ void CSectorMapper::UpdateZOC(classGalaxy* galaxy) {
     const classStarbase* starbase = ship->GetStarbase();
     if (civ == nullptr || starbase == nullptr) continue;
     const float strength = starbase->GetCultureStrength() *
-                           (1.0f + 0.01f * static_cast<float>(civ->GetAbility(ABILITY_CULTURE)));
+                           (1.0f + 0.01f * static_cast<float>(civ->Abilities().GetAbility(ABILITY_CULTURE)));
     const float radius = starbase->GetRange();
     if (strength > 0.0f && radius > 0.0f)
       m_pZOCMap->SetInfluenceSource(ship->GetTileX(), ship->GetTileY(), ship->GetOwner(), strength, radius);
@@ -268,7 +270,8 @@ bool ReadFOWBlock(MemBuffer& in, classVisibilityGrid& grid, LONG bx, LONG by) {
       return false;
     grid.SetCell(static_cast<LONG>(col), static_cast<LONG>(row), coverage, true);
     // Explored space is not saved apart: what the player has seen is it.
-    if (g_pGalaxy != nullptr) g_pGalaxy->MarkExplored(static_cast<LONG>(col), static_cast<LONG>(row));
+    if (g_pGalaxy != nullptr)
+      g_pGalaxy->SmallObjects().MarkExplored(static_cast<LONG>(col), static_cast<LONG>(row));
   }
   return in.GetError() == 0;
 }

@@ -14,7 +14,7 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
 #include "galaxy/story_log.h"
 #include "platform/safeguards.h"
 
@@ -46,7 +46,7 @@ const char* SirMaam(LONG gender) { return JournalUnit(gender == 2 ? "Maam" : "Si
 
 std::string JournalMonthName(LONG turn) {
   const LONG month = (turn % kJournalTurnsPerYear) / kJournalTurnsPerMonth + 1;
-  const char* name = g_pGalaxy != nullptr ? g_pGalaxy->GetMonthName(month) : nullptr;
+  const char* name = g_pGalaxy != nullptr ? g_pGalaxy->Calendar().GetMonthName(month) : nullptr;
   return name != nullptr ? name : "";
 }
 

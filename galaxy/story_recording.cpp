@@ -12,8 +12,16 @@
 #include "data/component_def.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
@@ -40,17 +48,25 @@ const char* StoryPlanetName(classPlanet* planet) {
 // net income, worlds, map control, eliminated, leader gender, population.
 std::unique_ptr<CStoryEvent> StoryRaceStatus(const classCivilization& civ, LONG code, LONG turn,
                                              int numbers) {
-  const classPlanet* capital = civ.m_CapitalPlanet;
+  const classPlanet* capital = civ.Planets().m_CapitalPlanet;
   auto event = std::make_unique<CStoryEvent>(code, turn, capital != nullptr ? capital->GetTileX() : 0,
                                              capital != nullptr ? capital->GetTileY() : 0);
   event->SetPlayer(civ.m_PlayerID, -1);
   for (const std::string* text :
-       {&civ.m_RaceLeader, &civ.m_DisplayName, &civ.m_ShortEmpireName, &civ.m_Homeworld, &civ.m_Homestar})
+       {&civ.Identity().m_RaceLeader, &civ.Identity().m_DisplayName, &civ.Identity().m_ShortEmpireName,
+        &civ.Identity().m_Homeworld, &civ.Identity().m_Homestar})
     event->SetString(*text, -1);
-  const LONG values[] = {civ.m_MilitaryMight, civ.GetNumAttackers(), civ.GetApprovalRating(),
-                         civ.m_Alignment,     civ.GetTreasury(),     civ.GetNetIncome(),
-                         civ.m_ColonyCount,   civ.m_TerritoryShare,  civ.m_Eliminated != 0 ? 1 : 0,
-                         civ.m_LeaderGender,  civ.m_Population};
+  const LONG values[] = {civ.Statistics().m_MilitaryMight,
+                         civ.Statistics().GetNumAttackers(),
+                         civ.Statistics().GetApprovalRating(),
+                         civ.Ethics().m_Alignment,
+                         civ.Treasury().GetTreasury(),
+                         civ.Treasury().GetNetIncome(),
+                         civ.Planets().m_ColonyCount,
+                         civ.Statistics().m_TerritoryShare,
+                         civ.Identity().m_Eliminated != 0 ? 1 : 0,
+                         civ.Identity().m_LeaderGender,
+                         civ.Statistics().m_Population};
   for (int i = 0; i < numbers && i < static_cast<int>(std::size(values)); ++i) event->SetLong(values[i], -1);
   return event;
 }
@@ -71,10 +87,10 @@ const char* StoryDisplayName(const CComponentDef& part) { return part.GetString(
 std::unique_ptr<CStoryEvent> StoryShotEvent(const classGalaxy& galaxy, LONG code,
                                             const BattleLogEntry& record, const classStarShip*& shooter,
                                             const classStarShip*& target) {
-  shooter = galaxy.FindShipById(record.values[0]);
-  target = galaxy.FindShipById(record.values[1]);
+  shooter = galaxy.Objects().FindShipById(record.values[0]);
+  target = galaxy.Objects().FindShipById(record.values[1]);
   if (shooter == nullptr || target == nullptr) return nullptr;
-  auto event = std::make_unique<CStoryEvent>(code, galaxy.GetTurnNumber(), -1, -1);
+  auto event = std::make_unique<CStoryEvent>(code, galaxy.Calendar().GetTurnNumber(), -1, -1);
   event->SetPlayer(shooter->GetOwner(), -1);
   event->SetPlayer(target->GetOwner(), -1);
   event->SetString(shooter->GetName(), -1);
@@ -101,9 +117,10 @@ LONG StoryBattleKind(LONG attackers, LONG defenders, bool defenderIsStarbase) {
 // ---- The turn start
 
 void CStoryGenerator::RecordTurnStart(const classGalaxy& galaxy) {
-  const LONG turn = galaxy.GetTurnNumber();
+  const LONG turn = galaxy.Calendar().GetTurnNumber();
   if (turn == 0)
-    RecordGalaxyStatus(galaxy.GetSectorsAcross(), galaxy.GetCivCount(), static_cast<LONG>(g_ulLocalPlayerID));
+    RecordGalaxyStatus(galaxy.Settings().GetSectorsAcross(), galaxy.Empires().GetCivCount(),
+                       static_cast<LONG>(g_ulLocalPlayerID));
   if (turn % 48 == 0 || turn % 48 == 24) {
     RecordRaceStatusAll(galaxy);
     RecordColonyExtremes(galaxy);
@@ -114,7 +131,7 @@ void CStoryGenerator::RecordTurnStart(const classGalaxy& galaxy) {
 }
 
 void CStoryGenerator::RecordRaceStatusAll(const classGalaxy& galaxy) {
-  const LONG turn = galaxy.GetTurnNumber();
+  const LONG turn = galaxy.Calendar().GetTurnNumber();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (slot == kStoryHiddenSlot && turn != 0) continue;
     if (const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot)))
@@ -125,17 +142,18 @@ void CStoryGenerator::RecordRaceStatusAll(const classGalaxy& galaxy) {
 void CStoryGenerator::RecordRaceStatus(const classGalaxy& galaxy, LONG slot, LONG code) {
   if (slot < 0 || slot >= NUM_CIV_SLOTS) return;
   if (const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot)))
-    AddEvent(StoryRaceStatus(*civ, code, galaxy.GetTurnNumber(), 9));
+    AddEvent(StoryRaceStatus(*civ, code, galaxy.Calendar().GetTurnNumber(), 9));
 }
 
 void CStoryGenerator::RecordMinorRaceStatus(const classGalaxy& galaxy) {
-  const LONG turn = galaxy.GetTurnNumber();
+  const LONG turn = galaxy.Calendar().GetTurnNumber();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (slot == kStoryHiddenSlot) continue;
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) continue;
     Record(STORY_MINOR_RACE_STATUS, turn, {civ->m_PlayerID},
-           {civ->m_MilitaryMight, civ->GetApprovalRating(), civ->GetTreasury(), civ->m_TerritoryShare});
+           {civ->Statistics().m_MilitaryMight, civ->Statistics().GetApprovalRating(),
+            civ->Treasury().GetTreasury(), civ->Statistics().m_TerritoryShare});
   }
 }
 
@@ -143,7 +161,7 @@ void CStoryGenerator::RecordColonyExtremes(const classGalaxy& galaxy) {
   const classColony* largest[kStoryExtremeOwners] = {};
   const classColony* smallest[kStoryExtremeOwners] = {};
   for (LONG i = 0; i < MAX_PLANETS; ++i) {
-    const classColony* colony = galaxy.GetColony(i);
+    const classColony* colony = galaxy.Objects().GetColony(i);
     if (colony == nullptr) continue;
     const LONG owner = colony->GetOwner();
     if (owner < 0 || owner >= kStoryExtremeOwners) continue;
@@ -154,7 +172,7 @@ void CStoryGenerator::RecordColonyExtremes(const classGalaxy& galaxy) {
     if (smallest[owner] == nullptr || population < static_cast<ULONG>(smallest[owner]->GetPopulation()))
       smallest[owner] = colony;
   }
-  const LONG turn = galaxy.GetTurnNumber();
+  const LONG turn = galaxy.Calendar().GetTurnNumber();
   for (LONG slot = 0; slot < kStoryMajorSlots; ++slot) {
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) continue;
@@ -175,7 +193,7 @@ void CStoryGenerator::RecordColonyExtremes(const classGalaxy& galaxy) {
 void CStoryGenerator::RecordShipBuildupNoticed(const classGalaxy& galaxy, LONG a, LONG b,
                                                const classStarShip* object) {
   if (object == nullptr) return;
-  auto event = std::make_unique<CStoryEvent>(STORY_SHIP_BUILDUP_NOTICED, galaxy.GetTurnNumber(),
+  auto event = std::make_unique<CStoryEvent>(STORY_SHIP_BUILDUP_NOTICED, galaxy.Calendar().GetTurnNumber(),
                                              object->GetTileX(), object->GetTileY());
   event->SetPlayer(a, -1);
   event->SetPlayer(b, -1);
@@ -184,7 +202,7 @@ void CStoryGenerator::RecordShipBuildupNoticed(const classGalaxy& galaxy, LONG a
   for (LONG k = 0; k < 2; ++k) {
     const classCivilization* civ =
         players[k] >= 0 ? galaxy.GetCivilization(static_cast<ULONG>(players[k])) : nullptr;
-    if (civ != nullptr) event->SetLong(civ->m_MilitaryMight, k + 1);
+    if (civ != nullptr) event->SetLong(civ->Statistics().m_MilitaryMight, k + 1);
   }
   AddEvent(std::move(event));
 }
@@ -237,10 +255,11 @@ void CStoryGenerator::RecordBattle(classGalaxy& galaxy, classStarShip* attacker,
   if (attacker == nullptr || defender == nullptr || outcome < 0 || outcome > 2) return;
   const LONG col = attacker->GetTileX();
   const LONG row = attacker->GetTileY();
-  auto event = std::make_unique<CStoryEvent>(STORY_BATTLE_SHIP_DUEL, galaxy.GetTurnNumber(), col, row);
+  auto event =
+      std::make_unique<CStoryEvent>(STORY_BATTLE_SHIP_DUEL, galaxy.Calendar().GetTurnNumber(), col, row);
   event->SetPlayer(attacker->GetOwner(), -1);
   event->SetPlayer(defender->GetOwner(), -1);
-  event->SetLong(galaxy.GetZOCOwner(col, row), -1);
+  event->SetLong(galaxy.Map().GetZOCOwner(col, row), -1);
   LONG counts[2] = {0, 0};
   classStarShip* sides[2] = {attacker, defender};
   for (int k = 0; k < 2; ++k) {
@@ -306,7 +325,7 @@ void CStoryGenerator::RecordShipShotAt(classGalaxy& galaxy, const BattleLogEntry
 void CStoryGenerator::RecordPlanetDefenceless(const classGalaxy& galaxy, classPlanet* planet,
                                               const classStarShip* defender, const classStarShip* attacker) {
   if (planet == nullptr || defender == nullptr || attacker == nullptr) return;
-  auto event = std::make_unique<CStoryEvent>(STORY_PLANET_DEFENCELESS, galaxy.GetTurnNumber(),
+  auto event = std::make_unique<CStoryEvent>(STORY_PLANET_DEFENCELESS, galaxy.Calendar().GetTurnNumber(),
                                              planet->GetTileX(), planet->GetTileY());
   event->SetPlayer(planet->GetOwner(), -1);
   event->SetPlayer(attacker->GetOwner(), -1);

@@ -11,9 +11,15 @@
 #include "data/game_types.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/story_log.h"
 #include "objects/anomaly.h"
 #include "objects/colony.h"
@@ -27,7 +33,7 @@ namespace {
 
 // An event of the galaxy's current turn at an object's tile.
 std::unique_ptr<CStoryEvent> StorySiteEvent(const classGalaxy& galaxy, LONG code, const QVObject& at) {
-  return std::make_unique<CStoryEvent>(code, galaxy.GetTurnNumber(), at.GetTileX(), at.GetTileY());
+  return std::make_unique<CStoryEvent>(code, galaxy.Calendar().GetTurnNumber(), at.GetTileX(), at.GetTileY());
 }
 
 // The planet's display name through the object's const view (the planet's
@@ -37,7 +43,7 @@ const char* StorySiteName(const classPlanet* planet) {
 }
 
 LONG StoryZoneOwnerAt(const classGalaxy& galaxy, const QVObject& at) {
-  return galaxy.GetZOCOwner(at.GetTileX(), at.GetTileY());
+  return galaxy.Map().GetZOCOwner(at.GetTileX(), at.GetTileY());
 }
 
 // The code of a built ship by its abilities, in the order the story log has
@@ -55,7 +61,7 @@ LONG StoryShipBuiltCode(DWORD abilities) {
 }  // namespace
 
 CStoryGenerator* GalaxyStoryGenerator() {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetStoryGenerator() : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->DataLoad().GetStoryGenerator() : nullptr;
 }
 
 void CStoryGenerator::RecordWithTexts(LONG code, LONG turn, std::initializer_list<LONG> players,
@@ -82,7 +88,7 @@ void CStoryGenerator::RecordStarbaseStarted(const classGalaxy& galaxy, const cla
   event->SetString(starbase->GetName(), -1);
   event->SetLong(starbase->GetIndex(), -1);
   const classCivilization* civ = owner >= 0 ? galaxy.GetCivilization(static_cast<ULONG>(owner)) : nullptr;
-  event->SetLong(civ != nullptr ? civ->GetNumStarbases(record->m_lType) : 0, -1);
+  event->SetLong(civ != nullptr ? civ->Statistics().GetNumStarbases(record->m_lType) : 0, -1);
   event->SetLong(record->m_pResource != nullptr ? record->m_pResource->GetResourceType() : -1, -1);
   AddEvent(std::move(event));
 }
@@ -131,7 +137,7 @@ void CStoryGenerator::RecordProjectBuilt(const classGalaxy& galaxy, LONG turn,
   improvement->GetInternalName(internalName);
   // The empires that were building the same project lost the race to it.
   for (LONG i = 0; i < MAX_PLANETS; ++i) {
-    const classColony* other = galaxy.GetColony(i);
+    const classColony* other = galaxy.Objects().GetColony(i);
     if (other == nullptr || other == colony || other->GetOwner() == owner) continue;
     if (other->GetSocialProjectName() == internalName) event->AddPlayerUnique(other->GetOwner(), true);
   }
@@ -152,7 +158,7 @@ void CStoryGenerator::RecordCultureFlipDanger(const classGalaxy& galaxy, const c
   event->SetPlayer(owner, -1);
   event->SetPlayer(presser, -1);
   const classCivilization* civ = owner >= 0 ? galaxy.GetCivilization(static_cast<ULONG>(owner)) : nullptr;
-  event->SetLong(civ != nullptr && civ->m_CapitalPlanet == planet ? 1 : 0, -1);
+  event->SetLong(civ != nullptr && civ->Planets().m_CapitalPlanet == planet ? 1 : 0, -1);
   event->SetString(StorySiteName(planet), -1);
   AddEvent(std::move(event));
 }
@@ -183,7 +189,7 @@ void CStoryGenerator::RecordTradeRouteEnded(const classGalaxy& galaxy, CTradeRou
   const classCivilization* civ =
       sourceOwner >= 0 ? galaxy.GetCivilization(static_cast<ULONG>(sourceOwner)) : nullptr;
   if (civ != nullptr && destinationOwner >= 0)
-    event->SetLong(static_cast<LONG>(civ->GetRelation(static_cast<ULONG>(destinationOwner))), -1);
+    event->SetLong(static_cast<LONG>(civ->Relations().GetRelation(static_cast<ULONG>(destinationOwner))), -1);
   AddEvent(std::move(event));
 }
 
@@ -214,7 +220,7 @@ void CStoryGenerator::RecordFleetStory(const classGalaxy& galaxy, LONG code, cla
   event->SetPlayer(owner, -1);
   event->SetPlayer(StoryZoneOwnerAt(galaxy, *fleet), -1);
   classCivilization* civ = owner >= 0 ? galaxy.GetCivilization(static_cast<ULONG>(owner)) : nullptr;
-  event->SetLong(civ != nullptr ? civ->GetAbility(ABILITY_LOGISTICS) : 0, -1);
+  event->SetLong(civ != nullptr ? civ->Abilities().GetAbility(ABILITY_LOGISTICS) : 0, -1);
   event->SetLong(fleet->GetLogisticsCost(), -1);
   event->SetLong(members->GetMemberCount(), -1);
   members->ForEachMember([&event](classStarShip* member) { event->SetLong(member->GetIndex(), -1); });

@@ -6,7 +6,8 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "core/text_helpers.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -18,17 +19,18 @@ namespace {
 constexpr DWORD kEmptyEntry = 0xFFFFFFFFu;
 
 const char* ShipName(LONG id) {
-  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
+  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(id) : nullptr;
   return ship != nullptr ? ship->GetName().c_str() : nullptr;
 }
 
 const char* PlanetName(LONG index) {
-  classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanet(index) : nullptr;
+  classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetPlanet(index) : nullptr;
   return planet != nullptr ? planet->GetName() : nullptr;
 }
 
 const char* ModuleName(LONG id) {
-  classStarbaseModule* module = g_pGalaxy != nullptr ? g_pGalaxy->FindStarbaseModuleById(id) : nullptr;
+  classStarbaseModule* module =
+      g_pGalaxy != nullptr ? g_pGalaxy->Registries().FindStarbaseModuleById(id) : nullptr;
   return module != nullptr ? module->m_Name.c_str() : nullptr;
 }
 

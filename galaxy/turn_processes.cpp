@@ -7,7 +7,7 @@
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "galaxy/autosave.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "platform/safeguards.h"
 
@@ -15,20 +15,22 @@ namespace {
 
 // A phase may start its work once a game is in progress and the AI round
 // has finished (the worker is idle and changes nothing).
-bool PhaseMayRun() { return IsGameInProgress() && g_pGalaxy != nullptr && g_pGalaxy->AreAIWorkersDone(); }
+bool PhaseMayRun() {
+  return IsGameInProgress() && g_pGalaxy != nullptr && g_pGalaxy->Turn().AreAIWorkersDone();
+}
 
 }  // namespace
 
 CBeginPlayerTurnProcess::CBeginPlayerTurnProcess() : CProcess(PROCESS_TURN_PHASE) {}
 
 void CBeginPlayerTurnProcess::OnInitialize() {
-  if (g_pGalaxy != nullptr) g_pGalaxy->m_lCurrentCiv = static_cast<LONG>(g_ulLocalPlayerID);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Turn().m_lCurrentCiv = static_cast<LONG>(g_ulLocalPlayerID);
 }
 
 void CBeginPlayerTurnProcess::OnUpdate(LONG) {
   if (!PhaseMayRun()) return;
   InitializeOnce();
-  g_pGalaxy->RunBeginPlayerTurn();
+  g_pGalaxy->Turn().RunBeginPlayerTurn();
   Kill();
 }
 
@@ -44,7 +46,7 @@ CEndPlayerTurnProcess::CEndPlayerTurnProcess() : CProcess(PROCESS_TURN_PHASE) {}
 void CEndPlayerTurnProcess::OnUpdate(LONG) {
   if (!PhaseMayRun()) return;
   InitializeOnce();
-  g_pGalaxy->RunEndPlayerTurn();
+  g_pGalaxy->Turn().RunEndPlayerTurn();
   Kill();
 }
 
@@ -57,7 +59,7 @@ void CBeginAIPlayerTurnProcess::OnInitialize() {
 void CBeginAIPlayerTurnProcess::OnUpdate(LONG) {
   if (!PhaseMayRun()) return;
   InitializeOnce();
-  g_pGalaxy->RunBeginAIPlayerTurn();
+  g_pGalaxy->Turn().RunBeginAIPlayerTurn();
   Kill();
 }
 
@@ -66,7 +68,7 @@ CEndAIPlayerTurnProcess::CEndAIPlayerTurnProcess() : CProcess(PROCESS_TURN_PHASE
 void CEndAIPlayerTurnProcess::OnUpdate(LONG) {
   if (!PhaseMayRun()) return;
   InitializeOnce();
-  g_pGalaxy->RunEndAIPlayerTurn();
+  g_pGalaxy->Turn().RunEndAIPlayerTurn();
   Kill();
 }
 
@@ -75,19 +77,19 @@ CResetAIThreadsProcess::CResetAIThreadsProcess() : CProcess(PROCESS_RESET_AI_THR
 void CResetAIThreadsProcess::OnUpdate(LONG) {
   // The round is re-armed only once the last one is over; a phase process
   // that ran before it has already waited for that.
-  if (g_pGalaxy == nullptr || !g_pGalaxy->AreAIWorkersDone()) return;
+  if (g_pGalaxy == nullptr || !g_pGalaxy->Turn().AreAIWorkersDone()) return;
   // A save asked for at the turn's start is written before the workers
   // plan again.
   if (IsSavePending()) return;
   InitializeOnce();
-  g_pGalaxy->RearmAIWorkers();
+  g_pGalaxy->Turn().RearmAIWorkers();
   Kill();
 }
 
 CRequestNextTurnProcess::CRequestNextTurnProcess() : CProcess(PROCESS_REQUEST_NEXT_TURN) {}
 
 void CRequestNextTurnProcess::OnInitialize() {
-  if (g_pGalaxy != nullptr) g_pGalaxy->RequestNextTurn();
+  if (g_pGalaxy != nullptr) g_pGalaxy->Turn().RequestNextTurn();
   Kill();
 }
 

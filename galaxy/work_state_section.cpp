@@ -42,8 +42,8 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "data/save_version.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
@@ -157,7 +157,7 @@ bool LoadShip(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   if (in.BytesLeft() > 0 &&
       (!in.ReadValue(starbaseKind) || starbaseKind < -1 || starbaseKind > STARBASE_TYPE_UNTYPED))
     return Damaged(i, "holds a starbase kind no game makes");
-  classStarShip* ship = galaxy.FindShipById(index);
+  classStarShip* ship = galaxy.Objects().FindShipById(index);
   if (ship == nullptr) {
     DebugMessage("Loading %s: ship %ld is not in the game; its state is passed over", kSection,
                  static_cast<long>(index));
@@ -205,7 +205,8 @@ bool LoadPlanet(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
       if (!in.ReadValue(chosen[e]) || (chosen[e] != 0 && chosen[e] != 1))
         return Damaged(i, "holds a scout's choice no game makes");
   }
-  classPlanet* planet = index >= 0 && index < galaxy.GetPlanetCount() ? galaxy.GetPlanet(index) : nullptr;
+  classPlanet* planet =
+      index >= 0 && index < galaxy.Objects().GetPlanetCount() ? galaxy.Objects().GetPlanet(index) : nullptr;
   if (planet == nullptr) {
     DebugMessage("Loading %s: planet %ld is not in the game; its state is passed over", kSection,
                  static_cast<long>(index));
@@ -217,7 +218,7 @@ bool LoadPlanet(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   std::copy(std::begin(chosen), std::end(chosen), std::begin(planet->m_ExploreTargeted));
   for (LONG s = 0; s < classPlanet::MAX_ORBIT_SLOTS; ++s) {
     classStarShip* ship =
-        static_cast<DWORD>(s) < slots && ships[s] >= 0 ? galaxy.FindShipById(ships[s]) : nullptr;
+        static_cast<DWORD>(s) < slots && ships[s] >= 0 ? galaxy.Objects().FindShipById(ships[s]) : nullptr;
     planet->m_OrbitSlots[s] = ship != nullptr && !ship->IsRemoved() ? ship : nullptr;
   }
   return true;
@@ -235,9 +236,9 @@ bool LoadOrder(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   for (DWORD k = 0; k < count; ++k) {
     LONG index = -1;
     in.ReadValue(index);
-    if (classStarShip* ship = galaxy.FindShipById(index)) order.push_back(ship);
+    if (classStarShip* ship = galaxy.Objects().FindShipById(index)) order.push_back(ship);
   }
-  galaxy.ReorderShipList(order);
+  galaxy.Objects().ReorderShipList(order);
   return true;
 }
 
@@ -287,7 +288,7 @@ void SaveZones(const classGalaxy& galaxy, MemBuffer& out) {
   out.WriteValue(static_cast<DWORD>(NUM_CIV_SLOTS));
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-    out.WriteValue(civ != nullptr ? civ->m_TerritoryShare : LONG{0});
+    out.WriteValue(civ != nullptr ? civ->Statistics().m_TerritoryShare : LONG{0});
   }
 }
 
@@ -412,7 +413,7 @@ bool LoadZones(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   mapper->GetZOCMap().TraceAllOutlines();
   mapper->SetZOCDirty(dirty != 0);
   for (DWORD e = 0; e < empires; ++e)
-    if (classCivilization* civ = galaxy.GetCivilization(e)) civ->m_TerritoryShare = shares[e];
+    if (classCivilization* civ = galaxy.GetCivilization(e)) civ->Statistics().m_TerritoryShare = shares[e];
   return true;
 }
 
@@ -436,12 +437,13 @@ bool LoadOne(classGalaxy& galaxy, const void* body, DWORD size, DWORD i, bool& z
 
 void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out) {
   std::vector<const classStarShip*> ships;
-  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = KXOwnedList<classStarShip>::Next(ship))
     if (!ship->IsRemoved()) ships.push_back(ship);
   std::vector<const classPlanet*> planets;
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-    if (const classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && PlanetHasWorkState(*planet))
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)
+    if (const classPlanet* planet = galaxy.Objects().GetPlanet(i);
+        planet != nullptr && PlanetHasWorkState(*planet))
       planets.push_back(planet);
   out.WriteValue(static_cast<DWORD>(ships.size() + planets.size() + 2));
   for (const classStarShip* ship : ships) {
@@ -466,7 +468,7 @@ void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out) {
   chunk.Begin(&out, MemBufferChunk::kWrite, 0);
   out.WriteValue(kOrderRecord);
   std::vector<LONG> order;
-  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = KXOwnedList<classStarShip>::Next(ship))
     if (!ship->IsRemoved()) order.push_back(ship->GetIndex());
   out.WriteValue(static_cast<DWORD>(order.size()));
@@ -489,8 +491,8 @@ bool LoadWorkStateSection(classGalaxy& galaxy, MemBuffer& in, DWORD version) {
   if (!ReadSectionCount(in, kSection, 0xFFFFFFFFu, n)) return false;
   // The slots the loaded ships took are replaced by the saved ones: a planet
   // the section does not list had none held.
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-    if (classPlanet* planet = galaxy.GetPlanet(i))
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)
+    if (classPlanet* planet = galaxy.Objects().GetPlanet(i))
       for (classStarShip*& slot : planet->m_OrbitSlots) slot = nullptr;
   bool zones = false;
   for (DWORD i = 0; i < n; ++i) {

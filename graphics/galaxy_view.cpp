@@ -5,7 +5,10 @@
 
 #include "core/render_lock.h"
 #include "data/game_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/display_random.h"
 #include "graphics/fog_graphic.h"
@@ -429,7 +432,7 @@ LONG C3DWindow::OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   if (m_sectorCells.empty() || g_pGalaxy == nullptr) return 1;
   const LONG kind = static_cast<LONG>(lparam);
   if (kind == OBJECT_KIND_UNSET) return 1;
-  QVObject* object = g_pGalaxy->GetObjectByKind(kind, static_cast<LONG>(wparam));
+  QVObject* object = g_pGalaxy->Objects().GetObjectByKind(kind, static_cast<LONG>(wparam));
   if (object == nullptr) return 1;
   ISceneNode* node = nullptr;
   FindObjectGraphic(object, &node, nullptr);
@@ -713,7 +716,7 @@ void C3DWindow::SelectShipsInRectangle() {
   const D3DXVECTOR2 c = m_selection[2];
   const float x0 = a.x < c.x ? a.x : c.x, x1 = a.x < c.x ? c.x : a.x;
   const float y0 = a.y < c.y ? a.y : c.y, y1 = a.y < c.y ? c.y : a.y;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved() || HiddenFromLocalPlayer(ship)) continue;
     const D3DXVECTOR2 s = WorldToScreen(ship->GetPosition().x, ship->GetPosition().y);
@@ -745,7 +748,7 @@ LONG C3DWindow::OpenObjectAtPoint(int px, int py) {
         commands->OpenShipDetails(ship);
     } else if (!ship->IsStarbase()) {
       commands->OpenShipReport(ship);
-    } else if (g_pGalaxy->GetLocalIntelLevel(static_cast<ULONG>(owner)) == 4) {
+    } else if (g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) == 4) {
       commands->OpenShipDetails(ship);
     } else {
       commands->ShowEspionageTip(4);
@@ -756,7 +759,8 @@ LONG C3DWindow::OpenObjectAtPoint(int px, int py) {
     auto* planet = static_cast<classPlanet*>(object);
     const bool major = owner >= 0 && owner <= 12;
     if (owner == local || major) {
-      const bool known = owner == local || g_pGalaxy->GetLocalIntelLevel(static_cast<ULONG>(owner)) >= 3;
+      const bool known =
+          owner == local || g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) >= 3;
       if (!known)
         commands->ShowEspionageTip(3);
       else if (commands->IsPlanetScreenHidden())
@@ -788,7 +792,7 @@ void C3DWindow::PointLaunchIndicator(int px, int py) {
 // The range shown is the local player's selected ship's, plus 10 so the
 // border runs just outside the last tile in reach.
 bool C3DWindow::LocalRange(float* range) const {
-  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->GetSelectedShip() : nullptr;
+  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->Units().GetSelectedShip() : nullptr;
   // A ship being deselected is still the galaxy's while the map hears of it:
   // its flag tells.
   if (ship == nullptr || !ship->IsSelected() || ship->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID))
@@ -798,7 +802,7 @@ bool C3DWindow::LocalRange(float* range) const {
 }
 
 void C3DWindow::SetFogRanges(bool draw, float component, float range, const int* refresh) {
-  const bool rangesDisabled = g_pGalaxy != nullptr && g_pGalaxy->IsRangeDisabled();
+  const bool rangesDisabled = g_pGalaxy != nullptr && g_pGalaxy->Settings().IsRangeDisabled();
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
   for (auto& column : m_fogGraphics) {
     for (CFOWGraphic* fog : column) {
@@ -825,7 +829,7 @@ void C3DWindow::UpdateAllFog(int x0, int y0, int x1, int y1) {
 void C3DWindow::UpdateRangeBorders() {
   float range = 0.0f;
   const bool ranged = LocalRange(&range);
-  const bool rangesDisabled = g_pGalaxy != nullptr && g_pGalaxy->IsRangeDisabled();
+  const bool rangesDisabled = g_pGalaxy != nullptr && g_pGalaxy->Settings().IsRangeDisabled();
   // Components above 1 are clamped when the colour is converted, so the
   // border draws white.
   SetFogRanges(ranged && !rangesDisabled, 19.0f, range, nullptr);

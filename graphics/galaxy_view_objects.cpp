@@ -12,8 +12,8 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_ratings.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
 #include "graphics/lit_node.h"
@@ -298,7 +298,7 @@ ISceneNode* C3DWindow::CreatePlanetGraphic(classPlanet* planet, bool withSatelli
   if (classCivilization* owner = g_pGalaxy != nullptr && planet->GetOwner() >= 0
                                      ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner()))
                                      : nullptr)
-    colour = D3DXCOLOR(owner->m_RaceColor);
+    colour = D3DXCOLOR(owner->Identity().m_RaceColor);
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode))
     coloured->SetColor(0, &colour);
 
@@ -451,7 +451,7 @@ ISceneNode* C3DWindow::CreateRallyPointGraphic(classRallyPoint* point, bool skip
   if (point == nullptr) return nullptr;
   if (point->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID) && !m_bShowAll) return nullptr;
   const classCivilization* owner = OwnerEmpire(point);
-  const DWORD colour = owner != nullptr ? owner->m_RaceColor : 0xFFFFFFFFu;
+  const DWORD colour = owner != nullptr ? owner->Identity().m_RaceColor : 0xFFFFFFFFu;
   ISceneNode* node =
       CreateRallyPointNodeInCell(point->GetSectorY(), point->GetSectorX(), point->GetTileInSectorX(),
                                  point->GetTileInSectorY(), colour, skip);
@@ -493,7 +493,7 @@ void C3DWindow::SetDestinationLabel(ISceneNode* node, classStarShip* ship) {
   const bool local = owner == static_cast<LONG>(g_ulLocalPlayerID);
   // Minor races, monsters and pirates are never known by intelligence.
   const bool known = local || (owner >= 0 && owner < NUM_MAJOR_CIV_SLOTS && g_pGalaxy != nullptr &&
-                               g_pGalaxy->GetLocalIntelLevel(static_cast<ULONG>(owner)) != 0);
+                               g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) != 0);
   std::string label;
   if (GetPreferenceInt("Display", "ShowAutoPilotLines", 1) != 0 && !ship->HasAutoMode() && known) {
     const float turns = ship->TurnsToReachPoint(ship->m_pDestinationCursor->GetPosition());
@@ -508,7 +508,8 @@ void C3DWindow::SetDestinationLabel(ISceneNode* node, classStarShip* ship) {
   wrapper->SetLabel(label.c_str());
   D3DXCOLOR colour(1.0f, 1.0f, 1.0f, 1.0f);
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode)) {
-    if (const classCivilization* empire = OwnerEmpire(ship)) colour = D3DXCOLOR(empire->m_RaceColor);
+    if (const classCivilization* empire = OwnerEmpire(ship))
+      colour = D3DXCOLOR(empire->Identity().m_RaceColor);
     coloured->SetColor(0, &colour);
   }
   RenderLockGuard lock;

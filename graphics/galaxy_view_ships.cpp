@@ -10,8 +10,9 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/fleet_graphic.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
@@ -44,7 +45,9 @@ classCivilization* ShipOwner(const classStarShip* ship) {
 std::string ShipStylePrefix(const classStarShip* ship) {
   if (ship->m_pStyle != nullptr) return ship->m_pStyle->GetFilePrefix();
   const classCivilization* owner = ShipOwner(ship);
-  return owner != nullptr && owner->GetShipStyle() != nullptr ? owner->GetShipStyle()->GetFilePrefix() : "";
+  return owner != nullptr && owner->Ships().GetShipStyle() != nullptr
+             ? owner->Ships().GetShipStyle()->GetFilePrefix()
+             : "";
 }
 
 // Freighters on their routes and trucks at work are drawn small.
@@ -58,7 +61,8 @@ bool SetEmpireShipColours(ISceneNode* node, const classCivilization* empire) {
   if (empire == nullptr || node == nullptr) return false;
   CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode);
   if (!coloured) return false;
-  const DWORD colours[3] = {empire->m_BaseColor, empire->m_TrimColor, empire->m_EngineColor};
+  const DWORD colours[3] = {empire->Identity().m_BaseColor, empire->Identity().m_TrimColor,
+                            empire->Identity().m_EngineColor};
   for (int i = 0; i < 3; ++i) {
     const D3DXCOLOR c(colours[i]);
     coloured->SetColor(i, &c);
@@ -186,8 +190,8 @@ ISceneNode* C3DWindow::CreateModuleShipGraphic(const char* configName, LONG kind
   if (node == nullptr) return nullptr;
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode)) {
     if (empire != nullptr) {
-      const D3DXCOLOR first = D3DXCOLOR(empire->m_BaseColor);
-      const D3DXCOLOR second = D3DXCOLOR(empire->m_TrimColor);
+      const D3DXCOLOR first = D3DXCOLOR(empire->Identity().m_BaseColor);
+      const D3DXCOLOR second = D3DXCOLOR(empire->Identity().m_TrimColor);
       coloured->SetColor(0, &first);
       coloured->SetColor(1, &second);
     }
@@ -215,7 +219,7 @@ ISceneNode* C3DWindow::CreateShipModel(classStarShip* ship, const classShipTypes
                                        static_cast<DWORD>(design->GetIdentifier()), smallModel, true);
   } else {
     const std::string folder =
-        g_pGalaxy != nullptr ? g_pGalaxy->GetShipConfigDir(design) : InstallShipConfigFolder();
+        g_pGalaxy != nullptr ? g_pGalaxy->Ships().GetShipConfigDir(design) : InstallShipConfigFolder();
     model = CreateShipNodeFromDesignInCell(row, column, tileX, tileY, design->GetModel(), prefix.c_str(),
                                            folder.c_str(), smallModel, false, true);
   }

@@ -7,8 +7,8 @@
 #include "core/debug_log.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/offscreen_scene.h"
 #include "objects/planet.h"
@@ -190,9 +190,10 @@ HRESULT QV2ImageGen::CreateShipDesignImage(const classShipTypes* design, ULONG e
         "QV2ImageGen::CreateShipDesignImage FAILED to find "
         "civilization with id=%lu",
         static_cast<unsigned long>(empireId));
-  else if (empire->GetShipStyle() != nullptr)
-    prefix = empire->GetShipStyle()->GetFilePrefix();
-  const std::string folder = g_pGalaxy != nullptr ? g_pGalaxy->GetShipConfigDir(design) : std::string();
+  else if (empire->Ships().GetShipStyle() != nullptr)
+    prefix = empire->Ships().GetShipStyle()->GetFilePrefix();
+  const std::string folder =
+      g_pGalaxy != nullptr ? g_pGalaxy->Ships().GetShipConfigDir(design) : std::string();
   ISceneNode* node = g_pMainMap->CreateShipNodeFromDesignInCell(
       0, 0, 0, 0, design->GetModel(), prefix.c_str(), folder.c_str(), false, true, true);
   if (node == nullptr) {

@@ -11,14 +11,13 @@
 #include "core/file_registry.h"
 #include "core/random.h"
 #include "data/terrain_color_schemes.h"
-#include "galaxy/galaxy.h"
 #include "objects/height_field.h"
 #include "objects/planet_surface.h"
+#include "platform/format.h"
 #include "render9/d3dx9tex.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/scene.h"
 #include "scene3d/vertex_types.h"
-#include "platform/format.h"
 #include "platform/safeguards.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/text_helpers.h"
 #include "data/component_def.h"
 #include "data/hardpoint_prefs.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "graphics/ship_graphic.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -123,7 +123,7 @@ HRESULT SaveShipConfigFile(const char* path, LONG version, const char* sectionNa
 std::string ResolveShipConfigPath(const char* path) {
   if (path == nullptr) return std::string();
   if (g_pGalaxy != nullptr) {
-    if (const char* registered = g_pGalaxy->ShipConfigIndex().FindFile(path)) return registered;
+    if (const char* registered = g_pGalaxy->DataLoad().ShipConfigIndex().FindFile(path)) return registered;
   }
   return path;
 }

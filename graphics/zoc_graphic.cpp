@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "core/random_range.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_topics.h"
 #include "graphics/lit_node.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -157,7 +157,7 @@ HRESULT CZOCHighlightGraphic::SetParams(const classStarShip* ship, bool selected
     const LONG owner = ship->GetOwner();
     if (owner >= 0) {
       if (const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)))
-        race = civ->m_RaceColor;
+        race = civ->Identity().m_RaceColor;
     }
   }
   SetDisc(HighlightRadius(ship), race, selected);

@@ -11,12 +11,31 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_small_objects.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "objects/starship_texts.h"
 #include "platform/crt_rand.h"
@@ -65,7 +84,7 @@ void ThrowShipAway(classAnomaly& anomaly, classStarShip& ship) {
   for (;;) {
     row = crt_rand() % rows;
     col = crt_rand() % columns;
-    if (!local || g_pGalaxy->IsTileExplored(col, row)) break;
+    if (!local || g_pGalaxy->SmallObjects().IsTileExplored(col, row)) break;
     const WorldPoint centre = mapper->TileToWorld(col, row);
     if (ship.IsPointInRange(centre.x, centre.y, false)) break;
   }
@@ -104,16 +123,16 @@ void WakeMonster(classStarShip& ship) {
       at[1] = tile[1];
       break;
     }
-  const LONG slot = g_pGalaxy->GetMonsterSlot();
+  const LONG slot = g_pGalaxy->SmallObjects().GetMonsterSlot();
   classCivilization* monsters = EmpireOf(slot);
   if (monsters == nullptr) return;
-  monsters->m_Eliminated = 0;
+  monsters->Identity().m_Eliminated = 0;
   // An unknown design would make a ship without one: no beast then.
-  if (g_pGalaxy->FindShipTypeByName(classGalaxy::MONSTER_DESIGN, false) == nullptr) {
+  if (g_pGalaxy->Ships().FindShipTypeByName(classGalaxy::MONSTER_DESIGN, false) == nullptr) {
     DebugMessage("Anomaly: there is no %s design; no beast wakes", classGalaxy::MONSTER_DESIGN);
     return;
   }
-  classStarShip* beast = g_pGalaxy->NewShip(classGalaxy::MONSTER_DESIGN, slot, nullptr);
+  classStarShip* beast = g_pGalaxy->ShipRegistry().NewShip(classGalaxy::MONSTER_DESIGN, slot, nullptr);
   if (beast == nullptr) return;
   beast->SetActive(true);
   beast->SetName("Anomaly Beast");
@@ -122,12 +141,12 @@ void WakeMonster(classStarShip& ship) {
   beast->RegisterWithSectorMapper();
   beast->m_lAiRole = 2;
   beast->SetOrderCode(3);
-  const LONG growth = (g_pGalaxy->GetTurnNumber() / 50) * 10;
+  const LONG growth = (g_pGalaxy->Calendar().GetTurnNumber() / 50) * 10;
   beast->m_lBaseHitPoints += growth;
   beast->m_lHitPoints = beast->CalcMaxHitPoints() / 5;
   beast->m_dwAbilities |= SHIP_ABILITY_MONSTER;
   beast->m_lAttackBonus = growth + 1;
-  if (g_pGalaxy->IsCivsTurn(slot)) g_pGalaxy->QueueShipToMove(beast);
+  if (g_pGalaxy->Turn().IsCivsTurn(slot)) g_pGalaxy->Units().QueueShipToMove(beast);
   beast->PostMapMessage(MAP_MSG_REBUILD);
 }
 
@@ -162,28 +181,29 @@ void ApplyOutcome(classAnomaly& anomaly, const classAnomalyType& type, classStar
   const LONG wholePower = TruncToLong(power);
   switch (type.m_lType) {
     case ANOMALY_TREASURY:
-      civ.AddTreasury(quantity);
+      civ.Treasury().AddTreasury(quantity);
       if (IsLocalSlot(ship.GetOwner())) UIRequestTreasuryUpdate();
       break;
     case ANOMALY_POPULATION:
-      if (classPlanet* planet = civ.GetRandomPlanet()) ChangePopulation(*planet, quantity, power);
-      civ.RecountColonies();
+      if (classPlanet* planet = civ.Planets().GetRandomPlanet()) ChangePopulation(*planet, quantity, power);
+      civ.Planets().RecountColonies();
       UIRequestGameScreenRefresh(false);
       break;
     case ANOMALY_RESEARCH: {
-      const classTech* tech = g_pGalaxy->GetTech(civ.m_ResearchTarget);
+      const classTech* tech = g_pGalaxy->Techs().GetTech(civ.Research().m_ResearchTarget);
       if (tech != nullptr)
-        civ.AddResearchPoints(ClampToLong(static_cast<long long>(tech->GetResearchCost()) * quantity / 100));
+        civ.Research().AddResearchPoints(
+            ClampToLong(static_cast<long long>(tech->GetResearchCost()) * quantity / 100));
       break;
     }
     case ANOMALY_FREE_PLANET:
-      if (classPlanet* planet = g_pGalaxy->GetRandomUnownedPlanet(0, 30)) {
+      if (classPlanet* planet = g_pGalaxy->Objects().GetRandomUnownedPlanet(0, 30)) {
         const LONG effective = planet->GetEffectivePlanetClass();
         if (effective < 10) {
           planet->SetPlanetClass(10);
           planet->AdjustUsableTiles(10 - effective);
         }
-        g_pGalaxy->ColonizePlanet(planet, ship.GetOwner(), 1000);
+        g_pGalaxy->Ownership().ColonizePlanet(planet, ship.GetOwner(), 1000);
       }
       break;
     case ANOMALY_SHIP_BONUS:
@@ -193,13 +213,13 @@ void ApplyOutcome(classAnomaly& anomaly, const classAnomalyType& type, classStar
       ThrowShipAway(anomaly, ship);
       break;
     case ANOMALY_PLANET_QUALITY:
-      if (classPlanet* planet = civ.GetRandomPlanet()) {
+      if (classPlanet* planet = civ.Planets().GetRandomPlanet()) {
         planet->SetPlanetBonus(PLANET_BONUS_QUALITY, planet->GetPlanetBonus(PLANET_BONUS_QUALITY) + 1);
         planet->AdjustUsableTiles(1);
       }
       break;
     case ANOMALY_ABILITY:
-      civ.AddAbilityAdjustment(quantity, wholePower);
+      civ.Abilities().AddAbilityAdjustment(quantity, wholePower);
       break;
     case ANOMALY_MONSTER:
       WakeMonster(ship);
@@ -267,20 +287,21 @@ bool classAnomaly::IsHiddenAt(const WorldPoint& point, LONG player) {
 bool classAnomaly::UpdateHidden(LONG player) { return QVObject::UpdateHidden(player); }
 
 classAnomalyType* classAnomaly::GetType() const {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetAnomalyType(m_lType) : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Registries().GetAnomalyType(m_lType) : nullptr;
 }
 
 void classAnomaly::SetType(LONG typeNumber) {
-  const classAnomalyType* type = g_pGalaxy != nullptr ? g_pGalaxy->GetAnomalyType(typeNumber) : nullptr;
+  const classAnomalyType* type =
+      g_pGalaxy != nullptr ? g_pGalaxy->Registries().GetAnomalyType(typeNumber) : nullptr;
   m_lType = type != nullptr ? typeNumber : -1;
   if (type == nullptr) return;
   // A group without names of its own takes group 0's, so the name is
   // always one the string tables hold.
   LONG group = type->GetNameGroup();
-  LONG variants = g_pGalaxy->CountAnomalyNameVariants(group);
+  LONG variants = g_pGalaxy->SmallObjects().CountAnomalyNameVariants(group);
   if (variants <= 0) {
     group = 0;
-    variants = g_pGalaxy->CountAnomalyNameVariants(0);
+    variants = g_pGalaxy->SmallObjects().CountAnomalyNameVariants(0);
   }
   if (variants <= 0) variants = 1;
   const LONG variant = crt_rand() % variants;
@@ -299,9 +320,9 @@ bool classAnomaly::IsOutcomeExcluded(LONG slot) const {
     case ANOMALY_NEVER:
       return true;
     case ANOMALY_TELEPORT:
-      return IsLocalSlot(slot) && (g_pGalaxy == nullptr || !g_pGalaxy->HasExploredCell());
+      return IsLocalSlot(slot) && (g_pGalaxy == nullptr || !g_pGalaxy->SmallObjects().HasExploredCell());
     case ANOMALY_MONSTER:
-      return g_pGalaxy == nullptr || !g_pGalaxy->AreMonstersEnabled();
+      return g_pGalaxy == nullptr || !g_pGalaxy->SmallObjects().AreMonstersEnabled();
     default:
       return false;
   }
@@ -313,7 +334,7 @@ void GetRandomAnomaly(classAnomaly* anomaly, classStarShip* ship) {
   if (civ == nullptr) return;
   // Re-roll an excluded type: at most once per type, so a data set in which
   // every type is excluded (outcome 5 always is) ends.
-  const LONG types = g_pGalaxy->GetAnomalyTypeCount();
+  const LONG types = g_pGalaxy->Registries().GetAnomalyTypeCount();
   for (LONG tries = 0; anomaly->IsOutcomeExcluded(ship->GetOwner()); ++tries) {
     if (tries >= types) {
       DebugMessage("Anomaly %s: no anomaly type is allowed for %s; it gives nothing",
@@ -332,7 +353,7 @@ void classAnomaly::Remove() {
   // The object itself stays in the galaxy's table until the purge at the
   // next turn start: it may be deleted only when no caller holds it, and
   // its own encounter is still running. Ships sent to it stop now.
-  if (g_pGalaxy != nullptr) g_pGalaxy->ClearOrdersToAnomaly(this);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Orders().ClearOrdersToAnomaly(this);
 }
 
 void classAnomaly::OnExplored(classStarShip* ship) {
@@ -351,8 +372,8 @@ void classAnomaly::OnExplored(classStarShip* ship) {
     return;
   }
   if (ShowAnomalyPopups()) {
-    LONG& firstShown = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANOMALY];
-    if (g_pGalaxy->GetCampaign() == nullptr && firstShown == 0) {
+    LONG& firstShown = g_pGalaxy->Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANOMALY];
+    if (g_pGalaxy->Scenario().GetCampaign() == nullptr && firstShown == 0) {
       UIShowEventScreen("mini_Anomaly", shiptext::Text("EventScreen", "FirstAnomaly"));
       firstShown = 1;
     }
@@ -391,8 +412,9 @@ bool classResource::IsHiddenAt(const WorldPoint& point, LONG player) {
 bool classResource::UpdateHidden(LONG player) { return QVObject::UpdateHidden(player); }
 
 classResourceType* classResource::GetTypeRecord() const {
-  return g_pGalaxy != nullptr && m_lResourceType != -1 ? g_pGalaxy->FindResourceTypeById(m_lResourceType)
-                                                       : nullptr;
+  return g_pGalaxy != nullptr && m_lResourceType != -1
+             ? g_pGalaxy->Registries().FindResourceTypeById(m_lResourceType)
+             : nullptr;
 }
 
 LONG classResource::GetResourceType() const {
@@ -405,7 +427,8 @@ void classResource::SetResourceType(const classResourceType* type) {
 }
 
 classStarShip* classResource::GetStarbase() const {
-  return m_lStarbaseId != -1 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(m_lStarbaseId) : nullptr;
+  return m_lStarbaseId != -1 && g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(m_lStarbaseId)
+                                                     : nullptr;
 }
 
 void classResource::OnShipArrived(classStarShip* ship) {

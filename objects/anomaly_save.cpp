@@ -12,7 +12,7 @@
 #include "core/membuffer.h"
 #include "core/saved_record.h"
 #include "data/record_io.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/anomaly.h"
 #include "objects/saved_layouts.h"
 #include "platform/crt_rand.h"
@@ -62,11 +62,11 @@ bool LoadTypeName(classAnomaly& anomaly, MemBuffer& in, DWORD) {
   if (!ReadCappedBlock(in, field, kTypeNameField, "Anomaly")) return false;
   anomaly.m_lType = -1;
   if (g_pGalaxy == nullptr) return true;
-  if (const classAnomalyType* type = g_pGalaxy->FindAnomalyTypeByName(field)) {
+  if (const classAnomalyType* type = g_pGalaxy->Registries().FindAnomalyTypeByName(field)) {
     anomaly.m_lType = type->m_lNumber;
     return true;
   }
-  const LONG types = g_pGalaxy->GetAnomalyTypeCount();
+  const LONG types = g_pGalaxy->Registries().GetAnomalyTypeCount();
   if (types <= 0) {
     DebugMessage("Anomaly %s: no anomaly type \"%s\" and no types at all; it has no type",
                  anomaly.GetName().c_str(), field);
@@ -131,7 +131,8 @@ bool LoadResourceType(classResource& resource, MemBuffer& in, DWORD) {
   LONG number = -1;
   LONG ignored = 0;
   if (!in.ReadValue(number) || !in.ReadValue(ignored)) return false;
-  const classResourceType* type = g_pGalaxy != nullptr ? g_pGalaxy->FindResourceTypeById(number) : nullptr;
+  const classResourceType* type =
+      g_pGalaxy != nullptr ? g_pGalaxy->Registries().FindResourceTypeById(number) : nullptr;
   resource.SetResourceType(type);
   return true;
 }

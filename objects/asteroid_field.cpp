@@ -7,8 +7,12 @@
 
 #include "core/debug_log.h"
 #include "core/safe_format.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_small_objects.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "objects/star.h"
@@ -30,16 +34,17 @@ classCivilization* EmpireInSlot(LONG slot) {
 }
 
 CAsteroidFieldMiningBaseModule* FindModule(const std::string& name) {
-  return g_pGalaxy != nullptr && !name.empty() ? g_pGalaxy->FindMiningBaseModule(name.c_str()) : nullptr;
+  return g_pGalaxy != nullptr && !name.empty() ? g_pGalaxy->Registries().FindMiningBaseModule(name.c_str())
+                                               : nullptr;
 }
 
 CAsteroidFieldMiningBaseModule* FirstModuleOf(LONG type) {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetBaseMiningBaseModule(type) : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Registries().GetBaseMiningBaseModule(type) : nullptr;
 }
 
 LONG TechIdOf(const CAsteroidFieldMiningBaseModule* module) {
   if (module == nullptr || module->m_TechRequirement.empty() || g_pGalaxy == nullptr) return -1;
-  return g_pGalaxy->FindTechId(module->m_TechRequirement.c_str());
+  return g_pGalaxy->Techs().FindTechId(module->m_TechRequirement.c_str());
 }
 
 // The module's technology is known to and allowed for the empire (a module
@@ -48,7 +53,7 @@ bool EmpireMeetsModuleTech(classCivilization* civ, const CAsteroidFieldMiningBas
   if (module == nullptr || module->m_TechRequirement.empty()) return true;
   if (civ == nullptr) return false;
   const LONG tech = TechIdOf(module);
-  return civ->IsTechAllowed(tech) && civ->HasTech(tech);
+  return civ->Research().IsTechAllowed(tech) && civ->Research().HasTech(tech);
 }
 
 }  // namespace
@@ -60,7 +65,8 @@ void TellMiningTechMissing(LONG slot, const std::string& where,
   std::string text;
   FormatTableText(text, shiptext::Text("Dialog", "DoNotMeetTechReqAsteroidFieldMiningBaseModule"), "%s %s",
                   where.c_str(), module->m_TechRequirement.c_str());
-  GetUiPort().ShowMessageAt(civ != nullptr ? civ->m_RobotImage.c_str() : "", text.c_str(), nullptr, -1, -1);
+  GetUiPort().ShowMessageAt(civ != nullptr ? civ->Identity().m_RobotImage.c_str() : "", text.c_str(), nullptr,
+                            -1, -1);
 }
 
 // ---- Module definitions
@@ -99,7 +105,7 @@ CAsteroidField::CAsteroidField() {
 CAsteroidField::~CAsteroidField() = default;
 
 classStar* CAsteroidField::GetStar() const {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetStar(m_lStarIndex) : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetStar(m_lStarIndex) : nullptr;
 }
 
 void CAsteroidField::SetStar(const classStar* star) {
@@ -133,8 +139,8 @@ classPlanet* CAsteroidField::FindNearestOwnedPlanet(LONG slot) const {
   if (slot == -1 || g_pGalaxy == nullptr) return nullptr;
   classPlanet* best = nullptr;
   LONG bestDistance = 0;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != slot) continue;
     const LONG distance = TileDistanceToObject(planet, TILE_METRIC_MAX);
     if (best == nullptr || distance < bestDistance) {
@@ -148,7 +154,7 @@ classPlanet* CAsteroidField::FindNearestOwnedPlanet(LONG slot) const {
 CAsteroidFieldMiningBase* CAsteroidField::BuildMiningBase(LONG owner) {
   m_lBuildProgress = 0;
   if (m_lMiningBaseType == MINING_BASE_NONE || g_pGalaxy == nullptr) return nullptr;
-  CAsteroidFieldMiningBase* base = g_pGalaxy->NewMiningBase();
+  CAsteroidFieldMiningBase* base = g_pGalaxy->SmallObjects().NewMiningBase();
   if (base == nullptr) {
     DebugError("Memory allocation failure while building asteroid field mining base");
     return nullptr;
@@ -161,7 +167,7 @@ CAsteroidFieldMiningBase* CAsteroidField::BuildMiningBase(LONG owner) {
   base->SetType(m_lMiningBaseType);
   base->SetAsteroidField(this);
   base->CompleteUpgrade();
-  g_pGalaxy->AddMiningBase(m_lIndex, base);
+  g_pGalaxy->SmallObjects().AddMiningBase(m_lIndex, base);
   base->UpdateBonusPlanet(owner);
 
   if (m_pSectorMapper != nullptr) m_pSectorMapper->RemoveAsteroidField(this);
@@ -230,7 +236,7 @@ void CAsteroidFieldMiningBase::SetType(LONG type) {
 }
 
 CAsteroidField* CAsteroidFieldMiningBase::GetAsteroidField() const {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetAsteroidField(m_lFieldIndex) : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetAsteroidField(m_lFieldIndex) : nullptr;
 }
 
 void CAsteroidFieldMiningBase::SetAsteroidField(const CAsteroidField* field) {
@@ -268,7 +274,7 @@ LONG CAsteroidFieldMiningBase::GetUpgradeCost() const {
 }
 
 bool CAsteroidFieldMiningBase::CanUpgrade(bool tell) {
-  if (g_pGalaxy == nullptr || g_pGalaxy->HasShipAtAsteroidField(m_lFieldIndex)) return false;
+  if (g_pGalaxy == nullptr || g_pGalaxy->Objects().HasShipAtAsteroidField(m_lFieldIndex)) return false;
   const CAsteroidFieldMiningBaseModule* next = GetNextModule();
   if (next == nullptr) return false;
   if (next->m_TechRequirement.empty()) return true;
@@ -285,7 +291,7 @@ void CAsteroidFieldMiningBase::UpdateBonusPlanet(LONG slot) {
 }
 
 classPlanet* CAsteroidFieldMiningBase::GetBonusPlanet() const {
-  return g_pGalaxy != nullptr ? g_pGalaxy->GetPlanet(m_lBonusPlanet) : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetPlanet(m_lBonusPlanet) : nullptr;
 }
 
 void CAsteroidFieldMiningBase::SetBonusPlanet(const classPlanet* planet) {
@@ -309,7 +315,7 @@ LONG CAsteroidFieldMiningBase::GetRefundValue() const {
   if (GetCurrentModule() == nullptr || g_pGalaxy == nullptr) return 0;
   // The chain comes from the data: the walk stops after as many steps as
   // there are modules, so a chain that loops back ends.
-  const LONG limit = g_pGalaxy->GetMiningBaseModuleCount();
+  const LONG limit = g_pGalaxy->Registries().GetMiningBaseModuleCount();
   long long refund = 0;
   LONG steps = 0;
   for (const CAsteroidFieldMiningBaseModule* module = FirstModuleOf(m_lType);

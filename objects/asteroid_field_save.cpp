@@ -14,7 +14,7 @@
 #include "core/membuffer.h"
 #include "core/saved_record.h"
 #include "data/record_io.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/asteroid_field.h"
 #include "objects/saved_layouts.h"
 #include "platform/safeguards.h"
@@ -122,7 +122,7 @@ const SavedRecord<CAsteroidFieldMiningBaseModule>& ModuleLayout() {
 // dropped, so the base never names a module the galaxy does not have.
 void ResolveModuleName(std::string& name) {
   if (name.empty()) return;
-  if (g_pGalaxy != nullptr && g_pGalaxy->FindMiningBaseModule(name.c_str()) != nullptr) return;
+  if (g_pGalaxy != nullptr && g_pGalaxy->Registries().FindMiningBaseModule(name.c_str()) != nullptr) return;
   DebugMessage("WARNING: Cannot find asteroid field mining base module: %s", name.c_str());
   name.clear();
 }

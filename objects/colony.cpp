@@ -6,8 +6,15 @@
 
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony_rules.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -41,7 +48,8 @@ LONG classColony::GetPlanetClass() const {
 }
 
 classStar* classColony::GetStar() const {
-  return m_pPlanet != nullptr && g_pGalaxy != nullptr ? g_pGalaxy->GetStar(m_pPlanet->m_lStarIndex) : nullptr;
+  return m_pPlanet != nullptr && g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetStar(m_pPlanet->m_lStarIndex)
+                                                      : nullptr;
 }
 
 bool classColony::IsDefended() const { return m_pPlanet != nullptr && m_pPlanet->IsDefended(); }
@@ -106,8 +114,9 @@ void classColony::AddPopulation(LONG amount) {
 
 void classColony::SetPlanetIndex(LONG index) {
   m_lPlanetIndex = index;
-  m_pPlanet =
-      g_pGalaxy != nullptr && index >= 0 && index < MAX_PLANETS ? g_pGalaxy->GetPlanet(index) : nullptr;
+  m_pPlanet = g_pGalaxy != nullptr && index >= 0 && index < MAX_PLANETS
+                  ? g_pGalaxy->Objects().GetPlanet(index)
+                  : nullptr;
 }
 
 void classColony::SetOwner(LONG slot) {
@@ -117,9 +126,10 @@ void classColony::SetOwner(LONG slot) {
   if (classCivilization* old = colony_rules::CivOf(oldOwner)) {
     // The local player's surfaces always take unlock notices.
     if (colony_rules::IsLocalPlayer(slot)) m_lSurfaceNotice = 1;
-    old->OnPlanetOwnerChanged(m_pPlanet, oldOwner);
+    old->Planets().OnPlanetOwnerChanged(m_pPlanet, oldOwner);
   }
-  if (classCivilization* civ = colony_rules::CivOf(slot)) civ->OnPlanetOwnerChanged(m_pPlanet, oldOwner);
+  if (classCivilization* civ = colony_rules::CivOf(slot))
+    civ->Planets().OnPlanetOwnerChanged(m_pPlanet, oldOwner);
 }
 
 void classColony::RecordOwnerChange(LONG turn, LONG kind, LONG oldOwner) {
@@ -136,13 +146,13 @@ LONG classColony::GetAcquisitionYear() const {
 void classColony::ToggleFocus(LONG focus) { m_lFocus = m_lFocus == focus ? COLONY_FOCUS_NONE : focus; }
 
 bool classColony::HasInfluenceBoost() const {
-  return g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(classGalaxy::RZ_LAW_HEADQUARTERS) &&
-         g_pGalaxy->GetRZLawValue(classGalaxy::RZ_LAW_HEADQUARTERS) == m_lPlanetIndex;
+  return g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(classGalaxy::RZ_LAW_HEADQUARTERS) &&
+         g_pGalaxy->Senate().GetRZLawValue(classGalaxy::RZ_LAW_HEADQUARTERS) == m_lPlanetIndex;
 }
 
 bool classColony::IsRZPrison() const {
-  return g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(classGalaxy::RZ_LAW_PRISON) &&
-         g_pGalaxy->GetRZLawValue(classGalaxy::RZ_LAW_PRISON) == m_lPlanetIndex;
+  return g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(classGalaxy::RZ_LAW_PRISON) &&
+         g_pGalaxy->Senate().GetRZLawValue(classGalaxy::RZ_LAW_PRISON) == m_lPlanetIndex;
 }
 
 // ---- Rally point and project ----
@@ -154,13 +164,14 @@ void classColony::SetRallyDestination(QVObject* rallyPoint) {
 
 void classColony::SetRallyPointById(LONG id) {
   m_lRallyPointId = id;
-  m_pRallyDestination = g_pGalaxy != nullptr && id != -1 ? g_pGalaxy->FindRallyPointById(id) : nullptr;
+  m_pRallyDestination =
+      g_pGalaxy != nullptr && id != -1 ? g_pGalaxy->Objects().FindRallyPointById(id) : nullptr;
   if (m_pRallyDestination == nullptr) m_lRallyPointId = -1;
 }
 
 classShipTypes* classColony::GetProjectDesign() const {
   if (m_szMilitaryProject[0] == '\0' || g_pGalaxy == nullptr) return nullptr;
-  return g_pGalaxy->FindShipTypeByName(m_szMilitaryProject, false);
+  return g_pGalaxy->Ships().FindShipTypeByName(m_szMilitaryProject, false);
 }
 
 LONG classColony::GetProjectTypeId() const {
@@ -183,8 +194,8 @@ const char* classColony::GetLastOrderedType() const {
 
 void classColony::NotifyColonies(IPlanetImprovement* improvement, bool sameOwnerOnly) {
   if (improvement == nullptr || g_pGalaxy == nullptr) return;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classColony* other = g_pGalaxy->GetColony(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classColony* other = g_pGalaxy->Objects().GetColony(i);
     if (other == nullptr || other == this || (sameOwnerOnly && other->m_lOwner != m_lOwner)) continue;
     // Only surfaces that exist: a notice never makes one.
     classPlanet* planet = other->GetPlanet();
@@ -229,7 +240,7 @@ void classColony::UpdateTurn() {
     IPlanetSurface* surface = GetPlanetSurface();
     if (surface != nullptr && surface->GetSize().rows > 0 && surface->GetSize().columns > 0) {
       m_lSurfaceNotice = 1;
-      owner->m_ColonySurfacesReady = 1;
+      owner->Improvements().m_ColonySurfacesReady = 1;
     }
   }
 
@@ -253,8 +264,9 @@ void classColony::UpdateTurn() {
   m_lResearchPoints = CalcResearchPoints(false);
   const LONG researchBonus = CalcResearchBonus(false);
   if (owner != nullptr) {
-    owner->AddResearchPoints(colony_rules::SumClamped({m_lResearchPoints, researchBonus}));
-    owner->m_ResearchBonusTotal = colony_rules::SumClamped({owner->m_ResearchBonusTotal, researchBonus});
+    owner->Research().AddResearchPoints(colony_rules::SumClamped({m_lResearchPoints, researchBonus}));
+    owner->Research().m_ResearchBonusTotal =
+        colony_rules::SumClamped({owner->Research().m_ResearchBonusTotal, researchBonus});
   }
 
   m_lSocialProduction = CalcSocialProduction(false);
@@ -265,7 +277,7 @@ void classColony::UpdateTurn() {
   CalcTaxRevenue();
   CalcImprovementMaintenance();
   m_lSpare5 = 0;
-  if (owner != nullptr) owner->FindRecordPlanets(m_lPlanetId);
+  if (owner != nullptr) owner->Statistics().FindRecordPlanets(m_lPlanetId);
   m_lTextsDirty = 1;
   m_lWordOnStreetDirty = 1;
 

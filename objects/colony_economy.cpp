@@ -17,8 +17,21 @@
 
 #include "data/planet_improvement.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/colony_rules.h"
@@ -46,7 +59,7 @@ constexpr LONG kMiningMorale = 2;
 constexpr LONG kMiningGrowth = 3;
 constexpr LONG kMiningIndustry = 4;
 
-bool IsBankrupt(const classCivilization& civ) { return civ.GetTreasury() < kBankruptTreasury; }
+bool IsBankrupt(const classCivilization& civ) { return civ.Treasury().GetTreasury() < kBankruptTreasury; }
 
 // The AI's production and research scale with its intelligence rating.
 double ScaleForIntelligence(double value, DWORD intelligence) {
@@ -87,7 +100,7 @@ LONG classColony::CalcFoodProduction() const {
 
 LONG classColony::CalcMaxPopulation() const {
   classCivilization* civ = GetOwnerCiv();
-  if (civ != nullptr && civ->m_RaceID == RACE_ID_MENACE) return kMenaceMaxPopulation;
+  if (civ != nullptr && civ->Identity().m_RaceID == RACE_ID_MENACE) return kMenaceMaxPopulation;
   const long long limit = static_cast<long long>(CalcFoodProduction()) * 1000;
   return SumClamped({std::min<long long>(kMaxPopulation, limit)});
 }
@@ -99,10 +112,10 @@ namespace {
 LONG SumMiningBases(classPlanet* planet, LONG kind, bool falloff) {
   if (planet == nullptr || g_pGalaxy == nullptr) return 0;
   // A mining base sits at its asteroid field's index.
-  const LONG count = std::min<LONG>(g_pGalaxy->GetAsteroidFieldCount(), MAX_MINING_BASES);
+  const LONG count = std::min<LONG>(g_pGalaxy->Objects().GetAsteroidFieldCount(), MAX_MINING_BASES);
   long long sum = 0;
   for (LONG i = 0; i < count; ++i)
-    if (CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(i))
+    if (CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(i))
       sum += base->GetPlanetBonus(planet, kind, falloff);
   return SumClamped({sum});
 }
@@ -141,33 +154,34 @@ LONG classColony::CalcProduction() {
       Keep((m_Bonuses[COLONY_BONUS_MANUFACTURE] * kPercent + 1.0) * m_Bonuses[COLONY_BONUS_INDUSTRY]);
   if (IsRZPrison()) industry = 2.0 * industry;
   if (!colony_rules::IsLocalPlayer(m_lOwner))
-    industry = ScaleForIntelligence(industry, civ->GetAIIntelligenceRating());
-  double spent = Keep((GetMiningBaseIndustry() + industry) * civ->m_SpendingRate * kPercent);
+    industry = ScaleForIntelligence(industry, civ->Race().GetAIIntelligenceRating());
+  double spent = Keep((GetMiningBaseIndustry() + industry) * civ->Treasury().m_SpendingRate * kPercent);
   if (IsBankrupt(*civ)) spent = 0.0;
-  m_lProduction = m_pPlanet != nullptr
-                      ? TruncToLong(civ->GetHabitabilityBonus(m_pPlanet->GetHabitabilityType()) * spent)
-                      : 0;
+  m_lProduction =
+      m_pPlanet != nullptr
+          ? TruncToLong(civ->Abilities().GetHabitabilityBonus(m_pPlanet->GetHabitabilityType()) * spent)
+          : 0;
   return m_lProduction;
 }
 
 DWORD classColony::GetSocialPart() const {
   classCivilization* civ = GetOwnerCiv();
   if (civ == nullptr) return 0;
-  return static_cast<DWORD>(TruncToLong(civ->m_SpendingShare[0] * kPercent * m_lProduction));
+  return static_cast<DWORD>(TruncToLong(civ->Treasury().m_SpendingShare[0] * kPercent * m_lProduction));
 }
 
 DWORD classColony::GetMilitaryPart() const {
   classCivilization* civ = GetOwnerCiv();
   if (civ == nullptr) return 0;
-  return static_cast<DWORD>(TruncToLong(civ->m_SpendingShare[1] * kPercent * m_lProduction));
+  return static_cast<DWORD>(TruncToLong(civ->Treasury().m_SpendingShare[1] * kPercent * m_lProduction));
 }
 
 DWORD classColony::GetResearchPart() const {
   classCivilization* civ = GetOwnerCiv();
   if (civ == nullptr) return 0;
-  return static_cast<DWORD>(TruncToLong(civ->m_SpendingShare[2] * kPercent *
-                                        m_Bonuses[COLONY_BONUS_RESEARCH_POINTS] * civ->m_SpendingRate *
-                                        kPercent));
+  return static_cast<DWORD>(
+      TruncToLong(civ->Treasury().m_SpendingShare[2] * kPercent * m_Bonuses[COLONY_BONUS_RESEARCH_POINTS] *
+                  civ->Treasury().m_SpendingRate * kPercent));
 }
 
 LONG classColony::CalcSocialProduction(bool full) {
@@ -177,7 +191,7 @@ LONG classColony::CalcSocialProduction(bool full) {
     m_lSocialProduction = 0;
     return 0;
   }
-  double share = Keep(m_lProduction * (full ? 1.0 : civ->m_SpendingShare[0] * kPercent));
+  double share = Keep(m_lProduction * (full ? 1.0 : civ->Treasury().m_SpendingShare[0] * kPercent));
   if (m_lFocus == COLONY_FOCUS_MILITARY) {
     share = Keep(share * 0.5);
   } else if (m_lFocus == COLONY_FOCUS_SOCIAL) {
@@ -201,7 +215,7 @@ LONG classColony::CalcMilitaryProduction(bool full) {
     m_lMilitaryProduction = m_lBankedMilitary = m_lMilitarySpending = 0;
     return 0;
   }
-  const double rate = full ? 1.0 : civ->m_SpendingShare[1] * kPercent;
+  const double rate = full ? 1.0 : civ->Treasury().m_SpendingShare[1] * kPercent;
   double share = Keep(m_lProduction * rate);
   if (m_lFocus == COLONY_FOCUS_MILITARY) {
     share = Keep(GetSocialPart() / 2 + share + GetResearchPart() / 4);
@@ -210,7 +224,7 @@ LONG classColony::CalcMilitaryProduction(bool full) {
   } else if (m_lFocus == COLONY_FOCUS_RESEARCH) {
     share = Keep(share * 0.75);
   }
-  if (IPlanetImprovement* slaves = civ->FindOwnedImprovement("ArtificialSlaveCenter"))
+  if (IPlanetImprovement* slaves = civ->Improvements().FindOwnedImprovement("ArtificialSlaveCenter"))
     share = Keep((slaves->GetFloat("F_AbilityFactor") + 1.0) * share);
   const bool building = m_lStarport != 0 && m_szMilitaryProject[0] != '\0';
   double made = share;
@@ -237,15 +251,15 @@ LONG classColony::CalcResearchPoints(bool full) {
   }
   double points =
       Keep((m_Bonuses[COLONY_BONUS_RESEARCH] * kPercent + 1.0) * m_Bonuses[COLONY_BONUS_RESEARCH_POINTS] *
-           (full ? 1.0 : civ->m_SpendingShare[2] * kPercent));
+           (full ? 1.0 : civ->Treasury().m_SpendingShare[2] * kPercent));
   if (m_lFocus == COLONY_FOCUS_MILITARY || m_lFocus == COLONY_FOCUS_SOCIAL) {
     points = Keep(points * 0.75);
   } else if (m_lFocus == COLONY_FOCUS_RESEARCH) {
     points = Keep(points + GetMilitaryPart() / 4 + GetSocialPart() / 4);
   }
   if (!colony_rules::IsLocalPlayer(m_lOwner))
-    points = Keep(ScaleForIntelligence(points, civ->GetAIIntelligenceRating()));
-  points = Keep(points * civ->m_SpendingRate * kPercent);
+    points = Keep(ScaleForIntelligence(points, civ->Race().GetAIIntelligenceRating()));
+  points = Keep(points * civ->Treasury().m_SpendingRate * kPercent);
   if (IsBankrupt(*civ)) points = 0.0;
   m_lResearchPoints = TruncToLong(points);
   return m_lResearchPoints;
@@ -264,18 +278,19 @@ LONG classColony::CalcResearchBonus(bool full) {
   }
   const LONG starbases = GetStarbaseProductionAssist(base);
   const double mining = Keep(GetMiningBaseResearch() * kPercent);
-  const double ability = Keep(civ->GetAbility(ABILITY_RESEARCH) * kPercent);
+  const double ability = Keep(civ->Abilities().GetAbility(ABILITY_RESEARCH) * kPercent);
   double advantage = 0.0;
   if (!colony_rules::IsLocalPlayer(m_lOwner) && g_pGalaxy != nullptr) {
-    const classTech* tech = g_pGalaxy->GetTech(civ->m_ResearchTarget);
-    if (tech != nullptr && tech->m_Category == civ->GetResearchAdvantage()) advantage = colony_rules::kTenth;
+    const classTech* tech = g_pGalaxy->Techs().GetTech(civ->Research().m_ResearchTarget);
+    if (tech != nullptr && tech->m_Category == civ->Identity().GetResearchAdvantage())
+      advantage = colony_rules::kTenth;
   }
   long long bonus =
       TruncToLong((advantage + ability + mining + planetShare + 1.0) * base + starbases - m_lResearchPoints);
   if (planetShare > 0.0 && m_lResearchPoints > 0) ++bonus;
-  if (g_pGalaxy != nullptr && g_pGalaxy->m_EventState[classGalaxy::EVENT_OMNICRON] == 1)
+  if (g_pGalaxy != nullptr && g_pGalaxy->Events().m_EventState[classGalaxy::EVENT_OMNICRON] == 1)
     bonus += m_lResearchPoints;
-  const DWORD intelligence = civ->GetAIIntelligenceRating();
+  const DWORD intelligence = civ->Race().GetAIIntelligenceRating();
   if (intelligence > 80)
     bonus = TruncToLong(Pow(intelligence * 0.015, 1.2) * static_cast<double>(SumClamped({bonus})));
   return SumClamped({bonus});
@@ -287,13 +302,13 @@ namespace {
 // the starbases, the planet's production bonus; never negative; doubled for
 // the strongest AI.
 LONG ProductionBonus(const classColony& colony, classCivilization& civ, int ability, double share) {
-  double bonus =
-      civ.GetAbility(ability) * kPercent * share + colony.GetStarbaseProductionAssist(TruncToLong(share));
+  double bonus = civ.Abilities().GetAbility(ability) * kPercent * share +
+                 colony.GetStarbaseProductionAssist(TruncToLong(share));
   if (const classPlanet* planet = colony.GetPlanet())
     bonus = bonus + (planet->GetPlanetBonus(PLANET_BONUS_PRODUCTION) + (planet->m_lMoon ? 10.0 : 0.0)) *
                         share * kPercent;
   if (bonus < 0.0) bonus = 0.0;
-  if (!colony_rules::IsLocalPlayer(colony.GetOwner()) && civ.GetAIIntelligenceRating() > 95)
+  if (!colony_rules::IsLocalPlayer(colony.GetOwner()) && civ.Race().GetAIIntelligenceRating() > 95)
     bonus = 2.0 * bonus;
   return TruncToLong(bonus);
 }
@@ -342,36 +357,38 @@ LONG classColony::CalcPopulationGrowth() {
     const double planetClass = GetPlanetClass();
     double rate = 0.0;
     if (approval > 40)
-      rate = Keep(Pow(
-          std::sqrt(planetClass + 1.0) * (static_cast<double>(civ->m_Government) + 1.0) * (approval - 29.0),
-          0.25));
+      rate = Keep(Pow(std::sqrt(planetClass + 1.0) *
+                          (static_cast<double>(civ->Elections().m_Government) + 1.0) * (approval - 29.0),
+                      0.25));
     // A broken government value must not wipe a population out.
     if (!std::isfinite(rate)) rate = 0.0;
     const LONG mining = GetMiningBasePopulationGrowth();
-    const long long bonus =
-        static_cast<long long>(civ->GetAbility(ABILITY_POPULATION_GROWTH)) + m_Bonuses[COLONY_BONUS_GROWTH] +
-        (m_pPlanet != nullptr ? m_pPlanet->GetPlanetBonus(PLANET_BONUS_GROWTH) : 0) + mining;
+    const long long bonus = static_cast<long long>(civ->Abilities().GetAbility(ABILITY_POPULATION_GROWTH)) +
+                            m_Bonuses[COLONY_BONUS_GROWTH] +
+                            (m_pPlanet != nullptr ? m_pPlanet->GetPlanetBonus(PLANET_BONUS_GROWTH) : 0) +
+                            mining;
     if (rate != 0.0) rate = Keep(rate * static_cast<double>(bonus) * kPercent + rate);
     long long growth = static_cast<long long>(TruncToLong((rate + 100.0) * pop * kPercent)) - m_lPopulation;
     if (growth > 0) {
-      if (g_pGalaxy != nullptr && g_pGalaxy->m_EventState[classGalaxy::EVENT_POPULATION_BOOM] == 1)
+      if (g_pGalaxy != nullptr && g_pGalaxy->Events().m_EventState[classGalaxy::EVENT_POPULATION_BOOM] == 1)
         growth *= 2;
       // A crowded world stops growing at once.
       if (pop > 20.0 * (planetClass + 1.0) * (planetClass + 1.0) * (planetClass + 1.0)) return 0;
     }
     if (approval > 40) growth += crt_rand() % 3;
     growth = std::min<long long>(growth, 75);
-    const long long ownBonus = static_cast<long long>(civ->GetAbility(ABILITY_POPULATION_GROWTH)) +
-                               m_Bonuses[COLONY_BONUS_GROWTH] + mining;
+    const long long ownBonus =
+        static_cast<long long>(civ->Abilities().GetAbility(ABILITY_POPULATION_GROWTH)) +
+        m_Bonuses[COLONY_BONUS_GROWTH] + mining;
     const long long grown =
         TruncToLong((static_cast<double>(ownBonus) * kPercent + 1.0) * static_cast<double>(growth));
     if (approval == 100)
-      result = civ->GetSuperAbility() == 4 ? 8 * grown : 2 * grown;
+      result = civ->Abilities().GetSuperAbility() == 4 ? 8 * grown : 2 * grown;
     else
       result = approval > 75 ? TruncToLong(static_cast<double>(grown) * 1.25) : grown;
   }
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsEventInForce(classGalaxy::EVENT_PLAGUE) &&
-      !civ->HasTechNamed("Plague Cure"))
+  if (g_pGalaxy != nullptr && g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_PLAGUE) &&
+      !civ->Research().HasTechNamed("Plague Cure"))
     result = TruncToLong(static_cast<double>(result) - pop * colony_rules::kTwentieth);
   return SumClamped({result});
 }
@@ -391,17 +408,17 @@ LONG classColony::CalcApprovalDetailed(ApprovalBreakdown* out) {
   terms.crowding = static_cast<float>(std::min(90.0, Pow(people, 1.4)));
   const double room = 100.0 - terms.crowding;
 
-  double taxes = Pow(civ->m_TaxRate, TaxApprovalExponent(civ->m_TaxRate));
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsEventInForce(classGalaxy::EVENT_SUPER_TOURISM))
+  double taxes = Pow(civ->Treasury().m_TaxRate, TaxApprovalExponent(civ->Treasury().m_TaxRate));
+  if (g_pGalaxy != nullptr && g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_SUPER_TOURISM))
     taxes = taxes * 1.25;
   terms.taxes = static_cast<float>(taxes);
   terms.planetClass = GetPlanetClass() > 10 ? 10.0f : 0.0f;
   terms.improvements = static_cast<float>((m_Bonuses[COLONY_BONUS_MORALE] * kPercent + 1.0) * room - room);
   terms.planet =
       static_cast<float>((m_pPlanet->GetPlanetBonus(PLANET_BONUS_MORALE) * 0.01 + 1.0) * room - room);
-  terms.debt = static_cast<float>(1.5 * Pow(civ->m_DebtTurns, 0.6));
-  LONG morale = civ->GetAbility(ABILITY_MORALE);
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsEventInForce(classGalaxy::EVENT_SOMBER))
+  terms.debt = static_cast<float>(1.5 * Pow(civ->Treasury().m_DebtTurns, 0.6));
+  LONG morale = civ->Abilities().GetAbility(ABILITY_MORALE);
+  if (g_pGalaxy != nullptr && g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_SOMBER))
     morale = TruncToLong(morale * 0.6666666666666666);
   if (morale < 0) morale = 0;
   terms.moraleAbility = static_cast<float>(std::min(100.0, (morale * kPercent + 1.0) * room - room));
@@ -425,8 +442,8 @@ LONG classColony::CalcApprovalDetailed(ApprovalBreakdown* out) {
       approval += ApplyApprovalBoost(TruncToLong(gap * gap));
     }
   }
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(classGalaxy::RZ_LAW_APPROVAL)) {
-    const LONG law = g_pGalaxy->GetRZLawValue(classGalaxy::RZ_LAW_APPROVAL);
+  if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(classGalaxy::RZ_LAW_APPROVAL)) {
+    const LONG law = g_pGalaxy->Senate().GetRZLawValue(classGalaxy::RZ_LAW_APPROVAL);
     approval += law;
     terms.senate = static_cast<float>(law);
   }
@@ -443,25 +460,26 @@ LONG classColony::CalcTaxRevenue() {
     m_lIncome = 0;
     return 0;
   }
-  const LONG rate = TruncToLong(Pow(civ->m_TaxRate, 0.9));
+  const LONG rate = TruncToLong(Pow(civ->Treasury().m_TaxRate, 0.9));
   double taxes = rate * std::sqrt(static_cast<double>(m_lPopulation)) * kPercent *
                  (static_cast<double>(m_Bonuses[COLONY_BONUS_ECONOMIC]) + 100.0) * kPercent;
   const LONG planetBonus = m_pPlanet != nullptr ? m_pPlanet->GetPlanetBonus(PLANET_BONUS_ECONOMIC) : 0;
   taxes = taxes + taxes * planetBonus * kPercent;
-  taxes = taxes + taxes * std::max<LONG>(1, civ->GetAbility(ABILITY_ECONOMICS)) * kPercent;
+  taxes = taxes + taxes * std::max<LONG>(1, civ->Abilities().GetAbility(ABILITY_ECONOMICS)) * kPercent;
   static const double kGovernmentFactor[4] = {1.0, 1.1, 1.2, 1.4};
-  if (civ->m_Government >= 1 && civ->m_Government <= 3) taxes = taxes * kGovernmentFactor[civ->m_Government];
+  if (civ->Elections().m_Government >= 1 && civ->Elections().m_Government <= 3)
+    taxes = taxes * kGovernmentFactor[civ->Elections().m_Government];
 
-  double revenue = Keep(taxes * (100.0 + 10.0 * civ->m_EconomyLevel) * kPercent);
-  if (g_pGalaxy->IsRZLawActive(classGalaxy::RZ_LAW_TRIPLE_TAXES) &&
-      g_pGalaxy->GetRZLawValue(classGalaxy::RZ_LAW_TRIPLE_TAXES) == m_lPlanetId)
+  double revenue = Keep(taxes * (100.0 + 10.0 * civ->Treasury().m_EconomyLevel) * kPercent);
+  if (g_pGalaxy->Senate().IsRZLawActive(classGalaxy::RZ_LAW_TRIPLE_TAXES) &&
+      g_pGalaxy->Senate().GetRZLawValue(classGalaxy::RZ_LAW_TRIPLE_TAXES) == m_lPlanetId)
     revenue = Keep(3.0 * revenue);
-  if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_BOOM)) revenue = Keep(2.0 * revenue);
-  if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_RECESSION)) revenue = Keep(revenue * 0.75);
+  if (g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_BOOM)) revenue = Keep(2.0 * revenue);
+  if (g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_RECESSION)) revenue = Keep(revenue * 0.75);
 
-  const LONG turn = g_pGalaxy->GetTurnNumber();
+  const LONG turn = g_pGalaxy->Calendar().GetTurnNumber();
   if (colony_rules::IsLocalPlayer(m_lOwner)) {
-    const LONG difficulty = g_pGalaxy->m_lDifficulty;
+    const LONG difficulty = g_pGalaxy->Settings().m_lDifficulty;
     if (difficulty < 30)
       revenue = Keep(revenue * 1.3);
     else if (difficulty < 40)
@@ -469,19 +487,19 @@ LONG classColony::CalcTaxRevenue() {
     else if (difficulty < 50)
       revenue = Keep(revenue * 1.1);
   } else {
-    double financial = civ->m_FinancialResources;
-    if (civ->GetAIIntelligenceRating() >= 120) financial += turn / 50;
+    double financial = civ->Race().m_FinancialResources;
+    if (civ->Race().GetAIIntelligenceRating() >= 120) financial += turn / 50;
     if (financial < 80) financial += 20;
     // The first ten turns take the factor twice, on purpose.
     if (turn <= 10) revenue = Keep(Pow(financial, 1.0) * revenue * 0.01);
     revenue = Keep(Pow(financial, FinancialExponent(turn)) * revenue * 0.01);
   }
-  if (civ->GetTreasury() > 20000) revenue = Keep(Pow(revenue, 0.95));
+  if (civ->Treasury().GetTreasury() > 20000) revenue = Keep(Pow(revenue, 0.95));
 
-  const LONG planets = civ->m_ColonyCount;
+  const LONG planets = civ->Planets().m_ColonyCount;
   const double share = planets <= 15 ? 1.0 : 1.0 / Pow(planets - 15.0, 0.05);
   double income = share * revenue;
-  if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_CORRUPTION))
+  if (g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_CORRUPTION))
     income = income * colony_rules::kCorruptionShare;
   m_lIncome = TruncToLong(income);
   return m_lIncome;

@@ -16,8 +16,10 @@
 #include "core/debug_log.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_improvements.h"
 #include "objects/colony.h"
 #include "objects/colony_rules.h"
 #include "objects/planet.h"
@@ -130,7 +132,7 @@ void SetNamedFlag(classColony& colony, classPlanet* planet, const std::string& n
 // The foreign agent's record on the planet's tile, in the owner's list.
 classSpyAgent* AgentRecordAt(classCivilization* owner, LONG planetIndex, const PlanetTile& tile) {
   if (owner == nullptr) return nullptr;
-  for (const auto& agent : owner->GetForeignAgents())
+  for (const auto& agent : owner->Espionage().GetForeignAgents())
     if (agent->GetPlanetIndex() == planetIndex && agent->GetRow() == tile.row &&
         agent->GetColumn() == tile.column)
       return agent.get();
@@ -297,7 +299,8 @@ IPlanetImprovement* CreateFrom(IPlanetImpDBRecord* record) {
 }  // namespace
 
 void classColony::SetupInitialColony() {
-  CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  CPlanetImpDatabase* database =
+      g_pGalaxy != nullptr ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
   if (database == nullptr || m_lLoaded != 0) return;
   IPlanetSurface* surface = GetPlanetSurface();
   if (surface != nullptr && m_pPlanet != nullptr)
@@ -314,8 +317,8 @@ void classColony::SetupInitialColony() {
     DebugMessage("%s: Couldn't find suitable locations for initial colony structures.", planetName);
   } else if (initial != nullptr) {
     const classCivilization* civ = GetOwnerCiv();
-    const bool home =
-        (m_pPlanet != nullptr && m_pPlanet->IsCapital()) || civ == nullptr || civ->m_ColonyCount < 2;
+    const bool home = (m_pPlanet != nullptr && m_pPlanet->IsCapital()) || civ == nullptr ||
+                      civ->Planets().m_ColonyCount < 2;
     const auto place = [&](IPlanetImprovement* improvement, LONG index) {
       const PlanetTile tile = candidates[static_cast<size_t>(index)].tile;
       if (surface->PlaceImprovementAt(tile, improvement, true)) ApplyImprovementEffects(improvement);

@@ -17,8 +17,20 @@
 #include "data/planet_improvement.h"
 #include "data/record_io.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
+#include "galaxy/galaxy_wonders.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
@@ -73,7 +85,7 @@ WorldPoint StepFrom(const WorldPoint& from, LONG direction) {
 
 classShipTypes* FindDesign(const char* name) {
   return g_pGalaxy != nullptr && name != nullptr && name[0] != '\0'
-             ? g_pGalaxy->FindShipTypeByName(name, false)
+             ? g_pGalaxy->Ships().FindShipTypeByName(name, false)
              : nullptr;
 }
 
@@ -111,7 +123,7 @@ LONG classColony::BuildShip(classShipTypes* design, LONG aiRole) {
     return refuse();
   }
   classCivilization* civ = GetOwnerCiv();
-  if (civ != nullptr && !civ->CanBuildShipDesign(design)) {
+  if (civ != nullptr && !civ->Research().CanBuildShipDesign(design)) {
     DebugMessage("BuildShip: Cannot build ship %s at %s - Does not meet tech requirements", design->GetName(),
                  planetName);
     return refuse();
@@ -212,7 +224,7 @@ LONG classColony::TurnsToBuildAt(LONG fullCost, LONG industry, LONG spent, long 
   long long cost = fullCost;
   const classCivilization* civ = GetOwnerCiv();
   // The industrial super ability builds industry for a quarter of the cost.
-  if (civ != nullptr && civ->GetSuperAbility() == 8 && industry > 0) cost = cost / 4;
+  if (civ != nullptr && civ->Abilities().GetSuperAbility() == 8 && industry > 0) cost = cost / 4;
   return TurnsAt(cost, spent, perTurn);
 }
 
@@ -234,7 +246,7 @@ classStarShip* classColony::LaunchCompletedShip() {
     m_szMilitaryProject[0] = '\0';
     return nullptr;
   }
-  classStarShip* ship = g_pGalaxy->NewShip(design->GetName(), m_lOwner, m_pPlanet);
+  classStarShip* ship = g_pGalaxy->ShipRegistry().NewShip(design->GetName(), m_lOwner, m_pPlanet);
   if (ship == nullptr) return nullptr;
 
   ship->SetPosition(m_pPlanet->GetPosition());
@@ -249,17 +261,17 @@ classStarShip* classColony::LaunchCompletedShip() {
   ship->SetHomeColony(this);
   ship->m_lQuality = GetStarshipBonusTotal();
   classCivilization* civ = GetOwnerCiv();
-  if (civ != nullptr) civ->AddProductionMessage(m_pPlanet, ship, nullptr, nullptr);
+  if (civ != nullptr) civ->Messages().AddProductionMessage(m_pPlanet, ship, nullptr, nullptr);
   if (CStoryGenerator* story = GalaxyStoryGenerator()) story->RecordShipBuilt(*g_pGalaxy, ship);
 
   if (colony_rules::IsLocalPlayer(m_lOwner) &&
-      g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_BATTLESHIP] == 0 &&
+      g_pGalaxy->Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_BATTLESHIP] == 0 &&
       (ship->m_dwAbilities & SHIP_ABILITY_ARMED) && design->GetHullClass() == 2) {
     std::string text;
     FormatTableText(text, ProductionTableText("EventScreen", "FirstBattleship"), "%s",
                     ship->GetName().c_str());
     UIShowEventScreen("mini_BattleshipBuilt", text.c_str());
-    g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_BATTLESHIP] = 1;
+    g_pGalaxy->Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_BATTLESHIP] = 1;
   }
   ship->PostMapMessage(MAP_MSG_REBUILD);
   ship->PostMapMessage(MAP_MSG_HIDE);
@@ -273,7 +285,7 @@ classStarShip* classColony::LaunchCompletedShip() {
   if (ship->IsActive()) {
     ship->m_pOrbitedPlanet = nullptr;
     ship->m_lOrbitSlot = -1;
-    if (g_pGalaxy->IsCivsTurn(m_lOwner)) g_pGalaxy->QueueShipToMove(ship);
+    if (g_pGalaxy->Turn().IsCivsTurn(m_lOwner)) g_pGalaxy->Units().QueueShipToMove(ship);
   }
   ship->m_lAiRole = m_lProjectAiRole;
   if (ship->m_pOrbitedPlanet == m_pPlanet || ship->IsActive()) {
@@ -390,14 +402,14 @@ void classColony::OnImprovementBuilt(IPlanetImprovement* built, IPlanetImproveme
     news.m_Kind = kNewsProjectBuilt;
     news.m_Planet = m_lPlanetIndex;
     CopyToField(news.m_Headline, sizeof news.m_Headline, text.c_str());
-    civ->PostMessage(news, true);
+    civ->Messages().PostMessage(news, true);
   }
-  if (civ != nullptr) civ->AddProductionMessage(m_pPlanet, nullptr, built, nullptr);
+  if (civ != nullptr) civ->Messages().AddProductionMessage(m_pPlanet, nullptr, built, nullptr);
   if (replaced != nullptr) RemoveImprovementEffects(replaced);
   ApplyImprovementEffects(built);
   if (m_pPlanet != nullptr) m_pPlanet->m_lChanged = 1;
   if (colony_rules::IsLocalPlayer(m_lOwner) && g_pGalaxy != nullptr &&
-      g_pGalaxy->m_pSelectedPlanet == m_pPlanet) {
+      g_pGalaxy->Units().m_pSelectedPlanet == m_pPlanet) {
     const PlanetTile tile = built->GetTile();
     UIRefreshPlanetTile(m_pPlanet, tile.row, tile.column);
   }
@@ -405,15 +417,15 @@ void classColony::OnImprovementBuilt(IPlanetImprovement* built, IPlanetImproveme
     return;
   if (g_pGalaxy != nullptr) {
     // Each registers only an improvement of its own kind.
-    g_pGalaxy->RegisterWonder(built);
-    g_pGalaxy->RegisterTradeGood(built);
+    g_pGalaxy->Wonders().RegisterWonder(built);
+    g_pGalaxy->Wonders().RegisterTradeGood(built);
   }
-  if (civ != nullptr) civ->OnUniqueImprovementActivated(built);
+  if (civ != nullptr) civ->Improvements().OnUniqueImprovementActivated(built);
   UIShowImprovementBuilt(m_pPlanet, built);
   // Told before the other colonies drop their copies: their empires lost
   // the race to it.
   if (CStoryGenerator* story = GalaxyStoryGenerator())
-    story->RecordProjectBuilt(*g_pGalaxy, g_pGalaxy->GetTurnNumber(), built, this);
+    story->RecordProjectBuilt(*g_pGalaxy, g_pGalaxy->Calendar().GetTurnNumber(), built, this);
   // One per empire (super projects) or one in the galaxy: the other
   // colonies drop their queued copies.
   NotifyColonies(built, kind == PLANETIMP_SUPER_PROJECT);

@@ -17,8 +17,9 @@
 #include "core/saved_record.h"
 #include "data/record_io.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "platform/safeguards.h"
 
@@ -30,8 +31,8 @@ bool IsOwnersWaitingDesign(const classColony& colony, const char* name) {
   const classCivilization* civ = colony.GetOwnerCiv();
   if (civ == nullptr || name[0] == '\0') return false;
   for (int role = 0; role < classCivilization::NUM_ROLE_SLOTS; ++role)
-    if (civ->m_RoleDesignPending[role] != 0 && civ->m_RoleDesign[role] != nullptr &&
-        std::strcmp(civ->m_RoleDesign[role]->GetName(), name) == 0)
+    if (civ->AI().m_RoleDesignPending[role] != 0 && civ->AI().m_RoleDesign[role] != nullptr &&
+        std::strcmp(civ->AI().m_RoleDesign[role]->GetName(), name) == 0)
       return true;
   return false;
 }
@@ -65,7 +66,7 @@ bool LoadLastOrdered(classColony& colony, MemBuffer& in, DWORD) {
   // the colony's own project.
   if (std::strcmp(field, colony.m_szMilitaryProject) == 0) {
     colony.m_lLastOrderedKind = classColony::LAST_ORDERED_PROJECT;
-  } else if (g_pGalaxy != nullptr && g_pGalaxy->FindShipTypeByName(field, false) != nullptr) {
+  } else if (g_pGalaxy != nullptr && g_pGalaxy->Ships().FindShipTypeByName(field, false) != nullptr) {
     colony.m_lLastOrderedKind = classColony::LAST_ORDERED_NAME;
     colony.m_LastOrderedType = field;
   } else {

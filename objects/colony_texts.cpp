@@ -6,9 +6,12 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/colony.h"
 #include "objects/colony_rules.h"
 #include "objects/planet.h"
@@ -50,7 +53,7 @@ void classColony::BuildWordOnStreet() {
   if (civ == nullptr) return;
 
   const LONG mood = morale <= 40 ? 2 : morale < 75 ? 1 : 0;
-  const LONG tag = GetDialogueTagIndex(civ->m_DialogueTag);
+  const LONG tag = GetDialogueTagIndex(civ->Identity().m_DialogueTag);
   const CPhrase* phrase = nullptr;
   LONG alienSlot = -1;
   const auto alien = [&]() {
@@ -68,19 +71,20 @@ void classColony::BuildWordOnStreet() {
     }
   } else if (topic == 1) {
     if (crt_rand() % 100 < 20) {
-      phrase = GetTopicPhrase(civ->IsLeadersPartyInPower() ? "WordOnStreet_LeadersPoliticalPartyInPower"
-                                                           : "OppositionPoliticalPartyInPower",
+      phrase = GetTopicPhrase(civ->Elections().IsLeadersPartyInPower()
+                                  ? "WordOnStreet_LeadersPoliticalPartyInPower"
+                                  : "OppositionPoliticalPartyInPower",
                               -1, -1, mood);
-    } else if (crt_rand() % 100 < 10 && civ->GetTreasury() < 0) {
+    } else if (crt_rand() % 100 < 10 && civ->Treasury().GetTreasury() < 0) {
       phrase = GetTopicPhrase("WordOnStreet_InDebt", -1, -1, mood);
-    } else if (civ->m_TaxRate > 70) {
+    } else if (civ->Treasury().m_TaxRate > 70) {
       phrase = TaggedPhrase("WordOnStreet_HighTaxes", tag, mood);
-    } else if (civ->m_TaxRate < 30) {
+    } else if (civ->Treasury().m_TaxRate < 30) {
       phrase = TaggedPhrase("WordOnStreet_LowTaxes", tag, mood);
     } else {
       phrase = TaggedPhrase("WordOnStreet_NormalTaxes", tag, mood);
     }
-  } else if (civ->m_RZMember == 0 && crt_rand() % 100 < 40) {
+  } else if (civ->TradeRoutes().m_RZMember == 0 && crt_rand() % 100 < 40) {
     phrase = FindPhrase("WordOnStreet_WeLeftRovereZavozuz", tag, -1, morale);
   }
   if (phrase == nullptr) phrase = PlanetQualityPhrase(GetPlanetClass(), tag, mood);
@@ -88,16 +92,17 @@ void classColony::BuildWordOnStreet() {
 
   std::string text = phrase->GetRandomText();
   const classPoliticalPartyType* party =
-      g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(civ->m_PoliticalParty) : nullptr;
-  ReplaceAll(text, "[EmpireName]", civ->m_DisplayName);
-  ReplaceAll(text, "[LeaderName]", civ->m_RaceLeader);
+      g_pGalaxy != nullptr ? g_pGalaxy->Registries().FindPoliticalPartyById(civ->Elections().m_PoliticalParty)
+                           : nullptr;
+  ReplaceAll(text, "[EmpireName]", civ->Identity().m_DisplayName);
+  ReplaceAll(text, "[LeaderName]", civ->Identity().m_RaceLeader);
   ReplaceAll(text, "[PlanetName]", m_pPlanet != nullptr ? m_pPlanet->GetName() : "");
   ReplaceAll(text, "[LeaderGenderHisHer]", ColonyTableText("Units", "His"));
-  ReplaceAll(text, "[ShortEmpireName]", civ->m_ShortEmpireName);
+  ReplaceAll(text, "[ShortEmpireName]", civ->Identity().m_ShortEmpireName);
   ReplaceAll(text, "[LeadingPoliticalParty]", party != nullptr ? party->m_DisplayName : "");
   if (classCivilization* other = colony_rules::CivOf(alienSlot)) {
-    ReplaceAll(text, "[AlienShortCivName]", other->m_ShortEmpireName);
-    ReplaceAll(text, "[AlienEmpireName]", other->m_DisplayName);
+    ReplaceAll(text, "[AlienShortCivName]", other->Identity().m_ShortEmpireName);
+    ReplaceAll(text, "[AlienEmpireName]", other->Identity().m_DisplayName);
   }
   const CPhrase* names = TaggedPhrase("CitizenNames", tag, 1);
   const std::string citizen = names != nullptr ? names->GetRandomText() : std::string();

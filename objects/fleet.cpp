@@ -8,8 +8,9 @@
 #include <algorithm>
 
 #include "core/string_table.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/anomaly.h"
@@ -25,7 +26,7 @@ namespace {
 // The owner's logistics ability: the most logistics a fleet may carry.
 LONG LogisticsLimit(const classStarShip& ship) {
   classCivilization* civ = ship.GetOwnerCiv();
-  return civ != nullptr ? civ->GetAbility(ABILITY_LOGISTICS) : 0;
+  return civ != nullptr ? civ->Abilities().GetAbility(ABILITY_LOGISTICS) : 0;
 }
 
 bool IsBuildingMiningBase(const classStarShip& ship) { return ship.m_lMiningTurns > 0; }
@@ -224,14 +225,14 @@ bool CFleet::AddShip(classStarShip* ship, bool recompute, bool force) {
 
   if (g_pGalaxy != nullptr) {
     if (ship->IsAwaitingOrders() || ship->IsStillMoving()) {
-      g_pGalaxy->RemoveQueuedUnit(ship);
-      if (g_pGalaxy->GetCurrentUnit() == ship) g_pGalaxy->SetCurrentUnit(this);
+      g_pGalaxy->Units().RemoveQueuedUnit(ship);
+      if (g_pGalaxy->Units().GetCurrentUnit() == ship) g_pGalaxy->Units().SetCurrentUnit(this);
     }
-    if (g_pGalaxy->m_pSelectedShip == ship) {
+    if (g_pGalaxy->Units().m_pSelectedShip == ship) {
       if (IsSelected())
         ship->SetSelected(false);
       else
-        g_pGalaxy->SetSelectedShip(this);
+        g_pGalaxy->Units().SetSelectedShip(this);
     }
   }
 
@@ -276,14 +277,14 @@ LONG CFleet::AddShips(const std::vector<classStarShip*>& ships, bool checkFleets
         static_cast<long long>(ship->GetLogisticsCost()) + m_lTotalLogistics > limit)
       continue;
     if (requireSelected && !ship->IsSelected()) continue;
-    const bool wasCurrent = g_pGalaxy != nullptr && g_pGalaxy->GetCurrentUnit() == ship;
+    const bool wasCurrent = g_pGalaxy != nullptr && g_pGalaxy->Units().GetCurrentUnit() == ship;
     if (AddShip(ship, false, false)) {
       ++added;
       currentAdded = currentAdded || wasCurrent;
     }
   }
   RecalcStats();
-  if (currentAdded && g_pGalaxy != nullptr) g_pGalaxy->SetCurrentUnit(this);
+  if (currentAdded && g_pGalaxy != nullptr) g_pGalaxy->Units().SetCurrentUnit(this);
   return added;
 }
 
@@ -309,8 +310,8 @@ bool CFleet::ReleaseMember(classStarShip* ship) {
   // A member faster than the fleet keeps the pace it did not use.
   const long long faster = static_cast<long long>(ship->m_lMovesPerTurn) - m_lMovesPerTurn;
   if (faster > 0) ship->m_lMovesLeft = ClampToLong(ship->m_lMovesLeft + faster);
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsCivsTurn(ship->GetOwner()) && ship->IsAwaitingOrders())
-    g_pGalaxy->QueueShipToMove(ship);
+  if (g_pGalaxy != nullptr && g_pGalaxy->Turn().IsCivsTurn(ship->GetOwner()) && ship->IsAwaitingOrders())
+    g_pGalaxy->Units().QueueShipToMove(ship);
   if (ship->m_pOrbitedPlanet == nullptr && ship->IsActive() && m_lQuiet == 0)
     ship->PostMapMessage(MAP_MSG_REBUILD);
   m_lNeedsSorting = 1;

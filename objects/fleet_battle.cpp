@@ -10,8 +10,10 @@
 #include "core/debug_log.h"
 #include "core/random_range.h"
 #include "data/component_def.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/battle_rules.h"
 #include "objects/fleet.h"
 #include "platform/safeguards.h"
@@ -268,7 +270,8 @@ class FleetVolley {
     }
     if (m_target->m_lHitPoints >= 1) return;
     --m_targets.alive;
-    if (g_pGalaxy != nullptr) g_pGalaxy->AddCivStat(shooter.GetOwner(), battle::kStatShipsDestroyed, 1);
+    if (g_pGalaxy != nullptr)
+      g_pGalaxy->Ratings().AddCivStat(shooter.GetOwner(), battle::kStatShipsDestroyed, 1);
     m_log.LogShot(&shooter, m_target, m_damage, true, m_shots);
     m_damage = 0;
     m_firedAtTarget = false;
@@ -341,15 +344,15 @@ LONG CFleet::Fight(classStarShip* attacker, classStarShip* defender) {
   CourageTotals(d, totalsD);
   classCivilization* civA = attacker->GetOwnerCiv();
   classCivilization* civD = defender->GetOwnerCiv();
-  const LONG courageA = civA != nullptr ? civA->CalcCourageBonus(totalsD[0], totalsD[1], totalsD[2],
-                                                                 totalsA[0], totalsA[1], totalsA[2])
+  const LONG courageA = civA != nullptr ? civA->Ships().CalcCourageBonus(totalsD[0], totalsD[1], totalsD[2],
+                                                                         totalsA[0], totalsA[1], totalsA[2])
                                         : 0;
-  const LONG courageD = civD != nullptr ? civD->CalcCourageBonus(totalsA[0], totalsA[1], totalsA[2],
-                                                                 totalsD[0], totalsD[1], totalsD[2])
+  const LONG courageD = civD != nullptr ? civD->Ships().CalcCourageBonus(totalsA[0], totalsA[1], totalsA[2],
+                                                                         totalsD[0], totalsD[1], totalsD[2])
                                         : 0;
   DebugMessage("***Attacker %s has courage bonus %ld\n***Defender %s has courage bonus %ld.",
-               civA != nullptr ? civA->m_DisplayName.c_str() : "", static_cast<long>(courageA),
-               civD != nullptr ? civD->m_DisplayName.c_str() : "", static_cast<long>(courageD));
+               civA != nullptr ? civA->Identity().m_DisplayName.c_str() : "", static_cast<long>(courageA),
+               civD != nullptr ? civD->Identity().m_DisplayName.c_str() : "", static_cast<long>(courageD));
 
   bool decided = false;
   if (!a.armed.empty() || !d.armed.empty()) {

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "core/safe_format.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/anomaly.h"
 #include "objects/encounter_rules.h"
 #include "objects/fleet.h"
@@ -76,8 +79,9 @@ void CFleet::OnShipEncountered(classStarShip* other, LONG mode) {
     Block(*this);
     if (m_bPricing) return;
     ClearOrders(false);
-    const LONG limit = g_pGalaxy != nullptr ? g_pGalaxy->GetRZLawValue(encounter::kLawRestrictModules) : 0;
-    if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(encounter::kLawRestrictModules) &&
+    const LONG limit =
+        g_pGalaxy != nullptr ? g_pGalaxy->Senate().GetRZLawValue(encounter::kLawRestrictModules) : 0;
+    if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(encounter::kLawRestrictModules) &&
         static_cast<LONG>(other->GetStarbase()->m_dwBuiltCount) >= limit) {
       std::string text;
       FormatTableText(text, shiptext::Text("RZLaws", "RestrictModules"), "%lu",
@@ -118,8 +122,8 @@ void CFleet::OnShipEncountered(classStarShip* other, LONG mode) {
       if (!(Targeted(*this, other) || (atWar && m_lAutoAttack != 0))) Block(*this);
       if (m_pOrbitedPlanet != nullptr && WithinOneTile(*this, other)) Block(*this);
       const classCivilization* civ = GetOwnerCiv();
-      if (atWar && other->IsOnTradeRoute() && g_pGalaxy != nullptr && g_pGalaxy->m_lBlockadeRule != 0 &&
-          civ != nullptr && civ->m_Blockade != 0)
+      if (atWar && other->IsOnTradeRoute() && g_pGalaxy != nullptr &&
+          g_pGalaxy->Settings().m_lBlockadeRule != 0 && civ != nullptr && civ->TradeRoutes().m_Blockade != 0)
         Block(*this);
       return;
     }
@@ -192,14 +196,15 @@ void CFleet::OnPlanetEncountered(classPlanet* planet, LONG mode) {
     const classCivilization* civ = GetOwnerCiv();
     const classCivilization* planetCiv =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planetOwner)) : nullptr;
-    const bool embargo = (civ != nullptr && IsCivSlot(static_cast<ULONG>(planetOwner)) &&
-                          civ->m_TradeEmbargo[planetOwner] != 0) ||
-                         (planetCiv != nullptr && m_lOwner >= 0 && planetCiv->m_TradeEmbargo[m_lOwner] != 0);
+    const bool embargo =
+        (civ != nullptr && IsCivSlot(static_cast<ULONG>(planetOwner)) &&
+         civ->TradeRoutes().m_TradeEmbargo[planetOwner] != 0) ||
+        (planetCiv != nullptr && m_lOwner >= 0 && planetCiv->TradeRoutes().m_TradeEmbargo[m_lOwner] != 0);
     if (embargo) {
       ClearOrders(false);
       std::string text;
       FormatTableText(text, shiptext::Text("Trade", "Embargo"), "%s",
-                      planetCiv != nullptr ? planetCiv->m_DisplayName.c_str() : "");
+                      planetCiv != nullptr ? planetCiv->Identity().m_DisplayName.c_str() : "");
       shiptext::ShowText(*this, "gfx\\conquered.png", text, planet->GetPosition().x, planet->GetPosition().y);
       return;
     }
@@ -236,8 +241,8 @@ void CFleet::OnAnomalyEncountered(classAnomaly* anomaly, LONG mode) {
   if (anomaly == nullptr || m_lOnTradeRoute != 0) return;
   const bool atDest = AtDestination(*this, anomaly);
   bool foreign = false;
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(encounter::kLawAnomalyOwnership)) {
-    const LONG zone = g_pGalaxy->GetZOCOwner(anomaly->GetTileX(), anomaly->GetTileY());
+  if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(encounter::kLawAnomalyOwnership)) {
+    const LONG zone = g_pGalaxy->Map().GetZOCOwner(anomaly->GetTileX(), anomaly->GetTileY());
     foreign = zone != -1 && zone != m_lOwner;
   }
   const bool surveys = HasAbilityFlags(SHIP_ABILITY_SURVEY);

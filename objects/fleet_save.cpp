@@ -15,7 +15,8 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "data/record_io.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ship_registry.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "platform/safeguards.h"
@@ -53,7 +54,7 @@ LONG CFleet::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version)
     for (classStarShip* ship : loaded) {
       auto it = std::find(m_Members.begin(), m_Members.end(), ship);
       if (it != m_Members.end()) m_Members.erase(it);
-      if (g_pGalaxy != nullptr) g_pGalaxy->DiscardShip(ship);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Objects().DiscardShip(ship);
     }
     if (m_pSectorMapper != nullptr) m_pSectorMapper->RemoveShip(this);
     if (bytesRead != nullptr) *bytesRead = in.GetPosition();
@@ -76,7 +77,7 @@ LONG CFleet::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version)
   for (DWORD i = 0; i < count; ++i) {
     if (!ReadNestedRecord(in, body, bodySize)) return fail("a member record runs past the end of the record");
     DWORD memberUsed = 0;
-    classStarShip* ship = g_pGalaxy->CreateShipForLoad(body, bodySize, &memberUsed, version);
+    classStarShip* ship = g_pGalaxy->ShipRegistry().CreateShipForLoad(body, bodySize, &memberUsed, version);
     if (ship == nullptr) return fail("a member record is damaged");
     loaded.push_back(ship);
     // A plain ship with the fleet bit would be taken for a CFleet by every

@@ -15,8 +15,19 @@
 #include "data/high_score.h"
 #include "data/record_io.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
@@ -60,13 +71,13 @@ classCivilization* EmpireOfSlot(LONG slot) {
 // everyone, is not counted).
 long long ResearchStrength(classCivilization& civ) {
   long long total = 0;
-  const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
+  const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0;
   for (LONG id = 1; id < count; ++id) {
-    const classTech* tech = g_pGalaxy->GetTech(id, true);
-    if (tech != nullptr && civ.HasTech(id))
+    const classTech* tech = g_pGalaxy->Techs().GetTech(id, true);
+    if (tech != nullptr && civ.Research().HasTech(id))
       total += tech->GetResearchCost(&civ);
     else
-      total += civ.GetTechPoints(id);
+      total += civ.Research().GetTechPoints(id);
   }
   return total;
 }
@@ -74,8 +85,9 @@ long long ResearchStrength(classCivilization& civ) {
 // The soldiering of an empire: its race ability, 15 more for a neutral
 // empire fighting one that is not.
 LONG Soldiering(classCivilization& civ, const classCivilization& other) {
-  LONG value = civ.GetAbility(ABILITY_SOLDIERING);
-  if (civ.GetEthicalType() == ETHICS_NEUTRAL && other.GetEthicalType() != ETHICS_NEUTRAL) value += 15;
+  LONG value = civ.Abilities().GetAbility(ABILITY_SOLDIERING);
+  if (civ.Ethics().GetEthicalType() == ETHICS_NEUTRAL && other.Ethics().GetEthicalType() != ETHICS_NEUTRAL)
+    value += 15;
   return value;
 }
 
@@ -184,7 +196,7 @@ bool InvasionResolver::Initialize() {
 
   LONG troops =
       m_pInvader->IsFleet() ? static_cast<CFleet*>(m_pInvader)->CountTroops() : m_pInvader->m_lCargoCount;
-  if (m_Attacker.civ->m_RaceID == RACE_ID_MENACE && troops > kMenaceTroopLimit)
+  if (m_Attacker.civ->Identity().m_RaceID == RACE_ID_MENACE && troops > kMenaceTroopLimit)
     troops = crt_rand() % kMenaceTroopLimit;
   m_Attacker.troopsAtStart = m_Attacker.troopsLeft = troops;
 
@@ -197,8 +209,8 @@ bool InvasionResolver::Initialize() {
     // first. A galaxy without tactics leaves it fighting without one.
     const LONG attack = AttackValue();
     const LONG defence = DefenceValue();
-    m_pTactic = m_Attacker.civ->ChooseInvasionTactic(m_Attacker.troopsAtStart, m_Defender.troopsAtStart,
-                                                     attack, defence, m_pPlanet);
+    m_pTactic = m_Attacker.civ->Orders().ChooseInvasionTactic(
+        m_Attacker.troopsAtStart, m_Defender.troopsAtStart, attack, defence, m_pPlanet);
   }
 
   if (m_pTactic != nullptr && m_pTactic->m_BonusValueMax > 0 &&
@@ -245,7 +257,7 @@ LONG InvasionResolver::Resolve() {
   m_Defender.troopsLeft = std::min(fight.defendersLeft, m_Defender.troopsAtStart);
 
   if (m_pTactic != nullptr) {
-    m_Attacker.civ->AddTreasury(-static_cast<LONGLONG>(m_pTactic->GetCostFor(m_Attacker.civ)));
+    m_Attacker.civ->Treasury().AddTreasury(-static_cast<LONGLONG>(m_pTactic->GetCostFor(m_Attacker.civ)));
     if (shiptext::IsLocal(m_Attacker.slot)) UIRequestTreasuryUpdate();
   }
   TellTheStory();
@@ -253,10 +265,10 @@ LONG InvasionResolver::Resolve() {
   const bool taken = m_lResult == INVASION_PLANET_TAKEN;
   if (taken && m_pTactic != nullptr) ApplyPenalties();
 
-  g_pGalaxy->AddCivStat(static_cast<ULONG>(m_Attacker.slot), kStatTroopsLost,
-                        m_Attacker.troopsAtStart - m_Attacker.troopsLeft);
-  g_pGalaxy->AddCivStat(static_cast<ULONG>(m_Defender.slot), kStatTroopsLost,
-                        m_Defender.troopsAtStart - m_Defender.troopsLeft);
+  g_pGalaxy->Ratings().AddCivStat(static_cast<ULONG>(m_Attacker.slot), kStatTroopsLost,
+                                  m_Attacker.troopsAtStart - m_Attacker.troopsLeft);
+  g_pGalaxy->Ratings().AddCivStat(static_cast<ULONG>(m_Defender.slot), kStatTroopsLost,
+                                  m_Defender.troopsAtStart - m_Defender.troopsLeft);
 
   const LONG landed = UseInvader();
   classColony* colony = m_pPlanet->GetColony();
@@ -264,7 +276,7 @@ LONG InvasionResolver::Resolve() {
     m_pPlanet->SubtractPopulation(m_Defender.troopsAtStart - m_Defender.troopsLeft);
     if (m_pPlanet->GetPopulation() <= 0) m_pPlanet->AddPopulation(kSurvivorsOfAHeldPlanet, true);
     if (colony != nullptr) {
-      colony->m_lInvasionTurn = g_pGalaxy->GetTurnNumber();
+      colony->m_lInvasionTurn = g_pGalaxy->Calendar().GetTurnNumber();
       colony->m_lInvader = m_Attacker.slot;
     }
   } else {
@@ -287,10 +299,10 @@ LONG InvasionResolver::Resolve() {
 void InvasionResolver::TellTheStory() const {
   // Only a galaxy that keeps a story log has a generator; during play there
   // is none and the invasion goes untold.
-  CStoryGenerator* story = g_pGalaxy->GetStoryGenerator();
+  CStoryGenerator* story = g_pGalaxy->DataLoad().GetStoryGenerator();
   if (story == nullptr) return;
-  auto event = std::make_unique<CStoryEvent>(m_lResult, g_pGalaxy->GetTurnNumber(), m_pPlanet->GetTileX(),
-                                             m_pPlanet->GetTileY());
+  auto event = std::make_unique<CStoryEvent>(m_lResult, g_pGalaxy->Calendar().GetTurnNumber(),
+                                             m_pPlanet->GetTileX(), m_pPlanet->GetTileY());
   event->SetPlayer(m_Attacker.slot, -1);
   event->SetPlayer(m_Defender.slot, -1);
   for (LONG value : {m_Attacker.troopsAtStart, m_Attacker.troopsLeft, m_Defender.troopsAtStart,
@@ -346,8 +358,8 @@ void InvasionResolver::SendNews() {
   const bool taken = m_lResult == INVASION_PLANET_TAKEN;
   std::string headline;
   FormatTableText(headline, shiptext::Text("ONNWnd", taken ? "InvasionWin" : "InvasionLose"), "%s %s %s",
-                  m_Attacker.civ->m_DisplayName.c_str(), m_Defender.civ->m_DisplayName.c_str(),
-                  m_pPlanet->GetName());
+                  m_Attacker.civ->Identity().m_DisplayName.c_str(),
+                  m_Defender.civ->Identity().m_DisplayName.c_str(), m_pPlanet->GetName());
   ONNMessage news;
   CopyToField(news.m_Headline, ONNMessage::TEXT_SIZE, headline.c_str());
   CopyToField(news.m_Picture, ONNMessage::TEXT_SIZE, m_pPlanet->GetThumbnailPath().c_str());
@@ -357,7 +369,7 @@ void InvasionResolver::SendNews() {
     news.m_Kind = shiptext::IsLocal(m_Attacker.slot) ? kNewsTakenByLocal : kNewsTaken;
   else
     news.m_Kind = shiptext::IsLocal(m_Defender.slot) ? kNewsHeldByLocal : kNewsHeld;
-  m_Attacker.civ->AddMessage(news);
-  m_Defender.civ->AddMessage(news);
+  m_Attacker.civ->Messages().AddMessage(news);
+  m_Defender.civ->Messages().AddMessage(news);
   UIRefreshContextPanel(false);
 }

@@ -12,8 +12,14 @@
 
 #include "core/debug_log.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "galaxy/ai_worker.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/colony.h"
@@ -66,7 +72,7 @@ LONG classPlanet::GetEffectivePlanetClass() {
     bonus = colony->GetBonus(COLONY_BONUS_ENHANCE_COUNT);
     classCivilization* civ = OwnerEmpire();
     percent = static_cast<long long>(GetPlanetBonus(PLANET_BONUS_QUALITY)) +
-              (civ != nullptr ? civ->GetAbility(kAbilityPlanetQuality) : 0);
+              (civ != nullptr ? civ->Abilities().GetAbility(kAbilityPlanetQuality) : 0);
     if (percent < -99) percent = -99;
   }
   const long long result = bonus + static_cast<long long>(m_lPlanetClass) * (percent + 100) / 100;
@@ -85,7 +91,9 @@ IPlanetSurface* classPlanet::GetSurface() {
 
 // ---- Colony questions
 
-classColony* classPlanet::GetColony() const { return g_pGalaxy ? g_pGalaxy->GetColony(m_lIndex) : nullptr; }
+classColony* classPlanet::GetColony() const {
+  return g_pGalaxy ? g_pGalaxy->Objects().GetColony(m_lIndex) : nullptr;
+}
 
 classCivilization* classPlanet::OwnerEmpire() const {
   if (g_pGalaxy == nullptr || m_lOwner < 0 || m_lOwner >= NUM_CIV_SLOTS) return nullptr;
@@ -150,7 +158,9 @@ LONG classPlanet::SetupInitialColony(bool skip) {
 
 // ---- Identity and looks
 
-classStar* classPlanet::GetStar() const { return g_pGalaxy ? g_pGalaxy->GetStar(m_lStarIndex) : nullptr; }
+classStar* classPlanet::GetStar() const {
+  return g_pGalaxy ? g_pGalaxy->Objects().GetStar(m_lStarIndex) : nullptr;
+}
 
 void classPlanet::SetNames(const char* name) {
   m_InitialName = name != nullptr ? name : "";
@@ -238,7 +248,7 @@ float classPlanet::CalcInfluence() {
   if (m_lOwner < 0) return base;
   float value = base;
   if (classCivilization* civ = OwnerEmpire()) {
-    const LONG ability = civ->GetAbility(kAbilityInfluence);
+    const LONG ability = civ->Abilities().GetAbility(kAbilityInfluence);
     const float a = static_cast<float>(ability < 0 ? 0 : ability);
     float b = 0.0f;
     bool boost = false;
@@ -252,12 +262,12 @@ float classPlanet::CalcInfluence() {
     value = (a + b + 100.0f) * 0.01f * value;
     if (boost) value *= 1.5f;
     if (g_pGalaxy != nullptr) {
-      const LONG* events = g_pGalaxy->m_EventState;
+      const LONG* events = g_pGalaxy->Events().m_EventState;
       if (events[kEventInfluenceDoubled] == 1) value *= 2.0f;
       if (events[kEventInfluenceHalved] == 1) value *= 0.5f;
       if (events[kEventFavouredEmpire] != -1 && events[kEventFavouredEmpire] != m_lOwner) value *= 2.0f;
     }
-    value += std::pow(static_cast<float>(static_cast<DWORD>(civ->m_InfluenceTotal)), 0.3f);
+    value += std::pow(static_cast<float>(static_cast<DWORD>(civ->Influence().m_InfluenceTotal)), 0.3f);
   }
   // A broken intermediate (a root of a negative population, a corrupt
   // bonus) counts as the base, so the range below always holds.
@@ -297,7 +307,8 @@ float classPlanet::GetInfluenceRatio() {
   const classColony* colony = GetColony();
   const float resist =
       colony != nullptr ? static_cast<float>(colony->GetBonus(COLONY_BONUS_RESIST) / 100) : 0.0f;
-  const float bonus = (resist + static_cast<float>(civ->GetAbility(ABILITY_LOYALTY)) * 0.01f) * 4.0f;
+  const float bonus =
+      (resist + static_cast<float>(civ->Abilities().GetAbility(ABILITY_LOYALTY)) * 0.01f) * 4.0f;
   return TileInfluenceRatio(GetTileX(), GetTileY(), m_lOwner, bonus);
 }
 
@@ -320,8 +331,8 @@ LONG classPlanet::GetStrongestRivalAt() {
 LONG classPlanet::GetLogisticLimit() {
   classCivilization* civ = OwnerEmpire();
   if (civ == nullptr) return 1;
-  const float m = static_cast<float>(civ->GetAbility(kAbilityLogistics));
-  if (IPlanetImprovement* manager = civ->GetOwnedWonder("HyperionFleetManager"))
+  const float m = static_cast<float>(civ->Abilities().GetAbility(kAbilityLogistics));
+  if (IPlanetImprovement* manager = civ->Improvements().GetOwnedWonder("HyperionFleetManager"))
     return TruncToLong(manager->GetFloat("F_LogisticLimit") * m + 1.0f);
   IPlanetSurface* surface = GetSurface();
   if (surface == nullptr) return 1;
@@ -475,7 +486,7 @@ void classPlanet::NewSurfaceLocked() {
   // follows the game's seed and the planet, not the clock the surface drew
   // it from, so one game seed gives one game.
   if (g_pGalaxy != nullptr)
-    m_pSurface->SetSeed(TurnStreamSeed(g_pGalaxy->m_lGameSeed, GetIndex(), kSurfaceSeedRole));
+    m_pSurface->SetSeed(TurnStreamSeed(g_pGalaxy->Settings().m_lGameSeed, GetIndex(), kSurfaceSeedRole));
 }
 
 bool classPlanet::FirstUseSurfaceSeedLocked(DWORD& seed) const {
@@ -487,7 +498,7 @@ bool classPlanet::FirstUseSurfaceSeedLocked(DWORD& seed) const {
     return true;
   }
   if (g_pGalaxy == nullptr) return false;
-  seed = TurnStreamSeed(g_pGalaxy->m_lGameSeed, GetIndex(), kSurfaceSeedRole);
+  seed = TurnStreamSeed(g_pGalaxy->Settings().m_lGameSeed, GetIndex(), kSurfaceSeedRole);
   return true;
 }
 

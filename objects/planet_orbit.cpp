@@ -10,8 +10,25 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_defeat.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_lists.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_scenario.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
@@ -40,7 +57,7 @@ classCivilization* EmpireOf(LONG slot) {
 }
 
 const char* EmpireName(const classCivilization* civ) {
-  return civ != nullptr ? civ->m_DisplayName.c_str() : "";
+  return civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
 }
 
 // The ship's combat value as the sums keep it.
@@ -57,7 +74,7 @@ void ForEachEmpire(Fn fn) {
 // The zone-of-control map and the update flags of the empires concerned
 // are out of date.
 void MarkZonesDirty(const classPlanet& planet, std::initializer_list<LONG> owners) {
-  if (g_pGalaxy != nullptr) g_pGalaxy->m_lMapRefresh = 1;
+  if (g_pGalaxy != nullptr) g_pGalaxy->Objects().m_lMapRefresh = 1;
   CSectorMapper* mapper = planet.GetSectorMapper();
   if (mapper == nullptr) return;
   mapper->SetZOCDirty(true);
@@ -255,15 +272,15 @@ OrbitalDefender classPlanet::GetOrbitalDefender(bool temporary) {
   }
 
   if (g_pGalaxy == nullptr) return result;
-  const LONG number = g_pGalaxy->m_lNextFleetNumber++;
-  const LONG id = g_pGalaxy->m_lNextFleetId++;
+  const LONG number = g_pGalaxy->Objects().m_lNextFleetNumber++;
+  const LONG id = g_pGalaxy->Objects().m_lNextFleetId++;
   if (m_pOrbitalFleet != nullptr) {
     m_pOrbitalFleet->Disband();
     m_pOrbitalFleet = nullptr;
   }
   auto fleet = std::make_unique<CFleet>(true);  // a planet guard
   fleet->SetFleetID(id);
-  g_pGalaxy->AddPlanetWithFleet(this);
+  g_pGalaxy->Lists().AddPlanetWithFleet(this);
   std::string name;
   FormatString(name, "Fleet%lu", static_cast<unsigned long>(number));
   fleet->SetName(name.c_str());
@@ -271,7 +288,7 @@ OrbitalDefender classPlanet::GetOrbitalDefender(bool temporary) {
   fleet->SetOwner(strongest->GetOwner());
   fleet->SetPosition(strongest->GetPosition());
   CFleet* guard = fleet.release();
-  g_pGalaxy->AddShipToList(guard);
+  g_pGalaxy->Objects().AddShipToList(guard);
   m_pOrbitalFleet = guard;
 
   LONG budget = limit;
@@ -308,12 +325,12 @@ void classPlanet::DestroyByRuinStar(LONG attacker) {
   classColony* colony = GetColony();
   ForEachEmpire([&](classCivilization& civ) {
     if (&civ == formerCiv)
-      civ.CancelTradeRoutesFrom(this);
+      civ.TradeRoutes().CancelTradeRoutesFrom(this);
     else
-      civ.CancelTradeRoutesTo(this);
+      civ.TradeRoutes().CancelTradeRoutesTo(this);
   });
   if (g_pGalaxy != nullptr)
-    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext())) {
       if (ship->m_pTargetPlanet == this) {
         ship->m_pTargetPlanet = nullptr;
@@ -321,19 +338,21 @@ void classPlanet::DestroyByRuinStar(LONG attacker) {
       }
       if (colony != nullptr && ship->GetHomeColony() == colony) {
         ship->SetHomeColony(nullptr);
-        g_pGalaxy->ReassignHomeColony(ship);
+        g_pGalaxy->Orders().ReassignHomeColony(ship);
       }
     }
   if (colony != nullptr) colony->SetPopulation(0);
-  if (g_pGalaxy != nullptr) g_pGalaxy->AbandonPlanet(m_lIndex);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Ownership().AbandonPlanet(m_lIndex);
   SetPlanetClass(kNoPlanetClass);
   classCivilization* attackerCiv = EmpireOf(attacker);
-  if (formerCiv != nullptr && IsSlot(attacker)) formerCiv->DeclareWar(static_cast<ULONG>(attacker));
-  if (attackerCiv != nullptr && IsSlot(former)) attackerCiv->DeclareWar(static_cast<ULONG>(former));
+  if (formerCiv != nullptr && IsSlot(attacker))
+    formerCiv->Relations().DeclareWar(static_cast<ULONG>(attacker));
+  if (attackerCiv != nullptr && IsSlot(former))
+    attackerCiv->Relations().DeclareWar(static_cast<ULONG>(former));
   if (m_pSectorMapper != nullptr) m_pSectorMapper->RemovePlanet(this);
   if (formerCiv != nullptr) {
-    formerCiv->CalcTotalPopulation();
-    formerCiv->CheckEliminated();
+    formerCiv->Statistics().CalcTotalPopulation();
+    formerCiv->Defeat().CheckEliminated();
   }
 }
 
@@ -361,36 +380,37 @@ void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
   const bool wasCapital = IsCapital();
   if (!change.conquest) {
     if (change.reason == OWNER_CHANGE_DEFECTION && oldCiv != nullptr && IsSlot(slot))
-      ++oldCiv->m_PlanetsLostTo[slot];
+      ++oldCiv->AI().m_PlanetsLostTo[slot];
     m_lDefectionWarned = 0;
   }
   MarkZonesDirty(*this, {old, slot});
   SetOwner(slot);
   // The unique improvements change sides at once: the loser stops counting
   // them, the winner gains those that stand.
-  if (oldCiv != nullptr) oldCiv->TransferUniqueImprovements(this, 0);
-  if (newCiv != nullptr) newCiv->TransferUniqueImprovements(this, 0);
-  if (change.conquest && newCiv != nullptr) newCiv->StealTech(old);
+  if (oldCiv != nullptr) oldCiv->Improvements().TransferUniqueImprovements(this, 0);
+  if (newCiv != nullptr) newCiv->Improvements().TransferUniqueImprovements(this, 0);
+  if (change.conquest && newCiv != nullptr) newCiv->Research().StealTech(old);
 
   if (classColony* colony = GetColony()) {
     colony->SetOwner(slot);
     if (g_pGalaxy != nullptr && change.reason != OWNER_CHANGE_NONE)
-      colony->RecordOwnerChange(g_pGalaxy->GetTurnNumber(), change.reason, old);
+      colony->RecordOwnerChange(g_pGalaxy->Calendar().GetTurnNumber(), change.reason, old);
     // A project the old owner paid for is not the new owner's.
     colony->m_lPurchased = 0;
     if (!change.conquest) colony->m_lBankedMilitary = 0;
     colony->SetRallyDestination(nullptr);
-    if (oldCiv != nullptr && oldCiv->m_ColonyCount > 0) --oldCiv->m_ColonyCount;
-    if (newCiv != nullptr) ++newCiv->m_ColonyCount;
+    if (oldCiv != nullptr && oldCiv->Planets().m_ColonyCount > 0) --oldCiv->Planets().m_ColonyCount;
+    if (newCiv != nullptr) ++newCiv->Planets().m_ColonyCount;
     if (IsLocalSlot(old) || IsLocalSlot(slot)) UIUpdatePlanetInList(this, 0);
     if (colony->m_pAttachedShip != nullptr) colony->m_pAttachedShip->SetOwner(slot);
     if (newCiv != nullptr) {
-      if (newCiv->GetEthicalType() == ETHICS_NEUTRAL) newCiv->ApplyTerraformingLevel(colony, change.conquest);
+      if (newCiv->Ethics().GetEthicalType() == ETHICS_NEUTRAL)
+        newCiv->Improvements().ApplyTerraformingLevel(colony, change.conquest);
       if (!change.conquest &&
           (change.reason == OWNER_CHANGE_SURRENDER || change.reason == OWNER_CHANGE_DEFECTION))
-        newCiv->m_ReevaluateColonies = 1;
+        newCiv->Planets().m_ReevaluateColonies = 1;
       else
-        newCiv->ApplyTechUnlocks(colony);
+        newCiv->Improvements().ApplyTechUnlocks(colony);
     }
     if (change.bySpores) colony->SetPopulation(0);
   }
@@ -403,7 +423,7 @@ void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
     } else {
       RemoveOrbitingShip(ship);
       ship->ClearOrders(true);
-      if (g_pGalaxy != nullptr) g_pGalaxy->ReassignHomeColony(ship);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Orders().ReassignHomeColony(ship);
     }
   }
 
@@ -418,8 +438,8 @@ void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
   }
 
   ForEachEmpire([&](classCivilization& civ) {
-    civ.CancelTradeRoutesFrom(this);
-    civ.CancelTradeRoutesTo(this);
+    civ.TradeRoutes().CancelTradeRoutesFrom(this);
+    civ.TradeRoutes().CancelTradeRoutesTo(this);
   });
   if (change.conquest) {
     if (IsLocalSlot(slot)) UpdateSensorReveal(false);
@@ -428,20 +448,20 @@ void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
   }
   if (IsLocalSlot(old)) UIUpdatePlanetInList(this, 0);
   if (change.recount) {
-    if (oldCiv != nullptr) oldCiv->RecountColonies();
-    if (newCiv != nullptr) newCiv->RecountColonies();
+    if (oldCiv != nullptr) oldCiv->Planets().RecountColonies();
+    if (newCiv != nullptr) newCiv->Planets().RecountColonies();
   }
   // The loser's population as it stands now: its last populated planet
   // gone, it leaves the game.
-  if (oldCiv != nullptr) oldCiv->CalcTotalPopulation();
-  const bool eliminated = oldCiv != nullptr && oldCiv->CheckEliminated();
-  if (g_pGalaxy != nullptr) g_pGalaxy->ClearOrdersToPlanet(this);
+  if (oldCiv != nullptr) oldCiv->Statistics().CalcTotalPopulation();
+  const bool eliminated = oldCiv != nullptr && oldCiv->Defeat().CheckEliminated();
+  if (g_pGalaxy != nullptr) g_pGalaxy->Orders().ClearOrdersToPlanet(this);
   m_lDefectionWarned = 0;
   PostMapMessage(MAP_MSG_CHANGED);
 
-  const bool inCampaign = g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr;
+  const bool inCampaign = g_pGalaxy != nullptr && g_pGalaxy->Scenario().GetCampaign() != nullptr;
   if (change.conquest && !change.bySpores && !inCampaign && IsLocalSlot(slot)) {
-    LONG& invaded = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_INVASION];
+    LONG& invaded = g_pGalaxy->Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_INVASION];
     if (invaded == 0) {
       UIShowEventScreen((crt_rand() & 1) != 0 ? "mini_invasion" : "mini_fleet",
                         shiptext::Text("EventScreen", "FirstInvasion"));
@@ -453,7 +473,7 @@ void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
     FormatTableText(text, shiptext::Text("EventScreen", "Event_PlayerDies"), "%s %s %s %s",
                     EmpireName(oldCiv), EmpireName(newCiv), GetName(), EmpireName(oldCiv));
     UIShowEventScreen("mini_meanwhile_dogfight", text.c_str());
-    if (newCiv != nullptr) ++newCiv->m_CivsDestroyed;
+    if (newCiv != nullptr) ++newCiv->Statistics().m_CivsDestroyed;
   }
   if (eliminated && change.reason == OWNER_CHANGE_DEFECTION && !change.conquest) {
     std::string text;
@@ -466,12 +486,12 @@ void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
     GetUiPort().AddSocialNews("", text.c_str(), shiptext::Text("SocialNews", "Defection_Victory_Header"), 0);
   }
 
-  if (wasCapital && oldCiv != nullptr) oldCiv->GetCapitalPlanet(true);
+  if (wasCapital && oldCiv != nullptr) oldCiv->Planets().GetCapitalPlanet(true);
   if (IPlanetSurface* surface = GetSurface())
     AdjustUsableTiles(GetEffectivePlanetClass() - surface->CountPrairieTiles());
   if (g_pGalaxy != nullptr) {
-    g_pGalaxy->ReassignMiningBaseBonus(this, old);
-    g_pGalaxy->StopMiningWorkAround(this, old);
+    g_pGalaxy->Ownership().ReassignMiningBaseBonus(this, old);
+    g_pGalaxy->Ownership().StopMiningWorkAround(this, old);
   }
 }
 
@@ -594,7 +614,7 @@ LONG classPlanet::SubtractPopulationShare(float fraction, LONG cap) {
   if (cap != -1 && taken > cap) taken = cap;
   colony->SetPopulation(colony->GetPopulation() - taken);
   UIRefreshPlanetWindows();
-  if (g_pGalaxy != nullptr) g_pGalaxy->m_lMapRefresh = 1;
+  if (g_pGalaxy != nullptr) g_pGalaxy->Objects().m_lMapRefresh = 1;
   return taken;
 }
 
@@ -606,7 +626,7 @@ LONG classPlanet::AddPopulation(LONG amount, bool replace) {
   else
     colony->AddPopulation(amount);
   UIRefreshPlanetWindows();
-  if (g_pGalaxy != nullptr) g_pGalaxy->m_lMapRefresh = 1;
+  if (g_pGalaxy != nullptr) g_pGalaxy->Objects().m_lMapRefresh = 1;
   return colony->GetPopulation();
 }
 

@@ -4,8 +4,8 @@
 // colony's totals and both empires' agent records in step.
 #include "core/edition.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "galaxy/galaxy_topics.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -65,15 +65,15 @@ bool CPlanetSurface::PlaceAgent(LONG row, LONG column, LONG player) {
   cell.agent = 1;
   cell.agentOwner = player;
   m_pPlanet->AddAgent();
-  agentEmpire->AddAgents(-1, false);
-  agentEmpire->AddAgentsOnCiv(static_cast<ULONG>(m_pPlanet->GetOwner()), 1);
+  agentEmpire->Espionage().AddAgents(-1, false);
+  agentEmpire->Espionage().AddAgentsOnCiv(static_cast<ULONG>(m_pPlanet->GetOwner()), 1);
   auto makeRecord = [&] {
     auto* agent = new classSpyAgent(agentEmpire, ownerEmpire, m_pPlanet, nullptr, row, column);
     agent->SetTile(m_pPlanet, row, column);  // names the tile's improvement
     return agent;
   };
-  ownerEmpire->AddForeignAgent(makeRecord());
-  agentEmpire->AddOwnAgent(makeRecord());
+  ownerEmpire->Espionage().AddForeignAgent(makeRecord());
+  agentEmpire->Espionage().AddOwnAgent(makeRecord());
   CountAgentOf(player, 1);
   ChangeColonyShare(row, column, false);
   return true;
@@ -89,12 +89,12 @@ bool CPlanetSurface::RecallAgent(LONG row, LONG column, LONG player, LONG target
   m_pPlanet->RemoveAgent();
   const LONG planetIndex = m_pPlanet->GetIndex();
   if (classCivilization* agentEmpire = EmpireOf(player)) {
-    agentEmpire->AddAgents(1, false);
-    agentEmpire->AddAgentsOnCiv(static_cast<ULONG>(against), -1);
-    agentEmpire->RemoveOwnAgent(row, column, planetIndex);
+    agentEmpire->Espionage().AddAgents(1, false);
+    agentEmpire->Espionage().AddAgentsOnCiv(static_cast<ULONG>(against), -1);
+    agentEmpire->Espionage().RemoveOwnAgent(row, column, planetIndex);
   }
   if (classCivilization* targetEmpire = EmpireOf(against))
-    targetEmpire->RemoveForeignAgent(row, column, planetIndex);
+    targetEmpire->Espionage().RemoveForeignAgent(row, column, planetIndex);
   CountAgentOf(player, -1);
   ChangeColonyShare(row, column, true);
   return true;
@@ -107,15 +107,15 @@ bool CPlanetSurface::ExpelAgent(LONG row, LONG column) {
   const LONG owner = m_pPlanet->GetOwner();
   const LONG planetIndex = m_pPlanet->GetIndex();
   classCivilization* agentEmpire = EmpireOf(player);
-  if (agentEmpire != nullptr) agentEmpire->AddAgentsOnCiv(static_cast<ULONG>(owner), -1);
+  if (agentEmpire != nullptr) agentEmpire->Espionage().AddAgentsOnCiv(static_cast<ULONG>(owner), -1);
   cell.agent = 0;
   cell.agentOwner = -1;
   m_pPlanet->RemoveAgent();
   if (classCivilization* ownerEmpire = EmpireOf(owner)) {
-    ownerEmpire->AddAgents(-1, false);
-    ownerEmpire->RemoveForeignAgent(row, column, planetIndex);
+    ownerEmpire->Espionage().AddAgents(-1, false);
+    ownerEmpire->Espionage().RemoveForeignAgent(row, column, planetIndex);
   }
-  if (agentEmpire != nullptr) agentEmpire->RemoveOwnAgent(row, column, planetIndex);
+  if (agentEmpire != nullptr) agentEmpire->Espionage().RemoveOwnAgent(row, column, planetIndex);
   CountAgentOf(player, -1);
   ChangeColonyShare(row, column, true);
   return true;

@@ -15,8 +15,9 @@
 #include "core/debug_log.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "platform/text.h"
@@ -31,7 +32,9 @@ constexpr LONG kSuperAbilityCheapIndustry = 8;
 const char* const kSpecialImprovements[] = {"OrbitalFleetCommandCenter", "OmegaDefenseSystem",
                                             "SecretPoliceCenter", "ReeducationCenter", "HyperionShipyard"};
 
-CPlanetImpDatabase* Database() { return g_pGalaxy ? g_pGalaxy->GetPlanetImpDatabase() : nullptr; }
+CPlanetImpDatabase* Database() {
+  return g_pGalaxy ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
+}
 
 // A record's properties, read through its property holder as the rules
 // expect; a record that does not answer has none.
@@ -143,13 +146,13 @@ void CPlanetSurface::UpdateOwnerSpecialIds(IPlanetImprovement* improvement, bool
   std::set<DWORD>* ids = nullptr;
   switch (improvement->GetType()) {
     case PLANETIMP_SUPER_PROJECT:
-      ids = &owner->m_SuperProjectIds;
+      ids = &owner->Improvements().m_SuperProjectIds;
       break;
     case PLANETIMP_ACHIEVEMENT:
-      ids = &owner->m_GalaxyAchievementIds;
+      ids = &owner->Improvements().m_GalaxyAchievementIds;
       break;
     case PLANETIMP_TRADE_GOOD:
-      ids = &owner->m_TradeGoodIds;
+      ids = &owner->Improvements().m_TradeGoodIds;
       break;
     default:
       return;
@@ -368,7 +371,7 @@ PlanetTile CPlanetSurface::FindAgentTargetOfKind(const char* property, LONG kind
 
 void CPlanetSurface::ApplyCheapIndustry(IPlanetImprovement* improvement) {
   classCivilization* owner = GetOwnerEmpire();
-  if (owner == nullptr || owner->GetSuperAbility() != kSuperAbilityCheapIndustry) return;
+  if (owner == nullptr || owner->Abilities().GetSuperAbility() != kSuperAbilityCheapIndustry) return;
   if (improvement->GetInt("Industry") > 0)
     improvement->SetCost(std::max<LONG>(1, improvement->GetCost() / 4));
 }
@@ -432,8 +435,8 @@ IPlanetImprovement* CPlanetSurface::FindImprovementByName(const char* name, bool
 IPlanetImprovement* CPlanetSurface::FindImprovement(const std::string& name, bool completed) {
   if (completed) {
     if (classCivilization* owner = GetOwnerEmpire()) {
-      IPlanetImprovement* owned = owner->FindOwnedImprovement(name.c_str());
-      if (owned == nullptr) owned = owner->GetOwnedWonder(name.c_str());
+      IPlanetImprovement* owned = owner->Improvements().FindOwnedImprovement(name.c_str());
+      if (owned == nullptr) owned = owner->Improvements().GetOwnedWonder(name.c_str());
       if (owned != nullptr) return owned->GetSurface() == this ? owned : nullptr;
       for (const char* special : kSpecialImprovements)
         if (name == special) return nullptr;
@@ -468,8 +471,9 @@ void CPlanetSurface::UpdateCapitalImprovement(bool isCapital) {
 void CPlanetSurface::ApplyOwnerEffects() {
   classCivilization* owner = GetOwnerEmpire();
   if (owner == nullptr) return;
-  if (owner->GetOwnedWonder("OrbitalTerraformer") != nullptr) owner->ApplyTerraformingLevelToAll();
-  if (owner->GetSuperAbility() != kSuperAbilityCheapIndustry) return;
+  if (owner->Improvements().GetOwnedWonder("OrbitalTerraformer") != nullptr)
+    owner->Improvements().ApplyTerraformingLevelToAll();
+  if (owner->Abilities().GetSuperAbility() != kSuperAbilityCheapIndustry) return;
   for (IPlanetImprovement* entry : m_Queue) {
     IPlanetImprovement* standing = GetImprovementAt(entry->GetTile());
     if (standing == nullptr || standing->GetInt("Industry") <= 0) continue;

@@ -11,7 +11,8 @@
 #include "core/debug_log.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
 #include "objects/planet_surface.h"
 #include "platform/safeguards.h"
 
@@ -156,7 +157,7 @@ void CPlanetSurface::DropCancelledEntry(IPlanetImprovement* entry) {
 bool CPlanetSurface::IsUpgradeOfStanding(IPlanetImprovement* entry, IPlanetImprovement* standing) {
   std::string standingName;
   if (!standing->GetInternalName(standingName)) return false;
-  CPlanetImpDatabase* database = g_pGalaxy ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  CPlanetImpDatabase* database = g_pGalaxy ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
   IPlanetImpDBRecord* record = entry->GetRecord();
   std::string target = record != nullptr ? record->GetString("S_UpgradeTarget") : std::string();
   const LONG maxSteps = database ? database->GetRecordCount() + 1 : 1;

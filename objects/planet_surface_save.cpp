@@ -32,7 +32,8 @@
 #include "core/membuffer.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "platform/safeguards.h"
@@ -91,7 +92,7 @@ class SurfaceReader {
  public:
   SurfaceReader(MemBuffer& in, DWORD version, IPlanetSurface* surface, classPlanet* planet)
       : m_in(in), m_version(version), m_surface(surface), m_planet(planet) {
-    m_database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+    m_database = g_pGalaxy != nullptr ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
   }
 
   bool Read(StagedSurface& out) {

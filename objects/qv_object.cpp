@@ -6,7 +6,6 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "core/text_helpers.h"
-#include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/visibility_grid.h"
 #include "ports/ui_port.h"

@@ -3,8 +3,8 @@
 #include <atomic>
 
 #include "core/membuffer.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "galaxy/galaxy_fleets.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "objects/rally_point_changes.h"
@@ -47,7 +47,7 @@ void classRallyPoint::RegisterWithSectorMapper() {
 void classRallyPoint::OnShipArrived(classStarShip* ship) {
   if (!ship || ship->GetOwner() != m_lOwner || ship->m_lOnTradeRoute || ship->IsStarbase()) return;
   classCivilization* owner = g_pGalaxy ? g_pGalaxy->GetCivilization(static_cast<ULONG>(m_lOwner)) : nullptr;
-  const bool logistics = owner && owner->GetAbility(kLogisticsAbility) > 0;
+  const bool logistics = owner && owner->Abilities().GetAbility(kLogisticsAbility) > 0;
   if (ship->IsFleet() || ship->IsInFleet()) {
     if (m_lMode == MODE_GATHER) {
       if (!logistics) return;
@@ -73,7 +73,7 @@ void classRallyPoint::OnShipArrived(classStarShip* ship) {
     }
   }
   if (!joined && g_pGalaxy) {
-    g_pGalaxy->FormFleetOnTile(ship->GetTileX(), ship->GetTileY(), ship->GetOwner(), -1);
+    g_pGalaxy->Fleets().FormFleetOnTile(ship->GetTileX(), ship->GetTileY(), ship->GetOwner(), -1);
   }
   if (ship->IsSelected()) UIRefreshContextPanel(false);
 }

@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "data/game_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/starship.h"
 
 // Calls visit(ship) for each ship; a visit that returns a bool stops the
@@ -17,7 +17,7 @@
 template <typename Visit>
 void ForEachShipInGalaxy(Visit visit) {
   if (g_pGalaxy == nullptr) return;
-  for (KXLinkedList* node = g_pGalaxy->GetFirstShip(); node != nullptr; node = node->GetNext()) {
+  for (KXLinkedList* node = g_pGalaxy->Objects().GetFirstShip(); node != nullptr; node = node->GetNext()) {
     auto* ship = static_cast<classStarShip*>(node);
     if constexpr (std::is_same_v<decltype(visit(ship)), bool>) {
       if (visit(ship)) return;

@@ -2,8 +2,8 @@
 
 #include "core/text_helpers.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_topics.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -40,7 +40,8 @@ void classSpyAgent::SetTargetIndex(LONG slot) {
 
 void classSpyAgent::SetPlanetIndex(LONG index) {
   m_lPlanet = index;
-  m_pPlanet = (index >= 0 && index < MAX_PLANETS && g_pGalaxy) ? g_pGalaxy->GetPlanet(index) : nullptr;
+  m_pPlanet =
+      (index >= 0 && index < MAX_PLANETS && g_pGalaxy) ? g_pGalaxy->Objects().GetPlanet(index) : nullptr;
 }
 
 void classSpyAgent::SetTile(classPlanet* planet, LONG row, LONG column) {

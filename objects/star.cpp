@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "core/debug_log.h"
-#include "core/text_helpers.h"
 #include "core/membuffer.h"
 #include "core/string_table.h"
+#include "core/text_helpers.h"
 #include "data/record_io.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
@@ -29,7 +30,7 @@ constexpr DWORD kOrbitArrayBytes = sizeof(LONG) * classStar::MAX_ORBITS;
 
 const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-StarType* FindStarType(LONG id) { return g_pGalaxy ? g_pGalaxy->GetStarTypeById(id) : nullptr; }
+StarType* FindStarType(LONG id) { return g_pGalaxy ? g_pGalaxy->Techs().GetStarTypeById(id) : nullptr; }
 
 // Appends the name of the empire of a slot, after ", " when out already
 // holds a name; nothing for an empty slot.
@@ -38,7 +39,7 @@ void AppendEmpireName(std::string& out, LONG slot) {
       g_pGalaxy && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (civ == nullptr) return;
   if (!out.empty()) out += ", ";
-  out += civ->m_Name;
+  out += civ->Identity().m_Name;
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ LONG classStar::TileDistanceToObject(const QVObject* object, LONG metric) const 
 
 classPlanet* classStar::GetPlanet(LONG position) const {
   if (position < 0 || position >= MAX_ORBITS || g_pGalaxy == nullptr) return nullptr;
-  return g_pGalaxy->GetPlanet(m_PlanetIndices[position]);
+  return g_pGalaxy->Objects().GetPlanet(m_PlanetIndices[position]);
 }
 
 const char* classStar::GetTextureName() const {
@@ -134,7 +135,7 @@ classPlanet* classStar::GetBestPlanet() const {
 LONG classStar::CountAsteroidFields() const {
   LONG count = 0;
   for (LONG i = 0; g_pGalaxy != nullptr && i < MAX_ASTEROID_FIELDS; ++i) {
-    const CAsteroidField* field = g_pGalaxy->GetAsteroidField(i);
+    const CAsteroidField* field = g_pGalaxy->Objects().GetAsteroidField(i);
     count += field != nullptr && field->GetStarIndex() == m_lIndex ? 1 : 0;
   }
   return count;
@@ -158,9 +159,9 @@ void classStar::ListColonyOwners(std::string& out) const {
 
 void classStar::ListMiningBaseOwners(std::string& out) const {
   for (LONG i = 0; g_pGalaxy != nullptr && i < MAX_ASTEROID_FIELDS; ++i) {
-    const CAsteroidField* field = g_pGalaxy->GetAsteroidField(i);
+    const CAsteroidField* field = g_pGalaxy->Objects().GetAsteroidField(i);
     if (field == nullptr || field->GetStarIndex() != m_lIndex) continue;
-    if (const CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(field->GetMiningBaseID()))
+    if (const CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(field->GetMiningBaseID()))
       AppendEmpireName(out, base->GetOwner());
   }
 }
@@ -195,7 +196,7 @@ void classStar::NameMembers(const char* name, bool replaceInitialNames) {
   DWORD counter = 1;
   std::string fieldName;
   for (LONG i = 0; g_pGalaxy != nullptr && i < MAX_ASTEROID_FIELDS; ++i) {
-    CAsteroidField* field = g_pGalaxy->GetAsteroidField(i);
+    CAsteroidField* field = g_pGalaxy->Objects().GetAsteroidField(i);
     if (field == nullptr || field->GetStarIndex() != m_lIndex) continue;
     FormatString(fieldName, "%s %s %u", name, word, counter++);
     field->SetName(fieldName.c_str());

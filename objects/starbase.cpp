@@ -13,8 +13,12 @@
 #include "data/planet_improvement.h"
 #include "data/record_io.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/object_types.h"
@@ -130,21 +134,21 @@ bool classStarbaseModule::LoadFromXml(const CPropertyBucket& bucket) {
   if (!names.empty() || !ids.empty())
     for (LONG& tech : m_RequiredTechs) tech = 0;
   for (const std::string& name : names) {
-    const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->FindTechId(name.c_str(), true) : -1;
+    const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->Techs().FindTechId(name.c_str(), true) : -1;
     if (id >= 0) {
       AddRequiredTech(id);
     } else if (g_pGalaxy != nullptr) {
       auto ref = std::make_unique<classUnknownTech>();
       ref->m_OwnerId = m_lModuleNumber;
       CopyToField(ref->m_Name, sizeof(ref->m_Name), name.c_str());
-      g_pGalaxy->UnresolvedModuleTechs().push_back(std::move(ref));
+      g_pGalaxy->Registries().UnresolvedModuleTechs().push_back(std::move(ref));
     }
   }
   for (const std::string& id : ids) AddRequiredTech(std::atoi(id.c_str()));
 
   if (const char* required = bucket.GetValueText("Module_Requirement")) {
     const classStarbaseModule* module =
-        g_pGalaxy != nullptr ? g_pGalaxy->FindStarbaseModuleByName(required) : nullptr;
+        g_pGalaxy != nullptr ? g_pGalaxy->Registries().FindStarbaseModuleByName(required) : nullptr;
     if (module != nullptr) {
       m_lRequiredModule = module->m_lModuleNumber;
     } else {
@@ -154,7 +158,7 @@ bool classStarbaseModule::LoadFromXml(const CPropertyBucket& bucket) {
         auto ref = std::make_unique<classUnknownTech>();
         ref->m_OwnerId = m_lModuleNumber;
         CopyToField(ref->m_Name, sizeof(ref->m_Name), required);
-        g_pGalaxy->UnresolvedModuleRequirements().push_back(std::move(ref));
+        g_pGalaxy->Registries().UnresolvedModuleRequirements().push_back(std::move(ref));
       }
     }
   }
@@ -178,12 +182,12 @@ LONG classStarbaseModule::GetRequiredTech(LONG index) const {
 bool classStarbaseModule::CanEmpireBuild(classCivilization* civ) const {
   if (civ == nullptr) return false;
   for (LONG tech : m_RequiredTechs)
-    if (tech != 0 && (!civ->HasTech(tech) || !civ->IsTechAllowed(tech))) return false;
+    if (tech != 0 && (!civ->Research().HasTech(tech) || !civ->Research().IsTechAllowed(tech))) return false;
   return true;
 }
 
 LONG classStarbaseModule::GetModuleCost(classCivilization* civ) const {
-  if (civ != nullptr && civ->GetEthicalType() == 2) {
+  if (civ != nullptr && civ->Ethics().GetEthicalType() == 2) {
     DebugTrace("EVIL ETHICAL ALIGNMENT BONUS APPLIED - STARBASE MODULE FEE WAIVED - in GetModuleCost");
     return 0;
   }
@@ -219,11 +223,12 @@ LONG classStarbase::CountAvailableModules(bool needRequired) const {
   LONG count = 0;
   for (DWORD number = 0; number < m_dwModuleSlots; ++number) {
     if (m_BuiltModules[number] != 0) continue;
-    const classStarbaseModule* module = g_pGalaxy->FindStarbaseModuleById(static_cast<LONG>(number));
+    const classStarbaseModule* module =
+        g_pGalaxy->Registries().FindStarbaseModuleById(static_cast<LONG>(number));
     if (module == nullptr) continue;
     if (module->m_lStarbaseType != STARBASE_TYPE_ANY && module->m_lStarbaseType != m_lType) continue;
     if (needRequired && !HasRequiredModule(module)) continue;
-    if (!civ->MeetsTechRequirements(module) || module->m_lAbility == SB_REPAIR_SB) continue;
+    if (!civ->Research().MeetsTechRequirements(module) || module->m_lAbility == SB_REPAIR_SB) continue;
     ++count;
   }
   return count;
@@ -233,7 +238,7 @@ float classStarbase::GetBuiltPercentage() {
   LONG applicable = 0;
   LONG built = 0;
   if (g_pGalaxy != nullptr) {
-    for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
+    for (const auto& module : g_pGalaxy->Registries().GetStarbaseModules()) {
       if (module->m_lStarbaseType != STARBASE_TYPE_ANY && module->m_lStarbaseType != m_lType) continue;
       if (module->m_lAbility == SB_RUIN_STAR || module->m_lAbility == SB_REPAIR_SB) continue;
       ++applicable;
@@ -295,7 +300,8 @@ void classStarbase::UpdateModelName() {
 float classStarbase::GetAbilityFactor(LONG code) const {
   if (code != SB_CULTURE) return 1.0f;
   classCivilization* civ = CivOfSlot(m_lOwner);
-  IPlanetImprovement* wonder = civ != nullptr ? civ->GetOwnedWonder("PropagandaMachine") : nullptr;
+  IPlanetImprovement* wonder =
+      civ != nullptr ? civ->Improvements().GetOwnedWonder("PropagandaMachine") : nullptr;
   return wonder != nullptr ? wonder->GetFloat("F_AbilityFactor") + 1.0f : 1.0f;
 }
 
@@ -323,7 +329,7 @@ float classStarbase::GetCultureStrength() const {
   constexpr float kLeast = 6.0f;
   if (m_lType != STARBASE_TYPE_CULTURE || g_pGalaxy == nullptr) return kLeast;
   float sum = 0.0f;
-  for (const auto& module : g_pGalaxy->GetStarbaseModules())
+  for (const auto& module : g_pGalaxy->Registries().GetStarbaseModules())
     if (module->m_lStarbaseType == STARBASE_TYPE_CULTURE && HasModule(module->m_lModuleNumber))
       sum += static_cast<float>(module->m_lAbilityValue);
   return sum > kLeast ? sum : kLeast;

@@ -6,8 +6,8 @@
 // Include from .cpp files only. Threads: as the ships and colonies.
 #pragma once
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_senate.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -25,7 +25,7 @@ void ForEachAssistingStarbase(const QVObject& at, LONG owner, LONG type, bool ow
                                : nullptr;
   CSectorMapper* mapper = at.GetSectorMapper();
   if (civ == nullptr || mapper == nullptr) return;
-  const bool alliesCount = g_pGalaxy->IsRZLawActive(classGalaxy::RZ_LAW_ALLIED_STARBASES);
+  const bool alliesCount = g_pGalaxy->Senate().IsRZLawActive(classGalaxy::RZ_LAW_ALLIED_STARBASES);
   // Every colony asks this several times a turn: the object's tile once, and
   // the cheap tests before the distance.
   const LONG col = at.GetTileX();
@@ -34,7 +34,8 @@ void ForEachAssistingStarbase(const QVObject& at, LONG owner, LONG type, bool ow
     classStarbase* record = base->GetStarbase();
     if (record == nullptr || base->IsRemoved() || record->m_lType != type) continue;
     if (ownersOnly && base->GetOwner() != owner &&
-        !(alliesCount && civ->GetRelation(base->GetOwner()) >= classCivilization::RELATION_ALLIED))
+        !(alliesCount &&
+          civ->Relations().GetRelation(base->GetOwner()) >= classCivilization::RELATION_ALLIED))
       continue;
     const DWORD distance = static_cast<DWORD>(base->TileDistanceTo(col, row, TILE_METRIC_EUCLID));
     const DWORD range = static_cast<DWORD>(record->m_Abilities[SB_RANGE] + STARBASE_BASE_RANGE);

@@ -19,7 +19,8 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "data/record_io.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/starbase.h"
@@ -146,8 +147,8 @@ LONG classStarbase::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
   LONG resourceIndex = -1;
   in.ReadValue(resourceIndex);
   m_pResource = nullptr;
-  if (resourceIndex >= 0 && g_pGalaxy != nullptr && resourceIndex < g_pGalaxy->GetResourceCount()) {
-    m_pResource = g_pGalaxy->GetResource(resourceIndex);
+  if (resourceIndex >= 0 && g_pGalaxy != nullptr && resourceIndex < g_pGalaxy->Objects().GetResourceCount()) {
+    m_pResource = g_pGalaxy->Objects().GetResource(resourceIndex);
     // The starbase stands in for its resource on the map from now on.
     if (m_pResource != nullptr && m_pResource->GetSectorMapper() != nullptr)
       m_pResource->GetSectorMapper()->RemoveResource(m_pResource);
@@ -192,7 +193,7 @@ LONG classStarbase::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
       for (float* v : {m_Attack, m_Defense, m_AttackAssist, m_DefenseAssist}) std::memset(v, 0, kVectorBytes);
       std::memset(m_Abilities, 0, sizeof(m_Abilities));
       if (g_pGalaxy != nullptr) {
-        for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
+        for (const auto& module : g_pGalaxy->Registries().GetStarbaseModules()) {
           if (HasModule(module->m_lModuleNumber)) AddModuleValues(*module);
         }
       }

@@ -11,8 +11,15 @@
 #include "core/text_helpers.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
@@ -38,7 +45,7 @@ DWORD AbilitiesOf(const classShipTypes& design) {
 
 classShipTypes* classStarShip::FindDesignByTypeId(LONG id) {
   if (g_pGalaxy == nullptr || id < 0) return nullptr;
-  for (classShipTypes* d = g_pGalaxy->GetFirstShipType(); d != nullptr;
+  for (classShipTypes* d = g_pGalaxy->Ships().GetFirstShipType(); d != nullptr;
        d = static_cast<classShipTypes*>(d->GetNext()))
     if (d->GetIdentifier() == id) return d;
   return nullptr;
@@ -237,7 +244,7 @@ CFleet* classStarShip::GetFleet() {
   if (IsFleet()) return static_cast<CFleet*>(this);
   if (m_lFleetId == -1) return nullptr;
   if (g_pGalaxy != nullptr) {
-    for (classStarShip* s = g_pGalaxy->GetFirstShip(); s != nullptr;
+    for (classStarShip* s = g_pGalaxy->Objects().GetFirstShip(); s != nullptr;
          s = static_cast<classStarShip*>(s->GetNext()))
       if (s->IsFleet() && s->GetFleetID() == m_lFleetId) return static_cast<CFleet*>(s);
   }
@@ -272,7 +279,7 @@ void classStarShip::SetToNewOwner(LONG slot, bool displace) {
     m_lReRoute = 0;
     UIUpdateShipInList(this, 0);
   }
-  if (g_pGalaxy != nullptr) g_pGalaxy->ReassignHomeColony(this);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Orders().ReassignHomeColony(this);
 
   if (m_lOnTradeRoute == 0) {
     ClearOrders(false);
@@ -320,8 +327,8 @@ void classStarShip::DisplaceFromTile() {
   SetPosition(to);
   // An own planet on the new tile takes the ship into its orbit.
   if (g_pGalaxy != nullptr) {
-    for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-      classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+      classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
       if (planet != nullptr && planet->GetOwner() == m_lOwner && planet->GetTileX() == GetTileX() &&
           planet->GetTileY() == GetTileY()) {
         EnterOrbit(planet);
@@ -413,14 +420,14 @@ void classStarShip::CancelRefit() {
   m_lDamage = m_lSavedDamage;
   m_lSavedDamage = 0;
   NotifyChanged();
-  if (g_pGalaxy != nullptr && g_pGalaxy->m_pSelectedShip == this) UIUpdateShipInList(this, 0);
+  if (g_pGalaxy != nullptr && g_pGalaxy->Units().m_pSelectedShip == this) UIUpdateShipInList(this, 0);
 }
 
 void classStarShip::SetStyleFromOwner() {
   classCivilization* civ = GetOwnerCiv();
   if (civ == nullptr) return;
-  m_lStyleSet = civ->m_ModuleStyle;
-  m_pStyle = civ->GetShipStyle();
+  m_lStyleSet = civ->Identity().m_ModuleStyle;
+  m_pStyle = civ->Ships().GetShipStyle();
 }
 
 void classStarShip::RebuildOnDesign(classShipTypes* design) {
@@ -485,7 +492,7 @@ void classStarShip::RepairHitPoints() {
 
   if (damaged() && crt_rand() % 10 == 9) lower(1.0);
 
-  if (damaged() && civ != nullptr && civ->m_Alignment >= 75) {
+  if (damaged() && civ != nullptr && civ->Ethics().m_Alignment >= 75) {
     // A repair ship of the same owner in this sector speeds the work.
     LONG bonus = 0;
     if (m_pSectorMapper != nullptr) {
@@ -504,7 +511,7 @@ void classStarShip::RepairHitPoints() {
 
   if (damaged()) lower(static_cast<double>(GetStarbaseRepairAssist()));
 
-  const LONG ability = civ != nullptr ? civ->GetAbility(13) : 0;
+  const LONG ability = civ != nullptr ? civ->Abilities().GetAbility(13) : 0;
   const double root = ability + 1 > 0 ? std::sqrt(static_cast<double>(ability) + 1.0) : 0.0;
   if (damaged() && ability + 1 > 0) {
     const LONG r = static_cast<LONG>(crt_rand() % (ability + 1));
@@ -527,10 +534,10 @@ void classStarShip::RepairHitPoints() {
 
 void classStarShip::StartTurnForCivShips(LONG slot) {
   if (g_pGalaxy == nullptr) return;
-  for (classStarShip* s = g_pGalaxy->GetFirstShip(); s != nullptr;
+  for (classStarShip* s = g_pGalaxy->Objects().GetFirstShip(); s != nullptr;
        s = static_cast<classStarShip*>(s->GetNext()))
     if (slot == -1 || s->GetOwner() == slot) s->StartTurn();
-  for (classStarShip* s = g_pGalaxy->GetFirstShip(); s != nullptr;
+  for (classStarShip* s = g_pGalaxy->Objects().GetFirstShip(); s != nullptr;
        s = static_cast<classStarShip*>(s->GetNext()))
     if (!s->IsFleet()) s->RecordStrongestShip();
 }
@@ -538,10 +545,10 @@ void classStarShip::StartTurnForCivShips(LONG slot) {
 void classStarShip::StartTurnForAIShips() {
   if (g_pGalaxy == nullptr) return;
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-  for (classStarShip* s = g_pGalaxy->GetFirstShip(); s != nullptr;
+  for (classStarShip* s = g_pGalaxy->Objects().GetFirstShip(); s != nullptr;
        s = static_cast<classStarShip*>(s->GetNext()))
     if (s->GetOwner() != local && s->UpdateHitPoints() >= 0) s->StartTurn();
-  for (classStarShip* s = g_pGalaxy->GetFirstShip(); s != nullptr;
+  for (classStarShip* s = g_pGalaxy->Objects().GetFirstShip(); s != nullptr;
        s = static_cast<classStarShip*>(s->GetNext()))
     if (!s->IsFleet()) s->RecordStrongestShip();
 }

@@ -14,8 +14,10 @@
 #include <limits>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -215,7 +217,7 @@ bool InOrbit(const classStarShip* ship) { return ship->m_pOrbitedPlanet != nullp
 
 DWORD Relation(const classCivilization* civ, LONG slot) {
   if (civ == nullptr || !IsCivSlotOf(slot)) return classCivilization::RELATION_NONE;
-  return civ->GetRelation(static_cast<ULONG>(slot));
+  return civ->Relations().GetRelation(static_cast<ULONG>(slot));
 }
 
 bool AtWar(const classCivilization* civ, LONG slot) {
@@ -321,7 +323,7 @@ class EnemySearch {
   EnemySearch(classStarShip& ship, const classCivilization& civ, DWORD flags, const SectorRules& rules)
       : m_Ship(ship),
         m_Owner(ship.GetOwner()),
-        m_Aggression(civ.m_Aggression),
+        m_Aggression(civ.Race().m_Aggression),
         m_Searcher(SectorSearcherStrength(ship)),
         m_Flags(flags),
         m_Rules(rules) {}
@@ -415,7 +417,7 @@ classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRu
 // sector had nothing and the owner is reckless.
 classStarShip* EnemyTargetBeyondSector(classStarShip& ship, DWORD flags, classStarShip* inSector) {
   const classCivilization* civ = ship.GetOwnerCiv();
-  if (inSector == nullptr && civ != nullptr && civ->m_Aggression >= kRecklessAggression)
+  if (inSector == nullptr && civ != nullptr && civ->Race().m_Aggression >= kRecklessAggression)
     return SearchEnemyShips(ship, flags, kUnfriendlyRules, GalaxyShipList{});
   return inSector;
 }
@@ -492,13 +494,15 @@ classPlanet* classStarShip::FindPlanetToAttack() {
   if (civ == nullptr || g_pGalaxy == nullptr || !IsCivSlotOf(m_lOwner)) return nullptr;
   classPlanet* best = nullptr;
   float bestDistance = 0.0f;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || !planet->IsActive() || planet->IsDefended()) continue;
     if (planet->GetOwner() == m_lOwner || !AtWar(civ, planet->GetOwner())) continue;
     if (planet->m_AttackCount[m_lOwner] >= kMaxPlanetAttacks) continue;
     if (!IsPointInRange(planet->GetPosition().x, planet->GetPosition().y, true)) continue;
-    if (!civ->AcceptsPlanetToAttack(this, planet) && crt_rand() % (civ->m_Aggression + 300) <= 300) continue;
+    if (!civ->AI().AcceptsPlanetToAttack(this, planet) &&
+        crt_rand() % (civ->Race().m_Aggression + 300) <= 300)
+      continue;
     const float d = DistanceToPoint(planet->GetPosition(), TILE_METRIC_EUCLID);
     if (best == nullptr || d < bestDistance) {
       best = planet;
@@ -528,7 +532,7 @@ classStarShip* classStarShip::FindEnemyShipTarget(DWORD flags) {
 classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
   classCivilization* civ = GetOwnerCiv();
   if (civ == nullptr || !IsCivSlotOf(m_lOwner)) return nullptr;
-  const LONG aggression = civ->m_Aggression;
+  const LONG aggression = civ->Race().m_Aggression;
   const bool searcherIsFleet = IsFleet() || IsInFleet();
   CFleet* fleet = IsInFleet() ? GetFleet() : nullptr;
   double s = static_cast<double>(m_lLastFullAttack) + TotalDefense(this) + CalcMaxHitPoints();
@@ -547,11 +551,13 @@ classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
     if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) return;
     const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
     if ((flags & kFlagNearby) && d > kNearbyTiles) return;
-    const bool interesting = civ->IsSectorOfInterest(other->GetSectorKey());
+    const bool interesting = civ->AI().IsSectorOfInterest(other->GetSectorKey());
     if ((flags & kFlagInterest) && !interesting) return;
-    if ((flags & kFlagSectorTests) && !civ->PassesSectorTests(GetSectorKey(), other->GetSectorKey())) return;
+    if ((flags & kFlagSectorTests) && !civ->AI().PassesSectorTests(GetSectorKey(), other->GetSectorKey()))
+      return;
     if (!AtWar(civ, other->GetOwner()) || !CanAttackShip(other, true)) return;
-    if (aggression <= kRecklessAggression && !civ->AcceptsShipTarget(this, other) && !other->IsStarbase())
+    if (aggression <= kRecklessAggression && !civ->AI().AcceptsShipTarget(this, other) &&
+        !other->IsStarbase())
       return;
     const bool faster = other->m_lMovesPerTurn > m_lMovesPerTurn;
     if (flags & kFlagStrength) {

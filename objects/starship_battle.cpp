@@ -10,8 +10,15 @@
 
 #include "core/safe_format.h"
 #include "data/component_def.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_senate.h"
 #include "objects/asteroid_field.h"
 #include "objects/battle_rules.h"
 #include "objects/planet.h"
@@ -43,7 +50,7 @@ using shiptext::IsLocal;
 
 DWORD RelationToward(const classStarShip& ship, LONG other) {
   const classCivilization* civ = ship.GetOwnerCiv();
-  return civ != nullptr && other >= 0 ? civ->GetRelation(static_cast<ULONG>(other))
+  return civ != nullptr && other >= 0 ? civ->Relations().GetRelation(static_cast<ULONG>(other))
                                       : classCivilization::RELATION_NONE;
 }
 
@@ -59,12 +66,12 @@ namespace battle {
 
 LONG AccuracyOf(const classStarShip& ship) {
   classCivilization* civ = ship.GetOwnerCiv();
-  return civ != nullptr ? civ->GetAbility(ABILITY_LUCK) : 0;
+  return civ != nullptr ? civ->Abilities().GetAbility(ABILITY_LUCK) : 0;
 }
 
 bool HasFirstStrike(const classStarShip& ship) {
   const classCivilization* civ = ship.GetOwnerCiv();
-  return civ != nullptr && civ->GetSuperAbility() == kFirstStrike;
+  return civ != nullptr && civ->Abilities().GetSuperAbility() == kFirstStrike;
 }
 
 void AttackBonus(classStarShip& ship, LONG bonus[3]) {
@@ -98,20 +105,20 @@ bool classStarShip::IsAntiAggressionInForce(LONG otherOwner) const {
   const classCivilization* civ = GetOwnerCiv();
   if (g_pGalaxy == nullptr || civ == nullptr || otherOwner < 0 || otherOwner >= NUM_CIV_SLOTS) return false;
   // Only the law's first word set to exactly 1 puts it in force here.
-  return g_pGalaxy->m_RZLaws[kLawAntiAggression][0] == 1 &&
-         std::abs(civ->m_WarDeclaredTurn[otherOwner]) == g_pGalaxy->GetTurnNumber();
+  return g_pGalaxy->Senate().m_RZLaws[kLawAntiAggression][0] == 1 &&
+         std::abs(civ->Relations().m_WarDeclaredTurn[otherOwner]) == g_pGalaxy->Calendar().GetTurnNumber();
 }
 
 bool classStarShip::CanAttackShip(classStarShip* target, bool showMessages) {
   if (target == nullptr) return false;
   const classCivilization* civ = GetOwnerCiv();
-  const bool member = civ != nullptr && civ->m_RZMember != 0;
+  const bool member = civ != nullptr && civ->TradeRoutes().m_RZMember != 0;
   const bool freighter = target->IsOnTradeRoute();
   const bool tell = showMessages && IsLocal(m_lOwner);
   const float x = m_Position.x;
   const float y = m_Position.y - kPopupAbove;
 
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawFreighterProtection) && member) {
+  if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(kLawFreighterProtection) && member) {
     if (freighter) {
       if (tell) shiptext::Show(*this, kSenatePicture, "RZLaws", "TradeFed", x, y);
       return false;
@@ -119,14 +126,14 @@ bool classStarShip::CanAttackShip(classStarShip* target, bool showMessages) {
   } else if (freighter) {
     // The owner's privateer wonder shields its route freighters.
     const classCivilization* targetCiv = target->GetOwnerCiv();
-    if (targetCiv != nullptr && targetCiv->GetOwnedWonder("GalacticPrivateer") != nullptr) {
+    if (targetCiv != nullptr && targetCiv->Improvements().GetOwnedWonder("GalacticPrivateer") != nullptr) {
       if (tell)
         shiptext::Show(*this, shiptext::RobotPicture(*this).c_str(), "SpecialImprovementMessages",
                        "ProtectedByGalPrivateer", x, y);
       return false;
     }
   }
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawNoAttackOnStarbases) && member &&
+  if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(kLawNoAttackOnStarbases) && member &&
       target->IsStarbase()) {
     if (tell) shiptext::Show(*this, kSenatePicture, "RZLaws", "NoAttackStarbases", x, y);
     return false;
@@ -134,7 +141,7 @@ bool classStarShip::CanAttackShip(classStarShip* target, bool showMessages) {
   if (RelationToward(*this, target->GetOwner()) > 8) {
     if (tell) {
       const classCivilization* targetCiv = target->GetOwnerCiv();
-      const char* empire = targetCiv != nullptr ? targetCiv->m_DisplayName.c_str() : "";
+      const char* empire = targetCiv != nullptr ? targetCiv->Identity().m_DisplayName.c_str() : "";
       std::string text;
       FormatTableText(text, shiptext::Text("Dialog", "CannotAttackAlly"), "%s %s %s %s", empire,
                       m_Name.c_str(), target->GetName().c_str(), empire);
@@ -155,8 +162,8 @@ bool RefusesEngagement(classStarShip& ship, LONG otherOwner) {
   if (RelationToward(ship, otherOwner) >= classCivilization::RELATION_ALLIED) {
     ship.ClearOrders(true);
     const classCivilization* other = CivOf(otherOwner);
-    shiptext::Show(ship, other != nullptr ? other->m_RobotImage.c_str() : "", "ErrorMessages", "Ally",
-                   ship.GetPosition().x, ship.GetPosition().y);
+    shiptext::Show(ship, other != nullptr ? other->Identity().m_RobotImage.c_str() : "", "ErrorMessages",
+                   "Ally", ship.GetPosition().x, ship.GetPosition().y);
     return true;
   }
   if (ship.IsAntiAggressionInForce(otherOwner)) {
@@ -204,8 +211,8 @@ void classStarShip::EngageMiningBase(CAsteroidFieldMiningBase* base) {
   }
   ClearOrders(true);
   const classCivilization* other = CivOf(baseOwner);
-  shiptext::Show(*this, other != nullptr ? other->m_RobotImage.c_str() : "", "ErrorMessages", "Ally",
-                 m_Position.x, m_Position.y);
+  shiptext::Show(*this, other != nullptr ? other->Identity().m_RobotImage.c_str() : "", "ErrorMessages",
+                 "Ally", m_Position.x, m_Position.y);
 }
 
 void classStarShip::InvadePlanet(classPlanet* planet) {
@@ -219,8 +226,8 @@ void classStarShip::InvadePlanet(classPlanet* planet) {
     if (RelationToward(*this, planetOwner) >= classCivilization::RELATION_ALLIED) {
       ClearOrders(true);
       const classCivilization* other = CivOf(planetOwner);
-      shiptext::Show(*this, other != nullptr ? other->m_RobotImage.c_str() : "", "ErrorMessages", "Ally",
-                     m_Position.x, m_Position.y);
+      shiptext::Show(*this, other != nullptr ? other->Identity().m_RobotImage.c_str() : "", "ErrorMessages",
+                     "Ally", m_Position.x, m_Position.y);
     } else {
       PromptRequest request;
       request.kind = kPopupInvasionPrompt;
@@ -245,8 +252,8 @@ void classStarShip::InvadePlanet(classPlanet* planet) {
   // An AI invading another AI (or a war declared under the law).
   classCivilization* civ = GetOwnerCiv();
   if (civ != nullptr && planetOwner >= 0 &&
-      civ->GetRelation(static_cast<ULONG>(planetOwner)) != classCivilization::RELATION_WAR)
-    civ->DeclareWar(static_cast<ULONG>(planetOwner));
+      civ->Relations().GetRelation(static_cast<ULONG>(planetOwner)) != classCivilization::RELATION_WAR)
+    civ->Relations().DeclareWar(static_cast<ULONG>(planetOwner));
   if (!blocked) GetBattlePort().Invasion(this, planet, -1);
   planet->NotifyChanged();
 }
@@ -491,11 +498,13 @@ LONG classStarShip::Fight(classStarShip* attacker, classStarShip* defender) {
     attacker->m_lDamage = attacker->CalcMaxHitPoints();
   }
   if (a.hp > 0) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->AddCivStat(attacker->GetOwner(), battle::kStatShipsDestroyed, 1);
+    if (g_pGalaxy != nullptr)
+      g_pGalaxy->Ratings().AddCivStat(attacker->GetOwner(), battle::kStatShipsDestroyed, 1);
     return SHIP_BATTLE_ATTACKER_WON;
   }
   if (d.hp > 0) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->AddCivStat(defender->GetOwner(), battle::kStatShipsDestroyed, 1);
+    if (g_pGalaxy != nullptr)
+      g_pGalaxy->Ratings().AddCivStat(defender->GetOwner(), battle::kStatShipsDestroyed, 1);
     return SHIP_BATTLE_DEFENDER_WON;
   }
   return SHIP_BATTLE_BOTH_DESTROYED;

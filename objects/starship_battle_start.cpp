@@ -10,8 +10,11 @@
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/asteroid_field.h"
@@ -45,7 +48,7 @@ AtomicBattlePreferences& StoredPreferences() {
 // The battle in the story log, when the galaxy keeps one: the fight and its
 // log, and a defender caught at an undefended planet.
 void TellBattleStory(classStarShip& attacker, classStarShip* target, classPlanet* planet, LONG outcome) {
-  CStoryGenerator* story = g_pGalaxy != nullptr ? g_pGalaxy->GetStoryGenerator() : nullptr;
+  CStoryGenerator* story = g_pGalaxy != nullptr ? g_pGalaxy->DataLoad().GetStoryGenerator() : nullptr;
   if (story == nullptr) return;
   story->RecordBattle(*g_pGalaxy, &attacker, target, outcome, planet);
   classPlanet* orbited = target->m_pOrbitedPlanet;
@@ -124,8 +127,8 @@ LONG classStarShip::AttackWithShip(classStarShip* target, classPlanet* planet) {
   classCivilization* civ = GetOwnerCiv();
   const LONG targetOwner = target->GetOwner();
   if (civ != nullptr && targetOwner >= 0 &&
-      civ->GetRelation(static_cast<ULONG>(targetOwner)) != classCivilization::RELATION_WAR)
-    civ->DeclareWar(static_cast<ULONG>(targetOwner));
+      civ->Relations().GetRelation(static_cast<ULONG>(targetOwner)) != classCivilization::RELATION_WAR)
+    civ->Relations().DeclareWar(static_cast<ULONG>(targetOwner));
 
   LONG result = 0;
   LONG damageToTarget = 0;
@@ -303,11 +306,11 @@ LONG classStarShip::TileMoraleModifier() {
     if (!(ship->m_dwAbilities & (own ? SHIP_ABILITY_OWN_MORALE : SHIP_ABILITY_ENEMY_MORALE))) continue;
     // The design test looks for files: only ships that could count ask it.
     const classCivilization* civ = ship->GetOwnerCiv();
-    if (civ == nullptr || !civ->CanUseShipDesign(ship->GetDesign())) continue;
+    if (civ == nullptr || !civ->Ships().CanUseShipDesign(ship->GetDesign())) continue;
     if (own)
       ++sum;
     else if (m_lOwner >= 0 &&
-             civ->GetRelation(static_cast<ULONG>(m_lOwner)) < classCivilization::RELATION_ALLIED)
+             civ->Relations().GetRelation(static_cast<ULONG>(m_lOwner)) < classCivilization::RELATION_ALLIED)
       --sum;
   }
   return sum > 0 ? 10 : sum < 0 ? -10 : 0;

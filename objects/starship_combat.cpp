@@ -9,8 +9,12 @@
 #include "core/debug_log.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_senate.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/starbase.h"
@@ -74,13 +78,14 @@ LONG classStarShip::GetAttack(LONG type) {
   long long base = TruncToLong(m_pDesign->GetAttack(type));
   if (IsStarbase()) base += m_pStarbase->GetStarbaseAttack(type);
   classCivilization* civ = GetOwnerCiv();
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(classGalaxy::RZ_LAW_TROOP_BONUS) &&
-      (m_dwAbilities & SHIP_ABILITY_TROOPS) && civ != nullptr && civ->m_RZMember != 0)
-    base += g_pGalaxy->GetRZLawValue(classGalaxy::RZ_LAW_TROOP_BONUS);
+  if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(classGalaxy::RZ_LAW_TROOP_BONUS) &&
+      (m_dwAbilities & SHIP_ABILITY_TROOPS) && civ != nullptr && civ->TradeRoutes().m_RZMember != 0)
+    base += g_pGalaxy->Senate().GetRZLawValue(classGalaxy::RZ_LAW_TROOP_BONUS);
 
   if ((m_dwAbilities & SHIP_ABILITY_ARMED) && base > 0) {
-    const long long pct = EffectivePercent(10LL * (civ != nullptr ? civ->m_CombatLevel : 0) + m_lQuality +
-                                           (civ != nullptr ? civ->GetAbility(kAbilityWeapons) : 0) + 1);
+    const long long pct =
+        EffectivePercent(10LL * (civ != nullptr ? civ->Treasury().m_CombatLevel : 0) + m_lQuality +
+                         (civ != nullptr ? civ->Abilities().GetAbility(kAbilityWeapons) : 0) + 1);
     long long value = base + m_lAttackBonus;
     // A ship in orbit fights from its planet's cover.
     if (m_pOrbitedPlanet != nullptr) value = TruncToLong(static_cast<double>(value) * 1.25 + 1.0);
@@ -100,9 +105,10 @@ LONG classStarShip::GetDefense(LONG type) {
   if (IsStarbase()) base += m_pStarbase->GetStarbaseDefense(type);
   if (base <= 0) return ClampToLong(base);
   classCivilization* civ = GetOwnerCiv();
-  const long long pct =
-      EffectivePercent((civ != nullptr ? civ->GetAbility(kAbilityDefense) + 10LL * civ->m_CombatLevel : 0) +
-                       (m_pHomeColony != nullptr ? m_pHomeColony->GetBonus(COLONY_BONUS_STARSHIP) : 0) + 1);
+  const long long pct = EffectivePercent(
+      (civ != nullptr ? civ->Abilities().GetAbility(kAbilityDefense) + 10LL * civ->Treasury().m_CombatLevel
+                      : 0) +
+      (m_pHomeColony != nullptr ? m_pHomeColony->GetBonus(COLONY_BONUS_STARSHIP) : 0) + 1);
   return ClampToLong((pct + 100) * (base + m_lDefenseBonus) / 100);
 }
 
@@ -166,7 +172,7 @@ LONG classStarShip::GetStarbaseSlowdown() {
   long long sum = 0;
   ForEachStarbaseInRange(STARBASE_TYPE_MILITARY, false, [&](classStarShip& base, classStarbase& record) {
     // Anyone short of friendship (relation below 6) is slowed.
-    if (base.GetOwner() != m_lOwner && civ->GetRelation(base.GetOwner()) < 6)
+    if (base.GetOwner() != m_lOwner && civ->Relations().GetRelation(base.GetOwner()) < 6)
       sum += record.GetAbilityValue(SB_SLOW_ENEMIES);
   });
   return ClampToLong(sum);
@@ -187,12 +193,12 @@ void classStarShip::RecordStrongestShip() {
   classCivilization* civ = GetOwnerCiv();
   if (civ == nullptr) return;
   const LONG strength = GetDefense(-1) / 2 + GetAttack(-1);
-  const DWORD held = static_cast<DWORD>(civ->GetStrongestShipValue());
+  const DWORD held = static_cast<DWORD>(civ->Statistics().GetStrongestShipValue());
   // The record only holds strengths of 0 and more: a negative strength read
   // unsigned would beat every real ship.
   if (strength >= 0 &&
       (held < static_cast<DWORD>(strength) || (held == 0 && (m_dwAbilities & SHIP_ABILITY_ARMED))))
-    civ->RecordStrongestShip(strength, m_Name.c_str());
+    civ->Statistics().RecordStrongestShip(strength, m_Name.c_str());
 }
 
 // ---- Damage rolls ----

@@ -9,9 +9,21 @@
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "data/record_io.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/anomaly.h"
@@ -65,7 +77,7 @@ void classStarShip::PostBattleMessages(classStarShip* other, LONG) {
     // Both messages point at the ship that reported the battle.
     message.m_PosX = m_Position.x;
     message.m_PosY = m_Position.y;
-    civ->AddMessage(message);
+    civ->Messages().AddMessage(message);
   }
 }
 
@@ -83,16 +95,17 @@ void classStarShip::Destroy(LONG cause) {
 
   if (m_lOnTradeRoute != 0) {
     m_lMovesLeft = 0;
-    if (g_pGalaxy != nullptr) g_pGalaxy->ClearDestinationsTo(this);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Orders().ClearDestinationsTo(this);
     if (m_pDamageIndicator) m_pDamageIndicator->ClearEffects();
     m_lDamage = 0;
     if (notify && shiptext::IsLocal(m_lOwner) && g_pGalaxy != nullptr &&
-        g_pGalaxy->m_lFirstFreighterLostShown == 0 && g_pGalaxy->GetCampaign() == nullptr) {
+        g_pGalaxy->Events().m_lFirstFreighterLostShown == 0 &&
+        g_pGalaxy->Scenario().GetCampaign() == nullptr) {
       UIShowEventScreen("mini_freighterblown", shiptext::Text("EventScreen", "FirstFreighterKilled"));
-      g_pGalaxy->m_lFirstFreighterLostShown = 1;
+      g_pGalaxy->Events().m_lFirstFreighterLostShown = 1;
     }
     classCivilization* civ = GetOwnerCiv();
-    CTradeRoute* route = civ != nullptr ? civ->FindTradeRouteByShip(this) : nullptr;
+    CTradeRoute* route = civ != nullptr ? civ->TradeRoutes().FindTradeRouteByShip(this) : nullptr;
     CStoryGenerator* story = GalaxyStoryGenerator();
     if (story != nullptr) story->RecordRouteShipDestroyed(*g_pGalaxy, this);
     if (m_lFreighterLosses < kFreighterComebacks) {
@@ -111,8 +124,8 @@ void classStarShip::Destroy(LONG cause) {
       const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
       const bool localEnd = (route->m_pSource != nullptr && route->m_pSource->GetOwner() == local) ||
                             (route->m_pDestination != nullptr && route->m_pDestination->GetOwner() == local);
-      if (localEnd && civ->m_Eliminated == 0 &&
-          civ->GetRelation(g_ulLocalPlayerID) != classCivilization::RELATION_WAR) {
+      if (localEnd && civ->Identity().m_Eliminated == 0 &&
+          civ->Relations().GetRelation(g_ulLocalPlayerID) != classCivilization::RELATION_WAR) {
         std::string text;
         FormatTableText(text, shiptext::Text("Trade", "RouteDestroyed"), "%ld %s %s",
                         static_cast<long>(m_lTradeRouteIndex),
@@ -133,12 +146,12 @@ void classStarShip::Destroy(LONG cause) {
 
   SetRemoved(true);
   if (g_pGalaxy != nullptr) {
-    g_pGalaxy->ClearDestinationsTo(this);
-    m_lTurnDestroyed = g_pGalaxy->GetTurnNumber() & 0xFFFF;
+    g_pGalaxy->Orders().ClearDestinationsTo(this);
+    m_lTurnDestroyed = g_pGalaxy->Calendar().GetTurnNumber() & 0xFFFF;
   }
 
   if (IsStarbase()) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->m_lStarbasesChanged = 1;
+    if (g_pGalaxy != nullptr) g_pGalaxy->Objects().m_lStarbasesChanged = 1;
     if (m_pSectorMapper != nullptr) {
       m_pSectorMapper->SetZOCDirty(true);
       m_pSectorMapper->SetCivUpdateFlag(true, m_lOwner);
@@ -154,14 +167,14 @@ void classStarShip::Destroy(LONG cause) {
     }
   }
 
-  if (notify && g_pGalaxy != nullptr && (IsSelected() || g_pGalaxy->m_pSelectedShip == this))
-    g_pGalaxy->m_lCameraOnAttack = 1;
+  if (notify && g_pGalaxy != nullptr && (IsSelected() || g_pGalaxy->Units().m_pSelectedShip == this))
+    g_pGalaxy->Turn().m_lCameraOnAttack = 1;
   UIClearShipSelection(this);
 
   // A fleet's losses are its members': each counts itself.
   if (notify && !(m_dwAbilities & SHIP_ABILITY_FLEET) && g_pGalaxy != nullptr) {
-    g_pGalaxy->AddCivStat(m_lOwner, kStatCargoLost, m_lCargoCount);
-    g_pGalaxy->AddCivStat(m_lOwner, kStatShipsLost, 1);
+    g_pGalaxy->Ratings().AddCivStat(m_lOwner, kStatCargoLost, m_lCargoCount);
+    g_pGalaxy->Ratings().AddCivStat(m_lOwner, kStatShipsLost, 1);
   }
   DebugMessage("Destroying ship %s. Orbiting: %d", m_Name.c_str(), m_pOrbitedPlanet != nullptr ? 1 : 0);
 

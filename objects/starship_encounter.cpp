@@ -6,9 +6,14 @@
 // the tile stops the ship and changes nothing.
 #include "core/debug_log.h"
 #include "core/safe_format.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
@@ -43,7 +48,7 @@ namespace encounter {
 DWORD RelationOf(const classStarShip& ship, LONG other) {
   const classCivilization* civ = ship.GetOwnerCiv();
   if (civ == nullptr || other < 0) return classCivilization::RELATION_NONE;
-  return civ->GetRelation(static_cast<ULONG>(other));
+  return civ->Relations().GetRelation(static_cast<ULONG>(other));
 }
 
 bool AtDestination(const classStarShip& ship, const QVObject* object) {
@@ -137,8 +142,8 @@ void classStarShip::OnShipEncountered(classStarShip* other, LONG mode) {
     case ENCOUNTER_INSTANT_STEP: {
       if (sameOwner) {
         if (!CanConstructStarbase() || !other->IsStarbase() || !(Targeted(*this, other) || atDest)) return;
-        const LONG limit = g_pGalaxy != nullptr ? g_pGalaxy->GetRZLawValue(kLawRestrictModules) : 0;
-        if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawRestrictModules) &&
+        const LONG limit = g_pGalaxy != nullptr ? g_pGalaxy->Senate().GetRZLawValue(kLawRestrictModules) : 0;
+        if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(kLawRestrictModules) &&
             static_cast<LONG>(other->GetStarbase()->m_dwBuiltCount) >= limit) {
           if (m_bPricing) return;
           std::string text;
@@ -189,8 +194,8 @@ void classStarShip::OnShipEncountered(classStarShip* other, LONG mode) {
       if (!Targeted(*this, other) && !(atWar && (m_lAutoAttack != 0 || atDest))) Block(*this);
       if (m_pOrbitedPlanet != nullptr && WithinOneTile(*this, other)) Block(*this);
       const classCivilization* civ = GetOwnerCiv();
-      if (atWar && other->m_lOnTradeRoute != 0 && g_pGalaxy != nullptr && g_pGalaxy->m_lBlockadeRule != 0 &&
-          civ != nullptr && civ->m_Blockade != 0)
+      if (atWar && other->m_lOnTradeRoute != 0 && g_pGalaxy != nullptr &&
+          g_pGalaxy->Settings().m_lBlockadeRule != 0 && civ != nullptr && civ->TradeRoutes().m_Blockade != 0)
         Block(*this);
       return;
     }
@@ -222,8 +227,8 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
       return;
     }
     if (planet == m_pTargetPlanet) {
-      const bool embargoed =
-          CanTrade() && planetCiv != nullptr && m_lOwner >= 0 && planetCiv->m_TradeEmbargo[m_lOwner] != 0;
+      const bool embargoed = CanTrade() && planetCiv != nullptr && m_lOwner >= 0 &&
+                             planetCiv->TradeRoutes().m_TradeEmbargo[m_lOwner] != 0;
       if (embargoed) Block(*this);
       return;
     }
@@ -267,7 +272,7 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
     Block(*this);
     if (m_bPricing) return;
     classCivilization* civ = GetOwnerCiv();
-    const CTradeRoute* route = civ != nullptr ? civ->FindTradeRouteByShip(this) : nullptr;
+    const CTradeRoute* route = civ != nullptr ? civ->TradeRoutes().FindTradeRouteByShip(this) : nullptr;
     if (route == nullptr) {
       ClearOrders(false);
       DebugMessage("Trade ship without a route");
@@ -278,10 +283,10 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
     // A destination that became the freighter's own ends the routes to it.
     if (planet == route->m_pDestination && planetOwner == m_lOwner) {
       ClearOrders(false);
-      civ->CancelTradeRoutesTo(planet);
+      civ->TradeRoutes().CancelTradeRoutesTo(planet);
       return;
     }
-    civ->OnFreighterArrived(this, planet);
+    civ->TradeRoutes().OnFreighterArrived(this, planet);
     return;
   }
   // 4. Every other ship, within one tile.
@@ -309,13 +314,13 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
   }
   if (CanTrade()) {
     const classCivilization* civ = GetOwnerCiv();
-    if (planetCiv != nullptr && m_lOwner >= 0 && planetCiv->m_TradeEmbargo[m_lOwner] != 0) {
+    if (planetCiv != nullptr && m_lOwner >= 0 && planetCiv->TradeRoutes().m_TradeEmbargo[m_lOwner] != 0) {
       ClearOrders(false);
-    } else if (civ != nullptr && civ->m_TradeEmbargo[planetOwner] != 0) {
+    } else if (civ != nullptr && civ->TradeRoutes().m_TradeEmbargo[planetOwner] != 0) {
       ClearOrders(false);
       std::string text;
       FormatTableText(text, shiptext::Text("Trade", "Embargo"), "%s",
-                      planetCiv != nullptr ? planetCiv->m_DisplayName.c_str() : "");
+                      planetCiv != nullptr ? planetCiv->Identity().m_DisplayName.c_str() : "");
       shiptext::ShowText(*this, "gfx\\conquered.png", text, planet->GetPosition().x, planet->GetPosition().y);
     } else {
       EstablishTradeRoute(planet);
@@ -368,8 +373,8 @@ void classStarShip::OnAnomalyEncountered(classAnomaly* anomaly, LONG mode) {
   if (anomaly == nullptr || m_lOnTradeRoute != 0) return;
   const bool atDest = AtDestination(*this, anomaly);
   bool foreignZone = false;
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawAnomalyOwnership)) {
-    const LONG zone = g_pGalaxy->GetZOCOwner(anomaly->GetTileX(), anomaly->GetTileY());
+  if (g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(kLawAnomalyOwnership)) {
+    const LONG zone = g_pGalaxy->Map().GetZOCOwner(anomaly->GetTileX(), anomaly->GetTileY());
     foreignZone = zone != -1 && zone != m_lOwner;
   }
   auto refuseForeign = [&] {
@@ -487,8 +492,8 @@ void classStarShip::OnMiningBaseEncountered(CAsteroidFieldMiningBase* base, LONG
         const classCivilization* baseCiv = g_pGalaxy != nullptr && baseOwner >= 0
                                                ? g_pGalaxy->GetCivilization(static_cast<ULONG>(baseOwner))
                                                : nullptr;
-        shiptext::Show(*this, baseCiv != nullptr ? baseCiv->m_RobotImage.c_str() : "", "ErrorMessages",
-                       "Ally", base->GetPosition().x, base->GetPosition().y);
+        shiptext::Show(*this, baseCiv != nullptr ? baseCiv->Identity().m_RobotImage.c_str() : "",
+                       "ErrorMessages", "Ally", base->GetPosition().x, base->GetPosition().y);
         return;
       }
       if (relation != classCivilization::RELATION_WAR) {
@@ -529,7 +534,7 @@ void AnswerStartWar(const StartWarAttack& attack, bool yes, bool voted) {
   }
   classCivilization* civ = ship->GetOwnerCiv();
   if (civ == nullptr) return;
-  if (civ->m_Government != 0 && !voted) {
+  if (civ->Elections().m_Government != 0 && !voted) {
     // A government of the people must vote for its wars first; the vote
     // carries the attack and comes back here when it passes.
     GetUiPort().OpenSenateWarVoteOnAttack(ship, attack.targetShip, attack.planet, attack.tactic, attack.base);
@@ -540,7 +545,8 @@ void AnswerStartWar(const StartWarAttack& attack, bool yes, bool voted) {
                                                           : static_cast<const QVObject*>(attack.base);
   if (target == nullptr || target->GetOwner() < 0) return;
   const ULONG victim = static_cast<ULONG>(target->GetOwner());
-  if (civ->GetRelation(victim) != classCivilization::RELATION_WAR) civ->DeclareWar(victim);
+  if (civ->Relations().GetRelation(victim) != classCivilization::RELATION_WAR)
+    civ->Relations().DeclareWar(victim);
   if (attack.base != nullptr) {
     ship->AttackMiningBase(attack.base);
     return;

@@ -9,9 +9,19 @@
 #include "core/text_helpers.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_ships.h"
 #include "galaxy/astar.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -89,13 +99,13 @@ bool classStarShip::IsTileInRange(LONG col, LONG row, bool tell) {
   }
   if (!m_pSectorMapper->IsValidTile(col, row) || g_pGalaxy == nullptr) return false;
   const classCivilization* civ = GetOwnerCiv();
-  if (civ != nullptr && (civ == g_pGalaxy->GetCivOfRace(static_cast<ULONG>(RACE_ID_MENACE)) ||
-                         civ->m_CivType == kRangeFreeCivType))
+  if (civ != nullptr && (civ == g_pGalaxy->Empires().GetCivOfRace(static_cast<ULONG>(RACE_ID_MENACE)) ||
+                         civ->Identity().m_CivType == kRangeFreeCivType))
     return true;
   const double limit = static_cast<double>(TruncToLong(GetRange() + 10.0));
-  if (g_pGalaxy->GetRangeDistance(m_lOwner, col, row) <= limit) return true;
+  if (g_pGalaxy->Map().GetRangeDistance(m_lOwner, col, row) <= limit) return true;
   if (tell && IsLocal(m_lOwner)) {
-    const bool shipInRange = g_pGalaxy->GetRangeDistance(m_lOwner, GetTileX(), GetTileY()) <= limit;
+    const bool shipInRange = g_pGalaxy->Map().GetRangeDistance(m_lOwner, GetTileX(), GetTileY()) <= limit;
     shiptext::Show(*this, shiptext::RobotPicture(*this).c_str(), "ErrorMessages",
                    shipInRange ? "OutOfRange" : "WeAreOutOfRange", m_Position.x, m_Position.y);
   }
@@ -193,8 +203,8 @@ void classStarShip::ReturnToNearestColony() {
   if (m_pOrbitedPlanet != nullptr || g_pGalaxy == nullptr) return;
   classPlanet* nearest = nullptr;
   LONG best = 0;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() != m_lOwner || m_lOwner < 0) continue;
     const LONG d = TileDistanceToObject(planet, TILE_METRIC_MAX);
     if (nearest == nullptr || d < best) {
@@ -231,7 +241,7 @@ void classStarShip::KeyMove(DWORD keyBit, bool pressed) {
   static const LONG kKeyDirections[8] = {4, 0, 2, 6, 3, 5, 1, 7};
   if (!pressed || !IsLocal(m_lOwner) || m_lOnTradeRoute != 0 || m_lMovesLeft <= 0 || UIIsPopupShowing())
     return;
-  if (g_pGalaxy == nullptr || g_pGalaxy->m_lTurnPhase != 0) return;
+  if (g_pGalaxy == nullptr || g_pGalaxy->Turn().m_lTurnPhase != 0) return;
   LONG bit = 0;
   while (bit < 8 && keyBit != (1u << bit)) ++bit;
   if (bit == 8) return;
@@ -261,7 +271,7 @@ LONG classStarShip::CalcTotalMoves() {
   }
   if (m_lRefitTurns > 0 || m_pMiningTarget != nullptr) return m_lMovesPerTurn = 0;
   if (IsStarbase()) {
-    moves = IsRuinStar() && (g_pGalaxy == nullptr || g_pGalaxy->m_lImmobileStarbases == 0) ? 1 : 0;
+    moves = IsRuinStar() && (g_pGalaxy == nullptr || g_pGalaxy->Settings().m_lImmobileStarbases == 0) ? 1 : 0;
   } else if (m_pDesign == nullptr) {
     DebugMessage(
         "Ship %s does not have a valid ship class in CalcTotalMoves. Setting moves to 0.\nShip Name: %s "
@@ -275,13 +285,14 @@ LONG classStarShip::CalcTotalMoves() {
          m_pSectorMapper->GetMiningBaseOnTile(GetTileX(), GetTileY()) != nullptr))
       return m_lMovesPerTurn = 1;
     moves = m_pDesign->GetStats().lSpeed;
-    if (CanConstructStarbase() && g_pGalaxy != nullptr && g_pGalaxy->m_lConstructorMinSpeedRule != 0)
-      moves = std::max(moves, g_pGalaxy->m_lConstructorMinSpeed);
+    if (CanConstructStarbase() && g_pGalaxy != nullptr &&
+        g_pGalaxy->Settings().m_lConstructorMinSpeedRule != 0)
+      moves = std::max(moves, g_pGalaxy->Settings().m_lConstructorMinSpeed);
     if (m_lOnTradeRoute == 0) {
       moves += m_lSpeedBonus;
       if (civ != nullptr) {
-        moves += moves * civ->m_SpeedPercent / 100;
-        moves += civ->GetAbility(kAbilitySpeed) / 10;
+        moves += moves * civ->Ships().m_SpeedPercent / 100;
+        moves += civ->Abilities().GetAbility(kAbilitySpeed) / 10;
       }
       if (moves <= 0) moves = 1;
     }
@@ -290,21 +301,22 @@ LONG classStarShip::CalcTotalMoves() {
     moves += GetStarbaseSpeedAssist();
     if (IsStarbase()) moves += m_pStarbase->GetAbilityValue(SB_SPEED_ASSIST);
     if (civ != nullptr)
-      if (IPlanetImprovement* wonder = civ->GetOwnedWonder("GravityAccelerators"))
+      if (IPlanetImprovement* wonder = civ->Improvements().GetOwnedWonder("GravityAccelerators"))
         moves += wonder->GetInt("ShipSpeedBonus");
     if (moves < 1) moves = 1;
   }
-  if (g_pGalaxy != nullptr && g_pGalaxy->m_EventState[kEventUltraDrive] == 1)
+  if (g_pGalaxy != nullptr && g_pGalaxy->Events().m_EventState[kEventUltraDrive] == 1)
     moves = TruncToLong(static_cast<double>(moves) * 1.5);
   if (m_lOnTradeRoute != 0) moves = 1;
   if (g_pGalaxy != nullptr) {
-    const LONG zone = g_pGalaxy->GetZOCOwner(GetTileX(), GetTileY());
+    const LONG zone = g_pGalaxy->Map().GetZOCOwner(GetTileX(), GetTileY());
     const classCivilization* zoneCiv =
         zone >= 0 && zone != m_lOwner ? g_pGalaxy->GetCivilization(static_cast<ULONG>(zone)) : nullptr;
-    if (zoneCiv != nullptr && zoneCiv->m_SuperAbility == kSuperAbilitySlowZones)
+    if (zoneCiv != nullptr && zoneCiv->Abilities().m_SuperAbility == kSuperAbilitySlowZones)
       moves = std::min(moves, kSlowZoneMoves);
     // The Subspace Tear caps every ship for the rest of the game.
-    if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_SUBSPACE_TEAR)) moves = std::min(moves, kMoveCap);
+    if (g_pGalaxy->Events().IsEventInForce(classGalaxy::EVENT_SUBSPACE_TEAR))
+      moves = std::min(moves, kMoveCap);
   }
   return m_lMovesPerTurn = moves;
 }

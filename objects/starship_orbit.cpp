@@ -2,8 +2,13 @@
 #include <string>
 
 #include "core/safe_format.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
@@ -46,7 +51,7 @@ bool classStarShip::CanColonize(classPlanet* planet, bool tell) {
     return false;
   }
   classCivilization* civ = GetOwnerCiv();
-  return civ != nullptr && civ->CanColonize(planet, tell);
+  return civ != nullptr && civ->Planets().CanColonize(planet, tell);
 }
 
 bool classStarShip::ChangeOrbit(classPlanet* planet, LONG direction) {
@@ -106,8 +111,8 @@ bool classStarShip::LeaveOrbit(LONG direction) {
     m_lOrbitSlot = -1;
     m_pOrbitedPlanet = nullptr;
   }
-  if (IsActive() && g_pGalaxy != nullptr && g_pGalaxy->IsCivsTurn(m_lOwner) && IsAwaitingOrders())
-    g_pGalaxy->QueueShipToMove(this);
+  if (IsActive() && g_pGalaxy != nullptr && g_pGalaxy->Turn().IsCivsTurn(m_lOwner) && IsAwaitingOrders())
+    g_pGalaxy->Units().QueueShipToMove(this);
   UpdateSensorReveal(0);
   PostMapMessage(MAP_MSG_REBUILD);
   return leaves;
@@ -115,7 +120,7 @@ bool classStarShip::LeaveOrbit(LONG direction) {
 
 bool classStarShip::BuildMiningBase(CAsteroidField* field, LONG type) {
   if (field == nullptr || !IsSpaceTruck() || g_pGalaxy == nullptr) return false;
-  if (g_pGalaxy->HasShipAtAsteroidField(field->GetIndex())) return false;
+  if (g_pGalaxy->Objects().HasShipAtAsteroidField(field->GetIndex())) return false;
   if (field->FindNearestOwnedPlanet(m_lOwner) == nullptr) return false;
   field->SetMiningBaseType(type);
   if (IsFleet()) {
@@ -149,15 +154,16 @@ void classStarShip::AssignMiningWork(CAsteroidField* field) {
     return;
   }
   if (!IsSpaceTruck() || m_pMiningTarget != nullptr || g_pGalaxy == nullptr) return;
-  if (CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(field->GetMiningBaseID())) {
+  if (CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(field->GetMiningBaseID())) {
     if (base->GetOwner() != m_lOwner) return;
     m_lMiningTurns = base->GetUpgradeTurnsLeft();
   } else {
     classCivilization* civ = GetOwnerCiv();
     const LONG tech = field->GetBuildTech();
-    if (field->BuildNeedsTech() && (civ == nullptr || !civ->HasTech(tech) || !civ->IsTechAllowed(tech))) {
+    if (field->BuildNeedsTech() &&
+        (civ == nullptr || !civ->Research().HasTech(tech) || !civ->Research().IsTechAllowed(tech))) {
       TellMiningTechMissing(m_lOwner, field->GetName(),
-                            g_pGalaxy->GetBaseMiningBaseModule(field->GetMiningBaseType()));
+                            g_pGalaxy->Registries().GetBaseMiningBaseModule(field->GetMiningBaseType()));
       StopMiningBaseWork();
       return;
     }
@@ -177,7 +183,7 @@ void classStarShip::AssignMiningWork(CAsteroidField* field) {
 void classStarShip::AdvanceMiningWork() {
   CAsteroidField* field = m_pMiningTarget;
   if (field == nullptr || g_pGalaxy == nullptr) return;
-  if (CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(field->GetMiningBaseID()))
+  if (CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(field->GetMiningBaseID()))
     base->AddUpgradeProgress();
   else
     field->AddBuildProgress();
@@ -197,22 +203,22 @@ void classStarShip::CompleteMiningWork() {
     return;
   }
   // With a base the work upgrades it, else it builds one.
-  CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(field->GetMiningBaseID());
+  CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(field->GetMiningBaseID());
   // A base that changed hands while the truck worked is not upgraded.
   if (base != nullptr && base->GetOwner() != m_lOwner) {
     StopMiningBaseWork();
     return;
   }
   const LONG cost = base != nullptr ? base->GetUpgradeCost() : field->GetBuildCost();
-  if (civ->GetTreasury() < cost) {
+  if (civ->Treasury().GetTreasury() < cost) {
     TellCannotAfford(
         *this,
         base != nullptr ? "CannotAffordAsteroidFieldMiningBaseModule" : "CannotAffordAsteroidFieldMiningBase",
-        base != nullptr ? base->GetName() : field->GetName(), cost, civ->GetTreasury());
+        base != nullptr ? base->GetName() : field->GetName(), cost, civ->Treasury().GetTreasury());
     StopMiningBaseWork();
     return;
   }
-  civ->AddTreasury(-cost);
+  civ->Treasury().AddTreasury(-cost);
   if (IsLocal(m_lOwner)) UIRequestTreasuryUpdate();
   if (base != nullptr)
     base->CompleteUpgrade();

@@ -8,8 +8,15 @@
 #include <vector>
 
 #include "core/safe_format.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -58,7 +65,8 @@ bool OnTileOf(const classStarShip& ship, const QVObject* object) {
 double RangeLimit(classStarShip& ship) { return static_cast<double>(TruncToLong(ship.GetRange() + 10.0)); }
 
 bool TileWithinRangeLimit(classStarShip& ship, LONG col, LONG row) {
-  return g_pGalaxy != nullptr && g_pGalaxy->GetRangeDistance(ship.GetOwner(), col, row) <= RangeLimit(ship);
+  return g_pGalaxy != nullptr &&
+         g_pGalaxy->Map().GetRangeDistance(ship.GetOwner(), col, row) <= RangeLimit(ship);
 }
 
 // Whether the owner has seen a tile. Only the local player keeps a fog of
@@ -81,7 +89,7 @@ LONG SeenTilesInSector(const classStarShip& ship, LONG sx, LONG sy) {
 
 // Whether a ship works on the field (mines it or builds its base).
 bool HasShipAtField(const CAsteroidField* field) {
-  return g_pGalaxy->HasShipAtAsteroidField(field->GetIndex());
+  return g_pGalaxy->Objects().HasShipAtAsteroidField(field->GetIndex());
 }
 
 }  // namespace
@@ -96,21 +104,21 @@ namespace {
 // the nearest by tile distance, ties to the first in table order.
 classAnomaly* FindSurveyTarget(classStarShip& ship) {
   if (g_pGalaxy == nullptr) return nullptr;
-  const bool ownershipLaw = g_pGalaxy->IsRZLawActive(kLawAnomalyOwnership);
+  const bool ownershipLaw = g_pGalaxy->Senate().IsRZLawActive(kLawAnomalyOwnership);
   classAnomaly* best = nullptr;
   LONG bestDistance = std::numeric_limits<LONG>::max();
   for (LONG i = 0; i < MAX_ANOMALIES; ++i) {
-    classAnomaly* anomaly = g_pGalaxy->GetAnomaly(i);
+    classAnomaly* anomaly = g_pGalaxy->Objects().GetAnomaly(i);
     if (!IsLive(anomaly)) continue;
     if (!ship.IsPointInRange(anomaly->GetPosition().x, anomaly->GetPosition().y, false)) continue;
     if (anomaly->m_lExplorerShipId != -1 && anomaly->m_lExplorerShipId != ship.GetIndex()) {
-      const classStarShip* explorer = g_pGalaxy->FindShipById(anomaly->m_lExplorerShipId);
+      const classStarShip* explorer = g_pGalaxy->Objects().FindShipById(anomaly->m_lExplorerShipId);
       if (explorer != nullptr && !explorer->IsRemoved() && explorer->m_lHitPoints > 0 &&
           explorer->GetOwner() == ship.GetOwner() && explorer->m_pTargetAnomaly == anomaly)
         continue;
     }
     if (ownershipLaw) {
-      const LONG zone = g_pGalaxy->GetZOCOwner(anomaly->GetTileX(), anomaly->GetTileY());
+      const LONG zone = g_pGalaxy->Map().GetZOCOwner(anomaly->GetTileX(), anomaly->GetTileY());
       if (zone != -1 && zone != ship.GetOwner()) continue;
     }
     const LONG d = ship.TileDistanceToObject(anomaly, TILE_METRIC_MAX);
@@ -127,8 +135,8 @@ classPlanet* FindNearestOwnPlanet(classStarShip& ship) {
   if (g_pGalaxy == nullptr || !IsCivSlotOf(ship.GetOwner())) return nullptr;
   classPlanet* best = nullptr;
   float bestDistance = 0.0f;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (!IsLive(planet) || planet->GetOwner() != ship.GetOwner()) continue;
     const float d = ship.DistanceToPoint(planet->GetPosition(), TILE_METRIC_EUCLID);
     if (best == nullptr || d < bestDistance) {
@@ -151,18 +159,18 @@ CAsteroidField* FindAsteroidFieldGoal(classStarShip& ship) {
   const CSectorMapper& mapper = *ship.GetSectorMapper();
   const LONG owner = ship.GetOwner();
   const CAsteroidFieldMiningBaseModule* baseModule =
-      g_pGalaxy->GetBaseMiningBaseModule(kIndustrialMiningBase);
+      g_pGalaxy->Registries().GetBaseMiningBaseModule(kIndustrialMiningBase);
   const float value = baseModule != nullptr ? static_cast<float>(baseModule->m_lBonusValue) : 0.0f;
   CAsteroidField* best = nullptr;
   float bestScore = 0.0f;
   LONG bestDistance = 0;
   for (LONG i = 0; i < MAX_ASTEROID_FIELDS; ++i) {
-    CAsteroidField* field = g_pGalaxy->GetAsteroidField(i);
+    CAsteroidField* field = g_pGalaxy->Objects().GetAsteroidField(i);
     if (!IsLive(field) || mapper.GetAsteroidFieldOnTile(field->GetTileX(), field->GetTileY()) != field)
       continue;
     if (!ship.IsPointInRange(field->GetPosition().x, field->GetPosition().y, false)) continue;
     if (field->GetOwner() != -1 && field->GetOwner() != owner) continue;
-    const LONG zone = g_pGalaxy->GetZOCOwner(field->GetTileX(), field->GetTileY());
+    const LONG zone = g_pGalaxy->Map().GetZOCOwner(field->GetTileX(), field->GetTileY());
     if (zone != -1 && zone != owner) continue;
     if (HasShipAtField(field)) continue;
     classPlanet* planet = field->FindNearestOwnedPlanet(owner);
@@ -191,7 +199,7 @@ CAsteroidFieldMiningBase* FindMiningBaseGoal(classStarShip& ship) {
   LONG bestCost = 0;
   LONG bestDistance = 0;
   for (LONG i = 0; i < MAX_MINING_BASES; ++i) {
-    CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(i);
+    CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(i);
     if (!IsLive(base) || base->GetOwner() != owner || !base->CanUpgrade()) continue;
     if (!ship.IsPointInRange(base->GetPosition().x, base->GetPosition().y, false)) continue;
     if (IsCivSlotOf(owner) && base->m_Assigned[owner] != 0) continue;
@@ -241,7 +249,8 @@ classStarShip* FindAutoAttackTarget(classStarShip& ship) {
       auto* other = static_cast<classStarShip*>(it->second);
       if (other == nullptr || other == &ship || other->IsRemoved() || other->UpdateHitPoints() <= 0) continue;
       if (!OwnerHasSeen(ship, other->GetTileX(), other->GetTileY())) continue;
-      if (!IsCivSlotOf(other->GetOwner()) || !civ->IsAtWarWith(static_cast<ULONG>(other->GetOwner())))
+      if (!IsCivSlotOf(other->GetOwner()) ||
+          !civ->Relations().IsAtWarWith(static_cast<ULONG>(other->GetOwner())))
         continue;
       if (!ship.CanAttackShip(other, false)) continue;
       if (!TileWithinRangeLimit(ship, other->GetTileX(), other->GetTileY())) continue;
@@ -292,7 +301,7 @@ bool FindStarbaseSite(classStarShip& ship, LONG& col, LONG& row, LONG& kind) {
   const CSectorMapper* mapper = ship.GetSectorMapper();
   if (civ == nullptr || mapper == nullptr || g_pGalaxy == nullptr) return false;
   const LONG owner = ship.GetOwner();
-  if ((crt_rand() & 7) != 0 && civ->m_AIStarbaseUpgrade != 0) {
+  if ((crt_rand() & 7) != 0 && civ->AI().m_AIStarbaseUpgrade != 0) {
     classStarShip* chosen = nullptr;
     ForEachShipInGalaxy([&](classStarShip* other) {
       if (other->GetOwner() != owner || other->IsRemoved() || !other->IsStarbase()) return false;
@@ -309,8 +318,8 @@ bool FindStarbaseSite(classStarShip& ship, LONG& col, LONG& row, LONG& kind) {
   }
   classResource* resource = nullptr;
   LONG bestDistance = 0;
-  for (LONG i = 0; i < g_pGalaxy->GetResourceCount(); ++i) {
-    classResource* candidate = g_pGalaxy->GetResource(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetResourceCount(); ++i) {
+    classResource* candidate = g_pGalaxy->Objects().GetResource(i);
     if (!IsLive(candidate) || candidate->GetOwner() != -1) continue;
     if (!ship.IsPointInRange(candidate->GetPosition().x, candidate->GetPosition().y, true)) continue;
     const LONG d = ship.TileDistanceToObject(candidate, TILE_METRIC_MAX);
@@ -325,27 +334,27 @@ bool FindStarbaseSite(classStarShip& ship, LONG& col, LONG& row, LONG& kind) {
     kind = kStarbaseKindResource;
     return true;
   }
-  LONG r1 = crt_rand() % (civ->m_AIStarbaseWeights[0] + 1);
+  LONG r1 = crt_rand() % (civ->AI().m_AIStarbaseWeights[0] + 1);
   kind = kStarbaseKindMilitary;
-  const LONG r2 = crt_rand() % (civ->m_AIStarbaseWeights[1] + 1);
+  const LONG r2 = crt_rand() % (civ->AI().m_AIStarbaseWeights[1] + 1);
   if (r2 >= r1) {
     kind = kStarbaseKindEconomic;
     r1 = r2;
   }
-  if (crt_rand() % (civ->m_AIStarbaseWeights[2] + 1) >= r1) kind = kStarbaseKindCulture;
+  if (crt_rand() % (civ->AI().m_AIStarbaseWeights[2] + 1) >= r1) kind = kStarbaseKindCulture;
   const LONG width = static_cast<LONG>(mapper->GetSectorsAcross()) * TILES_PER_SECTOR;
   if (width <= 0) return false;
   for (LONG draw = 0; draw < kSiteDraws; ++draw) {
     const LONG c = crt_rand() % width;
     const LONG r = crt_rand() % width;
-    if (g_pGalaxy->IsTileBlocked(c, r)) continue;
-    const float distance = g_pGalaxy->GetRangeDistance(owner, c, r);
+    if (g_pGalaxy->Map().IsTileBlocked(c, r)) continue;
+    const float distance = g_pGalaxy->Map().GetRangeDistance(owner, c, r);
     if (distance >= (kind == kStarbaseKindEconomic ? 2.0f : 1.0f)) continue;
     if (kind == kStarbaseKindEconomic) {
       const LONG sx = c / TILES_PER_SECTOR;
       const LONG sy = r / TILES_PER_SECTOR;
-      const bool ownSector =
-          sx < MAX_SECTORS_ACROSS && sy < MAX_SECTORS_ACROSS && g_pGalaxy->m_SectorOwner[sx][sy] == owner;
+      const bool ownSector = sx < MAX_SECTORS_ACROSS && sy < MAX_SECTORS_ACROSS &&
+                             g_pGalaxy->CivTurns().m_SectorOwner[sx][sy] == owner;
       if (ownSector && crt_rand() % 5 != 1) continue;
     }
     col = c;
@@ -369,8 +378,8 @@ void classStarShip::SetSentry(bool on) {
   m_lSentry = on ? 1 : 0;
   if (on) m_lGuard = 0;
   if (IsActive()) PostMapMessage(MAP_MSG_CHANGED);
-  if (!on && g_pGalaxy != nullptr && g_pGalaxy->IsCivsTurn(m_lOwner) && IsAwaitingOrders())
-    g_pGalaxy->QueueShipToMove(this);
+  if (!on && g_pGalaxy != nullptr && g_pGalaxy->Turn().IsCivsTurn(m_lOwner) && IsAwaitingOrders())
+    g_pGalaxy->Units().QueueShipToMove(this);
 }
 
 void classStarShip::SetGuard(bool on) {
@@ -381,8 +390,8 @@ void classStarShip::SetGuard(bool on) {
   m_lGuard = on ? 1 : 0;
   if (on) m_lSentry = 0;
   if (IsActive()) PostMapMessage(MAP_MSG_CHANGED);
-  if (!on && g_pGalaxy != nullptr && g_pGalaxy->IsCivsTurn(m_lOwner) && IsAwaitingOrders())
-    g_pGalaxy->QueueShipToMove(this);
+  if (!on && g_pGalaxy != nullptr && g_pGalaxy->Turn().IsCivsTurn(m_lOwner) && IsAwaitingOrders())
+    g_pGalaxy->Units().QueueShipToMove(this);
 }
 
 bool classStarShip::WakeSentry() {
@@ -403,7 +412,7 @@ bool classStarShip::WakeGuard() {
   const LONG owner = m_lOwner;
   classStarShip* seen = m_pSectorMapper->FindShipInSensorRange(this, [owner, civ](classStarShip* other) {
     return other->GetOwner() != owner && !other->IsStarbase() && IsCivSlotOf(other->GetOwner()) &&
-           civ->IsAtWarWith(static_cast<ULONG>(other->GetOwner()));
+           civ->Relations().IsAtWarWith(static_cast<ULONG>(other->GetOwner()));
   });
   if (seen == nullptr) return false;
   m_lGuard = 0;
@@ -549,13 +558,13 @@ LONG classStarShip::PickNextGoal(LONG kind) {
   switch (kind) {
     case 1:
       // The AI sets the target planet when it chooses one.
-      if (civ != nullptr && civ->ChooseInvasionTarget(this) != 0 && m_pTargetPlanet != nullptr)
+      if (civ != nullptr && civ->AI().ChooseInvasionTarget(this) != 0 && m_pTargetPlanet != nullptr)
         GoToObject(m_pTargetPlanet);
       return 1;
     case 2:
       return PickColonyGoal();
     case 3:
-      if (civ != nullptr) civ->ChooseShipTarget(this);
+      if (civ != nullptr) civ->AI().ChooseShipTarget(this);
       if (m_pTargetShip != nullptr)
         GoToObject(m_pTargetShip);
       else if (m_pTargetRallyPoint != nullptr)
@@ -573,12 +582,12 @@ LONG classStarShip::PickNextGoal(LONG kind) {
     }
     case 6:
       if (g_pGalaxy == nullptr || civ == nullptr) return 1;
-      for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-        classPlanet* planet = g_pGalaxy->GetPlanet(i);
+      for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+        classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
         if (planet == nullptr || !planet->IsActive()) continue;
         if (crt_rand() % 20 != 2) continue;
         if (planet->GetColony() == nullptr || planet->GetOwner() == m_lOwner || planet->GetOwner() < 0 ||
-            !civ->AcceptsVisitGoal(this, planet))
+            !civ->AI().AcceptsVisitGoal(this, planet))
           continue;
         m_pTargetPlanet = planet;
         m_pTargetShip = nullptr;
@@ -632,7 +641,7 @@ LONG classStarShip::PickNextGoal(LONG kind) {
     }
     case 14:
       if (civ != nullptr)
-        if (classPlanet* planet = civ->ChoosePlanetGoal(this)) {
+        if (classPlanet* planet = civ->AI().ChoosePlanetGoal(this)) {
           m_pTargetPlanet = planet;
           GoToObject(planet);
           return 1;
@@ -651,8 +660,8 @@ LONG classStarShip::PickColonyGoal() {
   if (m_pTargetPlanet == nullptr) {
     classPlanet* best = nullptr;
     float bestDistance = 0.0f;
-    for (LONG i = 0; g_pGalaxy != nullptr && i < g_pGalaxy->GetPlanetCount(); ++i) {
-      classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    for (LONG i = 0; g_pGalaxy != nullptr && i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+      classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
       if (!IsLive(planet) || planet->GetPlanetClass() <= 1 || planet->GetColony() != nullptr) continue;
       if (planet->GetOwner() != -1 && planet->GetOwner() != m_lOwner) continue;
       if (!IsPointInRange(planet->GetPosition().x, planet->GetPosition().y, false)) continue;
@@ -665,7 +674,7 @@ LONG classStarShip::PickColonyGoal() {
       }
     }
     if (best == nullptr) {
-      if (civ != nullptr) civ->m_CensusColonisable = 0;
+      if (civ != nullptr) civ->AI().m_CensusColonisable = 0;
       return 0;
     }
     m_pTargetPlanet = best;

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "core/debug_log.h"
-#include "empire/civilization.h"
+#include "empire/civilization_relations.h"
 #include "galaxy/astar.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_topics.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/starship.h"
@@ -130,7 +130,7 @@ LONG classStarShip::CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LO
       baseCiv = g_pGalaxy->GetCivilization(static_cast<ULONG>(base->GetOwner()));
     if (baseCiv != nullptr &&
         (base == m_pTargetMiningBase ||
-         baseCiv->GetRelation(static_cast<ULONG>(m_lOwner)) == classCivilization::RELATION_WAR))
+         baseCiv->Relations().GetRelation(static_cast<ULONG>(m_lOwner)) == classCivilization::RELATION_WAR))
       m_lStepFlags &= ~1;
     if (stopped()) return ASTAR_IMPASSABLE;
     cost += slowTile;

@@ -14,8 +14,21 @@
 #include "data/planet_improvement.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_small_objects.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -57,7 +70,7 @@ void MarkSensorCircleExplored(LONG col, LONG row, LONG range) {
   if (g_pGalaxy == nullptr || range < 0) return;
   for (LONG dy = -range; dy <= range; ++dy)
     for (LONG dx = -range; dx <= range; ++dx)
-      if (dx * dx + dy * dy <= range * range) g_pGalaxy->MarkExplored(col + dx, row + dy);
+      if (dx * dx + dy * dy <= range * range) g_pGalaxy->SmallObjects().MarkExplored(col + dx, row + dy);
 }
 
 // The first completed improvement of that name, in row order, on the first
@@ -99,10 +112,11 @@ LONG classStarShip::GetSensorRange() {
 LONG classStarShip::CalcSensorRange() {
   classCivilization* civ = GetOwnerCiv();
   LONG range = m_pDesign != nullptr ? m_pDesign->GetStats().lSensorRange : 1;
-  if (civ != nullptr) range += civ->GetAbility(kAbilitySensors);
-  if (IPlanetImprovement* eyes = civ != nullptr ? civ->GetOwnedWonder("EyesOfTheUniverse") : nullptr)
+  if (civ != nullptr) range += civ->Abilities().GetAbility(kAbilitySensors);
+  if (IPlanetImprovement* eyes =
+          civ != nullptr ? civ->Improvements().GetOwnedWonder("EyesOfTheUniverse") : nullptr)
     range = TruncToLong(static_cast<double>(range) * (eyes->GetFloat("F_AbilityFactor") + 1.0));
-  if (g_pGalaxy != nullptr && g_pGalaxy->m_EventState[kEventHyperSensors] == 1) range *= 3;
+  if (g_pGalaxy != nullptr && g_pGalaxy->Events().m_EventState[kEventHyperSensors] == 1) range *= 3;
   if (IsStarbase()) range += m_pStarbase->GetAbilityValue(SB_SENSORS);
   if (range > kMaxSensorRange) range = kMaxSensorRange;
   SetSensorRangeValue(range);
@@ -115,7 +129,7 @@ LONG classStarShip::GetLogisticsCost() { return m_pDesign != nullptr ? m_pDesign
 
 LONG classStarShip::GetOwnerHitPointBonus() const {
   classCivilization* civ = GetOwnerCiv();
-  return civ != nullptr ? civ->GetAbility(kAbilityHitPoints) : 0;
+  return civ != nullptr ? civ->Abilities().GetAbility(kAbilityHitPoints) : 0;
 }
 
 double classStarShip::GetOrbitHitPointFactor() const {
@@ -139,7 +153,7 @@ void classStarShip::SetFleetID(LONG id) { m_lFleetId = id; }
 
 LONG classStarShip::CalcRange() {
   LONG range = m_pDesign != nullptr ? m_pDesign->GetRange() : 0;
-  if (classCivilization* civ = GetOwnerCiv()) range += civ->GetAbility(kAbilityRange) / 5;
+  if (classCivilization* civ = GetOwnerCiv()) range += civ->Abilities().GetAbility(kAbilityRange) / 5;
   m_lSupplyRange = kBaseSupplyRange + (range > 0 ? range : 0);
   return m_lSupplyRange;
 }
@@ -152,7 +166,7 @@ LONG classStarShip::GetRange() {
 LONG classStarShip::CalcRefitTurns(classShipTypes* design) {
   if (design == m_pDesign) return 0;
   const double distance =
-      g_pGalaxy != nullptr ? g_pGalaxy->GetRangeDistance(m_lOwner, GetTileX(), GetTileY()) : 0.0;
+      g_pGalaxy != nullptr ? g_pGalaxy->Map().GetRangeDistance(m_lOwner, GetTileX(), GetTileY()) : 0.0;
   DWORD across = m_pSectorMapper != nullptr ? m_pSectorMapper->GetSectorsAcross() : 1;
   if (across == 0) across = 1;
   const DWORD q =
@@ -300,12 +314,12 @@ bool classStarShip::IsMoveShown() {
 bool classStarShip::AreAtWar(const classStarShip* ship, const classStarShip* other) {
   if (ship == nullptr || other == nullptr || ship->GetOwner() == other->GetOwner()) return false;
   const classCivilization* civ = ship->GetOwnerCiv();
-  return civ != nullptr && civ->GetRelation(other->GetOwner()) == classCivilization::RELATION_WAR;
+  return civ != nullptr && civ->Relations().GetRelation(other->GetOwner()) == classCivilization::RELATION_WAR;
 }
 
 classPlanet* classStarShip::GetHomePlanet() const {
   if (m_pHomeColony == nullptr || g_pGalaxy == nullptr) return nullptr;
-  return g_pGalaxy->GetPlanet(m_pHomeColony->m_lPlanetIndex);
+  return g_pGalaxy->Objects().GetPlanet(m_pHomeColony->m_lPlanetIndex);
 }
 
 LONG classStarShip::GetMiningTargetID() const {
@@ -501,32 +515,34 @@ bool classStarShip::ColonizePlanet(classPlanet* planet) {
   bool founded = false;
   if (IsLocalOwner(m_lOwner)) {
     if (classStar* star = planet->GetStar()) UISelectStar(star);
-    founded = g_pGalaxy->ColonizePlanetWithShip(planet, this);
+    founded = g_pGalaxy->Ownership().ColonizePlanetWithShip(planet, this);
     GetUiPort().OpenPlanet(planet, false, 0);
     if (founded) planet->RollAlignmentEvent();
   } else {
-    if (g_pGalaxy->m_pSelectedShip == this) UIClearShipSelection(this);
-    founded = g_pGalaxy->ColonizePlanetWithShip(m_pTargetPlanet != nullptr ? m_pTargetPlanet : planet, this);
+    if (g_pGalaxy->Units().m_pSelectedShip == this) UIClearShipSelection(this);
+    founded = g_pGalaxy->Ownership().ColonizePlanetWithShip(
+        m_pTargetPlanet != nullptr ? m_pTargetPlanet : planet, this);
   }
   if (classCivilization* civ = GetOwnerCiv())
-    if (civ->m_CapitalPlanet == nullptr) civ->m_CapitalPlanet = planet;
+    if (civ->Planets().m_CapitalPlanet == nullptr) civ->Planets().m_CapitalPlanet = planet;
   return founded;
 }
 
 bool classPlanet::RollAlignmentEvent() {
-  if (g_pGalaxy == nullptr || g_pGalaxy->GetRandomEventTypeCount() <= 0) return false;
+  if (g_pGalaxy == nullptr || g_pGalaxy->Registries().GetRandomEventTypeCount() <= 0) return false;
   if (!IsLocalOwner(m_lOwner) || m_lColonizationEvent != 0) return false;
   const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(m_lOwner));
-  if (civ == nullptr || civ->GetEthicalType(false) != ETHICS_UNDECIDED) return false;
+  if (civ == nullptr || civ->Ethics().GetEthicalType(false) != ETHICS_UNDECIDED) return false;
   LONG owned = 0;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
-    if (const classPlanet* planet = g_pGalaxy->GetPlanet(i); planet != nullptr && planet->GetOwner() == m_lOwner)
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i)
+    if (const classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
+        planet != nullptr && planet->GetOwner() == m_lOwner)
       ++owned;
   if (owned <= 2) return false;
   // An even roll changes nothing: the next colonisation asks again.
   if ((crt_rand() & 1) == 0) return false;
   m_lColonizationEvent = 1;
-  GetUiPort().ShowRandomEventPopup(g_pGalaxy->GetRandomEventType(0), this);
+  GetUiPort().ShowRandomEventPopup(g_pGalaxy->Registries().GetRandomEventType(0), this);
   return true;
 }
 
@@ -549,10 +565,12 @@ void classStarShip::UseGermWarfare(classPlanet* planet) {
   classCivilization* civ = GetOwnerCiv();
   if (planet == nullptr || civ == nullptr) return;
   const LONG victim = planet->GetOwner();
-  if (civ->GetRelation(victim) != classCivilization::RELATION_WAR) civ->DeclareWar(victim);
-  const bool lawInForce = g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawAntiAggression);
-  const bool warBeganNow = victim >= 0 && victim < NUM_CIV_SLOTS && g_pGalaxy != nullptr &&
-                           std::abs(civ->m_WarDeclaredTurn[victim]) == g_pGalaxy->GetTurnNumber();
+  if (civ->Relations().GetRelation(victim) != classCivilization::RELATION_WAR)
+    civ->Relations().DeclareWar(victim);
+  const bool lawInForce = g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(kLawAntiAggression);
+  const bool warBeganNow =
+      victim >= 0 && victim < NUM_CIV_SLOTS && g_pGalaxy != nullptr &&
+      std::abs(civ->Relations().m_WarDeclaredTurn[victim]) == g_pGalaxy->Calendar().GetTurnNumber();
   if (lawInForce && warBeganNow) {
     if (IsLocalOwner(m_lOwner)) {
       const char* text = g_pStringTable != nullptr
@@ -604,7 +622,7 @@ LONG classStarShip::ChooseStarbaseModule(classStarbase* starbase) {
   LONG best = 0;
   LONG chosen = -1;
   for (LONG number = 0; number < kModuleNumbersSearched; ++number) {
-    const classStarbaseModule* module = g_pGalaxy->FindStarbaseModuleById(number);
+    const classStarbaseModule* module = g_pGalaxy->Registries().FindStarbaseModuleById(number);
     if (module == nullptr || !module->CanEmpireBuild(civ) || !starbase->HasRequiredModule(module) ||
         starbase->HasModule(number))
       continue;

@@ -32,7 +32,13 @@
 #include "data/record_io.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -57,7 +63,7 @@ LONG IndexOf(const QVObject* object) { return object != nullptr ? object->GetInd
 classShipTypes* FindSavedDesign(const std::string& name, LONG version) {
   if (g_pGalaxy == nullptr || name.empty()) return nullptr;
   classShipTypes* last = nullptr;
-  for (classShipTypes* d = g_pGalaxy->GetFirstShipType(); d != nullptr;
+  for (classShipTypes* d = g_pGalaxy->Ships().GetFirstShipType(); d != nullptr;
        d = static_cast<classShipTypes*>(d->GetNext())) {
     if (name != d->GetName()) continue;
     if (d->GetVersion() >= version) return d;
@@ -134,8 +140,8 @@ DWORD classStarShip::Save(MemBuffer* buffer) const {
   chunk.WriteValue(m_lAutoImprove);
   LONG styleNumber = 0;
   if (g_pGalaxy != nullptr && m_pStyle != nullptr)
-    for (DWORD i = 0; i < g_pGalaxy->GetShipStyleCount(); ++i)
-      if (g_pGalaxy->GetShipStyle(i) == m_pStyle) styleNumber = static_cast<LONG>(i);
+    for (DWORD i = 0; i < g_pGalaxy->Ships().GetShipStyleCount(); ++i)
+      if (g_pGalaxy->Ships().GetShipStyle(i) == m_pStyle) styleNumber = static_cast<LONG>(i);
   chunk.WriteValue(styleNumber);
   chunk.WriteString(m_pStyle != nullptr ? std::string(m_pStyle->GetName()) : std::string(kNoStyleName));
   return chunk.End();
@@ -210,7 +216,8 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
     if (!ReadNestedRecord(in, body, bodySize)) fail("its starbase record runs past the end of the record");
   }
   if (ok && bodySize != 0) {
-    const DWORD slots = g_pGalaxy != nullptr ? static_cast<DWORD>(g_pGalaxy->GetStarbaseModuleCount()) : 0;
+    const DWORD slots =
+        g_pGalaxy != nullptr ? static_cast<DWORD>(g_pGalaxy->Registries().GetStarbaseModuleCount()) : 0;
     m_pStarbase = std::make_unique<classStarbase>(slots);
     DWORD used = 0;
     if (m_pStarbase->Load(body, bodySize, &used, version) != 0) fail("its starbase record is damaged");
@@ -227,7 +234,7 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
   auto optional = [&](LONG& field) {
     if (ok && in.BytesLeft() >= sizeof(LONG)) in.ReadValue(field);
   };
-  m_lYearBuilt = g_pGalaxy != nullptr ? g_pGalaxy->m_lYear : 2226;
+  m_lYearBuilt = g_pGalaxy != nullptr ? g_pGalaxy->Calendar().m_lYear : 2226;
   m_lRefitTurns = 0;
   m_lRefitDesignId = -1;
   m_lSavedDamage = 0;
@@ -259,17 +266,17 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
 
   // ---- Links and derived state
   SetIndex(index);
-  m_pTargetShip = g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(targetShip) : nullptr;
+  m_pTargetShip = g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(targetShip) : nullptr;
   m_lSavedTargetShipId = m_pTargetShip == nullptr ? targetShip : -1;
   if (g_pGalaxy != nullptr) {
-    m_pTargetPlanet = g_pGalaxy->GetPlanet(targetPlanet);
-    m_pTargetAnomaly = g_pGalaxy->GetAnomaly(targetAnomaly);
-    m_pTargetRallyPoint = g_pGalaxy->FindRallyPointById(targetRally);
-    m_pOrbitedPlanet = g_pGalaxy->GetPlanet(orbited);
-    m_pHomeColony = g_pGalaxy->GetColony(home);
-    m_pTargetAsteroidField = g_pGalaxy->GetAsteroidField(targetField);
-    m_pTargetMiningBase = g_pGalaxy->GetMiningBase(targetBase);
-    m_pMiningTarget = g_pGalaxy->GetAsteroidField(miningTarget);
+    m_pTargetPlanet = g_pGalaxy->Objects().GetPlanet(targetPlanet);
+    m_pTargetAnomaly = g_pGalaxy->Objects().GetAnomaly(targetAnomaly);
+    m_pTargetRallyPoint = g_pGalaxy->Objects().FindRallyPointById(targetRally);
+    m_pOrbitedPlanet = g_pGalaxy->Objects().GetPlanet(orbited);
+    m_pHomeColony = g_pGalaxy->Objects().GetColony(home);
+    m_pTargetAsteroidField = g_pGalaxy->Objects().GetAsteroidField(targetField);
+    m_pTargetMiningBase = g_pGalaxy->Objects().GetMiningBase(targetBase);
+    m_pMiningTarget = g_pGalaxy->Objects().GetAsteroidField(miningTarget);
   }
   // A route's freighter comes with the empires' section, before the colonies
   // and the rally points: what it names of them is linked once they are in
@@ -306,7 +313,8 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
   // A ship whose home is gone gets the owner's last colony. One saved
   // without a home (a fleet gets one only from the AI's orders, and the
   // deep attack reads it) stays without.
-  if (home != -1 && m_pHomeColony == nullptr && g_pGalaxy != nullptr) g_pGalaxy->ReassignHomeColony(this);
+  if (home != -1 && m_pHomeColony == nullptr && g_pGalaxy != nullptr)
+    g_pGalaxy->Orders().ReassignHomeColony(this);
   if (m_pOrbitedPlanet != nullptr) {
     m_pOrbitedPlanet->AddOrbitingShip(this, m_lOrbitSlot);
     SetActive(false);
@@ -320,9 +328,9 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
   // A ship without a style (a fleet) was written as style 0 named "Dummy":
   // it comes back without one.
   if (g_pGalaxy != nullptr && styleName != kNoStyleName) {
-    m_pStyle = g_pGalaxy->GetShipStyle(static_cast<DWORD>(styleNumber));
+    m_pStyle = g_pGalaxy->Ships().GetShipStyle(static_cast<DWORD>(styleNumber));
     if (!styleName.empty())
-      if (CShipStyle* named = g_pGalaxy->FindShipStyle(styleName.c_str())) m_pStyle = named;
+      if (CShipStyle* named = g_pGalaxy->Ships().FindShipStyle(styleName.c_str())) m_pStyle = named;
   }
 
   if (m_pSectorMapper != nullptr && !m_pSectorMapper->IsPointOnMap(m_Position)) {
@@ -344,19 +352,19 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
 void classStarShip::ResolveSavedReferences() {
   if (g_pGalaxy == nullptr) return;
   if (m_pTargetShip == nullptr && m_lSavedTargetShipId != -1) {
-    m_pTargetShip = g_pGalaxy->FindShipById(m_lSavedTargetShipId);
+    m_pTargetShip = g_pGalaxy->Objects().FindShipById(m_lSavedTargetShipId);
     if (m_pTargetShip != nullptr) m_lSavedTargetShipId = -1;
   }
   if (m_pTargetRallyPoint == nullptr && m_lSavedRallyPointId != -1)
-    m_pTargetRallyPoint = g_pGalaxy->FindRallyPointById(m_lSavedRallyPointId);
+    m_pTargetRallyPoint = g_pGalaxy->Objects().FindRallyPointById(m_lSavedRallyPointId);
   m_lSavedRallyPointId = -1;
   // The saved home, where it stands now; a home that is gone was replaced by
   // the load already, or is now that the colonies are in.
   if (m_lSavedHomeColony != -1) {
-    if (classColony* home = g_pGalaxy->GetColony(m_lSavedHomeColony))
+    if (classColony* home = g_pGalaxy->Objects().GetColony(m_lSavedHomeColony))
       m_pHomeColony = home;
     else if (m_pHomeColony == nullptr)
-      g_pGalaxy->ReassignHomeColony(this);
+      g_pGalaxy->Orders().ReassignHomeColony(this);
   }
   m_lSavedHomeColony = -1;
 }

@@ -7,8 +7,19 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/anomaly.h"
@@ -43,7 +54,7 @@ std::string StarbaseName(const char* key, LONG id) {
 
 classShipTypes* FirstStarbaseDesign() {
   if (g_pGalaxy == nullptr) return nullptr;
-  for (classShipTypes* design = g_pGalaxy->GetFirstShipType(); design != nullptr;
+  for (classShipTypes* design = g_pGalaxy->Ships().GetFirstShipType(); design != nullptr;
        design = static_cast<classShipTypes*>(design->GetNext()))
     if ((design->GetStats().dwAbilities & SHIP_ABILITY_STARBASE) != 0) return design;
   return nullptr;
@@ -61,19 +72,20 @@ LONG classStarShip::CountOwnerStarbases() {
 
 LONG classStarShip::CalcStarbaseFee(const classResource* resource) {
   const LONG owned = CountOwnerStarbases();
-  const LONG free = g_pGalaxy != nullptr ? g_pGalaxy->GetSectorsAcross() / 2 : 0;
+  const LONG free = g_pGalaxy != nullptr ? g_pGalaxy->Settings().GetSectorsAcross() / 2 : 0;
   if (owned < free || resource != nullptr) return 0;
   const long long base = static_cast<long long>(owned - free) * kStarbaseFee;
   classCivilization* civ = GetOwnerCiv();
   const long long cut =
-      civ != nullptr ? static_cast<long long>(civ->GetAbility(ABILITY_LOGISTICS)) * base / 100 : 0;
+      civ != nullptr ? static_cast<long long>(civ->Abilities().GetAbility(ABILITY_LOGISTICS)) * base / 100
+                     : 0;
   return cut > base ? 0 : ClampToLong(base - cut);
 }
 
 bool classStarShip::CanAffordStarbase(const classResource* resource) {
   const LONG fee = CalcStarbaseFee(resource);
   const classCivilization* civ = GetOwnerCiv();
-  return !(fee > 0 && fee > (civ != nullptr ? civ->GetTreasury() : 0));
+  return !(fee > 0 && fee > (civ != nullptr ? civ->Treasury().GetTreasury() : 0));
 }
 
 bool classStarShip::ConstructStarbase(LONG type, classResource* resource) {
@@ -90,7 +102,7 @@ bool classStarShip::ConstructStarbase(LONG type, classResource* resource) {
     return false;
   }
   if (resource == nullptr && civ != nullptr &&
-      civ->CountStarbasesInSector(GetSectorKey()) >= kStarbasesPerSector) {
+      civ->Planets().CountStarbasesInSector(GetSectorKey()) >= kStarbasesPerSector) {
     shiptext::Show(*this, "", "Dialog", "StarbaseError_1.11", -1.0f, -1.0f);
     ClearOrders(true);
     return false;
@@ -104,13 +116,13 @@ bool classStarShip::ConstructStarbase(LONG type, classResource* resource) {
   // An AI constructor pays no fee: only module costs are charged to AI
   // empires.
   if (IsLocal(m_lOwner) && civ != nullptr) {
-    civ->AddTreasury(-CalcStarbaseFee(resource));
+    civ->Treasury().AddTreasury(-CalcStarbaseFee(resource));
     UIRequestTreasuryUpdate();
   }
 
   m_dwAbilities &= ~SHIP_ABILITY_CONSTRUCT_STARBASE;
   m_dwAbilities |= SHIP_ABILITY_STARBASE;
-  if (g_pGalaxy != nullptr) g_pGalaxy->m_lStarbasesChanged = 1;
+  if (g_pGalaxy != nullptr) g_pGalaxy->Objects().m_lStarbasesChanged = 1;
   if (m_pSectorMapper != nullptr) {
     m_pSectorMapper->SetZOCDirty(true);
     m_pSectorMapper->SetCivUpdateFlag(true, m_lOwner);
@@ -119,7 +131,7 @@ bool classStarShip::ConstructStarbase(LONG type, classResource* resource) {
 
   SetName(StarbaseName("Starbase", m_lIndex).c_str());
   if (type >= 4) type = STARBASE_TYPE_CULTURE;
-  const LONG modules = g_pGalaxy != nullptr ? g_pGalaxy->GetStarbaseModuleCount() : 0;
+  const LONG modules = g_pGalaxy != nullptr ? g_pGalaxy->Registries().GetStarbaseModuleCount() : 0;
   m_pStarbase = std::make_unique<classStarbase>(static_cast<DWORD>(modules > 0 ? modules : 0));
   m_pStarbase->SetOwner(m_lOwner);
   m_pStarbase->m_lShipId = m_lIndex;
@@ -132,7 +144,7 @@ bool classStarShip::ConstructStarbase(LONG type, classResource* resource) {
     resource->m_lStarbaseId = m_lIndex;
     if (m_pSectorMapper != nullptr) m_pSectorMapper->RemoveResource(resource);
     SetPosition(resource->GetPosition());
-    if (g_pGalaxy != nullptr) g_pGalaxy->RetargetShipsAtResource(resource);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Orders().RetargetShipsAtResource(resource);
     m_pStarbase->UpdateModelName();
   }
   SetName(StarbaseName(("StarbaseType" + std::to_string(m_pStarbase->m_lType)).c_str(), m_lIndex).c_str());
@@ -149,8 +161,8 @@ bool classStarShip::ConstructStarbase(LONG type, classResource* resource) {
 
   if (IsLocal(m_lOwner)) {
     UIUpdateShipInList(this, 0);
-    LONG& shown = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_STARBASE];
-    if (g_pGalaxy->GetCampaign() == nullptr && shown == 0) {
+    LONG& shown = g_pGalaxy->Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_STARBASE];
+    if (g_pGalaxy->Scenario().GetCampaign() == nullptr && shown == 0) {
       UIShowEventScreen("mini_starbase", shiptext::Text("EventScreen", "FirstStarbase"));
       shown = 1;
     }
@@ -199,9 +211,9 @@ LONG CountUpgradeModules(classStarShip* starbaseShip, LONG (&counts)[kStarbaseMo
   // Below its full hit points; read without refreshing them, so the
   // screens may count too.
   const bool damaged = starbaseShip->m_lDamage > 0;
-  for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
+  for (const auto& module : g_pGalaxy->Registries().GetStarbaseModules()) {
     if (module->m_lStarbaseType != starbase->m_lType && module->m_lStarbaseType != STARBASE_TYPE_ANY) continue;
-    if (owner == nullptr || !owner->MeetsTechRequirements(module.get())) continue;
+    if (owner == nullptr || !owner->Research().MeetsTechRequirements(module.get())) continue;
     if (!starbase->HasRequiredModule(module.get()) || starbase->HasModule(module->m_lModuleNumber)) continue;
     // A repair module only helps a damaged starbase.
     if (module->m_lAbility == SB_REPAIR_SB && !damaged) continue;
@@ -237,7 +249,7 @@ LONG classStarShip::UpgradeStarbase(classStarShip* starbaseShip) {
     request.slot = m_lOwner;
     request.headlessAnswer = choice >= 0 ? choice : PROMPT_NOT_ANSWERED;
     request.onAnswer = [this, starbaseShip](LONG module) {
-      starbaseShip->AddStarbaseModule(g_pGalaxy->FindStarbaseModuleById(module), this);
+      starbaseShip->AddStarbaseModule(g_pGalaxy->Registries().FindStarbaseModuleById(module), this);
     };
     return GetUiPort().Prompt(std::move(request)) != PROMPT_NOT_ANSWERED ? 1 : 0;
   }
@@ -245,14 +257,15 @@ LONG classStarShip::UpgradeStarbase(classStarShip* starbaseShip) {
     ClearOrders(true);
     return 0;
   }
-  return starbaseShip->AddStarbaseModule(g_pGalaxy->FindStarbaseModuleById(choice), this) ? 1 : 0;
+  return starbaseShip->AddStarbaseModule(g_pGalaxy->Registries().FindStarbaseModuleById(choice), this) ? 1
+                                                                                                       : 0;
 }
 
 bool classStarShip::AddStarbaseModule(const classStarbaseModule* module, classStarShip* constructor) {
   if (m_pStarbase == nullptr || module == nullptr) return false;
   const std::string modelBefore = m_pStarbase->GetModelName();
   if (!m_pStarbase->AddModule(module)) return false;
-  if (classCivilization* civ = GetOwnerCiv()) civ->AddTreasury(-module->GetModuleCost(civ));
+  if (classCivilization* civ = GetOwnerCiv()) civ->Treasury().AddTreasury(-module->GetModuleCost(civ));
   if (module->m_lAbility == SB_REPAIR_SB) {
     m_lDamage = m_lDamage > module->m_lAbilityValue ? m_lDamage - module->m_lAbilityValue : 0;
     UpdateHitPoints();

@@ -1,8 +1,7 @@
 #include "objects/starship_texts.h"
 
 #include "core/string_table.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
@@ -27,7 +26,7 @@ void Show(const classStarShip& ship, const char* picture, const char* section, c
 
 std::string RobotPicture(const classStarShip& ship) {
   const classCivilization* civ = ship.GetOwnerCiv();
-  return civ != nullptr ? civ->m_RobotImage : std::string();
+  return civ != nullptr ? civ->Identity().m_RobotImage : std::string();
 }
 
 void Ask(const classStarShip& ship, const char* section, const char* key, QVObject* other,

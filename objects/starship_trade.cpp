@@ -8,10 +8,13 @@
 
 #include "core/debug_log.h"
 #include "core/safe_format.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
 #include "galaxy/astar.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_order_cleanup.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -32,7 +35,7 @@ const char* OwnerName(LONG slot) {
   const classCivilization* civ = g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
                                      ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
                                      : nullptr;
-  return civ != nullptr ? civ->m_DisplayName.c_str() : "";
+  return civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ bool classStarShip::TryTradeAtPlanet(classPlanet* planet) {
   classCivilization* civ = GetOwnerCiv();
   if (planet == nullptr || civ == nullptr) return false;
   const WorldPoint& at = planet->GetPosition();
-  if (!civ->HasTradePermission()) {
+  if (!civ->TradeRoutes().HasTradePermission()) {
     shiptext::Show(*this, kSenateLawPicture, "RZLaws", "NoTrade", at.x, at.y);
     ClearOrders(true);
     return false;
@@ -50,13 +53,13 @@ bool classStarShip::TryTradeAtPlanet(classPlanet* planet) {
   const classCivilization* planetCiv = planetOwner >= 0 && planetOwner < NUM_CIV_SLOTS && g_pGalaxy != nullptr
                                            ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planetOwner))
                                            : nullptr;
-  if (planetCiv != nullptr && !planetCiv->HasTradePermission()) {
+  if (planetCiv != nullptr && !planetCiv->TradeRoutes().HasTradePermission()) {
     shiptext::Show(*this, kSenateLawPicture, "RZLaws", "NoTrade", at.x, at.y);
     ClearOrders(true);
     if (!IsLocal(m_lOwner)) PickNextGoal(6);
     return false;
   }
-  if (planetCiv != nullptr && civ->IsAtWarWith(static_cast<ULONG>(planetOwner))) {
+  if (planetCiv != nullptr && civ->Relations().IsAtWarWith(static_cast<ULONG>(planetOwner))) {
     std::string text;
     FormatTableText(text, shiptext::Text("Trade", "EnemyStarDest"), "%s %s %s", planet->GetName(),
                     OwnerName(planetOwner), OwnerName(m_lOwner));
@@ -64,7 +67,7 @@ bool classStarShip::TryTradeAtPlanet(classPlanet* planet) {
     ClearOrders(true);
     return false;
   }
-  if (m_pHomeColony == nullptr && g_pGalaxy != nullptr) g_pGalaxy->ReassignHomeColony(this);
+  if (m_pHomeColony == nullptr && g_pGalaxy != nullptr) g_pGalaxy->Orders().ReassignHomeColony(this);
   if (m_pHomeColony == nullptr) {
     ClearOrders(true);
     return false;
@@ -78,7 +81,7 @@ bool classStarShip::EstablishTradeRoute(classPlanet* planet) {
   classCivilization* civ = GetOwnerCiv();
   if (planet == nullptr || civ == nullptr) return false;
   const WorldPoint& at = planet->GetPosition();
-  if (const CTradeRoute* route = civ->EstablishTradeRoute(this, planet)) {
+  if (const CTradeRoute* route = civ->TradeRoutes().EstablishTradeRoute(this, planet)) {
     const long value = route->m_lLastIncome;
     classPlanet* home = GetHomePlanet();
     std::string text;
@@ -95,7 +98,7 @@ bool classStarShip::EstablishTradeRoute(classPlanet* planet) {
     PostMapMessage(MAP_MSG_REBUILD);
     return true;
   }
-  if (IsLocal(m_lOwner) && civ->CountTradeRoutes() >= civ->GetMaxTradeRoutes()) {
+  if (IsLocal(m_lOwner) && civ->TradeRoutes().CountTradeRoutes() >= civ->TradeRoutes().GetMaxTradeRoutes()) {
     std::string text;
     FormatTableText(text, shiptext::Text("Trade", "TradeRouteLimit"), "%s %s %s", planet->GetName(),
                     OwnerName(planet->GetOwner()), OwnerName(m_lOwner));
@@ -109,7 +112,7 @@ LONG classStarShip::PrepareRouteMove() {
   if (PathForTradeRoute() != 0) {
     ClearOrders(true);
     classCivilization* civ = GetOwnerCiv();
-    CTradeRoute* route = civ != nullptr ? civ->FindTradeRouteByShip(this) : nullptr;
+    CTradeRoute* route = civ != nullptr ? civ->TradeRoutes().FindTradeRouteByShip(this) : nullptr;
     if (route == nullptr) {
       DebugMessage("%s has no trade route.", m_Name.c_str());
       m_lDestroyCause = -1;
@@ -135,7 +138,7 @@ LONG classStarShip::PrepareRouteMove() {
 
 LONG classStarShip::PathForTradeRoute() {
   classCivilization* civ = GetOwnerCiv();
-  const CTradeRoute* route = civ != nullptr ? civ->FindTradeRouteByShip(this) : nullptr;
+  const CTradeRoute* route = civ != nullptr ? civ->TradeRoutes().FindTradeRouteByShip(this) : nullptr;
   if (route == nullptr || route->m_pSource == nullptr || route->m_pDestination == nullptr ||
       m_pSectorMapper == nullptr)
     return 1;

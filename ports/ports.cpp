@@ -3,9 +3,12 @@
 #include <deque>
 #include <mutex>
 
+#include "core/file_registry.h"
 #include "core/game_state_lock.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "data/tech.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "galaxy/galaxy_registries.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/invasion.h"
 #include "objects/qv_object.h"
@@ -174,7 +177,7 @@ void UiPort::ShowElection(classCivilization* civ) {
   if (civ == nullptr) return;
   GameStateGuard guard;
   std::vector<LONG> shares;
-  if (civ->HoldPlayerElection(shares).rulesNow) civ->RecalcAllAbilities();
+  if (civ->Elections().HoldPlayerElection(shares).rulesNow) civ->Abilities().RecalcAllAbilities();
 }
 void UiPort::OpenSenateWarVoteOnAttack(classStarShip*, classStarShip*, classPlanet*, LONG, CAsteroidFieldMiningBase*) {}
 
@@ -235,7 +238,7 @@ void BattlePort::Invasion(classStarShip* ship, classPlanet* planet, LONG tactic)
   if (ship != nullptr && planet != nullptr) {
     GameStateGuard guard;
     const classInvasionTacticType* chosen =
-        g_pGalaxy != nullptr && tactic >= 0 ? g_pGalaxy->GetInvasionTactic(tactic) : nullptr;
+        g_pGalaxy != nullptr && tactic >= 0 ? g_pGalaxy->Registries().GetInvasionTactic(tactic) : nullptr;
     InvasionResolver resolver(planet, ship, chosen);
     record.result = resolver.ResolveAtOnce();
   }

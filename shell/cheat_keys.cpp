@@ -10,9 +10,29 @@
 #include "data/random_event_type.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
+#include "galaxy/galaxy_victory.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_event_log.h"
 #include "graphics/damage_indicator.h"
@@ -68,19 +88,19 @@ CheatState& Cheats() {
 
 classCivilization* LocalCiv() { return g_pGalaxy->GetCivilization(g_ulLocalPlayerID); }
 
-void MarkCheater() { g_pGalaxy->m_lCheater = 1; }
+void MarkCheater() { g_pGalaxy->Saves().m_lCheater = 1; }
 
 // Every technology but the victory one (and, when asked, the disabled ones).
 void GiveAllTechs(bool skipDisabled) {
   classCivilization* civ = LocalCiv();
   if (civ == nullptr) return;
-  for (LONG id = 0; id < g_pGalaxy->GetTechCount(); ++id) {
-    classTech* tech = g_pGalaxy->GetTech(id, true);
+  for (LONG id = 0; id < g_pGalaxy->Techs().GetTechCount(); ++id) {
+    classTech* tech = g_pGalaxy->Techs().GetTech(id, true);
     if (tech == nullptr || tech->m_ID == "Technology Victory") continue;
     if (skipDisabled && tech->m_Disabled != 0) continue;
-    civ->GiveTech(id, false, false, false);
+    civ->Research().GiveTech(id, false, false, false);
   }
-  civ->RecalcAllAbilities();
+  civ->Abilities().RecalcAllAbilities();
   if (g_pSectorMapper != nullptr) {
     g_pSectorMapper->SetZOCDirty(true);
     g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(g_ulLocalPlayerID));
@@ -96,14 +116,14 @@ void ColoniseNearest() {
     for (ULONG slot = 0; slot <= kCheatLastColonySlot; ++slot) {
       if (g_pGalaxy->GetCivilization(slot) == nullptr) continue;
       classStarShip* first = nullptr;
-      for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr && first == nullptr;
+      for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr && first == nullptr;
            ship = static_cast<classStarShip*>(ship->GetNext()))
         if (ship->GetOwner() == static_cast<LONG>(slot) && !ship->IsRemoved()) first = ship;
       if (first == nullptr) continue;
       classPlanet* best = nullptr;
       LONG bestDistance = 0;
-      for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-        classPlanet* planet = g_pGalaxy->GetPlanet(i);
+      for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+        classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
         if (planet == nullptr || !planet->IsActive() || planet->GetOwner() >= 0 ||
             planet->GetPlanetClass() < 1)
           continue;
@@ -115,7 +135,7 @@ void ColoniseNearest() {
       }
       again = best != nullptr;
       if (best == nullptr) continue;
-      g_pGalaxy->ColonizePlanet(best, static_cast<LONG>(slot), 100);
+      g_pGalaxy->Ownership().ColonizePlanet(best, static_cast<LONG>(slot), 100);
       best->SetupInitialColony(false);
       best->NotifyChanged();
     }
@@ -129,7 +149,7 @@ void ColoniseNearest() {
 
 // The local player changes only while no worker plans (the workers read it).
 bool SetLocalPlayer(ULONG slot) {
-  if (!g_pGalaxy->AreAIWorkersDone()) {
+  if (!g_pGalaxy->Turn().AreAIWorkersDone()) {
     DebugMessage("Cheat: the AI workers are planning; the local player stays %lu",
                  static_cast<unsigned long>(g_ulLocalPlayerID));
     return false;
@@ -196,7 +216,7 @@ void PlaceCheatShip(classStarShip* ship, const WorldPoint& point) {
   if (ship == nullptr) return;
   ship->SetActive(true);
   MoveShipTo(*ship, point);
-  if (g_pGalaxy->IsCivsTurn(ship->GetOwner())) g_pGalaxy->QueueShipToMove(ship);
+  if (g_pGalaxy->Turn().IsCivsTurn(ship->GetOwner())) g_pGalaxy->Units().QueueShipToMove(ship);
   ship->PostMapMessage(MAP_MSG_REBUILD);
 }
 
@@ -213,7 +233,7 @@ bool PointerTile(WorldPoint& point) {
 // and the improvement gets what it still needs.
 void FinishColonyProjects(LONG slot) {
   for (LONG i = 0; i < MAX_PLANETS; ++i) {
-    classColony* colony = g_pGalaxy->GetColony(i);
+    classColony* colony = g_pGalaxy->Objects().GetColony(i);
     if (colony == nullptr || (slot >= 0 && colony->GetOwner() != slot)) continue;
     if (const classShipTypes* design = colony->GetProjectDesign(); design != nullptr) {
       colony->m_lMilitaryProgress = std::max(colony->m_lMilitaryProgress, design->GetStats().lCost);
@@ -233,7 +253,7 @@ void RevealMap() {
     const LONG last = static_cast<LONG>(mapper->GetSectorsAcross()) - 1;
     if (last >= 0) mapper->RefreshVisibilityInSectors(0, 0, last, last);
   }
-  for (classRallyPoint* point = g_pGalaxy->GetFirstRallyPoint(); point != nullptr;
+  for (classRallyPoint* point = g_pGalaxy->Objects().GetFirstRallyPoint(); point != nullptr;
        point = KXOwnedList<classRallyPoint>::Next(point)) {
     if (point->IsRemoved()) continue;
     const LONG owner = point->GetOwner();
@@ -254,7 +274,7 @@ void AddOneAnomaly() {
   const bool found = mapper->GetRandomFreeTile(col, row, NO_SECTOR_KEY);
   mapper->ClearBlocked();
   // With no free tile the answer is an occupied one: no anomaly there.
-  if (found) g_pGalaxy->CreateAnomalyAt(col, row);
+  if (found) g_pGalaxy->Events().CreateAnomalyAt(col, row);
 }
 
 // Every living major empire without votes in the Rovere Zavozuz gets some.
@@ -264,8 +284,9 @@ void AddOneAnomaly() {
 void GiveVotes() {
   for (ULONG slot = 0; slot <= kCheatLastColonySlot; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(slot);
-    if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_InfluenceTotal != 0) continue;
-    civ->m_InfluenceTotal = RandomIntInRange(kCheatFewestVotes, kCheatMostVotes);
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Influence().m_InfluenceTotal != 0)
+      continue;
+    civ->Influence().m_InfluenceTotal = RandomIntInRange(kCheatFewestVotes, kCheatMostVotes);
   }
   ShellScreens().QueuePopup(kCheatRovereZavozuzPopup, static_cast<long>(g_ulLocalPlayerID));
 }
@@ -279,10 +300,10 @@ void PlantTestAgent(classPlanet* planet) {
   if (planet == nullptr || planet->GetOwner() < 0 || planet->GetOwner() == local) return;
   classCivilization* spy = g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner()));
   if (spy == nullptr) return;
-  spy->AddAgents(1, true);
+  spy->Espionage().AddAgents(1, true);
   std::vector<classColony*> colonies;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
-    if (classPlanet* own = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i)
+    if (classPlanet* own = g_pGalaxy->Objects().GetPlanet(i);
         own != nullptr && own->GetOwner() == local && own->GetColony() != nullptr)
       colonies.push_back(own->GetColony());
   if (colonies.empty()) return;
@@ -291,9 +312,9 @@ void PlantTestAgent(classPlanet* planet) {
   // The planet's lock keeps the tile as found until the agent stands on it.
   const classPlanet::SurfaceAccess access(*colony->GetPlanet());
   for (LONG kind : kCheatAgentTileKinds) {
-    const PlanetTile tile = spy->FindImprovementTile(colony, kind, 0);
+    const PlanetTile tile = spy->AI().FindImprovementTile(colony, kind, 0);
     if (tile.row == -1) continue;
-    spy->PlaceAgentOnPlanet(colony, tile.row, tile.column);
+    spy->Espionage().PlaceAgentOnPlanet(colony, tile.row, tile.column);
     return;
   }
   DebugMessage("Cheat: no tile on %s for a test agent", colony->GetPlanet()->GetName());
@@ -319,7 +340,7 @@ std::string InfoLine(const char* format, LONG value) {
 void ShowShipInfo(classStarShip& ship) {
   classCivilization* owner = ship.GetOwnerCiv();
   std::string text = plat::Format("Ship Name: %s\n", ship.GetName().c_str());
-  text += plat::Format("Ship Owner: %s\n", owner != nullptr ? owner->m_Name.c_str() : "");
+  text += plat::Format("Ship Owner: %s\n", owner != nullptr ? owner->Identity().m_Name.c_str() : "");
   text += plat::Format("Ship HP: (%ld / %ld)\n", static_cast<long>(ship.m_lHitPoints),
                        static_cast<long>(ship.CalcMaxHitPoints()));
   text += plat::Format("Moves Left: (%ld/%ld)\n", static_cast<long>(ship.m_lMovesLeft),
@@ -358,8 +379,8 @@ void ShowShipInfo(classStarShip& ship) {
     if (target != nullptr) text += plat::Format(format, target->GetName().c_str());
   text += "Log of Last Battle\n";
   for (const BattleLogEntry& record : ship.GetBattleLog()) {
-    const classStarShip* shooter = g_pGalaxy->FindShipById(record.values[0]);
-    const classStarShip* target = g_pGalaxy->FindShipById(record.values[1]);
+    const classStarShip* shooter = g_pGalaxy->Objects().FindShipById(record.values[0]);
+    const classStarShip* target = g_pGalaxy->Objects().FindShipById(record.values[1]);
     text += plat::Format("%s attacks %s and causes %ld damage. Ship Killed: %ld\n",
                          shooter != nullptr ? shooter->GetName().c_str() : "",
                          target != nullptr ? target->GetName().c_str() : "",
@@ -372,12 +393,12 @@ void ShowShipInfo(classStarShip& ship) {
 void RunCheat(DWORD action) {
   GameStateGuard state;
   if (g_pGalaxy == nullptr) return;
-  classStarShip* ship = g_pGalaxy->GetSelectedShip();
-  classPlanet* planet = g_pGalaxy->m_pSelectedPlanet;
+  classStarShip* ship = g_pGalaxy->Units().GetSelectedShip();
+  classPlanet* planet = g_pGalaxy->Units().m_pSelectedPlanet;
   classCivilization* local = LocalCiv();
   switch (action) {
     case 0x300:  // Ctrl+M: money
-      if (local != nullptr) local->AddTreasury(kCheatTreasury);
+      if (local != nullptr) local->Treasury().AddTreasury(kCheatTreasury);
       GetUiPort().RequestTreasuryUpdate();
       MarkCheater();
       return;
@@ -394,8 +415,8 @@ void RunCheat(DWORD action) {
       MarkCheater();
       return;
     case 0x600:  // Ctrl+R: the technology being researched
-      if (local != nullptr && local->m_ResearchTarget >= 0)
-        local->GiveTech(local->m_ResearchTarget, true, false, false);
+      if (local != nullptr && local->Research().m_ResearchTarget >= 0)
+        local->Research().GiveTech(local->Research().m_ResearchTarget, true, false, false);
       MarkCheater();
       return;
     case 0x700:     // Ctrl+Shift+R
@@ -421,21 +442,22 @@ void RunCheat(DWORD action) {
       MarkCheater();
       return;
     case 0x900: {  // Ctrl+B: a battleship at the pointer (none from an obsolete design)
-      classShipTypes* design = g_pGalaxy->FindShipTypeByName("Battleship", false);
+      classShipTypes* design = g_pGalaxy->Ships().FindShipTypeByName("Battleship", false);
       if (design == nullptr) {
         DebugMessage("Battleship has been obsoleted. Cannot create Battleship using cheat key");
         return;
       }
       if (WorldPoint point; PointerTile(point))
-        PlaceCheatShip(g_pGalaxy->NewShipOfType(design, static_cast<LONG>(g_ulLocalPlayerID), nullptr),
-                       point);
+        PlaceCheatShip(
+            g_pGalaxy->ShipRegistry().NewShipOfType(design, static_cast<LONG>(g_ulLocalPlayerID), nullptr),
+            point);
       MarkCheater();
       return;
     }
     case 0x1000:  // Ctrl+Shift+B: a constructor at the pointer, at once a starbase
       if (WorldPoint point; PointerTile(point)) {
         classStarShip* constructor =
-            g_pGalaxy->NewShip("Constructor", static_cast<LONG>(g_ulLocalPlayerID), nullptr);
+            g_pGalaxy->ShipRegistry().NewShip("Constructor", static_cast<LONG>(g_ulLocalPlayerID), nullptr);
         PlaceCheatShip(constructor, point);
         if (constructor != nullptr)
           constructor->ConstructStarbase(RandomIntInRange(0, kCheatLastStarbaseType), nullptr);
@@ -444,7 +466,7 @@ void RunCheat(DWORD action) {
       return;
     case 0x200:  // Ctrl+C: another ship of the selected one's design and owner beside it
       if (ship != nullptr && !ship->IsStarbase() && !ship->IsFleet())
-        PlaceCheatShip(g_pGalaxy->NewShipOfType(ship->GetDesign(), ship->GetOwner(), nullptr),
+        PlaceCheatShip(g_pGalaxy->ShipRegistry().NewShipOfType(ship->GetDesign(), ship->GetOwner(), nullptr),
                        ship->GetPosition());
       MarkCheater();
       return;
@@ -452,7 +474,7 @@ void RunCheat(DWORD action) {
       MarkCheater();
       return;
     case 0x3000:  // Ctrl+Shift+D: a new civilization now
-      g_pGalaxy->CreateNewMinorEmpire();
+      g_pGalaxy->Events().CreateNewMinorEmpire();
       MarkCheater();
       return;
     case 0x5000:  // Ctrl+J: the local player's colonies finish their projects
@@ -473,7 +495,7 @@ void RunCheat(DWORD action) {
       MarkCheater();
       return;
     case 0x9000:  // Ctrl+Shift+O: the anomalies anew
-      g_pGalaxy->GenerateAnomalies();
+      g_pGalaxy->Generation().GenerateAnomalies();
       MarkCheater();
       return;
     case 0x10000:  // Ctrl+P: a better planet class
@@ -482,8 +504,8 @@ void RunCheat(DWORD action) {
       MarkCheater();
       return;
     case 0x20000:  // Ctrl+Shift+P
-      for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
-        if (classPlanet* p = g_pGalaxy->GetPlanet(i);
+      for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i)
+        if (classPlanet* p = g_pGalaxy->Objects().GetPlanet(i);
             p != nullptr && !p->IsRemoved() && p->GetPlanetClass() == 0)
           p->SetPlanetClass(RandomIntInRange(1, 20));
       MarkCheater();
@@ -494,7 +516,7 @@ void RunCheat(DWORD action) {
                              : (planet != nullptr ? planet->GetOwner() : -1);
       if (owner >= 0)
         if (classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)))
-          civ->SurrenderTo(static_cast<LONG>(g_ulLocalPlayerID));
+          civ->Contact().SurrenderTo(static_cast<LONG>(g_ulLocalPlayerID));
       MarkCheater();
       return;
     }
@@ -519,8 +541,8 @@ void RunCheat(DWORD action) {
         for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
           if (slot == g_ulLocalPlayerID) continue;
           const classCivilization* other = g_pGalaxy->GetCivilization(slot);
-          if (other != nullptr && other->m_Name == "Pirates!") continue;
-          local->SetEspionageLevel(static_cast<LONG>(slot), kCheatIntelLevel);
+          if (other != nullptr && other->Identity().m_Name == "Pirates!") continue;
+          local->Espionage().SetEspionageLevel(static_cast<LONG>(slot), kCheatIntelLevel);
         }
       ShellScreens().UpdateAgentButton();
       MarkCheater();
@@ -536,13 +558,13 @@ void RunCheat(DWORD action) {
       if (ship != nullptr) ShowShipInfo(*ship);
       return;
     case 0x600000:  // Shift+W: won
-      g_pGalaxy->EndGame(1);
+      g_pGalaxy->Victory().EndGame(1);
       return;
     case 0x700000:  // Shift+L: lost
-      g_pGalaxy->EndGame(3);
+      g_pGalaxy->Victory().EndGame(3);
       return;
     case 0x800000:  // Ctrl+K
-      if (CTurnEventLog* log = g_pGalaxy->GetTurnEventLog()) log->Dump(true);
+      if (CTurnEventLog* log = g_pGalaxy->Turn().GetTurnEventLog()) log->Dump(true);
       MarkCheater();
       return;
     case 0x70000:  // Ctrl+V: votes for the Rovere Zavozuz, and its assembly (no flag)
@@ -559,10 +581,11 @@ void RunCheat(DWORD action) {
       if (g_pMainMap != nullptr) g_pMainMap->ToggleFreePitch();
       return;
     case 0x500000:  // Ctrl+Shift+E: every event of type 1, about the local capital
-      for (LONG i = 0; i < g_pGalaxy->GetRandomEventTypeCount(); ++i)
-        if (classRandomEventType* event = g_pGalaxy->GetRandomEventType(i);
+      for (LONG i = 0; i < g_pGalaxy->Registries().GetRandomEventTypeCount(); ++i)
+        if (classRandomEventType* event = g_pGalaxy->Registries().GetRandomEventType(i);
             event != nullptr && event->m_EventType == 1)
-          GetUiPort().ShowRandomEventPopup(event, local != nullptr ? local->m_CapitalPlanet : nullptr);
+          GetUiPort().ShowRandomEventPopup(event,
+                                           local != nullptr ? local->Planets().m_CapitalPlanet : nullptr);
       return;
     case 0x1000000:  // Ctrl+Shift+F: the truck's mining base at once
       if (ship != nullptr && ship->IsSpaceTruck() && ship->GetMiningTargetID() >= 0) {
@@ -573,7 +596,7 @@ void RunCheat(DWORD action) {
     case 0x5000000:  // Ctrl+Shift+I: one more agent for the planet's owner
       if (planet != nullptr && planet->GetOwner() >= 0)
         if (classCivilization* owner = g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner())))
-          owner->AddAgents(1, true);
+          owner->Espionage().AddAgents(1, true);
       ShellScreens().UpdateAgentButton();
       MarkCheater();
       return;
@@ -587,7 +610,7 @@ void RunCheat(DWORD action) {
       WriteResourceReports();
       return;
     case 0x6000000:  // Ctrl+Y
-      g_pGalaxy->RunMegaEvents(1);
+      g_pGalaxy->Events().RunMegaEvents(1);
       return;
     default:
       DebugMessage("Cheat key 0x%lx: not available", static_cast<unsigned long>(action));

@@ -14,8 +14,9 @@
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
-#include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/text_loaders.h"
 #include "graphics/galaxy_view.h"
 #include "platform/app_window.h"
@@ -505,14 +506,14 @@ class CProgramGameFrame final : public IGameFrame {
     if (g_pMainMap != nullptr && !g_pMainMap->IsHidden()) g_pMainMap->UpdateMap(seconds);
   }
   void UpdateSectorMapper() override {
-    if (g_pGalaxy != nullptr) g_pGalaxy->RunDeferredMapUpdates();
+    if (g_pGalaxy != nullptr) g_pGalaxy->Turn().RunDeferredMapUpdates();
   }
   void UpdatePopups() override {
     if (g_pPopupManager != nullptr) g_pPopupManager->Update();
   }
   // Without it an End Turn never ends: no phase after the player's runs.
   void UpdateTurn(float seconds) override {
-    if (g_pGalaxy != nullptr) g_pGalaxy->UpdateTurn(static_cast<LONG>(seconds * 1000.0f));
+    if (g_pGalaxy != nullptr) g_pGalaxy->Turn().UpdateTurn(static_cast<LONG>(seconds * 1000.0f));
   }
   // The worker threads stop before the galaxy goes.
   void DestroyGameObjects() override {
@@ -1032,10 +1033,10 @@ int CreateMainWindows() {
   U().mainCreated = true;
   ScopedStopwatch watch("Create Main Windows:");
   if (g_pGalaxy != nullptr) {
-    g_pGalaxy->LoadMods(false);
+    g_pGalaxy->DataLoad().LoadMods(false);
     // Screens of the active mod: the base game reads them from the mod
     // folder, the expansion registers the mod's "Screens" over the install's.
-    const char* mod = g_pGalaxy->m_lModsActive != 0 ? g_pGalaxy->GetModFolder() : "";
+    const char* mod = g_pGalaxy->DataLoad().m_lModsActive != 0 ? g_pGalaxy->DataLoad().GetModFolder() : "";
     if (mod != nullptr && *mod != '\0') {
       if (IsBaseEdition())
         SetScreenModFolder(mod);

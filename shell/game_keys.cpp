@@ -7,9 +7,15 @@
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
@@ -48,10 +54,14 @@ bool IsOwn(const QVObject* object) {
   return object != nullptr && object->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID);
 }
 
-classStarShip* SelectedShip() { return g_pGalaxy != nullptr ? g_pGalaxy->GetSelectedShip() : nullptr; }
-classPlanet* SelectedPlanet() { return g_pGalaxy != nullptr ? g_pGalaxy->m_pSelectedPlanet : nullptr; }
+classStarShip* SelectedShip() {
+  return g_pGalaxy != nullptr ? g_pGalaxy->Units().GetSelectedShip() : nullptr;
+}
+classPlanet* SelectedPlanet() {
+  return g_pGalaxy != nullptr ? g_pGalaxy->Units().m_pSelectedPlanet : nullptr;
+}
 CAsteroidFieldMiningBase* SelectedMiningBase() {
-  return g_pGalaxy != nullptr ? g_pGalaxy->m_pSelectedMiningBase : nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Units().m_pSelectedMiningBase : nullptr;
 }
 
 void UpdateOnMap(QVObject* object) { GetUiPort().UpdateObjectOnMap(kGameKeyMsgUpdateObject, object); }
@@ -74,7 +84,7 @@ void ToggleAutoMode(classStarShip& ship, LONG current, void (classStarShip::*set
 classStarShip* StrongestOwn(bool fleets) {
   classStarShip* best = nullptr;
   float bestValue = 0.0f;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (!IsOwn(ship) || ship->IsFleet() != fleets || ship->IsRemoved()) continue;
     if (fleets == false && ship->IsInFleet()) continue;
@@ -123,7 +133,7 @@ void ShowDetails() {
       toggleDetails(ship);
       return;
     }
-    const LONG level = g_pGalaxy->GetLocalIntelLevel(static_cast<ULONG>(ship->GetOwner()));
+    const LONG level = g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(ship->GetOwner()));
     if (ship->IsStarbase()) {
       level >= 4 ? screens.UIShowShipDetails(ship) : screens.UIShowEspionageTip(4);
     } else {
@@ -139,7 +149,7 @@ void ShowDetails() {
   }
   const LONG owner = planet->GetOwner();
   if (owner < 0 || owner > 12) return;
-  if (g_pGalaxy->GetLocalIntelLevel(static_cast<ULONG>(owner)) >= 3)
+  if (g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) >= 3)
     screens.OpenPlanetScreen(planet);
   else
     screens.UIShowEspionageTip(3);
@@ -165,8 +175,9 @@ void WorkMiningBase(classStarShip& ship) {
 void StepColony(bool next) {
   classPlanet* planet = SelectedPlanet();
   if (planet == nullptr) return;
-  classPlanet* found = next ? g_pGalaxy->FindNextPlanetOfCiv(planet->GetIndex(), g_ulLocalPlayerID, false)
-                            : g_pGalaxy->FindPrevPlanetOfCiv(planet->GetIndex(), g_ulLocalPlayerID, false);
+  classPlanet* found =
+      next ? g_pGalaxy->Objects().FindNextPlanetOfCiv(planet->GetIndex(), g_ulLocalPlayerID, false)
+           : g_pGalaxy->Objects().FindPrevPlanetOfCiv(planet->GetIndex(), g_ulLocalPlayerID, false);
   if (found == nullptr) return;
   GetUiPort().SelectObject(found);
   GetUiPort().CenterMapOn(found->GetPosition().x, found->GetPosition().y);
@@ -178,7 +189,7 @@ void OpenHomePlanet() {
   if (IsOwn(ship)) {
     planet = ship->GetHomePlanet();
   } else if (classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID)) {
-    planet = civ->GetCapitalPlanet(false);
+    planet = civ->Planets().GetCapitalPlanet(false);
   }
   if (planet != nullptr) ShellScreens().OpenPlanetScreen(planet);
 }
@@ -232,8 +243,8 @@ void RunModelAction(LONG action) {
       if (IsOwn(ship)) {
         if (screens.IsStackedShipsPanelShown()) screens.StackedShipsFormFleet();
       } else if (ship != nullptr) {
-        g_pGalaxy->QueueMessagePopup(GetPlayerRobotImagePath().c_str(), GameKeyText("Dialog", "NoAIFleets"),
-                                     "", -1, -1, 0);
+        g_pGalaxy->Messages().QueueMessagePopup(GetPlayerRobotImagePath().c_str(),
+                                                GameKeyText("Dialog", "NoAIFleets"), "", -1, -1, 0);
       }
       RefreshKeyPanel(false);
       return;
@@ -296,7 +307,7 @@ void RunModelAction(LONG action) {
       return;
     case 51:
       if (classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID))
-        if (classPlanet* first = civ->GetPlanetByRank(1)) GetUiPort().SelectObject(first);
+        if (classPlanet* first = civ->Planets().GetPlanetByRank(1)) GetUiPort().SelectObject(first);
       return;
     case 73:
     case 74:
@@ -310,8 +321,8 @@ void RunModelAction(LONG action) {
     classCivilization* local = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
     classCivilization* other = g_pGalaxy->GetCivilization(slot);
     if (slot != g_ulLocalPlayerID && local != nullptr && other != nullptr &&
-        other->GetRelation(g_ulLocalPlayerID) > 0)
-      local->RequestDiplomacy(static_cast<LONG>(slot));
+        other->Relations().GetRelation(g_ulLocalPlayerID) > 0)
+      local->Contact().RequestDiplomacy(static_cast<LONG>(slot));
   }
 }
 

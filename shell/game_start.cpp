@@ -14,14 +14,23 @@
 #include "data/hardpoint_prefs.h"
 #include "data/scenario.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
 #include "empire/phrase_database.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "galaxy/autosave.h"
-#include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/story_log.h"
 #include "galaxy/text_loaders.h"
@@ -91,12 +100,13 @@ void DeleteThumbnails() {
 void RemoveGameMadeDesigns(classGalaxy& galaxy, IShellScreens& screens) {
   for (bool templates : {false, true}) {
     std::vector<classShipTypes*> going;
-    for (classShipTypes* design = templates ? galaxy.GetFirstShipTemplate() : galaxy.GetFirstShipType();
+    for (classShipTypes* design = templates ? galaxy.Ships().GetFirstShipTemplate()
+                                            : galaxy.Ships().GetFirstShipType();
          design != nullptr; design = static_cast<classShipTypes*>(design->GetNext()))
       if (design->IsUserDefined() != 0 || design->IsAIDesigned() != 0) going.push_back(design);
     for (classShipTypes* design : going) {
       screens.ReleaseShipDesign(design);
-      templates ? galaxy.DeleteShipTemplate(design) : galaxy.DeleteShipDesign(design);
+      templates ? galaxy.Ships().DeleteShipTemplate(design) : galaxy.Ships().DeleteShipDesign(design);
     }
   }
 }
@@ -129,8 +139,8 @@ classCivilization* LocalCivilization() {
 }
 
 void WriteOpeningJournal(classCivilization& civ) {
-  const LONG speaker = civ.m_DialogueTagID;
-  const CPhrase* phrase = FindPhrase("Journal_A_Journey_Begins", speaker, speaker, civ.m_Alignment);
+  const LONG speaker = civ.Identity().m_DialogueTagID;
+  const CPhrase* phrase = FindPhrase("Journal_A_Journey_Begins", speaker, speaker, civ.Ethics().m_Alignment);
   if (phrase == nullptr) {
     DebugMessage("UIBeginGame: no opening journal phrase");
     return;
@@ -138,9 +148,9 @@ void WriteOpeningJournal(classCivilization& civ) {
   const char* title = phrase->GetAlternative(0);
   const char* bodyText = phrase->GetAlternative(1);
   std::string body = bodyText != nullptr ? bodyText : "";
-  ReplaceAll(body, "[LeaderName]", civ.m_RaceLeader.c_str());
-  ReplaceAll(body, "[EmpireName]", civ.m_ShortEmpireName.c_str());
-  ReplaceAll(body, "[Homeworld]", civ.m_Homeworld.c_str());
+  ReplaceAll(body, "[LeaderName]", civ.Identity().m_RaceLeader.c_str());
+  ReplaceAll(body, "[EmpireName]", civ.Identity().m_ShortEmpireName.c_str());
+  ReplaceAll(body, "[Homeworld]", civ.Identity().m_Homeworld.c_str());
   ShellScreens().AddJournalEntry(5, title != nullptr ? title : "", body.c_str(),
                                  GetPlayerRobotImagePath().c_str());
 }
@@ -150,13 +160,13 @@ void WriteOpeningJournal(classCivilization& civ) {
 void ChooseStartingPoint(classCivilization* civ) {
   S().startPointSet = false;
   if (civ == nullptr || g_pGalaxy == nullptr) return;
-  if (classPlanet* capital = civ->GetCapitalPlanet(false)) {
+  if (classPlanet* capital = civ->Planets().GetCapitalPlanet(false)) {
     S().startPointSet = true;
     S().startX = capital->GetPosition().x;
     S().startY = capital->GetPosition().y;
     return;
   }
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = KXOwnedList<classStarShip>::Next(ship)) {
     if (ship->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID)) continue;
     UiPort& ui = GetUiPort();
@@ -245,43 +255,44 @@ int UIBeginGameHelper() {
   IShellScreens& screens = ShellScreens();
   screens.ReleaseCustomStylePreview();
   GetGraphicsPort().ClearShipModelCaches();
-  const CCampaign* campaign = galaxy->GetCampaign();
+  const CCampaign* campaign = galaxy->Scenario().GetCampaign();
   if (campaign != nullptr) {
     DebugMessage("UIBeginGameHelper: New Campaign Game Started: %s", campaign->GetName().c_str());
     // The base game's missions keep the surrender option of their setup.
-    if (!IsBaseEdition()) galaxy->SetGameOption(kSurrenderOption, 0);
+    if (!IsBaseEdition()) galaxy->Settings().SetGameOption(kSurrenderOption, 0);
   } else if (g_pGameSession != nullptr && g_pGameSession->GetGameMode() == 2) {
     DebugMessage("UIBeginGameHelper: New Omnirank Game Started");
   } else {
     DebugMessage("UIBeginGameHelper: New Game Started");
   }
-  DebugMessage(galaxy->m_lModsActive != 0 ? "UIBeginGameHelper: Mods are Enabled"
-                                          : "UIBeginGameHelper: Mods are Disabled");
+  DebugMessage(galaxy->DataLoad().m_lModsActive != 0 ? "UIBeginGameHelper: Mods are Enabled"
+                                                     : "UIBeginGameHelper: Mods are Disabled");
 
   // The player owns the shared designs and those of its own making; the AI
   // keeps its own. Templates all become the player's.
   classCivilization* civ = LocalCivilization();
-  for (classShipTypes* design = galaxy->GetFirstShipType(); design != nullptr;
+  for (classShipTypes* design = galaxy->Ships().GetFirstShipType(); design != nullptr;
        design = static_cast<classShipTypes*>(design->GetNext())) {
     if (civ != nullptr && (design->IsUserDefined() != 0 || design->IsAIDesigned() == 0))
-      design->SetOwner(civ->GetNameHash());
+      design->SetOwner(civ->Ships().GetNameHash());
     design->RecalcCost();
   }
-  for (classShipTypes* design = galaxy->GetFirstShipTemplate(); design != nullptr;
+  for (classShipTypes* design = galaxy->Ships().GetFirstShipTemplate(); design != nullptr;
        design = static_cast<classShipTypes*>(design->GetNext())) {
-    if (civ != nullptr) design->SetOwner(civ->GetNameHash());
+    if (civ != nullptr) design->SetOwner(civ->Ships().GetNameHash());
     design->RecalcCost();
   }
   screens.LoadShipDesignScreen(g_ulLocalPlayerID);
   if (civ != nullptr) {
-    const char* prefix = civ->GetShipStylePrefix();
+    const char* prefix = civ->Ships().GetShipStylePrefix();
     for (bool templates : {false, true}) {
-      for (classShipTypes* design = templates ? galaxy->GetFirstShipTemplate() : galaxy->GetFirstShipType();
+      for (classShipTypes* design = templates ? galaxy->Ships().GetFirstShipTemplate()
+                                              : galaxy->Ships().GetFirstShipType();
            design != nullptr; design = static_cast<classShipTypes*>(design->GetNext())) {
-        if (design->IsUserDefined() == 0 || !civ->CanBuildShipDesign(design)) continue;
+        if (design->IsUserDefined() == 0 || !civ->Research().CanBuildShipDesign(design)) continue;
         std::string thumbnail;
-        design->GetThumbnailPath(prefix, civ->m_RaceID, thumbnail);
-        screens.EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", civ->m_ModuleStyle,
+        design->GetThumbnailPath(prefix, civ->Identity().m_RaceID, thumbnail);
+        screens.EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", civ->Identity().m_ModuleStyle,
                                     g_ulLocalPlayerID, thumbnail.c_str());
       }
     }
@@ -308,19 +319,19 @@ void UIBeginGame() {
     g_bOnlineOverMods = false;
     for (ULONG slot = 0; slot < 13; ++slot)
       if (classCivilization* civ = galaxy->GetCivilization(slot))
-        civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_Name);
+        civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Identity().m_Name);
 
     classCivilization* civ = LocalCivilization();
     ChooseStartingPoint(civ);
-    if (galaxy->GetCampaign() == nullptr && civ != nullptr) WriteOpeningJournal(*civ);
+    if (galaxy->Scenario().GetCampaign() == nullptr && civ != nullptr) WriteOpeningJournal(*civ);
     if (civ != nullptr) {
-      if (classPlanet* capital = civ->GetCapitalPlanet(false)) GetUiPort().SelectObject(capital);
+      if (classPlanet* capital = civ->Planets().GetCapitalPlanet(false)) GetUiPort().SelectObject(capital);
     }
     GetUiPort().RefreshMiniMap();
     GetUiPort().RefreshResearchDisplay();
     // The title's music stops; the game's is chosen once the game shows.
     GetAudioPort().Pause(kPauseBothMusics);
-    const CScenario* scenario = galaxy->GetScenario();
+    const CScenario* scenario = galaxy->Scenario().GetScenario();
     movie = scenario != nullptr && !scenario->GetIntroScenePath().empty();
     if (movie) {
       ShellScreens().UIPlayMovie(scenario->GetIntroScenePath().c_str(), 0);
@@ -365,7 +376,7 @@ bool RestartGameFromRememberedSetup() {
   // AI workers (they take the game-state lock themselves, so it is not held
   // while they stop).
   StopGalaxyCreationThread();
-  if (g_pGalaxy != nullptr) g_pGalaxy->StopAIThreads();
+  if (g_pGalaxy != nullptr) g_pGalaxy->Turn().StopAIThreads();
   GameSetupRecord& setup = g_GameSetup;
   constexpr LONG kCustomSlot = GameSetupRecord::NUM_RACES - 1;
   if (setup.PlayerRace != kCustomSlot) setup.RaceEnabled[kCustomSlot] = 0;
@@ -419,7 +430,7 @@ void QueueSave(const char* entry, LONG autosave) {
     SetSavePending(false);
     return;
   }
-  const CCampaign* campaign = g_pGalaxy->GetCampaign();
+  const CCampaign* campaign = g_pGalaxy->Scenario().GetCampaign();
   auto* save = new CSaveGameProcess();
   SmartPtr<CProcess> process(save);
   const std::string name = Localized("SaveGame", entry, entry);
@@ -529,11 +540,11 @@ namespace {
 // next mission and a restart start from them), and the campaign screen
 // holds the campaign.
 void TakeLoadedCampaign(classGalaxy& galaxy, IShellScreens& screens) {
-  CCampaign* campaign = galaxy.GetCampaign();
+  CCampaign* campaign = galaxy.Scenario().GetCampaign();
   if (!campaign->SaveProgress())
     DebugMessage("Load: the progress of %s was not written", campaign->GetName().c_str());
   g_GameSetup.pCampaign = CCoreRef<CCampaign>(campaign);
-  if (CScenario* scenario = galaxy.GetScenario()) {
+  if (CScenario* scenario = galaxy.Scenario().GetScenario()) {
     g_GameSetup.pScenario = CCoreRef<CScenario>(scenario);
     g_GameSetup.Scenario = scenario->GetFilePath();
   }
@@ -595,13 +606,14 @@ void CLoadGameProcess::OnUpdate(LONG) {
   if (g_pSaveFileManager != nullptr)
     loaded = m_Folder.empty() ? g_pSaveFileManager->LoadGame(m_SaveName.c_str())
                               : g_pSaveFileManager->LoadCampaignGame(m_Folder.c_str(), m_SaveName.c_str());
-  if (loaded != 0 && !m_Folder.empty() && g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr)
+  if (loaded != 0 && !m_Folder.empty() && g_pGalaxy != nullptr &&
+      g_pGalaxy->Scenario().GetCampaign() != nullptr)
     TakeLoadedCampaign(*g_pGalaxy, screens);
   if (loaded != 0 && g_pGalaxy != nullptr && g_bStoryLogWanted) {
     // The loaded game's story, never the last game's: a fresh story log,
     // filled with the events saved beside the game (a campaign's saves keep
     // none).
-    g_pGalaxy->SetStoryGenerator(std::make_unique<CStoryGenerator>());
+    g_pGalaxy->DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
     if (m_Folder.empty()) g_pSaveFileManager->LoadStoryEvents(m_SaveName.c_str());
   }
   if (loaded == 0) {

@@ -5,11 +5,12 @@
 
 #include "core/command_line.h"
 #include "core/debug_log.h"
-#include "empire/civilization.h"
+#include "empire/civilization_records.h"
 #include "galaxy/ai_round_watch.h"
 #include "galaxy/autosave.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "shell/game_start.h"
 #include "platform/safeguards.h"
@@ -131,8 +132,8 @@ void ObserverFrameBegin() {
   o.round = std::make_unique<aigame::CRoundWatch>();
   o.runner = std::make_unique<CAIGameRunner>(*galaxy, o.options.workers);
   // The body is swapped only while no round runs.
-  galaxy->AIWorker().WaitForRound();
-  galaxy->AIWorker().SetBody(o.round.get());
+  galaxy->Turn().AIWorker().WaitForRound();
+  galaxy->Turn().AIWorker().SetBody(o.round.get());
   o.report = std::make_unique<CAiGameReport>(stdout);
   o.report->Begin(*galaxy);
   o.victory = CObserverVictory();
@@ -166,7 +167,7 @@ bool ObserverFrameEnd() {
     } else if (++o.framesThisTurn >= CAIGameRunner::kFramesPerTurnLimit) {
       std::fflush(stdout);
       std::fprintf(stderr, "AI test run: turn %ld did not finish within %ld frames\n",
-                   static_cast<long>(galaxy.GetTurnNumber() + 1),
+                   static_cast<long>(galaxy.Calendar().GetTurnNumber() + 1),
                    static_cast<long>(CAIGameRunner::kFramesPerTurnLimit));
       EndObserverRunWith(kAiRunBroken);
     }
@@ -182,8 +183,8 @@ void StopObserverRun() {
   ObserverState& o = Obs();
   if (o.runner) {
     if (g_pGalaxy != nullptr) {
-      g_pGalaxy->AIWorker().WaitForRound();
-      g_pGalaxy->AIWorker().SetBody(nullptr);
+      g_pGalaxy->Turn().AIWorker().WaitForRound();
+      g_pGalaxy->Turn().AIWorker().SetBody(nullptr);
     }
     o.runner.reset();
     InstallShellAutosave();

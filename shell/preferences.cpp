@@ -13,8 +13,8 @@
 #include "data/data_folders.h"
 #include "data/game_types.h"
 #include "data/mod_description.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_topics.h"
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -502,6 +502,6 @@ std::string GetPlayerRobotImagePath() {
                                   ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
                                   : nullptr;
   if (player == nullptr) return "Gfx\\Message_RobotNeutral.png";
-  const char* image = player->GetRobotImage(true);
+  const char* image = player->Identity().GetRobotImage(true);
   return image != nullptr ? image : "Gfx\\Message_RobotNeutral.png";
 }

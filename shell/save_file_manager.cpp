@@ -14,7 +14,9 @@
 #include "data/campaign.h"
 #include "data/scenario.h"
 #include "galaxy/autosave.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/save_slots.h"
 #include "galaxy/story_log.h"
@@ -95,7 +97,7 @@ int SaveFileManager::SaveGame(const char* name, const char* backup) {
     // The same hash is logged when the game is loaded again: a script or a
     // player's report can tell a save that does not give back its game.
     DebugMessage("Save Game: \"%s\" saved, state hash %016llx", name != nullptr ? name : "",
-                 static_cast<unsigned long long>(g_pGalaxy->ComputeStateHash()));
+                 static_cast<unsigned long long>(g_pGalaxy->Saves().ComputeStateHash()));
     SaveStoryBeside(name);
   }
   return saved;
@@ -103,7 +105,7 @@ int SaveFileManager::SaveGame(const char* name, const char* backup) {
 
 void SaveFileManager::SaveStoryBeside(const char* name) {
   // Only a game that keeps a story log (-STORYLOG) holds a generator.
-  CStoryGenerator* story = g_pGalaxy != nullptr ? g_pGalaxy->GetStoryGenerator() : nullptr;
+  CStoryGenerator* story = g_pGalaxy != nullptr ? g_pGalaxy->DataLoad().GetStoryGenerator() : nullptr;
   if (story == nullptr) return;
   SaveStoryEvents(name);
   story->WriteStoryLog(name);
@@ -124,10 +126,10 @@ int SaveFileManager::SaveEndOfGame(bool inCampaign) {
   const char* text =
       g_pStringTable != nullptr ? g_pStringTable->GetString("SaveGame", "EndGameSave") : nullptr;
   std::string name = text != nullptr && *text != '\0' ? text : "EndGameSave";
-  const CCampaign* campaign = inCampaign ? g_pGalaxy->GetCampaign() : nullptr;
+  const CCampaign* campaign = inCampaign ? g_pGalaxy->Scenario().GetCampaign() : nullptr;
   int saved = 0;
   if (campaign != nullptr) {
-    const CScenario* scenario = g_pGalaxy->GetScenario();
+    const CScenario* scenario = g_pGalaxy->Scenario().GetScenario();
     if (scenario != nullptr && !scenario->GetBaseName().empty()) name = scenario->GetBaseName() + "_" + name;
     saved = SaveCampaignGame(campaign->GetName().c_str(), name.c_str(), nullptr);
   } else {
@@ -154,7 +156,7 @@ int SaveFileManager::AutoSaveCampaign(const char* campaign) {
 
 int SaveFileManager::SaveStoryEvents(const char* name) {
   // Only a game with a story log (-STORYLOG) holds a generator.
-  CStoryGenerator* story = g_pGalaxy != nullptr ? g_pGalaxy->GetStoryGenerator() : nullptr;
+  CStoryGenerator* story = g_pGalaxy != nullptr ? g_pGalaxy->DataLoad().GetStoryGenerator() : nullptr;
   if (story == nullptr) return 0;
   const std::string path = StoryEventPath(name);
   if (path.empty()) return 0;
@@ -167,17 +169,17 @@ int SaveFileManager::SaveStoryEvents(const char* name) {
 }
 
 int SaveFileManager::LoadStoryEvents(const char* name) {
-  if (g_pGalaxy == nullptr || g_pGalaxy->GetStoryGenerator() == nullptr) return 0;
+  if (g_pGalaxy == nullptr || g_pGalaxy->DataLoad().GetStoryGenerator() == nullptr) return 0;
   const std::string path = StoryEventPath(name);
-  return !path.empty() && g_pGalaxy->ReadStoryEvents(path.c_str()) ? 1 : 0;
+  return !path.empty() && g_pGalaxy->DataLoad().ReadStoryEvents(path.c_str()) ? 1 : 0;
 }
 
 int SaveFileManager::Load(const std::string& path) {
   if (g_pGalaxy == nullptr) return 0;
   ResetGameScreens();
-  if (g_pGalaxy->LoadGame(path.c_str()) == 0) return 0;
+  if (g_pGalaxy->Saves().LoadGame(path.c_str()) == 0) return 0;
   DebugMessage("Load Game: \"%s\" loaded, state hash %016llx", BaseNameOf(path.c_str()).c_str(),
-               static_cast<unsigned long long>(g_pGalaxy->ComputeStateHash()));
+               static_cast<unsigned long long>(g_pGalaxy->Saves().ComputeStateHash()));
   UIBeginGame();
   return 1;
 }

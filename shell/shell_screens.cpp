@@ -7,7 +7,7 @@
 #include "data/campaign.h"
 #include "data/ship_types.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_music.h"
 #include "objects/object_types.h"
 #include "platform/safeguards.h"
 
@@ -79,7 +79,7 @@ void HeadlessShellScreens::EnterGameScreen(unsigned long localPlayer) {
   }
   QueuePopup(kResearchPopup, static_cast<long>(localPlayer));
   GameStateGuard state;
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayMusic(false, false);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Music().PlayMusic(false, false);
 }
 
 void HeadlessShellScreens::AddJournalEntry(long kind, const char* title, const char* body,

@@ -3,8 +3,8 @@
 #include "core/edition.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/starship.h"
@@ -42,7 +42,8 @@ ShipBuildAction AutoImproveAction(const classStarShip& ship) {
 }
 
 bool HasShipAt(const CAsteroidField* field) {
-  return field != nullptr && g_pGalaxy != nullptr && g_pGalaxy->HasShipAtAsteroidField(field->GetIndex());
+  return field != nullptr && g_pGalaxy != nullptr &&
+         g_pGalaxy->Objects().HasShipAtAsteroidField(field->GetIndex());
 }
 
 ShipBuildResult ToggleAutoImprove(classStarShip& ship) {
@@ -127,7 +128,7 @@ void OrderConstructStarbase(classStarShip& ship) {
       else
         ship.ConstructStarbase(3, resource);
     } else if (owner != nullptr &&
-               owner->CountStarbasesInSector(ship.GetSectorKey()) >= kMaxStarbasesPerSector) {
+               owner->Planets().CountStarbasesInSector(ship.GetSectorKey()) >= kMaxStarbasesPerSector) {
       screens.UIShowMessageBox(DialogText("StarbaseError_1.11"));
     } else {
       screens.UIShowStarbaseWindow(&ship);

@@ -7,7 +7,9 @@
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "flow/smart_ptr.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
 #include "shell/port_call_queue.h"
@@ -30,7 +32,7 @@ bool PhaseProcessAttached() {
 // The player pressed End Turn and the turn is not back: the AI half runs,
 // or the player's autopilot units finish their moves first.
 bool EndTurnPending(const classGalaxy& galaxy) {
-  return galaxy.GetTurnPhase() != 0 || galaxy.m_lEndTurnRequested != 0;
+  return galaxy.Turn().GetTurnPhase() != 0 || galaxy.Turn().m_lEndTurnRequested != 0;
 }
 
 // ... or the next turn's begin work has yet to run (its process shows the
@@ -51,9 +53,9 @@ struct TurnMark {
 
 TurnMark MarkOf(const classGalaxy& galaxy) {
   size_t units = 0;
-  for (const classStarShip* unit : galaxy.GetActiveUnits()) units += unit != nullptr ? 1 : 0;
-  return TurnMark{galaxy.GetTurnPhase(), galaxy.GetTurnNumber(), galaxy.m_lMovingSlot, units,
-                  PhaseProcessAttached()};
+  for (const classStarShip* unit : galaxy.Units().GetActiveUnits()) units += unit != nullptr ? 1 : 0;
+  return TurnMark{galaxy.Turn().GetTurnPhase(), galaxy.Calendar().GetTurnNumber(),
+                  galaxy.Turn().m_lMovingSlot, units, PhaseProcessAttached()};
 }
 
 struct EndTurnWatch {
@@ -99,7 +101,7 @@ TurnStepsEnd RunQuietTurnSteps(const TurnStepClock& clock, LONGLONG deadline) {
     g_pProcessManager->UpdateProcesses(0);
     if (game != nullptr) game->UpdatePopups();
     // A unit the player sees moves by the frames' time.
-    if (galaxy->UpdateTurn(0) != 0) return TurnStepsEnd::Shows;
+    if (galaxy->Turn().UpdateTurn(0) != 0) return TurnStepsEnd::Shows;
     if (MarkOf(*galaxy) == before) return TurnStepsEnd::Waits;
   }
   return TurnInProgress(*galaxy) ? TurnStepsEnd::OutOfTime : TurnStepsEnd::Idle;
@@ -113,7 +115,7 @@ void WatchEndTurnLogic(LONGLONG frameBegin, LONGLONG logicTicks, TurnStepsEnd st
     w.watching = false;
     return;
   }
-  const LONG turn = galaxy->GetTurnNumber();
+  const LONG turn = galaxy->Calendar().GetTurnNumber();
   const bool turned = w.seenGalaxy == galaxy && w.seenTurn != turn;
   if (!w.watching) {
     if (!EndTurnPending(*galaxy) && !turned) {

@@ -21,10 +21,15 @@
 #include "apps/aigame/options.h"
 #include "core/edition.h"
 #include "core/string_table.h"
+#include "empire/civilization_records.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/ai_game_watch.h"
 #include "galaxy/ai_round_watch.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/observer_victory.h"
 #include "galaxy/story_log.h"
 #include "platform/folders.h"
@@ -73,13 +78,13 @@ int Play(const RunOptions& options) {
     ObserveAsAITest(galaxy, options);
   }
   // The body is swapped only while no round runs.
-  galaxy.AIWorker().WaitForRound();
-  galaxy.AIWorker().SetBody(&round);
+  galaxy.Turn().AIWorker().WaitForRound();
+  galaxy.Turn().AIWorker().SetBody(&round);
   struct BodyBack {
     classGalaxy& galaxy;
     ~BodyBack() {
-      galaxy.AIWorker().WaitForRound();
-      galaxy.AIWorker().SetBody(nullptr);
+      galaxy.Turn().AIWorker().WaitForRound();
+      galaxy.Turn().AIWorker().SetBody(nullptr);
     }
   } bodyBack{galaxy};
 
@@ -87,10 +92,10 @@ int Play(const RunOptions& options) {
   report.Begin(galaxy);
   CObserverVictory victory;
   ObserverVictory result;
-  while (galaxy.GetTurnNumber() < options.turns) {
+  while (galaxy.Calendar().GetTurnNumber() < options.turns) {
     if (!runner.RunTurns(1, CAIGameRunner::kFramesPerTurnLimit)) {
       std::fprintf(stderr, "aigame: turn %ld did not finish within %ld frames\n",
-                   static_cast<long>(galaxy.GetTurnNumber() + 1),
+                   static_cast<long>(galaxy.Calendar().GetTurnNumber() + 1),
                    static_cast<long>(CAIGameRunner::kFramesPerTurnLimit));
       return kBroken;
     }
@@ -109,13 +114,13 @@ int Play(const RunOptions& options) {
       // Between two turns the round is over in either mode (SaveGame waits
       // for it), and no frame runs while the file is written.
       const std::string path = options.saveDir + "/aigame-turn" + std::to_string(r.turn) + ".sav";
-      if (galaxy.SaveGame(path.c_str()) == 0) {
+      if (galaxy.Saves().SaveGame(path.c_str()) == 0) {
         std::fprintf(stderr, "aigame: the game could not be saved to %s\n", path.c_str());
         return kLoadOrSaveFailed;
       }
       std::printf("saved turn %ld to %s checksum %08x\n", static_cast<long>(r.turn), path.c_str(),
-                  static_cast<unsigned>(galaxy.GetLastSaveChecksum()));
-      if (const CStoryGenerator* story = galaxy.GetStoryGenerator()) {
+                  static_cast<unsigned>(galaxy.Saves().GetLastSaveChecksum()));
+      if (const CStoryGenerator* story = galaxy.DataLoad().GetStoryGenerator()) {
         const std::string events = path.substr(0, path.size() - 4) + ".eventlog";
         if (!story->SaveEvents(events.c_str())) {
           std::fprintf(stderr, "aigame: the story events could not be saved to %s\n", events.c_str());
@@ -130,7 +135,7 @@ int Play(const RunOptions& options) {
     if (result.code != 0) break;
   }
   report.End(galaxy, options, result);
-  if (const CStoryGenerator* story = galaxy.GetStoryGenerator())
+  if (const CStoryGenerator* story = galaxy.DataLoad().GetStoryGenerator())
     std::printf("story events: %ld\n", static_cast<long>(story->EventCount()));
   return kFinished;
 }

@@ -5,8 +5,8 @@
 #include "core/string_table.h"
 #include "data/race_config.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_data_load.h"
 #include "galaxy/game_setup.h"
 #include "platform/folders.h"
 #include "platform/safeguards.h"
@@ -20,7 +20,7 @@ int MakeRunnerGame(classGalaxy& galaxy, const RunOptions& options) {
     s_tables.LoadFiles((plat::InstallFolder() + "/Data/English/*.str").c_str());
     g_pStringTable = &s_tables;
   }
-  galaxy.LoadMods(false);
+  galaxy.DataLoad().LoadMods(false);
   if (GetRaceConfig(0) == nullptr) {
     std::fprintf(stderr, "aigame: the install folder gave no data set to play\n");
     return kLoadOrSaveFailed;

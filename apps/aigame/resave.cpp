@@ -24,7 +24,8 @@
 #include "apps/aigame/new_game.h"
 #include "apps/aigame/options.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/save_file_io.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
@@ -105,10 +106,10 @@ int main(int argc, char** argv) {
     return aigame::kLoadOrSaveFailed;
   }
   // The slots the save names stay as loaded: the bytes must come back.
-  std::printf("hash %016llx\n", static_cast<unsigned long long>(galaxy.ComputeStateHash()));
+  std::printf("hash %016llx\n", static_cast<unsigned long long>(galaxy.Saves().ComputeStateHash()));
   Bytes original;
   Bytes again;
-  if (galaxy.SaveGame(outPath) == 0 || !plat::ReadWholeFile(savePath, original) ||
+  if (galaxy.Saves().SaveGame(outPath) == 0 || !plat::ReadWholeFile(savePath, original) ||
       !plat::ReadWholeFile(outPath, again)) {
     std::fprintf(stderr, "aigame_resave: the game could not be saved to %s and read back\n", outPath);
     return aigame::kLoadOrSaveFailed;

@@ -23,7 +23,10 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/xml_file.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
@@ -160,12 +163,12 @@ struct AltCostRef {
 // What the loader registered, by the lookups the rules use.
 struct Names {
   const classGalaxy& galaxy;
-  bool Tech(const std::string& name) const { return galaxy.FindTech(name.c_str(), true) != nullptr; }
+  bool Tech(const std::string& name) const { return galaxy.Techs().FindTech(name.c_str(), true) != nullptr; }
   static bool Component(const std::string& name) { return FindComponentDef(name.c_str()) != nullptr; }
   bool Template(const std::string& name) const {
-    return galaxy.FindShipTemplateByName(name.c_str(), 1, 0) != nullptr;
+    return galaxy.Ships().FindShipTemplateByName(name.c_str(), 1, 0) != nullptr;
   }
-  bool Style(const std::string& name) const { return galaxy.FindShipStyle(name.c_str()) != nullptr; }
+  bool Style(const std::string& name) const { return galaxy.Ships().FindShipStyle(name.c_str()) != nullptr; }
 };
 
 datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& context) {
@@ -262,7 +265,7 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   }
 
   // Political parties are numbered in the order they were read.
-  const LONG parties = context.galaxy->GetPoliticalPartyCount();
+  const LONG parties = context.galaxy->Registries().GetPoliticalPartyCount();
 
   // Races: ship style, party and starting technologies.
   const std::vector<const DataFile*> raceFiles = files.LoadKind(context, "RaceConfig");

@@ -13,7 +13,10 @@
 
 #include "apps/datacheck/datacheck.h"
 #include "data/custom_map.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/text.h"
@@ -87,13 +90,14 @@ void CheckCustomMapFile(const std::string& path, const std::string& shown, std::
   }
   for (pugi::xml_node node : doc.Children("Ship")) {
     CQVShipParser parser;
-    if (node.traverse(parser) && galaxy.FindShipTypeByName(parser.m_Ship.Type.c_str(), true) == nullptr)
+    if (node.traverse(parser) &&
+        galaxy.Ships().FindShipTypeByName(parser.m_Ship.Type.c_str(), true) == nullptr)
       errors.push_back(shown + ": Ship '" + parser.m_Ship.Name + "' is of the design '" + parser.m_Ship.Type +
                        "', which no ship file defines");
   }
   for (pugi::xml_node node : doc.Children("Resource")) {
     CQVResourceParser parser;
-    if (node.traverse(parser) && galaxy.FindResourceTypeById(parser.m_Resource.lType) == nullptr)
+    if (node.traverse(parser) && galaxy.Registries().FindResourceTypeById(parser.m_Resource.lType) == nullptr)
       errors.push_back(shown +
                        plat::Format(": Resource at (%ld, %ld) has the type %ld, which no resource type has",
                                     static_cast<long>(parser.m_Resource.lX),
@@ -103,7 +107,7 @@ void CheckCustomMapFile(const std::string& path, const std::string& shown, std::
 
   // The map made into the galaxy as a new game makes it; the empires and
   // their ships are the new game's, checked above by design.
-  galaxy.KillGalaxyObjects();  // before the capture: clearing logs its steps
+  galaxy.Clearing().KillGalaxyObjects();  // before the capture: clearing logs its steps
   {
     LogCapture log;
     const char* file = path.c_str();
@@ -117,7 +121,7 @@ void CheckCustomMapFile(const std::string& path, const std::string& shown, std::
     for (const std::string& line : log.TakeLines())
       if (line.find("Debug Message") == std::string::npos) errors.push_back(shown + ": " + line);
   }
-  galaxy.KillGalaxyObjects();
+  galaxy.Clearing().KillGalaxyObjects();
 }
 
 }  // namespace datacheck

@@ -14,8 +14,9 @@
 #include "data/political_party.h"
 #include "data/race_config.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_topics.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -25,13 +26,14 @@ datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {
   const classGalaxy& galaxy = *context.galaxy;
   const std::string file = datacheck::MainFileOf(context, "TechTree").shown;
   int researchable = 0;
-  for (LONG i = 0; i < galaxy.GetTechCount(); ++i)
-    researchable += galaxy.GetTech(i, true) != nullptr && galaxy.GetTech(i, true)->m_Researchable ? 1 : 0;
-  result.counts.push_back({"technologies", static_cast<int>(galaxy.GetTechCount())});
+  for (LONG i = 0; i < galaxy.Techs().GetTechCount(); ++i)
+    researchable +=
+        galaxy.Techs().GetTech(i, true) != nullptr && galaxy.Techs().GetTech(i, true)->m_Researchable ? 1 : 0;
+  result.counts.push_back({"technologies", static_cast<int>(galaxy.Techs().GetTechCount())});
   result.counts.push_back({"researchable", researchable});
   for (int i = 0; i < classGalaxy::SPECIAL_TECH_COUNT; ++i)
-    if (galaxy.GetSpecialTechId(i) < 0)
-      result.errors.push_back(file + ": no technology named \"" + classGalaxy::s_SpecialTechNames[i] + "\"");
+    if (galaxy.Techs().GetSpecialTechId(i) < 0)
+      result.errors.push_back(file + ": no technology named \"" + GalaxyTechs::s_SpecialTechNames[i] + "\"");
   return result;
 }
 
@@ -62,7 +64,7 @@ datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
       std::vector<std::string> names;
       race.GetValues("Tech", names);
       for (const std::string& name : names)
-        if (!galaxy.FindTech(name.c_str(), true))
+        if (!galaxy.Techs().FindTech(name.c_str(), true))
           result.errors.push_back(file + ": race " + race.GetString("Name", "?") +
                                   " starts with unknown tech " + name);
     }
@@ -93,13 +95,15 @@ datacheck::CheckResult CheckAbilityBonuses(const datacheck::CheckContext& contex
 datacheck::CheckResult CheckBucketKinds(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const classGalaxy& galaxy = *context.galaxy;
-  result.counts.push_back({"political parties", static_cast<int>(galaxy.GetPoliticalPartyCount())});
-  result.counts.push_back({"random event types", static_cast<int>(galaxy.GetRandomEventTypeCount())});
-  result.counts.push_back({"Rovere Zavozuz issues", static_cast<int>(galaxy.GetRZIssueCount())});
-  result.counts.push_back({"star types", static_cast<int>(galaxy.GetStarTypeCount())});
+  result.counts.push_back(
+      {"political parties", static_cast<int>(galaxy.Registries().GetPoliticalPartyCount())});
+  result.counts.push_back(
+      {"random event types", static_cast<int>(galaxy.Registries().GetRandomEventTypeCount())});
+  result.counts.push_back({"Rovere Zavozuz issues", static_cast<int>(galaxy.Registries().GetRZIssueCount())});
+  result.counts.push_back({"star types", static_cast<int>(galaxy.Techs().GetStarTypeCount())});
 
   const std::string parties = datacheck::MainFileOf(context, "PoliticalParties").shown;
-  for (classPoliticalPartyType* p = galaxy.GetFirstPoliticalParty(); p;
+  for (classPoliticalPartyType* p = galaxy.Registries().GetFirstPoliticalParty(); p;
        p = static_cast<classPoliticalPartyType*>(p->GetNext()))
     if (p->m_OpposingParty[0] && p->m_OpposingID < 0)
       result.errors.push_back(parties + ": party " + p->m_InternalName + " opposes unknown party " +

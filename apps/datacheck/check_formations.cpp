@@ -6,7 +6,7 @@
 #include "apps/datacheck/datacheck.h"
 #include "core/file_registry.h"
 #include "data/fleet_formation_file.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -15,7 +15,7 @@ const char* const kBuiltInNames[] = {"std_vee_3", "std_ech_3", "std_pyr_3", "def
 
 datacheck::CheckResult CheckFleetFormations(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  FileRegistry& files = context.galaxy->FleetFormationFiles();
+  FileRegistry& files = context.galaxy->DataLoad().FleetFormationFiles();
   for (const char* name : kBuiltInNames) {
     DWORD type = 0;
     if (files.FindFileAnyType(name, type) == nullptr)

@@ -10,12 +10,11 @@
 //    tile icon.
 #include <cstdio>
 #include <map>
-#include <set>
 #include <memory>
+#include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "apps/datacheck/datacheck.h"
 #include "data/name_tables.h"
@@ -23,7 +22,10 @@
 #include "data/random_event_type.h"
 #include "data/star_types.h"
 #include "data/tech.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/asteroid_field.h"
 #include "platform/files.h"
 #include "render9/effect_file.h"
@@ -200,7 +202,7 @@ std::vector<std::string> BodyNames(const datacheck::CheckContext& context) {
   if (context.galaxy != nullptr) {
     // Star type ids are small numbers in every data set we ship.
     for (LONG id = 0; id < 256; ++id) {
-      const StarType* type = context.galaxy->GetStarTypeById(id);
+      const StarType* type = context.galaxy->Techs().GetStarTypeById(id);
       if (type == nullptr) continue;
       for (const std::string& file : {std::string(type->m_Texture), "_" + std::string(type->m_Texture),
                                        std::string(type->m_Halo)}) {
@@ -297,7 +299,8 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
       result.errors.push_back(name + ": missing (the ability icon table names it)");
   }
   // The tile map draws each built improvement's icon over its tile.
-  if (CPlanetImpDatabase* db = context.galaxy != nullptr ? context.galaxy->GetPlanetImpDatabase() : nullptr) {
+  if (CPlanetImpDatabase* db =
+          context.galaxy != nullptr ? context.galaxy->Improvements().GetPlanetImpDatabase() : nullptr) {
     for (LONG i = 0; i < db->GetRecordCount(); ++i) {
       // The planet screen's project panel shows its query picture.
       const std::string query = db->GetRecordAt(i)->GetString("S_QueryGraphicName");
@@ -319,8 +322,8 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
   if (const classGalaxy* galaxy = context.galaxy) {
     std::set<std::string> seen;
     for (LONG type = MINING_BASE_RESEARCH; type <= MINING_BASE_INDUSTRIAL; ++type) {
-      const CAsteroidFieldMiningBaseModule* module = galaxy->GetBaseMiningBaseModule(type);
-      for (LONG step = 0; module != nullptr && step < galaxy->GetMiningBaseModuleCount();
+      const CAsteroidFieldMiningBaseModule* module = galaxy->Registries().GetBaseMiningBaseModule(type);
+      for (LONG step = 0; module != nullptr && step < galaxy->Registries().GetMiningBaseModuleCount();
            ++step, module = module->GetNextModule()) {
         if (module->m_Thumbnail.empty() || !seen.insert(module->m_Thumbnail).second) continue;
         const std::string name = "gfx\\Thumbnails\\" + module->m_Thumbnail + ".png";
@@ -333,8 +336,8 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
   // The research screen's list shows a picture per technology kind.
   if (const classGalaxy* galaxy = context.galaxy) {
     std::set<std::string> kinds;
-    for (LONG id = 0; id < galaxy->GetTechCount(); ++id) {
-      const classTech* tech = galaxy->GetTech(id, true);
+    for (LONG id = 0; id < galaxy->Techs().GetTechCount(); ++id) {
+      const classTech* tech = galaxy->Techs().GetTech(id, true);
       if (tech == nullptr || tech->m_KindTag.empty() || !kinds.insert(tech->m_KindTag).second) continue;
       const std::string name = "gfx\\Thumbnails\\tech_" + tech->m_KindTag + ".png";
       if (keys.count(scene3d::ComputeResourceKey(name.c_str(), kBaseWord)) == 0)
@@ -345,8 +348,8 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
   // short name, else shows the picture of its folder and name with ".png";
   // an event message without a picture of its own plays "mini_meanwhile".
   if (const classGalaxy* galaxy = context.galaxy) {
-    for (LONG i = 0; i < galaxy->GetRandomEventTypeCount(); ++i) {
-      const classRandomEventType* event = galaxy->GetRandomEventType(i);
+    for (LONG i = 0; i < galaxy->Registries().GetRandomEventTypeCount(); ++i) {
+      const classRandomEventType* event = galaxy->Registries().GetRandomEventType(i);
       if (event == nullptr || event->m_Image.empty()) continue;
       char drive[plat::MAX_DRIVE] = {}, dir[plat::MAX_DIR] = {}, name[plat::MAX_FNAME] = {};
       plat::SplitPath(event->m_Image.c_str(), drive, dir, name, nullptr);

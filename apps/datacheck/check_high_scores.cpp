@@ -10,7 +10,7 @@
 
 #include "apps/datacheck/datacheck.h"
 #include "data/high_score.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
@@ -64,7 +64,7 @@ datacheck::CheckResult CheckDefaultHighScores(const datacheck::CheckContext& con
       ReadHighScoreFiles(path.c_str());
       log.MoveLinesTo(result.errors, shown);
     }
-    const auto read = g_pGalaxy->TakeHighScoreRecords();
+    const auto read = g_pGalaxy->DataLoad().TakeHighScoreRecords();
     records += static_cast<int>(read.size());
     if (read.size() != 1)
       result.errors.push_back(shown + ": " + std::to_string(read.size()) + " records where one is expected");

@@ -12,7 +12,10 @@
 #include "data/custom_planets.h"
 #include "data/high_score.h"
 #include "data/planet_imp_database.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
@@ -21,7 +24,7 @@ namespace {
 datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string file = datacheck::MainFileOf(context, "PlanetImprovements").shown;
-  CPlanetImpDatabase* db = context.galaxy->GetPlanetImpDatabase();
+  CPlanetImpDatabase* db = context.galaxy->Improvements().GetPlanetImpDatabase();
   if (db == nullptr) {
     result.errors.push_back(file + ": no improvement database");
     return result;
@@ -62,10 +65,11 @@ datacheck::CheckResult CheckInvasionTactics(const datacheck::CheckContext& conte
   datacheck::CheckResult result;
   const classGalaxy& galaxy = *context.galaxy;
   const std::string file = datacheck::MainFileOf(context, "InvTactics").shown;
-  for (LONG i = 0; i < galaxy.GetInvasionTacticCount(); ++i) {
-    const classInvasionTacticType* tactic = galaxy.GetInvasionTactic(i);
+  for (LONG i = 0; i < galaxy.Registries().GetInvasionTacticCount(); ++i) {
+    const classInvasionTacticType* tactic = galaxy.Registries().GetInvasionTactic(i);
     if (tactic == nullptr) continue;
-    if (!tactic->m_TechRequirement.empty() && galaxy.FindTechId(tactic->m_TechRequirement.c_str()) < 0)
+    if (!tactic->m_TechRequirement.empty() &&
+        galaxy.Techs().FindTechId(tactic->m_TechRequirement.c_str()) < 0)
       result.errors.push_back(file + ": " + tactic->m_InternalName + " needs the unknown technology \"" +
                               tactic->m_TechRequirement + "\"");
     // The bundled tactics' pictures are drawn by the interface art; a mod
@@ -74,9 +78,10 @@ datacheck::CheckResult CheckInvasionTactics(const datacheck::CheckContext& conte
     if (context.modFolder.empty() && !plat::FileExists(context.installFolder + "/" + picture))
       result.errors.push_back(file + ": " + tactic->m_InternalName + "'s picture " + picture + " is missing");
   }
-  if (galaxy.GetInvasionTacticCount() == 0)
+  if (galaxy.Registries().GetInvasionTacticCount() == 0)
     result.errors.push_back(file + ": no invasion tactic (the first is the default)");
-  result.counts.push_back({"invasion tactics", static_cast<int>(galaxy.GetInvasionTacticCount())});
+  result.counts.push_back(
+      {"invasion tactics", static_cast<int>(galaxy.Registries().GetInvasionTacticCount())});
   return result;
 }
 

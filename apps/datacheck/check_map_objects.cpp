@@ -14,7 +14,9 @@
 
 #include "apps/datacheck/datacheck.h"
 #include "core/string_table.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "platform/safeguards.h"
@@ -46,8 +48,8 @@ void CheckAnomalyTypes(const datacheck::CheckContext& context, datacheck::CheckR
     return names.GetString("Anomalies", key.c_str(), 1, 0) != nullptr;
   };
   bool anyAlwaysAllowed = false;
-  for (LONG i = 0; i < galaxy.GetAnomalyTypeCount(); ++i) {
-    const classAnomalyType* type = galaxy.GetAnomalyType(i);
+  for (LONG i = 0; i < galaxy.Registries().GetAnomalyTypeCount(); ++i) {
+    const classAnomalyType* type = galaxy.Registries().GetAnomalyType(i);
     if (type == nullptr) continue;
     const std::string where = file + ": anomaly type '" + type->m_InternalName + "'";
     if (type->m_lType < 0 || type->m_lType > ANOMALY_LAST_OUTCOME)
@@ -58,18 +60,18 @@ void CheckAnomalyTypes(const datacheck::CheckContext& context, datacheck::CheckR
                               ", but 'Anomalies'/'Anomaly" + std::to_string(type->GetNameGroup()) +
                               "0' (nor group 0) is in no string table");
   }
-  if (galaxy.GetAnomalyTypeCount() > 0 && !anyAlwaysAllowed)
+  if (galaxy.Registries().GetAnomalyTypeCount() > 0 && !anyAlwaysAllowed)
     result.errors.push_back(file +
                             ": every anomaly type has the outcome 5, 8 or 12, which can all be barred");
-  result.counts.push_back({"anomaly types", static_cast<int>(galaxy.GetAnomalyTypeCount())});
+  result.counts.push_back({"anomaly types", static_cast<int>(galaxy.Registries().GetAnomalyTypeCount())});
 }
 
 void CheckResourceTypes(const datacheck::CheckContext& context, datacheck::CheckResult& result) {
   const classGalaxy& galaxy = *context.galaxy;
   const std::string file = datacheck::MainFileOf(context, "ResourceTypes").shown;
-  const LONG count = galaxy.GetResourceTypeCount();
+  const LONG count = galaxy.Registries().GetResourceTypeCount();
   for (LONG id = 1; id <= count; ++id) {
-    const classResourceType* type = galaxy.FindResourceTypeById(id);
+    const classResourceType* type = galaxy.Registries().FindResourceTypeById(id);
     if (type == nullptr)
       result.errors.push_back(file + ": no resource type has ID " + std::to_string(id) + "; the " +
                               std::to_string(count) + " types must be numbered 1 to " +
@@ -93,23 +95,24 @@ datacheck::CheckResult CheckMiningModules(const datacheck::CheckContext& context
   const classGalaxy& galaxy = *context.galaxy;
   const std::string file = datacheck::MainFileOf(context, "AsteroidFieldMiningBaseModules").shown;
   for (const char* name : kBaseMiningModules)
-    if (galaxy.FindMiningBaseModule(name) == nullptr)
+    if (galaxy.Registries().FindMiningBaseModule(name) == nullptr)
       result.errors.push_back(file + ": no mining-base module '" + name +
                               "', which a new mining base starts with");
-  const LONG count = galaxy.GetMiningBaseModuleCount();
+  const LONG count = galaxy.Registries().GetMiningBaseModuleCount();
   std::set<std::string> reported;
   for (const char* start : kBaseMiningModules) {
-    const CAsteroidFieldMiningBaseModule* module = galaxy.FindMiningBaseModule(start);
+    const CAsteroidFieldMiningBaseModule* module = galaxy.Registries().FindMiningBaseModule(start);
     // A chain visits each module at most once; more steps mean it loops.
     LONG steps = 0;
     while (module != nullptr && steps <= count) {
       const std::string where = file + ": mining-base module '" + module->m_InternalName + "'";
       if (!module->m_TechRequirement.empty() &&
-          galaxy.FindTechId(module->m_TechRequirement.c_str(), true) < 0 &&
+          galaxy.Techs().FindTechId(module->m_TechRequirement.c_str(), true) < 0 &&
           reported.insert(module->m_InternalName + "/tech").second)
         result.errors.push_back(where + " requires unknown technology '" + module->m_TechRequirement + "'");
       if (module->m_NextModule.empty()) break;
-      const CAsteroidFieldMiningBaseModule* next = galaxy.FindMiningBaseModule(module->m_NextModule.c_str());
+      const CAsteroidFieldMiningBaseModule* next =
+          galaxy.Registries().FindMiningBaseModule(module->m_NextModule.c_str());
       if (next == nullptr && reported.insert(module->m_InternalName + "/next").second)
         result.errors.push_back(where + " upgrades to unknown module '" + module->m_NextModule + "'");
       module = next;
@@ -127,7 +130,8 @@ datacheck::CheckResult CheckStarNames(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   std::set<std::string> names;
   for (LONG i = 0; i < classGalaxy::MAX_STAR_NAMES; ++i)
-    if (*context.galaxy->GetStarName(i) != '\0') names.insert(context.galaxy->GetStarName(i));
+    if (*context.galaxy->DataLoad().GetStarName(i) != '\0')
+      names.insert(context.galaxy->DataLoad().GetStarName(i));
   const std::vector<datacheck::DataFileRef> files = datacheck::FilesOfKind(context, "StarNames");
   const std::string file = files.empty() ? std::string("Data/English/stars.txt") : files.front().shown;
   if (static_cast<int>(names.size()) < kStarNamesNeeded)

@@ -12,7 +12,10 @@
 #include "data/game_definitions.h"
 #include "data/ship_style.h"
 #include "data/tech.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -57,8 +60,8 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   datacheck::CheckResult result;
   const classGalaxy& galaxy = *context.galaxy;
   const classGalaxy& bundled = *context.bundled;
-  const std::string& description = galaxy.GetModDescription();
-  result.notes.push_back("mod '" + galaxy.GetModName() +
+  const std::string& description = galaxy.DataLoad().GetModDescription();
+  result.notes.push_back("mod '" + galaxy.DataLoad().GetModName() +
                          "': " + (description.empty() ? "(no description)" : description));
 
   const ComponentDefMap& bundledDefs = bundled.Definitions().m_ComponentDefs;
@@ -66,16 +69,18 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   auto defExists = [](const std::string& n) { return FindComponentDef(n.c_str()) != nullptr; };
   Report(
       RecordsOf(context, "TechTree", nullptr, result),
-      [&](const std::string& id) { return bundled.FindTech(id.c_str(), true) != nullptr; }, "technologies",
-      [&](const std::string& id) { return galaxy.FindTech(id.c_str(), true) != nullptr; }, result);
+      [&](const std::string& id) { return bundled.Techs().FindTech(id.c_str(), true) != nullptr; },
+      "technologies",
+      [&](const std::string& id) { return galaxy.Techs().FindTech(id.c_str(), true) != nullptr; }, result);
   Report(RecordsOf(context, "QV2Types", nullptr, result), bundledDef, "ship parts", defExists, result);
   Report(RecordsOf(context, "QV2Ships", "Ship", result), bundledDef, "ship designs", defExists, result);
   Report(RecordsOf(context, "ShipTemplates", "ShipTemplate", result), bundledDef, "ship templates", defExists,
          result);
   Report(
       RecordsOf(context, "ShipStyles", "ShipStyle", result),
-      [&](const std::string& n) { return bundled.FindShipStyle(n.c_str()) != nullptr; }, "ship styles",
-      [&](const std::string& n) { return galaxy.FindShipStyle(n.c_str()) != nullptr; }, result);
+      [&](const std::string& n) { return bundled.Ships().FindShipStyle(n.c_str()) != nullptr; },
+      "ship styles", [&](const std::string& n) { return galaxy.Ships().FindShipStyle(n.c_str()) != nullptr; },
+      result);
   return result;
 }
 

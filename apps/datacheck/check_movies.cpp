@@ -15,7 +15,7 @@
 #include "apps/datacheck/datacheck.h"
 #include "data/race_config.h"
 #include "data/tech.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
@@ -58,8 +58,8 @@ void AddDataMovies(const datacheck::CheckContext& context, std::set<std::string>
     }
   }
   if (context.galaxy == nullptr) return;
-  for (LONG i = 0; i < context.galaxy->GetTechCount(); ++i) {
-    const classTech* tech = context.galaxy->GetTech(i, true);
+  for (LONG i = 0; i < context.galaxy->Techs().GetTechCount(); ++i) {
+    const classTech* tech = context.galaxy->Techs().GetTech(i, true);
     if (tech != nullptr && !tech->m_Model.empty()) techMovies.insert(tech->m_Model);
   }
 }

@@ -19,7 +19,8 @@
 #include "apps/datacheck/datacheck.h"
 #include "data/component_def.h"
 #include "data/ship_style.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
@@ -30,9 +31,9 @@ namespace {
 std::vector<std::string> PartStylePrefixes(const classGalaxy& galaxy, LONG componentClass) {
   std::vector<std::string> prefixes;
   if (componentClass == COMPONENT_HULL || componentClass == COMPONENT_STRUCTURE) {
-    for (DWORD i = 0; i < galaxy.GetShipStyleCount(); ++i) {
+    for (DWORD i = 0; i < galaxy.Ships().GetShipStyleCount(); ++i) {
       prefixes.push_back(plat::Format("S%lu", static_cast<unsigned long>(i)));
-      const CShipStyle* style = galaxy.GetShipStyle(i);
+      const CShipStyle* style = galaxy.Ships().GetShipStyle(i);
       if (componentClass == COMPONENT_HULL && style != nullptr && style->GetPrefix()[0] != '\0')
         prefixes.push_back(style->GetPrefix());
     }

@@ -17,7 +17,12 @@
 #include "data/custom_planets.h"
 #include "data/planet_imp_database.h"
 #include "data/tech.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -232,8 +237,8 @@ class LoadedData {
     switch (rule.kind) {
       case Kind::Technology:
         // HasTechNamed does not see a disabled technology.
-        if (m_galaxy.FindTech(name)) return std::string();
-        return m_galaxy.FindTech(name, true) ? "is disabled" : "is missing";
+        if (m_galaxy.Techs().FindTech(name)) return std::string();
+        return m_galaxy.Techs().FindTech(name, true) ? "is disabled" : "is missing";
       case Kind::TechCategory:
         return AnyTechnology([&](const classTech& t) { return t.m_Category == name; });
       case Kind::TechBranch:
@@ -241,21 +246,21 @@ class LoadedData {
       case Kind::TechModel:
         return AnyTechnology([&](const classTech& t) { return t.m_Model == name; });
       case Kind::Improvement: {
-        CPlanetImpDatabase* db = m_galaxy.GetPlanetImpDatabase();
+        CPlanetImpDatabase* db = m_galaxy.Improvements().GetPlanetImpDatabase();
         return db != nullptr && db->FindRecord(name) ? std::string() : "is missing";
       }
       case Kind::Design:
         // An obsolete design is never returned by a lookup.
-        if (m_galaxy.FindShipTypeByName(name, false)) return std::string();
-        return m_galaxy.FindShipTypeByName(name, true) ? "is obsolete" : "is missing";
+        if (m_galaxy.Ships().FindShipTypeByName(name, false)) return std::string();
+        return m_galaxy.Ships().FindShipTypeByName(name, true) ? "is obsolete" : "is missing";
       case Kind::Component:
         return FindComponentDef(name) ? std::string() : "is missing";
       case Kind::ShipStyle:
-        return m_galaxy.FindShipStyle(name) ? std::string() : "is missing";
+        return m_galaxy.Ships().FindShipStyle(name) ? std::string() : "is missing";
       case Kind::StarSystem:
         return FindCustomStarSystem(name) ? std::string() : "is missing";
       case Kind::RZIssue:
-        return m_galaxy.FindRZIssueByName(name) ? std::string() : "is missing";
+        return m_galaxy.Registries().FindRZIssueByName(name) ? std::string() : "is missing";
     }
     return "is missing";
   }
@@ -264,8 +269,8 @@ class LoadedData {
   // researchable (the cures) counts too: the rules weigh it from then on.
   template <typename Match>
   std::string AnyTechnology(Match match) const {
-    for (LONG i = 0; i < m_galaxy.GetTechCount(); ++i) {
-      const classTech* tech = m_galaxy.GetTech(i);
+    for (LONG i = 0; i < m_galaxy.Techs().GetTechCount(); ++i) {
+      const classTech* tech = m_galaxy.Techs().GetTech(i);
       if (tech && match(*tech)) return std::string();
     }
     return "is on no technology";

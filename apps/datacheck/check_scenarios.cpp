@@ -17,7 +17,7 @@
 #include "data/tech.h"
 #include "data/xml_file.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
@@ -42,7 +42,7 @@ void CheckTechList(const CScenario& scenario, const char* key, bool restricted, 
   const ULONG count = restricted ? scenario.GetRestrictedTechCount() : scenario.GetStartingTechCount();
   for (ULONG i = 0; i < count; ++i) {
     const char* tech = restricted ? scenario.GetRestrictedTech(i) : scenario.GetStartingTech(i);
-    if (!g_pGalaxy->FindTech(tech, true))
+    if (!g_pGalaxy->Techs().FindTech(tech, true))
       errors.push_back(shown + ": [TECHNOLOGY] " + key + " names unknown technology '" + tech + "'");
   }
 }

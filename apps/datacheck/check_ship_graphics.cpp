@@ -20,7 +20,9 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/asteroid_field.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -56,12 +58,13 @@ class ShipGraphicsCheck {
 
   datacheck::CheckResult Run(const classGalaxy& galaxy) {
     std::vector<std::string> prefixes;
-    for (DWORD i = 0; i < galaxy.GetShipStyleCount(); ++i) {
-      prefixes.push_back(galaxy.GetShipStyle(i)->GetPrefix());
+    for (DWORD i = 0; i < galaxy.Ships().GetShipStyleCount(); ++i) {
+      prefixes.push_back(galaxy.Ships().GetShipStyle(i)->GetPrefix());
       prefixes.push_back(plat::Format("S%lu", static_cast<unsigned long>(i)));
     }
     int configs = 0;
-    for (const classShipTypes* list : {galaxy.GetFirstShipType(), galaxy.GetFirstShipTemplate()}) {
+    for (const classShipTypes* list :
+         {galaxy.Ships().GetFirstShipType(), galaxy.Ships().GetFirstShipTemplate()}) {
       for (const classShipTypes* design = list; design != nullptr;
            design = static_cast<const classShipTypes*>(design->GetNext())) {
         if (design->IsUserDefined() || design->IsMod()) continue;
@@ -74,8 +77,8 @@ class ShipGraphicsCheck {
     // Each base type's chain of modules, as far as it goes.
     std::set<std::string> stations;
     for (LONG type = MINING_BASE_RESEARCH; type <= MINING_BASE_INDUSTRIAL; ++type) {
-      const CAsteroidFieldMiningBaseModule* module = galaxy.GetBaseMiningBaseModule(type);
-      for (int step = 0; module != nullptr && step < galaxy.GetMiningBaseModuleCount(); ++step) {
+      const CAsteroidFieldMiningBaseModule* module = galaxy.Registries().GetBaseMiningBaseModule(type);
+      for (int step = 0; module != nullptr && step < galaxy.Registries().GetMiningBaseModuleCount(); ++step) {
         if (!module->m_Model.empty() && stations.insert(module->m_Model).second) {
           const std::string file = "S0_" + module->m_Model + ".shipcfg";
           CheckConfigFile(m_install + "/Data/ShipCfg/" + file, "Data\\ShipCfg\\" + file,

@@ -11,7 +11,9 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -30,7 +32,7 @@ void CheckDefinitions(std::vector<std::string>& errors) {
     std::vector<std::string> values;
     def.GetValues("Tech_Requirement", values);
     for (const std::string& tech : values)
-      if (tech != "ImpossibleTech" && !g_pGalaxy->FindTech(tech.c_str(), true))
+      if (tech != "ImpossibleTech" && !g_pGalaxy->Techs().FindTech(tech.c_str(), true))
         errors.push_back(std::string(what) + " '" + entry.first + "' requires unknown technology '" + tech +
                          "'");
     if (cls != COMPONENT_SHIP && cls != COMPONENT_SHIPTEMPLATE) continue;
@@ -106,14 +108,14 @@ void CheckCapacity(const classShipTypes* list, std::vector<std::string>& errors)
 }
 
 void CheckStyles(std::vector<std::string>& errors) {
-  for (DWORD i = 0; i < g_pGalaxy->GetShipStyleCount(); ++i) {
-    const CShipStyle* style = g_pGalaxy->GetShipStyle(i);
+  for (DWORD i = 0; i < g_pGalaxy->Ships().GetShipStyleCount(); ++i) {
+    const CShipStyle* style = g_pGalaxy->Ships().GetShipStyle(i);
     for (DWORD slot = 0; slot < AISHIP_SLOT_COUNT; ++slot) {
       const std::string name = style->GetAITemplateName(slot, 0);
       if (name.empty())
         errors.push_back("ship style '" + std::string(style->GetName()) + "': slot " +
                          CShipStyle::SlotKey(slot) + " names no template");
-      else if (!g_pGalaxy->FindShipTemplateByName(name.c_str(), 0, 0))
+      else if (!g_pGalaxy->Ships().FindShipTemplateByName(name.c_str(), 0, 0))
         errors.push_back("ship style '" + std::string(style->GetName()) + "': slot " +
                          CShipStyle::SlotKey(slot) + " names unknown template '" + name + "'");
     }
@@ -126,8 +128,8 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   CheckDefinitions(result.errors);
   CheckStartingCargoHull(context, result.errors);
   CheckAIDesignParts(result.errors);
-  CheckCapacity(galaxy.GetFirstShipType(), result.errors);
-  CheckCapacity(galaxy.GetFirstShipTemplate(), result.errors);
+  CheckCapacity(galaxy.Ships().GetFirstShipType(), result.errors);
+  CheckCapacity(galaxy.Ships().GetFirstShipTemplate(), result.errors);
   CheckStyles(result.errors);
   WarnSizelessParts(result.notes);
 
@@ -137,9 +139,9 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
     parts += (cls != COMPONENT_SHIP && cls != COMPONENT_SHIPTEMPLATE) ? 1 : 0;
   }
   result.counts.push_back({"parts", parts});
-  result.counts.push_back({"ship types", CountDesigns(galaxy.GetFirstShipType())});
-  result.counts.push_back({"templates", CountDesigns(galaxy.GetFirstShipTemplate())});
-  result.counts.push_back({"styles", static_cast<int>(galaxy.GetShipStyleCount())});
+  result.counts.push_back({"ship types", CountDesigns(galaxy.Ships().GetFirstShipType())});
+  result.counts.push_back({"templates", CountDesigns(galaxy.Ships().GetFirstShipTemplate())});
+  result.counts.push_back({"styles", static_cast<int>(galaxy.Ships().GetShipStyleCount())});
   return result;
 }
 

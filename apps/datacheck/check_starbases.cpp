@@ -10,7 +10,8 @@
 
 #include "apps/datacheck/datacheck.h"
 #include "core/scrambled_file.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/starbase.h"
 #include "platform/safeguards.h"
 
@@ -61,10 +62,10 @@ datacheck::CheckResult CheckStarbaseModules(const datacheck::CheckContext& conte
   for (const Origin& o : origins) {
     const std::string where = o.file + ": starbase module '" + o.module + "'";
     for (const std::string& tech : o.techs)
-      if (galaxy.FindTechId(tech.c_str(), true) < 0)
+      if (galaxy.Techs().FindTechId(tech.c_str(), true) < 0)
         result.errors.push_back(where + " requires unknown technology '" + tech + "'");
     if (o.required.empty()) continue;
-    const classStarbaseModule* required = galaxy.FindStarbaseModuleByName(o.required.c_str());
+    const classStarbaseModule* required = galaxy.Registries().FindStarbaseModuleByName(o.required.c_str());
     if (required == nullptr)
       result.errors.push_back(where + " requires unknown module '" + o.required + "'");
     else if (required->m_lModuleNumber == 0)
@@ -73,8 +74,8 @@ datacheck::CheckResult CheckStarbaseModules(const datacheck::CheckContext& conte
   }
 
   int ownModules[4] = {};
-  const LONG count = galaxy.GetStarbaseModuleCount();
-  for (const auto& module : galaxy.GetStarbaseModules()) {
+  const LONG count = galaxy.Registries().GetStarbaseModuleCount();
+  for (const auto& module : galaxy.Registries().GetStarbaseModules()) {
     const std::string where =
         FileOf(origins, module->m_InternalName) + ": starbase module '" + module->m_InternalName + "'";
     if (!module->m_AbilityText.empty() && module->m_lAbility == SB_NO_ABILITY)
@@ -87,7 +88,7 @@ datacheck::CheckResult CheckStarbaseModules(const datacheck::CheckContext& conte
     const classStarbaseModule* step = module.get();
     LONG steps = 0;
     while (step != nullptr && step->GetRequiredModule() > 0 && steps <= count) {
-      step = galaxy.FindStarbaseModuleById(step->GetRequiredModule());
+      step = galaxy.Registries().FindStarbaseModuleById(step->GetRequiredModule());
       ++steps;
     }
     if (steps > count)

@@ -13,7 +13,7 @@
 #include "apps/datacheck/datacheck.h"
 #include "data/game_definitions.h"
 #include "data/terrain_color_schemes.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "objects/height_map_index.h"
 #include "objects/planet_description.h"
 #include "platform/files.h"
@@ -77,7 +77,7 @@ datacheck::CheckResult CheckHeightMaps(const datacheck::CheckContext& context) {
 
 datacheck::CheckResult CheckColorSchemes(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  const std::vector<std::string>& files = context.galaxy->TerrainColorSchemeFiles();
+  const std::vector<std::string>& files = context.galaxy->DataLoad().TerrainColorSchemeFiles();
   if (files.empty()) result.errors.push_back("Data/TerrainColorSchemes.xml: missing");
   for (const std::string& path : files) {
     pugi::xml_document doc;

@@ -10,6 +10,7 @@
 #include "core/ini_file.h"
 #include "data/xml_file.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
@@ -127,7 +128,7 @@ LoadedDataSet::LoadedDataSet(const CheckContext& context, const std::string& mod
     g_pPreferences = m_preferences.get();
   }
 
-  m_galaxy = std::make_unique<classGalaxy>();
+  m_galaxy = std::make_unique<GalaxyState>();
   LogCapture log;
   std::string current = "data loader";
   auto take = [&]() {
@@ -136,13 +137,13 @@ LoadedDataSet::LoadedDataSet(const CheckContext& context, const std::string& mod
   };
   CheckContext naming = context;
   naming.modFolder = modFolder;
-  m_galaxy->SetDataLoadListener([&](const classGalaxy::DataFileRead& step) {
+  m_galaxy->DataLoad().SetDataLoadListener([&](const GalaxyDataLoad::DataFileRead& step) {
     take();
     current = step.path.empty() ? "data loader (" + step.kind + ")" : ShownName(naming, step.path);
   });
-  m_galaxy->LoadMods(false);
+  m_galaxy->DataLoad().LoadMods(false);
   take();
-  m_galaxy->SetDataLoadListener(nullptr);
+  m_galaxy->DataLoad().SetDataLoadListener(nullptr);
 }
 
 LoadedDataSet::~LoadedDataSet() {
@@ -166,7 +167,7 @@ std::string ShownName(const CheckContext& context, const std::string& path) {
 std::vector<DataFileRef> FilesOfKind(const CheckContext& context, const char* kind) {
   std::vector<DataFileRef> files;
   if (context.galaxy == nullptr) return files;
-  for (const classGalaxy::DataFileRead& read : context.galaxy->GetDataFilesRead())
+  for (const GalaxyDataLoad::DataFileRead& read : context.galaxy->DataLoad().GetDataFilesRead())
     if (read.kind == kind && !read.translation)
       files.push_back({read.path, ShownName(context, read.path), read.fromMod});
   return files;
@@ -174,7 +175,8 @@ std::vector<DataFileRef> FilesOfKind(const CheckContext& context, const char* ki
 
 DataFileRef MainFileOf(const CheckContext& context, const char* kind) {
   bool fromMod = false;
-  std::string path = context.galaxy != nullptr ? context.galaxy->FindMainDataFile(kind, &fromMod) : "";
+  std::string path =
+      context.galaxy != nullptr ? context.galaxy->DataLoad().FindMainDataFile(kind, &fromMod) : "";
   if (path.empty()) path = context.installFolder + "/Data/" + kind + ".xml";
   return {path, ShownName(context, path), fromMod};
 }
@@ -197,7 +199,8 @@ CheckResult ReportLoaderErrors(const CheckContext& context) {
   CheckResult result;
   result.errors = context.loaderErrors;
   if (context.galaxy != nullptr)
-    result.counts.push_back({"files read", static_cast<int>(context.galaxy->GetDataFilesRead().size())});
+    result.counts.push_back(
+        {"files read", static_cast<int>(context.galaxy->DataLoad().GetDataFilesRead().size())});
   return result;
 }
 

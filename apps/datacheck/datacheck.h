@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
+
 namespace pugi {
 class xml_document;
 }
@@ -115,7 +118,7 @@ class LoadedDataSet {
  private:
   std::unique_ptr<IniFile> m_preferences;
   IniFile* m_previousPreferences;
-  std::unique_ptr<classGalaxy> m_galaxy;
+  std::unique_ptr<GalaxyState> m_galaxy;
   std::vector<std::string> m_errors;
 };
 

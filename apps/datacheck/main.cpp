@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "apps/datacheck/datacheck.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/text.h"

@@ -13,6 +13,7 @@
 
 #include "core/data_checksum.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
@@ -39,9 +40,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: online_checksum OUTPUT_HEADER\n");
     return 2;
   }
-  classGalaxy galaxy;
-  galaxy.LoadMods(true);
-  const std::string& files = galaxy.GetDataChecksumText();
+  GalaxyState galaxy;
+  galaxy.DataLoad().LoadMods(true);
+  const std::string& files = galaxy.DataLoad().GetDataChecksumText();
   if (files.empty()) {
     // Nothing read: a checksum of nothing would pass an empty set.
     std::fprintf(stderr, "online_checksum: the online-ranked data set has no file to check\n");

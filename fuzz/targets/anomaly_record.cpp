@@ -4,7 +4,8 @@
 // object filed with a sector mapper of its own, in a galaxy with the
 // bundled anomaly and resource types.
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/anomaly.h"
 #include "platform/safeguards.h"
 
@@ -12,9 +13,9 @@ namespace {
 
 void AddBundledTypes(classGalaxy& galaxy) {
   for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/Anomalies.xml"))
-    galaxy.OnAnomalyTypeItem(item);
+    galaxy.Registries().OnAnomalyTypeItem(item);
   for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/ResourceTypes.xml"))
-    galaxy.OnResourceTypeItem(item);
+    galaxy.Registries().OnResourceTypeItem(item);
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ QV_FUZZ_SEEDS(anomaly_record, seeds) {
       withKind(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { anomaly.Save(&b); }), 0));
   classResource resource;
   resource.SetName("Seed Resource");
-  resource.SetResourceType(scratch.Galaxy().FindResourceTypeById(1));
+  resource.SetResourceType(scratch.Galaxy().Registries().FindResourceTypeById(1));
   seeds.push_back(
       withKind(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { resource.Save(&b); }), 1));
 }

@@ -2,7 +2,8 @@
 // which of the two records the rest is (even: an anomaly type, odd: a
 // resource type; see fuzz/fuzz_target.h).
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/anomaly.h"
 #include "platform/safeguards.h"
 
@@ -30,11 +31,11 @@ QV_FUZZ_SEEDS(anomaly_type_record, seeds) {
     return seed;
   };
   for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/Anomalies.xml"))
-    if (const classAnomalyType* type = scratch.Galaxy().OnAnomalyTypeItem(item))
+    if (const classAnomalyType* type = scratch.Galaxy().Registries().OnAnomalyTypeItem(item))
       seeds.push_back(withKind(
           qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { type->Save(&b); }), 0));
   for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/ResourceTypes.xml"))
-    if (const classResourceType* type = scratch.Galaxy().OnResourceTypeItem(item))
+    if (const classResourceType* type = scratch.Galaxy().Registries().OnResourceTypeItem(item))
       seeds.push_back(withKind(
           qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { type->Save(&b); }), 1));
   qvfuzz::Bytes old = {11, 1, 3, 0, 0, 0, 4, 0, 0, 0};

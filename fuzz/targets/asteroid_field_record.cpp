@@ -4,7 +4,8 @@
 // with a sector mapper of its own, in a galaxy with the bundled mining-base
 // modules, so that a base's module names are looked up.
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/asteroid_field.h"
 #include "platform/safeguards.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 void AddBundledModules(classGalaxy& galaxy) {
   for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/AsteroidFieldMiningBaseModules.xml"))
-    galaxy.OnMiningBaseModuleItem(item);
+    galaxy.Registries().OnMiningBaseModuleItem(item);
 }
 
 }  // namespace

@@ -9,9 +9,20 @@
 #include "data/empire_records.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
 #include "empire/election.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/spy_agent.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
@@ -20,7 +31,7 @@ namespace {
 
 qvfuzz::Bytes BodyOf(const classCivilization& civ) {
   MemBuffer out(nullptr);
-  civ.SaveCivRecord(out);
+  civ.Records().SaveCivRecord(out);
   void* data = nullptr;
   DWORD size = 0;
   out.GetData(data, size);
@@ -33,49 +44,49 @@ qvfuzz::Bytes BodyOf(const classCivilization& civ) {
 QV_FUZZ_TARGET(civilization_record) {
   GalaxyScope scratch;
   for (DWORD version : {qvfuzz::kCurrentSaveVersion, DWORD{2}}) {
-    auto civ = std::make_unique<classCivilization>(0);
+    auto civ = std::make_unique<CivilizationState>(0);
     DWORD used = 0;
-    civ->LoadCivRecord(data, static_cast<DWORD>(size), used, version);
+    civ->Records().LoadCivRecord(data, static_cast<DWORD>(size), used, version);
   }
 }
 
 QV_FUZZ_SEEDS(civilization_record, seeds) {
   GalaxyScope scratch;
-  classCivilization plain(0);
+  CivilizationState plain(0);
   seeds.push_back(BodyOf(plain));
 
-  classCivilization civ(0);
+  CivilizationState civ(0);
   civ.m_PlayerID = 3;
-  civ.m_DisplayName = "Seed Realm";
-  civ.ResetResearch(6);
-  civ.m_TechPoints[4] = 90;
-  civ.GetHistory(2)[10] = 55;
-  civ.m_SuperProjectIds = {1, 5};
-  civ.m_NamedRecords.emplace("Spire", classCivilization::NamedRecord{2, 3, 4});
-  civ.GetElection()->SetPartyCount(3);
-  civ.GetElection()->SetSeats(2, 70);
-  civ.ResetImprovementObsolescence(2);
-  civ.SetImprovementObsolete(1, true);
+  civ.Identity().m_DisplayName = "Seed Realm";
+  civ.Research().ResetResearch(6);
+  civ.Research().m_TechPoints[4] = 90;
+  civ.Statistics().GetHistory(2)[10] = 55;
+  civ.Improvements().m_SuperProjectIds = {1, 5};
+  civ.Improvements().m_NamedRecords.emplace("Spire", CivImprovements::NamedRecord{2, 3, 4});
+  civ.Elections().GetElection()->SetPartyCount(3);
+  civ.Elections().GetElection()->SetSeats(2, 70);
+  civ.Improvements().ResetImprovementObsolescence(2);
+  civ.Improvements().SetImprovementObsolete(1, true);
   auto* agent = new classSpyAgent();
   agent->SetOwnerIndex(3);
   agent->SetTargetIndex(1);
   agent->SetPlanetIndex(7);
   agent->SetTile(nullptr, 2, 5);
-  civ.AddOwnAgent(agent);
+  civ.Espionage().AddOwnAgent(agent);
   ONNMessage queued;
   queued.m_Kind = 5;
   plat::CopyString(queued.m_Headline, sizeof queued.m_Headline, "Seed news");
-  civ.PostMessage(queued, false);
+  civ.Messages().PostMessage(queued, false);
   seeds.push_back(BodyOf(civ));
 
   // A role design the AI accepted in this turn's round, still waiting for
   // its publication: the record carries it.
-  classCivilization designer(0);
+  CivilizationState designer(0);
   auto* waiting = new classShipTypes();
   waiting->SetName("0-Fighter M2");
   waiting->SetAIDesigned(1);
-  designer.m_RoleDesign[4] = waiting;
-  designer.m_RoleDesignPending[4] = 1;
-  designer.m_RoleDesignsMade = 1;
+  designer.AI().m_RoleDesign[4] = waiting;
+  designer.AI().m_RoleDesignPending[4] = 1;
+  designer.AI().m_RoleDesignsMade = 1;
   seeds.push_back(BodyOf(designer));
 }

@@ -3,8 +3,11 @@
 // scratch galaxy with a planet at index 0 and a design named "Scout", so
 // the indexes and names a record carries can resolve.
 #include "data/ship_types.h"
+#include "empire/civilization_ships.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/safeguards.h"
@@ -12,11 +15,11 @@
 namespace {
 
 void SetUpGalaxy(classGalaxy& galaxy) {
-  galaxy.SetPlanet(0, new classPlanet());
-  galaxy.SetObjectCounts(0, 1, 0, 0, 0, 0);
+  galaxy.Objects().SetPlanet(0, new classPlanet());
+  galaxy.Objects().SetObjectCounts(0, 1, 0, 0, 0, 0);
   auto* design = new classShipTypes();
   design->SetName("Scout");
-  galaxy.AddShipType(design);
+  galaxy.Ships().AddShipType(design);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "data/component_def.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(component_defs_record) {

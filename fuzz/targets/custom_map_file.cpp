@@ -10,8 +10,15 @@
 
 #include "data/custom_map.h"
 #include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_end_game_record.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_ship_registry.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/planet.h"
@@ -24,7 +31,7 @@ namespace {
 // Every reader over the file, in a new game's order, into the galaxy.
 bool ReadMap(classGalaxy& galaxy, const char* path) {
   for (LONG id = 1; id <= 3; ++id)
-    galaxy.GetOrCreateResourceType(("Ore" + std::to_string(id)).c_str())->m_lNumber = id;
+    galaxy.Registries().GetOrCreateResourceType(("Ore" + std::to_string(id)).c_str())->m_lNumber = id;
   if (!LoadCustomMapStars(galaxy, path)) return false;
   LoadCustomMapPlanets(galaxy, path);
   LoadCustomMapResources(galaxy, path);
@@ -55,11 +62,11 @@ QV_FUZZ_TARGET(custom_map_file) {
     GalaxyScope scope;
     classGalaxy& galaxy = scope.Galaxy();
     if (ReadMap(galaxy, path.c_str())) {
-      galaxy.SetCivilization(0, new classCivilization());
+      galaxy.SetCivilization(0, new CivilizationState());
       LoadCustomMapShips(galaxy, 0, 0, path.c_str());
       ApplyCustomMapDisplayNames(galaxy, path.c_str());
     }
-    galaxy.KillGalaxyObjects();
+    galaxy.Clearing().KillGalaxyObjects();
   }
   g_pSectorMapper = previous;
 }
@@ -78,28 +85,28 @@ QV_FUZZ_SEEDS(custom_map_file, seeds) {
     if (ReadMap(galaxy, sample.c_str())) {
       // The map's owners become empires that hold their planets, so the
       // writer names owners, home worlds and ships.
-      for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-        classPlanet* planet = galaxy.GetPlanet(i);
+      for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+        classPlanet* planet = galaxy.Objects().GetPlanet(i);
         const LONG owner = planet != nullptr ? planet->GetOwner() : -1;
         if (owner < 0 || owner >= NUM_CIV_SLOTS) continue;
         if (galaxy.GetCivilization(static_cast<ULONG>(owner)) == nullptr) {
-          auto* civ = new classCivilization();
+          auto* civ = new CivilizationState();
           civ->m_PlayerID = owner;
-          civ->m_RaceID = owner;
-          civ->m_CivType = CIV_TYPE_MAJOR;
+          civ->Identity().m_RaceID = owner;
+          civ->Identity().m_CivType = CIV_TYPE_MAJOR;
           galaxy.SetCivilization(static_cast<ULONG>(owner), civ);
-          classStarShip* ship = galaxy.NewShipOfType(nullptr, owner, nullptr);
+          classStarShip* ship = galaxy.ShipRegistry().NewShipOfType(nullptr, owner, nullptr);
           ship->SetTilePosition(planet->GetTileX(), planet->GetTileY());
         }
-        galaxy.ColonizePlanet(planet, owner, 1000);
+        galaxy.Ownership().ColonizePlanet(planet, owner, 1000);
       }
       const std::string written = plat::UserDataFolder() + "/CustomMaps/Writer Seed.QV2Map";
-      if (galaxy.SaveCustomMap("Writer Seed", "written by the map writer") == 0) {
+      if (galaxy.EndGameRecord().SaveCustomMap("Writer Seed", "written by the map writer") == 0) {
         std::ifstream in(written, std::ios::binary);
         seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       }
     }
-    galaxy.KillGalaxyObjects();
+    galaxy.Clearing().KillGalaxyObjects();
   }
   g_pSectorMapper = previous;
 }

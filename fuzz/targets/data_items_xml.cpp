@@ -10,7 +10,9 @@
 #include "core/scrambled_file.h"
 #include "data/high_score.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(data_items_xml) {
@@ -23,18 +25,18 @@ QV_FUZZ_TARGET(data_items_xml) {
     XmlBucketReader reader;
     item.traverse(reader);
     const CPropertyBucket& bucket = reader.GetBucket();
-    galaxy.OnPoliticalPartyItem(bucket);
-    galaxy.RandomEventTypeFromBucket(bucket);
-    galaxy.OnRZIssueItem(bucket);
-    galaxy.StarTypeFromBucket(bucket);
-    galaxy.OnStarbaseModuleItem(bucket);
-    galaxy.OnInvasionTacticItem(bucket);
-    galaxy.OnAnomalyTypeItem(bucket);
-    galaxy.OnResourceTypeItem(bucket);
-    galaxy.OnMiningBaseModuleItem(bucket);
+    galaxy.Registries().OnPoliticalPartyItem(bucket);
+    galaxy.Registries().RandomEventTypeFromBucket(bucket);
+    galaxy.Registries().OnRZIssueItem(bucket);
+    galaxy.Techs().StarTypeFromBucket(bucket);
+    galaxy.Registries().OnStarbaseModuleItem(bucket);
+    galaxy.Registries().OnInvasionTacticItem(bucket);
+    galaxy.Registries().OnAnomalyTypeItem(bucket);
+    galaxy.Registries().OnResourceTypeItem(bucket);
+    galaxy.Registries().OnMiningBaseModuleItem(bucket);
   }
-  galaxy.LinkOpposingParties();
-  galaxy.ResolveStarbaseModuleReferences();
+  galaxy.Registries().LinkOpposingParties();
+  galaxy.Registries().ResolveStarbaseModuleReferences();
 }
 
 QV_FUZZ_SEED_FILES(data_items_xml, "gamedata/Data/PoliticalParties.xml", "gamedata/Data/Events.xml",

@@ -11,7 +11,8 @@
 
 #include "data/data_folders.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/registry.h"
 #include "platform/safeguards.h"
 
@@ -75,7 +76,7 @@ QV_FUZZ_TARGET(data_set_file) {
   setenv("QV2_INSTALL_DIR", install.c_str(), 1);
   {
     GalaxyScope scope;
-    scope.Galaxy().LoadMods(online);
+    scope.Galaxy().DataLoad().LoadMods(online);
   }
   setenv("QV2_INSTALL_DIR", restore.c_str(), 1);
 }

@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "platform/safeguards.h"
@@ -62,7 +63,7 @@ QV_FUZZ_SEEDS(fleet_record, seeds) {
     ship->SetOwner(1);
     ship->SetTilePosition(5, 6);
     ship->m_lDamage = 3 * i;
-    scratch.Galaxy().AddShipToList(ship);
+    scratch.Galaxy().Objects().AddShipToList(ship);
     fleet.AddShip(ship, false, true);
   }
   fleet.RecalcStats();

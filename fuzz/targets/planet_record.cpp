@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "platform/safeguards.h"

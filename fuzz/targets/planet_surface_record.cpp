@@ -6,8 +6,10 @@
 
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
+#include "empire/civilization_improvements.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/planet_surface.h"
 #include "platform/safeguards.h"
 
@@ -73,7 +75,7 @@ class SeedSurface : public CPlanetSurface {
 QV_FUZZ_TARGET(planet_surface_record) {
   const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
   GalaxyScope scratch;
-  scratch.Galaxy().SetPlanetImpDatabase(Database());
+  scratch.Galaxy().Improvements().SetPlanetImpDatabase(Database());
   auto* surface = new CPlanetSurface();
   surface->AddRef();
   DWORD consumed = 0;
@@ -85,7 +87,7 @@ QV_FUZZ_TARGET(planet_surface_record) {
     surface->GetCurrentQueueEntry();
   }
   surface->Release();
-  scratch.Galaxy().SetPlanetImpDatabase(nullptr);
+  scratch.Galaxy().Improvements().SetPlanetImpDatabase(nullptr);
 }
 
 QV_FUZZ_SEEDS(planet_surface_record, seeds) {

@@ -4,7 +4,7 @@
 
 #include "data/race_config.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(races_xml) {

@@ -6,8 +6,14 @@
 
 #include "core/membuffer.h"
 #include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ship_registry.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -35,7 +41,7 @@ class ScratchMapper {
 
 qvfuzz::Bytes SaveOf(classGalaxy& galaxy) {
   MemBuffer out(nullptr);
-  galaxy.BuildSaveFile(out);
+  galaxy.Saves().BuildSaveFile(out);
   void* data = nullptr;
   DWORD size = 0;
   out.GetData(data, size);
@@ -52,49 +58,50 @@ QV_FUZZ_TARGET(saved_game) {
   {
     ScratchMapper mapper;
     GalaxyScope scratch;
-    const bool loaded = scratch.Galaxy().LoadGameFromMemory(data, static_cast<DWORD>(size)) != 0;
+    const bool loaded = scratch.Galaxy().Saves().LoadGameFromMemory(data, static_cast<DWORD>(size)) != 0;
     if (loaded) first = SaveOf(scratch.Galaxy());
-    scratch.Galaxy().KillGalaxyObjects();
+    scratch.Galaxy().Clearing().KillGalaxyObjects();
     if (!loaded) return;
   }
   ScratchMapper mapper;
   GalaxyScope scratch;
-  const bool again = scratch.Galaxy().LoadGameFromMemory(first.data(), static_cast<DWORD>(first.size())) != 0;
+  const bool again =
+      scratch.Galaxy().Saves().LoadGameFromMemory(first.data(), static_cast<DWORD>(first.size())) != 0;
   qvfuzz::Check(again, "a game it saved loads again");
   if (again) qvfuzz::Check(SaveOf(scratch.Galaxy()) == first, "saved again, the game writes the same bytes");
-  scratch.Galaxy().KillGalaxyObjects();
+  scratch.Galaxy().Clearing().KillGalaxyObjects();
 }
 
 QV_FUZZ_SEEDS(saved_game, seeds) {
   ScratchMapper mapper;
   GalaxyScope scratch;
   classGalaxy& g = scratch.Galaxy();
-  g.SetGalaxySize(3, true);
+  g.Settings().SetGalaxySize(3, true);
   seeds.push_back(SaveOf(g));
 
-  auto* civ = new classCivilization();
+  auto* civ = new CivilizationState();
   civ->m_PlayerID = 0;
-  civ->m_Name = "Seed";
+  civ->Identity().m_Name = "Seed";
   g.SetCivilization(0, civ);
   auto* star = new classStar();
   star->SetIndex(0);
   star->SetSectorMapper(&mapper.Mapper());
   star->SetTilePosition(4, 4);
-  g.SetStar(0, star);
+  g.Objects().SetStar(0, star);
   auto* planet = new classPlanet();
   planet->SetIndex(0);
   planet->QVObject::SetOwner(0);
   planet->SetSectorMapper(&mapper.Mapper());
   planet->SetTilePosition(5, 4);
-  g.SetPlanet(0, planet);
-  g.SetObjectCounts(1, 1, 0, 0, 0, 0);
+  g.Objects().SetPlanet(0, planet);
+  g.Objects().SetObjectCounts(1, 1, 0, 0, 0, 0);
   auto* colony = new classColony();
   colony->SetPlanetIndex(0);
   colony->m_lPopulation = 300;
-  g.SetColony(0, colony);
-  classStarShip* ship = g.NewShipOfType(nullptr, 0, nullptr);
+  g.Objects().SetColony(0, colony);
+  classStarShip* ship = g.ShipRegistry().NewShipOfType(nullptr, 0, nullptr);
   ship->SetTilePosition(6, 6);
-  g.NewRallyPoint(0);
+  g.Objects().NewRallyPoint(0);
   seeds.push_back(SaveOf(g));
-  g.KillGalaxyObjects();
+  g.Clearing().KillGalaxyObjects();
 }

@@ -7,7 +7,7 @@
 #include "core/membuffer.h"
 #include "data/scenario.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(scenario_file) {

@@ -10,6 +10,7 @@
 #include "data/ship_types.h"
 #include "fuzz/fuzz_target.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 // changes it.
 classGalaxy& PartsGalaxy() {
   static classGalaxy* const galaxy = [] {
-    auto* parts = new classGalaxy();
+    auto* parts = new GalaxyState();
     GalaxyScope scope(*parts);
     for (const char* file : {"QV2Types.xml", "QV2Ships.xml"}) {
       pugi::xml_document doc;

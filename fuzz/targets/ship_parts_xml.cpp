@@ -10,7 +10,7 @@
 #include "data/game_definitions.h"
 #include "data/ship_types.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/safeguards.h"
 
 namespace {

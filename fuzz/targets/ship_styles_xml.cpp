@@ -3,7 +3,7 @@
 
 #include "data/ship_style.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(ship_styles_xml) {

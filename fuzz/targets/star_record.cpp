@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/star.h"
 #include "platform/safeguards.h"

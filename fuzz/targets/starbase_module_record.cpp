@@ -1,7 +1,8 @@
 // Saved starbase modules: byte 0 is the save version, the rest the record's
 // body (see fuzz/fuzz_target.h).
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/starbase.h"
 #include "platform/safeguards.h"
 
@@ -16,7 +17,7 @@ QV_FUZZ_TARGET(starbase_module_record) {
 QV_FUZZ_SEEDS(starbase_module_record, seeds) {
   GalaxyScope scratch;
   for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/StarbaseModules.xml")) {
-    classStarbaseModule* module = scratch.Galaxy().OnStarbaseModuleItem(item);
+    classStarbaseModule* module = scratch.Galaxy().Registries().OnStarbaseModuleItem(item);
     if (module == nullptr) continue;
     seeds.push_back(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { module->Save(&b); }));
   }

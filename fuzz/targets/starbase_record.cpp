@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/starbase.h"
 #include "platform/safeguards.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 void RegisterBundledModules(classGalaxy& galaxy) {
   static const std::vector<CPropertyBucket> s_items = qvfuzz::BundledItems("Data/StarbaseModules.xml");
-  for (const CPropertyBucket& item : s_items) galaxy.OnStarbaseModuleItem(item);
-  galaxy.ResolveStarbaseModuleReferences();
+  for (const CPropertyBucket& item : s_items) galaxy.Registries().OnStarbaseModuleItem(item);
+  galaxy.Registries().ResolveStarbaseModuleReferences();
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ QV_FUZZ_TARGET(starbase_record) {
   const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
   GalaxyScope scratch;
   RegisterBundledModules(scratch.Galaxy());
-  classStarbase starbase(static_cast<DWORD>(scratch.Galaxy().GetStarbaseModuleCount()));
+  classStarbase starbase(static_cast<DWORD>(scratch.Galaxy().Registries().GetStarbaseModuleCount()));
   DWORD consumed = 0;
   starbase.Load(in.body, in.size, &consumed, in.version);
 }
@@ -34,10 +35,10 @@ QV_FUZZ_SEEDS(starbase_record, seeds) {
   classGalaxy& galaxy = scratch.Galaxy();
   RegisterBundledModules(galaxy);
   for (LONG type = STARBASE_TYPE_MILITARY; type <= STARBASE_TYPE_RESOURCE; ++type) {
-    classStarbase starbase(static_cast<DWORD>(galaxy.GetStarbaseModuleCount()));
+    classStarbase starbase(static_cast<DWORD>(galaxy.Registries().GetStarbaseModuleCount()));
     starbase.m_lType = type;
     starbase.m_Pairs = {{type, -1}};
-    for (const auto& module : galaxy.GetStarbaseModules())
+    for (const auto& module : galaxy.Registries().GetStarbaseModules())
       if (module->m_lStarbaseType == type || module->m_lStarbaseType == STARBASE_TYPE_ANY)
         starbase.AddModule(module.get());
     seeds.push_back(

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/story_log.h"
 #include "platform/safeguards.h"
 
@@ -14,8 +15,8 @@ QV_FUZZ_TARGET(story_events_file) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   GalaxyScope scope;
-  scope.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
-  scope.Galaxy().ReadStoryEvents(path.c_str());
+  scope.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  scope.Galaxy().DataLoad().ReadStoryEvents(path.c_str());
 }
 
 QV_FUZZ_SEEDS(story_events_file, seeds) {

@@ -5,7 +5,8 @@
 
 #include "data/tech.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(tech_record) { qvfuzz::LoadRecord<classTech>(data, size); }
@@ -17,10 +18,10 @@ QV_FUZZ_SEEDS(tech_record, seeds) {
   pugi::xml_document doc;
   if (doc.load_file((std::string(qvfuzz::SourceRoot()) + "/gamedata/Data/TechTree.xml").c_str())) {
     LoadTechnologies(doc.child("Technologies"));
-    galaxy.ResolveTechRequirements();
+    galaxy.Techs().ResolveTechRequirements();
   }
-  for (LONG i = 0; i < galaxy.GetTechCount(); i += 7) {
-    const classTech* tech = galaxy.GetTech(i);
+  for (LONG i = 0; i < galaxy.Techs().GetTechCount(); i += 7) {
+    const classTech* tech = galaxy.Techs().GetTech(i);
     seeds.push_back(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { tech->Save(b); }));
   }
 }

@@ -5,7 +5,8 @@
 
 #include "data/tech.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(tech_tree_xml) {
@@ -13,13 +14,13 @@ QV_FUZZ_TARGET(tech_tree_xml) {
   if (!doc.load_buffer(data, size)) return;
   GalaxyScope scope;
   classGalaxy& galaxy = scope.Galaxy();
-  galaxy.GetOrCreateTech("Root");
+  galaxy.Techs().GetOrCreateTech("Root");
   LoadTechnologies(doc.child("Technologies"));
   LoadTechnologyTexts(doc.child("Technologies"));
-  galaxy.ResolveTechRequirements();
-  galaxy.CacheSpecialTechIds();
-  for (LONG i = 0; i < galaxy.GetTechCount(); ++i) {
-    const classTech* tech = galaxy.GetTech(i);
+  galaxy.Techs().ResolveTechRequirements();
+  galaxy.Techs().CacheSpecialTechIds();
+  for (LONG i = 0; i < galaxy.Techs().GetTechCount(); ++i) {
+    const classTech* tech = galaxy.Techs().GetTech(i);
     tech->RequiresTech(0, true);
     tech->GetResearchCost();
   }

@@ -6,7 +6,7 @@
 #include "data/game_definitions.h"
 #include "data/terrain_color_schemes.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(terrain_color_schemes_xml) {

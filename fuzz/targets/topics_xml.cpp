@@ -5,7 +5,7 @@
 
 #include "empire/phrase_database.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(topics_xml) {

@@ -3,7 +3,8 @@
 // planets, then linked to the galaxy's ships as after a load.
 #include "empire/trade_route.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/planet.h"
 #include "platform/safeguards.h"
 
@@ -13,7 +14,7 @@ QV_FUZZ_TARGET(trade_route_record) {
   for (LONG i = 0; i < 2; ++i) {
     auto* planet = new classPlanet();
     planet->SetIndex(i);
-    scratch.Galaxy().SetPlanet(i, planet);
+    scratch.Galaxy().Objects().SetPlanet(i, planet);
   }
   CTradeRoute route;
   if (route.Load(in.body, in.size, in.version) == 0) route.ResolveAfterLoad();
@@ -26,7 +27,7 @@ QV_FUZZ_SEEDS(trade_route_record, seeds) {
   for (LONG i = 0; i < 2; ++i) {
     planets[i] = new classPlanet();
     planets[i]->SetIndex(i);
-    scratch.Galaxy().SetPlanet(i, planets[i]);
+    scratch.Galaxy().Objects().SetPlanet(i, planets[i]);
   }
   CTradeRoute route;
   route.m_pSource = planets[0];

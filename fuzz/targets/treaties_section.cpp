@@ -4,16 +4,17 @@
 // them and their treaties.
 #include "core/membuffer.h"
 #include "empire/civilization.h"
+#include "empire/civilization_treaties.h"
 #include "empire/treaty.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "platform/safeguards.h"
 
 namespace {
 
 void AddEmpires(classGalaxy& galaxy) {
   for (LONG slot : {0, 3}) {
-    auto* civ = new classCivilization();
+    auto* civ = new CivilizationState();
     civ->m_PlayerID = slot;
     galaxy.SetCivilization(static_cast<ULONG>(slot), civ);
   }
@@ -37,8 +38,8 @@ QV_FUZZ_SEEDS(treaties_section, seeds) {
   classCivilization* b = scratch.Galaxy().GetCivilization(3);
   for (const auto& treaty : {CreateShareEconomyTreaty(a, b, 10), CreateShareResearchTreaty(b, a, 25)}) {
     treaty->Execute(true);
-    a->AddTreaty(treaty.Get());
-    b->AddTreaty(treaty.Get());
+    a->Treaties().AddTreaty(treaty.Get());
+    b->Treaties().AddTreaty(treaty.Get());
   }
   MemBuffer buffer(nullptr);
   SaveTreatiesSection(buffer);

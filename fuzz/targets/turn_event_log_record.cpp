@@ -2,7 +2,7 @@
 // the rest the record's body (see fuzz/fuzz_target.h). Each input loads
 // into a fresh log of a scratch galaxy, so the dump's lookups find nothing.
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/turn_event_log.h"
 #include "platform/safeguards.h"
 

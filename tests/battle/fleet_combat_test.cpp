@@ -17,6 +17,7 @@
 
 #include "battle/battle_seams.h"
 #include "battle/camera_processes.h"
+#include "galaxy/galaxy_turn.h"
 #include "graphics/damage_indicator.h"
 #include "graphics/route_graphics.h"
 #include "graphics/starbox.h"

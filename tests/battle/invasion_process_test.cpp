@@ -14,7 +14,6 @@
 
 #include "battle/ground_units.h"
 #include "battle_test_support.h"
-#include "empire/civilization.h"
 #include "flow/process_types.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"

@@ -16,7 +16,8 @@
 #include "core/edition.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_small_objects.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/asteroid_field.h"
 #include "objects/battle_preferences.h"
 #include "objects/starship.h"
@@ -210,7 +211,7 @@ TEST_F(MapBattleFixture, TheRealPortShowsViewBattlesAndAMiningBaseBattleDemolish
   EXPECT_FALSE(g_bPreventMoveShip);
 
   // Not registered with the galaxy, so the test owns it.
-  std::unique_ptr<CAsteroidFieldMiningBase> base(world.Galaxy().NewMiningBase());
+  std::unique_ptr<CAsteroidFieldMiningBase> base(world.Galaxy().SmallObjects().NewMiningBase());
   ASSERT_NE(base, nullptr);
   base->SetUnderAttack(true);
   port.SimpleShipBattleVsMiningBase(attacker, base.get());

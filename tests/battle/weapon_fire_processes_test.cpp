@@ -17,7 +17,7 @@
 #include "flow/generic_processes.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_small_objects.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/weapon_fire.h"
@@ -306,7 +306,7 @@ TEST_F(WeaponFireFixture, AVolleyMakesOneSphereADefenceReactionAndShowsTheDamage
 TEST_F(WeaponFireFixture, AShipFiresAtAMiningBaseWithoutDamageOrDefences) {
   classStarShip* attacker = world.Ship(world.warship, 5, 5, 1);
   ISceneNode* attackerNode = ShipNode(0.0f);
-  std::unique_ptr<CAsteroidFieldMiningBase> owned(world.Galaxy().NewMiningBase());
+  std::unique_ptr<CAsteroidFieldMiningBase> owned(world.Galaxy().SmallObjects().NewMiningBase());
   CAsteroidFieldMiningBase& base = *owned;
   ISceneNode* baseNode = battletest::MakeBoxNode(20.0f);
   D3DXMATRIX at;

@@ -8,8 +8,9 @@
 
 #include <vector>
 
+#include "empire/civilization_records.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 
 namespace qvtest {
 

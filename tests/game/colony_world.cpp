@@ -6,8 +6,14 @@
 
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 
@@ -52,9 +58,9 @@ const char* const kImprovements = R"(<PlanetImprovements>
 ColonyWorld::ColonyWorld(unsigned seed) : ShipWorld(seed), m_database(LoadDatabase(kImprovements)) {
   local = World().AddEmpire(0);
   ai = World().AddEmpire(1);
-  Galaxy().SetPlanetImpDatabase(m_database.Get());
+  Galaxy().Improvements().SetPlanetImpDatabase(m_database.Get());
   // The fixture's turns are neither player's, so no launch queues a unit.
-  Galaxy().m_lTurnPhase = 1;
+  Galaxy().Turn().m_lTurnPhase = 1;
 
   CComponentDef* hull = FindComponentDef("TestHull");
   CComponentDef* pods = TestPart({{"Name", "TroopsModule"},
@@ -76,14 +82,14 @@ ColonyWorld::ColonyWorld(unsigned seed) : ShipWorld(seed), m_database(LoadDataba
     (*design)->SetDisplayName(name);
     (*design)->AddComponent(hull);
     (*design)->AddComponent(part);
-    Galaxy().AddShipType(*design);
+    Galaxy().Ships().AddShipType(*design);
   }
 }
 
 ColonyWorld::~ColonyWorld() {
   // Colonies and planets go before the surfaces the fixture holds.
-  Galaxy().KillGalaxyObjects();
-  Galaxy().SetPlanetImpDatabase(nullptr);
+  Galaxy().Clearing().KillGalaxyObjects();
+  Galaxy().Improvements().SetPlanetImpDatabase(nullptr);
 }
 
 classColony* ColonyWorld::AddColony(LONG col, LONG row, LONG owner, LONG population, LONG planetClass) {
@@ -94,12 +100,13 @@ classColony* ColonyWorld::AddColony(LONG col, LONG row, LONG owner, LONG populat
   planet->m_lHabitability = 1;
   const LONG index = planet->GetIndex();
   auto* colony = new classColony();
-  Galaxy().SetColony(index, colony);
+  Galaxy().Objects().SetColony(index, colony);
   colony->SetPlanetIndex(index);
   colony->m_lOwner = owner;
   colony->m_lPlanetId = index;
   colony->m_lPopulation = population;
-  if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(owner))) ++civ->m_ColonyCount;
+  if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(owner)))
+    ++civ->Planets().m_ColonyCount;
   return colony;
 }
 

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "core/membuffer.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
 #include "galaxy/save_file_io.h"
 
 namespace qvtest {
 
 inline std::string SaveBytes(classGalaxy& galaxy) {
   MemBuffer out(nullptr);
-  EXPECT_TRUE(galaxy.BuildSaveFile(out));
+  EXPECT_TRUE(galaxy.Saves().BuildSaveFile(out));
   void* data = nullptr;
   DWORD size = 0;
   out.GetData(data, size);
@@ -24,7 +24,7 @@ inline std::string SaveBytes(classGalaxy& galaxy) {
 
 // What LoadGameFromMemory returns: 1 for a game loaded.
 inline int LoadSaved(classGalaxy& galaxy, const std::string& bytes) {
-  return galaxy.LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+  return galaxy.Saves().LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
 // The offset of a section's content (after its tag); npos when absent.

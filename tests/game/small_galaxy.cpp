@@ -1,6 +1,8 @@
 #include "tests/game/small_galaxy.h"
 
 #include "empire/civilization.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scope.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/star.h"
@@ -33,7 +35,7 @@ SmallGalaxy::~SmallGalaxy() {
 }
 
 classCivilization* SmallGalaxy::AddEmpire(LONG slot) {
-  auto* civ = new classCivilization();
+  auto* civ = new CivilizationState();
   civ->m_PlayerID = slot;
   Galaxy().SetCivilization(static_cast<ULONG>(slot), civ);
   return Galaxy().GetCivilization(static_cast<ULONG>(slot));
@@ -45,8 +47,8 @@ classStar* SmallGalaxy::AddStar(LONG col, LONG row) {
   star->SetSectorMapper(&Mapper());
   star->SetTilePosition(col, row);
   star->RegisterWithSectorMapper();
-  Galaxy().SetStar(m_nextStar++, star);
-  Galaxy().SetObjectCounts(m_nextStar, m_nextPlanet, 0, 0, 0, 0);
+  Galaxy().Objects().SetStar(m_nextStar++, star);
+  Galaxy().Objects().SetObjectCounts(m_nextStar, m_nextPlanet, 0, 0, 0, 0);
   return star;
 }
 
@@ -57,8 +59,8 @@ classPlanet* SmallGalaxy::AddPlanet(LONG col, LONG row, LONG owner) {
   planet->SetSectorMapper(&Mapper());
   planet->SetTilePosition(col, row);
   planet->RegisterWithSectorMapper();
-  Galaxy().SetPlanet(m_nextPlanet++, planet);
-  Galaxy().SetObjectCounts(m_nextStar, m_nextPlanet, 0, 0, 0, 0);
+  Galaxy().Objects().SetPlanet(m_nextPlanet++, planet);
+  Galaxy().Objects().SetObjectCounts(m_nextStar, m_nextPlanet, 0, 0, 0, 0);
   return planet;
 }
 
@@ -68,13 +70,13 @@ classStarShip* SmallGalaxy::AddShip(LONG col, LONG row, LONG owner) {
   ship->QVObject::SetOwner(owner);
   ship->SetSectorMapper(&Mapper());
   ship->SetTilePosition(col, row);
-  Galaxy().AddShipToList(ship);
+  Galaxy().Objects().AddShipToList(ship);
   Mapper().RegisterShip(ship);
   return ship;
 }
 
 classRallyPoint* SmallGalaxy::AddRallyPoint(LONG col, LONG row, LONG owner) {
-  classRallyPoint* point = Galaxy().NewRallyPoint(owner);
+  classRallyPoint* point = Galaxy().Objects().NewRallyPoint(owner);
   point->SetTilePosition(col, row);
   return point;
 }

@@ -14,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "galaxy/galaxy.h"
+#include "data/tech.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/qv_object.h"
 #include "ports/ui_port.h"

@@ -7,8 +7,12 @@
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "objects/starbase.h"
@@ -37,7 +41,7 @@ classShipTypes* Design(classGalaxy& galaxy, const char* name, std::initializer_l
   design->SetDisplayName(name);
   design->SetModel(name);
   for (CComponentDef* part : parts) design->AddComponent(part);
-  galaxy.AddShipType(design);
+  galaxy.Ships().AddShipType(design);
   return design;
 }
 
@@ -91,8 +95,8 @@ ShipWorld::ShipWorld(unsigned seed) : m_world(seed) {
 
 ShipWorld::~ShipWorld() {
   // The ships go with the galaxy before the parts their designs point to.
-  Galaxy().KillGalaxyObjects();
-  Galaxy().ClearShipDesigns();
+  Galaxy().Clearing().KillGalaxyObjects();
+  Galaxy().Ships().ClearShipDesigns();
   ClearComponentDefs();
 }
 
@@ -110,7 +114,7 @@ classStarShip* ShipWorld::Ship(classShipTypes* design, LONG col, LONG row, LONG 
   ship->SetName(name);
   ship->SetSectorMapper(&m_world.Mapper());
   ship->SetTilePosition(col, row);
-  Galaxy().AddShipToList(ship);
+  Galaxy().Objects().AddShipToList(ship);
   ship->SetActive(true);
   m_world.Mapper().RegisterShip(ship);
   return ship;
@@ -118,7 +122,8 @@ classStarShip* ShipWorld::Ship(classShipTypes* design, LONG col, LONG row, LONG 
 
 classStarShip* ShipWorld::Starbase(LONG type, LONG col, LONG row, LONG owner, LONG range) {
   classStarShip* base = Ship(station, col, row, owner, "Base");
-  base->m_pStarbase = std::make_unique<classStarbase>(static_cast<DWORD>(Galaxy().GetStarbaseModuleCount()));
+  base->m_pStarbase =
+      std::make_unique<classStarbase>(static_cast<DWORD>(Galaxy().Registries().GetStarbaseModuleCount()));
   base->m_pStarbase->m_lShipId = base->GetIndex();
   base->m_pStarbase->m_lType = type;
   base->m_pStarbase->m_Abilities[SB_RANGE] = range;
@@ -136,7 +141,7 @@ CFleet* ShipWorld::Fleet(LONG col, LONG row, LONG owner, LONG fleetId,
   fleet->SetSectorMapper(&m_world.Mapper());
   fleet->SetTilePosition(col, row);
   fleet->SetFleetID(fleetId);
-  Galaxy().AddShipToList(fleet);
+  Galaxy().Objects().AddShipToList(fleet);
   fleet->SetActive(true);
   m_world.Mapper().RegisterShip(fleet);
   for (classStarShip* member : members) fleet->AddShip(member, false, true);
@@ -146,9 +151,9 @@ CFleet* ShipWorld::Fleet(LONG col, LONG row, LONG owner, LONG fleetId,
 
 classCivilization* ShipWorld::Empire(LONG slot, LONG logistics, LONG luck) {
   classCivilization* civ = m_world.AddEmpire(slot);
-  civ->SetRaceAbility(ABILITY_LOGISTICS, logistics);
-  civ->SetRaceAbility(ABILITY_LUCK, luck);
-  civ->RecalcAllAbilities();
+  civ->Abilities().SetRaceAbility(ABILITY_LOGISTICS, logistics);
+  civ->Abilities().SetRaceAbility(ABILITY_LUCK, luck);
+  civ->Abilities().RecalcAllAbilities();
   return civ;
 }
 

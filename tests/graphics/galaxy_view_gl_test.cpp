@@ -17,7 +17,10 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/zoc_map.h"
 #include "golden.h"
@@ -138,7 +141,7 @@ class GalaxyViewGlTest : public ::testing::Test {
   // The map objects of the middle sector, built as the view builds them.
   void AddObjects() {
     classGalaxy& galaxy = world_.Galaxy();
-    StarType* type = galaxy.AddStarType("Yellow");
+    StarType* type = galaxy.Techs().AddStarType("Yellow");
     type->m_Type = 0;
     std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
     std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");
@@ -166,9 +169,9 @@ class GalaxyViewGlTest : public ::testing::Test {
     world_.warship->SetModel("Frigate");
     world_.warship->SetUserDefined(1);
     classCivilization* owner = world_.Empire(0);
-    owner->m_BaseColor = 0xFF6080A0u;
-    owner->m_TrimColor = 0xFFE0C040u;
-    owner->m_EngineColor = 0xFF40C0FFu;
+    owner->Identity().m_BaseColor = 0xFF6080A0u;
+    owner->Identity().m_TrimColor = 0xFFE0C040u;
+    owner->Identity().m_EngineColor = 0xFF40C0FFu;
     auto frigate = [&](LONG col, LONG row, const char* name) {
       classStarShip* ship = world_.Ship(world_.warship, col, row, 0, name);
       ship->m_pStyle = &style_;
@@ -294,7 +297,7 @@ TEST_F(GalaxyViewGlTest, ShipThumbnailAndShipPicture) {
   ASSERT_EQ(D3DXCreateTexture(device_, 128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                               &picture),
             S_OK);
-  world_.Empire(0)->SetShipStyle(&style_);
+  world_.Empire(0)->Ships().SetShipStyle(&style_);
   g_pMainMap = view_;
   EXPECT_EQ(QV2ImageGen::CreateShipDesignImage(world_.warship, 0, picture), S_OK);
   g_pMainMap = nullptr;

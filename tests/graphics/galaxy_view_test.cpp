@@ -20,7 +20,14 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/range_grid.h"
 #include "graphics/display_random.h"
 #include "graphics/fleet_graphic.h"
@@ -334,8 +341,8 @@ TEST_F(GalaxyViewTest, OpenObjectAtPointOpensTheWindowForOwnerAndIntelligence) {
   world_.World().AddEmpire(1);
   world_.World().AddEmpire(2);
   classCivilization* local = world_.Galaxy().GetCivilization(0);
-  local->m_EspionageLevel[1] = 4;
-  local->m_EspionageLevel[2] = 2;
+  local->Espionage().m_EspionageLevel[1] = 4;
+  local->Espionage().m_EspionageLevel[2] = 2;
   world_.Ship(world_.scout, 3, 3, 0, "Own");
   world_.Fleet(5, 3, 0, 1, {world_.Ship(world_.scout, 5, 3, 0, "Member")});
   world_.Ship(world_.scout, 7, 3, 1, "Foreign");
@@ -413,11 +420,11 @@ TEST_F(GalaxyViewTest, ViewChangeSendsTheCornersAndTheVisibleRectangle) {
 TEST_F(GalaxyViewTest, RangeBordersFollowTheSelectedShip) {
   world_.World().AddEmpire(0);
   classStarShip* ship = world_.Ship(world_.scout, 5, 5, 0, "Ranger");
-  world_.Galaxy().SetSelectedShip(ship);
+  world_.Galaxy().Units().SetSelectedShip(ship);
   view_->UpdateRangeBorders();
   for (const auto& column : view_->m_fogGraphics)
     for (const CFOWGraphic* fog : column) EXPECT_TRUE(fog->DrawsBorders());
-  world_.Galaxy().SetSelectedShip(nullptr);
+  world_.Galaxy().Units().SetSelectedShip(nullptr);
   view_->UpdateAllFog(-1, -1, -1, -1);
   for (const auto& column : view_->m_fogGraphics)
     for (const CFOWGraphic* fog : column) EXPECT_FALSE(fog->DrawsBorders());
@@ -591,7 +598,7 @@ void RegisterGfx() {
 
 // A star type with the generator's yellow star for the fixture's stars.
 void AddYellowStarType(classGalaxy& galaxy) {
-  StarType* type = galaxy.AddStarType("Yellow");
+  StarType* type = galaxy.Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::strcpy(type->m_Texture, "Star_Yellow.png");
   std::strcpy(type->m_Halo, "Halo_Yellow.png");
@@ -611,7 +618,7 @@ TEST_F(GalaxyViewTest, StarsAndPlanetsAreBuiltInTheirSectorAndFoundAgain) {
   planet->m_lMoon = 1;
   planet->m_lMoonVariant = 2;
   ASSERT_STREQ(star->GetTextureName(), "Star_Yellow.png");
-  ASSERT_EQ(g_pGalaxy->GetObjectByKind(OBJECT_KIND_STAR, star->GetIndex()), star);
+  ASSERT_EQ(g_pGalaxy->Objects().GetObjectByKind(OBJECT_KIND_STAR, star->GetIndex()), star);
   for (QVObject* object : {static_cast<QVObject*>(star), static_cast<QVObject*>(planet)}) {
     SCOPED_TRACE(object->GetKind());
     view_->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view_->id), static_cast<WPARAM>(object->GetIndex()),
@@ -746,10 +753,10 @@ COverlayWrapper* AsWrapper(ISceneNode* node) { return dynamic_cast<COverlayWrapp
 TEST_F(GalaxyViewTest, MapObjectsAreWrappedWithTheirIconsAndLabels) {
   RegisterGfx();
   classGalaxy& galaxy = world_.Galaxy();
-  classAnomalyType* tinted = galaxy.GetOrCreateAnomalyType("Tinted");
+  classAnomalyType* tinted = galaxy.Registries().GetOrCreateAnomalyType("Tinted");
   tinted->m_Model = "2";
   tinted->m_lClass = 8;
-  classAnomalyType* plain = galaxy.GetOrCreateAnomalyType("Plain");
+  classAnomalyType* plain = galaxy.Registries().GetOrCreateAnomalyType("Plain");
   plain->m_Model = "1";
   auto anomaly = [&](classAnomalyType* type, LONG col, LONG row) {
     auto* made = world_.World().Place(new classAnomaly(), col, row);
@@ -852,7 +859,7 @@ TEST_F(GalaxyViewTest, AnotherPlayersRallyPointIsDrawnOnlyWhenAllIsRevealed) {
 
 TEST_F(GalaxyViewTest, WithTheSkipFlagAnObjectsNodeIsBareAndTheCallers) {
   RegisterGfx();
-  classAnomalyType* type = world_.Galaxy().GetOrCreateAnomalyType("Plain");
+  classAnomalyType* type = world_.Galaxy().Registries().GetOrCreateAnomalyType("Plain");
   type->m_Model = "1";
   std::unique_ptr<classAnomaly> rift(world_.World().Place(new classAnomaly(), 2, 2));
   rift->m_lType = type->m_lNumber;
@@ -1110,9 +1117,9 @@ TEST_F(GalaxyViewShipTest, MapShipsAndFleetsAreWrappedModelsInTheirOwnersColours
   world_.warship->SetModel("Frigate");
   world_.warship->SetUserDefined(1);
   classCivilization* owner = world_.Empire(0);
-  owner->m_BaseColor = 0xFF336699u;
-  owner->m_TrimColor = 0xFF102030u;
-  owner->m_EngineColor = 0xFFFF8000u;
+  owner->Identity().m_BaseColor = 0xFF336699u;
+  owner->Identity().m_TrimColor = 0xFF102030u;
+  owner->Identity().m_EngineColor = 0xFFFF8000u;
   classStarShip* lone = Frigate(20, 5, 0, "Ship1");
   view_->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view_->id), static_cast<WPARAM>(lone->GetIndex()),
                       OBJECT_KIND_SHIP);
@@ -1203,7 +1210,7 @@ TEST_F(GalaxyViewShipTest, AShipPictureForAMissingEmpireKeepsItsColoursAndSaysSo
             std::string::npos);
   // The design's picture in an existing empire's colours.
   classCivilization* owner = world_.Empire(0);
-  owner->SetShipStyle(&style_);
+  owner->Ships().SetShipStyle(&style_);
   EXPECT_EQ(QV2ImageGen::CreateShipDesignImage(world_.warship, 0, texture), S_OK);
   g_pMainMap = nullptr;
   texture->Release();

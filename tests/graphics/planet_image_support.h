@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/terrain_color_schemes.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "graphics/planet_terrain_graphic.h"
 #include "tests/game/objects/surface_test_support.h"
 #include "tests/support/test_support.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "galaxy/galaxy_scope.h"
 #include "golden.h"
 #include "graphics_test_support.h"
 #include "objects/height_field.h"

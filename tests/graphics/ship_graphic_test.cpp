@@ -16,7 +16,7 @@
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_hardpoints.h"
 #include "graphics_test_support.h"

@@ -9,7 +9,8 @@
 
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/crt_rand.h"
 #include "tests/game/test_ships.h"
 
@@ -26,7 +27,7 @@ class WeaponEffectsTest : public ::testing::Test {
     design->SetDisplayName(name.c_str());
     design->SetModel(name.c_str());
     for (CComponentDef* part : parts) design->AddComponent(part);
-    world_.Galaxy().AddShipType(design);
+    world_.Galaxy().Ships().AddShipType(design);
     return world_.Ship(design, 2, 2, 0);
   }
   static CComponentDef* Weapon(const char* name, const char* damage, const char* cost,

@@ -18,13 +18,20 @@
 #include "data/race_config.h"
 #include "data/scenario.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "galaxy/autosave.h"
-#include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/story_log.h"
 #include "galaxy/turn_processes.h"
@@ -80,12 +87,12 @@ class GameStart : public ::testing::Test {
     DestroySaveFileManager();
     SetShellScreens(nullptr);
     g_pGameSession = nullptr;
-    world.Galaxy().StopAIThreads();
+    world.Galaxy().Turn().StopAIThreads();
   }
 
   void AddStartingDesigns() {
     for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner"})
-      world.Galaxy().GetOrCreateShipType(design, true, false)->SetModel(design);
+      world.Galaxy().Ships().GetOrCreateShipType(design, true, false)->SetModel(design);
   }
 
   // A small game of four empires, the player in slot 0, with its seed kept.
@@ -211,18 +218,18 @@ TEST_F(GameStart, TheFirstResetOnlySetsTheSessionAndLaterOnesDeleteOnlyTheUsersT
 // let them go; the data set's designs stay.
 TEST_F(GameStart, ALaterResetRemovesTheDesignsTheLastGameMade) {
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.GetOrCreateShipType("Mine", true, false)->SetUserDefined(1);
-  galaxy.GetOrCreateShipType("Theirs", true, false)->SetAIDesigned(1);
-  galaxy.GetOrCreateShipTemplate("MyTemplate", true, false)->SetUserDefined(1);
-  galaxy.GetOrCreateShipTemplate("Stock", true, false);
+  galaxy.Ships().GetOrCreateShipType("Mine", true, false)->SetUserDefined(1);
+  galaxy.Ships().GetOrCreateShipType("Theirs", true, false)->SetAIDesigned(1);
+  galaxy.Ships().GetOrCreateShipTemplate("MyTemplate", true, false)->SetUserDefined(1);
+  galaxy.Ships().GetOrCreateShipTemplate("Stock", true, false);
   ResetGameScreens();
-  EXPECT_NE(galaxy.FindShipTypeByName("Mine", 1, 0), nullptr);  // the first reset clears nothing
+  EXPECT_NE(galaxy.Ships().FindShipTypeByName("Mine", 1, 0), nullptr);  // the first reset clears nothing
   ResetGameScreens();
-  EXPECT_EQ(galaxy.FindShipTypeByName("Mine", 1, 0), nullptr);
-  EXPECT_EQ(galaxy.FindShipTypeByName("Theirs", 1, 0), nullptr);
-  EXPECT_EQ(galaxy.FindShipTemplateByName("MyTemplate", 1, 0), nullptr);
-  EXPECT_NE(galaxy.FindShipTemplateByName("Stock", 1, 0), nullptr);
-  EXPECT_NE(galaxy.FindShipTypeByName("ColonyShip", 1, 0), nullptr);
+  EXPECT_EQ(galaxy.Ships().FindShipTypeByName("Mine", 1, 0), nullptr);
+  EXPECT_EQ(galaxy.Ships().FindShipTypeByName("Theirs", 1, 0), nullptr);
+  EXPECT_EQ(galaxy.Ships().FindShipTemplateByName("MyTemplate", 1, 0), nullptr);
+  EXPECT_NE(galaxy.Ships().FindShipTemplateByName("Stock", 1, 0), nullptr);
+  EXPECT_NE(galaxy.Ships().FindShipTypeByName("ColonyShip", 1, 0), nullptr);
   for (const char* name : {"Mine", "Theirs", "MyTemplate"})
     EXPECT_TRUE(screens.HasCall(std::string("ReleaseShipDesign ") + name)) << name;
   EXPECT_FALSE(screens.HasCall("ReleaseShipDesign ColonyShip"));
@@ -236,16 +243,16 @@ TEST_F(GameStart, BeginningAGameGivesThePlayerItsDesignsThumbnailsAndExplosions)
   world.AddEmpire(0);
   world.AddEmpire(1);
   g_ulLocalPlayerID = 0;
-  const LONG mine = galaxy.GetCivilization(0)->GetNameHash();
-  const LONG theirs = galaxy.GetCivilization(1)->GetNameHash();
-  classShipTypes* own = galaxy.GetOrCreateShipType("Mine", true, false);
+  const LONG mine = galaxy.GetCivilization(0)->Ships().GetNameHash();
+  const LONG theirs = galaxy.GetCivilization(1)->Ships().GetNameHash();
+  classShipTypes* own = galaxy.Ships().GetOrCreateShipType("Mine", true, false);
   own->SetUserDefined(1);
   own->SetModel("Mine");
-  classShipTypes* ai = galaxy.GetOrCreateShipType("Theirs", true, false);
+  classShipTypes* ai = galaxy.Ships().GetOrCreateShipType("Theirs", true, false);
   ai->SetAIDesigned(1);
   ai->SetOwner(theirs);
-  classShipTypes* stock = galaxy.FindShipTypeByName("ColonyShip", 1, 0);
-  classShipTypes* shape = galaxy.GetOrCreateShipTemplate("Shape", true, false);
+  classShipTypes* stock = galaxy.Ships().FindShipTypeByName("ColonyShip", 1, 0);
+  classShipTypes* shape = galaxy.Ships().GetOrCreateShipTemplate("Shape", true, false);
   struct Case {
     const char* prefs;
     bool map;
@@ -295,7 +302,7 @@ TEST_F(GameStart, TheBaseGameResetsAndBeginsItsOwnWay) {
   screens.SetGalaxyMap(true);
   qvtest::PreferencesScope prefs("[GameOptions]\nShowExplosions=1\n");
   auto campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
-  galaxy.SetCampaign(campaign.Get());
+  galaxy.Scenario().SetCampaign(campaign.Get());
   ResetGameScreens();  // the first reset of the run clears nothing
   for (const Edition edition : {Edition::Expansion, Edition::Base}) {
     const bool base = edition == Edition::Base;
@@ -315,10 +322,10 @@ TEST_F(GameStart, TheBaseGameResetsAndBeginsItsOwnWay) {
     // Only the base game's reset lets the unused 3D resources go.
     EXPECT_EQ(screens.HasCall("FlushResourceManager"), base);
 
-    galaxy.SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
+    galaxy.Settings().SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
     screens.ClearCalls();
     UIBeginGameHelper();
-    EXPECT_EQ(galaxy.GetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS), base ? 1 : 0);
+    EXPECT_EQ(galaxy.Settings().GetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS), base ? 1 : 0);
     std::string preload;
     for (const std::string& call : screens.Calls())
       if (call.rfind("PreloadBattleTextures", 0) == 0) preload = call;
@@ -326,7 +333,7 @@ TEST_F(GameStart, TheBaseGameResetsAndBeginsItsOwnWay) {
     EXPECT_EQ(preload.find(" ./gfx/explosions/Exp_10.png") == std::string::npos, base);
     EXPECT_EQ(preload.find("shockwave") == std::string::npos, base);
   }
-  galaxy.SetCampaign(nullptr);
+  galaxy.Scenario().SetCampaign(nullptr);
 }
 
 // Beginning a game stops the title's music (its position is not kept) before
@@ -385,8 +392,8 @@ TEST_F(GameStart, TheGalaxyViewOpensOnTheStartingPoint) {
   } cases[] = {{"capital", true, true}, {"ship", false, true}, {"neither", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    civ->SetCapitalPlanet(c.capital ? capital : nullptr, false);
-    if (!c.ship) galaxy.DiscardShip(ship);
+    civ->Planets().SetCapitalPlanet(c.capital ? capital : nullptr, false);
+    if (!c.ship) galaxy.Objects().DiscardShip(ship);
     CentringPort port(screens);
     qvtest::UiPortScope scope(&port);
     screens.ClearCalls();
@@ -419,15 +426,15 @@ TEST_F(GameStart, ARestartWhileACreationWaitsMakesOneGameOfTheSetup) {
   ULONGLONG first = 0;
   {
     GameStateGuard state;
-    first = world.Galaxy().ComputeStateHash();
+    first = world.Galaxy().Saves().ComputeStateHash();
   }
   ASSERT_NE(world.Galaxy().GetCivilization(0), nullptr);
   // The same designs from the same identifiers, as at the start.
-  world.Galaxy().ClearShipDesigns();
+  world.Galaxy().Ships().ClearShipDesigns();
   AddStartingDesigns();
   ASSERT_TRUE(RestartGameFromRememberedSetup());
   GameStateGuard state;
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), first);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), first);
 }
 
 // In a campaign the restart key goes back to the campaign's screen.
@@ -447,7 +454,7 @@ TEST_F(GameStart, ARestartInACampaignShowsTheCampaignScreen) {
 // title and the options screen, waits a frame for the dialog and enters
 // the game.
 TEST_F(GameStart, ADamagedSaveIsRefusedWithTheGameKeptAndAGoodOneEntersTheGame) {
-  ASSERT_EQ(world.Galaxy().SetGalaxySize(3, true), 0);
+  ASSERT_EQ(world.Galaxy().Settings().SetGalaxySize(3, true), 0);
   world.AddEmpire(0);
   world.AddStar(4, 4);
   world.AddPlanet(5, 4, 0);
@@ -460,7 +467,7 @@ TEST_F(GameStart, ADamagedSaveIsRefusedWithTheGameKeptAndAGoodOneEntersTheGame) 
   const std::string noise(4000, '\x5a');
   ASSERT_TRUE(plat::ReplaceFile(folder + "/cut.sav", cut.data(), cut.size()));
   ASSERT_TRUE(plat::ReplaceFile(folder + "/noise.sav", noise.data(), noise.size()));
-  const unsigned long long before = world.Galaxy().ComputeStateHash();
+  const unsigned long long before = world.Galaxy().Saves().ComputeStateHash();
   struct Case {
     const char* name;
     bool loads;
@@ -481,7 +488,7 @@ TEST_F(GameStart, ADamagedSaveIsRefusedWithTheGameKeptAndAGoodOneEntersTheGame) 
                                     "UIShowTitleScreen", "EnterGameScreen 0"})
         EXPECT_FALSE(screens.HasCall(untouched)) << untouched;
       EXPECT_TRUE(session.IsInGame());
-      EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+      EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
       continue;
     }
     EXPECT_TRUE(screens.HasCall("CloseTitleScreen"));
@@ -500,7 +507,7 @@ TEST_F(GameStart, ADamagedSaveIsRefusedWithTheGameKeptAndAGoodOneEntersTheGame) 
 // A game that keeps its story (-STORYLOG) is loaded with the story saved
 // beside it, never with the story of the game played before the load.
 TEST_F(GameStart, ALoadedGameKeepsTheStorySavedBesideIt) {
-  ASSERT_EQ(world.Galaxy().SetGalaxySize(3, true), 0);
+  ASSERT_EQ(world.Galaxy().Settings().SetGalaxySize(3, true), 0);
   world.AddEmpire(0);
   world.AddStar(4, 4);
   g_ulLocalPlayerID = 0;
@@ -509,13 +516,13 @@ TEST_F(GameStart, ALoadedGameKeepsTheStorySavedBesideIt) {
     ~StoryLogScope() { g_bStoryLogWanted = wanted; }
     bool wanted;
   } storyLog;
-  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
-  world.Galaxy().GetStoryGenerator()->RecordPlayerEvent(125, 17, 5);
+  world.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  world.Galaxy().DataLoad().GetStoryGenerator()->RecordPlayerEvent(125, 17, 5);
   ASSERT_EQ(g_pSaveFileManager->SaveGame("told", nullptr), 1);
   // Another game's story before the load.
-  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
-  world.Galaxy().GetStoryGenerator()->RecordPlayerEvent(125, 3, 9);
-  world.Galaxy().GetStoryGenerator()->RecordPlayerEvent(125, 4, 9);
+  world.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  world.Galaxy().DataLoad().GetStoryGenerator()->RecordPlayerEvent(125, 3, 9);
+  world.Galaxy().DataLoad().GetStoryGenerator()->RecordPlayerEvent(125, 4, 9);
 
   auto* load = new CLoadGameProcess();
   SmartPtr<CProcess> process(load);
@@ -523,7 +530,7 @@ TEST_F(GameStart, ALoadedGameKeepsTheStorySavedBesideIt) {
   processes->Attach(process);
   RunFrames(2);
   EXPECT_TRUE(process->IsDead());
-  const CStoryGenerator* story = world.Galaxy().GetStoryGenerator();
+  const CStoryGenerator* story = world.Galaxy().DataLoad().GetStoryGenerator();
   ASSERT_NE(story, nullptr);
   ASSERT_EQ(story->EventCount(), 1u);
   EXPECT_EQ(story->GetEvent(0)->GetPlayer(0), 5);
@@ -534,7 +541,7 @@ TEST_F(GameStart, ALoadedGameKeepsTheStorySavedBesideIt) {
 TEST_F(GameStart, APendingAutosaveHoldsTheNextAIRoundUntilItIsWritten) {
   world.AddEmpire(0);
   InstallShellAutosave();
-  world.Galaxy().StartAutosave();
+  world.Galaxy().Saves().StartAutosave();
   EXPECT_TRUE(IsSavePending());
   auto* reset = new CResetAIThreadsProcess();
   SmartPtr<CProcess> rearm(reset);

@@ -15,11 +15,16 @@
 #include "core/ini_file.h"
 #include "data/campaign.h"
 #include "data/scenario.h"
-#include "empire/civilization.h"
+#include "empire/civilization_treasury.h"
 #include "galaxy/autosave.h"
-#include "galaxy/galaxy.h"
-#include "galaxy/story_log.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_end_game_record.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/save_slots.h"
+#include "galaxy/story_log.h"
 #include "platform/file_names.h"
 #include "platform/file_steps.h"
 #include "platform/files.h"
@@ -36,13 +41,13 @@ class SaveFileManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     classGalaxy& g = world.Galaxy();
-    ASSERT_EQ(g.SetGalaxySize(3, true), 0);
-    world.AddEmpire(0)->m_Treasury = 1234;
+    ASSERT_EQ(g.Settings().SetGalaxySize(3, true), 0);
+    world.AddEmpire(0)->Treasury().m_Treasury = 1234;
     world.AddEmpire(5);
     world.AddStar(4, 4);
     world.AddPlanet(5, 4, 0);
     world.AddShip(6, 6, 0);
-    g.SetTurnNumber(17);
+    g.Calendar().SetTurnNumber(17);
     CreateSaveFileManager();
     ASSERT_NE(g_pSaveFileManager, nullptr);
   }
@@ -59,7 +64,8 @@ class SaveFileManagerTest : public ::testing::Test {
   ULONGLONG HashOfFile(const std::string& bytes) {
     const std::string scratch = folders.Root() + "/scratch.sav";
     if (!plat::ReplaceFile(scratch, bytes.data(), bytes.size())) return 0;
-    return world.Galaxy().LoadGame(scratch.c_str()) != 0 ? world.Galaxy().ComputeStateHash() : 0;
+    return world.Galaxy().Saves().LoadGame(scratch.c_str()) != 0 ? world.Galaxy().Saves().ComputeStateHash()
+                                                                 : 0;
   }
 
   qvtest::SmallGalaxy world;
@@ -95,9 +101,9 @@ TEST_F(SaveFileManagerTest, SaveAndLoadLogTheSameStateHash) {
   ASSERT_EQ(Manager().LoadGame("Hashed"), 1);
   qvtest::LogCapture log;
   const std::string hash =
-      plat::Format("%016llx", static_cast<unsigned long long>(world.Galaxy().ComputeStateHash()));
+      plat::Format("%016llx", static_cast<unsigned long long>(world.Galaxy().Saves().ComputeStateHash()));
   ASSERT_EQ(Manager().SaveGame("Hashed", nullptr), 1);
-  world.Galaxy().SetTurnNumber(18);
+  world.Galaxy().Calendar().SetTurnNumber(18);
   ASSERT_EQ(Manager().LoadGame("Hashed"), 1);
   EXPECT_TRUE(log.Contains("Save Game: \"Hashed\" saved, state hash " + hash)) << log.Text();
   EXPECT_TRUE(log.Contains("Load Game: \"Hashed\" loaded, state hash " + hash)) << log.Text();
@@ -107,7 +113,7 @@ TEST_F(SaveFileManagerTest, SavingWithAndWithoutABackupName) {
   classGalaxy& g = world.Galaxy();
   ASSERT_EQ(Manager().SaveGame("Game", nullptr), 1);
   const std::string turn17 = Bytes("Game.sav");
-  g.SetTurnNumber(18);
+  g.Calendar().SetTurnNumber(18);
   ASSERT_EQ(Manager().SaveGame("Game", ""), 1);  // replaced, no backup
   const std::string turn18 = Bytes("Game.sav");
   EXPECT_FALSE(turn18 == turn17);
@@ -115,15 +121,15 @@ TEST_F(SaveFileManagerTest, SavingWithAndWithoutABackupName) {
 
   // The old save moves to the backup name, replacing an older backup.
   plat::ReplaceFile(Path("Older.sav"), "stale", 5);
-  g.SetTurnNumber(19);
+  g.Calendar().SetTurnNumber(19);
   ASSERT_EQ(Manager().SaveGame("Game", "Older"), 1);
   EXPECT_TRUE(Bytes("Older.sav") == turn18);
   EXPECT_FALSE(plat::FileExists(Path("Older.bak")));
   // A backup named like the save itself keeps the new save.
-  g.SetTurnNumber(20);
+  g.Calendar().SetTurnNumber(20);
   ASSERT_EQ(Manager().SaveGame("Game", "game"), 1);
   ASSERT_EQ(Manager().LoadGame("Game"), 1);
-  EXPECT_EQ(g.GetTurnNumber(), 20);
+  EXPECT_EQ(g.Calendar().GetTurnNumber(), 20);
 }
 
 TEST_F(SaveFileManagerTest, AutomaticSavesRotateAndTheSwitchWritesNothing) {
@@ -131,12 +137,12 @@ TEST_F(SaveFileManagerTest, AutomaticSavesRotateAndTheSwitchWritesNothing) {
   ASSERT_EQ(Manager().AutoSave(), 1);
   const std::string first = Bytes("AutoSave.sav");
   EXPECT_FALSE(plat::FileExists(Path("PreviousAutoSave.sav")));
-  g.SetTurnNumber(18);
+  g.Calendar().SetTurnNumber(18);
   ASSERT_EQ(Manager().AutoSave(), 1);
   EXPECT_TRUE(Bytes("PreviousAutoSave.sav") == first);
   // The galaxy's own autosave is the same rotation.
   const std::string second = Bytes("AutoSave.sav");
-  g.SetTurnNumber(19);
+  g.Calendar().SetTurnNumber(19);
   ASSERT_EQ(AutoSaveGame(g), 1);
   EXPECT_TRUE(Bytes("PreviousAutoSave.sav") == second);
 
@@ -148,7 +154,7 @@ TEST_F(SaveFileManagerTest, AutomaticSavesRotateAndTheSwitchWritesNothing) {
   IniFile prefs(folders.WriteFile("off/Prefs.ini", "[GameOptions]\nAutoSave=0\n"));
   g_pPreferences = &prefs;
   const std::vector<std::string> before = plat::ListFolder(folders.User(), "*", plat::ListKind::Both);
-  g.SetTurnNumber(20);
+  g.Calendar().SetTurnNumber(20);
   EXPECT_EQ(Manager().AutoSave(), 0);
   EXPECT_EQ(Manager().AutoSaveCampaign("Saga"), 0);
   EXPECT_EQ(plat::ListFolder(folders.User(), "*", plat::ListKind::Both), before);
@@ -163,10 +169,10 @@ TEST_F(SaveFileManagerTest, AFailureOrAStopAtAnyStepLosesNoGame) {
   classGalaxy& g = world.Galaxy();
   ASSERT_EQ(Manager().SaveGame("Backup", nullptr), 1);
   const std::string oldBackup = Bytes("Backup.sav");
-  g.SetTurnNumber(18);
+  g.Calendar().SetTurnNumber(18);
   ASSERT_EQ(Manager().SaveGame("Game", nullptr), 1);
   const std::string oldSave = Bytes("Game.sav");
-  g.SetTurnNumber(19);
+  g.Calendar().SetTurnNumber(19);
   ASSERT_EQ(Manager().SaveGame("Reference", nullptr), 1);
   const ULONGLONG oldBackupHash = HashOfFile(oldBackup);
   const ULONGLONG oldHash = HashOfFile(oldSave);
@@ -321,7 +327,7 @@ TEST_F(SaveFileManagerTest, AccentedNamesAreUtf8OnDiskAndListAndLoadAsTyped) {
       "e";  // a campaign folder named alike
   ASSERT_EQ(Manager().SaveGame(typed.c_str(), nullptr), 1);
   ASSERT_EQ(Manager().LoadGame(typed.c_str()), 1);  // the hand-built objects take a load's values
-  const ULONGLONG saved = world.Galaxy().ComputeStateHash();
+  const ULONGLONG saved = world.Galaxy().Saves().ComputeStateHash();
   ASSERT_EQ(Manager().SaveCampaignGame(campaign.c_str(), "Chapitre \xE9", nullptr), 1);
   EXPECT_TRUE(fs::is_regular_file(Path("Caf\xC3\xA9 \xC3\xA9t\xC3\xA9.sav")));
   EXPECT_TRUE(
@@ -337,12 +343,12 @@ TEST_F(SaveFileManagerTest, AccentedNamesAreUtf8OnDiskAndListAndLoadAsTyped) {
       });
   EXPECT_EQ(listed, (std::vector<std::string>{"-|" + typed, "-|Vieux \xE9", campaign + "|Chapitre \xE9"}));
 
-  world.Galaxy().SetTurnNumber(30);
+  world.Galaxy().Calendar().SetTurnNumber(30);
   for (const std::string& name : {typed, std::string("Vieux \xE9")}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(Manager().IsLoadableSave(nullptr, name.c_str()));
     ASSERT_EQ(Manager().LoadGame(name.c_str()), 1);
-    EXPECT_EQ(world.Galaxy().ComputeStateHash(), saved);
+    EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), saved);
   }
   EXPECT_EQ(Manager().LoadCampaignGame(campaign.c_str(), "Chapitre \xE9"), 1);
   // Saved again, the earlier build's file is replaced under its own name,
@@ -361,25 +367,25 @@ TEST_F(SaveFileManagerTest, StoryEventsGoBesideTheSaveOnlyWithAGenerator) {
   EXPECT_FALSE(plat::FileExists(Path("Story Logs/Game.eventlog")));
 
   classGalaxy& g = world.Galaxy();
-  g.SetStoryGenerator(std::make_unique<CStoryGenerator>());
-  g.GetStoryGenerator()->RecordPlayerEvent(125, 17, 5);
+  g.DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  g.DataLoad().GetStoryGenerator()->RecordPlayerEvent(125, 17, 5);
   ASSERT_EQ(Manager().SaveStoryEvents("../Game"), 1);  // the plain-name rule applies
   EXPECT_TRUE(plat::FileExists(Path("Story Logs/___Game.eventlog")));
-  g.GetStoryGenerator()->ClearEvents();
+  g.DataLoad().GetStoryGenerator()->ClearEvents();
   ASSERT_EQ(Manager().LoadStoryEvents("../Game"), 1);
-  ASSERT_EQ(g.GetStoryGenerator()->EventCount(), 1u);
-  EXPECT_EQ(g.GetStoryGenerator()->GetEvent(0)->GetPlayer(0), 5);
+  ASSERT_EQ(g.DataLoad().GetStoryGenerator()->EventCount(), 1u);
+  EXPECT_EQ(g.DataLoad().GetStoryGenerator()->GetEvent(0)->GetPlayer(0), 5);
   // A missing file is a failed load.
   EXPECT_EQ(Manager().LoadStoryEvents("Other"), 0);
 
   // An ordinary save writes the event file and the story log beside it; a
   // game without a story writes neither. (The failed load left the story
   // empty.)
-  g.GetStoryGenerator()->RecordPlayerEvent(125, 17, 5);
+  g.DataLoad().GetStoryGenerator()->RecordPlayerEvent(125, 17, 5);
   ASSERT_EQ(Manager().SaveGame("Told", nullptr), 1);
   EXPECT_TRUE(plat::FileExists(Path("Story Logs/Told.eventlog")));
   EXPECT_TRUE(plat::FileExists(Path("Story Logs/Told.storylog")));
-  g.SetStoryGenerator(nullptr);
+  g.DataLoad().SetStoryGenerator(nullptr);
   ASSERT_EQ(Manager().SaveGame("Untold", nullptr), 1);
   EXPECT_FALSE(plat::FileExists(Path("Story Logs/Untold.eventlog")));
   EXPECT_FALSE(plat::FileExists(Path("Story Logs/Untold.storylog")));
@@ -402,7 +408,7 @@ TEST_F(SaveFileManagerTest, TheEndOfGameSaveTakesItsNameAndFolder) {
   ASSERT_EQ(Manager().SaveEndOfGame(false), 1);
   EXPECT_GT(Bytes("EndGameSave.sav").size(), 1000u);
   // Asked for a campaign while none runs: the ordinary save.
-  g.SetTurnNumber(18);
+  g.Calendar().SetTurnNumber(18);
   ASSERT_EQ(Manager().SaveEndOfGame(true), 1);
   const std::string kept = Bytes("EndGameSave.sav");
 
@@ -413,18 +419,18 @@ TEST_F(SaveFileManagerTest, TheEndOfGameSaveTakesItsNameAndFolder) {
   scenario->LoadFromFile((folders.Root() + "/Landfall.qv2scenario").c_str());
   ASSERT_EQ(campaign->GetName(), "Long March");
   ASSERT_EQ(scenario->GetBaseName(), "Landfall");
-  g.SetCampaign(campaign.Get());
-  g.SetScenario(scenario.Get());
+  g.Scenario().SetCampaign(campaign.Get());
+  g.Scenario().SetScenario(scenario.Get());
   EXPECT_EQ(Manager().SaveEndOfGame(true), 1);
   EXPECT_TRUE(plat::FileExists(Path("Long March/Landfall_EndGameSave.sav")));
-  g.SetCampaign(nullptr);
-  g.SetScenario(nullptr);
+  g.Scenario().SetCampaign(nullptr);
+  g.Scenario().SetScenario(nullptr);
 
   qvtest::LogCapture log;
   plat::SetFileStepHookForTests([](plat::FileStep step, const std::string&, bool after) {
     return !after && step == plat::FileStep::Write;
   });
-  g.SetTurnNumber(19);
+  g.Calendar().SetTurnNumber(19);
   EXPECT_EQ(Manager().SaveEndOfGame(false), 0);
   plat::SetFileStepHookForTests(nullptr);
   EXPECT_TRUE(Bytes("EndGameSave.sav") == kept);

@@ -6,9 +6,12 @@
 
 #include <vector>
 
+#include "empire/civilization_records.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/autosave.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_settings.h"
 #include "platform/files.h"
 #include "shell/game_start.h"
 #include "shell/save_file_manager.h"
@@ -41,8 +44,8 @@ std::vector<unsigned long long> PlayThreadedSavingEveryTwoTurns(LONG turns) {
     GalaxyScope scope;
     classGalaxy& galaxy = scope.Galaxy();
     if (MakeAiGameGalaxy(galaxy, 3, 4, 1)) {
-      galaxy.SetAutosaveInterval(2);
-      galaxy.m_bAITestAllowsSaving = true;
+      galaxy.Settings().SetAutosaveInterval(2);
+      galaxy.Saves().m_bAITestAllowsSaving = true;
       SetAutosaveHandler(&CountedShellAutosave);
       CAIGameRunner runner(galaxy, AIWorkerMode::Threaded);
       for (LONG frame = 0; frame < 20000 && static_cast<LONG>(runner.Records().size()) < turns; ++frame) {

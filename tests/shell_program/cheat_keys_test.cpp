@@ -14,9 +14,20 @@
 #include "data/planet_improvement.h"
 #include "data/random_event_type.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_treasury.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -24,8 +35,8 @@
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "objects/starship.h"
-#include "shell/preferences.h"
 #include "render9/null_device.h"
+#include "shell/preferences.h"
 #include "shell/shell_screens.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
@@ -46,7 +57,7 @@ class CheatKeys : public ::testing::Test {
     screens.SetGalaxyMap(true);
   }
   void Press(DWORD action) { HandleCheatKey(nullptr, action, 1); }
-  LONG Treasury() { return world.Galaxy().GetCivilization(0)->GetTreasury(); }
+  LONG Treasury() { return world.Galaxy().GetCivilization(0)->Treasury().GetTreasury(); }
 
   qvtest::SmallGalaxy world;
   HeadlessShellScreens screens;
@@ -74,11 +85,11 @@ TEST_F(CheatKeys, TheyActOnlyInCheatModeUnrankedWithTheMapShown) {
     g_ShellSettings.cheat = c.cheat;
     session.SetGameMode(c.mode);
     screens.SetGalaxyMap(c.map);
-    world.Galaxy().m_lCheater = 0;
+    world.Galaxy().Saves().m_lCheater = 0;
     const LONG before = Treasury();
     HandleCheatKey(nullptr, kCtrlM, c.pressed);
     EXPECT_EQ(Treasury() - before, c.acts ? 10000 : 0);
-    EXPECT_EQ(world.Galaxy().m_lCheater, c.acts ? 1 : 0);
+    EXPECT_EQ(world.Galaxy().Saves().m_lCheater, c.acts ? 1 : 0);
   }
 }
 
@@ -89,12 +100,12 @@ TEST_F(CheatKeys, ObserverViewGivesBackThePlayerAndPlayAsChangesItForGood) {
   Press(kCtrlZ);
   EXPECT_EQ(g_ulLocalPlayerID, 0u);
   EXPECT_FALSE(IsCheatObserverOn());
-  world.Galaxy().m_lCheater = 0;
+  world.Galaxy().Saves().m_lCheater = 0;
   classStarShip* theirs = world.AddShip(4, 4, 2);
-  world.Galaxy().SetSelectedShip(theirs);
+  world.Galaxy().Units().SetSelectedShip(theirs);
   Press(kCtrlShiftZ);
   EXPECT_EQ(g_ulLocalPlayerID, 2u);
-  EXPECT_EQ(world.Galaxy().m_lCheater, 0);  // playing as another sets no flag
+  EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 0);  // playing as another sets no flag
 }
 
 TEST_F(CheatKeys, EdgeCasesOfPlanetsDesignsAndSpies) {
@@ -102,25 +113,25 @@ TEST_F(CheatKeys, EdgeCasesOfPlanetsDesignsAndSpies) {
   world.AddStar(4, 4);
   classPlanet* planet = world.AddPlanet(5, 4, 0);
   planet->SetPlanetClass(36);
-  world.Galaxy().SetSelectedPlanet(planet);
+  world.Galaxy().Units().SetSelectedPlanet(planet);
   Press(kCtrlP);
   EXPECT_EQ(planet->GetPlanetClass(), 36);
   // Shift+U is bound and does nothing; Ctrl+B without a current "Battleship"
   // only logs.
-  world.Galaxy().m_lCheater = 0;
+  world.Galaxy().Saves().m_lCheater = 0;
   Press(kShiftU);
   Press(kCtrlB);
-  EXPECT_EQ(world.Galaxy().m_lCheater, 0);
+  EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 0);
   EXPECT_NE(world.Log().find("Battleship has been obsoleted"), std::string::npos);
   // Everything known of everyone, empty slots too, but not of the pirates.
   classCivilization* pirates = world.Galaxy().GetCivilization(1);
-  pirates->m_Name = "Pirates!";
+  pirates->Identity().m_Name = "Pirates!";
   classCivilization* local = world.Galaxy().GetCivilization(0);
   Press(kCtrlE);
-  EXPECT_EQ(local->m_EspionageLevel[2], 4);
-  EXPECT_EQ(local->m_EspionageLevel[20], 4);
-  EXPECT_EQ(local->m_EspionageLevel[1], 0);
-  EXPECT_EQ(local->m_EspionageLevel[0], 0);
+  EXPECT_EQ(local->Espionage().m_EspionageLevel[2], 4);
+  EXPECT_EQ(local->Espionage().m_EspionageLevel[20], 4);
+  EXPECT_EQ(local->Espionage().m_EspionageLevel[1], 0);
+  EXPECT_EQ(local->Espionage().m_EspionageLevel[0], 0);
 }
 
 // Ctrl+V: every living major empire without votes gets 1000 to 20999, the
@@ -130,24 +141,24 @@ TEST_F(CheatKeys, VotesGoToTheMajorEmpiresWithoutAndTheAssemblyOpens) {
   classCivilization* voter = world.Galaxy().GetCivilization(1);
   classCivilization* gone = world.Galaxy().GetCivilization(2);
   classCivilization* minor = world.AddEmpire(20);
-  voter->m_InfluenceTotal = 7;
-  gone->m_Eliminated = 1;
+  voter->Influence().m_InfluenceTotal = 7;
+  gone->Identity().m_Eliminated = 1;
   Press(kCtrlV);
-  EXPECT_GE(local->m_InfluenceTotal, 1000);
-  EXPECT_LE(local->m_InfluenceTotal, 20999);
-  EXPECT_EQ(voter->m_InfluenceTotal, 7);
-  EXPECT_EQ(gone->m_InfluenceTotal, 0);
-  EXPECT_EQ(minor->m_InfluenceTotal, 0);
+  EXPECT_GE(local->Influence().m_InfluenceTotal, 1000);
+  EXPECT_LE(local->Influence().m_InfluenceTotal, 20999);
+  EXPECT_EQ(voter->Influence().m_InfluenceTotal, 7);
+  EXPECT_EQ(gone->Influence().m_InfluenceTotal, 0);
+  EXPECT_EQ(minor->Influence().m_InfluenceTotal, 0);
   ASSERT_FALSE(screens.Calls().empty());
   EXPECT_EQ(screens.Calls().back(), "QueuePopup 18 0");
-  EXPECT_EQ(world.Galaxy().m_lCheater, 0);
+  EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 0);
 }
 
 // The commands that only ask the screens: recorded seam calls, and no
 // cheat flag for the windows.
 TEST_F(CheatKeys, ScreenCommandsAskTheScreens) {
   world.AddStar(4, 4);
-  world.Galaxy().SetSelectedPlanet(world.AddPlanet(5, 4, 1));
+  world.Galaxy().Units().SetSelectedPlanet(world.AddPlanet(5, 4, 1));
   struct Case {
     DWORD action;
     const char* call;
@@ -159,10 +170,10 @@ TEST_F(CheatKeys, ScreenCommandsAskTheScreens) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     screens.ClearCalls();
-    world.Galaxy().m_lCheater = 0;
+    world.Galaxy().Saves().m_lCheater = 0;
     Press(c.action);
     EXPECT_EQ(screens.Calls(), std::vector<std::string>{c.call});
-    EXPECT_EQ(world.Galaxy().m_lCheater, c.cheater);
+    EXPECT_EQ(world.Galaxy().Saves().m_lCheater, c.cheater);
   }
 }
 
@@ -181,15 +192,16 @@ TEST_F(CheatKeys, ColonisingTakesTheNearestFreePlanet) {
 // Ctrl+O: one more anomaly, in the first empty entry, on a free tile.
 TEST_F(CheatKeys, OneMoreAnomalyGoesOnAFreeTile) {
   world.AddStar(1, 1);
-  world.Galaxy().GetOrCreateAnomalyType("Nebula");
-  world.Galaxy().SetObjectCounts(world.Galaxy().GetStarCount(), world.Galaxy().GetPlanetCount(), 2, 0, 0, 0);
+  world.Galaxy().Registries().GetOrCreateAnomalyType("Nebula");
+  world.Galaxy().Objects().SetObjectCounts(world.Galaxy().Objects().GetStarCount(),
+                                           world.Galaxy().Objects().GetPlanetCount(), 2, 0, 0, 0);
   Press(0x8000);
-  const classAnomaly* anomaly = world.Galaxy().GetAnomaly(0);
+  const classAnomaly* anomaly = world.Galaxy().Objects().GetAnomaly(0);
   ASSERT_NE(anomaly, nullptr);
-  EXPECT_EQ(world.Galaxy().GetAnomaly(1), nullptr);
+  EXPECT_EQ(world.Galaxy().Objects().GetAnomaly(1), nullptr);
   EXPECT_FALSE(anomaly->GetTileX() == 1 && anomaly->GetTileY() == 1);
   EXPECT_FALSE(world.Mapper().IsBlocked(1, 1));  // the blocked set is cleared again
-  EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+  EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 1);
 }
 
 // Ctrl+Shift+E: every event of type 1 opens, about the local capital.
@@ -201,12 +213,12 @@ TEST_F(CheatKeys, EventsOfTypeOneOpenAboutTheCapital) {
     std::vector<std::pair<classRandomEventType*, classPlanet*>> shown;
   } port;
   qvtest::UiPortScope scope(&port);
-  classRandomEventType* plague = world.Galaxy().GetOrCreateRandomEventType("Plague");
-  world.Galaxy().GetOrCreateRandomEventType("Boom")->m_EventType = 2;
+  classRandomEventType* plague = world.Galaxy().Registries().GetOrCreateRandomEventType("Plague");
+  world.Galaxy().Registries().GetOrCreateRandomEventType("Boom")->m_EventType = 2;
   plague->m_EventType = 1;
   world.AddStar(4, 4);
   classPlanet* capital = world.AddPlanet(5, 4, 0);
-  world.Galaxy().GetCivilization(0)->m_CapitalPlanet = capital;
+  world.Galaxy().GetCivilization(0)->Planets().m_CapitalPlanet = capital;
   Press(0x500000);
   ASSERT_EQ(port.shown.size(), 1u);
   EXPECT_EQ(port.shown[0].first, plague);
@@ -220,7 +232,7 @@ class CheatBuilds : public ::testing::Test {
   void SetUp() override { screens.SetGalaxyMap(true); }
   void Press(DWORD action) { HandleCheatKey(nullptr, action, 1); }
   LONG ShipsOfDesign(const classShipTypes* design, LONG owner) {
-    return world.Galaxy().CountShipsOfType(design, owner, false);
+    return world.Galaxy().Objects().CountShipsOfType(design, owner, false);
   }
   // A colony of the owner with a starport, building a warship.
   classColony* Shipyard(LONG col, LONG owner) {
@@ -239,11 +251,11 @@ class CheatBuilds : public ::testing::Test {
 // a fleet is not copied.
 TEST_F(CheatBuilds, CopyingAShipPutsAnotherOfItsDesignBesideIt) {
   classStarShip* scout = world.Ship(world.scout, 7, 8, 1, "Scout");
-  world.Galaxy().SetSelectedShip(scout);
+  world.Galaxy().Units().SetSelectedShip(scout);
   Press(0x200);
   ASSERT_EQ(ShipsOfDesign(world.scout, 1), 2);
   classStarShip* copy = nullptr;
-  for (classStarShip* s = world.Galaxy().GetFirstShip(); s != nullptr;
+  for (classStarShip* s = world.Galaxy().Objects().GetFirstShip(); s != nullptr;
        s = static_cast<classStarShip*>(s->GetNext()))
     if (s != scout && s->GetDesign() == world.scout) copy = s;
   ASSERT_NE(copy, nullptr);
@@ -251,10 +263,10 @@ TEST_F(CheatBuilds, CopyingAShipPutsAnotherOfItsDesignBesideIt) {
   EXPECT_EQ(copy->GetTileX(), 7);
   EXPECT_EQ(copy->GetTileY(), 8);
   EXPECT_TRUE(copy->IsActive());
-  EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+  EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 1);
 
   CFleet* fleet = world.Fleet(3, 3, 1, 1, {world.Ship(world.scout, 3, 3, 1)});
-  world.Galaxy().SetSelectedShip(fleet);
+  world.Galaxy().Units().SetSelectedShip(fleet);
   Press(0x200);
   EXPECT_EQ(ShipsOfDesign(world.scout, 1), 3);  // the fleet's member only
 }
@@ -275,31 +287,31 @@ TEST_F(CheatBuilds, FinishingProjectsLaunchesTheShipsNow) {
 
 // Ctrl+Shift+F: a space truck's mining base is built at once.
 TEST_F(CheatBuilds, ATrucksMiningBaseIsBuiltAtOnce) {
-  world.Galaxy().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "", 4, 5, 100, "", "", "Model00",
-                                          "Thumb00");
+  world.Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "", 4, 5, 100, "",
+                                                       "", "Model00", "Thumb00");
   auto* field = world.World().Place(new CAsteroidField(), 20, 20);
   field->SetIndex(0);
-  world.Galaxy().SetAsteroidField(0, field);
-  world.Galaxy().SetObjectCounts(0, world.Galaxy().GetPlanetCount(), 0, 0, 1, 0);
-  world.ai->AddTreasury(500);
+  world.Galaxy().Objects().SetAsteroidField(0, field);
+  world.Galaxy().Objects().SetObjectCounts(0, world.Galaxy().Objects().GetPlanetCount(), 0, 0, 1, 0);
+  world.ai->Treasury().AddTreasury(500);
   world.AddColony(20, 30, 1, 5000);  // the field is worked for a colony nearby
   classStarShip* truck = world.Ship(world.AbilityDesign("Truck", "SpaceTruck"), 20, 20, 1, "Truck");
   ASSERT_TRUE(truck->BuildMiningBase(field, MINING_BASE_RESEARCH));
-  ASSERT_EQ(world.Galaxy().GetMiningBase(0), nullptr);
-  world.Galaxy().SetSelectedShip(truck);
+  ASSERT_EQ(world.Galaxy().Objects().GetMiningBase(0), nullptr);
+  world.Galaxy().Units().SetSelectedShip(truck);
   Press(0x1000000);
-  EXPECT_NE(world.Galaxy().GetMiningBase(0), nullptr);
+  EXPECT_NE(world.Galaxy().Objects().GetMiningBase(0), nullptr);
   EXPECT_EQ(truck->GetMiningTargetID(), -1);
 }
 
 // Ctrl+Shift+I: one more agent for the selected planet's owner.
 TEST_F(CheatBuilds, AnAgentForThePlanetsOwner) {
   classColony* colony = world.AddColony(10, 10, 1, 1000);
-  world.Galaxy().SetSelectedPlanet(colony->GetPlanet());
-  const LONG before = world.ai->m_AgentsAvailable;
+  world.Galaxy().Units().SetSelectedPlanet(colony->GetPlanet());
+  const LONG before = world.ai->Espionage().m_AgentsAvailable;
   Press(0x5000000);
-  EXPECT_EQ(world.ai->m_AgentsAvailable, before + 1);
-  EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+  EXPECT_EQ(world.ai->Espionage().m_AgentsAvailable, before + 1);
+  EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 1);
 }
 
 // Ctrl+Shift+C: the selected planet's foreign owner gets an agent and
@@ -311,7 +323,7 @@ TEST_F(CheatBuilds, TheEspionageTestPlantsADetectedAgent) {
   <Improvement><S_InternalName>Bureau</S_InternalName><Cost>50</Cost><EconomicBonus>10</EconomicBonus>
     <CanHaveAgents>1</CanHaveAgents></Improvement>
 </PlanetImprovements>)");
-  world.Galaxy().SetPlanetImpDatabase(database.Get());
+  world.Galaxy().Improvements().SetPlanetImpDatabase(database.Get());
   constexpr PlanetTile kBureau{2, 3};
   classColony* own = world.AddColony(30, 30, 0, 100);
   qvtest::SurfaceProbe* surface = world.AttachSurface(own);
@@ -321,22 +333,22 @@ TEST_F(CheatBuilds, TheEspionageTestPlantsADetectedAgent) {
   bureau->Release();
   classColony* theirs = world.AddColony(10, 10, 1, 100);
 
-  world.Galaxy().SetSelectedPlanet(own->GetPlanet());
+  world.Galaxy().Units().SetSelectedPlanet(own->GetPlanet());
   Press(kCtrlShiftC);
   EXPECT_FALSE(surface->HasAgent(kBureau.row, kBureau.column));
-  EXPECT_EQ(world.ai->m_AgentsMade, 0);
+  EXPECT_EQ(world.ai->Espionage().m_AgentsMade, 0);
 
-  world.Galaxy().SetSelectedPlanet(theirs->GetPlanet());
-  const DWORD news = world.local->GetQueuedMessageCount();
+  world.Galaxy().Units().SetSelectedPlanet(theirs->GetPlanet());
+  const DWORD news = world.local->Messages().GetQueuedMessageCount();
   Press(kCtrlShiftC);
   ASSERT_TRUE(surface->HasAgent(kBureau.row, kBureau.column));
   EXPECT_EQ(surface->GetAgentOwner(kBureau.row, kBureau.column), 1);
-  EXPECT_EQ(world.ai->m_AgentsMade, 1);
-  EXPECT_EQ(world.ai->m_AgentsAvailable, 0);  // the new agent stands on the tile
-  EXPECT_EQ(world.ai->GetAgentsOnCiv(0), 1);
-  ASSERT_EQ(world.local->GetQueuedMessageCount(), news + 1);
-  EXPECT_EQ(world.local->GetQueuedMessage(news)->m_Kind, 22);  // a foreign agent detected
-  EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+  EXPECT_EQ(world.ai->Espionage().m_AgentsMade, 1);
+  EXPECT_EQ(world.ai->Espionage().m_AgentsAvailable, 0);  // the new agent stands on the tile
+  EXPECT_EQ(world.ai->Espionage().GetAgentsOnCiv(0), 1);
+  ASSERT_EQ(world.local->Messages().GetQueuedMessageCount(), news + 1);
+  EXPECT_EQ(world.local->Messages().GetQueuedMessage(news)->m_Kind, 22);  // a foreign agent detected
+  EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 1);
 }
 
 // Ctrl+I: the selected ship's numbers, its destination and its last battle,
@@ -348,7 +360,7 @@ TEST_F(CheatBuilds, ShipInfoShowsTheNumbersTheDestinationAndTheLastBattle) {
   scout->m_pTargetPlanet = colony->GetPlanet();
   scout->m_lExperience = 17;
   scout->LogFleetEntry(raider->GetIndex(), scout->GetIndex(), 12, 1, 0, 0, 0);
-  world.Galaxy().SetSelectedShip(scout);
+  world.Galaxy().Units().SetSelectedShip(scout);
   Press(0x400000);
   ASSERT_FALSE(screens.Calls().empty());
   const std::string shown = screens.Calls().back();
@@ -360,7 +372,7 @@ TEST_F(CheatBuilds, ShipInfoShowsTheNumbersTheDestinationAndTheLastBattle) {
     EXPECT_NE(shown.find(line), std::string::npos) << line;
   EXPECT_NE(world.World().Log().find("Ship Name: Scout"), std::string::npos);
   scout->m_pTargetPlanet = nullptr;
-  EXPECT_EQ(world.Galaxy().m_lCheater, 0);
+  EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 0);
 }
 
 // Ctrl+T moves the selected ship to the tile under the pointer, Ctrl+B makes
@@ -371,12 +383,12 @@ TEST_F(CheatBuilds, ShipsGoToTheTileUnderThePointer) {
   classShipTypes* battleship = world.AbilityDesign("Battleship", "Survey");
   world.AbilityDesign("Constructor", "ConstructStarbase");
   // A resource under the pointer, so that every starbase type may stand there.
-  world.Galaxy().SetResource(0, world.World().Place(new classResource(), 12, 13));
+  world.Galaxy().Objects().SetResource(0, world.World().Place(new classResource(), 12, 13));
   classStarShip* scout = world.Ship(world.scout, 3, 3, 0, "Scout");
-  world.Galaxy().SetSelectedShip(scout);
+  world.Galaxy().Units().SetSelectedShip(scout);
   auto starbases = [&] {
     LONG count = 0;
-    for (classStarShip* s = world.Galaxy().GetFirstShip(); s != nullptr;
+    for (classStarShip* s = world.Galaxy().Objects().GetFirstShip(); s != nullptr;
          s = static_cast<classStarShip*>(s->GetNext()))
       count += s->IsStarbase() ? 1 : 0;
     return count;
@@ -392,9 +404,9 @@ TEST_F(CheatBuilds, ShipsGoToTheTileUnderThePointer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     screens.SetMapPointUnderPointer(c.point, c.x, c.y);
-    world.Galaxy().m_lCheater = 0;
+    world.Galaxy().Saves().m_lCheater = 0;
     Press(0x100);
-    EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+    EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 1);
     EXPECT_EQ(scout->GetTileX(), c.acts ? 12 : 3);
     EXPECT_EQ(scout->GetTileY(), c.acts ? 13 : 3);
     Press(0x900);
@@ -410,7 +422,7 @@ TEST_F(CheatBuilds, ShipsGoToTheTileUnderThePointer) {
   std::vector<classStarShip*> there;
   world.World().Mapper().GetShipsOnTile(12, 13, there, 0, true);
   EXPECT_NE(std::find(there.begin(), there.end(), scout), there.end());
-  for (classStarShip* s = world.Galaxy().GetFirstShip(); s != nullptr;
+  for (classStarShip* s = world.Galaxy().Objects().GetFirstShip(); s != nullptr;
        s = static_cast<classStarShip*>(s->GetNext())) {
     if (s == scout) continue;
     SCOPED_TRACE(s->GetName());
@@ -439,7 +451,7 @@ TEST_F(CheatKeys, TheResourceReportListsThePaintersTextures) {
   std::stringstream report;
   report << std::ifstream(folders.User() + "/TextureMapperTextures.txt").rdbuf();
   EXPECT_EQ(report.str(), "Gfx/Screens/Frame.png: 2\n");
-  EXPECT_EQ(world.Galaxy().m_lCheater, 0);
+  EXPECT_EQ(world.Galaxy().Saves().m_lCheater, 0);
   ReleaseAllNamedTextures();
   texture->Release();
   device->Release();

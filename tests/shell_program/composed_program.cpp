@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_topics.h"
 #include "platform/app_window.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"

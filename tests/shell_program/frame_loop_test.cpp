@@ -14,7 +14,9 @@
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "flow/smart_ptr.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_turn.h"
 #include "graphics/graphics_port_impl.h"
 #include "graphics/lit_node.h"
 #include "render9/null_device.h"
@@ -27,8 +29,8 @@
 #include "shell/turn_steps.h"
 #include "shell_fixture.h"
 #include "ui/framework/font_manager.h"
-#include "ui/framework/seam.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/seam.h"
 
 namespace {
 
@@ -213,11 +215,11 @@ TEST_F(FrameLoopTest, AQuietTurnRunsItsStepsInOneFrameAndABattleHoldsThem) {
     g_bPreventMoveShip = c.battle;
     {
       GameStateGuard state;
-      galaxy.RequestNextTurn();
-      ASSERT_EQ(galaxy.GetTurnPhase(), 1);
+      galaxy.Turn().RequestNextTurn();
+      ASSERT_EQ(galaxy.Turn().GetTurnPhase(), 1);
       EXPECT_EQ(RunQuietTurnSteps(clock, 1), c.end);
     }
-    EXPECT_EQ(galaxy.GetTurnPhase(), c.phase);
+    EXPECT_EQ(galaxy.Turn().GetTurnPhase(), c.phase);
     std::vector<SmartPtr<CProcess>> phases;
     g_pProcessManager->FindByType(PROCESS_TURN_PHASE, phases);
     EXPECT_EQ(phases.empty(), !c.battle);
@@ -240,13 +242,13 @@ TEST_F(FrameLoopTest, ATurnRunWholeInsideOneFrameStillLogsItsWait) {
   const TurnStepClock clock{[] { return clockNow; }, 1000};
   WatchEndTurnLogic(0, 0, TurnStepsEnd::Idle);
   WatchEndTurnPresented(clock, 0);
-  const LONG turn = galaxy.GetTurnNumber();
+  const LONG turn = galaxy.Calendar().GetTurnNumber();
   {
     GameStateGuard state;
-    galaxy.RequestNextTurn();
+    galaxy.Turn().RequestNextTurn();
     EXPECT_EQ(RunQuietTurnSteps(clock, 1), TurnStepsEnd::Idle);
   }
-  ASSERT_NE(galaxy.GetTurnNumber(), turn);
+  ASSERT_NE(galaxy.Calendar().GetTurnNumber(), turn);
   clockNow = 40;
   WatchEndTurnLogic(10, 5, TurnStepsEnd::Idle);
   WatchEndTurnPresented(clock, 20);

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "core/ini_file.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_units.h"
 #include "graphics/grid.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -47,7 +46,7 @@ class GameKeys : public ::testing::Test {
 
 TEST_F(GameKeys, OnlyAPressOfAnActionInRangeActs) {
   classStarShip* ship = world.AddShip(3, 3, 0);
-  world.Galaxy().SetSelectedShip(ship);
+  world.Galaxy().Units().SetSelectedShip(ship);
   HandleGameKey(nullptr, 6, 0);  // released
   EXPECT_EQ(ship->m_lSentry, 0);
   for (DWORD outside : {0u, 2u, 17u, 78u, 0xFFFFFFFFu}) Press(outside);
@@ -65,7 +64,7 @@ TEST_F(GameKeys, SpaceZeroesTheSelectedShipsMovesOnlyWithAShip) {
   EXPECT_EQ(ui.nextUnits, 0);
   classStarShip* ship = world.AddShip(3, 3, 0);
   ship->m_lMovesLeft = 5;
-  world.Galaxy().SetSelectedShip(ship);
+  world.Galaxy().Units().SetSelectedShip(ship);
   Press(4);
   EXPECT_EQ(ui.nextUnits, 1);
   EXPECT_EQ(ship->m_lMovesLeft, 0);
@@ -91,7 +90,7 @@ TEST_F(GameKeys, DiplomacyKeysSkipTheLocalPlayersOwnSlot) {
 TEST_F(GameKeys, ZAndXOnTheOnlyColonySelectItAgain) {
   world.AddStar(4, 4);
   classPlanet* planet = world.AddPlanet(5, 4, 0);
-  world.Galaxy().SetSelectedPlanet(planet);
+  world.Galaxy().Units().SetSelectedPlanet(planet);
   for (DWORD action : {73u, 74u}) {
     ui.selectedObjects.clear();
     Press(action);

@@ -12,9 +12,15 @@
 #include <vector>
 
 #include "core/ini_file.h"
-#include "empire/civilization.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_treasury.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -90,20 +96,20 @@ TEST_F(KeyReplay, GameKeys) {
       {"a released key does nothing", "game_keys_released.txt",
        [](KeyReplay& t) {
          classStarShip* ship = t.world.Ship(t.world.scout, 3, 3, 0);
-         t.Galaxy().SetSelectedShip(ship);
+         t.Galaxy().Units().SetSelectedShip(ship);
          ASSERT_TRUE(t.Play("game_keys_released.txt"));
          EXPECT_EQ(ship->m_lSentry, 0);
        }},
       {"space without a ship does nothing", "game_keys_space.txt",
        [](KeyReplay& t) {
-         t.Galaxy().SetSelectedShip(nullptr);
+         t.Galaxy().Units().SetSelectedShip(nullptr);
          ASSERT_TRUE(t.Play("game_keys_space.txt"));
          EXPECT_EQ(t.ui.nextUnits, 0);
        }},
       {"space spends the ship's moves", "game_keys_space.txt",
        [](KeyReplay& t) {
          classStarShip* ship = t.world.Ship(t.world.scout, 4, 4, 0);
-         t.Galaxy().SetSelectedShip(ship);
+         t.Galaxy().Units().SetSelectedShip(ship);
          ship->m_lMovesLeft = 5;
          ASSERT_TRUE(t.Play("game_keys_space.txt"));
          EXPECT_EQ(t.ui.nextUnits, 1);
@@ -132,10 +138,10 @@ TEST_F(KeyReplay, GameKeys) {
        [](KeyReplay& t) {
          auto* field = t.world.World().Place(new CAsteroidField(), 9, 9);
          field->SetIndex(0);
-         t.Galaxy().SetAsteroidField(0, field);
+         t.Galaxy().Objects().SetAsteroidField(0, field);
          classStarShip* constructor = t.world.Ship(t.world.scout, 9, 9, 0, "Constructor");
          constructor->m_dwAbilities |= SHIP_ABILITY_CONSTRUCT_STARBASE;
-         t.Galaxy().SetSelectedShip(constructor);
+         t.Galaxy().Units().SetSelectedShip(constructor);
          ASSERT_TRUE(t.Play("game_keys_starbase.txt"));
          EXPECT_TRUE(t.screens.HasCall("UIShowMessageBox StarbaseError_1.12"));
          EXPECT_FALSE(t.screens.HasCall("UIShowStarbaseWindow"));
@@ -144,7 +150,7 @@ TEST_F(KeyReplay, GameKeys) {
        [](KeyReplay& t) {
          t.world.World().AddStar(12, 12);
          classPlanet* planet = t.world.World().AddPlanet(13, 12, 0);
-         t.Galaxy().SetSelectedPlanet(planet);
+         t.Galaxy().Units().SetSelectedPlanet(planet);
          t.ui.selectedObjects.clear();
          ASSERT_TRUE(t.Play("game_keys_colony_walk.txt"));
          EXPECT_EQ(t.ui.selectedObjects, (std::vector<QVObject*>{planet, planet}));
@@ -167,7 +173,7 @@ TEST_F(KeyReplay, TabAndSpaceMoveTheSelectionThroughTheScreensPort) {
   ScreensUiPort port(display, nullptr);
   qvtest::UiPortScope scope(&port);
   classGalaxy& g = Galaxy();
-  g.m_bRangeDisabled = true;
+  g.Settings().m_bRangeDisabled = true;
   // The map shows the whole galaxy: a ship outside the view gives its
   // selection back at once.
   world.World().Mapper().SetViewRect(0, 100000, 100000, 0);
@@ -178,17 +184,17 @@ TEST_F(KeyReplay, TabAndSpaceMoveTheSelectionThroughTheScreensPort) {
   };
   classStarShip* first = idleShip(6, 6, "First");
   classStarShip* second = idleShip(8, 8, "Second");
-  g.m_lTurnPhase = 0;
-  g.RebuildUnitQueue();
-  g.SetSelectedShip(first);
+  g.Turn().m_lTurnPhase = 0;
+  g.Units().RebuildUnitQueue();
+  g.Units().SetSelectedShip(first);
   InstallKeys(false);
 
   ASSERT_TRUE(Play("game_keys_tab.txt"));
-  EXPECT_EQ(g.GetSelectedShip(), second);
+  EXPECT_EQ(g.Units().GetSelectedShip(), second);
   EXPECT_EQ(first->m_lMovesLeft, 2);
   ASSERT_TRUE(Play("game_keys_space.txt"));
   EXPECT_EQ(second->m_lMovesLeft, 0);
-  EXPECT_EQ(g.GetSelectedShip(), first);
+  EXPECT_EQ(g.Units().GetSelectedShip(), first);
   EXPECT_EQ(ui.nextUnits, 0) << "the recording port was not asked";
 }
 
@@ -198,12 +204,12 @@ TEST_F(KeyReplay, CheatKeys) {
   const std::vector<ReplayCase> shared = {
       {"cheat mode off: Ctrl+L, Ctrl+M and Ctrl+Shift+M are game keys", "cheat_keys_shared.txt",
        [](KeyReplay& t) {
-         const LONG before = t.Civ(0)->GetTreasury();
+         const LONG before = t.Civ(0)->Treasury().GetTreasury();
          ASSERT_TRUE(t.Play("cheat_keys_shared.txt"));
          EXPECT_EQ(t.screens.Calls(),
                    (std::vector<std::string>{"ShowSaveGameWindow", "ToggleMusic", "ToggleMusic"}));
-         EXPECT_EQ(t.Civ(0)->GetTreasury(), before);
-         EXPECT_EQ(t.Galaxy().m_lCheater, 0);
+         EXPECT_EQ(t.Civ(0)->Treasury().GetTreasury(), before);
+         EXPECT_EQ(t.Galaxy().Saves().m_lCheater, 0);
        }},
   };
   RunCases(*this, false, shared);
@@ -211,10 +217,10 @@ TEST_F(KeyReplay, CheatKeys) {
   const std::vector<ReplayCase> cases = {
       {"Ctrl+M adds 10000", "cheat_keys_money.txt",
        [](KeyReplay& t) {
-         const LONG before = t.Civ(0)->GetTreasury();
+         const LONG before = t.Civ(0)->Treasury().GetTreasury();
          ASSERT_TRUE(t.Play("cheat_keys_money.txt"));
-         EXPECT_EQ(t.Civ(0)->GetTreasury(), before + 10000);
-         EXPECT_EQ(t.Galaxy().m_lCheater, 1);
+         EXPECT_EQ(t.Civ(0)->Treasury().GetTreasury(), before + 10000);
+         EXPECT_EQ(t.Galaxy().Saves().m_lCheater, 1);
          EXPECT_FALSE(t.screens.HasCall("ToggleMusic"));
        }},
       {"Ctrl+Z twice gives the local player back", "cheat_keys_observer_twice.txt",
@@ -227,7 +233,7 @@ TEST_F(KeyReplay, CheatKeys) {
        [](KeyReplay& t) {
          t.world.World().AddStar(4, 4);
          classPlanet* planet = t.world.World().AddPlanet(5, 4, 0);
-         t.Galaxy().SetSelectedPlanet(planet);
+         t.Galaxy().Units().SetSelectedPlanet(planet);
          planet->SetPlanetClass(35);
          ASSERT_TRUE(t.Play("cheat_keys_planet_class.txt"));
          EXPECT_EQ(planet->GetPlanetClass(), 36);
@@ -236,18 +242,18 @@ TEST_F(KeyReplay, CheatKeys) {
        }},
       {"Ctrl+E includes empty slots but not the pirates", "cheat_keys_everyone_known.txt",
        [](KeyReplay& t) {
-         t.Civ(1)->m_Name = "Pirates!";
+         t.Civ(1)->Identity().m_Name = "Pirates!";
          ASSERT_TRUE(t.Play("cheat_keys_everyone_known.txt"));
-         EXPECT_EQ(t.Civ(0)->m_EspionageLevel[2], 4);
-         EXPECT_EQ(t.Civ(0)->m_EspionageLevel[30], 4);
-         EXPECT_EQ(t.Civ(0)->m_EspionageLevel[1], 0);
-         EXPECT_EQ(t.Civ(0)->m_EspionageLevel[0], 0);
+         EXPECT_EQ(t.Civ(0)->Espionage().m_EspionageLevel[2], 4);
+         EXPECT_EQ(t.Civ(0)->Espionage().m_EspionageLevel[30], 4);
+         EXPECT_EQ(t.Civ(0)->Espionage().m_EspionageLevel[1], 0);
+         EXPECT_EQ(t.Civ(0)->Espionage().m_EspionageLevel[0], 0);
        }},
       {"Ctrl+B without a current Battleship leaves the flag", "cheat_keys_battleship.txt",
        [](KeyReplay& t) {
-         t.Galaxy().m_lCheater = 0;
+         t.Galaxy().Saves().m_lCheater = 0;
          ASSERT_TRUE(t.Play("cheat_keys_battleship.txt"));
-         EXPECT_EQ(t.Galaxy().m_lCheater, 0);
+         EXPECT_EQ(t.Galaxy().Saves().m_lCheater, 0);
          EXPECT_NE(t.world.World().Log().find("Battleship has been obsoleted"), std::string::npos);
        }},
       {"Ctrl+L colonises by tile distance", "cheat_keys_colonise.txt",
@@ -265,21 +271,21 @@ TEST_F(KeyReplay, CheatKeys) {
        // Last: switching the mode reloads the data set, which replaces the
        // fixture's designs (the other cases make ships of them).
        [](KeyReplay& t) {
-         const LONG before = t.Civ(0)->GetTreasury();
+         const LONG before = t.Civ(0)->Treasury().GetTreasury();
          // The mode is set first: switching it may reload the data set,
          // which judges the flag on its own.
          t.session.SetGameMode(2);
-         t.Galaxy().m_lCheater = 0;
+         t.Galaxy().Saves().m_lCheater = 0;
          ASSERT_TRUE(t.Play("cheat_keys_money.txt"));
-         EXPECT_EQ(t.Civ(0)->GetTreasury(), before);
-         EXPECT_EQ(t.Galaxy().m_lCheater, 0);
+         EXPECT_EQ(t.Civ(0)->Treasury().GetTreasury(), before);
+         EXPECT_EQ(t.Galaxy().Saves().m_lCheater, 0);
          t.session.SetGameMode(0);
-         t.Galaxy().m_lCheater = 0;
+         t.Galaxy().Saves().m_lCheater = 0;
          t.screens.SetGalaxyMap(false);
          ASSERT_TRUE(t.Play("cheat_keys_money.txt"));
          t.screens.SetGalaxyMap(true);
-         EXPECT_EQ(t.Civ(0)->GetTreasury(), before);
-         EXPECT_EQ(t.Galaxy().m_lCheater, 0);
+         EXPECT_EQ(t.Civ(0)->Treasury().GetTreasury(), before);
+         EXPECT_EQ(t.Galaxy().Saves().m_lCheater, 0);
        }},
   };
   RunCases(*this, true, cases);

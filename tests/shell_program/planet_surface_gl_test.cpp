@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_topics.h"
 #include "graphics/planet_terrain_graphic.h"
 #include "render9/test_hooks.h"
 #include "shell/frame_loop.h"
@@ -44,7 +44,7 @@ TEST_F(ProgramGlTest, ThePlanetScreenDrawsTheCapitalsSurfaceWithBlendedTerrainEd
   if (HasFatalFailure()) return;
   classCivilization* player = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
   ASSERT_NE(player, nullptr);
-  classPlanet* capital = player->GetCapitalPlanet(false);
+  classPlanet* capital = player->Planets().GetCapitalPlanet(false);
   ASSERT_NE(capital, nullptr);
   ShellScreens().OpenPlanetScreen(capital);
   for (int i = 0; i < 5; ++i) RunFrame();

@@ -12,17 +12,18 @@
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_research.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/app_window.h"
 #include "shell/bink_win.h"
+#include "shell/composition_root.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/plumvex_app_hooks.h"
 #include "shell/preferences.h"
 #include "shell/shell_folders.h"
-#include "shell/composition_root.h"
 #include "shell/shell_utilities.h"
 #include "shell_fixture.h"
 #include "ui/framework/custom_list_box.h"
@@ -270,14 +271,14 @@ class SpeakToTest : public PlayerControlsTest {
 TEST_F(SpeakToTest, WithoutTheTranslatorSpeakToSaysWhatLetsThePlayerTalk) {
   StartGame();
   if (HasFatalFailure()) return;
-  const LONG translator = g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_UNIVERSAL_TRANSLATOR);
+  const LONG translator = g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_UNIVERSAL_TRANSLATOR);
   ASSERT_GE(translator, 0);
-  ASSERT_FALSE(local_->HasTech(translator));
+  ASSERT_FALSE(local_->Research().HasTech(translator));
   const std::string cannotSpeak = g_pStringTable->GetString("Diplomacy", "CannotSpeak");
   EXPECT_NE(cannotSpeak.find("Universal Translator"), std::string::npos) << cannotSpeak;
   {
     GameStateGuard state;
-    local_->MakeFirstContact(other_, 0, 0);
+    local_->Contact().MakeFirstContact(other_, 0, 0);
   }
   // The greeting: the first contact's message, with the other empire as
   // speaker; its Speak To asks for talks, which the missing translator

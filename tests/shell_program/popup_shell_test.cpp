@@ -11,7 +11,8 @@
 #include "core/core_unknown.h"
 #include "core/game_state_lock.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_turn.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/ship_graphic.h"
 #include "platform/files.h"
@@ -162,10 +163,10 @@ TEST_F(PopupShellTest, TheFrameDrivesTheTurnOfARunningGameOnly) {
     g_pGameSession->SetInGame(inGame);
     {
       GameStateGuard state;
-      g_pGalaxy->SetTurnPhase(1);
+      g_pGalaxy->Turn().SetTurnPhase(1);
     }
     RunFrame();
-    EXPECT_EQ(g_pGalaxy->GetTurnPhase() != 1, inGame);
+    EXPECT_EQ(g_pGalaxy->Turn().GetTurnPhase() != 1, inGame);
   }
   g_pGameSession->SetInGame(false);
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
@@ -403,7 +404,7 @@ TEST_F(PopupShellTest, AGamesStartMakesTheDesignersRowsForThePlayersEmpire) {
   ASSERT_NE(g_pGalaxy, nullptr);
   {
     GameStateGuard state;
-    ASSERT_NE(g_pGalaxy->CreateCivilization("Human", 0, 11, nullptr), nullptr);
+    ASSERT_NE(g_pGalaxy->Creation().CreateCivilization("Human", 0, 11, nullptr), nullptr);
   }
   ASSERT_EQ(g_pShipDesignScreen->CachedEntryCount(), 0u);
   ShellScreens().LoadShipDesignScreen(0);

@@ -13,10 +13,13 @@
 #include "composed_program.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "ports/ui_port.h"
@@ -38,11 +41,11 @@ class ProgramBaseGameTest : public ComposedProgramTest {
 
   ULONGLONG Hash() {
     GameStateGuard state;
-    return g_pGalaxy->ComputeStateHash();
+    return g_pGalaxy->Saves().ComputeStateHash();
   }
   LONG Turn() {
     GameStateGuard state;
-    return g_pGalaxy->GetTurnNumber();
+    return g_pGalaxy->Calendar().GetTurnNumber();
   }
   // Whatever the turn put on screen is closed as a player closes it.
   void CloseWhatShows() {
@@ -61,20 +64,21 @@ class ProgramBaseGameTest : public ComposedProgramTest {
       bool ask = false;
       {
         GameStateGuard state;
-        if (g_pGalaxy->GetTurnNumber() > turn && g_pGalaxy->GetTurnPhase() == 0 &&
-            g_pGalaxy->m_lEndTurnRequested == 0)
+        if (g_pGalaxy->Calendar().GetTurnNumber() > turn && g_pGalaxy->Turn().GetTurnPhase() == 0 &&
+            g_pGalaxy->Turn().m_lEndTurnRequested == 0)
           return true;
-        ask = g_pGalaxy->GetTurnNumber() == turn && g_pGalaxy->GetTurnPhase() == 0 &&
-              g_pGalaxy->m_lEndTurnRequested == 0;
+        ask = g_pGalaxy->Calendar().GetTurnNumber() == turn && g_pGalaxy->Turn().GetTurnPhase() == 0 &&
+              g_pGalaxy->Turn().m_lEndTurnRequested == 0;
       }
       if (ask) UIEndTurn();
       RunFrame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     GameStateGuard state;
-    ADD_FAILURE() << "turn " << turn << " did not end within a minute: turn " << g_pGalaxy->GetTurnNumber()
-                  << ", phase " << g_pGalaxy->GetTurnPhase() << ", end requested "
-                  << g_pGalaxy->m_lEndTurnRequested << ", popup showing " << UIIsPopupShowing();
+    ADD_FAILURE() << "turn " << turn << " did not end within a minute: turn "
+                  << g_pGalaxy->Calendar().GetTurnNumber() << ", phase " << g_pGalaxy->Turn().GetTurnPhase()
+                  << ", end requested " << g_pGalaxy->Turn().m_lEndTurnRequested << ", popup showing "
+                  << UIIsPopupShowing();
     return false;
   }
   // One of the program's save or load processes, run until it is done.
@@ -115,8 +119,8 @@ TEST_F(ProgramBaseGameTest, TheBaseGameMakesNoWindowItLacksAndStartsTheTerransOn
   GameStateGuard state;
   classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
   ASSERT_NE(civ, nullptr);
-  ASSERT_EQ(civ->m_DisplayName, "Terran Concord");
-  classPlanet* home = civ->GetCapitalPlanet(false);
+  ASSERT_EQ(civ->Identity().m_DisplayName, "Terran Concord");
+  classPlanet* home = civ->Planets().GetCapitalPlanet(false);
   ASSERT_NE(home, nullptr);
   // The base game builds no home system from a template: the reserved
   // star keeps its empty (class 0) planets, none of which can be the home

@@ -12,15 +12,15 @@
 
 #include "core/string_table.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/game_setup.h"
 #include "objects/star.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "shell/cheat_keys.h"
+#include "shell/composition_root.h"
 #include "shell/game_start.h"
 #include "shell/preferences.h"
-#include "shell/composition_root.h"
 #include "shell_fixture.h"
 #include "ui/framework/combo_box.h"
 #include "ui/screens/game/message_data.h"
@@ -37,8 +37,8 @@ class ProgramCustomMapTest : public ShellFixture {
   // The active stars by name and tile.
   static std::vector<std::tuple<std::string, LONG, LONG>> Stars() {
     std::vector<std::tuple<std::string, LONG, LONG>> stars;
-    for (LONG i = 0; i < g_pGalaxy->GetStarCount(); ++i)
-      if (const classStar* star = g_pGalaxy->GetStar(i); star != nullptr && star->IsActive())
+    for (LONG i = 0; i < g_pGalaxy->Objects().GetStarCount(); ++i)
+      if (const classStar* star = g_pGalaxy->Objects().GetStar(i); star != nullptr && star->IsActive())
         stars.emplace_back(star->GetName(), star->GetTileX(), star->GetTileY());
     std::sort(stars.begin(), stars.end());
     return stars;

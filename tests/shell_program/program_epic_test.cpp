@@ -3,7 +3,7 @@
 // story a game kept with -STORYLOG, and a game without one has none to tell.
 #include <gtest/gtest.h>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "galaxy/story_log.h"
 #include "shell/bink_win.h"
 #include "shell/cheat_keys.h"
@@ -46,7 +46,7 @@ TEST_F(ProgramEpicTest, TheEpicPageShowsTheStoryOfAGameThatKeptOne) {
     const auto* text = dynamic_cast<const FormattedTextWin*>(
         g_pSummaryEpicWnd->GetFieldWindow(g_pSummaryEpicWnd->Field("Summary_Epic_Text")));
     ASSERT_NE(text, nullptr);
-    const CStoryGenerator* story = g_pGalaxy->GetStoryGenerator();
+    const CStoryGenerator* story = g_pGalaxy->DataLoad().GetStoryGenerator();
     ASSERT_EQ(story != nullptr, storyLog);
     if (storyLog) {
       EXPECT_FALSE(story->GetEpicText().empty());

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_turn.h"
 #include "platform/files.h"
 #include "render9/d3d9.h"
 #include "scene3d/resource_manager.h"

@@ -12,23 +12,28 @@
 #include "composed_program.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/smart_ptr.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
+#include "graphics/overlay_wrapper.h"
 #include "media/quick_sound.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "ports/ui_port.h"
+#include "scene3d/camera.h"
 #include "shell/game_start.h"
-#include "shell/save_file_manager.h"
-#include "shell/shell_screens.h"
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
+#include "shell/save_file_manager.h"
+#include "shell/shell_screens.h"
 #include "shell/shell_utilities.h"
-#include "graphics/overlay_wrapper.h"
-#include "scene3d/camera.h"
 #include "ui/flow/interface_processes.h"
 #include "ui/framework/animated_cursor.h"
 #include "ui/framework/value_displays.h"
@@ -36,10 +41,10 @@
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/game_screen.h"
-#include "ui/screens/game/ui_commands_map.h"
-#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
+#include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/research/ship_design_screen.h"
@@ -63,8 +68,9 @@ TEST_F(ProgramGameStartTest, TheScreensTakeTheGameStartsStepsBeforeTheFirstBattl
   ASSERT_NE(civ, nullptr);
 
   ASSERT_NE(g_pShipDesignScreen, nullptr);
-  EXPECT_EQ(g_pShipDesignScreen->StyleNumber(), civ->GetShipStyleID());
-  EXPECT_EQ(static_cast<D3DCOLOR>(g_pShipDesignScreen->Colour(0)) & 0xFFFFFFu, civ->m_BaseColor & 0xFFFFFFu);
+  EXPECT_EQ(g_pShipDesignScreen->StyleNumber(), civ->Ships().GetShipStyleID());
+  EXPECT_EQ(static_cast<D3DCOLOR>(g_pShipDesignScreen->Colour(0)) & 0xFFFFFFu,
+            civ->Identity().m_BaseColor & 0xFFFFFFu);
 
   const auto* screens = dynamic_cast<const CScreensShellScreens*>(&ShellScreens());
   ASSERT_NE(screens, nullptr) << "the program's screens are installed";
@@ -72,7 +78,7 @@ TEST_F(ProgramGameStartTest, TheScreensTakeTheGameStartsStepsBeforeTheFirstBattl
   ASSERT_FALSE(screens->Journal().empty());
   EXPECT_EQ(screens->Journal().back().kind, 5);
   EXPECT_FALSE(screens->Journal().back().title.empty());
-  EXPECT_NE(screens->Journal().back().body.find(civ->m_RaceLeader), std::string::npos);
+  EXPECT_NE(screens->Journal().back().body.find(civ->Identity().m_RaceLeader), std::string::npos);
 
   const auto loaded = [] {
     int count = 0;
@@ -106,10 +112,10 @@ TEST_F(ProgramInGameTest, ATechnologyGrantedResetsTheDesignersCategoryMarker) {
   g_pShipDesignScreen->SelectCategory(g_pShipDesignScreen->Field("SDesign_Weapons_Button"));
   ASSERT_EQ(g_pShipDesignScreen->CurrentCategory(), 1);
   LONG unknown = -1;
-  for (LONG id = 0; id < g_pGalaxy->GetTechCount() && unknown < 0; ++id)
-    if (!civ->HasTech(id)) unknown = id;
+  for (LONG id = 0; id < g_pGalaxy->Techs().GetTechCount() && unknown < 0; ++id)
+    if (!civ->Research().HasTech(id)) unknown = id;
   ASSERT_GE(unknown, 0);
-  civ->GiveTech(unknown, false, false, false);
+  civ->Research().GiveTech(unknown, false, false, false);
   EXPECT_EQ(g_pShipDesignScreen->CurrentCategory(), -1);
 }
 
@@ -166,7 +172,7 @@ TEST_F(ProgramInGameTest, ALoadedGameShowsItsOwnPowerBarAtOnce) {
   };
   const auto setShare = [civ](LONG share) {
     GameStateGuard state;
-    civ->m_TerritoryShare = share;
+    civ->Statistics().m_TerritoryShare = share;
   };
   // The saved game's shares, as its last turn stored them.
   setShare(40);
@@ -187,7 +193,7 @@ TEST_F(ProgramInGameTest, ALoadedGameShowsItsOwnPowerBarAtOnce) {
   ASSERT_TRUE(process->IsDead());
   RunFrames(2);
   ASSERT_TRUE(g_pGameSession->IsInGame());
-  EXPECT_EQ(g_pGalaxy->GetCivilization(g_ulLocalPlayerID)->m_TerritoryShare, 40);
+  EXPECT_EQ(g_pGalaxy->GetCivilization(g_ulLocalPlayerID)->Statistics().m_TerritoryShare, 40);
   EXPECT_EQ(amounts(), saved);
 }
 
@@ -226,7 +232,7 @@ TEST_F(ProgramInGameTest, TheColonyListShowsWhatAPlanetVisitChanged) {
   ASSERT_NE(g_pPlanetWnd, nullptr);
   classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
   ASSERT_NE(civ, nullptr);
-  classPlanet* capital = civ->GetCapitalPlanet(false);
+  classPlanet* capital = civ->Planets().GetCapitalPlanet(false);
   ASSERT_NE(capital, nullptr);
   classColony* colony = capital->GetColony();
   ASSERT_NE(colony, nullptr);

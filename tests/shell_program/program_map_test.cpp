@@ -10,25 +10,26 @@
 #include <vector>
 
 #include "composed_program.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "galaxy/galaxy_fleets.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/marker_graphics.h"
+#include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
-#include "objects/rally_point.h"
-#include "objects/anomaly.h"
 #include "objects/planet.h"
-#include "objects/visibility_grid.h"
+#include "objects/rally_point.h"
 #include "objects/starship.h"
+#include "objects/visibility_grid.h"
 #include "platform/app_window.h"
 #include "scene3d/billboard.h"
 #include "scene3d/camera.h"
 #include "shell/main_window.h"
 #include "ui/screens/fleet/fleet_manager_wnd.h"
-#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/galaxy_map_messages.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -82,8 +83,8 @@ TEST_F(ProgramMapTest, ADoubleClickOpensWhatTheObjectUnderItShows) {
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
   classPlanet* own = nullptr;
   classPlanet* foreign = nullptr;
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-    classPlanet* planet = galaxy.GetPlanet(i);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy.Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetColony() == nullptr) continue;
     if (planet->GetOwner() == local && own == nullptr) own = planet;
     if (planet->GetOwner() != local && planet->GetOwner() >= 0 && planet->GetOwner() <= 12 && foreign == nullptr)
@@ -97,7 +98,7 @@ TEST_F(ProgramMapTest, ADoubleClickOpensWhatTheObjectUnderItShows) {
   // An own fleet of two ships, formed on an empty tile beside the home
   // planet (in sight; nothing else there to be clicked first).
   std::vector<classStarShip*> ships;
-  for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr && ships.size() < 2;
+  for (classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr && ships.size() < 2;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (ship->GetOwner() == local && !ship->IsFleet() && !ship->IsStarbase()) ships.push_back(ship);
   ASSERT_EQ(ships.size(), 2u);
@@ -111,7 +112,7 @@ TEST_F(ProgramMapTest, ADoubleClickOpensWhatTheObjectUnderItShows) {
       }
     }
   ASSERT_GE(col, 0);
-  CFleet* fleet = galaxy.FormFleetFromShips(col, row, ships, local);
+  CFleet* fleet = galaxy.Fleets().FormFleetFromShips(col, row, ships, local);
   ASSERT_NE(fleet, nullptr);
   ASSERT_EQ(fleet->GetMemberCount(), 2);
 
@@ -130,7 +131,7 @@ TEST_F(ProgramMapTest, ADoubleClickOpensWhatTheObjectUnderItShows) {
     // Whatever the turn opened (the research choice at the start) closed.
     g_pPopupManager->Clear(1);
     RunFrames(2);
-    galaxy.GetCivilization(local)->m_EspionageLevel[opponent] = c.intelligence;
+    galaxy.GetCivilization(local)->Espionage().m_EspionageLevel[opponent] = c.intelligence;
     DoubleClickOn(c.object);
     const MWin* planetScreen = g_pGameScreen->SubScreen(9);
     ASSERT_NE(planetScreen, nullptr);
@@ -167,17 +168,19 @@ TEST_F(ProgramMapTest, TheMapFollowsRallyPointsAndMiningBasesLeavingIt) {
   };
 
   classPlanet* home = nullptr;
-  for (LONG i = 0; i < galaxy.GetPlanetCount() && home == nullptr; ++i)
-    if (galaxy.GetPlanet(i) != nullptr && galaxy.GetPlanet(i)->GetOwner() == local) home = galaxy.GetPlanet(i);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount() && home == nullptr; ++i)
+    if (galaxy.Objects().GetPlanet(i) != nullptr && galaxy.Objects().GetPlanet(i)->GetOwner() == local)
+      home = galaxy.Objects().GetPlanet(i);
   ASSERT_NE(home, nullptr);
   const D3DXVECTOR3 at(home->GetPosition().x + 100.0f, home->GetPosition().y, 0.0f);
   classRallyPoint* point = UIPlaceRallyPoint(at, local, 0);
   ASSERT_NE(point, nullptr);
   const std::string pointName = point->GetInternalName();
   CAsteroidField* field = nullptr;
-  for (LONG i = 0; i < galaxy.GetAsteroidFieldCount() && field == nullptr; ++i)
-    if (galaxy.GetAsteroidField(i) != nullptr && galaxy.GetAsteroidField(i)->GetMiningBaseID() < 0)
-      field = galaxy.GetAsteroidField(i);
+  for (LONG i = 0; i < galaxy.Objects().GetAsteroidFieldCount() && field == nullptr; ++i)
+    if (galaxy.Objects().GetAsteroidField(i) != nullptr &&
+        galaxy.Objects().GetAsteroidField(i)->GetMiningBaseID() < 0)
+      field = galaxy.Objects().GetAsteroidField(i);
   ASSERT_NE(field, nullptr) << "the quick start's galaxy has no asteroid field";
   g_pSectorMapper->GetVisibilityGrid().SetCell(field->GetTileX(), field->GetTileY(), local, true);
   field->SetMiningBaseType(4);
@@ -201,7 +204,7 @@ TEST_F(ProgramMapTest, TheMapFollowsRallyPointsAndMiningBasesLeavingIt) {
   EXPECT_FALSE(onMap(baseName, false));
   EXPECT_EQ(map->BonusLineOf(base), -1);
   // The rally point disbanded.
-  galaxy.RemoveRallyPoint(point);
+  galaxy.Objects().RemoveRallyPoint(point);
   RunFrames(3);
   EXPECT_FALSE(onMap(pointName, false));
 }
@@ -231,24 +234,25 @@ TEST_F(ProgramMapTest, AResourceGlowFollowsTheZoom) {
   g_pGameScreen->SwitchScreen(0, false);
   // Every space resource in sight, so the map draws it.
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-  for (LONG i = 0; i < g_pGalaxy->GetResourceCount(); ++i)
-    if (classResource* resource = g_pGalaxy->GetResource(i)) {
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetResourceCount(); ++i)
+    if (classResource* resource = g_pGalaxy->Objects().GetResource(i)) {
       g_pSectorMapper->GetVisibilityGrid().SetCell(resource->GetTileX(), resource->GetTileY(), local, true);
       g_pSectorMapper->RefreshVisibilityInSectors(resource->GetSectorX(), resource->GetSectorY(),
                                                   resource->GetSectorX(), resource->GetSectorY());
     }
   RunFrames(2);
   ISceneNode* billboard = nullptr;
-  for (LONG i = 0; i < g_pGalaxy->GetResourceCount() && billboard == nullptr; ++i) {
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetResourceCount() && billboard == nullptr; ++i) {
     ISceneNode* node = nullptr;
     CResourceGraphic* glow = nullptr;
-    if (g_pGalaxy->GetResource(i) == nullptr || !map->FindObjectGraphic(g_pGalaxy->GetResource(i), &node, nullptr) ||
+    if (g_pGalaxy->Objects().GetResource(i) == nullptr ||
+        !map->FindObjectGraphic(g_pGalaxy->Objects().GetResource(i), &node, nullptr) ||
         !node->QueryInterface(IID_IResourceGraphic, reinterpret_cast<void**>(&glow)) || glow == nullptr)
       continue;
     billboard = glow->Billboard();
     glow->Release();
   }
-  ASSERT_NE(billboard, nullptr) << g_pGalaxy->GetResourceCount() << " space resources, none drawn";
+  ASSERT_NE(billboard, nullptr) << g_pGalaxy->Objects().GetResourceCount() << " space resources, none drawn";
   ASSERT_FALSE(map->IsHidden());
   ICamera* camera = map->m_pCamera;
   camera->SetSmoothing(false, 0.1f);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "platform/files.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -54,9 +54,9 @@ class ProgramRaceEditorTest : public ShellFixture {
 // A custom race is saved with a description: without one the editor's Save
 // asks for it first and writes nothing yet.
 TEST_F(ProgramRaceEditorTest, SavingACustomRaceWithoutADescriptionAsksForOneFirst) {
-  ASSERT_EQ(race->m_RaceID, RACE_ID_CUSTOM);
+  ASSERT_EQ(race->Identity().m_RaceID, RACE_ID_CUSTOM);
   Name("Quiet Ones", "Elder");
-  race->SetDescription("");
+  race->Identity().SetDescription("");
   Press(editor, "CustomRace_Save_Button");
   RunFrame();
   EXPECT_FALSE(g_pSaveItemWnd->IsHidden());
@@ -68,7 +68,7 @@ TEST_F(ProgramRaceEditorTest, SavingACustomRaceWithoutADescriptionAsksForOneFirs
 // A race saved under the name already: Save asks, writes nothing until the
 // yes, and the yes replaces the file. A new name saves at once.
 TEST_F(ProgramRaceEditorTest, SavingOverASavedRaceWritesNothingUntilYes) {
-  race->SetDescription("Traders of the rim.");
+  race->Identity().SetDescription("Traders of the rim.");
   Name("Rimfolk", "First");
   Press(editor, "CustomRace_Save_Button");
   const CMessageData* saved = Shown();
@@ -99,7 +99,7 @@ TEST_F(ProgramRaceEditorTest, SavingOverASavedRaceWritesNothingUntilYes) {
 // Save writes the race under that name (the race takes it), asking first
 // when a race of that name is saved.
 TEST_F(ProgramRaceEditorTest, TheSaveRaceDialogSavesUnderTheTypedName) {
-  race->SetDescription("Miners of the deep.");
+  race->Identity().SetDescription("Miners of the deep.");
   Name("Deepdelvers", "Foreman");
   editor->CommitPages();
   ASSERT_TRUE(editor->SaveRace());
@@ -121,7 +121,7 @@ TEST_F(ProgramRaceEditorTest, TheSaveRaceDialogSavesUnderTheTypedName) {
   EXPECT_EQ(saved->strText, "Your race was saved.");
   Answer(2);
   EXPECT_NE(RaceFile("Stonewrights").find("Stonewrights"), std::string::npos);
-  EXPECT_EQ(race->m_DisplayName, "Stonewrights");
+  EXPECT_EQ(race->Identity().m_DisplayName, "Stonewrights");
   EXPECT_EQ(std::string(editor->GetFieldEntryText(editor->Field("CustomRace_Empire_Value"))), "Stonewrights");
   // A listed name asks first; the yes writes the race under it.
   const std::string before = RaceFile("Deepdelvers");
@@ -133,7 +133,7 @@ TEST_F(ProgramRaceEditorTest, TheSaveRaceDialogSavesUnderTheTypedName) {
   EXPECT_EQ(RaceFile("Deepdelvers"), before);
   Answer(1);
   EXPECT_TRUE(dialog->IsHidden());
-  EXPECT_EQ(race->m_DisplayName, "Deepdelvers");
+  EXPECT_EQ(race->Identity().m_DisplayName, "Deepdelvers");
   const std::string after = RaceFile("Deepdelvers");
   EXPECT_NE(after.find("<RaceLeader>Mason</RaceLeader>"), std::string::npos);
   EXPECT_NE(after.find("Miners of the deep."), std::string::npos);

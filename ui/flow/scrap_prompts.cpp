@@ -3,8 +3,8 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
@@ -37,7 +37,7 @@ std::string LocalRobotImagePath() {
   classCivilization* player = g_pGalaxy != nullptr && g_ulLocalPlayerID != CIV_SLOT_NONE
                                   ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
                                   : nullptr;
-  const char* image = player != nullptr ? player->GetRobotImage(true) : nullptr;
+  const char* image = player != nullptr ? player->Identity().GetRobotImage(true) : nullptr;
   return image != nullptr ? image : "Gfx\\Message_RobotNeutral.png";
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/debug_log.h"
 #include "core/resource_pack.h"
+#include "galaxy/galaxy_events.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "render9/d3dx9tex.h"

@@ -18,11 +18,29 @@
 #include "core/game_state_lock.h"
 #include "data/empire_records.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/phrase_database.h"
 #include "empire/treaty.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_wonders.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -52,38 +70,38 @@ class DiplomacyUi : public qvtest::RecordingUiPort {
 // plays here unless a test says so.
 struct DiplomacyWorld {
   explicit DiplomacyWorld(unsigned seed = 1) : ships(seed) {
-    EXPECT_EQ(galaxy().SetGalaxySize(3, true), 0);
-    galaxy().m_bRangeDisabled = true;
-    galaxy().m_lYear = 2240;
-    galaxy().SetTurnNumber(100);
+    EXPECT_EQ(galaxy().Settings().SetGalaxySize(3, true), 0);
+    galaxy().Settings().m_bRangeDisabled = true;
+    galaxy().Calendar().m_lYear = 2240;
+    galaxy().Calendar().SetTurnNumber(100);
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     Tech("Base", 3);  // technology 0, which every empire knows
   }
   // Technologies come before the empires, whose tables are sized to them.
   classTech* Tech(const char* id, LONG aiValue) {
-    classTech* tech = galaxy().GetOrCreateTech(id);
+    classTech* tech = galaxy().Techs().GetOrCreateTech(id);
     tech->m_Cost = 100;
     tech->m_AIValue = aiValue;
     tech->m_DisplayName = id;
     tech->m_Resolved = 1;
-    galaxy().CacheSpecialTechIds();
+    galaxy().Techs().CacheSpecialTechIds();
     return tech;
   }
   template <typename T = classAICivilization_General>
   T* Civ(LONG slot, LONG rating = 70) {
     auto* civ = new T();
     civ->m_PlayerID = slot;
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->m_IntelligenceRating = rating;
-    civ->m_DisplayName = "Empire" + std::to_string(slot);
-    civ->m_RaceLeader = "Leader" + std::to_string(slot);
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Race().m_IntelligenceRating = rating;
+    civ->Identity().m_DisplayName = "Empire" + std::to_string(slot);
+    civ->Identity().m_RaceLeader = "Leader" + std::to_string(slot);
     galaxy().SetCivilization(static_cast<ULONG>(slot), civ);
-    civ->ResetResearchForGalaxy();
+    civ->Research().ResetResearchForGalaxy();
     return civ;
   }
   static void Relations(classCivilization* a, classCivilization* b, DWORD ab, DWORD ba) {
-    a->SetRelation(static_cast<ULONG>(b->m_PlayerID), ab);
-    b->SetRelation(static_cast<ULONG>(a->m_PlayerID), ba);
+    a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), ab);
+    b->Relations().SetRelation(static_cast<ULONG>(a->m_PlayerID), ba);
   }
   classGalaxy& galaxy() { return ships.Galaxy(); }
   ShipWorld ships;
@@ -121,13 +139,13 @@ TEST(AIDiplomacy, TheReviewSkipsAMetEmpireByTheRatingDrawAndNeverSeesAStranger) 
   } rows[] = {{15, 21.0 / 65.0}, {100, 21.0 / 150.0}};
   for (const auto& row : rows) {
     DiplomacyWorld w;
-    w.galaxy().SetTurnNumber(5);  // no drift of the relation yet
+    w.galaxy().Calendar().SetTurnNumber(5);  // no drift of the relation yet
     auto* probe = w.Civ<ReviewProbe>(0, row.rating);
     classCivilization* met = w.Civ(1);
     w.Civ(2);  // never met
     DiplomacyWorld::Relations(probe, met, 5, 5);
     const int runs = 6000;
-    for (int i = 0; i < runs; ++i) probe->EvaluateDiplomacy();
+    for (int i = 0; i < runs; ++i) probe->AI().EvaluateDiplomacy();
     EXPECT_NEAR(static_cast<double>(runs - probe->reviews) / runs, row.skipped, 0.02) << row.rating;
   }
 }
@@ -147,18 +165,19 @@ TEST(AIDiplomacy, TechnologiesChangeHandsOnlyWithTradingOnAndBothCheapEnough) {
     DiplomacyWorld w;
     classTech* offered = w.Tech("Offered", row.offered);
     classTech* wanted = w.Tech("Wanted", row.wanted);
-    w.galaxy().SetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING, row.disabled ? 1 : 0);
+    w.galaxy().Settings().SetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING, row.disabled ? 1 : 0);
     classCivilization* a = w.Civ(0, 150);
     classCivilization* b = w.Civ(1, 150);
     DiplomacyWorld::Relations(a, b, 8, 8);
-    a->SetTechKnown(offered->m_Id);
-    b->SetTechKnown(wanted->m_Id);
-    for (int i = 0; i < 300; ++i) a->TradeTechs(b);
-    const bool traded = b->HasTech(offered->m_Id) || a->HasTech(wanted->m_Id);
+    a->Research().SetTechKnown(offered->m_Id);
+    b->Research().SetTechKnown(wanted->m_Id);
+    for (int i = 0; i < 300; ++i) a->AI().TradeTechs(b);
+    const bool traded = b->Research().HasTech(offered->m_Id) || a->Research().HasTech(wanted->m_Id);
     EXPECT_EQ(traded, row.traded) << row.offered << " for " << row.wanted
                                   << (row.disabled ? " disabled" : "");
     if (traded) {
-      EXPECT_TRUE(b->HasTech(offered->m_Id) && a->HasTech(wanted->m_Id)) << "an exchange";
+      EXPECT_TRUE(b->Research().HasTech(offered->m_Id) && a->Research().HasTech(wanted->m_Id))
+          << "an exchange";
     }
   }
 }
@@ -168,11 +187,11 @@ struct TributeWorld : DiplomacyWorld {
   TributeWorld() {
     demander = Civ(0);
     victim = Civ(1);
-    for (classCivilization* civ : {demander, victim}) civ->m_Alignment = 0;  // the draws always pass
-    demander->m_MilitaryMight = 1000;
-    demander->m_EconomicOutput = 1000;
-    victim->m_MilitaryMight = 10;
-    victim->m_Treasury = 10000;
+    for (classCivilization* civ : {demander, victim}) civ->Ethics().m_Alignment = 0;  // the draws always pass
+    demander->Statistics().m_MilitaryMight = 1000;
+    demander->Treasury().m_EconomicOutput = 1000;
+    victim->Statistics().m_MilitaryMight = 10;
+    victim->Treasury().m_Treasury = 10000;
     Relations(demander, victim, 3, 3);
   }
   classCivilization* demander;
@@ -200,24 +219,24 @@ TEST(AIDiplomacy, TwoAIsAlikeShareTheirEconomyOrElseTheirResearchBothWays) {
   };
   for (const auto& row : rows) {
     DiplomacyWorld w;
-    w.galaxy().SetTurnNumber(row.turn);
+    w.galaxy().Calendar().SetTurnNumber(row.turn);
     classCivilization* civ[2] = {w.Civ(0), w.Civ(1)};
     DiplomacyWorld::Relations(civ[0], civ[1], row.level, row.level);
     for (LONG i = 0; i < 2; ++i) {
-      civ[i]->m_ColonyIncome = row.income[i];
-      civ[i]->m_ResearchExpenses = row.research[i];
+      civ[i]->Treasury().m_ColonyIncome = row.income[i];
+      civ[i]->Treasury().m_ResearchExpenses = row.research[i];
     }
     if (row.towardPlayer) g_ulLocalPlayerID = 1;
     for (unsigned seed = 1; seed <= 200; ++seed) {
       crt_srand(seed);
-      civ[0]->ProposeShareTreaties(civ[1]);
+      civ[0]->AI().ProposeShareTreaties(civ[1]);
     }
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     for (const LONG kind : {TREATY_SHARE_ECONOMY, TREATY_SHARE_RESEARCH}) {
       const LONG expected = kind == row.kind ? 1 : 0;
-      EXPECT_EQ(civ[0]->CountTreatiesAsFirstParty(kind, civ[1], true), expected)
+      EXPECT_EQ(civ[0]->Treaties().CountTreatiesAsFirstParty(kind, civ[1], true), expected)
           << row.what << ", kind " << kind;
-      EXPECT_EQ(civ[1]->CountTreatiesAsFirstParty(kind, civ[0], true), expected)
+      EXPECT_EQ(civ[1]->Treaties().CountTreatiesAsFirstParty(kind, civ[0], true), expected)
           << row.what << ", kind " << kind;
     }
   }
@@ -227,35 +246,35 @@ TEST(AITribute, ADemandIsMadeAtMostOncePerPairAndYear) {
   TributeWorld w;
   LONG payments = 0;
   for (int i = 0; i < 200; ++i) {
-    const LONG before = w.victim->m_Treasury;
-    w.demander->HandleTributeDemands(w.victim);
-    if (w.victim->m_Treasury != before) ++payments;
+    const LONG before = w.victim->Treasury().m_Treasury;
+    w.demander->AI().HandleTributeDemands(w.victim);
+    if (w.victim->Treasury().m_Treasury != before) ++payments;
   }
-  EXPECT_EQ(w.victim->m_LastApproachYear[0], 2240);
+  EXPECT_EQ(w.victim->AI().m_LastApproachYear[0], 2240);
   EXPECT_LE(payments, 1);
   // A stamp from a later year (an older save loaded) counts as none.
-  w.victim->m_LastApproachYear[0] = 2250;
-  w.demander->HandleTributeDemands(w.victim);
-  EXPECT_EQ(w.victim->m_LastApproachYear[0], 2240);
-  w.galaxy().m_lYear = 2241;
-  w.demander->HandleTributeDemands(w.victim);
-  EXPECT_EQ(w.victim->m_LastApproachYear[0], 2241);
+  w.victim->AI().m_LastApproachYear[0] = 2250;
+  w.demander->AI().HandleTributeDemands(w.victim);
+  EXPECT_EQ(w.victim->AI().m_LastApproachYear[0], 2240);
+  w.galaxy().Calendar().m_lYear = 2241;
+  w.demander->AI().HandleTributeDemands(w.victim);
+  EXPECT_EQ(w.victim->AI().m_LastApproachYear[0], 2241);
 }
 
 TEST(AITribute, ADemandOnThePlayerAsksWithTheTranslatorElseLowersRelations) {
   for (bool translator : {false, true}) {
     TributeWorld w;
     classTech* talk = w.Tech("UniversalTranslator", 50);
-    w.victim->ResetResearchForGalaxy();
-    if (translator) w.victim->SetTechKnown(talk->m_Id);
+    w.victim->Research().ResetResearchForGalaxy();
+    if (translator) w.victim->Research().SetTechKnown(talk->m_Id);
     g_ulLocalPlayerID = 1;
-    w.demander->HandleTributeDemands(w.victim);
+    w.demander->AI().HandleTributeDemands(w.victim);
     using Proposals = std::vector<std::pair<LONG, LONG>>;
     const Proposals expected = translator ? Proposals{{0, 9}} : Proposals{};
     EXPECT_EQ(w.ui.proposals, expected);
-    EXPECT_EQ(w.demander->GetRelation(1), translator ? 3u : 2u);
-    EXPECT_EQ(w.victim->GetRelation(0), translator ? 3u : 2u);
-    EXPECT_EQ(w.victim->m_Treasury, 10000) << "the player is never simply charged";
+    EXPECT_EQ(w.demander->Relations().GetRelation(1), translator ? 3u : 2u);
+    EXPECT_EQ(w.victim->Relations().GetRelation(0), translator ? 3u : 2u);
+    EXPECT_EQ(w.victim->Treasury().m_Treasury, 10000) << "the player is never simply charged";
   }
 }
 
@@ -265,15 +284,15 @@ TEST(AISpeech, AScheduledWarOnThePlayerIsAnnouncedOnlyWithTheTranslator) {
     classTech* talk = w.Tech("UniversalTranslator", 50);
     classCivilization* ai = w.Civ(0);
     classCivilization* player = w.Civ(1);
-    if (translator) player->SetTechKnown(talk->m_Id);
+    if (translator) player->Research().SetTechKnown(talk->m_Id);
     g_ulLocalPlayerID = 1;
     DiplomacyWorld::Relations(ai, player, 5, 5);
-    ai->m_PendingWar[1] = 1;
-    ai->ExecuteScheduledWars();
+    ai->Relations().m_PendingWar[1] = 1;
+    ai->Relations().ExecuteScheduledWars();
     EXPECT_EQ(w.ui.boxes.size(), translator ? 1u : 0u);
-    EXPECT_EQ(ai->m_PendingWar[1], 0u);
-    EXPECT_EQ(ai->GetRelation(1), classCivilization::RELATION_WAR);
-    EXPECT_EQ(player->GetRelation(0), classCivilization::RELATION_WAR);
+    EXPECT_EQ(ai->Relations().m_PendingWar[1], 0u);
+    EXPECT_EQ(ai->Relations().GetRelation(1), classCivilization::RELATION_WAR);
+    EXPECT_EQ(player->Relations().GetRelation(0), classCivilization::RELATION_WAR);
   }
 }
 
@@ -343,23 +362,23 @@ TEST(AISpeech, EachKindSpeaksItsTopicWithItsOwnTags) {
   };
   g_ulLocalPlayerID = 1;
   for (const auto& row : rows) {
-    player->m_Alignment = row.setup == EVIL_PLAYER ? 10 : 50;
-    speaker->m_HelpTarget = row.setup == NO_HELP ? nullptr : target;
-    speaker->m_HelpedAlly = row.setup == NO_HELP ? nullptr : ally;
-    speaker->m_SurrenderedTo = target;
-    speaker->m_NearMilitaryBase = row.setup == BASE ? base->GetIndex() : -1;
+    player->Ethics().m_Alignment = row.setup == EVIL_PLAYER ? 10 : 50;
+    speaker->AI().m_HelpTarget = row.setup == NO_HELP ? nullptr : target;
+    speaker->AI().m_HelpedAlly = row.setup == NO_HELP ? nullptr : ally;
+    speaker->Identity().m_SurrenderedTo = target;
+    speaker->AI().m_NearMilitaryBase = row.setup == BASE ? base->GetIndex() : -1;
     DiplomacyWorld::Relations(speaker, ally, 6, 6);
     DiplomacyWorld::Relations(player, ally, row.setup == FRIEND_AT_WAR ? 1 : 5, 5);
     DiplomacyWorld::Relations(ally, target, row.setup == HELP_AT_WAR ? 1 : 5, 5);
     w.ui.boxes.clear();
-    speaker->SpeakToPlayer(row.kind);
+    speaker->AI().SpeakToPlayer(row.kind);
     EXPECT_EQ(w.ui.boxes, std::vector<std::string>{row.text}) << "kind " << row.kind;
   }
   // The warnings also leave news for the player; nobody here hears nothing.
-  EXPECT_EQ(player->GetQueuedMessageCount(), 1u);
+  EXPECT_EQ(player->Messages().GetQueuedMessageCount(), 1u);
   g_ulLocalPlayerID = CIV_SLOT_NONE;
   w.ui.boxes.clear();
-  speaker->SpeakToPlayer(1);
+  speaker->AI().SpeakToPlayer(1);
   EXPECT_TRUE(w.ui.boxes.empty());
 }
 
@@ -368,15 +387,15 @@ TEST(AISpeech, EachKindSpeaksItsTopicWithItsOwnTags) {
 // at peace with it.
 struct SurrenderWorld : DiplomacyWorld {
   SurrenderWorld() {
-    galaxy().SetTurnNumber(250);
-    galaxy().SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
+    galaxy().Calendar().SetTurnNumber(250);
+    galaxy().Settings().SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
     loser = Civ(0);
     enemy = Civ(1);
     Civ(2);
     Relations(loser, enemy, 1, 1);
-    enemy->m_MilitaryMight = 100;
-    loser->GetHistory(2)[249] = 1;
-    enemy->GetHistory(2)[249] = 1000;
+    enemy->Statistics().m_MilitaryMight = 100;
+    loser->Statistics().GetHistory(2)[249] = 1;
+    enemy->Statistics().GetHistory(2)[249] = 1000;
   }
   // The Hall of Empathy on a planet of slot 2, with or without a spy on it.
   void BuildHall(bool spied) {
@@ -390,20 +409,20 @@ struct SurrenderWorld : DiplomacyWorld {
     surface->planet = planet;
     planet->SetIndex(0);
     planet->QVObject::SetOwner(2);
-    galaxy().SetPlanet(0, planet);
-    galaxy().SetObjectCounts(0, 1, 0, 0, 0, 0);
+    galaxy().Objects().SetPlanet(0, planet);
+    galaxy().Objects().SetObjectCounts(0, 1, 0, 0, 0, 0);
     IPlanetImprovement* hall = nullptr;
     EXPECT_TRUE(db->FindRecord("HallOfEmpathy")->CreateImprovement(&hall));
     surface->Place(hall, PlanetTile{2, 3}, true);
     hall->Release();
-    galaxy().RegisterWonder(hall);
+    galaxy().Wonders().RegisterWonder(hall);
     surface->SetAgent(PlanetTile{2, 3}, spied);
   }
   ~SurrenderWorld() {
     if (surface == nullptr) return;
     // The planet outlives this fixture in the galaxy: it lets the surface go
     // first.
-    static_cast<HallPlanet*>(galaxy().GetPlanet(0))->surface = nullptr;
+    static_cast<HallPlanet*>(galaxy().Objects().GetPlanet(0))->surface = nullptr;
     surface->Release();
   }
   class HallSurface : public qvtest::TestSurface {
@@ -444,10 +463,11 @@ TEST(AISurrender, TheWinnerIsDrawnAndAnUnspiedHallOfEmpathySwaysAnEmptyDraw) {
       // to the hall's owner, else to the strongest enemy.
       const LONG expected = w == 1 || w == 2 ? w : hall == STANDING ? 2 : 1;
       crt_srand(seed);
-      world.loser->ConsiderSurrender();
-      ASSERT_NE(world.loser->m_SurrenderedTo, nullptr) << seed;
-      EXPECT_EQ(world.loser->m_SurrenderedTo->m_PlayerID, expected) << "draw " << w << " hall " << hall;
-      EXPECT_EQ(world.loser->m_Eliminated, 1);
+      world.loser->AI().ConsiderSurrender();
+      ASSERT_NE(world.loser->Identity().m_SurrenderedTo, nullptr) << seed;
+      EXPECT_EQ(world.loser->Identity().m_SurrenderedTo->m_PlayerID, expected)
+          << "draw " << w << " hall " << hall;
+      EXPECT_EQ(world.loser->Identity().m_Eliminated, 1);
     }
   }
   EXPECT_EQ(checked, 8);
@@ -463,8 +483,8 @@ TEST(AISurrender, AtWarWithTheWinnerItSurrendersToItsLastAllyInstead) {
   DiplomacyWorld::Relations(world.loser, ally, 9, 9);
   DiplomacyWorld::Relations(world.loser, teamMate, 10, 10);
   crt_srand(seed);
-  world.loser->ConsiderSurrender();
-  EXPECT_EQ(world.loser->m_SurrenderedTo, teamMate);
+  world.loser->AI().ConsiderSurrender();
+  EXPECT_EQ(world.loser->Identity().m_SurrenderedTo, teamMate);
 }
 
 TEST(AISurrender, NothingBeforeTurn200OrWithSurrendersOff) {
@@ -475,15 +495,16 @@ TEST(AISurrender, NothingBeforeTurn200OrWithSurrendersOff) {
   } rows[] = {{199, 1, false}, {250, 0, false}, {200, 1, true}};
   for (const auto& row : rows) {
     SurrenderWorld world;
-    world.galaxy().SetTurnNumber(row.turn);
-    world.galaxy().SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, row.option);
-    world.loser->GetHistory(2)[row.turn - 1] = 1;
-    world.enemy->GetHistory(2)[row.turn - 1] = 1000;
-    for (unsigned seed = 1; seed < 60 && world.loser->m_Eliminated == 0; ++seed) {
+    world.galaxy().Calendar().SetTurnNumber(row.turn);
+    world.galaxy().Settings().SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, row.option);
+    world.loser->Statistics().GetHistory(2)[row.turn - 1] = 1;
+    world.enemy->Statistics().GetHistory(2)[row.turn - 1] = 1000;
+    for (unsigned seed = 1; seed < 60 && world.loser->Identity().m_Eliminated == 0; ++seed) {
       crt_srand(seed);
-      world.loser->ConsiderSurrender();
+      world.loser->AI().ConsiderSurrender();
     }
-    EXPECT_EQ(world.loser->m_Eliminated != 0, row.surrenders) << row.turn << " option " << row.option;
+    EXPECT_EQ(world.loser->Identity().m_Eliminated != 0, row.surrenders)
+        << row.turn << " option " << row.option;
   }
 }
 
@@ -497,18 +518,18 @@ TEST(AIHelp, TheWorkersChargesOnThePlayerNeverInterleaveWithThePlayersPurchases)
   classCivilization* aggressor = w.Civ(2);
   classCivilization* rival = w.Civ(3);
   g_ulLocalPlayerID = 1;
-  helper->m_MilitaryMight = 400;
-  player->m_MilitaryMight = 100;
-  aggressor->m_MilitaryMight = 300;
-  rival->m_MilitaryMight = 2000;
-  aggressor->m_CivsDestroyed = 2;
-  helper->m_Treasury = 1000000;
-  player->m_Treasury = 1000000;
+  helper->Statistics().m_MilitaryMight = 400;
+  player->Statistics().m_MilitaryMight = 100;
+  aggressor->Statistics().m_MilitaryMight = 300;
+  rival->Statistics().m_MilitaryMight = 2000;
+  aggressor->Statistics().m_CivsDestroyed = 2;
+  helper->Treasury().m_Treasury = 1000000;
+  player->Treasury().m_Treasury = 1000000;
   DiplomacyWorld::Relations(helper, player, 6, 6);
   DiplomacyWorld::Relations(player, aggressor, 1, 1);
   DiplomacyWorld::Relations(helper, aggressor, 4, 4);
   DiplomacyWorld::Relations(rival, aggressor, 4, 4);
-  aggressor->m_WarDeclaredTurn[1] = 90;
+  aggressor->Relations().m_WarDeclaredTurn[1] = 90;
 
   std::atomic<bool> stop{false};
   std::atomic<LONG> charged{0};
@@ -516,22 +537,22 @@ TEST(AIHelp, TheWorkersChargesOnThePlayerNeverInterleaveWithThePlayersPurchases)
     crt_srand(3);
     while (!stop.load()) {
       GameStateGuard guard;  // as the AI round holds it while it plans the helper
-      const LONG before = player->m_Treasury;
-      helper->HelpAllies(player);
-      charged += before - player->m_Treasury;
-      for (DWORD& kind : helper->m_PendingWar) kind = 0;
-      for (DWORD& kind : rival->m_PendingWar) kind = 0;
+      const LONG before = player->Treasury().m_Treasury;
+      helper->AI().HelpAllies(player);
+      charged += before - player->Treasury().m_Treasury;
+      for (DWORD& kind : helper->Relations().m_PendingWar) kind = 0;
+      for (DWORD& kind : rival->Relations().m_PendingWar) kind = 0;
     }
   });
   LONG spent = 0;
   for (int i = 0; i < 3000 || charged.load() < 5000; ++i) {
     auto* lease = new classLease();
     lease->m_Price = 7;
-    spent += player->RegisterLease(lease);
+    spent += player->Leases().RegisterLease(lease);
   }
   stop = true;
   worker.join();
-  EXPECT_EQ(player->m_Treasury, 1000000 - spent - charged.load());
+  EXPECT_EQ(player->Treasury().m_Treasury, 1000000 - spent - charged.load());
   EXPECT_GT(charged.load(), 0);
 }
 
@@ -541,15 +562,15 @@ TEST(AIHelp, TheWorkersChargesOnThePlayerNeverInterleaveWithThePlayersPurchases)
 class AIOnlyGame {
  public:
   AIOnlyGame(unsigned seed, LONG year, LONG turn) : m_world(seed) {
-    EXPECT_EQ(Galaxy().SetGalaxySize(3, true), 0);
-    Galaxy().m_lYear = year;
-    Galaxy().SetTurnNumber(turn);
-    Galaxy().m_lGameSeed = static_cast<LONG>(seed);
+    EXPECT_EQ(Galaxy().Settings().SetGalaxySize(3, true), 0);
+    Galaxy().Calendar().m_lYear = year;
+    Galaxy().Calendar().SetTurnNumber(turn);
+    Galaxy().Settings().m_lGameSeed = static_cast<LONG>(seed);
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     g_bAITestMode = true;
   }
   ~AIOnlyGame() {
-    Galaxy().KillGalaxyObjects();
+    Galaxy().Clearing().KillGalaxyObjects();
     g_ulLocalPlayerID = m_localBefore;
     g_bAITestMode = m_testModeBefore;
   }
@@ -576,7 +597,7 @@ class AIOnlyGame {
     for (LONG i = 0; i < guards; ++i) {
       classStarShip* ship = m_world.Ship(m_world.warship, col + 2 + i % spread, row + 2, slot);
       ship->m_lAiRole = 4;
-      ship->m_lYearBuilt = Galaxy().m_lYear;
+      ship->m_lYearBuilt = Galaxy().Calendar().m_lYear;
     }
     return civ;
   }
@@ -594,14 +615,14 @@ std::vector<unsigned long long> DiplomacyGameHashes(AIWorkerMode mode, LONG turn
   std::vector<unsigned long long> out;
   AIOnlyGame game(11, 2235, 150);
   classGalaxy& g = game.Galaxy();
-  g.SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
+  g.Settings().SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
   const LONG homes[4][2] = {{5, 5}, {38, 6}, {6, 38}, {38, 38}};
   for (LONG slot = 0; slot < 4; ++slot)
     game.Empire(slot, 40 + 20 * slot, 20 + 20 * slot, homes[slot][0], homes[slot][1], 3 + slot, 1);
   for (LONG a = 0; a < 4; ++a)
     for (LONG b = 0; b < 4; ++b)
-      if (a != b) g.GetCivilization(static_cast<ULONG>(a))->SetRelation(static_cast<ULONG>(b), 5);
-  g.SeedTurnRandom();
+      if (a != b) g.GetCivilization(static_cast<ULONG>(a))->Relations().SetRelation(static_cast<ULONG>(b), 5);
+  g.Turn().SeedTurnRandom();
   CAIGameRunner runner(g, mode);
   std::vector<std::vector<LONG>> frozen(4);  // an eliminated empire's record
   for (LONG t = 0; t < turns; ++t) {
@@ -610,13 +631,13 @@ std::vector<unsigned long long> DiplomacyGameHashes(AIWorkerMode mode, LONG turn
     for (LONG a = 0; a < 4; ++a) {
       classCivilization* civ = g.GetCivilization(static_cast<ULONG>(a));
       for (LONG b = 0; b < 4; ++b) {
-        if (civ->GetRelation(static_cast<ULONG>(b)) != classCivilization::RELATION_WAR) continue;
-        EXPECT_EQ(g.GetCivilization(static_cast<ULONG>(b))->GetRelation(static_cast<ULONG>(a)),
+        if (civ->Relations().GetRelation(static_cast<ULONG>(b)) != classCivilization::RELATION_WAR) continue;
+        EXPECT_EQ(g.GetCivilization(static_cast<ULONG>(b))->Relations().GetRelation(static_cast<ULONG>(a)),
                   classCivilization::RELATION_WAR)
-            << a << " at war with " << b << " on turn " << g.GetTurnNumber();
+            << a << " at war with " << b << " on turn " << g.Calendar().GetTurnNumber();
       }
       std::vector<CCoreRef<ITreaty>> treaties;
-      civ->GetTreaties(treaties);
+      civ->Treaties().GetTreaties(treaties);
       for (const CCoreRef<ITreaty>& treaty : treaties) {
         if (!treaty->IsActive()) continue;
         for (classCivilization* party : {treaty->GetFirstParty(), treaty->GetSecondParty()}) {
@@ -625,17 +646,17 @@ std::vector<unsigned long long> DiplomacyGameHashes(AIWorkerMode mode, LONG turn
             continue;
           }
           std::vector<CCoreRef<ITreaty>> held;
-          party->GetTreaties(held);
+          party->Treaties().GetTreaties(held);
           bool found = false;
           for (const CCoreRef<ITreaty>& h : held) found = found || h.Get() == treaty.Get();
           EXPECT_TRUE(found) << "a treaty of " << a << " missing from " << party->m_PlayerID;
         }
       }
-      if (civ->m_Eliminated == 0) continue;
-      std::vector<LONG> record = {civ->m_Treasury};
+      if (civ->Identity().m_Eliminated == 0) continue;
+      std::vector<LONG> record = {civ->Treasury().m_Treasury};
       for (LONG b = 0; b < NUM_CIV_SLOTS; ++b) {
-        record.push_back(static_cast<LONG>(civ->GetRelation(static_cast<ULONG>(b))));
-        record.push_back(static_cast<LONG>(civ->m_PendingWar[b]));
+        record.push_back(static_cast<LONG>(civ->Relations().GetRelation(static_cast<ULONG>(b))));
+        record.push_back(static_cast<LONG>(civ->Relations().m_PendingWar[b]));
       }
       if (frozen[a].empty()) frozen[a] = record;
       EXPECT_EQ(record, frozen[a]) << a << " acted after its elimination";
@@ -655,22 +676,22 @@ TEST(AIDiplomacyGame, TwoEmpiresInSensorRangeMeetGoToWarAndMakePeace) {
   AIOnlyGame game(3, 2226, 1);
   classCivilization* strong = game.Empire(0, 70, 10, 8, 8, 8, 3);
   classCivilization* weak = game.Empire(1, 50, 50, 13, 8, 2, 3);
-  strong->m_Aggression = 90;
-  strong->m_AITraits[1] = 5;
-  ASSERT_EQ(strong->GetRelation(1), classCivilization::RELATION_NONE);
-  game.Galaxy().SeedTurnRandom();
+  strong->Race().m_Aggression = 90;
+  strong->AI().m_AITraits[1] = 5;
+  ASSERT_EQ(strong->Relations().GetRelation(1), classCivilization::RELATION_NONE);
+  game.Galaxy().Turn().SeedTurnRandom();
   CAIGameRunner runner(game.Galaxy(), AIWorkerMode::Synchronous);
   LONG met = 0, war = 0, peace = 0;
   for (LONG t = 0; t < 250 && peace == 0; ++t) {
     ASSERT_TRUE(runner.RunTurns(1, 100));
-    const LONG turn = game.Galaxy().GetTurnNumber();
-    if (met == 0 && strong->m_CivMet[1] != 0 && weak->m_CivMet[0] != 0) met = turn;
-    if (war == 0 && strong->IsAtWarWith(1)) {
+    const LONG turn = game.Galaxy().Calendar().GetTurnNumber();
+    if (met == 0 && strong->Relations().m_CivMet[1] != 0 && weak->Relations().m_CivMet[0] != 0) met = turn;
+    if (war == 0 && strong->Relations().IsAtWarWith(1)) {
       war = turn;
-      EXPECT_TRUE(weak->IsAtWarWith(0));
-      EXPECT_GT(strong->m_WarDeclaredTurn[1], 0) << "the strong empire declared";
+      EXPECT_TRUE(weak->Relations().IsAtWarWith(0));
+      EXPECT_GT(strong->Relations().m_WarDeclaredTurn[1], 0) << "the strong empire declared";
     }
-    if (war != 0 && !strong->IsAtWarWith(1) && !weak->IsAtWarWith(0)) peace = turn;
+    if (war != 0 && !strong->Relations().IsAtWarWith(1) && !weak->Relations().IsAtWarWith(0)) peace = turn;
   }
   EXPECT_GE(met, 1);
   EXPECT_LE(met, 2) << "met at the first turn's contact check";

@@ -11,8 +11,17 @@
 #include "ai/ai_civilization.h"
 #include "core/membuffer.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_relations.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -28,16 +37,16 @@ using qvtest::SmallGalaxy;
 const std::type_info& ClassOf(const classCivilization& civ) { return typeid(civ); }
 
 TEST(AIFactory, EveryPersonalityCodeMakesItsClass) {
-  const std::type_info* const expected[12] = {&typeid(classCivilization),
-                                              &typeid(classCivilization),
-                                              &typeid(classCivilization),
+  const std::type_info* const expected[12] = {&typeid(CivilizationState),
+                                              &typeid(CivilizationState),
+                                              &typeid(CivilizationState),
                                               &typeid(classAICivilization_MorVane),
-                                              &typeid(classCivilization),
+                                              &typeid(CivilizationState),
                                               &typeid(classAICivilization_MinorRace),
-                                              &typeid(classCivilization),
+                                              &typeid(CivilizationState),
                                               &typeid(classAICivilization_Vorkash),
                                               &typeid(classAICivilization_Diplomat),
-                                              &typeid(classCivilization),
+                                              &typeid(CivilizationState),
                                               &typeid(classAICivilization_Crazy),
                                               &typeid(classAICivilization_General)};
   for (LONG code = 0; code < 12; ++code) {
@@ -50,23 +59,23 @@ TEST(AIFactory, EveryPersonalityCodeMakesItsClass) {
 TEST(AIFactory, ALoadedEmpireKeepsTheClassOfItsStoredCode) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+  ASSERT_EQ(g.Settings().SetGalaxySize(3, true), 0);
   const LONG codes[] = {AI_PERSONALITY_DIPLOMAT, AI_PERSONALITY_PLAIN, AI_PERSONALITY_VORKASH};
   for (LONG slot = 0; slot < 3; ++slot) {
     classCivilization* civ = NewCivilizationForPersonality(codes[slot], 0).release();
     civ->m_PlayerID = slot;
-    civ->SetAIPersonality(static_cast<DWORD>(codes[slot]));
+    civ->Identity().SetAIPersonality(static_cast<DWORD>(codes[slot]));
     g.SetCivilization(static_cast<ULONG>(slot), civ);
   }
   MemBuffer out(nullptr);
-  ASSERT_TRUE(g.BuildSaveFile(out));
+  ASSERT_TRUE(g.Saves().BuildSaveFile(out));
   void* data = nullptr;
   DWORD size = 0;
   out.GetData(data, size);
   const std::string bytes(static_cast<const char*>(data), size);
-  ASSERT_EQ(g.LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size())), 1);
+  ASSERT_EQ(g.Saves().LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size())), 1);
   EXPECT_EQ(ClassOf(*g.GetCivilization(0)), typeid(classAICivilization_Diplomat));
-  EXPECT_EQ(ClassOf(*g.GetCivilization(1)), typeid(classCivilization));
+  EXPECT_EQ(ClassOf(*g.GetCivilization(1)), typeid(CivilizationState));
   EXPECT_EQ(ClassOf(*g.GetCivilization(2)), typeid(classAICivilization_Vorkash));
 }
 
@@ -77,7 +86,7 @@ class CountingCiv : public classAICivilization_General {
   void EvaluateDiplomacy() override { ++diplomacy; }
   void RefreshShipDesigns() override {
     ++refreshes;
-    m_DesignYear = g_pGalaxy->m_lYear;
+    m_DesignYear = g_pGalaxy->Calendar().m_lYear;
   }
   void ChooseResearch() override { ++researchChoices; }
   void ProcessColonyProduction() override { ++production; }
@@ -89,16 +98,16 @@ class CountingCiv : public classAICivilization_General {
 
 struct PhaseWorld {
   explicit PhaseWorld(LONG sectors = 3) {
-    EXPECT_EQ(galaxy().SetGalaxySize(static_cast<DWORD>(sectors), true), 0);
-    galaxy().m_lYear = 2226;
+    EXPECT_EQ(galaxy().Settings().SetGalaxySize(static_cast<DWORD>(sectors), true), 0);
+    galaxy().Calendar().m_lYear = 2226;
   }
   CountingCiv* Civ(LONG slot, LONG type = CIV_TYPE_MAJOR, LONG race = 0) {
     auto* civ = new CountingCiv();
     civ->m_PlayerID = slot;
-    civ->m_CivType = type;
-    civ->m_RaceID = race;
-    civ->SetRaceAbility(ABILITY_LOGISTICS, 100);  // fleets may form
-    civ->RecalcAllAbilities();
+    civ->Identity().m_CivType = type;
+    civ->Identity().m_RaceID = race;
+    civ->Abilities().SetRaceAbility(ABILITY_LOGISTICS, 100);  // fleets may form
+    civ->Abilities().RecalcAllAbilities();
     galaxy().SetCivilization(static_cast<ULONG>(slot), civ);
     return civ;
   }
@@ -117,7 +126,7 @@ TEST(AIPhases, DiplomacyRunsOnAlternateTurnsAndNotForMinorRaces) {
   for (const auto& c : cases) {
     PhaseWorld w;
     CountingCiv* civ = w.Civ(c.slot, c.type, c.race);
-    w.galaxy().SetTurnNumber(c.turn);
+    w.galaxy().Calendar().SetTurnNumber(c.turn);
     civ->PlanDiplomacyTurn();
     EXPECT_EQ(civ->diplomacy, c.planned) << c.slot << " " << c.turn << " " << c.race;
   }
@@ -161,7 +170,7 @@ TEST(AIPhases, EachSlotRefreshesItsDesignsOnceAYearInItsOwnMonth) {
     civ->m_ResearchTarget = 0;
     std::vector<LONG> months;
     for (LONG month = 1; month <= 12; ++month) {
-      w.galaxy().m_lMonth = month;
+      w.galaxy().Calendar().m_lMonth = month;
       for (int week = 0; week < 4; ++week) {
         const int before = civ->refreshes;
         civ->PlanResearchTurn();
@@ -182,7 +191,7 @@ TEST(AIPhases, ResearchIsChosenFromTurnOneAndDeepDebtIsForgiven) {
   for (const auto& c : cases) {
     PhaseWorld w;
     CountingCiv* civ = w.Civ(0, CIV_TYPE_LEAGUE);
-    w.galaxy().SetTurnNumber(c.turn);
+    w.galaxy().Calendar().SetTurnNumber(c.turn);
     civ->m_Treasury = c.treasury;
     civ->PlanResearchTurn();
     EXPECT_EQ(civ->researchChoices, c.choices) << c.turn;
@@ -215,7 +224,7 @@ TEST(AIShips, NoShipIsDisbandedUpToTheYear2227) {
     classStarShip* scout = w.ships.Ship(w.ships.scout, 10, 10, 0);
     scout->m_lAiRole = 17;
     scout->m_pOrbitedPlanet = planet;
-    w.galaxy().m_lYear = year;
+    w.galaxy().Calendar().m_lYear = year;
     civ->DisbandSurplusShips();
     EXPECT_EQ(scout->IsRemoved(), year > 2227) << year;
     scout->m_pOrbitedPlanet = nullptr;
@@ -257,7 +266,7 @@ TEST(AIShips, AShipGoneAfterTheMapWasBuiltIsSkippedAndDropped) {
   civ->BuildShipMap();
   ASSERT_EQ(civ->m_ShipMap.size(), 3u);
   destroyed->Destroy(0);
-  w.galaxy().DiscardShip(deleted);
+  w.galaxy().Objects().DiscardShip(deleted);
   civ->FormNewFleets();
   EXPECT_EQ(kept->GetFleetID(), -1);  // alone on its tile now
   civ->ClearDeadShipsFromShipMap();
@@ -274,9 +283,9 @@ std::vector<unsigned long long> SmallAiGameHashes(AIWorkerMode mode, LONG turns)
   {
     ShipWorld w(7);
     classGalaxy& g = w.Galaxy();
-    EXPECT_EQ(g.SetGalaxySize(3, true), 0);
-    g.m_lYear = 2227;
-    g.m_lGameSeed = 7;
+    EXPECT_EQ(g.Settings().SetGalaxySize(3, true), 0);
+    g.Calendar().m_lYear = 2227;
+    g.Settings().m_lGameSeed = 7;
     const LONG homes[4][2] = {{5, 5}, {38, 6}, {6, 38}, {38, 38}};
     for (LONG slot = 0; slot < 4; ++slot) {
       auto* civ = new classAICivilization_General();
@@ -298,16 +307,18 @@ std::vector<unsigned long long> SmallAiGameHashes(AIWorkerMode mode, LONG turns)
     for (LONG a = 0; a < 4; ++a)
       for (LONG b = 0; b < 4; ++b)
         if (a != b)
-          g.GetCivilization(static_cast<ULONG>(a))->SetRelation(static_cast<ULONG>(b), a + b == 3 ? 1 : 5);
+          g.GetCivilization(static_cast<ULONG>(a))
+              ->Relations()
+              .SetRelation(static_cast<ULONG>(b), a + b == 3 ? 1 : 5);
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     g_bAITestMode = true;
-    g.SeedTurnRandom();
+    g.Turn().SeedTurnRandom();
     {
       CAIGameRunner runner(g, mode);
       EXPECT_TRUE(runner.RunTurns(turns, turns * 100));
       for (const AiTurnRecord& r : runner.Records()) out.push_back(r.stateHash);
     }
-    g.KillGalaxyObjects();
+    g.Clearing().KillGalaxyObjects();
   }
   g_ulLocalPlayerID = localBefore;
   g_bAITestMode = testModeBefore;

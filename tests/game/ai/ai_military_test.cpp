@@ -16,14 +16,34 @@
 
 #include "ai/ai_civilization.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/power_rating.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/anomaly.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "tests/game/colony_world.h"
@@ -38,25 +58,25 @@ using qvtest::ShipWorld;
 // and slot 1, each an AI of the class asked for.
 struct MilitaryWorld {
   explicit MilitaryWorld(LONG sectors = 3, unsigned seed = 1) : ships(seed) {
-    EXPECT_EQ(galaxy().SetGalaxySize(static_cast<DWORD>(sectors), true), 0);
-    galaxy().m_bRangeDisabled = true;
-    galaxy().m_lYear = 2240;
-    galaxy().SetTurnNumber(100);
+    EXPECT_EQ(galaxy().Settings().SetGalaxySize(static_cast<DWORD>(sectors), true), 0);
+    galaxy().Settings().m_bRangeDisabled = true;
+    galaxy().Calendar().m_lYear = 2240;
+    galaxy().Calendar().SetTurnNumber(100);
   }
   template <typename T = classAICivilization_General>
   T* Civ(LONG slot, LONG rating = 70) {
     auto* civ = new T();
     civ->m_PlayerID = slot;
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->m_IntelligenceRating = rating;
-    civ->SetRaceAbility(ABILITY_LOGISTICS, 100);
-    civ->RecalcAllAbilities();
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Race().m_IntelligenceRating = rating;
+    civ->Abilities().SetRaceAbility(ABILITY_LOGISTICS, 100);
+    civ->Abilities().RecalcAllAbilities();
     galaxy().SetCivilization(static_cast<ULONG>(slot), civ);
     return civ;
   }
   static void War(classCivilization* a, classCivilization* b) {
-    a->SetRelation(static_cast<ULONG>(b->m_PlayerID), classCivilization::RELATION_WAR);
-    b->SetRelation(static_cast<ULONG>(a->m_PlayerID), classCivilization::RELATION_WAR);
+    a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), classCivilization::RELATION_WAR);
+    b->Relations().SetRelation(static_cast<ULONG>(a->m_PlayerID), classCivilization::RELATION_WAR);
   }
   classPlanet* Planet(LONG col, LONG row, LONG owner, bool seenBy0 = true) {
     classPlanet* planet = ships.World().AddPlanet(col, row, owner);
@@ -86,8 +106,8 @@ TEST(AIMilitary, EveryRoleGetsItsMissionInTheBaseAndTheAIVersion) {
   MilitaryWorld w;
   classCivilization* base = w.ships.Empire(0);
   auto* vorkash = w.Civ<classAICivilization_Vorkash>(1);
-  base->m_InvasionOpportunity = 1;
-  vorkash->m_InvasionOpportunity = 1;
+  base->AI().m_InvasionOpportunity = 1;
+  vorkash->AI().m_InvasionOpportunity = 1;
   std::vector<std::pair<classStarShip*, classStarShip*>> ships;
   for (const auto& row : rows) {
     classStarShip* a = w.ships.Ship(w.ships.warship, 5, 5, 0);
@@ -95,8 +115,8 @@ TEST(AIMilitary, EveryRoleGetsItsMissionInTheBaseAndTheAIVersion) {
     a->m_lAiRole = b->m_lAiRole = row.role;
     ships.emplace_back(a, b);
   }
-  base->AssignShipMissions();
-  vorkash->AssignShipMissions();
+  base->AI().AssignShipMissions();
+  vorkash->AI().AssignShipMissions();
   for (size_t i = 0; i < ships.size(); ++i) {
     const auto& row = rows[i];
     EXPECT_EQ(ships[i].first->m_lAiMission, row.baseMission) << "role " << row.role;
@@ -115,12 +135,12 @@ TEST(AIMilitary, ATransportLosesATargetItOwnsAndInvadesOnlyOnAnOpportunity) {
   holding->m_pTargetPlanet = own;
   classStarShip* idle = w.ships.Ship(w.ships.trooper, 6, 5, 0);
   idle->m_lAiRole = 3;
-  civ->AssignShipMissions();
+  civ->AI().AssignShipMissions();
   EXPECT_EQ(holding->m_pTargetPlanet, nullptr);
   EXPECT_EQ(holding->m_lAiMission, -1);
   EXPECT_EQ(idle->m_lAiMission, -1);
-  civ->m_InvasionOpportunity = 1;
-  civ->AssignShipMissions();
+  civ->AI().m_InvasionOpportunity = 1;
+  civ->AI().AssignShipMissions();
   EXPECT_EQ(holding->m_lAiMission, 1);
   EXPECT_EQ(idle->m_lAiMission, 1);
 }
@@ -132,13 +152,14 @@ TEST(AIMilitary, InvasionTargetSectorsGrowWithTheMap) {
     auto* civ = w.Civ(0, 50);
     auto* enemy = w.Civ(1);
     MilitaryWorld::War(civ, enemy);
-    civ->m_EnemyMight = 100;
+    civ->AI().m_EnemyMight = 100;
     // One enemy planet in each of the first sectors of the top row.
     for (LONG s = 0; s < std::min<LONG>(c.sectors, 6); ++s) w.Planet(s * 15 + 7, 7, 1);
-    civ->ChooseInvasionTargets();
+    civ->AI().ChooseInvasionTargets();
     EXPECT_EQ(CountTargetSectors(*civ), c.targets) << c.sectors;
     for (LONG i = 0; i < c.targets; ++i)
-      for (LONG j = 0; j < i; ++j) EXPECT_NE(civ->m_TargetSectors[i], civ->m_TargetSectors[j]) << c.sectors;
+      for (LONG j = 0; j < i; ++j)
+        EXPECT_NE(civ->AI().m_TargetSectors[i], civ->AI().m_TargetSectors[j]) << c.sectors;
   }
 }
 
@@ -147,9 +168,9 @@ TEST(AIMilitary, NoInvasionTargetsWithoutEnemiesOrBelowRating40) {
     MilitaryWorld w;
     auto* civ = w.Civ(0, rating);
     MilitaryWorld::War(civ, w.Civ(1));
-    civ->m_EnemyMight = might;
+    civ->AI().m_EnemyMight = might;
     w.Planet(20, 20, 1);
-    civ->ChooseInvasionTargets();
+    civ->AI().ChooseInvasionTargets();
     EXPECT_EQ(CountTargetSectors(*civ), 0);
     EXPECT_EQ(IsInvasionTargetSector(*civ, 12345), 1);  // an empty list takes every sector
   }
@@ -172,15 +193,15 @@ TEST(AIMilitary, EveryTargetIsSafeFromTurn201) {
     MilitaryWorld::War(civ, enemy);
     classPlanet* planet = w.Planet(20, 20, 1, c.known);
     if (c.enemyWarship) w.ships.Ship(w.ships.warship, 22, 22, 1);
-    w.galaxy().SetTurnNumber(c.turn);
-    EXPECT_EQ(civ->IsSafeTarget(planet), c.safe) << c.turn << " " << c.known << " " << c.enemyWarship;
+    w.galaxy().Calendar().SetTurnNumber(c.turn);
+    EXPECT_EQ(civ->AI().IsSafeTarget(planet), c.safe) << c.turn << " " << c.known << " " << c.enemyWarship;
   }
 }
 
 TEST(AIMissions, AColonyShipTakesTheNearestPlanetAndLooksAgainWhenItIsTaken) {
   qvtest::ColonyWorld w;
-  ASSERT_EQ(w.Galaxy().SetGalaxySize(3, true), 0);
-  w.Galaxy().m_bRangeDisabled = true;
+  ASSERT_EQ(w.Galaxy().Settings().SetGalaxySize(3, true), 0);
+  w.Galaxy().Settings().m_bRangeDisabled = true;
   classCivilization* civ = w.local;
   auto planet = [&](LONG col) {
     classPlanet* p = w.World().AddPlanet(col, 10, -1);
@@ -194,16 +215,16 @@ TEST(AIMissions, AColonyShipTakesTheNearestPlanetAndLooksAgainWhenItIsTaken) {
   classPlanet* near = planet(14);
   classStarShip* settler = w.Ship(w.settler, 10, 10, 0, "Settler");
   settler->m_lCargoCount = 150;
-  ASSERT_EQ(civ->ChooseColonyTarget(settler), 1);
+  ASSERT_EQ(civ->AI().ChooseColonyTarget(settler), 1);
   EXPECT_EQ(settler->m_pTargetPlanet, near);
   EXPECT_EQ(near->m_ColonizeGoal[0], 1);
   // Unowned and still free: the ship keeps going.
-  EXPECT_EQ(civ->ChooseColonyTarget(settler), 0);
+  EXPECT_EQ(civ->AI().ChooseColonyTarget(settler), 0);
   EXPECT_EQ(settler->m_pTargetPlanet, near);
   // Another empire settles it first.
-  w.Galaxy().ColonizePlanetWithShip(near, w.Ship(w.settler, 14, 10, 1, "Rival"));
+  w.Galaxy().Ownership().ColonizePlanetWithShip(near, w.Ship(w.settler, 14, 10, 1, "Rival"));
   ASSERT_EQ(near->GetOwner(), 1);
-  EXPECT_EQ(civ->ChooseColonyTarget(settler), 1);
+  EXPECT_EQ(civ->AI().ChooseColonyTarget(settler), 1);
   EXPECT_EQ(settler->m_pTargetPlanet, far);
 }
 
@@ -211,8 +232,8 @@ TEST(AIMissions, AColonyShipTakesTheNearestPlanetAndLooksAgainWhenItIsTaken) {
 // after the first scout is lost: the mark stays with the planet.
 TEST(AIMissions, AScoutSkipsAPlanetAnotherScoutOfItsEmpireChose) {
   qvtest::ColonyWorld w;
-  ASSERT_EQ(w.Galaxy().SetGalaxySize(3, true), 0);
-  w.Galaxy().m_bRangeDisabled = true;
+  ASSERT_EQ(w.Galaxy().Settings().SetGalaxySize(3, true), 0);
+  w.Galaxy().Settings().m_bRangeDisabled = true;
   classCivilization* civ = w.local;
   std::vector<classPlanet*> unseen;
   for (LONG col : {14, 25}) {
@@ -224,8 +245,8 @@ TEST(AIMissions, AScoutSkipsAPlanetAnotherScoutOfItsEmpireChose) {
   classStarShip* first = w.Ship(w.scout, 10, 10, 0, "First");
   classStarShip* second = w.Ship(w.scout, 10, 11, 0, "Second");
   classStarShip* third = w.Ship(w.scout, 10, 12, 0, "Third");
-  ASSERT_EQ(civ->ChooseScoutTarget(first), 1);
-  ASSERT_EQ(civ->ChooseScoutTarget(second), 1);
+  ASSERT_EQ(civ->AI().ChooseScoutTarget(first), 1);
+  ASSERT_EQ(civ->AI().ChooseScoutTarget(second), 1);
   ASSERT_NE(first->m_pTargetPlanet, nullptr);
   ASSERT_NE(second->m_pTargetPlanet, nullptr);
   EXPECT_NE(first->m_pTargetPlanet, second->m_pTargetPlanet);
@@ -234,9 +255,9 @@ TEST(AIMissions, AScoutSkipsAPlanetAnotherScoutOfItsEmpireChose) {
     EXPECT_EQ(p->m_ExploreTargeted[1], 0);
   }
   // Another empire's scout is not kept from them.
-  EXPECT_EQ(w.ai->ChooseScoutTarget(w.Ship(w.scout, 10, 13, 1, "Rival")), 1);
+  EXPECT_EQ(w.ai->AI().ChooseScoutTarget(w.Ship(w.scout, 10, 13, 1, "Rival")), 1);
   first->Destroy(0);
-  EXPECT_EQ(civ->ChooseScoutTarget(third), 0);
+  EXPECT_EQ(civ->AI().ChooseScoutTarget(third), 0);
   EXPECT_EQ(third->m_pTargetPlanet, nullptr);
 }
 
@@ -255,7 +276,7 @@ TEST(AIMissions, AWarshipGoesHomeBadlyDamagedButRepairsInOrbit) {
     qvtest::SetHull(ship, 30, c.hitPoints);
     ship->m_lAiMission = kMissionAttack;
     if (c.inOrbit) ship->m_pOrbitedPlanet = orbit;
-    EXPECT_EQ(civ->RunAttackMission(ship), 0);
+    EXPECT_EQ(civ->AI().RunAttackMission(ship), 0);
     EXPECT_EQ(ship->m_pTargetPlanet == home, c.goesHome) << c.hitPoints;
     EXPECT_EQ(ship->m_lAiMission, kMissionAttack);
     ship->m_pOrbitedPlanet = nullptr;
@@ -277,10 +298,10 @@ TEST(AIMissions, AWeakOrbitDefenceMakesTheAttackerItsDefender) {
   } cases[] = {{0, 1.1f, 4},  {0, 1.2f, 3},  {11, 2.0f, 4}, {10, 2.0f, 3},
                {31, 4.0f, 4}, {51, 5.0f, 4}, {51, 5.2f, 3}};
   for (const auto& c : cases) {
-    civ->m_HumanThreat = c.threat;
+    civ->AI().m_HumanThreat = c.threat;
     planet->m_ulOrbitalDefense = static_cast<DWORD>(c.times * v);
     ship->m_lAiMission = kMissionAttack;
-    civ->RunAttackMission(ship);
+    civ->AI().RunAttackMission(ship);
     EXPECT_EQ(ship->m_lAiMission, c.mission) << c.threat << " x" << c.times;
   }
   ship->m_pOrbitedPlanet = nullptr;
@@ -298,15 +319,15 @@ TEST(AIMissions, AnUnarmedTroopShipNearHomeWaitsAtMostFiveTurns) {
   troops->GoToTile(20, 20);
   ASSERT_TRUE(troops->HasOrders());
   // With orders: they are dropped and the ship stops for the turn.
-  EXPECT_EQ(civ->ChooseInvasionTarget(troops), 0);
+  EXPECT_EQ(civ->AI().ChooseInvasionTarget(troops), 0);
   EXPECT_FALSE(troops->HasOrders());
   EXPECT_EQ(troops->m_lMovesLeft, 0);
   for (LONG turn = 1; turn <= 5; ++turn) {
-    EXPECT_EQ(civ->ChooseInvasionTarget(troops), 0) << turn;
+    EXPECT_EQ(civ->AI().ChooseInvasionTarget(troops), 0) << turn;
     EXPECT_EQ(troops->m_lAiCounter, turn);
     EXPECT_EQ(troops->m_pTargetPlanet, nullptr);
   }
-  EXPECT_EQ(civ->ChooseInvasionTarget(troops), 1);
+  EXPECT_EQ(civ->AI().ChooseInvasionTarget(troops), 1);
   EXPECT_EQ(troops->m_pTargetPlanet, target);
 }
 
@@ -319,8 +340,8 @@ TEST(AIMissions, AGuardInterceptsATroopShipAndMayDeclareWarForIt) {
       MilitaryWorld w(3, seed);
       auto* civ = w.Civ(0);
       auto* other = w.Civ(1);
-      civ->SetRelation(1, relation);
-      other->SetRelation(0, relation);
+      civ->Relations().SetRelation(1, relation);
+      other->Relations().SetRelation(0, relation);
       classPlanet* planet = w.Planet(10, 10, 0);
       classStarShip* guard = nullptr;
       for (int i = 0; i < 3; ++i) {
@@ -339,11 +360,11 @@ TEST(AIMissions, AGuardInterceptsATroopShipAndMayDeclareWarForIt) {
         declared = true;
       } else if (found != nullptr) {
         EXPECT_EQ(found, troops);
-        EXPECT_EQ(civ->GetRelation(1), classCivilization::RELATION_WAR);
-        EXPECT_EQ(other->GetRelation(0), classCivilization::RELATION_WAR);
+        EXPECT_EQ(civ->Relations().GetRelation(1), classCivilization::RELATION_WAR);
+        EXPECT_EQ(other->Relations().GetRelation(0), classCivilization::RELATION_WAR);
         declared = true;
       } else {
-        EXPECT_EQ(civ->GetRelation(1), relation);
+        EXPECT_EQ(civ->Relations().GetRelation(1), relation);
       }
       for (classStarShip*& s : planet->m_OrbitSlots) {
         if (s != nullptr) s->m_pOrbitedPlanet = nullptr;
@@ -371,13 +392,13 @@ InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns, LONG seed) 
   {
     MilitaryWorld w(3, 11);
     classGalaxy& g = w.galaxy();
-    g.m_bRangeDisabled = false;
-    g.m_lGameSeed = seed;
-    g.SetTurnNumber(0);
+    g.Settings().m_bRangeDisabled = false;
+    g.Settings().m_lGameSeed = seed;
+    g.Calendar().SetTurnNumber(0);
     auto* guardian = w.Civ(0, 70);
     auto* other = w.Civ(1, 70);
-    guardian->SetRelation(1, 2);
-    other->SetRelation(0, 2);
+    guardian->Relations().SetRelation(1, 2);
+    other->Relations().SetRelation(0, 2);
     classPlanet* home = w.Planet(10, 10, 0);
     w.Planet(35, 35, 1);
     for (int i = 0; i < 3; ++i) {
@@ -392,20 +413,20 @@ InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns, LONG seed) 
     troops->m_lAiRole = 3;
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     g_bAITestMode = true;
-    g.SeedTurnRandom();
+    g.Turn().SeedTurnRandom();
     {
       CAIGameRunner runner(g, mode);
       EXPECT_TRUE(runner.RunTurns(turns, turns * 100));
       for (const AiTurnRecord& r : runner.Records()) out.hashes.push_back(r.stateHash);
     }
     for (ULONG a = 0; a < 2; ++a)
-      for (ULONG b = 0; b < 2; ++b) out.relations.push_back(g.GetCivilization(a)->GetRelation(b));
-    out.war = guardian->IsAtWarWith(1) && other->IsAtWarWith(0);
+      for (ULONG b = 0; b < 2; ++b) out.relations.push_back(g.GetCivilization(a)->Relations().GetRelation(b));
+    out.war = guardian->Relations().IsAtWarWith(1) && other->Relations().IsAtWarWith(0);
     for (classStarShip*& s : home->m_OrbitSlots) {
       if (s != nullptr) s->m_pOrbitedPlanet = nullptr;
       s = nullptr;
     }
-    g.KillGalaxyObjects();
+    g.Clearing().KillGalaxyObjects();
   }
   g_ulLocalPlayerID = localBefore;
   g_bAITestMode = testModeBefore;
@@ -420,21 +441,21 @@ TEST(AIMissions, TheGalaxyWideHuntTakesWhatTheAIAccepts) {
   auto* civ = w.Civ(0);
   auto* enemy = w.Civ(1);
   MilitaryWorld::War(civ, enemy);
-  civ->m_Aggression = 50;  // at most 80: the AI's own answer counts
-  std::fill(std::begin(civ->m_TargetSectors), std::end(civ->m_TargetSectors), -1);
+  civ->Race().m_Aggression = 50;  // at most 80: the AI's own answer counts
+  std::fill(std::begin(civ->AI().m_TargetSectors), std::end(civ->AI().m_TargetSectors), -1);
   classStarShip* hunter = w.ships.Ship(w.ships.warship, 5, 5, 0, "Hunter");
   classStarShip* prey = w.ships.Ship(w.ships.warship, 20, 5, 1, "Prey");
   ASSERT_NE(hunter->GetSectorKey(), prey->GetSectorKey());
   EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0x100), prey) << "no invasion area: every sector passes";
 
   // Inside the invasion area the hunter keeps to it.
-  civ->m_TargetSectors[0] = hunter->GetSectorKey();
+  civ->AI().m_TargetSectors[0] = hunter->GetSectorKey();
   EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0x100), nullptr);
   EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0), prey) << "without the flag no sector test runs";
-  civ->m_TargetSectors[1] = prey->GetSectorKey();
+  civ->AI().m_TargetSectors[1] = prey->GetSectorKey();
   EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0x100), prey);
-  civ->m_TargetSectors[0] = prey->GetSectorKey();
-  civ->m_TargetSectors[1] = -1;
+  civ->AI().m_TargetSectors[0] = prey->GetSectorKey();
+  civ->AI().m_TargetSectors[1] = -1;
   EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0x100), prey) << "from outside the area anything goes";
 
   // Enough own ships already on their way: the prey is declined.
@@ -446,7 +467,7 @@ TEST(AIMissions, TheGalaxyWideHuntTakesWhatTheAIAccepts) {
     sent += chaser->GetAttack(-1);
   }
   EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0), nullptr);
-  civ->m_Aggression = 81;  // a reckless empire does not ask
+  civ->Race().m_Aggression = 81;  // a reckless empire does not ask
   EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0), prey);
 }
 
@@ -454,14 +475,14 @@ TEST(AIMissions, TheGalaxyWideHuntTakesWhatTheAIAccepts) {
 // colonies of empires its owner may trade with.
 TEST(AIMissions, AVisitingFreighterPicksAColonyItMayTradeWith) {
   qvtest::ColonyWorld w;
-  ASSERT_EQ(w.Galaxy().SetGalaxySize(3, true), 0);
-  w.Galaxy().m_bRangeDisabled = true;
+  ASSERT_EQ(w.Galaxy().Settings().SetGalaxySize(3, true), 0);
+  w.Galaxy().Settings().m_bRangeDisabled = true;
   auto* trader = new classAICivilization_General();
   trader->m_PlayerID = 2;
   trader->m_CivType = CIV_TYPE_MAJOR;
   w.Galaxy().SetCivilization(2, trader);
   trader->SetRelation(1, classCivilization::RELATION_WAR);
-  w.ai->SetRelation(2, classCivilization::RELATION_WAR);
+  w.ai->Relations().SetRelation(2, classCivilization::RELATION_WAR);
   classColony* friendly = w.AddColony(20, 10, 0, 1000);
   classColony* hostile = w.AddColony(12, 10, 1, 1000);
   for (classColony* colony : {friendly, hostile}) colony->GetPlanet()->SetActive(true);
@@ -477,7 +498,7 @@ TEST(AIMissions, AVisitingFreighterPicksAColonyItMayTradeWith) {
     }
   }
   EXPECT_GT(picked, 0);
-  w.local->m_RZMember = 0;  // outside the council no trade is allowed
+  w.local->TradeRoutes().m_RZMember = 0;  // outside the council no trade is allowed
   EXPECT_FALSE(trader->AcceptsVisitGoal(freighter, friendly->GetPlanet()));
 }
 
@@ -508,17 +529,17 @@ TEST(AIRefits, ACheaperDesignCostsTheFloorAndNamesTheShipAfterIt) {
     MilitaryWorld w;
     auto* civ = w.Civ(0);
     classShipTypes* cheaper = w.ships.AbilityDesign(c.name, "Survey");  // 55 against the warship's 75
-    civ->m_RoleDesign[2] = cheaper;
-    civ->m_Treasury = 1000;
+    civ->AI().m_RoleDesign[2] = cheaper;
+    civ->Treasury().m_Treasury = 1000;
     classStarShip* ship = w.ships.Ship(w.ships.warship, 10, 10, 0);
     ship->m_lAiRole = 2;
     ship->m_lYearBuilt = 2239;
-    civ->RefitOldShips();
-    EXPECT_EQ(civ->m_Treasury, 950);  // c = 25, twice that
+    civ->AI().RefitOldShips();
+    EXPECT_EQ(civ->Treasury().m_Treasury, 950);  // c = 25, twice that
     EXPECT_EQ(ship->m_lRefitDesignId, cheaper->GetIdentifier());
     EXPECT_EQ(ship->GetName(), c.shipName);
     EXPECT_EQ(RefitShipName(c.name, 14), c.shipName);
-    civ->m_RoleDesign[2] = nullptr;
+    civ->AI().m_RoleDesign[2] = nullptr;
   }
 }
 
@@ -527,34 +548,34 @@ TEST(AIRefits, ARoleDesignNamedRangerStopsTheWalk) {
   auto* civ = w.Civ(0);
   classShipTypes* ranger = w.ships.AbilityDesign("Ranger", "Survey");
   classShipTypes* other = w.ships.AbilityDesign("Other", "Survey");
-  civ->m_RoleDesign[2] = ranger;
-  civ->m_RoleDesign[4] = other;
-  civ->m_Treasury = 1000;
+  civ->AI().m_RoleDesign[2] = ranger;
+  civ->AI().m_RoleDesign[4] = other;
+  civ->Treasury().m_Treasury = 1000;
   classStarShip* first = w.ships.Ship(w.ships.warship, 10, 10, 0);
   first->m_lAiRole = 2;
   classStarShip* second = w.ships.Ship(w.ships.warship, 11, 10, 0);
   second->m_lAiRole = 4;
   for (classStarShip* s : {first, second}) s->m_lYearBuilt = 2230;
-  civ->RefitOldShips();
+  civ->AI().RefitOldShips();
   EXPECT_EQ(first->m_lRefitDesignId, -1);
   EXPECT_EQ(second->m_lRefitDesignId, -1);
-  EXPECT_EQ(civ->m_Treasury, 1000);
+  EXPECT_EQ(civ->Treasury().m_Treasury, 1000);
   EXPECT_NE(w.ships.World().Log().find("AI: Ranger"), std::string::npos);
-  civ->m_RoleDesign[2] = civ->m_RoleDesign[4] = nullptr;
+  civ->AI().m_RoleDesign[2] = civ->AI().m_RoleDesign[4] = nullptr;
 }
 
 TEST(AISpies, WithoutPowerNoAgentGoesAbroad) {
   MilitaryWorld w;
   auto* civ = w.Civ(0, 100);
   auto* other = w.Civ(1);
-  civ->SetRelation(1, 5);
+  civ->Relations().SetRelation(1, 5);
   w.Planet(30, 30, 1);
-  civ->m_AgentsAvailable = 10;
+  civ->Espionage().m_AgentsAvailable = 10;
   ASSERT_EQ(GetCivPowerRating(*civ), 0);
-  civ->PlaceSpyAgents();
-  EXPECT_EQ(civ->m_AgentsAvailable, 10);
-  EXPECT_TRUE(civ->GetOwnAgents().empty());
-  EXPECT_EQ(other->GetAgentsOnCiv(0), 0);
+  civ->AI().PlaceSpyAgents();
+  EXPECT_EQ(civ->Espionage().m_AgentsAvailable, 10);
+  EXPECT_TRUE(civ->Espionage().GetOwnAgents().empty());
+  EXPECT_EQ(other->Espionage().GetAgentsOnCiv(0), 0);
 }
 
 // Spies: an AI in slot 1 with agents to spare and the top intelligence
@@ -567,18 +588,18 @@ constexpr PlanetTile kBureau{2, 3};
 struct SpyWorld {
   SpyWorld() {
     classGalaxy& g = w.Galaxy();
-    EXPECT_EQ(g.SetGalaxySize(3, true), 0);
-    g.SetPlanetImpDatabase(database.Get());
-    g.SetTurnNumber(100);
+    EXPECT_EQ(g.Settings().SetGalaxySize(3, true), 0);
+    g.Improvements().SetPlanetImpDatabase(database.Get());
+    g.Calendar().SetTurnNumber(100);
     for (classCivilization* civ : {w.local, w.ai}) {
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_EconomicOutput = 100;
+      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Treasury().m_EconomicOutput = 100;
     }
     spy = w.ai;
-    spy->m_IntelligenceRating = 100;
-    spy->m_AgentsAvailable = 20;
-    spy->SetRelation(0, 5);
-    w.local->SetRelation(1, 5);
+    spy->Race().m_IntelligenceRating = 100;
+    spy->Espionage().m_AgentsAvailable = 20;
+    spy->Relations().SetRelation(0, 5);
+    w.local->Relations().SetRelation(1, 5);
     target = Colony(30, 30, 0);
     home = Colony(10, 10, 1);
     IPlanetImprovement* bureau = nullptr;
@@ -614,31 +635,31 @@ TEST(AISpies, SpareAgentsGoToTheForeignImprovementTile) {
   // hits slot 0 in one of thirteen tries; within a few turns the agent is
   // placed, and only once: the tile is then taken.
   SpyWorld s;
-  EXPECT_EQ(s.spy->FindImprovementTile(s.target->GetColony(), 0, 0).row, -1);
-  const PlanetTile found = s.spy->FindImprovementTile(s.target->GetColony(), 2, 0);
+  EXPECT_EQ(s.spy->AI().FindImprovementTile(s.target->GetColony(), 0, 0).row, -1);
+  const PlanetTile found = s.spy->AI().FindImprovementTile(s.target->GetColony(), 2, 0);
   EXPECT_EQ(found.row, kBureau.row);
   EXPECT_EQ(found.column, kBureau.column);
   crt_srand(7);
-  for (int turn = 0; turn < 30 && !s.AgentOnBureau(); ++turn) s.spy->PlaceSpyAgents();
+  for (int turn = 0; turn < 30 && !s.AgentOnBureau(); ++turn) s.spy->AI().PlaceSpyAgents();
   ASSERT_TRUE(s.AgentOnBureau());
   EXPECT_EQ(s.Surface(s.target)->GetAgentOwner(kBureau.row, kBureau.column), 1);
-  EXPECT_EQ(s.spy->m_AgentsAvailable, 19);
-  for (int turn = 0; turn < 30; ++turn) s.spy->PlaceSpyAgents();
-  EXPECT_EQ(s.spy->m_AgentsAvailable, 19);
-  EXPECT_EQ(s.spy->GetOwnAgents().size(), 1u);
+  EXPECT_EQ(s.spy->Espionage().m_AgentsAvailable, 19);
+  for (int turn = 0; turn < 30; ++turn) s.spy->AI().PlaceSpyAgents();
+  EXPECT_EQ(s.spy->Espionage().m_AgentsAvailable, 19);
+  EXPECT_EQ(s.spy->Espionage().GetOwnAgents().size(), 1u);
 }
 
 TEST(AISpies, WithoutPowerAgentsAtHomeAreClearedButNoneGoesAbroad) {
   SpyWorld s;
-  s.w.local->m_AgentsAvailable = 1;
+  s.w.local->Espionage().m_AgentsAvailable = 1;
   ASSERT_TRUE(s.Surface(s.home)->PlaceAgent(1, 1, 0));
-  for (classCivilization* civ : {s.w.local, s.w.ai}) civ->m_EconomicOutput = 0;
+  for (classCivilization* civ : {s.w.local, s.w.ai}) civ->Treasury().m_EconomicOutput = 0;
   ASSERT_EQ(GetCivPowerRating(*s.spy), 0);
-  for (int turn = 0; turn < 30; ++turn) s.spy->PlaceSpyAgents();
+  for (int turn = 0; turn < 30; ++turn) s.spy->AI().PlaceSpyAgents();
   EXPECT_FALSE(s.Surface(s.home)->HasAgent(1, 1));
-  EXPECT_EQ(s.spy->m_AgentsAvailable, 19);  // the one spent clearing it
+  EXPECT_EQ(s.spy->Espionage().m_AgentsAvailable, 19);  // the one spent clearing it
   EXPECT_FALSE(s.AgentOnBureau());
-  EXPECT_TRUE(s.spy->GetOwnAgents().empty());
+  EXPECT_TRUE(s.spy->Espionage().GetOwnAgents().empty());
 }
 
 TEST(AISpies, AWorkerPlacesAgentsWhileTheMainThreadReadsTheSurface) {
@@ -652,7 +673,7 @@ TEST(AISpies, AWorkerPlacesAgentsWhileTheMainThreadReadsTheSurface) {
   std::thread worker([&] {
     crt_srand(7);
     for (int turn = 0; turn < 200; ++turn) {
-      s.spy->PlaceSpyAgents();
+      s.spy->AI().PlaceSpyAgents();
       const classPlanet::SurfaceAccess access(*s.target);
       if (access.Get()->HasAgent(kBureau.row, kBureau.column)) {
         ++placed;
@@ -668,7 +689,7 @@ TEST(AISpies, AWorkerPlacesAgentsWhileTheMainThreadReadsTheSurface) {
   }
   worker.join();
   EXPECT_GT(placed, 0);
-  EXPECT_EQ(s.spy->m_AgentsAvailable, 20);
+  EXPECT_EQ(s.spy->Espionage().m_AgentsAvailable, 20);
 }
 
 TEST(AISpies, OrganisedCrimePlacesItsAgentUnderTheSurfaceLock) {
@@ -680,11 +701,11 @@ TEST(AISpies, OrganisedCrimePlacesItsAgentUnderTheSurfaceLock) {
   SpyWorld s;
   classGalaxy& g = s.w.Galaxy();
   constexpr LONG kPirateSlot = 5;
-  s.w.Empire(kPirateSlot)->m_RaceID = RACE_ID_PIRATES;
-  g.SetSpecialRaceSlot(RACE_ID_PIRATES, kPirateSlot);
+  s.w.Empire(kPirateSlot)->Identity().m_RaceID = RACE_ID_PIRATES;
+  g.Empires().SetSpecialRaceSlot(RACE_ID_PIRATES, kPirateSlot);
   // Every mega event before organised crime has had its turn.
   for (LONG e = classGalaxy::EVENT_ALLIED_WAR; e < classGalaxy::EVENT_ORGANIZED_CRIME; ++e)
-    g.m_EventState[e] = 1;
+    g.Events().m_EventState[e] = 1;
   std::atomic<bool> done{false};
   std::atomic<int> reads{0};
   std::thread reader([&] {
@@ -696,11 +717,11 @@ TEST(AISpies, OrganisedCrimePlacesItsAgentUnderTheSurfaceLock) {
     }
   });
   while (reads == 0) std::this_thread::yield();
-  const LONG ran = g.RunMegaEvents(1);
+  const LONG ran = g.Events().RunMegaEvents(1);
   done = true;
   reader.join();
   EXPECT_EQ(ran, 1);
-  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_ORGANIZED_CRIME], 1);
+  EXPECT_EQ(g.Events().m_EventState[classGalaxy::EVENT_ORGANIZED_CRIME], 1);
   EXPECT_EQ(s.Surface(s.target)->GetAgentOwner(kBureau.row, kBureau.column), kPirateSlot);
 }
 
@@ -710,14 +731,14 @@ TEST(AIStarbaseSites, AFailedEconomicSearchLeavesTheConstructorWithoutASite) {
   MilitaryWorld w;
   auto* civ = w.Civ<classAICivilization_Diplomat>(0);
   classPlanet* home = w.Planet(20, 20, 0);
-  w.galaxy().GetCivilization(0)->RecountColonies();
-  civ->m_NumStarbases = 10;  // few modules per starbase: no upgrade
+  w.galaxy().GetCivilization(0)->Planets().RecountColonies();
+  civ->Statistics().m_NumStarbases = 10;  // few modules per starbase: no upgrade
   classShipTypes* builder = w.ships.AbilityDesign("Builder", "ConstructStarbase");
   classStarShip* constructor = w.ships.Ship(builder, 5, 5, 0);
   w.ships.World().Mapper().BlockTiles(home->GetTileX(), home->GetTileY(), 5);
   for (unsigned seed = 1; seed <= 10; ++seed) {
     crt_srand(seed);
-    EXPECT_EQ(civ->ChooseStarbaseSite(constructor), 0) << seed;
+    EXPECT_EQ(civ->AI().ChooseStarbaseSite(constructor), 0) << seed;
     EXPECT_EQ(constructor->m_lDestTileX, -1);
     EXPECT_EQ(constructor->m_lDestTileY, -1);
   }
@@ -754,15 +775,15 @@ TEST(AIStarbaseSites, EachPersonalityWeighsANearResource) {
       w.Planet(20, 20, 0);
       w.Planet(24, 20, 1);
       auto* resource = w.ships.World().Place(new classResource(), 8, 5);
-      w.galaxy().SetResource(0, resource);
-      w.galaxy().SetObjectCounts(0, 2, 0, 1, 0, 0);
-      civ->m_AICensus.freeResources = 1;
-      civ->m_NumModulesPossible = 50;
-      civ->m_NumStarbases = 1;
+      w.galaxy().Objects().SetResource(0, resource);
+      w.galaxy().Objects().SetObjectCounts(0, 2, 0, 1, 0, 0);
+      civ->AI().m_AICensus.freeResources = 1;
+      civ->Statistics().m_NumModulesPossible = 50;
+      civ->Statistics().m_NumStarbases = 1;
       classShipTypes* builder = w.ships.AbilityDesign("Builder", "ConstructStarbase");
       classStarShip* constructor = w.ships.Ship(builder, 5, 5, 0);
       crt_srand(seed);
-      const LONG chosen = civ->ChooseStarbaseSite(constructor);
+      const LONG chosen = civ->AI().ChooseStarbaseSite(constructor);
       EXPECT_EQ(chosen, c.resource ? 1 : 0) << static_cast<int>(c.kind) << " " << seed;
       if (c.resource) {
         EXPECT_EQ(constructor->m_lStarbaseKind, STARBASE_TYPE_RESOURCE);

@@ -14,8 +14,22 @@
 #include "data/save_version.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
@@ -32,39 +46,39 @@ class TwoEmpires {
  public:
   TwoEmpires() : m_aiTestMode(g_bAITestMode) {
     classGalaxy& g = m_world.Galaxy();
-    EXPECT_EQ(g.SetGalaxySize(3, true), 0);
-    g.GetOrCreateTech("Root");
-    m_lance = g.GetOrCreateTech("Lance");
+    EXPECT_EQ(g.Settings().SetGalaxySize(3, true), 0);
+    g.Techs().GetOrCreateTech("Root");
+    m_lance = g.Techs().GetOrCreateTech("Lance");
     m_lance->m_Category = "Beam";
     m_lance->m_KindTag = "Weapons";
     m_lance->m_Cost = 100;
-    g.CacheSpecialTechIds();
+    g.Techs().CacheSpecialTechIds();
     g_bAITestMode = true;
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     for (LONG slot = 0; slot < 2; ++slot) {
       classCivilization* civ = NewCivilizationForPersonality(AI_PERSONALITY_GENERAL, 0).release();
       civ->m_PlayerID = slot;
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->SetAIPersonality(AI_PERSONALITY_GENERAL);
+      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Identity().SetAIPersonality(AI_PERSONALITY_GENERAL);
       g.SetCivilization(static_cast<ULONG>(slot), civ);
-      civ->ResetResearchForGalaxy();
+      civ->Research().ResetResearchForGalaxy();
     }
-    Civ()->m_ResearchTarget = m_lance->m_Id;
-    Civ()->m_LastResearchBranch = "Weapons";
+    Civ()->Research().m_ResearchTarget = m_lance->m_Id;
+    Civ()->Research().m_LastResearchBranch = "Weapons";
   }
   ~TwoEmpires() { g_bAITestMode = m_aiTestMode; }
   classGalaxy& Galaxy() { return m_world.Galaxy(); }
   classCivilization* Civ() { return Galaxy().GetCivilization(1); }
   std::string Save() {
     MemBuffer out(nullptr);
-    EXPECT_TRUE(Galaxy().BuildSaveFile(out));
+    EXPECT_TRUE(Galaxy().Saves().BuildSaveFile(out));
     void* data = nullptr;
     DWORD size = 0;
     out.GetData(data, size);
     return std::string(static_cast<const char*>(data), size);
   }
   int Load(const std::string& bytes) {
-    return Galaxy().LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+    return Galaxy().Saves().LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
   }
 
  private:
@@ -84,7 +98,7 @@ TEST(AIWorkingState, ALoadedEmpireHoldsTheWorkingStateItWasSavedWith) {
     void* member;
     size_t bytes;
   };
-  auto& census = civ->m_AICensus;
+  auto& census = civ->AI().m_AICensus;
   const Field fields[] = {
       {"census notYet", &census.notYet, sizeof census.notYet},
       {"census weight", census.weight, sizeof census.weight},
@@ -94,61 +108,67 @@ TEST(AIWorkingState, ALoadedEmpireHoldsTheWorkingStateItWasSavedWith) {
       {"census spaceTrucks", &census.spaceTrucks, sizeof census.spaceTrucks},
       {"census scouts", &census.scouts, sizeof census.scouts},
       {"census freeResources", &census.freeResources, sizeof census.freeResources},
-      {"colonisable", &civ->m_CensusColonisable, sizeof civ->m_CensusColonisable},
-      {"idle colonies", &civ->m_IdleColonyShare, sizeof civ->m_IdleColonyShare},
-      {"invasion opportunity", &civ->m_InvasionOpportunity, sizeof civ->m_InvasionOpportunity},
-      {"shipyard colony", &civ->m_ShipyardColony, sizeof civ->m_ShipyardColony},
-      {"outgunned", &civ->m_OutGunned, sizeof civ->m_OutGunned},
-      {"design year", &civ->m_DesignYear, sizeof civ->m_DesignYear},
-      {"starbase upgrade", &civ->m_AIStarbaseUpgrade, sizeof civ->m_AIStarbaseUpgrade},
-      {"threat warning year", &civ->m_ThreatWarnYear, sizeof civ->m_ThreatWarnYear},
-      {"starbase warning year", &civ->m_StarbaseWarnYear, sizeof civ->m_StarbaseWarnYear},
-      {"reevaluate colonies", &civ->m_ReevaluateColonies, sizeof civ->m_ReevaluateColonies},
-      {"enemy might", &civ->m_EnemyMight, sizeof civ->m_EnemyMight},
-      {"influence per turn", &civ->m_InfluencePerTurn, sizeof civ->m_InfluencePerTurn},
-      {"research turns", &civ->m_ResearchTurns, sizeof civ->m_ResearchTurns},
-      {"research bonus total", &civ->m_ResearchBonusTotal, sizeof civ->m_ResearchBonusTotal},
-      {"gross income", &civ->m_GrossIncome, sizeof civ->m_GrossIncome},
-      {"espionage budget", &civ->m_EspionageBudget, sizeof civ->m_EspionageBudget},
-      {"total production", &civ->m_TotalProduction, sizeof civ->m_TotalProduction},
-      {"ships", &civ->m_NumShips, sizeof civ->m_NumShips},
-      {"attackers", &civ->m_NumAttackers, sizeof civ->m_NumAttackers},
-      {"defenders", &civ->m_NumDefenders, sizeof civ->m_NumDefenders},
-      {"specialized", &civ->m_NumSpecialized, sizeof civ->m_NumSpecialized},
-      {"starbases", &civ->m_NumStarbases, sizeof civ->m_NumStarbases},
-      {"modules built", &civ->m_NumModulesBuilt, sizeof civ->m_NumModulesBuilt},
-      {"modules possible", &civ->m_NumModulesPossible, sizeof civ->m_NumModulesPossible},
-      {"undefended colonies", &civ->m_NumUndefendedColonies, sizeof civ->m_NumUndefendedColonies},
-      {"transports", &civ->m_NumTransports, sizeof civ->m_NumTransports},
-      {"trade ships", &civ->m_NumTradeShips, sizeof civ->m_NumTradeShips},
-      {"invasion ships", &civ->m_NumInvasionShips, sizeof civ->m_NumInvasionShips},
-      {"mission 13 ships", &civ->m_NumMission13Ships, sizeof civ->m_NumMission13Ships},
-      {"starbases of each type", civ->m_NumStarbasesOfType, sizeof civ->m_NumStarbasesOfType},
-      {"human threat", &civ->m_HumanThreat, sizeof civ->m_HumanThreat},
-      {"target sectors", civ->m_TargetSectors, sizeof civ->m_TargetSectors},
-      {"weapon class priority", civ->m_WeaponClassPriority, sizeof civ->m_WeaponClassPriority},
-      {"defence class priority", civ->m_DefenseClassPriority, sizeof civ->m_DefenseClassPriority},
-      {"starbase weights", civ->m_AIStarbaseWeights, sizeof civ->m_AIStarbaseWeights},
-      {"last attitude", civ->m_LastAttitude, sizeof civ->m_LastAttitude},
-      {"help asked year", civ->m_HelpAskedYear, sizeof civ->m_HelpAskedYear},
-      {"help gratitude", civ->m_HelpGratitude, sizeof civ->m_HelpGratitude},
-      {"planets lost to", civ->m_PlanetsLostTo, sizeof civ->m_PlanetsLostTo},
-      {"met", civ->m_CivMet, sizeof civ->m_CivMet},
-      {"statistics", civ->m_Statistics, sizeof civ->m_Statistics},
-      {"ranks", civ->m_Rank, sizeof civ->m_Rank},
+      {"colonisable", &civ->AI().m_CensusColonisable, sizeof civ->AI().m_CensusColonisable},
+      {"idle colonies", &civ->AI().m_IdleColonyShare, sizeof civ->AI().m_IdleColonyShare},
+      {"invasion opportunity", &civ->AI().m_InvasionOpportunity, sizeof civ->AI().m_InvasionOpportunity},
+      {"shipyard colony", &civ->AI().m_ShipyardColony, sizeof civ->AI().m_ShipyardColony},
+      {"outgunned", &civ->AI().m_OutGunned, sizeof civ->AI().m_OutGunned},
+      {"design year", &civ->AI().m_DesignYear, sizeof civ->AI().m_DesignYear},
+      {"starbase upgrade", &civ->AI().m_AIStarbaseUpgrade, sizeof civ->AI().m_AIStarbaseUpgrade},
+      {"threat warning year", &civ->AI().m_ThreatWarnYear, sizeof civ->AI().m_ThreatWarnYear},
+      {"starbase warning year", &civ->AI().m_StarbaseWarnYear, sizeof civ->AI().m_StarbaseWarnYear},
+      {"reevaluate colonies", &civ->Planets().m_ReevaluateColonies,
+       sizeof civ->Planets().m_ReevaluateColonies},
+      {"enemy might", &civ->AI().m_EnemyMight, sizeof civ->AI().m_EnemyMight},
+      {"influence per turn", &civ->Influence().m_InfluencePerTurn,
+       sizeof civ->Influence().m_InfluencePerTurn},
+      {"research turns", &civ->Research().m_ResearchTurns, sizeof civ->Research().m_ResearchTurns},
+      {"research bonus total", &civ->Research().m_ResearchBonusTotal,
+       sizeof civ->Research().m_ResearchBonusTotal},
+      {"gross income", &civ->Treasury().m_GrossIncome, sizeof civ->Treasury().m_GrossIncome},
+      {"espionage budget", &civ->Espionage().m_EspionageBudget, sizeof civ->Espionage().m_EspionageBudget},
+      {"total production", &civ->Statistics().m_TotalProduction, sizeof civ->Statistics().m_TotalProduction},
+      {"ships", &civ->Statistics().m_NumShips, sizeof civ->Statistics().m_NumShips},
+      {"attackers", &civ->Statistics().m_NumAttackers, sizeof civ->Statistics().m_NumAttackers},
+      {"defenders", &civ->Statistics().m_NumDefenders, sizeof civ->Statistics().m_NumDefenders},
+      {"specialized", &civ->Statistics().m_NumSpecialized, sizeof civ->Statistics().m_NumSpecialized},
+      {"starbases", &civ->Statistics().m_NumStarbases, sizeof civ->Statistics().m_NumStarbases},
+      {"modules built", &civ->Statistics().m_NumModulesBuilt, sizeof civ->Statistics().m_NumModulesBuilt},
+      {"modules possible", &civ->Statistics().m_NumModulesPossible,
+       sizeof civ->Statistics().m_NumModulesPossible},
+      {"undefended colonies", &civ->Statistics().m_NumUndefendedColonies,
+       sizeof civ->Statistics().m_NumUndefendedColonies},
+      {"transports", &civ->Statistics().m_NumTransports, sizeof civ->Statistics().m_NumTransports},
+      {"trade ships", &civ->Statistics().m_NumTradeShips, sizeof civ->Statistics().m_NumTradeShips},
+      {"invasion ships", &civ->AI().m_NumInvasionShips, sizeof civ->AI().m_NumInvasionShips},
+      {"mission 13 ships", &civ->AI().m_NumMission13Ships, sizeof civ->AI().m_NumMission13Ships},
+      {"starbases of each type", civ->Statistics().m_NumStarbasesOfType,
+       sizeof civ->Statistics().m_NumStarbasesOfType},
+      {"human threat", &civ->AI().m_HumanThreat, sizeof civ->AI().m_HumanThreat},
+      {"target sectors", civ->AI().m_TargetSectors, sizeof civ->AI().m_TargetSectors},
+      {"weapon class priority", civ->AI().m_WeaponClassPriority, sizeof civ->AI().m_WeaponClassPriority},
+      {"defence class priority", civ->AI().m_DefenseClassPriority, sizeof civ->AI().m_DefenseClassPriority},
+      {"starbase weights", civ->AI().m_AIStarbaseWeights, sizeof civ->AI().m_AIStarbaseWeights},
+      {"last attitude", civ->AI().m_LastAttitude, sizeof civ->AI().m_LastAttitude},
+      {"help asked year", civ->AI().m_HelpAskedYear, sizeof civ->AI().m_HelpAskedYear},
+      {"help gratitude", civ->AI().m_HelpGratitude, sizeof civ->AI().m_HelpGratitude},
+      {"planets lost to", civ->AI().m_PlanetsLostTo, sizeof civ->AI().m_PlanetsLostTo},
+      {"met", civ->Relations().m_CivMet, sizeof civ->Relations().m_CivMet},
+      {"statistics", civ->Statistics().m_Statistics, sizeof civ->Statistics().m_Statistics},
+      {"ranks", civ->Statistics().m_Rank, sizeof civ->Statistics().m_Rank},
   };
   // Each word of each field its own value (a float field takes the bits).
   DWORD next = 3;
   for (const Field& f : fields)
     for (size_t at = 0; at < f.bytes; at += 4, next += 7)
       std::memcpy(static_cast<char*>(f.member) + at, &next, 4);
-  civ->m_WarTarget = 0;
-  civ->m_LastResearchBranch = "Hulls";
+  civ->AI().m_WarTarget = 0;
+  civ->Research().m_LastResearchBranch = "Hulls";
   // A rank the last ranking left on a planet lost since stays until the next.
-  civ->m_ColonyRank[12] = 3;
-  civ->m_ShipMap.emplace(std::make_pair(LONG{4}, LONG{5}), LONG{31});
-  civ->m_ShipMap.emplace(std::make_pair(LONG{4}, LONG{5}), LONG{32});
-  const auto shipMap = civ->m_ShipMap;
+  civ->Statistics().m_ColonyRank[12] = 3;
+  civ->AI().m_ShipMap.emplace(std::make_pair(LONG{4}, LONG{5}), LONG{31});
+  civ->AI().m_ShipMap.emplace(std::make_pair(LONG{4}, LONG{5}), LONG{32});
+  const auto shipMap = civ->AI().m_ShipMap;
   std::vector<std::string> saved;
   std::vector<size_t> offsets;
   for (const Field& f : fields) {
@@ -164,15 +184,15 @@ TEST(AIWorkingState, ALoadedEmpireHoldsTheWorkingStateItWasSavedWith) {
   for (size_t i = 0; i < std::size(fields); ++i)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded) + offsets[i], fields[i].bytes), saved[i])
         << fields[i].name;
-  EXPECT_EQ(loaded->m_WarTarget, 0);
-  EXPECT_EQ(loaded->m_LastResearchBranch, "Hulls");
-  EXPECT_EQ(loaded->m_ColonyRank[12], 3);
-  EXPECT_EQ(loaded->m_ShipMap, shipMap);
+  EXPECT_EQ(loaded->AI().m_WarTarget, 0);
+  EXPECT_EQ(loaded->Research().m_LastResearchBranch, "Hulls");
+  EXPECT_EQ(loaded->Statistics().m_ColonyRank[12], 3);
+  EXPECT_EQ(loaded->AI().m_ShipMap, shipMap);
 
   // A war target that names no empire slot comes back as none.
-  world.Civ()->m_WarTarget = 99;
+  world.Civ()->AI().m_WarTarget = 99;
   ASSERT_EQ(world.Load(world.Save()), 1);
-  EXPECT_EQ(world.Civ()->m_WarTarget, -1);
+  EXPECT_EQ(world.Civ()->AI().m_WarTarget, -1);
 }
 
 // A game saved before the empire record held the working state (version
@@ -185,13 +205,13 @@ TEST(AIWorkingState, AnOlderGameWorksTheStateOutFromTheLoadedGame) {
   // What the unbroken game holds when it saves: this turn's ranks and the
   // census of the last production phase (no colony design: nothing to
   // settle).
-  g.UpdateCivStatistics();
+  g.CivTurns().UpdateCivStatistics();
   TakeColonisationCensus(*civ, BaseProductionRules(), false);
-  const LONG rank = civ->m_Rank[0];
+  const LONG rank = civ->Statistics().m_Rank[0];
   ASSERT_NE(rank, 0);
-  ASSERT_EQ(civ->m_CensusColonisable, 0);
-  civ->m_Relation[0] = 5;
-  std::fill(std::begin(civ->m_CivMet), std::end(civ->m_CivMet), 0);
+  ASSERT_EQ(civ->AI().m_CensusColonisable, 0);
+  civ->Relations().m_Relation[0] = 5;
+  std::fill(std::begin(civ->Relations().m_CivMet), std::end(civ->Relations().m_CivMet), 0);
 
   std::string bytes = world.Save();
   const DWORD older = SAVE_AI_STATE_SINCE - 1;
@@ -201,14 +221,14 @@ TEST(AIWorkingState, AnOlderGameWorksTheStateOutFromTheLoadedGame) {
   ASSERT_EQ(world.Load(bytes), 1);
 
   const classCivilization* loaded = world.Civ();
-  EXPECT_EQ(loaded->m_Rank[0], rank);
-  EXPECT_EQ(loaded->m_CensusColonisable, 0);
-  EXPECT_EQ(loaded->m_LastResearchBranch, "Weapons");
+  EXPECT_EQ(loaded->Statistics().m_Rank[0], rank);
+  EXPECT_EQ(loaded->AI().m_CensusColonisable, 0);
+  EXPECT_EQ(loaded->Research().m_LastResearchBranch, "Weapons");
   // No colonies: every colony it has (none) is idle.
-  EXPECT_EQ(loaded->m_IdleColonyShare, 100);
-  EXPECT_EQ(loaded->m_CivMet[0], 1);
-  EXPECT_EQ(loaded->m_CivMet[1], 1);
-  EXPECT_EQ(loaded->m_CivMet[2], 0);
+  EXPECT_EQ(loaded->AI().m_IdleColonyShare, 100);
+  EXPECT_EQ(loaded->Relations().m_CivMet[0], 1);
+  EXPECT_EQ(loaded->Relations().m_CivMet[1], 1);
+  EXPECT_EQ(loaded->Relations().m_CivMet[2], 0);
 }
 
 // The role designs and the year of the last refresh are not saved: the
@@ -227,30 +247,30 @@ TEST(AIWorkingState, ALoadGivesBackTheRoleDesignsAndTheYearOfTheLastRefresh) {
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     auto* civ = w.Civ();
     crt_srand(9);
-    civ->RefreshShipDesigns();
-    civ->PublishNewDesigns();
+    civ->AI().RefreshShipDesigns();
+    civ->AI().PublishNewDesigns();
     std::vector<std::string> names;
-    for (const classShipTypes* design : civ->m_RoleDesign)
+    for (const classShipTypes* design : civ->AI().m_RoleDesign)
       names.emplace_back(design != nullptr ? design->GetName() : "");
     ASSERT_EQ(names[7].substr(0, 2), "0-");
     ASSERT_TRUE(names[0].empty());
-    g.m_lMonth = c.month;
-    g.m_lWeekOfMonth = c.week;
+    g.Calendar().m_lMonth = c.month;
+    g.Calendar().m_lWeekOfMonth = c.week;
 
     // What a load leaves before the working state is rebuilt.
-    for (classShipTypes*& design : civ->m_RoleDesign) design = nullptr;
-    civ->m_DesignYear = 0;
+    for (classShipTypes*& design : civ->AI().m_RoleDesign) design = nullptr;
+    civ->AI().m_DesignYear = 0;
     RebuildAIWorkingState(*civ, false);
     const classCivilization* loaded = civ;
     for (DWORD role = 0; role < static_cast<DWORD>(classCivilization::NUM_ROLE_SLOTS); ++role) {
-      const classShipTypes* design = loaded->m_RoleDesign[role];
+      const classShipTypes* design = loaded->AI().m_RoleDesign[role];
       EXPECT_EQ(design != nullptr ? std::string(design->GetName()) : std::string(), names[role]) << role;
       if (design != nullptr) {
         EXPECT_EQ(design->GetRoleSlot(), static_cast<LONG>(role));
       }
-      EXPECT_EQ(loaded->m_RoleDesignPending[role], 0) << role;
+      EXPECT_EQ(loaded->AI().m_RoleDesignPending[role], 0) << role;
     }
-    EXPECT_EQ(loaded->m_DesignYear, c.designYear) << c.month << " " << c.week;
+    EXPECT_EQ(loaded->AI().m_DesignYear, c.designYear) << c.month << " " << c.week;
     g_bAITestMode = aiTestMode;
   }
 }
@@ -265,33 +285,33 @@ class WaitingDesigns {
   WaitingDesigns() : m_aiTestMode(g_bAITestMode) {
     g_bAITestMode = true;
     g_ulLocalPlayerID = CIV_SLOT_NONE;
-    EXPECT_EQ(Galaxy().SetGalaxySize(3, true), 0);
+    EXPECT_EQ(Galaxy().Settings().SetGalaxySize(3, true), 0);
     m_world.Civ();
     const LONG planet = World().AddPlanet(5, 5, 0)->GetIndex();
     auto* yard = new classColony();
     yard->SetPlanetIndex(planet);
     yard->SetOwner(0);
     yard->m_lPopulation = 500;
-    Galaxy().SetColony(planet, yard);
+    Galaxy().Objects().SetColony(planet, yard);
     // Once through a file first: the hand-built empire and colony take the
     // values a load gives them.
     EXPECT_EQ(qvtest::LoadSaved(Galaxy(), qvtest::SaveBytes(Galaxy())), 1);
     civ = Galaxy().GetCivilization(0);
-    colony = Galaxy().GetColony(planet);
+    colony = Galaxy().Objects().GetColony(planet);
     colony->m_lStarport = 1;
     crt_srand(9);
-    civ->RefreshShipDesigns();
-    civ->PublishNewDesigns();
+    civ->AI().RefreshShipDesigns();
+    civ->AI().PublishNewDesigns();
     // The shipyard builds the fighter the second round replaces.
-    EXPECT_EQ(colony->BuildShip(civ->m_RoleDesign[kFighter], kFighter), 1);
+    EXPECT_EQ(colony->BuildShip(civ->AI().m_RoleDesign[kFighter], kFighter), 1);
     qvtest::TestPart({{"Name", "Lance"},
                       {"ComponentClass", "1"},
                       {"Class", "1"},
                       {"Damage", "14"},
                       {"Size", "3"},
                       {"Cost", "14"}});
-    ++Galaxy().m_lYear;
-    civ->RefreshShipDesigns();
+    ++Galaxy().Calendar().m_lYear;
+    civ->AI().RefreshShipDesigns();
   }
   ~WaitingDesigns() { g_bAITestMode = m_aiTestMode; }
   classGalaxy& Galaxy() { return m_world.Galaxy(); }
@@ -299,7 +319,7 @@ class WaitingDesigns {
   std::vector<DWORD> WaitingRoles() const {
     std::vector<DWORD> roles;
     for (DWORD role = 0; role < static_cast<DWORD>(classCivilization::NUM_ROLE_SLOTS); ++role)
-      if (civ->m_RoleDesignPending[role] != 0) roles.push_back(role);
+      if (civ->AI().m_RoleDesignPending[role] != 0) roles.push_back(role);
     return roles;
   }
 
@@ -316,9 +336,9 @@ class WaitingDesigns {
 std::vector<std::string> RoleDesignRows(const classCivilization& civ) {
   std::vector<std::string> out;
   for (DWORD role = 0; role < static_cast<DWORD>(classCivilization::NUM_ROLE_SLOTS); ++role) {
-    const classShipTypes* design = civ.m_RoleDesign[role];
+    const classShipTypes* design = civ.AI().m_RoleDesign[role];
     out.push_back(design == nullptr ? "-"
-                                    : std::string(civ.m_RoleDesignPending[role] != 0 ? "waiting " : "") +
+                                    : std::string(civ.AI().m_RoleDesignPending[role] != 0 ? "waiting " : "") +
                                           design->GetName() + ": " + qvtest::PartList(design));
   }
   return out;
@@ -335,25 +355,26 @@ TEST(AIWorkingState, RoleDesignsWaitingForPublicationComeBackWithTheGame) {
   ASSERT_GE(waiting.size(), 2u);
   ASSERT_LT(waiting.size(), static_cast<size_t>(classCivilization::NUM_ROLE_SLOTS));
   const std::vector<std::string> designs = RoleDesignRows(*w.civ);
-  const std::string project = w.civ->m_RoleDesign[WaitingDesigns::kFighter]->GetName();
+  const std::string project = w.civ->AI().m_RoleDesign[WaitingDesigns::kFighter]->GetName();
   ASSERT_EQ(w.colony->GetMilitaryProject(), project);
   const LONG yard = w.colony->m_lPlanetIndex;
-  const ULONGLONG savedHash = g.ComputeStateHash();
+  const ULONGLONG savedHash = g.Saves().ComputeStateHash();
   const std::string saved = qvtest::SaveBytes(g);
-  g.EndAITurn();
+  g.Turn().EndAITurn();
   ASSERT_TRUE(w.WaitingRoles().empty());
-  const ULONGLONG publishedHash = g.ComputeStateHash();
+  const ULONGLONG publishedHash = g.Saves().ComputeStateHash();
   const std::string published = qvtest::SaveBytes(g);
 
   ASSERT_EQ(qvtest::LoadSaved(g, saved), 1) << w.World().Log();
   const classCivilization* loaded = g.GetCivilization(0);
   EXPECT_EQ(RoleDesignRows(*loaded), designs);
-  for (DWORD role : waiting) EXPECT_EQ(loaded->m_RoleDesign[role]->GetRoleSlot(), static_cast<LONG>(role));
-  EXPECT_EQ(g.ComputeStateHash(), savedHash);
-  EXPECT_EQ(g.GetColony(yard)->GetMilitaryProject(), project);
+  for (DWORD role : waiting)
+    EXPECT_EQ(loaded->AI().m_RoleDesign[role]->GetRoleSlot(), static_cast<LONG>(role));
+  EXPECT_EQ(g.Saves().ComputeStateHash(), savedHash);
+  EXPECT_EQ(g.Objects().GetColony(yard)->GetMilitaryProject(), project);
   EXPECT_TRUE(qvtest::SaveBytes(g) == saved);
-  g.EndAITurn();
-  EXPECT_EQ(g.ComputeStateHash(), publishedHash);
+  g.Turn().EndAITurn();
+  EXPECT_EQ(g.Saves().ComputeStateHash(), publishedHash);
   EXPECT_TRUE(qvtest::SaveBytes(g) == published);
 }
 
@@ -368,7 +389,7 @@ TEST(AIWorkingState, DamagedWaitingDesignsRefuseTheGame) {
   const std::vector<DWORD> waiting = w.WaitingRoles();
   ASSERT_GE(waiting.size(), 2u);
   MemBuffer record(nullptr);
-  w.civ->m_RoleDesign[waiting[0]]->Save(record);
+  w.civ->AI().m_RoleDesign[waiting[0]]->Save(record);
   void* data = nullptr;
   DWORD size = 0;
   record.GetData(data, size);

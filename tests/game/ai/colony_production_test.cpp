@@ -10,8 +10,12 @@
 
 #include "ai/ai_civilization.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -30,8 +34,8 @@ constexpr int kSpaceMiner = 18;
 class ProductionWorld {
  public:
   ProductionWorld() {
-    world.Galaxy().m_lYear = 2230;
-    world.Galaxy().SetTurnNumber(40);
+    world.Galaxy().Calendar().m_lYear = 2230;
+    world.Galaxy().Calendar().SetTurnNumber(40);
     colony = world.AddColony(10, 10, 1, 5000, 8);
     colony->m_lStarport = 1;
     planet = colony->GetPlanet();
@@ -46,12 +50,12 @@ class ProductionWorld {
   T* Empire(LONG rating = 60) {
     auto* civ = new T();
     civ->m_PlayerID = 1;
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->m_IntelligenceRating = rating;
-    civ->m_ColonyCount = 1;
-    civ->m_GrossIncome = 1000;
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Race().m_IntelligenceRating = rating;
+    civ->Planets().m_ColonyCount = 1;
+    civ->Treasury().m_GrossIncome = 1000;
     for (int role = 0; role < classCivilization::NUM_ROLE_SLOTS; ++role)
-      civ->m_RoleDesign[role] = world.settler;
+      civ->AI().m_RoleDesign[role] = world.settler;
     world.Galaxy().SetCivilization(1, civ);
     return civ;
   }
@@ -81,7 +85,7 @@ template <typename T, ProductionRules rules>
 RoleWeights Weigh(const Situation& s) {
   ProductionWorld w;
   T* civ = w.Empire<T>();
-  w.world.Galaxy().m_lYear = s.year;
+  w.world.Galaxy().Calendar().m_lYear = s.year;
   civ->m_CensusColonisable = s.colonisable;
   w.Orbit(s.orbiting, s.defended);
   ProductionPass pass;
@@ -176,8 +180,8 @@ TEST(AIColonyProduction, ARefusedBuildIsNotPaidFor) {
   for (const bool starport : {false, true}) {
     ProductionWorld w;
     auto* civ = w.Empire<classAICivilization_General>(120);
-    civ->m_Treasury = 1000000;
-    civ->m_CensusColonisable = 3;
+    civ->Treasury().m_Treasury = 1000000;
+    civ->AI().m_CensusColonisable = 3;
     w.colony->m_lStarport = starport ? 1 : 0;
     if (starport) w.Orbit(classPlanet::MAX_ORBIT_SLOTS, false);
     w.colony->m_lProjectCost = 300;
@@ -185,7 +189,7 @@ TEST(AIColonyProduction, ARefusedBuildIsNotPaidFor) {
     ProductionPass pass = BeginProductionPass(*civ, ProductionRules::General);
     crt_rand_script(nullptr, 0, 30000);
     ChooseProductionWith(*civ, *w.colony, pass);
-    EXPECT_EQ(civ->m_Treasury, 1000000) << starport;
+    EXPECT_EQ(civ->Treasury().m_Treasury, 1000000) << starport;
     EXPECT_EQ(w.colony->m_lMilitaryProgress, 40) << starport;
     EXPECT_EQ(w.colony->m_szMilitaryProject[0], '\0') << starport;
   }
@@ -194,16 +198,16 @@ TEST(AIColonyProduction, ARefusedBuildIsNotPaidFor) {
 TEST(AIColonyProduction, ABuildOrdersTheWinningRoleAndRushBuysIt) {
   ProductionWorld w;
   auto* civ = w.Empire<classAICivilization_General>(120);
-  civ->m_Treasury = 1000000;
-  civ->m_CensusColonisable = 3;
-  w.world.Galaxy().m_lYear = 2226;
+  civ->Treasury().m_Treasury = 1000000;
+  civ->AI().m_CensusColonisable = 3;
+  w.world.Galaxy().Calendar().m_lYear = 2226;
   ProductionPass pass = BeginProductionPass(*civ, ProductionRules::General);
   crt_rand_script(nullptr, 0, 30000);
   ChooseProductionWith(*civ, *w.colony, pass);
   EXPECT_STREQ(w.colony->m_szMilitaryProject, w.world.settler->GetName());
   EXPECT_EQ(w.colony->m_lMilitaryProgress, w.colony->m_lProjectCost);
-  EXPECT_LT(civ->m_Treasury, 1000000);
-  EXPECT_EQ(civ->m_CensusColonisable, 2);
+  EXPECT_LT(civ->Treasury().m_Treasury, 1000000);
+  EXPECT_EQ(civ->AI().m_CensusColonisable, 2);
 }
 
 TEST(AIColonyProduction, GuardMeasures) {

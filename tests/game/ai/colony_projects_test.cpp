@@ -15,8 +15,12 @@
 
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -36,14 +40,14 @@ class ProjectWorld {
  public:
   explicit ProjectWorld(const char* improvements, unsigned seed = 1)
       : world(seed), database(LoadDatabase(improvements)) {
-    world.Galaxy().SetPlanetImpDatabase(database.Get());
-    world.Galaxy().m_lYear = 2230;
-    world.Galaxy().SetTurnNumber(20);
+    world.Galaxy().Improvements().SetPlanetImpDatabase(database.Get());
+    world.Galaxy().Calendar().m_lYear = 2230;
+    world.Galaxy().Calendar().SetTurnNumber(20);
     civ = world.ai;
-    civ->m_IntelligenceRating = 50;
-    civ->m_CivType = CIV_TYPE_MAJOR;
+    civ->Race().m_IntelligenceRating = 50;
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
     // The empire's obsolescence table covers every record: none obsolete.
-    civ->SetImprovementObsolete(static_cast<LONG>(database->GetNextIndex()), false);
+    civ->Improvements().SetImprovementObsolete(static_cast<LONG>(database->GetNextIndex()), false);
   }
   ~ProjectWorld() { crt_rand_script_clear(); }
 
@@ -196,7 +200,7 @@ TEST(AIColonyProjects, TheBestAIsPutTheirOwnProductionIntoTheCurrentProject) {
     <Improvement><S_InternalName>Dome</S_InternalName><Cost>5000</Cost></Improvement>
   </PlanetImprovements>)";
   ProjectWorld w(records);
-  w.civ->m_IntelligenceRating = 150;
+  w.civ->Race().m_IntelligenceRating = 150;
   ProjectWorld::Made made = w.Colony(8);
   made.colony->m_AIFocus = 2;
   w.Enqueue(made.surface, "Dome", 0);
@@ -204,7 +208,7 @@ TEST(AIColonyProjects, TheBestAIsPutTheirOwnProductionIntoTheCurrentProject) {
   w.Run(ProjectChooser::General);
   EXPECT_EQ(QueueNames(made.surface), (std::vector<std::string>{"Dome", "Arcology"}));
   EXPECT_EQ(made.surface->GetCurrentQueueEntry()->GetProgress(), 480);
-  EXPECT_EQ(w.civ->m_Treasury, 0);
+  EXPECT_EQ(w.civ->Treasury().m_Treasury, 0);
 }
 
 TEST(AIColonyProjects, PurchaseRulesChargeTheTreasury) {
@@ -228,8 +232,8 @@ TEST(AIColonyProjects, PurchaseRulesChargeTheTreasury) {
   };
   for (const Case& c : cases) {
     ProjectWorld w(records);
-    w.civ->m_IntelligenceRating = c.rating;
-    w.civ->m_Treasury = c.treasury;
+    w.civ->Race().m_IntelligenceRating = c.rating;
+    w.civ->Treasury().m_Treasury = c.treasury;
     ProjectWorld::Made made = w.Colony(12);
     w.Fill(made.surface, "Mill", c.built);
     made.colony->m_AIFocus = 1;
@@ -237,7 +241,7 @@ TEST(AIColonyProjects, PurchaseRulesChargeTheTreasury) {
     const int draws[] = {0, 0, c.coin};
     crt_rand_script(draws, 3, 0);
     w.Run(ProjectChooser::General);
-    EXPECT_EQ(w.civ->m_Treasury, c.treasuryAfter) << c.rating << " " << c.treasury;
+    EXPECT_EQ(w.civ->Treasury().m_Treasury, c.treasuryAfter) << c.rating << " " << c.treasury;
     EXPECT_EQ(made.surface->GetQueueSize(), c.bought ? 0 : 1) << c.rating << " " << c.treasury;
   }
 }
@@ -287,7 +291,7 @@ unsigned long long Digest(const classCivilization& civ, const std::vector<Projec
     h ^= static_cast<unsigned long long>(v);
     h *= 1099511628211ull;
   };
-  mix(civ.m_Treasury);
+  mix(civ.Treasury().m_Treasury);
   for (const ProjectWorld::Made& made : colonies) {
     mix(made.colony->m_AIFocus);
     for (LONG w : made.colony->m_AIWeight) mix(w);
@@ -329,8 +333,8 @@ const char* const kVariedRecords = R"(<PlanetImprovements>
 // production; the digest after every turn.
 std::vector<unsigned long long> PlayTurns(ProjectChooser chooser, PropertyReads reads) {
   ProjectWorld w(kVariedRecords);
-  w.civ->m_IntelligenceRating = 85;
-  w.civ->m_Treasury = 5000;
+  w.civ->Race().m_IntelligenceRating = 85;
+  w.civ->Treasury().m_Treasury = 5000;
   std::vector<ProjectWorld::Made> colonies;
   const LONG classes[] = {4, 7, 9, 11, 14};
   for (LONG planetClass : classes) colonies.push_back(w.Colony(planetClass, 3000 + 1000 * planetClass));
@@ -342,11 +346,11 @@ std::vector<unsigned long long> PlayTurns(ProjectChooser chooser, PropertyReads 
   crt_srand(4321);
   std::vector<unsigned long long> out;
   for (LONG turn = 0; turn < 200; ++turn) {
-    w.world.Galaxy().SetTurnNumber(turn);
-    w.world.Galaxy().m_lYear = 2220 + turn / 12;
+    w.world.Galaxy().Calendar().SetTurnNumber(turn);
+    w.world.Galaxy().Calendar().m_lYear = 2220 + turn / 12;
     w.Run(chooser, reads);
     for (const ProjectWorld::Made& made : colonies) made.colony->ApplySocialProduction(35);
-    w.civ->m_Treasury += 150;
+    w.civ->Treasury().m_Treasury += 150;
     out.push_back(Digest(*w.civ, colonies));
   }
   return out;

@@ -12,9 +12,16 @@
 #include "ai/ai_military.h"
 #include "ai/role_designs.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_ships.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
@@ -29,7 +36,7 @@ namespace {
 using qvtest::DesignWorld;
 
 bool IsListed(const classGalaxy& galaxy, const classShipTypes* design) {
-  for (const classShipTypes* d = galaxy.GetFirstShipType(); d != nullptr;
+  for (const classShipTypes* d = galaxy.Ships().GetFirstShipType(); d != nullptr;
        d = static_cast<const classShipTypes*>(d->GetNext()))
     if (d == design) return true;
   return false;
@@ -39,26 +46,26 @@ TEST(DesignUpkeep, ARefreshFillsTheSlotsThatAreNotPending) {
   DesignWorld w;
   auto* civ = w.Civ();
   crt_srand(9);
-  civ->RefreshShipDesigns();
-  EXPECT_EQ(civ->m_DesignYear, 2226);
-  EXPECT_EQ(civ->m_RoleDesignsMade, 1);
+  civ->AI().RefreshShipDesigns();
+  EXPECT_EQ(civ->AI().m_DesignYear, 2226);
+  EXPECT_EQ(civ->AI().m_RoleDesignsMade, 1);
   // Every role of the base rows gets a design in the fixture.
   for (DWORD role : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 10u, 11u, 12u, 15u, 16u, 17u}) {
-    ASSERT_NE(civ->m_RoleDesign[role], nullptr) << role;
-    EXPECT_EQ(civ->m_RoleDesignPending[role], 1) << role;
-    EXPECT_EQ(civ->m_RoleDesignVersion[role], 1) << role;
-    EXPECT_EQ(civ->m_RoleDesign[role]->GetRoleSlot(), static_cast<LONG>(role));
-    EXPECT_FALSE(IsListed(w.Galaxy(), civ->m_RoleDesign[role])) << role;
+    ASSERT_NE(civ->AI().m_RoleDesign[role], nullptr) << role;
+    EXPECT_EQ(civ->AI().m_RoleDesignPending[role], 1) << role;
+    EXPECT_EQ(civ->AI().m_RoleDesignVersion[role], 1) << role;
+    EXPECT_EQ(civ->AI().m_RoleDesign[role]->GetRoleSlot(), static_cast<LONG>(role));
+    EXPECT_FALSE(IsListed(w.Galaxy(), civ->AI().m_RoleDesign[role])) << role;
   }
-  EXPECT_EQ(civ->m_RoleDesign[0], nullptr);
+  EXPECT_EQ(civ->AI().m_RoleDesign[0], nullptr);
 
   // A year on, every slot still pending: nothing moves but the year.
-  classShipTypes* before = civ->m_RoleDesign[1];
-  w.Galaxy().m_lYear = 2227;
-  civ->RefreshShipDesigns();
-  EXPECT_EQ(civ->m_DesignYear, 2227);
-  EXPECT_EQ(civ->m_RoleDesign[1], before);
-  EXPECT_EQ(civ->m_RoleDesignVersion[1], 1);
+  classShipTypes* before = civ->AI().m_RoleDesign[1];
+  w.Galaxy().Calendar().m_lYear = 2227;
+  civ->AI().RefreshShipDesigns();
+  EXPECT_EQ(civ->AI().m_DesignYear, 2227);
+  EXPECT_EQ(civ->AI().m_RoleDesign[1], before);
+  EXPECT_EQ(civ->AI().m_RoleDesignVersion[1], 1);
   // The galaxy's destruction frees the pending designs with the empire
   // (the sanitizer build sees a leak otherwise).
 }
@@ -67,28 +74,28 @@ TEST(DesignUpkeep, PublicationListsThePendingDesignsOnce) {
   DesignWorld w;
   auto* civ = w.Civ();
   crt_srand(9);
-  civ->RefreshShipDesigns();
-  classShipTypes* defender = civ->m_RoleDesign[1];
+  civ->AI().RefreshShipDesigns();
+  classShipTypes* defender = civ->AI().m_RoleDesign[1];
 
   // With nothing marked as made, even a pending flag publishes nothing.
-  civ->m_RoleDesignsMade = 0;
-  civ->PublishNewDesigns();
+  civ->AI().m_RoleDesignsMade = 0;
+  civ->AI().PublishNewDesigns();
   EXPECT_FALSE(IsListed(w.Galaxy(), defender));
-  EXPECT_EQ(civ->m_RoleDesignPending[1], 1);
+  EXPECT_EQ(civ->AI().m_RoleDesignPending[1], 1);
 
-  civ->m_RoleDesignsMade = 1;
-  civ->PublishNewDesigns();
+  civ->AI().m_RoleDesignsMade = 1;
+  civ->AI().PublishNewDesigns();
   EXPECT_TRUE(IsListed(w.Galaxy(), defender));
   EXPECT_NE(defender->GetIdentifier(), -1);
-  EXPECT_EQ(civ->m_RoleDesignPending[1], 0);
-  EXPECT_EQ(civ->m_RoleDesignsMade, 0);
+  EXPECT_EQ(civ->AI().m_RoleDesignPending[1], 0);
+  EXPECT_EQ(civ->AI().m_RoleDesignsMade, 0);
 
   // The next refresh, on the same parts: each new design equals its
   // published one and is dropped; the slots and their counters stay.
-  w.Galaxy().m_lYear = 2227;
-  civ->RefreshShipDesigns();
-  EXPECT_EQ(civ->m_RoleDesign[1], defender);
-  EXPECT_EQ(civ->m_RoleDesignVersion[1], 1);
+  w.Galaxy().Calendar().m_lYear = 2227;
+  civ->AI().RefreshShipDesigns();
+  EXPECT_EQ(civ->AI().m_RoleDesign[1], defender);
+  EXPECT_EQ(civ->AI().m_RoleDesignVersion[1], 1);
   EXPECT_EQ(defender->IsObsolete(), 0);
 
   // A better weapon makes a new defender: the old one turns obsolete and
@@ -99,37 +106,37 @@ TEST(DesignUpkeep, PublicationListsThePendingDesignsOnce) {
                     {"Damage", "40"},
                     {"Size", "2"},
                     {"Cost", "9"}});
-  civ->RefreshShipDesigns();
-  ASSERT_NE(civ->m_RoleDesign[1], defender);
-  EXPECT_EQ(civ->m_RoleDesignVersion[1], 2);
+  civ->AI().RefreshShipDesigns();
+  ASSERT_NE(civ->AI().m_RoleDesign[1], defender);
+  EXPECT_EQ(civ->AI().m_RoleDesignVersion[1], 2);
   EXPECT_EQ(defender->IsObsolete(), 1);
   EXPECT_TRUE(IsListed(w.Galaxy(), defender));
-  EXPECT_EQ(std::string(civ->m_RoleDesign[1]->GetName()), "0-Defender M2");
+  EXPECT_EQ(std::string(civ->AI().m_RoleDesign[1]->GetName()), "0-Defender M2");
 }
 
 TEST(DesignUpkeep, WarshipsOfAnEventFormFleetsWithinAThirdOfTheLogistics) {
   DesignWorld w;
   auto* civ = w.Civ();
-  civ->SetRaceAbility(ABILITY_LOGISTICS, 8);  // L = 8 / 3 = 2
-  civ->RecalcAllAbilities();
+  civ->Abilities().SetRaceAbility(ABILITY_LOGISTICS, 8);  // L = 8 / 3 = 2
+  civ->Abilities().RecalcAllAbilities();
   const WorldPoint at = w.World().Mapper().TileToWorld(10, 10);
   // Without a design of the three warship roles, and none made first.
-  EXPECT_EQ(civ->SpawnWarships(5, at.x, at.y, at.z, 0), 0);
-  EXPECT_EQ(w.Galaxy().GetFirstShip(), nullptr);
+  EXPECT_EQ(civ->AI().SpawnWarships(5, at.x, at.y, at.z, 0), 0);
+  EXPECT_EQ(w.Galaxy().Objects().GetFirstShip(), nullptr);
 
   crt_srand(2);
-  EXPECT_EQ(civ->SpawnWarships(0, at.x, at.y, at.z, 1), 0);
-  EXPECT_EQ(civ->SpawnWarships(5, at.x, at.y, at.z, 1), 5);
+  EXPECT_EQ(civ->AI().SpawnWarships(0, at.x, at.y, at.z, 1), 0);
+  EXPECT_EQ(civ->AI().SpawnWarships(5, at.x, at.y, at.z, 1), 5);
   for (DWORD role : {AI_ROLE_FIGHTER, AI_ROLE_HEAVY_FIGHTER, AI_ROLE_ATTACKER}) {
-    ASSERT_NE(civ->m_RoleDesign[role], nullptr) << role;
-    EXPECT_TRUE(IsListed(w.Galaxy(), civ->m_RoleDesign[role])) << role;
-    EXPECT_EQ(civ->m_RoleDesignPending[role], 0) << role;
+    ASSERT_NE(civ->AI().m_RoleDesign[role], nullptr) << role;
+    EXPECT_TRUE(IsListed(w.Galaxy(), civ->AI().m_RoleDesign[role])) << role;
+    EXPECT_EQ(civ->AI().m_RoleDesignPending[role], 0) << role;
   }
-  EXPECT_EQ(civ->m_RoleDesignsMade, 1);  // until the next publication
+  EXPECT_EQ(civ->AI().m_RoleDesignsMade, 1);  // until the next publication
   // Every ship costs 1 logistics: fleets of 2, 2 and 1, on mission 3.
   std::vector<LONG> members;
   LONG ships = 0;
-  for (classStarShip* s = w.Galaxy().GetFirstShip(); s != nullptr;
+  for (classStarShip* s = w.Galaxy().Objects().GetFirstShip(); s != nullptr;
        s = static_cast<classStarShip*>(s->GetNext())) {
     if (s->IsFleet()) {
       members.push_back(static_cast<CFleet*>(s)->GetLogisticsCost());
@@ -147,10 +154,10 @@ TEST(DesignUpkeep, WarshipsOfAnEventFormFleetsWithinAThirdOfTheLogistics) {
 TEST(DesignUpkeep, TheBestDesignScoresStayFiniteForFreeDesigns) {
   qvtest::ColonyWorld w;
   classCivilization* civ = w.ai;
-  EXPECT_EQ(civ->FindBestDesignForRole(5), nullptr);  // no shipyard colony
+  EXPECT_EQ(civ->AI().FindBestDesignForRole(5), nullptr);  // no shipyard colony
   classColony* yard = w.AddColony(20, 20, 1, 500);
-  civ->m_ShipyardColony = yard->m_lPlanetIndex;
-  ASSERT_EQ(civ->GetShipyardColony(), yard);
+  civ->AI().m_ShipyardColony = yard->m_lPlanetIndex;
+  ASSERT_EQ(civ->AI().GetShipyardColony(), yard);
 
   // Two designs of cost 0 (a mod's): divided by 0 both scores would be
   // infinite and the first would stay; with every divisor at least 1 the
@@ -164,15 +171,15 @@ TEST(DesignUpkeep, TheBestDesignScoresStayFiniteForFreeDesigns) {
     design->SetName(name);
     design->AddComponent(hull);
     for (int i = 0; i < guns; ++i) design->AddComponent(gun);
-    w.Galaxy().AddShipType(design);
+    w.Galaxy().Ships().AddShipType(design);
   }
-  const char* best = civ->FindBestDesignForRole(5);
+  const char* best = civ->AI().FindBestDesignForRole(5);
   ASSERT_NE(best, nullptr);
   EXPECT_STREQ(best, "Heavy");
   // The cheapest colony ship, buildable or not; a type outside the table
   // has none.
-  EXPECT_STREQ(civ->FindBestDesignForRole(7), w.settler->GetName());
-  EXPECT_EQ(civ->FindBestDesignForRole(6), nullptr);
+  EXPECT_STREQ(civ->AI().FindBestDesignForRole(7), w.settler->GetName());
+  EXPECT_EQ(civ->AI().FindBestDesignForRole(6), nullptr);
 }
 
 // Two AI empires on the fixture parts play 30 turns: the worker refreshes
@@ -186,23 +193,23 @@ std::vector<unsigned long long> PlayDesignGame(AIWorkerMode mode, LONG* publishe
   {
     DesignWorld w;
     classGalaxy& g = w.Galaxy();
-    g.m_lGameSeed = 5;
-    g.SetTurnNumber(0);
+    g.Settings().m_lGameSeed = 5;
+    g.Calendar().SetTurnNumber(0);
     for (LONG slot : {0, 1}) {
       auto* civ = w.Civ(slot);
-      civ->SetRaceAbility(ABILITY_LOGISTICS, 100);
-      civ->RecalcAllAbilities();
+      civ->Abilities().SetRaceAbility(ABILITY_LOGISTICS, 100);
+      civ->Abilities().RecalcAllAbilities();
     }
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     g_bAITestMode = true;
-    g.SeedTurnRandom();
+    g.Turn().SeedTurnRandom();
     {
       CAIGameRunner runner(g, mode);
       EXPECT_TRUE(runner.RunTurns(30, 3000));
       for (const AiTurnRecord& r : runner.Records()) hashes.push_back(r.stateHash);
     }
     *published = 0;
-    for (const classShipTypes* d = g.GetFirstShipType(); d != nullptr;
+    for (const classShipTypes* d = g.Ships().GetFirstShipType(); d != nullptr;
          d = static_cast<const classShipTypes*>(d->GetNext()))
       if (d->IsAIDesigned() != 0) ++*published;
   }

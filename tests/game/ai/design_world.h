@@ -27,6 +27,11 @@
 #include "ai/ai_civilization.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_clear.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/game/test_ships.h"
 
@@ -149,10 +154,10 @@ class DesignWorld {
   explicit DesignWorld(unsigned seed = 1) : m_world(seed) {
     ClearComponentDefs();
     RegisterDesignParts();
-    Galaxy().m_lYear = 2226;
+    Galaxy().Calendar().m_lYear = 2226;
   }
   ~DesignWorld() {
-    Galaxy().KillGalaxyObjects();
+    Galaxy().Clearing().KillGalaxyObjects();
     ClearComponentDefs();
   }
   DesignWorld(const DesignWorld&) = delete;
@@ -162,14 +167,14 @@ class DesignWorld {
   T* Civ(LONG slot = 0) {
     auto* civ = new T();
     civ->m_PlayerID = slot;
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->m_IntelligenceRating = 70;
-    civ->m_ShortEmpireName = "Xan";
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Race().m_IntelligenceRating = 70;
+    civ->Identity().m_ShortEmpireName = "Xan";
     // Beam, missile, mass driver: beams are favoured.
-    civ->m_WeaponClassPriority[0] = 10;
-    civ->m_WeaponClassPriority[1] = 5;
-    civ->m_WeaponClassPriority[2] = 3;
-    for (DWORD& p : civ->m_DefenseClassPriority) p = 4;
+    civ->AI().m_WeaponClassPriority[0] = 10;
+    civ->AI().m_WeaponClassPriority[1] = 5;
+    civ->AI().m_WeaponClassPriority[2] = 3;
+    for (DWORD& p : civ->AI().m_DefenseClassPriority) p = 4;
     Galaxy().SetCivilization(static_cast<ULONG>(slot), civ);
     return civ;
   }

@@ -9,8 +9,17 @@
 #include <memory>
 
 #include "ai/ai_civilization.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_ownership.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -27,13 +36,13 @@ struct EconomyWorld {
   explicit EconomyWorld(LONG personality = AI_PERSONALITY_GENERAL) {
     civ = NewCivilizationForPersonality(personality, 0).release();
     civ->m_PlayerID = 1;
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->m_IntelligenceRating = 80;
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Race().m_IntelligenceRating = 80;
     g().SetCivilization(1, civ);
     classPlanet* planet = world.AddPlanet(5, 5, 1);
-    colony = g().ColonizePlanet(planet, 1, 500);
+    colony = g().Ownership().ColonizePlanet(planet, 1, 500);
     g_ulLocalPlayerID = CIV_SLOT_NONE;
-    g().SetTurnNumber(60);
+    g().Calendar().SetTurnNumber(60);
   }
   ~EconomyWorld() { g_ulLocalPlayerID = 0; }
   classGalaxy& g() { return world.Galaxy(); }
@@ -81,19 +90,19 @@ TEST(EconomyRates, TheGeneralSpendingRulesThatDecideTheTurn) {
   };
   for (const auto& c : cases) {
     EconomyWorld w;
-    w.g().SetTurnNumber(c.turn);
-    w.civ->m_IntelligenceRating = c.rating;
-    w.civ->m_Treasury = c.treasury;
-    w.civ->m_SpendingRate = c.rate;
+    w.g().Calendar().SetTurnNumber(c.turn);
+    w.civ->Race().m_IntelligenceRating = c.rating;
+    w.civ->Treasury().m_Treasury = c.treasury;
+    w.civ->Treasury().m_SpendingRate = c.rate;
     // Taxes decide whether the empire earns more than it spends.
-    w.civ->m_TaxRate = c.balance == kGains ? 60 : 0;
-    const LONGLONG income = static_cast<LONGLONG>(w.civ->CalcColonyIncome()) + w.civ->CalcTradeIncome() +
-                            w.civ->CalcTempleIncome();
-    const LONG expenses = w.civ->CalcExpenses();
+    w.civ->Treasury().m_TaxRate = c.balance == kGains ? 60 : 0;
+    const LONGLONG income = static_cast<LONGLONG>(w.civ->Treasury().CalcColonyIncome()) +
+                            w.civ->TradeRoutes().CalcTradeIncome() + w.civ->Treasury().CalcTempleIncome();
+    const LONG expenses = w.civ->Treasury().CalcExpenses();
     ASSERT_EQ(income > expenses, c.balance == kGains) << c.what << ": income " << income << ", expenses " << expenses;
     ASSERT_NE(income, expenses) << c.what;
-    w.civ->SetEconomyRates();
-    EXPECT_EQ(w.civ->m_SpendingRate, c.expected) << c.what;
+    w.civ->AI().SetEconomyRates();
+    EXPECT_EQ(w.civ->Treasury().m_SpendingRate, c.expected) << c.what;
   }
 }
 
@@ -144,35 +153,35 @@ TEST(EconomyRates, WithoutAResearchTargetNothingGoesToResearch) {
   for (LONG personality : {AI_PERSONALITY_GENERAL, AI_PERSONALITY_VORKASH, AI_PERSONALITY_DIPLOMAT,
                            AI_PERSONALITY_CRAZY, AI_PERSONALITY_MINOR_RACE}) {
     EconomyWorld w(personality);
-    w.civ->m_ResearchTarget = -1;
-    w.civ->SetEconomyRates();
-    EXPECT_EQ(w.civ->m_SpendingShare[2], 0) << personality;
-    EXPECT_GT(w.civ->m_SpendingShare[0] + w.civ->m_SpendingShare[1], 95) << personality;
+    w.civ->Research().m_ResearchTarget = -1;
+    w.civ->AI().SetEconomyRates();
+    EXPECT_EQ(w.civ->Treasury().m_SpendingShare[2], 0) << personality;
+    EXPECT_GT(w.civ->Treasury().m_SpendingShare[0] + w.civ->Treasury().m_SpendingShare[1], 95) << personality;
   }
 }
 
 TEST(EconomyRates, TheMorVaneLivesOnAFixedTreasuryAndFundsNoResearch) {
   EconomyWorld w(AI_PERSONALITY_MORVANE);
-  w.civ->m_Treasury = -300;
-  w.civ->m_SpendingRate = 90;
-  w.civ->m_ResearchTarget = 3;
-  w.g().m_lYear = 2231;
-  w.civ->SetEconomyRates();
-  EXPECT_EQ(w.civ->m_Treasury, 20000);
-  EXPECT_LE(w.civ->m_SpendingRate, 40);
-  EXPECT_EQ(w.civ->m_SpendingShare[2], 0);
-  EXPECT_EQ(w.civ->GetAbilityAdjustment(ABILITY_LOGISTICS), 10);
+  w.civ->Treasury().m_Treasury = -300;
+  w.civ->Treasury().m_SpendingRate = 90;
+  w.civ->Research().m_ResearchTarget = 3;
+  w.g().Calendar().m_lYear = 2231;
+  w.civ->AI().SetEconomyRates();
+  EXPECT_EQ(w.civ->Treasury().m_Treasury, 20000);
+  EXPECT_LE(w.civ->Treasury().m_SpendingRate, 40);
+  EXPECT_EQ(w.civ->Treasury().m_SpendingShare[2], 0);
+  EXPECT_EQ(w.civ->Abilities().GetAbilityAdjustment(ABILITY_LOGISTICS), 10);
 }
 
 TEST(EconomyRates, SharesOfNoWeightAtAllKeepTheOldShares) {
   EconomyWorld w;
   SetSpendingShares(*w.civ, 20, 30, 50);
-  EXPECT_EQ(w.civ->m_SpendingShare[0], 30);
-  EXPECT_EQ(w.civ->m_SpendingShare[1], 20);
-  EXPECT_EQ(w.civ->m_SpendingShare[2], 50);
+  EXPECT_EQ(w.civ->Treasury().m_SpendingShare[0], 30);
+  EXPECT_EQ(w.civ->Treasury().m_SpendingShare[1], 20);
+  EXPECT_EQ(w.civ->Treasury().m_SpendingShare[2], 50);
   SetSpendingShares(*w.civ, 0, 0, 0);
-  EXPECT_EQ(w.civ->m_SpendingShare[0], 30);
-  EXPECT_EQ(w.civ->m_SpendingShare[2], 50);
+  EXPECT_EQ(w.civ->Treasury().m_SpendingShare[0], 30);
+  EXPECT_EQ(w.civ->Treasury().m_SpendingShare[2], 50);
 }
 
 // Every personality raises its taxes on a high approval only from the year
@@ -182,16 +191,16 @@ TEST(EconomyRates, HighApprovalRaisesTaxesOnlyFromTheTaxYear) {
                            AI_PERSONALITY_CRAZY}) {
     for (LONG year : {2227, 2228}) {
       EconomyWorld w(personality);
-      w.g().m_lYear = year;
-      w.civ->m_Treasury = 500;
-      w.civ->m_TaxRate = 40;
+      w.g().Calendar().m_lYear = year;
+      w.civ->Treasury().m_Treasury = 500;
+      w.civ->Treasury().m_TaxRate = 40;
       w.colony->m_lMorale = 70;
-      ASSERT_EQ(w.civ->GetApprovalRating(), 70);
-      w.civ->SetEconomyRates();
+      ASSERT_EQ(w.civ->Statistics().GetApprovalRating(), 70);
+      w.civ->AI().SetEconomyRates();
       if (year == 2227)
-        EXPECT_EQ(w.civ->m_TaxRate, 40) << personality;
+        EXPECT_EQ(w.civ->Treasury().m_TaxRate, 40) << personality;
       else
-        EXPECT_GT(w.civ->m_TaxRate, 40) << personality;
+        EXPECT_GT(w.civ->Treasury().m_TaxRate, 40) << personality;
     }
   }
 }
@@ -202,18 +211,18 @@ TEST(EconomyRates, RatesStayPercentsOverALongRunOfHighApproval) {
   for (LONG personality : {AI_PERSONALITY_GENERAL, AI_PERSONALITY_VORKASH, AI_PERSONALITY_DIPLOMAT,
                            AI_PERSONALITY_CRAZY, AI_PERSONALITY_MINOR_RACE, AI_PERSONALITY_PLAIN}) {
     EconomyWorld w(personality);
-    w.g().m_lYear = 2240;
-    w.civ->m_Treasury = 50000;
-    w.civ->m_TaxRate = 90;
+    w.g().Calendar().m_lYear = 2240;
+    w.civ->Treasury().m_Treasury = 50000;
+    w.civ->Treasury().m_TaxRate = 90;
     for (LONG turn = 0; turn < 500; ++turn) {
-      w.g().SetTurnNumber(60 + turn);
+      w.g().Calendar().SetTurnNumber(60 + turn);
       w.colony->m_lMorale = std::min<LONG>(61 + turn, 100);
-      w.civ->SetEconomyRates();
-      ASSERT_LE(w.civ->m_TaxRate, 100) << personality << " turn " << turn;
-      ASSERT_GE(w.civ->m_TaxRate, 0) << personality;
-      ASSERT_LE(w.civ->m_SpendingRate, 100) << personality;
-      ASSERT_GE(w.civ->m_SpendingRate, 0) << personality;
-      ASSERT_LE(w.civ->GetEspionageSpending(), 100) << personality;
+      w.civ->AI().SetEconomyRates();
+      ASSERT_LE(w.civ->Treasury().m_TaxRate, 100) << personality << " turn " << turn;
+      ASSERT_GE(w.civ->Treasury().m_TaxRate, 0) << personality;
+      ASSERT_LE(w.civ->Treasury().m_SpendingRate, 100) << personality;
+      ASSERT_GE(w.civ->Treasury().m_SpendingRate, 0) << personality;
+      ASSERT_LE(w.civ->Espionage().GetEspionageSpending(), 100) << personality;
     }
   }
 }

@@ -16,8 +16,14 @@
 #include "ai/ai_civilization.h"
 #include "ai/research_rules.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/crt_rand.h"
 #include "tests/game/small_galaxy.h"
 
@@ -29,14 +35,14 @@ using qvtest::SmallGalaxy;
 // added by hand (technology 0 is the root every empire knows).
 struct AiResearchWorld {
   explicit AiResearchWorld(LONG personality = AI_PERSONALITY_GENERAL) {
-    g().GetOrCreateTech("Root")->m_Cost = 1;
+    g().Techs().GetOrCreateTech("Root")->m_Cost = 1;
     civ = NewCivilizationForPersonality(personality, 0).release();
     civ->m_PlayerID = 1;
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->m_AIAbilities = 50;
-    civ->m_ResearchExpenses = 50;
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Race().m_AIAbilities = 50;
+    civ->Treasury().m_ResearchExpenses = 50;
     // Might 0 and no rival: weapon rows watch the share, so give a share.
-    civ->m_MilitaryMight = 100;
+    civ->Statistics().m_MilitaryMight = 100;
     g().SetCivilization(1, civ);
     g_ulLocalPlayerID = CIV_SLOT_NONE;
   }
@@ -45,7 +51,7 @@ struct AiResearchWorld {
   classGalaxy& g() { return world.Galaxy(); }
 
   LONG AddTech(const char* id, const char* category, const char* branch, LONG aiValue = 3) {
-    classTech* tech = g().GetOrCreateTech(id);
+    classTech* tech = g().Techs().GetOrCreateTech(id);
     tech->m_Category = category;
     tech->m_KindTag = branch;
     tech->m_AIValue = aiValue;
@@ -54,15 +60,15 @@ struct AiResearchWorld {
   }
   // After the last AddTech: keys and the research table.
   void Ready() {
-    g().CacheSpecialTechIds();
-    civ->ResetResearchForGalaxy();
+    g().Techs().CacheSpecialTechIds();
+    civ->Research().ResetResearchForGalaxy();
   }
   // Chooses from scratch each time: no target, no remembered branch.
   LONG Choose(const std::string& lastBranch = "") {
-    civ->m_ResearchTarget = -1;
-    civ->m_LastResearchBranch = lastBranch;
-    civ->ChooseResearch();
-    return civ->m_ResearchTarget;
+    civ->Research().m_ResearchTarget = -1;
+    civ->Research().m_LastResearchBranch = lastBranch;
+    civ->AI().ChooseResearch();
+    return civ->Research().m_ResearchTarget;
   }
   std::map<LONG, int> Tally(int calls, const std::string& lastBranch = "") {
     std::map<LONG, int> wins;
@@ -92,12 +98,13 @@ TEST(ResearchChoice, EachPersonalityNormalisesItsPriorityTrios) {
   for (const auto& c : cases) {
     AiResearchWorld w(c.personality);
     w.Ready();
-    std::copy(std::begin(c.weapons), std::end(c.weapons), w.civ->m_WeaponClassPriority);
-    std::copy(std::begin(c.defenses), std::end(c.defenses), w.civ->m_DefenseClassPriority);
-    w.civ->ChooseResearch();
+    std::copy(std::begin(c.weapons), std::end(c.weapons), w.civ->AI().m_WeaponClassPriority);
+    std::copy(std::begin(c.defenses), std::end(c.defenses), w.civ->AI().m_DefenseClassPriority);
+    w.civ->AI().ChooseResearch();
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(w.civ->m_WeaponClassPriority[i], c.weaponsAfter[i]) << c.personality << " weapon " << i;
-      EXPECT_EQ(w.civ->m_DefenseClassPriority[i], c.defensesAfter[i]) << c.personality << " defence " << i;
+      EXPECT_EQ(w.civ->AI().m_WeaponClassPriority[i], c.weaponsAfter[i]) << c.personality << " weapon " << i;
+      EXPECT_EQ(w.civ->AI().m_DefenseClassPriority[i], c.defensesAfter[i])
+          << c.personality << " defence " << i;
     }
   }
 }
@@ -123,8 +130,8 @@ TEST(ResearchChoice, CandidatesARowSetsToZeroAreNeverChosen) {
     for (const char* id : {"Optics", "Banking", "Hulls", "Drives", "Lore"})
       open.insert(w.AddTech(id, "Sensors", "Science"));
     w.Ready();
-    w.g().SetTurnNumber(c.turn);
-    w.civ->m_IdleColonyShare = 0;
+    w.g().Calendar().SetTurnNumber(c.turn);
+    w.civ->AI().m_IdleColonyShare = 0;
     const std::map<LONG, int> wins = w.Tally(10000);
     std::set<LONG> zeroed = {colonization, aquatic};
     if (c.personality == AI_PERSONALITY_VORKASH) zeroed.insert({defenses, manufacturing, terraforming});
@@ -143,7 +150,7 @@ TEST(ResearchChoice, TheLastBranchIsDampedAndWeaponsWinInTheirTurnWindow) {
   const LONG science = w.AddTech("Lens", "Sensors", "Science", 20);
   w.Ready();
   const int kCalls = 2000;
-  w.g().SetTurnNumber(10);
+  w.g().Calendar().SetTurnNumber(10);
   std::map<LONG, int> wins = w.Tally(kCalls);
   EXPECT_GT(wins[weapon], kCalls * 35 / 100);
   EXPECT_GT(wins[science], kCalls * 35 / 100);
@@ -155,7 +162,7 @@ TEST(ResearchChoice, TheLastBranchIsDampedAndWeaponsWinInTheirTurnWindow) {
     bool boosted;
   } turns[] = {{20, false}, {21, true}, {50, true}, {99, true}, {100, false}};
   for (const auto& t : turns) {
-    w.g().SetTurnNumber(t.turn);
+    w.g().Calendar().SetTurnNumber(t.turn);
     wins = w.Tally(kCalls);
     if (t.boosted) {
       EXPECT_GT(wins[weapon], kCalls * 3 / 4) << t.turn;
@@ -175,7 +182,7 @@ TEST(ResearchChoice, ExtremeAIValuesStillGiveAChoosableWeight) {
       AiResearchWorld w(personality);
       const LONG only = w.AddTech("Odd", "Sensors", "Science", value);
       w.Ready();
-      w.g().SetTurnNumber(5);
+      w.g().Calendar().SetTurnNumber(5);
       const std::map<LONG, int> wins = w.Tally(50);
       EXPECT_GT(wins.count(only) ? wins.at(only) : 0, 0) << personality << " " << value;
     }
@@ -283,25 +290,25 @@ TEST(ResearchChoice, ComparingNamesChoosesWhatComparingKeysChooses) {
                   b == 0 ? "Science" : kTechBranchNames[b]);
     w.AddTech("Planetary Invasion", "Invasion", "Weapons");
     w.Ready();
-    w.g().SetTurnNumber(120);
+    w.g().Calendar().SetTurnNumber(120);
     const ResearchPersonality p = personality == AI_PERSONALITY_CRAZY      ? ResearchPersonality::Crazy
                                   : personality == AI_PERSONALITY_DIPLOMAT ? ResearchPersonality::Diplomat
                                   : personality == AI_PERSONALITY_VORKASH  ? ResearchPersonality::Vorkash
                                                                            : ResearchPersonality::Default;
     for (unsigned seed = 1; seed <= 20; ++seed) {
-      const DWORD weapons[3] = {w.civ->m_WeaponClassPriority[0], w.civ->m_WeaponClassPriority[1],
-                                w.civ->m_WeaponClassPriority[2]};
+      const DWORD weapons[3] = {w.civ->AI().m_WeaponClassPriority[0], w.civ->AI().m_WeaponClassPriority[1],
+                                w.civ->AI().m_WeaponClassPriority[2]};
       crt_srand(seed);
-      w.civ->m_ResearchTarget = -1;
-      w.civ->m_LastResearchBranch = "Weapons";
+      w.civ->Research().m_ResearchTarget = -1;
+      w.civ->Research().m_LastResearchBranch = "Weapons";
       ChooseResearchFor(*w.civ, p, false);
-      const LONG byKeys = w.civ->m_ResearchTarget;
-      std::copy(std::begin(weapons), std::end(weapons), w.civ->m_WeaponClassPriority);
+      const LONG byKeys = w.civ->Research().m_ResearchTarget;
+      std::copy(std::begin(weapons), std::end(weapons), w.civ->AI().m_WeaponClassPriority);
       crt_srand(seed);
-      w.civ->m_ResearchTarget = -1;
-      w.civ->m_LastResearchBranch = "Weapons";
+      w.civ->Research().m_ResearchTarget = -1;
+      w.civ->Research().m_LastResearchBranch = "Weapons";
       ChooseResearchFor(*w.civ, p, true);
-      EXPECT_EQ(w.civ->m_ResearchTarget, byKeys) << personality << " seed " << seed;
+      EXPECT_EQ(w.civ->Research().m_ResearchTarget, byKeys) << personality << " seed " << seed;
     }
   }
 }
@@ -311,14 +318,14 @@ TEST(ResearchChoice, TheShortChoiceBumpsTheLeadingPriorityOncePerCandidate) {
   for (int i = 0; i < 12; ++i) w.AddTech(("S" + std::to_string(i)).c_str(), "Sensors", "Science");
   w.Ready();
   const DWORD shields[3] = {30, 10, 10};
-  std::copy(std::begin(shields), std::end(shields), w.civ->m_DefenseClassPriority);
+  std::copy(std::begin(shields), std::end(shields), w.civ->AI().m_DefenseClassPriority);
   const DWORD even[3] = {7, 7, 7};
-  std::copy(std::begin(even), std::end(even), w.civ->m_WeaponClassPriority);
-  w.civ->ChooseResearch();
-  EXPECT_EQ(w.civ->m_DefenseClassPriority[0], 30u + 12 * 9);
-  EXPECT_EQ(w.civ->m_DefenseClassPriority[1], 10u);
-  EXPECT_EQ(w.civ->m_WeaponClassPriority[0], 7u);
-  EXPECT_GE(w.civ->m_ResearchTarget, 1);
+  std::copy(std::begin(even), std::end(even), w.civ->AI().m_WeaponClassPriority);
+  w.civ->AI().ChooseResearch();
+  EXPECT_EQ(w.civ->AI().m_DefenseClassPriority[0], 30u + 12 * 9);
+  EXPECT_EQ(w.civ->AI().m_DefenseClassPriority[1], 10u);
+  EXPECT_EQ(w.civ->AI().m_WeaponClassPriority[0], 7u);
+  EXPECT_GE(w.civ->Research().m_ResearchTarget, 1);
   EXPECT_NE(w.world.Log().find(": Researching: "), std::string::npos);
 }
 

@@ -13,8 +13,9 @@
 #include "ai/role_designs.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_calendar.h"
 #include "platform/crt_rand.h"
 #include "tests/game/ai/design_world.h"
 
@@ -264,7 +265,7 @@ TEST(ShipDesigner, AssemblyEdgeCases) {
   for (const EdgeCase& c : cases) {
     DesignWorld w;
     auto* civ = w.Civ(c.slot);
-    for (DWORD& p : civ->m_WeaponClassPriority) p = 1;  // no weapon top-up
+    for (DWORD& p : civ->AI().m_WeaponClassPriority) p = 1;  // no weapon top-up
     qvtest::Hull("Giant", "Gigantic", c.hullSize, "1");
     ShipDesignRequest r =
         Request(HULL_GIGANTIC, c.budget, 2, c.speed, c.range, c.sensors, c.weapons, c.defences);
@@ -294,7 +295,7 @@ TEST(ShipDesigner, AWeaponClassFiveTimesDenserCrowdsOutTheOther) {
   for (const auto& [damage, drivers] : {std::pair{"33", false}, std::pair{"30", true}}) {
     DesignWorld w;
     auto* civ = w.Civ();
-    for (DWORD& p : civ->m_WeaponClassPriority) p = 1;
+    for (DWORD& p : civ->AI().m_WeaponClassPriority) p = 1;
     TestPart({{"Name", "Lance"}, {"ComponentClass", "1"}, {"Class", "1"}, {"Damage", damage}, {"Size", "3"}});
     qvtest::Hull("Giant", "Gigantic", "60", "1");
     auto design = Assemble(Request(HULL_GIGANTIC, 1000, 2, 0, 0, 0, 1, 0));
@@ -421,13 +422,13 @@ TEST(RoleDesigns, ScoutsOnlyInTheFirstYearAndTwinsNever) {
   // The slot's current design is published; a new one with its statistics
   // is rejected though the role rule would keep it.
   crt_srand(4);
-  classShipTypes* first = civ->DesignShipForRole(AI_ROLE_SCOUT, -1);
+  classShipTypes* first = civ->AI().DesignShipForRole(AI_ROLE_SCOUT, -1);
   ASSERT_NE(first, nullptr);
-  civ->m_RoleDesign[AI_ROLE_SCOUT] = first;
-  civ->PublishNewDesigns();
+  civ->AI().m_RoleDesign[AI_ROLE_SCOUT] = first;
+  civ->AI().PublishNewDesigns();
   crt_srand(4);  // the same hull and draws
-  EXPECT_EQ(civ->DesignShipForRole(AI_ROLE_SCOUT, first->GetIdentifier()), nullptr);
-  EXPECT_EQ(civ->m_RoleDesignPending[AI_ROLE_SCOUT], 0);
+  EXPECT_EQ(civ->AI().DesignShipForRole(AI_ROLE_SCOUT, first->GetIdentifier()), nullptr);
+  EXPECT_EQ(civ->AI().m_RoleDesignPending[AI_ROLE_SCOUT], 0);
 }
 
 TEST(RoleDesigns, RolesWithoutARowChangeNothing) {
@@ -437,17 +438,17 @@ TEST(RoleDesigns, RolesWithoutARowChangeNothing) {
   crt_srand(3);
   const unsigned before = crt_get_state();
   for (DWORD role : {0u, 6u, 9u, 13u, 14u, 18u, 19u, 20u}) {
-    EXPECT_EQ(base->DesignShipForRole(role, -1), nullptr) << role;
+    EXPECT_EQ(base->AI().DesignShipForRole(role, -1), nullptr) << role;
     EXPECT_EQ(crt_get_state(), before) << role;
   }
-  EXPECT_EQ(base->m_RoleDesignsMade, 0);
-  EXPECT_EQ(diplomat->DesignShipForRole(19, -1), nullptr);
-  classShipTypes* miner = diplomat->DesignShipForRole(18, -1);
+  EXPECT_EQ(base->AI().m_RoleDesignsMade, 0);
+  EXPECT_EQ(diplomat->AI().DesignShipForRole(19, -1), nullptr);
+  classShipTypes* miner = diplomat->AI().DesignShipForRole(18, -1);
   ASSERT_NE(miner, nullptr);
   EXPECT_EQ(Count(*miner, "SpaceTruckModule"), 1);
-  EXPECT_EQ(diplomat->m_RoleDesignPending[18], 1);
+  EXPECT_EQ(diplomat->AI().m_RoleDesignPending[18], 1);
   delete miner;
-  diplomat->m_RoleDesignPending[18] = diplomat->m_RoleDesignsMade = 0;
+  diplomat->AI().m_RoleDesignPending[18] = diplomat->AI().m_RoleDesignsMade = 0;
 }
 
 // ---- Names
@@ -455,18 +456,18 @@ TEST(RoleDesigns, RolesWithoutARowChangeNothing) {
 TEST(RoleDesigns, NamesCarryTheSlotTheModelYearAndTheVersion) {
   DesignWorld w;
   auto* civ = w.Civ(3);
-  w.Galaxy().m_lYear = 2229;
+  w.Galaxy().Calendar().m_lYear = 2229;
   std::string name;
-  EXPECT_EQ(civ->FormatDesignName(name, "Defender", 1), 13);
+  EXPECT_EQ(civ->AI().FormatDesignName(name, "Defender", 1), 13);
   EXPECT_EQ(name, "3-Defender M1");
-  civ->FormatDesignVersionName(name, "Defender", 1);
+  civ->AI().FormatDesignVersionName(name, "Defender", 1);
   EXPECT_EQ(name, "Xan Defender M3 v1");
-  civ->m_RoleDesignVersion[1] = 4;
-  civ->FormatDesignName(name, "Defender", 1);
+  civ->AI().m_RoleDesignVersion[1] = 4;
+  civ->AI().FormatDesignName(name, "Defender", 1);
   EXPECT_EQ(name, "3-Defender M5");
   // A short empire name of 40 characters is cut to the 39 of the field.
-  civ->m_ShortEmpireName = std::string(40, 'N');
-  EXPECT_EQ(civ->FormatDesignVersionName(name, "Defender", 1), 39);
+  civ->Identity().m_ShortEmpireName = std::string(40, 'N');
+  EXPECT_EQ(civ->AI().FormatDesignVersionName(name, "Defender", 1), 39);
   EXPECT_EQ(name, std::string(39, 'N'));
 }
 

@@ -12,7 +12,7 @@
 #include "data/component_lists.h"
 #include "data/game_definitions.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ TEST_F(ComponentDefTest, AltCostNeedsAPrerequisiteThatHolds) {
   CComponentDef* noColon =
       Def({{"Name", "N"}, {"Cost", "10"}, {"AltCost", "5"}, {"AltCostPrereq", "GASilk"}});
   CComponentDef* noPrereq = Def({{"Name", "P"}, {"Cost", "10"}, {"AltCost", "5"}});
-  classCivilization civ;
+  CivilizationState civ;
   for (CComponentDef* d : {same, other, noColon, noPrereq})
     EXPECT_EQ(d->GetCostFor(&civ), 10) << d->GetName();
   EXPECT_EQ(noPrereq->GetCostFor(nullptr), 10);

@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "tests/support/log_capture.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include "data/random_event_type.h"
 #include "data/rz_issue.h"
 #include "data/star_types.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/game/data/game_test_support.h"
 #include "tests/support/written_bytes.h"
 
@@ -67,7 +69,7 @@ TEST_F(DefinitionsTest, PartyReadsItsBucket) {
   bucket.AddValue("Penalty", "40:7");
   bucket.AddInt("ColorRed", 300);
   bucket.AddInt("ColorBlue", 1);
-  classPoliticalPartyType* greens = galaxy.OnPoliticalPartyItem(bucket);
+  classPoliticalPartyType* greens = galaxy.Registries().OnPoliticalPartyItem(bucket);
   ASSERT_NE(greens, nullptr);
   EXPECT_EQ(greens->m_ID, 0);  // no "ID": the galaxy's number
   EXPECT_EQ(std::string(greens->m_DisplayName), std::string(49, 'D'));
@@ -83,18 +85,18 @@ TEST_F(DefinitionsTest, PartyReadsItsBucket) {
   miners.AddValue("OpposingParty", "Greens");
   miners.AddValue("Bonus", "no colon here");
   miners.AddInt("ID", 40);
-  classPoliticalPartyType* m = galaxy.OnPoliticalPartyItem(miners);
+  classPoliticalPartyType* m = galaxy.Registries().OnPoliticalPartyItem(miners);
   EXPECT_EQ(m->m_ID, 40);
-  EXPECT_EQ(galaxy.GetPoliticalPartyCount(), 2);
+  EXPECT_EQ(galaxy.Registries().GetPoliticalPartyCount(), 2);
   for (int i = 0; i < NUM_ABILITIES; ++i) EXPECT_EQ(m->GetBonus(i), 0);
 
-  galaxy.LinkOpposingParties();
+  galaxy.Registries().LinkOpposingParties();
   EXPECT_EQ(greens->m_OpposingID, 40);
   EXPECT_EQ(m->m_OpposingID, 0);
   // Found by display name too; an item without InternalName makes nothing.
-  EXPECT_EQ(galaxy.FindPoliticalPartyByName(greens->m_DisplayName), greens);
+  EXPECT_EQ(galaxy.Registries().FindPoliticalPartyByName(greens->m_DisplayName), greens);
   CPropertyBucket nameless;
-  EXPECT_EQ(galaxy.OnPoliticalPartyItem(nameless), nullptr);
+  EXPECT_EQ(galaxy.Registries().OnPoliticalPartyItem(nameless), nullptr);
 
   ExpectRoundTrip(*greens, [](classPoliticalPartyType& r, const void* d, DWORD s, DWORD& c) {
     return r.Load(d, s, c, 52);
@@ -123,14 +125,14 @@ TEST_F(DefinitionsTest, EventTypeReadsItsBucketAndBothLayouts) {
   bucket.AddValue("GoodOption", "Help\\tthem");
   bucket.AddInt("EvilPopChange", -20);
   bucket.AddInt("EventType", 1);
-  classRandomEventType* flood = galaxy.RandomEventTypeFromBucket(bucket);
+  classRandomEventType* flood = galaxy.Registries().RandomEventTypeFromBucket(bucket);
   ASSERT_NE(flood, nullptr);
   EXPECT_EQ(flood->m_GoodOption, "Help\tthem");
   EXPECT_EQ(flood->m_EvilPopChange, -20);
   EXPECT_EQ(flood->m_GoodValue, 0);
-  EXPECT_EQ(galaxy.GetRandomEventTypeCount(), 1);
-  EXPECT_EQ(galaxy.RandomEventTypeFromBucket(bucket), flood);
-  EXPECT_EQ(galaxy.GetRandomEventTypeCount(), 1);
+  EXPECT_EQ(galaxy.Registries().GetRandomEventTypeCount(), 1);
+  EXPECT_EQ(galaxy.Registries().RandomEventTypeFromBucket(bucket), flood);
+  EXPECT_EQ(galaxy.Registries().GetRandomEventTypeCount(), 1);
 
   ExpectRoundTrip(
       *flood, [](classRandomEventType& r, const void* d, DWORD s, DWORD& c) { return r.Load(d, s, c, 52); });
@@ -207,7 +209,7 @@ TEST_F(DefinitionsTest, RZIssueReadsItsBucketAndSavesItsLayout) {
   bucket.AddInt("OptionVal02", 5);
   bucket.AddInt("Value04", 9);
   bucket.AddInt("QuestionStr03", 3);
-  classRZIssueType* issue = galaxy.OnRZIssueItem(bucket);
+  classRZIssueType* issue = galaxy.Registries().OnRZIssueItem(bucket);
   ASSERT_NE(issue, nullptr);
   EXPECT_EQ(std::strlen(issue->m_Question), 4999u);
   EXPECT_STREQ(issue->m_Options[1], "Low");
@@ -217,9 +219,9 @@ TEST_F(DefinitionsTest, RZIssueReadsItsBucketAndSavesItsLayout) {
   EXPECT_EQ(issue->m_Probability, 0);
   issue->SetOption(6, "ignored");
   EXPECT_STREQ(issue->m_Options[5], "");
-  EXPECT_EQ(galaxy.FindRZIssueByName("Tariffs"), issue);
-  EXPECT_EQ(galaxy.GetRZIssue(0), issue);
-  EXPECT_EQ(galaxy.GetRZIssue(1), nullptr);
+  EXPECT_EQ(galaxy.Registries().FindRZIssueByName("Tariffs"), issue);
+  EXPECT_EQ(galaxy.Registries().GetRZIssue(0), issue);
+  EXPECT_EQ(galaxy.Registries().GetRZIssue(1), nullptr);
 
   const Bytes chunk = SaveChunk(*issue);
   EXPECT_EQ(Body(chunk), 4u + 260 + 4 + 5000 + 4 + 260 + 4 + 6 * 260 + 16 * 4 + 4 + 16);
@@ -243,12 +245,12 @@ TEST_F(DefinitionsTest, StarTypeReadsItsBucketAndForgetsColoursWhenLoaded) {
   bucket.AddInt("Type", 2);
   bucket.AddValue("Texture", "red.png");
   bucket.AddValue("F_LightColor", "0.5,0.25,0.125,1.0");
-  StarType* red = galaxy.StarTypeFromBucket(bucket);
-  StarType* again = galaxy.StarTypeFromBucket(bucket);  // always a new type
+  StarType* red = galaxy.Techs().StarTypeFromBucket(bucket);
+  StarType* again = galaxy.Techs().StarTypeFromBucket(bucket);  // always a new type
   EXPECT_NE(again, red);
-  EXPECT_EQ(galaxy.GetStarTypeById(2), red);  // the first with that id
-  EXPECT_EQ(galaxy.GetStarTypeById(1), nullptr);
-  EXPECT_EQ(galaxy.GetStarTypeCount(), 2);
+  EXPECT_EQ(galaxy.Techs().GetStarTypeById(2), red);  // the first with that id
+  EXPECT_EQ(galaxy.Techs().GetStarTypeById(1), nullptr);
+  EXPECT_EQ(galaxy.Techs().GetStarTypeCount(), 2);
   EXPECT_EQ(red->GetInternalName(), "RedDwarf");
   EXPECT_EQ(red->m_Type, 2);
   EXPECT_STREQ(red->m_Texture, "red.png");

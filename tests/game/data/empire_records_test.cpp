@@ -8,6 +8,12 @@
 
 #include "core/membuffer.h"
 #include "empire/civilization.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_records.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_messages.h"
 #include "tests/game/data/game_test_support.h"
 #include "tests/support/written_bytes.h"
 
@@ -138,44 +144,44 @@ TEST_F(EmpireRecordsTest, TradeGoodSlotVersionFourHasNoFifthValue) {
 
 TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
   g_ulLocalPlayerID = 1;
-  classCivilization civ;
+  CivilizationState civ;
   civ.m_PlayerID = 1;
-  civ.GetTradeGoodSlot(3)->m_Values[0] = 10;
-  std::strcpy(civ.GetTradeGoodSlot(3)->m_Name, "Spice");
-  civ.GetMessageSlot(5)->m_InUse = 1;
-  std::strcpy(civ.GetMessageSlot(5)->m_Headline, "Hello");
-  civ.GetMessageSlot(9)->m_InUse = 1;
+  civ.Improvements().GetTradeGoodSlot(3)->m_Values[0] = 10;
+  std::strcpy(civ.Improvements().GetTradeGoodSlot(3)->m_Name, "Spice");
+  civ.Messages().GetMessageSlot(5)->m_InUse = 1;
+  std::strcpy(civ.Messages().GetMessageSlot(5)->m_Headline, "Hello");
+  civ.Messages().GetMessageSlot(9)->m_InUse = 1;
   auto* lease = new classLease();
   lease->m_Name = "Dock";
-  civ.m_Leases.Append(lease);
+  civ.Leases().m_Leases.Append(lease);
   auto* payment = new classLease();
   payment->m_Turns = 3;
-  civ.m_Agreements.Append(payment);
+  civ.Leases().m_Agreements.Append(payment);
   auto* payment2 = new classLease();
-  civ.m_Agreements.Append(payment2);
+  civ.Leases().m_Agreements.Append(payment2);
 
   MemBuffer out(nullptr);
-  civ.SaveEmpireRecords(out);
+  civ.Records().SaveEmpireRecords(out);
   const RecordBytes first = BufferBytes(out);
 
-  classCivilization back;
+  CivilizationState back;
   back.m_PlayerID = 1;
   MemBufferReader reader(first.data(), static_cast<DWORD>(first.size()));
   MemBuffer& in = reader.Buffer();
-  ASSERT_EQ(back.LoadEmpireRecords(in, 52), 0);
+  ASSERT_EQ(back.Records().LoadEmpireRecords(in, 52), 0);
   EXPECT_EQ(in.GetPosition(), first.size());
-  EXPECT_STREQ(back.GetTradeGoodSlot(3)->m_Name, "Spice");
-  EXPECT_STREQ(back.GetMessageSlot(0)->m_Headline, "Hello");
-  EXPECT_EQ(back.m_Agreements.Count(), 2);
+  EXPECT_STREQ(back.Improvements().GetTradeGoodSlot(3)->m_Name, "Spice");
+  EXPECT_STREQ(back.Messages().GetMessageSlot(0)->m_Headline, "Hello");
+  EXPECT_EQ(back.Leases().m_Agreements.Count(), 2);
   MemBuffer again(nullptr);
-  back.SaveEmpireRecords(again);
+  back.Records().SaveEmpireRecords(again);
   EXPECT_EQ(BufferBytes(again), first);
 
   // Another empire's record holds no messages.
-  classCivilization other;
+  CivilizationState other;
   other.m_PlayerID = 4;
   MemBuffer otherOut(nullptr);
-  other.SaveEmpireRecords(otherOut);
+  other.Records().SaveEmpireRecords(otherOut);
   EXPECT_EQ(BufferBytes(otherOut).size(), 4 + 50 * (4 + 24 + 4 + 260) + 4 + 4u);
 
   // A message count above the 200 slots fails the load.
@@ -183,10 +189,10 @@ TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
   const DWORD many = 201;
   const auto* p = reinterpret_cast<const unsigned char*>(&many);
   bad.insert(bad.end(), p, p + 4);
-  classCivilization refused;
+  CivilizationState refused;
   refused.m_PlayerID = 1;
   MemBufferReader badIn(bad.data(), static_cast<DWORD>(bad.size()));
-  EXPECT_NE(refused.LoadEmpireRecords(badIn.Buffer(), 52), 0);
+  EXPECT_NE(refused.Records().LoadEmpireRecords(badIn.Buffer(), 52), 0);
 }
 
 TEST_F(EmpireRecordsTest, ComparisonsAndHashIgnoreCase) {

@@ -5,7 +5,7 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 

@@ -8,6 +8,8 @@
 #include "core/property_bucket.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
 #include "tests/game/data/planet_imp_test_support.h"
 #include "tests/support/written_bytes.h"
 
@@ -182,9 +184,9 @@ TEST(InvasionTactic, OwnersOfTheInvasionAcademyPayNothingUnlessSpiedOn) {
 
   classInvasionTacticType tactic;
   tactic.m_Cost = 250;
-  classCivilization civ;
+  CivilizationState civ;
   EXPECT_EQ(tactic.GetCostFor(&civ), 250);
-  civ.AddOwnedImprovement(academy);
+  civ.Improvements().AddOwnedImprovement(academy);
   EXPECT_EQ(tactic.GetCostFor(&civ), 0);
   surface->SetAgent({2, 3}, true);
   EXPECT_EQ(tactic.GetCostFor(&civ), 250);
@@ -192,7 +194,7 @@ TEST(InvasionTactic, OwnersOfTheInvasionAcademyPayNothingUnlessSpiedOn) {
   academy->SetCompleted(false);  // not finished: not the empire's yet
   EXPECT_EQ(tactic.GetCostFor(&civ), 250);
 
-  civ.ClearOwnedImprovements();
+  civ.Improvements().ClearOwnedImprovements();
   academy->Release();
   surface->Release();
 }

@@ -8,6 +8,13 @@
 #include "data/planet_imp_database.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_wonders.h"
 #include "tests/game/data/game_test_support.h"
 #include "tests/game/data/planet_imp_test_support.h"
 
@@ -29,27 +36,27 @@ class CanBuildTest : public ::testing::Test {
  protected:
   CanBuildTest() {
     classGalaxy& galaxy = m_scope.Galaxy();
-    galaxy.GetOrCreateTech("Basics");                 // id 0 counts as known everywhere
-    galaxy.GetOrCreateTech("Farming")->m_Cost = 100;  // unresearched until known
-    classTech* dark = galaxy.GetOrCreateTech("Dark Arts");
+    galaxy.Techs().GetOrCreateTech("Basics");                 // id 0 counts as known everywhere
+    galaxy.Techs().GetOrCreateTech("Farming")->m_Cost = 100;  // unresearched until known
+    classTech* dark = galaxy.Techs().GetOrCreateTech("Dark Arts");
     dark->m_Alignment = TECH_ALIGN_EVIL;
     dark->m_Cost = 100;
     m_db = qvtest::LoadDatabase(kRecords);
-    galaxy.SetPlanetImpDatabase(m_db.Get());
-    m_civ = new classCivilization();
-    m_civ->ResetResearch(galaxy.GetTechCount());
-    m_civ->SetTechKnown(galaxy.FindTechId("Farming"));
-    m_civ->SetTechKnown(galaxy.FindTechId("Dark Arts"));
-    m_civ->SetEthicalType(1);
-    m_civ->m_CivType = 4;
-    m_civ->ResetImprovementObsolescence(static_cast<LONG>(m_db->GetNextIndex()));
+    galaxy.Improvements().SetPlanetImpDatabase(m_db.Get());
+    m_civ = new CivilizationState();
+    m_civ->Research().ResetResearch(galaxy.Techs().GetTechCount());
+    m_civ->Research().SetTechKnown(galaxy.Techs().FindTechId("Farming"));
+    m_civ->Research().SetTechKnown(galaxy.Techs().FindTechId("Dark Arts"));
+    m_civ->Ethics().SetEthicalType(1);
+    m_civ->Identity().m_CivType = 4;
+    m_civ->Improvements().ResetImprovementObsolescence(static_cast<LONG>(m_db->GetNextIndex()));
     galaxy.SetCivilization(0, m_civ);
     m_surface = new qvtest::TestSurface();
     m_surface->AddRef();
   }
   ~CanBuildTest() override {
-    m_civ->ClearOwnedImprovements();
-    m_scope.Galaxy().SetPlanetImpDatabase(nullptr);
+    m_civ->Improvements().ClearOwnedImprovements();
+    m_scope.Galaxy().Improvements().SetPlanetImpDatabase(nullptr);
     m_surface->Release();
   }
 
@@ -81,8 +88,8 @@ TEST_F(CanBuildTest, DecisionTable) {
   auto buildInGalaxy = [this, &galaxy](const char* name) {
     IPlanetImprovement* built = nullptr;
     ASSERT_TRUE(m_db->FindRecord(name)->CreateImprovement(&built));
-    galaxy.RegisterWonder(built);
-    galaxy.RegisterTradeGood(built);
+    galaxy.Wonders().RegisterWonder(built);
+    galaxy.Wonders().RegisterTradeGood(built);
     built->Release();
   };
   const DWORD yard = m_db->FindRecord("Yard")->GetInt("SpecialID");
@@ -91,31 +98,33 @@ TEST_F(CanBuildTest, DecisionTable) {
       {"no empire slot", "Plain", -1, [] {}, false, &planet},
       {"empty slot", "Plain", 5, [] {}, false, &planet},
       {"technology known", "Farm", 0, [] {}, true, &planet},
-      {"technology not known", "Farm", 0, [civ, &galaxy] { civ->ResetResearch(galaxy.GetTechCount()); },
-       false, &planet},
+      {"technology not known", "Farm", 0,
+       [civ, &galaxy] { civ->Research().ResetResearch(galaxy.Techs().GetTechCount()); }, false, &planet},
       {"unknown technology name", "Lost", 0, [] {}, false, &planet},
       {"known but not allowed", "Pit", 0, [] {}, false, &planet},
-      {"allowed to an evil empire", "Pit", 0, [civ] { civ->SetEthicalType(2); }, true, &planet},
+      {"allowed to an evil empire", "Pit", 0, [civ] { civ->Ethics().SetEthicalType(2); }, true, &planet},
       {"super project", "Yard", 0, [] {}, true, &planet},
-      {"super project already counted", "Yard", 0, [civ, yard] { civ->m_SuperProjectIds.insert(yard); },
-       false, &planet},
-      {"super project standing", "Yard", 0, [civ, builtYard] { civ->AddOwnedImprovement(builtYard); }, false,
-       &planet},
+      {"super project already counted", "Yard", 0,
+       [civ, yard] { civ->Improvements().m_SuperProjectIds.insert(yard); }, false, &planet},
+      {"super project standing", "Yard", 0,
+       [civ, builtYard] { civ->Improvements().AddOwnedImprovement(builtYard); }, false, &planet},
       {"wonder", "Eye", 0, [] {}, true, &planet},
-      {"wonder, empire not in play", "Eye", 0, [civ] { civ->m_CivType = 3; }, false, &planet},
+      {"wonder, empire not in play", "Eye", 0, [civ] { civ->Identity().m_CivType = 3; }, false, &planet},
       {"wonder built in the galaxy", "Eye", 0, [&buildInGalaxy] { buildInGalaxy("Eye"); }, false, &planet},
-      {"wonder placed by the empire", "Eye", 0, [civ, eye] { civ->m_GalaxyAchievementIds.insert(eye); },
-       false, &planet},
+      {"wonder placed by the empire", "Eye", 0,
+       [civ, eye] { civ->Improvements().m_GalaxyAchievementIds.insert(eye); }, false, &planet},
       {"trade good", "Spice", 0, [] {}, true, &planet},
       {"trade good built in the galaxy", "Spice", 0, [&buildInGalaxy] { buildInGalaxy("Spice"); }, false,
        &planet},
-      {"trade good placed by the empire", "Spice", 0, [civ] { civ->m_TradeGoodIds.insert(7); }, false,
-       &planet},
+      {"trade good placed by the empire", "Spice", 0, [civ] { civ->Improvements().m_TradeGoodIds.insert(7); },
+       false, &planet},
       {"obsolete", "Plain", 0,
-       [civ, this] { civ->SetImprovementObsolete(m_db->FindRecord("Plain")->GetIndex(), true); }, false,
-       &planet},
-      {"obsolescence flags too short", "Plain", 0, [civ] { civ->ResetImprovementObsolescence(0); }, false,
-       &planet},
+       [civ, this] {
+         civ->Improvements().SetImprovementObsolete(m_db->FindRecord("Plain")->GetIndex(), true);
+       },
+       false, &planet},
+      {"obsolescence flags too short", "Plain", 0,
+       [civ] { civ->Improvements().ResetImprovementObsolescence(0); }, false, &planet},
       {"no planet", "Plain", 0, [] {}, false, nullptr},
       {"no surface", "Plain", 0, [] {}, false, &bare},
       {"placement limit reached", "Plain", 0, [this] { m_surface->SetLimitReached("Plain"); }, false,
@@ -123,17 +132,17 @@ TEST_F(CanBuildTest, DecisionTable) {
   };
   for (const Row& row : rows) {
     // Every row starts from the empire and galaxy of the fixture.
-    civ->ResetResearch(galaxy.GetTechCount());
-    civ->SetTechKnown(galaxy.FindTechId("Farming"));
-    civ->SetTechKnown(galaxy.FindTechId("Dark Arts"));
-    civ->SetEthicalType(1);
-    civ->m_CivType = 4;
-    civ->m_SuperProjectIds.clear();
-    civ->m_GalaxyAchievementIds.clear();
-    civ->m_TradeGoodIds.clear();
-    civ->ClearOwnedImprovements();
-    civ->ResetImprovementObsolescence(static_cast<LONG>(m_db->GetNextIndex()));
-    galaxy.ClearWondersAndTradeGoods();
+    civ->Research().ResetResearch(galaxy.Techs().GetTechCount());
+    civ->Research().SetTechKnown(galaxy.Techs().FindTechId("Farming"));
+    civ->Research().SetTechKnown(galaxy.Techs().FindTechId("Dark Arts"));
+    civ->Ethics().SetEthicalType(1);
+    civ->Identity().m_CivType = 4;
+    civ->Improvements().m_SuperProjectIds.clear();
+    civ->Improvements().m_GalaxyAchievementIds.clear();
+    civ->Improvements().m_TradeGoodIds.clear();
+    civ->Improvements().ClearOwnedImprovements();
+    civ->Improvements().ResetImprovementObsolescence(static_cast<LONG>(m_db->GetNextIndex()));
+    galaxy.Wonders().ClearWondersAndTradeGoods();
     row.change();
     EXPECT_EQ(m_db->FindRecord(row.record)->CanBuild(row.where, row.civ), row.expected) << row.why;
   }
@@ -145,13 +154,15 @@ TEST_F(CanBuildTest, TechnologyIdsAreResolvedAtLoad) {
   EXPECT_EQ(m_db->FindRecord("Lost")->GetInt("TechRequirementID"), 0xFFFFFFFFu);
   DWORD id = 0;
   EXPECT_FALSE(m_db->FindRecord("Plain")->FindInt("TechRequirementID", id));
-  EXPECT_TRUE(m_civ->IsImprovementObsolete("NoSuchImprovement"));
-  EXPECT_FALSE(m_civ->IsImprovementObsolete("Plain"));
+  EXPECT_TRUE(m_civ->Improvements().IsImprovementObsolete("NoSuchImprovement"));
+  EXPECT_FALSE(m_civ->Improvements().IsImprovementObsolete("Plain"));
   // Farming brings BigFarm, which upgrades Plain.
-  EXPECT_EQ(m_civ->MarkImprovementsObsoletedBy(m_scope.Galaxy().FindTechId("Dark Arts")), 0);
-  EXPECT_EQ(m_civ->MarkImprovementsObsoletedBy(m_scope.Galaxy().FindTechId("Farming")), 1);
-  EXPECT_TRUE(m_civ->IsImprovementObsolete("Plain"));
-  EXPECT_FALSE(m_civ->IsImprovementObsolete("Farm"));
+  EXPECT_EQ(
+      m_civ->Improvements().MarkImprovementsObsoletedBy(m_scope.Galaxy().Techs().FindTechId("Dark Arts")), 0);
+  EXPECT_EQ(m_civ->Improvements().MarkImprovementsObsoletedBy(m_scope.Galaxy().Techs().FindTechId("Farming")),
+            1);
+  EXPECT_TRUE(m_civ->Improvements().IsImprovementObsolete("Plain"));
+  EXPECT_FALSE(m_civ->Improvements().IsImprovementObsolete("Farm"));
 }
 
 }  // namespace

@@ -10,6 +10,13 @@
 #include "data/game_definitions.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/game/data/game_test_support.h"
 
 namespace {
@@ -20,36 +27,36 @@ class RaceConfigTest : public ::testing::Test {
   // An empire with a value in every kind of row the race file writes.
   void MakeTillan(classCivilization& civ) {
     classGalaxy& galaxy = scope.Galaxy();
-    galaxy.GetOrCreateTech("Root");
-    galaxy.GetOrCreateTech("Optics");
-    galaxy.GetOrCreateTech("Laser");
+    galaxy.Techs().GetOrCreateTech("Root");
+    galaxy.Techs().GetOrCreateTech("Optics");
+    galaxy.Techs().GetOrCreateTech("Laser");
 
-    civ.m_Name = "Tillan";
-    civ.m_DisplayName = "Tillan Reach";
-    civ.m_RaceID = 3;
-    civ.m_CivType = 4;
-    civ.m_Alignment = 70;
-    civ.m_RaceLeader = "Ana";
-    civ.m_Homeworld = "Till";
-    civ.m_Homestar = "Tillsun";
-    civ.m_Description = "Tall & kind <mostly>";
-    civ.m_AIPersonality = 8;
-    civ.m_DialogueTag = "Generic";
-    civ.m_Portrait = "Gfx\\Race\\RaceImage03";
-    civ.m_RobotMovie = "NewsRobot_Alien";
-    civ.m_Logo = "Gfx\\Race\\RaceLogo03";
-    civ.m_PoliticalParty = 2;
-    civ.m_RaceColor = 0xFF102030;
-    civ.m_EngineColor = 0x00FFFFFF;  // alpha 0 is written as 255
-    civ.m_ShipStyleName = "Tillan Style";
-    civ.m_ModuleStyle = 1;
-    civ.m_SuperAbility = 4;
-    civ.m_ResearchAdvantage = "Optics";
-    civ.m_RaceAbility[1] = 20;
-    civ.m_AbilityAdjust[1] = 5;
-    civ.m_RaceAbility[ABILITY_LOGISTICS] = 2;
-    civ.ResetResearch(galaxy.GetTechCount());
-    civ.SetTechKnown(2);
+    civ.Identity().m_Name = "Tillan";
+    civ.Identity().m_DisplayName = "Tillan Reach";
+    civ.Identity().m_RaceID = 3;
+    civ.Identity().m_CivType = 4;
+    civ.Ethics().m_Alignment = 70;
+    civ.Identity().m_RaceLeader = "Ana";
+    civ.Identity().m_Homeworld = "Till";
+    civ.Identity().m_Homestar = "Tillsun";
+    civ.Identity().m_Description = "Tall & kind <mostly>";
+    civ.Identity().m_AIPersonality = 8;
+    civ.Identity().m_DialogueTag = "Generic";
+    civ.Identity().m_Portrait = "Gfx\\Race\\RaceImage03";
+    civ.Identity().m_RobotMovie = "NewsRobot_Alien";
+    civ.Identity().m_Logo = "Gfx\\Race\\RaceLogo03";
+    civ.Elections().m_PoliticalParty = 2;
+    civ.Identity().m_RaceColor = 0xFF102030;
+    civ.Identity().m_EngineColor = 0x00FFFFFF;  // alpha 0 is written as 255
+    civ.Identity().m_ShipStyleName = "Tillan Style";
+    civ.Identity().m_ModuleStyle = 1;
+    civ.Abilities().m_SuperAbility = 4;
+    civ.Identity().m_ResearchAdvantage = "Optics";
+    civ.Abilities().m_RaceAbility[1] = 20;
+    civ.Abilities().m_AbilityAdjust[1] = 5;
+    civ.Abilities().m_RaceAbility[ABILITY_LOGISTICS] = 2;
+    civ.Research().ResetResearch(galaxy.Techs().GetTechCount());
+    civ.Research().SetTechKnown(2);
   }
   CGameDefinitions& Defs() { return scope.Galaxy().Definitions(); }
   qvtest::GameScope scope;
@@ -139,7 +146,7 @@ TEST_F(RaceConfigTest, TextPassReplacesOnlyNonEmptyTexts) {
 }
 
 TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
-  classCivilization civ;
+  CivilizationState civ;
   MakeTillan(civ);
 
   const std::string path = scope.Folders().User() + "/Tillan.customracexml";
@@ -201,7 +208,7 @@ TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
   EXPECT_EQ(qvtest::ReadFileBytes(path), qvtest::ReadFileBytes(path2));
 
   // Without logistics the writer puts the base of 4 after the adjustment.
-  civ.m_RaceAbility[ABILITY_LOGISTICS] = 0;
+  civ.Abilities().m_RaceAbility[ABILITY_LOGISTICS] = 0;
   ASSERT_TRUE(WriteRaceXml(path.c_str(), &civ));
   list.clear();
   ASSERT_TRUE(LoadRacesInto(path.c_str(), list));
@@ -212,9 +219,9 @@ TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
 // keeps and what it leaves out.
 TEST_F(RaceConfigTest, BaseGameWritesTheShorterUtf8RaceFile) {
   ScopedEdition base(Edition::Base);
-  classCivilization civ;
+  CivilizationState civ;
   MakeTillan(civ);
-  civ.m_RaceMusic = "Tillan Anthem";
+  civ.Identity().m_RaceMusic = "Tillan Anthem";
   const std::string path = scope.Folders().User() + "/Tillan.raceconfig";
   ASSERT_TRUE(WriteRaceXml(path.c_str(), &civ));
   EXPECT_NE(qvtest::ReadFileBytes(path).find("encoding=\"UTF-8\""), std::string::npos);
@@ -266,7 +273,7 @@ TEST_F(RaceConfigTest, BaseGameWritesTheShorterUtf8RaceFile) {
   EXPECT_EQ(techs, (std::vector<std::string>{"Root", "Laser"}));
 
   // Without logistics: the base of 4, and still no numbered adjustment.
-  civ.m_RaceAbility[ABILITY_LOGISTICS] = 0;
+  civ.Abilities().m_RaceAbility[ABILITY_LOGISTICS] = 0;
   ASSERT_TRUE(WriteRaceXml(path.c_str(), &civ));
   list.clear();
   ASSERT_TRUE(LoadRacesInto(path.c_str(), list));
@@ -280,7 +287,7 @@ TEST_F(RaceConfigTest, GalaxyReadsAbilityValuesByRaceKey) {
   race.AddInt("COLONIZERADIOACTIVE", 1);
   race.AddInt("Ability1", 99);  // an adjustment, not the race's value
   int values[NUM_ABILITIES];
-  scope.Galaxy().ReadRaceAbilityValues(race, values);
+  scope.Galaxy().Techs().ReadRaceAbilityValues(race, values);
   EXPECT_EQ(values[1], 20);
   EXPECT_EQ(values[ABILITY_COLONIZE_RADIOACTIVE], 1);
   EXPECT_EQ(values[0], 0);

@@ -7,8 +7,11 @@
 
 #include "data/scenario.h"
 #include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -38,10 +41,10 @@ class ScenarioEventTest : public ::testing::Test {
   }
   // An empire in slot, registered for race.
   classCivilization& AddEmpire(ULONG slot, ULONG race) {
-    auto* civ = new classCivilization();
+    auto* civ = new CivilizationState();
     civ->m_PlayerID = static_cast<LONG>(slot);
     m_scope.Galaxy().SetCivilization(slot, civ);
-    m_scope.Galaxy().SetSpecialRaceSlot(race, static_cast<LONG>(slot));
+    m_scope.Galaxy().Empires().SetSpecialRaceSlot(race, static_cast<LONG>(slot));
     return *civ;
   }
 
@@ -89,7 +92,7 @@ TEST_F(ScenarioEventTest, RelationEventComparesTheLocalPlayersView) {
   } cases[] = {{0, false, false}, {1, false, true}, {5, false, true}, {6, false, false},
                {7, true, false},  {8, true, false}, {9, true, false}};
   for (const auto& c : cases) {
-    local.SetRelation(4, c.relation);
+    local.Relations().SetRelation(4, c.relation);
     EXPECT_EQ(higher.Evaluate(m_scope.Galaxy()), c.higher) << c.relation;
     EXPECT_EQ(lower.Evaluate(m_scope.Galaxy()), c.lower) << c.relation;
   }
@@ -97,7 +100,7 @@ TEST_F(ScenarioEventTest, RelationEventComparesTheLocalPlayersView) {
   g_ulLocalPlayerID = 36;
   EXPECT_FALSE(higher.Evaluate(m_scope.Galaxy()));
   g_ulLocalPlayerID = 0;
-  m_scope.Galaxy().SetSpecialRaceSlot(3, -1);
+  m_scope.Galaxy().Empires().SetSpecialRaceSlot(3, -1);
   EXPECT_FALSE(higher.Evaluate(m_scope.Galaxy()));
 }
 
@@ -113,16 +116,16 @@ TEST_F(ScenarioEventTest, EliminationEventsFollowTheEmpires) {
                        "Human=1\nVorkash=1\nSelvani=1\n[TEAM]\nHuman=1\nVorkash=1\nOrvanti=1\nSelvani=2\n");
   auto holds = [&](ULONG i) { return s->GetEvent(i)->Evaluate(m_scope.Galaxy()); };
   EXPECT_FALSE(holds(0));
-  menace.m_Eliminated = 1;
+  menace.Identity().m_Eliminated = 1;
   EXPECT_TRUE(holds(0));
 
   auto& team = static_cast<CTeamEliminationEvent&>(*s->GetEvent(1));
   EXPECT_FALSE(holds(1));
   EXPECT_EQ(team.GetSlotCount(), 4u);  // (Human, Vorkash) and (Vorkash, Human)
-  humans.m_Eliminated = 1;
+  humans.Identity().m_Eliminated = 1;
   EXPECT_EQ(team.CountEliminated(m_scope.Galaxy()), 2u);
   EXPECT_FALSE(holds(1));
-  vorkash.m_Eliminated = 1;
+  vorkash.Identity().m_Eliminated = 1;
   EXPECT_TRUE(holds(1));
   // A one-race team has no pairs and never holds; races without an empire
   // or outside the table are never eliminated.
@@ -133,8 +136,8 @@ TEST_F(ScenarioEventTest, EliminationEventsFollowTheEmpires) {
 }
 
 TEST_F(ScenarioEventTest, TheFirstEventThatHoldsEndsTheGameAndClearsScenarioTopics) {
-  AddEmpire(2, 2).m_Eliminated = 1;
-  AddEmpire(3, 3).m_Eliminated = 1;
+  AddEmpire(2, 2).Identity().m_Eliminated = 1;
+  AddEmpire(3, 3).Identity().m_Eliminated = 1;
   ScenarioRef s = Load(3, "[EVENT0]\ntype=1\nrace=1\n[EVENT1]\ntype=1\nrace=2\n[EVENT2]\ntype=1\nrace=3\n");
   ScenarioTopics().push_back(std::make_unique<CTopic>());
   EXPECT_EQ(s->FindTriggeredEvent(m_scope.Galaxy()), s->GetEvent(1));
@@ -157,29 +160,29 @@ TEST_F(ScenarioEventTest, MapObjectEventsReadPlanetsAgentsAndShips) {
   classCivilization& own = AddEmpire(3, 2);
   classCivilization& ally = AddEmpire(5, 4);
   AddEmpire(7, 6);
-  ally.SetRelation(3, classCivilization::RELATION_ALLIED);
-  own.SetRelation(5, classCivilization::RELATION_ALLIED);
+  ally.Relations().SetRelation(3, classCivilization::RELATION_ALLIED);
+  own.Relations().SetRelation(5, classCivilization::RELATION_ALLIED);
   classGalaxy& galaxy = m_scope.Galaxy();
   auto planet = [&](LONG index, const char* name, LONG owner) {
     auto* p = new classPlanet();
     p->SetIndex(index);
     p->SetNames(name);
     p->QVObject::SetOwner(owner);
-    galaxy.SetPlanet(index, p);
+    galaxy.Objects().SetPlanet(index, p);
     return p;
   };
   planet(0, "Own", 3);
   planet(1, "Allied", 5);
   classPlanet* foreign = planet(2, "Foreign", 7);
   planet(3, "Empty", -1);
-  galaxy.SetObjectCounts(0, 4, 0, 0, 0, 0);
+  galaxy.Objects().SetObjectCounts(0, 4, 0, 0, 0, 0);
   foreign->SetAgentsOf(3, 2);
   m_mapper.SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, 3, 3);
   auto* ship = new classStarShip();
   ship->SetSectorMapper(&m_mapper);
   ship->QVObject::SetOwner(3);
   ship->SetTilePosition(2 * TILES_PER_SECTOR + 4, TILES_PER_SECTOR + 1);  // sector [2][1]
-  galaxy.AddShipToList(ship);
+  galaxy.Objects().AddShipToList(ship);
 
   const struct {
     std::string keys;

@@ -7,6 +7,8 @@
 
 #include "core/membuffer.h"
 #include "data/ship_types.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/files.h"
 #include "ship_test_support.h"
 #include "tests/support/written_bytes.h"
@@ -14,7 +16,7 @@
 class ShipStyleTest : public ShipDataTest {
  protected:
   classShipTypes* Template(const char* name, const char* model) {
-    classShipTypes* t = m_Galaxy.GetOrCreateShipTemplate(name, true, false);
+    classShipTypes* t = m_Galaxy.Ships().GetOrCreateShipTemplate(name, true, false);
     t->SetModel(model);
     return t;
   }
@@ -70,7 +72,7 @@ TEST_F(ShipStyleTest, WriteThenReadKeepsEverySlotAndHidden) {
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(text.c_str()));
   ReadShipStylesXml(doc);
-  const CShipStyle* read = m_Galaxy.FindShipStyle("Glass");
+  const CShipStyle* read = m_Galaxy.Ships().FindShipStyle("Glass");
   ASSERT_NE(read, nullptr);
   EXPECT_STREQ(read->GetDisplayName(), "Glass Fleet");
   EXPECT_STREQ(read->GetPrefix(), "GL");
@@ -89,9 +91,9 @@ TEST_F(ShipStyleTest, MissingSporeSlotBorrowsTheTransport) {
       doc.load_string("<QV2ShipStyles><ShipStyle Name='Old'><AITransport1>Hauler</AITransport1></ShipStyle>"
                       "<ShipStyle Name='Skip' NoParse='1'/></QV2ShipStyles>"));
   ReadShipStylesXml(doc);
-  EXPECT_EQ(m_Galaxy.GetShipStyleCount(), 1u);
-  m_Galaxy.ResolveShipStyleTemplates();
-  const CShipStyle* style = m_Galaxy.FindShipStyle("Old");
+  EXPECT_EQ(m_Galaxy.Ships().GetShipStyleCount(), 1u);
+  m_Galaxy.Ships().ResolveShipStyleTemplates();
+  const CShipStyle* style = m_Galaxy.Ships().FindShipStyle("Old");
   EXPECT_EQ(style->GetAITemplate(AISHIP_SPORE, 0), transport);
   EXPECT_STREQ(style->GetAITemplateName(AISHIP_SPORE, 0), "");
 }

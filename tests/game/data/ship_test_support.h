@@ -8,14 +8,17 @@
 
 #include "core/property_bucket.h"
 #include "data/component_def.h"
+#include "empire/civilization_ships.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_ships.h"
 #include "support/test_support.h"
 
 class ShipDataTest : public ::testing::Test {
  protected:
   void SetUp() override { ClearComponentDefs(); }
   void TearDown() override {
-    m_Galaxy.ClearShipDefinitions();
+    m_Galaxy.Ships().ClearShipDefinitions();
     ClearComponentDefs();
   }
 
@@ -27,6 +30,6 @@ class ShipDataTest : public ::testing::Test {
   }
 
   qvtest::TempFolders m_Folders;
-  classGalaxy m_Galaxy;
+  GalaxyState m_Galaxy;
   GalaxyScope m_Scope{m_Galaxy};
 };

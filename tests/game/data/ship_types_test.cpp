@@ -10,6 +10,11 @@
 #include "core/membuffer.h"
 #include "data/ship_definition_file.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/files.h"
 #include "ship_test_support.h"
 
@@ -239,34 +244,35 @@ TEST_F(ShipTypesTest, CapacityForPlayers) {
   classShipTypes design;
   design.AddComponent(hull);
   EXPECT_EQ(design.GetCapacityFor(3), 0);  // empty slot
-  classCivilization* local = new classCivilization();
-  classCivilization* ai = new classCivilization();
-  local->SetAIIntelligenceRating(200);
-  ai->SetAIIntelligenceRating(96);
+  classCivilization* local = new CivilizationState();
+  classCivilization* ai = new CivilizationState();
+  local->Race().SetAIIntelligenceRating(200);
+  ai->Race().SetAIIntelligenceRating(96);
   m_Galaxy.SetCivilization(g_ulLocalPlayerID, local);
   m_Galaxy.SetCivilization(5, ai);
   EXPECT_EQ(design.GetCapacityFor(g_ulLocalPlayerID), 20);  // never the 1.3 factor
   EXPECT_EQ(design.GetCapacityFor(5), 26);
   EXPECT_TRUE(design.CanFitComponent(colony, 5));
   EXPECT_FALSE(design.CanFitComponent(nullptr, 5));
-  ai->m_RaceAbility[ABILITY_MINIATURIZATION] = 50;  // miniaturization: (50 + 100) x 20 / 100 = 30, then x 1.3
+  ai->Abilities().m_RaceAbility[ABILITY_MINIATURIZATION] =
+      50;  // miniaturization: (50 + 100) x 20 / 100 = 30, then x 1.3
   EXPECT_EQ(design.GetCapacityFor(5), 39);
 }
 
 TEST_F(ShipTypesTest, OwnerIsTheRaceNameHash) {
-  classCivilization* civ = new classCivilization();
-  civ->m_DisplayName = "ab";
+  classCivilization* civ = new CivilizationState();
+  civ->Identity().m_DisplayName = "ab";
   m_Galaxy.SetCivilization(7, civ);
-  EXPECT_EQ(civ->GetNameHash(), 65 * 32 + 66);  // case-insensitive hash of "AB"
-  civ->m_DisplayName = "renamed";
-  EXPECT_EQ(civ->GetNameHash(), 65 * 32 + 66);  // kept until a new game clears it
+  EXPECT_EQ(civ->Ships().GetNameHash(), 65 * 32 + 66);  // case-insensitive hash of "AB"
+  civ->Identity().m_DisplayName = "renamed";
+  EXPECT_EQ(civ->Ships().GetNameHash(), 65 * 32 + 66);  // kept until a new game clears it
   classShipTypes design;
   EXPECT_EQ(design.GetOwnerPlayer(), -1);
-  design.SetOwner(civ->GetNameHash());
+  design.SetOwner(civ->Ships().GetNameHash());
   EXPECT_EQ(design.GetOwnerPlayer(), 7);
   EXPECT_FALSE(design.IsUsableBy(civ));  // no ship configuration for it
-  civ->ClearNameHash();
-  EXPECT_NE(civ->GetNameHash(), 65 * 32 + 66);
+  civ->Ships().ClearNameHash();
+  EXPECT_NE(civ->Ships().GetNameHash(), 65 * 32 + 66);
 }
 
 TEST_F(ShipTypesTest, SaveLoadKeepsBothStatisticsBitForBit) {

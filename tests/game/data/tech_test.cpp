@@ -10,6 +10,9 @@
 #include "data/research_pricing.h"
 #include "data/xml_file.h"
 #include "empire/civilization.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/game/data/game_test_support.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/written_bytes.h"
@@ -18,7 +21,7 @@ namespace {
 
 class TechTest : public ::testing::Test {
  protected:
-  void SetUp() override { galaxy().GetOrCreateTech("Root"); }
+  void SetUp() override { galaxy().Techs().GetOrCreateTech("Root"); }
   classGalaxy& galaxy() { return scope.Galaxy(); }
   void LoadFixture(const char* name) {
     pugi::xml_document doc;
@@ -35,13 +38,13 @@ class TechTest : public ::testing::Test {
 
 TEST_F(TechTest, ReaderResolvesRequirementsAndLogsWhatItDrops) {
   LoadFixture("techtree_basic.xml");
-  EXPECT_EQ(galaxy().ResolveTechRequirements(), 0);
+  EXPECT_EQ(galaxy().Techs().ResolveTechRequirements(), 0);
 
   // Root, Optics, Laser, Cure, Greedy: NoParse and ID-less elements skipped.
-  ASSERT_EQ(galaxy().GetTechCount(), 5);
-  EXPECT_EQ(galaxy().FindTech("Hidden"), nullptr);
+  ASSERT_EQ(galaxy().Techs().GetTechCount(), 5);
+  EXPECT_EQ(galaxy().Techs().FindTech("Hidden"), nullptr);
 
-  classTech* optics = galaxy().FindTech("Optics");
+  classTech* optics = galaxy().Techs().FindTech("Optics");
   ASSERT_NE(optics, nullptr);
   EXPECT_EQ(optics->m_Id, 1);
   EXPECT_EQ(optics->m_KindTag, "Science");
@@ -50,7 +53,7 @@ TEST_F(TechTest, ReaderResolvesRequirementsAndLogsWhatItDrops) {
   EXPECT_EQ(optics->m_Abilities[8], 5);
   EXPECT_EQ(optics->m_AIValue, 3);
 
-  classTech* laser = galaxy().FindTech("Laser");
+  classTech* laser = galaxy().Techs().FindTech("Laser");
   ASSERT_NE(laser, nullptr);
   EXPECT_EQ(laser->m_Cost, 200u);  // from the attribute
   EXPECT_EQ(laser->m_Alignment, TECH_ALIGN_EVIL);
@@ -60,13 +63,13 @@ TEST_F(TechTest, ReaderResolvesRequirementsAndLogsWhatItDrops) {
   EXPECT_EQ(laser->m_Researchable, 1u);
   EXPECT_EQ(laser->m_Abilities[1], 7);
 
-  classTech* cure = galaxy().FindTech("Cure");
+  classTech* cure = galaxy().Techs().FindTech("Cure");
   ASSERT_NE(cure, nullptr);
   EXPECT_EQ(cure->m_Researchable, 0u);
   EXPECT_EQ(cure->m_Requirements[0], -1);
   EXPECT_EQ(cure->m_CanBeTraded, 0u);
 
-  classTech* greedy = galaxy().FindTech("Greedy");
+  classTech* greedy = galaxy().Techs().FindTech("Greedy");
   ASSERT_NE(greedy, nullptr);
   EXPECT_EQ(greedy->GetRequirementCount(), 10);
   EXPECT_EQ(greedy->m_Requirements[9], laser->m_Id);
@@ -87,13 +90,13 @@ TEST_F(TechTest, ReaderResolvesRequirementsAndLogsWhatItDrops) {
 
 TEST_F(TechTest, ModFileRepeatingAnIdResetsAndKeepsTheId) {
   LoadFixture("techtree_basic.xml");
-  const LONG id = galaxy().FindTechId("Laser");
+  const LONG id = galaxy().Techs().FindTechId("Laser");
   pugi::xml_document doc;
   LoadTechnologies(
       qvtest::ParseXml(doc, "<Technologies><Mod ID=\"Laser\"><Cost>999</Cost></Mod></Technologies>"));
-  classTech* laser = galaxy().FindTech("Laser");
+  classTech* laser = galaxy().Techs().FindTech("Laser");
   EXPECT_EQ(laser->m_Id, id);
-  EXPECT_EQ(galaxy().GetTechCount(), 5);
+  EXPECT_EQ(galaxy().Techs().GetTechCount(), 5);
   EXPECT_EQ(laser->m_Cost, 999u);
   EXPECT_EQ(laser->m_KindTag, "Mod");
   EXPECT_EQ(laser->m_DisplayName, "");  // reset
@@ -111,62 +114,62 @@ TEST_F(TechTest, TextPassChangesOnlyTextsAndCreatesNothing) {
                                        "<WeaponsAbility>1</WeaponsAbility></X>"
                                        "<X ID=\"Brandnew\"><DisplayName>Neu</DisplayName></X>"
                                        "</Technologies>"));
-  classTech* laser = galaxy().FindTech("Laser");
+  classTech* laser = galaxy().Techs().FindTech("Laser");
   EXPECT_EQ(laser->m_DisplayName, "Lichtwerfer");
   EXPECT_EQ(laser->m_Category, "Strahl");
   EXPECT_EQ(laser->m_Cost, 200u);
   EXPECT_EQ(laser->m_Abilities[1], 7);
   EXPECT_EQ(laser->m_KindTag, "Weapons");
   EXPECT_EQ(laser->GetRequirementCount(), 2);
-  EXPECT_EQ(galaxy().FindTech("Brandnew"), nullptr);
-  EXPECT_EQ(galaxy().GetTechCount(), 5);
+  EXPECT_EQ(galaxy().Techs().FindTech("Brandnew"), nullptr);
+  EXPECT_EQ(galaxy().Techs().GetTechCount(), 5);
 }
 
 TEST_F(TechTest, LookupsHonourTheDisabledFlag) {
   LoadFixture("techtree_basic.xml");
-  classTech* optics = galaxy().FindTech("Optics");
+  classTech* optics = galaxy().Techs().FindTech("Optics");
   optics->m_Disabled = 1;
-  EXPECT_EQ(galaxy().FindTech("Optics"), nullptr);
-  EXPECT_EQ(galaxy().FindTech("Optics", true), optics);
-  EXPECT_EQ(galaxy().FindTechId("Optics"), -1);
-  EXPECT_EQ(galaxy().GetTech(optics->m_Id, false), nullptr);
-  EXPECT_EQ(galaxy().GetTech(optics->m_Id, true), optics);
-  EXPECT_EQ(galaxy().GetTech(galaxy().GetTechCount(), true), nullptr);
-  EXPECT_EQ(galaxy().FindTech(""), nullptr);
+  EXPECT_EQ(galaxy().Techs().FindTech("Optics"), nullptr);
+  EXPECT_EQ(galaxy().Techs().FindTech("Optics", true), optics);
+  EXPECT_EQ(galaxy().Techs().FindTechId("Optics"), -1);
+  EXPECT_EQ(galaxy().Techs().GetTech(optics->m_Id, false), nullptr);
+  EXPECT_EQ(galaxy().Techs().GetTech(optics->m_Id, true), optics);
+  EXPECT_EQ(galaxy().Techs().GetTech(galaxy().Techs().GetTechCount(), true), nullptr);
+  EXPECT_EQ(galaxy().Techs().FindTech(""), nullptr);
   // A disabled technology is not reset by a new definition: a new one is made.
-  classTech* again = galaxy().GetOrCreateTech("Optics");
+  classTech* again = galaxy().Techs().GetOrCreateTech("Optics");
   EXPECT_NE(again, optics);
   EXPECT_EQ(again->m_Id, 5);
 }
 
 TEST_F(TechTest, CyclicRequirementsAreFoundOnceAndQueriesEnd) {
   LoadFixture("techtree_cycle.xml");
-  EXPECT_EQ(galaxy().ResolveTechRequirements(), 1);
+  EXPECT_EQ(galaxy().Techs().ResolveTechRequirements(), 1);
   const std::string log = scope.Log();
   EXPECT_NE(log.find("Tech requirements form a cycle: Alpha -> Gamma -> Beta -> Alpha"), std::string::npos)
       << log;
   for (const char* name : {"Alpha", "Beta", "Gamma"}) {
-    EXPECT_EQ(galaxy().FindTech(name)->m_Researchable, 0u) << name;
+    EXPECT_EQ(galaxy().Techs().FindTech(name)->m_Researchable, 0u) << name;
   }
-  EXPECT_EQ(galaxy().FindTech("Delta")->m_Researchable, 1u);
+  EXPECT_EQ(galaxy().Techs().FindTech("Delta")->m_Researchable, 1u);
   // Every recursive question ends, whatever it asks.
-  const LONG root = galaxy().FindTechId("Root");
-  for (LONG id = 0; id < galaxy().GetTechCount(); ++id) {
-    EXPECT_FALSE(galaxy().GetTech(id)->RequiresTech(root, true));
+  const LONG root = galaxy().Techs().FindTechId("Root");
+  for (LONG id = 0; id < galaxy().Techs().GetTechCount(); ++id) {
+    EXPECT_FALSE(galaxy().Techs().GetTech(id)->RequiresTech(root, true));
   }
   // The closing requirement (Beta needs Alpha) is the one dropped.
-  EXPECT_EQ(galaxy().FindTech("Beta")->GetRequirementCount(), 0);
-  EXPECT_TRUE(galaxy().FindTech("Alpha")->RequiresTech(galaxy().FindTechId("Beta"), true));
-  EXPECT_TRUE(galaxy().FindTech("Delta")->RequiresTech(galaxy().FindTechId("Beta"), false));
+  EXPECT_EQ(galaxy().Techs().FindTech("Beta")->GetRequirementCount(), 0);
+  EXPECT_TRUE(galaxy().Techs().FindTech("Alpha")->RequiresTech(galaxy().Techs().FindTechId("Beta"), true));
+  EXPECT_TRUE(galaxy().Techs().FindTech("Delta")->RequiresTech(galaxy().Techs().FindTechId("Beta"), false));
   // Resolving again finds nothing new.
-  EXPECT_EQ(galaxy().ResolveTechRequirements(), 0);
+  EXPECT_EQ(galaxy().Techs().ResolveTechRequirements(), 0);
 }
 
 TEST_F(TechTest, RequiresTechFollowsCyclesWithoutTheLoaderBreakingThem) {
   // Two technologies that name each other, resolved one by one (no cycle
   // search): the recursive question still ends.
-  classTech* a = galaxy().GetOrCreateTech("A");
-  classTech* b = galaxy().GetOrCreateTech("B");
+  classTech* a = galaxy().Techs().GetOrCreateTech("A");
+  classTech* b = galaxy().Techs().GetOrCreateTech("B");
   a->AddRequirement("B");
   b->AddRequirement("A");
   a->ResolveRequirements(&galaxy());
@@ -182,9 +185,9 @@ void SizeGalaxy(classGalaxy& galaxy, LONG across) {
   DWORD index = 0;
   while (index < 6 && sizeTable[index] != across) ++index;
   if (index < 6) {
-    ASSERT_EQ(galaxy.SetGalaxySize(index, false), 0);
+    ASSERT_EQ(galaxy.Settings().SetGalaxySize(index, false), 0);
   }
-  ASSERT_EQ(galaxy.GetSectorsAcross(), across);
+  ASSERT_EQ(galaxy.Settings().GetSectorsAcross(), across);
 }
 
 struct CostCase {
@@ -211,14 +214,14 @@ TEST_F(TechTest, ResearchCostFollowsTheFormula) {
       {18, 25, 0, 60, 154},       // n + 25 = 50 is not above 50: factor 1
   };
   g_ulLocalPlayerID = 0;
-  auto* local = new classCivilization();
+  auto* local = new CivilizationState();
   galaxy().SetCivilization(0, local);
-  classTech* tech = galaxy().GetOrCreateTech("Priced");
+  classTech* tech = galaxy().Techs().GetOrCreateTech("Priced");
   qvtest::SectorMapperScope mapper;
   for (const CostCase& c : cases) {
     SizeGalaxy(galaxy(), c.sectorsAcross);
-    galaxy().SetTechRate(c.rate);
-    local->SetTechsResearchedStat(c.researched);
+    galaxy().Settings().SetTechRate(c.rate);
+    local->Research().SetTechsResearchedStat(c.researched);
     tech->m_Cost = c.cost;
     EXPECT_EQ(tech->GetResearchCost(), c.expected)
         << c.sectorsAcross << " across, " << c.researched << " done, rate " << c.rate;
@@ -228,43 +231,43 @@ TEST_F(TechTest, ResearchCostFollowsTheFormula) {
 }
 
 TEST_F(TechTest, ResearchCostUsesTheLocalPlayersCountForEveryone) {
-  classTech* tech = galaxy().GetOrCreateTech("Priced");
+  classTech* tech = galaxy().Techs().GetOrCreateTech("Priced");
   tech->m_Cost = 1000;
   qvtest::SectorMapperScope mapper;
   SizeGalaxy(galaxy(), 3);
-  galaxy().SetTechRate(0);  // a cleared galaxy starts at rate 2
+  galaxy().Settings().SetTechRate(0);  // a cleared galaxy starts at rate 2
   g_ulLocalPlayerID = 2;
   EXPECT_EQ(tech->GetResearchCost(), -1);  // no local empire yet
 
-  auto* local = new classCivilization();
-  auto* ai = new classCivilization();
+  auto* local = new CivilizationState();
+  auto* ai = new CivilizationState();
   galaxy().SetCivilization(2, local);
   galaxy().SetCivilization(5, ai);
-  ai->SetTechsResearchedStat(50);
+  ai->Research().SetTechsResearchedStat(50);
   EXPECT_EQ(tech->GetResearchCost(), 1474);
-  local->SetTechsResearchedStat(50);
+  local->Research().SetTechsResearchedStat(50);
   EXPECT_EQ(tech->GetResearchCost(), 2408);
   // The AI empire's own count plays no part, and HasTech prices with it too.
-  ai->ResetResearch(galaxy().GetTechCount());
-  ai->m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2407;
-  EXPECT_FALSE(ai->HasTech(tech->m_Id));
-  ai->m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2408;
-  EXPECT_TRUE(ai->HasTech(tech->m_Id));
-  EXPECT_EQ(ai->GetTechPoints(tech->m_Id), -1);
+  ai->Research().ResetResearch(galaxy().Techs().GetTechCount());
+  ai->Research().m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2407;
+  EXPECT_FALSE(ai->Research().HasTech(tech->m_Id));
+  ai->Research().m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2408;
+  EXPECT_TRUE(ai->Research().HasTech(tech->m_Id));
+  EXPECT_EQ(ai->Research().GetTechPoints(tech->m_Id), -1);
 }
 
 TEST_F(TechTest, WithoutALocalEmpireEachEmpirePaysByItsOwnCount) {
-  classTech* tech = galaxy().GetOrCreateTech("Priced");
+  classTech* tech = galaxy().Techs().GetOrCreateTech("Priced");
   tech->m_Cost = 1000;
   qvtest::SectorMapperScope mapper;
   SizeGalaxy(galaxy(), 3);
-  galaxy().SetTechRate(0);
+  galaxy().Settings().SetTechRate(0);
   g_ulLocalPlayerID = CIV_SLOT_NONE;  // an AI-only game
-  auto* novice = new classCivilization();
-  auto* expert = new classCivilization();
+  auto* novice = new CivilizationState();
+  auto* expert = new CivilizationState();
   galaxy().SetCivilization(1, novice);
   galaxy().SetCivilization(4, expert);
-  expert->SetTechsResearchedStat(50);
+  expert->Research().SetTechsResearchedStat(50);
   EXPECT_EQ(tech->GetResearchCost(), -1);  // priced for nobody
   EXPECT_EQ(tech->GetResearchCost(novice), 1474);
   EXPECT_EQ(tech->GetResearchCost(expert), 2408);
@@ -273,24 +276,24 @@ TEST_F(TechTest, WithoutALocalEmpireEachEmpirePaysByItsOwnCount) {
   EXPECT_EQ(tech->GetResearchCost(expert), 1474);
   // The research test prices with the asking empire when nobody plays here.
   g_ulLocalPlayerID = CIV_SLOT_NONE;
-  expert->ResetResearch(galaxy().GetTechCount());
-  expert->m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2407;
-  EXPECT_FALSE(expert->HasTech(tech->m_Id));
-  expert->m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2408;
-  EXPECT_TRUE(expert->HasTech(tech->m_Id));
+  expert->Research().ResetResearch(galaxy().Techs().GetTechCount());
+  expert->Research().m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2407;
+  EXPECT_FALSE(expert->Research().HasTech(tech->m_Id));
+  expert->Research().m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2408;
+  EXPECT_TRUE(expert->Research().HasTech(tech->m_Id));
 }
 
 TEST_F(TechTest, SaveLoadSaveIsByteEqual) {
   LoadFixture("techtree_basic.xml");
-  galaxy().ResolveTechRequirements();
-  for (LONG id = 0; id < galaxy().GetTechCount(); ++id) {
-    const std::vector<unsigned char> first = SaveBytes(*galaxy().GetTech(id));
+  galaxy().Techs().ResolveTechRequirements();
+  for (LONG id = 0; id < galaxy().Techs().GetTechCount(); ++id) {
+    const std::vector<unsigned char> first = SaveBytes(*galaxy().Techs().GetTech(id));
     ASSERT_GT(first.size(), 4u);
     classTech loaded;
     DWORD consumed = 0;
     ASSERT_EQ(loaded.Load(first.data() + 4, static_cast<DWORD>(first.size() - 4), consumed, 52), 0);
     EXPECT_EQ(consumed, first.size() - 4);
-    EXPECT_EQ(SaveBytes(loaded), first) << galaxy().GetTech(id)->m_ID;
+    EXPECT_EQ(SaveBytes(loaded), first) << galaxy().Techs().GetTech(id)->m_ID;
   }
 }
 
@@ -335,12 +338,12 @@ TEST_F(TechTest, OlderRecordsLoadWithTheirDefaults) {
 }
 
 TEST_F(TechTest, SpecialTechnologiesAreCachedByName) {
-  galaxy().GetOrCreateTech("Alliances");
-  galaxy().GetOrCreateTech("Xeno Ethics");
-  galaxy().CacheSpecialTechIds();
-  EXPECT_EQ(galaxy().GetSpecialTechId(classGalaxy::SPECIAL_TECH_ALLIANCES), 1);
-  EXPECT_EQ(galaxy().GetSpecialTechId(classGalaxy::SPECIAL_TECH_XENO_ETHICS), 2);
-  EXPECT_EQ(galaxy().GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY), -1);
+  galaxy().Techs().GetOrCreateTech("Alliances");
+  galaxy().Techs().GetOrCreateTech("Xeno Ethics");
+  galaxy().Techs().CacheSpecialTechIds();
+  EXPECT_EQ(galaxy().Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_ALLIANCES), 1);
+  EXPECT_EQ(galaxy().Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_XENO_ETHICS), 2);
+  EXPECT_EQ(galaxy().Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY), -1);
 }
 
 }  // namespace

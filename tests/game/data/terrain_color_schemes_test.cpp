@@ -7,7 +7,7 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 
 namespace {
 

@@ -1,9 +1,17 @@
+#include "empire/civilization_abilities.h"
+
 #include <gtest/gtest.h>
 
 #include "data/empire_records.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_research.h"
 #include "empire/election.h"
 #include "flow/game_session.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "tests/game/small_galaxy.h"
@@ -16,7 +24,7 @@ using qvtest::SmallGalaxy;
 
 // An active trade good in a slot: kind 10, the ability and the amount.
 void GiveTradeGood(classCivilization& civ, int slot, LONG kind, LONG ability, LONG amount) {
-  classTradeGoodSlot* good = civ.GetTradeGoodSlot(slot);
+  classTradeGoodSlot* good = civ.Improvements().GetTradeGoodSlot(slot);
   good->m_Values[0] = kind;
   good->m_Values[2] = ability;
   good->m_Values[3] = amount;
@@ -35,23 +43,23 @@ TEST(CivilizationAbilities, TheTotalSumsEverySource) {
   ShipWorld ships;
   classCivilization* civ = ships.World().AddEmpire(1);
   ships.World().AddEmpire(2);
-  civ->SetRaceAbility(ABILITY_RESEARCH, 10);
-  civ->AddAbilityAdjustment(ABILITY_RESEARCH, 5);
+  civ->Abilities().SetRaceAbility(ABILITY_RESEARCH, 10);
+  civ->Abilities().AddAbilityAdjustment(ABILITY_RESEARCH, 5);
   GiveTradeGood(*civ, 3, 10, ABILITY_RESEARCH, 7);
   GiveTradeGood(*civ, 4, 9, ABILITY_RESEARCH, 100);    // not active
   GiveTradeGood(*civ, 5, 10, ABILITY_ECONOMICS, 100);  // another ability
-  civ->GetElection()->m_SenateBonus[ABILITY_RESEARCH] = -2;
+  civ->Elections().GetElection()->m_SenateBonus[ABILITY_RESEARCH] = -2;
   BonusStarbase(ships, 1, 2, 20, 0);
   BonusStarbase(ships, 2, 4, 300, 0);                 // foreign
   BonusStarbase(ships, 1, 6, 400, 0, 0);              // no modules built
   BonusStarbase(ships, 1, 8, 500, 0)->SetRemoved(1);  // destroyed
 
-  EXPECT_EQ(civ->GetAbility(ABILITY_RESEARCH), 0);  // not recomputed yet
-  EXPECT_EQ(civ->RecalcAbility(ABILITY_RESEARCH), 10 + 5 + 7 - 2 + 20);
-  ships.Galaxy().SetGalaxyModifier(ABILITY_RESEARCH, 3);
-  EXPECT_EQ(civ->GetAbility(ABILITY_RESEARCH), 43);
-  EXPECT_EQ(civ->AddAbilityAdjustment(40, 5), 40);  // outside: nothing
-  EXPECT_EQ(civ->RecalcAbility(40), 0);
+  EXPECT_EQ(civ->Abilities().GetAbility(ABILITY_RESEARCH), 0);  // not recomputed yet
+  EXPECT_EQ(civ->Abilities().RecalcAbility(ABILITY_RESEARCH), 10 + 5 + 7 - 2 + 20);
+  ships.Galaxy().Settings().SetGalaxyModifier(ABILITY_RESEARCH, 3);
+  EXPECT_EQ(civ->Abilities().GetAbility(ABILITY_RESEARCH), 43);
+  EXPECT_EQ(civ->Abilities().AddAbilityAdjustment(40, 5), 40);  // outside: nothing
+  EXPECT_EQ(civ->Abilities().RecalcAbility(40), 0);
 }
 
 TEST(CivilizationAbilities, OneWalkGivesTheTotalsOfSingleRecalculations) {
@@ -59,9 +67,9 @@ TEST(CivilizationAbilities, OneWalkGivesTheTotalsOfSingleRecalculations) {
   classCivilization* civ = ships.World().AddEmpire(1);
   ships.World().AddEmpire(2);
   for (int i = 0; i < NUM_ABILITIES; ++i) {
-    civ->SetRaceAbility(i, i);
-    civ->SetAbilityAdjustment(i, 2 * i - 30);
-    civ->GetElection()->m_SenateBonus[i] = i % 3;
+    civ->Abilities().SetRaceAbility(i, i);
+    civ->Abilities().SetAbilityAdjustment(i, 2 * i - 30);
+    civ->Elections().GetElection()->m_SenateBonus[i] = i % 3;
   }
   GiveTradeGood(*civ, 0, 10, ABILITY_TRADE, 4);
   GiveTradeGood(*civ, 49, 10, ABILITY_TRADE, 6);
@@ -72,71 +80,72 @@ TEST(CivilizationAbilities, OneWalkGivesTheTotalsOfSingleRecalculations) {
   ships.Ship(ships.warship, 40, 40, 1);
 
   LONG single[NUM_ABILITIES];
-  for (int i = 0; i < NUM_ABILITIES; ++i) single[i] = civ->RecalcAbility(i);
-  civ->ClearAbilities();
+  for (int i = 0; i < NUM_ABILITIES; ++i) single[i] = civ->Abilities().RecalcAbility(i);
+  civ->Abilities().ClearAbilities();
   for (int i = 0; i < NUM_ABILITIES; ++i) {
-    civ->SetRaceAbility(i, i);
-    civ->SetAbilityAdjustment(i, 2 * i - 30);
+    civ->Abilities().SetRaceAbility(i, i);
+    civ->Abilities().SetAbilityAdjustment(i, 2 * i - 30);
   }
-  civ->RecalcAllAbilities();
-  for (int i = 0; i < NUM_ABILITIES; ++i) EXPECT_EQ(civ->m_Ability[i], single[i]) << i;
+  civ->Abilities().RecalcAllAbilities();
+  for (int i = 0; i < NUM_ABILITIES; ++i) EXPECT_EQ(civ->Abilities().m_Ability[i], single[i]) << i;
 }
 
 TEST(CivilizationAbilities, TheDiseaseTakesEveryAbilityButTradeRoutesWithoutTheCure) {
   SmallGalaxy world;
   // Priced: a technology of no cost would count as known at once.
-  for (const char* id : {"Root", "Disease Cure"}) world.Galaxy().GetOrCreateTech(id)->m_Cost = 100;
-  world.Galaxy().CacheSpecialTechIds();
+  for (const char* id : {"Root", "Disease Cure"}) world.Galaxy().Techs().GetOrCreateTech(id)->m_Cost = 100;
+  world.Galaxy().Techs().CacheSpecialTechIds();
   classCivilization* civ = world.AddEmpire(1);
   for (int i : {ABILITY_ECONOMICS, ABILITY_TRADE_ROUTES}) {
-    civ->SetRaceAbility(i, 8);
-    civ->RecalcAbility(i);
+    civ->Abilities().SetRaceAbility(i, 8);
+    civ->Abilities().RecalcAbility(i);
   }
-  world.Galaxy().m_EventState[classGalaxy::EVENT_DISEASE] = 1;
-  EXPECT_EQ(civ->GetAbility(ABILITY_ECONOMICS), 0);
-  EXPECT_EQ(civ->GetAbility(ABILITY_TRADE_ROUTES), 8);
-  EXPECT_EQ(civ->m_Ability[ABILITY_ECONOMICS], 8);  // the total is kept
-  civ->SetTechKnown(1);
-  EXPECT_EQ(civ->GetAbility(ABILITY_ECONOMICS), 8);
+  world.Galaxy().Events().m_EventState[classGalaxy::EVENT_DISEASE] = 1;
+  EXPECT_EQ(civ->Abilities().GetAbility(ABILITY_ECONOMICS), 0);
+  EXPECT_EQ(civ->Abilities().GetAbility(ABILITY_TRADE_ROUTES), 8);
+  EXPECT_EQ(civ->Abilities().m_Ability[ABILITY_ECONOMICS], 8);  // the total is kept
+  civ->Research().SetTechKnown(1);
+  EXPECT_EQ(civ->Abilities().GetAbility(ABILITY_ECONOMICS), 8);
 }
 
 TEST(CivilizationAbilities, ColonisationLevelsFollowTheFreshTotal) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
-  EXPECT_EQ(civ->GetColonizationLevel(1), 2);
-  EXPECT_EQ(civ->GetColonizationLevel(0), 0);
-  EXPECT_EQ(civ->GetColonizationLevel(7), 0);
+  EXPECT_EQ(civ->Abilities().GetColonizationLevel(1), 2);
+  EXPECT_EQ(civ->Abilities().GetColonizationLevel(0), 0);
+  EXPECT_EQ(civ->Abilities().GetColonizationLevel(7), 0);
   const struct {
     LONG total, level;
     float bonus;
   } cases[] = {{-1, 2, 1.0f}, {0, 0, 0.0f}, {1, 1, 0.5f}, {3, 2, 1.0f}};
   for (const auto& c : cases) {
     // Kind 4 reads ColonizeToxic; the cached total does not matter.
-    civ->SetAbilityAdjustment(ABILITY_COLONIZE_TOXIC, c.total);
-    civ->m_Ability[ABILITY_COLONIZE_TOXIC] = 99;
-    EXPECT_EQ(civ->GetColonizationLevel(4), c.level) << c.total;
-    EXPECT_FLOAT_EQ(civ->GetHabitabilityBonus(4), c.bonus) << c.total;
+    civ->Abilities().SetAbilityAdjustment(ABILITY_COLONIZE_TOXIC, c.total);
+    civ->Abilities().m_Ability[ABILITY_COLONIZE_TOXIC] = 99;
+    EXPECT_EQ(civ->Abilities().GetColonizationLevel(4), c.level) << c.total;
+    EXPECT_FLOAT_EQ(civ->Abilities().GetHabitabilityBonus(4), c.bonus) << c.total;
   }
   // The galaxy's modifier and the Disease do not enter it.
-  world.Galaxy().SetGalaxyModifier(ABILITY_COLONIZE_TOXIC, 5);
-  world.Galaxy().m_EventState[classGalaxy::EVENT_DISEASE] = 1;
-  civ->SetAbilityAdjustment(ABILITY_COLONIZE_TOXIC, 1);
-  EXPECT_EQ(civ->GetColonizationLevel(4), 1);
+  world.Galaxy().Settings().SetGalaxyModifier(ABILITY_COLONIZE_TOXIC, 5);
+  world.Galaxy().Events().m_EventState[classGalaxy::EVENT_DISEASE] = 1;
+  civ->Abilities().SetAbilityAdjustment(ABILITY_COLONIZE_TOXIC, 1);
+  EXPECT_EQ(civ->Abilities().GetColonizationLevel(4), 1);
 }
 
 TEST(CivilizationAbilities, TheSetupCanSwitchSuperAbilitiesOff) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
-  civ->SetSuperAbility(6);
+  civ->Abilities().SetSuperAbility(6);
   CGameSession session;
   CGameSession* previous = g_pGameSession;
   g_pGameSession = &session;
-  EXPECT_EQ(civ->GetSuperAbility(), 6);  // no game in progress
+  EXPECT_EQ(civ->Abilities().GetSuperAbility(), 6);  // no game in progress
   session.SetInGame(true);
-  world.Galaxy().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 0);  // a cleared galaxy has it on
-  EXPECT_EQ(civ->GetSuperAbility(), -1);
-  world.Galaxy().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 1);
-  EXPECT_EQ(civ->GetSuperAbility(), 6);
+  world.Galaxy().Settings().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES,
+                                          0);  // a cleared galaxy has it on
+  EXPECT_EQ(civ->Abilities().GetSuperAbility(), -1);
+  world.Galaxy().Settings().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 1);
+  EXPECT_EQ(civ->Abilities().GetSuperAbility(), 6);
   g_pGameSession = previous;
 }
 

@@ -1,6 +1,10 @@
+#include "empire/civilization_influence.h"
+
 #include <gtest/gtest.h>
 
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
 #include "objects/planet.h"
 #include "tests/game/small_galaxy.h"
 
@@ -18,13 +22,13 @@ TEST(CivilizationInfluence, OpennessFollowsTheOtherMajorsRelations) {
   for (const auto& c : cases) {
     SmallGalaxy world;
     classCivilization* civ = world.AddEmpire(1);
-    for (LONG slot : {2, 7}) world.AddEmpire(slot)->SetRelation(1, c.relation);
-    world.AddEmpire(20)->SetRelation(1, 1);  // a minor race: not counted
-    world.AddEmpire(9)->m_Eliminated = 1;    // gone: not counted
-    EXPECT_EQ(civ->CalcOpenness(), c.openness) << c.relation;
+    for (LONG slot : {2, 7}) world.AddEmpire(slot)->Relations().SetRelation(1, c.relation);
+    world.AddEmpire(20)->Relations().SetRelation(1, 1);  // a minor race: not counted
+    world.AddEmpire(9)->Identity().m_Eliminated = 1;     // gone: not counted
+    EXPECT_EQ(civ->Influence().CalcOpenness(), c.openness) << c.relation;
   }
   SmallGalaxy alone;
-  EXPECT_EQ(alone.AddEmpire(1)->CalcOpenness(), 0);  // nobody to be open
+  EXPECT_EQ(alone.AddEmpire(1)->Influence().CalcOpenness(), 0);  // nobody to be open
 }
 
 TEST(CivilizationInfluence, ThePlanetsOnTheMapCountTenOrElevenTimes) {
@@ -37,18 +41,18 @@ TEST(CivilizationInfluence, ThePlanetsOnTheMapCountTenOrElevenTimes) {
   world.AddPlanet(20, 3, 1)->SetActive(false);      // off the map
   home->SetBaseInfluence(30);
   outpost->SetBaseInfluence(12);
-  civ->m_Ability[ABILITY_CULTURE] = 50;  // + half (the planets' own values grow with it too)
+  civ->Abilities().m_Ability[ABILITY_CULTURE] = 50;  // + half (the planets' own values grow with it too)
   const LONG v1 = static_cast<LONG>(home->CalcInfluence());
   const LONG v2 = static_cast<LONG>(outpost->CalcInfluence());
   const LONG sum = v1 + v1 * 50 / 100 + v2 + v2 * 50 / 100;
-  friendly->SetRelation(1, 1);
-  EXPECT_EQ(civ->CalcInfluencePerTurn(), 10 * sum);
-  friendly->SetRelation(1, 6);  // openness 125
-  EXPECT_EQ(civ->CalcInfluencePerTurn(), 11 * sum);
-  EXPECT_EQ(civ->m_InfluencePerTurn, 11 * sum);
+  friendly->Relations().SetRelation(1, 1);
+  EXPECT_EQ(civ->Influence().CalcInfluencePerTurn(), 10 * sum);
+  friendly->Relations().SetRelation(1, 6);  // openness 125
+  EXPECT_EQ(civ->Influence().CalcInfluencePerTurn(), 11 * sum);
+  EXPECT_EQ(civ->Influence().m_InfluencePerTurn, 11 * sum);
 
-  civ->m_Ability[ABILITY_CULTURE] = -150;  // every planet below 0
-  EXPECT_EQ(civ->CalcInfluencePerTurn(), 0);
+  civ->Abilities().m_Ability[ABILITY_CULTURE] = -150;  // every planet below 0
+  EXPECT_EQ(civ->Influence().CalcInfluencePerTurn(), 0);
 }
 
 }  // namespace

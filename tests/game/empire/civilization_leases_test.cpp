@@ -1,3 +1,5 @@
+#include "empire/civilization_leases.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -5,7 +7,9 @@
 
 #include "core/edition.h"
 #include "data/empire_records.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_turn.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -39,9 +43,9 @@ TEST(CivilizationLeases, ThePlansOfAHundredBC) {
   for (const PlanCase& c : cases) {
     SmallGalaxy world;
     classCivilization* civ = world.AddEmpire(1);
-    civ->m_Ability[ABILITY_INTEREST_RATES] = c.interestRates;
+    civ->Abilities().m_Ability[ABILITY_INTEREST_RATES] = c.interestRates;
     classLease lease;
-    civ->CalcLeasePlan(100, c.plan, lease);
+    civ->Leases().CalcLeasePlan(100, c.plan, lease);
     EXPECT_EQ(lease.m_Price, c.price) << "plan " << c.plan << ", rates " << c.interestRates;
     EXPECT_EQ(lease.m_PerTurnPayment, c.payment) << "plan " << c.plan << ", rates " << c.interestRates;
     EXPECT_EQ(lease.m_Turns, c.turns) << "plan " << c.plan << ", rates " << c.interestRates;
@@ -49,35 +53,35 @@ TEST(CivilizationLeases, ThePlansOfAHundredBC) {
   SmallGalaxy world;
   classLease untouched;
   untouched.m_Price = 9;
-  world.AddEmpire(1)->CalcLeasePlan(100, 4, untouched);
+  world.AddEmpire(1)->Leases().CalcLeasePlan(100, 4, untouched);
   EXPECT_EQ(untouched.m_Price, 9);
 }
 
 TEST(CivilizationLeases, ALeaseChargesItsPriceThenItsPaymentsUntilItsTurnsRunOut) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
-  civ->m_Treasury = 100;
-  EXPECT_EQ(civ->AddLease(2, 100, "Freighter"), 632);  // plan index 1
-  EXPECT_EQ(civ->m_Treasury, 100 - 632);               // debt is allowed
-  EXPECT_EQ(civ->m_LeaseCommitted, 32 * 21);
-  ASSERT_EQ(civ->GetLeases().Count(), 1);
-  EXPECT_EQ(civ->GetLeases().First()->m_Name, "Freighter");
-  EXPECT_EQ(civ->AddLease(1, 100, nullptr), 948);  // all at once
-  civ->RecalcLeasePayments();
-  EXPECT_EQ(civ->m_LeasePayments, 32);
+  civ->Treasury().m_Treasury = 100;
+  EXPECT_EQ(civ->Leases().AddLease(2, 100, "Freighter"), 632);  // plan index 1
+  EXPECT_EQ(civ->Treasury().m_Treasury, 100 - 632);             // debt is allowed
+  EXPECT_EQ(civ->Leases().m_LeaseCommitted, 32 * 21);
+  ASSERT_EQ(civ->Leases().GetLeases().Count(), 1);
+  EXPECT_EQ(civ->Leases().GetLeases().First()->m_Name, "Freighter");
+  EXPECT_EQ(civ->Leases().AddLease(1, 100, nullptr), 948);  // all at once
+  civ->Leases().RecalcLeasePayments();
+  EXPECT_EQ(civ->Treasury().m_LeasePayments, 32);
 
-  civ->UpdateLeases();  // the plan-0 lease goes at once, having charged 0
-  EXPECT_EQ(civ->m_LeasePayments, 32);
-  EXPECT_EQ(civ->GetLeases().Count(), 1);
-  for (int turn = 2; turn <= 21; ++turn) civ->UpdateLeases();
-  EXPECT_EQ(civ->GetLeases().Count(), 0);  // 21 payments made
-  EXPECT_EQ(civ->RegisterLease(nullptr), -1);
+  civ->TurnUpkeep().UpdateLeases();  // the plan-0 lease goes at once, having charged 0
+  EXPECT_EQ(civ->Treasury().m_LeasePayments, 32);
+  EXPECT_EQ(civ->Leases().GetLeases().Count(), 1);
+  for (int turn = 2; turn <= 21; ++turn) civ->TurnUpkeep().UpdateLeases();
+  EXPECT_EQ(civ->Leases().GetLeases().Count(), 0);  // 21 payments made
+  EXPECT_EQ(civ->Leases().RegisterLease(nullptr), -1);
 
   // A treasury deep in debt stops at the bottom of its range instead of
   // wrapping round to riches.
-  civ->m_Treasury = std::numeric_limits<LONG>::min() + 10;
-  civ->AddLease(1, 100, nullptr);
-  EXPECT_EQ(civ->m_Treasury, std::numeric_limits<LONG>::min());
+  civ->Treasury().m_Treasury = std::numeric_limits<LONG>::min() + 10;
+  civ->Leases().AddLease(1, 100, nullptr);
+  EXPECT_EQ(civ->Treasury().m_Treasury, std::numeric_limits<LONG>::min());
 }
 
 // The base game keeps no lease: a purchase on a plan is paid at once at
@@ -86,13 +90,13 @@ TEST(CivilizationLeases, TheBaseGamePaysAtOnceAndKeepsNoLease) {
   ScopedEdition base(Edition::Base);
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
-  civ->m_Treasury = 1000;
-  for (const LONG plan : {1, 2, 4}) EXPECT_EQ(civ->AddLease(plan, 100, "Freighter"), 948) << plan;
-  EXPECT_EQ(civ->m_Treasury, 1000 - 3 * 948);
-  EXPECT_EQ(civ->RegisterLease(new classLease()), -1);
-  EXPECT_EQ(civ->m_Treasury, 1000 - 3 * 948);
-  EXPECT_EQ(civ->GetLeases().Count(), 0);
-  EXPECT_EQ(civ->m_LeaseCommitted, 0);
+  civ->Treasury().m_Treasury = 1000;
+  for (const LONG plan : {1, 2, 4}) EXPECT_EQ(civ->Leases().AddLease(plan, 100, "Freighter"), 948) << plan;
+  EXPECT_EQ(civ->Treasury().m_Treasury, 1000 - 3 * 948);
+  EXPECT_EQ(civ->Leases().RegisterLease(new classLease()), -1);
+  EXPECT_EQ(civ->Treasury().m_Treasury, 1000 - 3 * 948);
+  EXPECT_EQ(civ->Leases().GetLeases().Count(), 0);
+  EXPECT_EQ(civ->Leases().m_LeaseCommitted, 0);
 }
 
 TEST(CivilizationLeases, PayingOffNeedsTheWholeRestInTheTreasury) {
@@ -108,12 +112,12 @@ TEST(CivilizationLeases, PayingOffNeedsTheWholeRestInTheTreasury) {
     auto* lease = new classLease();
     lease->m_Turns = 3;
     lease->m_PerTurnPayment = 20;
-    civ->RegisterLease(lease);
-    civ->m_Treasury = c.treasury;
-    std::unique_ptr<classLease> back = civ->PayOffLease(lease);
+    civ->Leases().RegisterLease(lease);
+    civ->Treasury().m_Treasury = c.treasury;
+    std::unique_ptr<classLease> back = civ->Leases().PayOffLease(lease);
     EXPECT_EQ(back != nullptr, c.paid) << c.treasury;
-    EXPECT_EQ(civ->m_Treasury, c.paid ? 0 : c.treasury);
-    EXPECT_EQ(civ->GetLeases().Count(), c.paid ? 0 : 1);
+    EXPECT_EQ(civ->Treasury().m_Treasury, c.paid ? 0 : c.treasury);
+    EXPECT_EQ(civ->Leases().GetLeases().Count(), c.paid ? 0 : 1);
     EXPECT_EQ(ui.tooHigh, c.paid ? 0 : 1);
     EXPECT_EQ(ui.treasuryUpdates, c.paid ? 1 : 0);
   }
@@ -121,9 +125,9 @@ TEST(CivilizationLeases, PayingOffNeedsTheWholeRestInTheTreasury) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
   classLease foreign;
-  civ->m_Treasury = 1000;
-  EXPECT_EQ(civ->PayOffLease(&foreign), nullptr);
-  EXPECT_EQ(civ->m_Treasury, 1000);
+  civ->Treasury().m_Treasury = 1000;
+  EXPECT_EQ(civ->Leases().PayOffLease(&foreign), nullptr);
+  EXPECT_EQ(civ->Treasury().m_Treasury, 1000);
 }
 
 }  // namespace

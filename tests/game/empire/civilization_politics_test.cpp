@@ -8,8 +8,14 @@
 #include "core/membuffer.h"
 #include "data/political_party.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_treasury.h"
 #include "empire/election.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
@@ -21,9 +27,9 @@ using qvtest::SmallGalaxy;
 
 // Three parties; 0 and 1 oppose each other.
 void AddParties(classGalaxy& galaxy) {
-  classPoliticalPartyType* a = galaxy.GetOrCreatePoliticalParty("Unity");
-  classPoliticalPartyType* b = galaxy.GetOrCreatePoliticalParty("Progress");
-  galaxy.GetOrCreatePoliticalParty("Quiet");
+  classPoliticalPartyType* a = galaxy.Registries().GetOrCreatePoliticalParty("Unity");
+  classPoliticalPartyType* b = galaxy.Registries().GetOrCreatePoliticalParty("Progress");
+  galaxy.Registries().GetOrCreatePoliticalParty("Quiet");
   a->m_OpposingID = b->m_ID;
   b->m_OpposingID = a->m_ID;
   a->m_Bonuses[ABILITY_RESEARCH] = 4;
@@ -38,16 +44,16 @@ TEST(CivilizationElections, FullApprovalKeepsTheOwnPartyInPower) {
     classColony* colony = world.AddColony(4, 4, 1, 1000);
     colony->m_lMorale = 100;
     classCivilization* civ = world.ai;
-    civ->m_PoliticalParty = 0;
-    civ->SetupElection();
-    EXPECT_EQ(civ->GetOwnPartySeats(), 100);
-    EXPECT_EQ(civ->GetSenateBonus(ABILITY_RESEARCH), 4);
-    civ->HoldElection();
-    classElection* senate = civ->GetElection();
+    civ->Elections().m_PoliticalParty = 0;
+    civ->Elections().SetupElection();
+    EXPECT_EQ(civ->Elections().GetOwnPartySeats(), 100);
+    EXPECT_EQ(civ->Elections().GetSenateBonus(ABILITY_RESEARCH), 4);
+    civ->Elections().HoldElection();
+    classElection* senate = civ->Elections().GetElection();
     EXPECT_GE(senate->GetSeats(0), 81) << seed;
     EXPECT_EQ(senate->GetSeats(0) + senate->GetSeats(1) + senate->GetSeats(2), 100) << seed;
     EXPECT_EQ(senate->GetRulingParty(), 0);
-    EXPECT_EQ(civ->m_NextElectionTurn, world.Galaxy().GetTurnNumber() + 25);
+    EXPECT_EQ(civ->Elections().m_NextElectionTurn, world.Galaxy().Calendar().GetTurnNumber() + 25);
   }
 }
 
@@ -71,10 +77,10 @@ TEST(CivilizationElections, APartyMissingAfterALoadGivesTheNotFoundText) {
   SmallGalaxy world;
   AddParties(world.Galaxy());
   classCivilization* civ = world.AddEmpire(1);
-  civ->m_PoliticalParty = 7;  // saved with a party the data no longer has
-  EXPECT_STREQ(civ->GetPartyName(), "Political Party String Not Found");
+  civ->Elections().m_PoliticalParty = 7;  // saved with a party the data no longer has
+  EXPECT_STREQ(civ->Elections().GetPartyName(), "Political Party String Not Found");
   // The senate was set up again with a party that exists.
-  EXPECT_LT(civ->m_PoliticalParty, 3);
+  EXPECT_LT(civ->Elections().m_PoliticalParty, 3);
 }
 
 TEST(CivilizationElections, TheRecordSurvivesASaveAndACutTable) {
@@ -113,21 +119,21 @@ TEST(CivilizationElections, ThePlayersElectionFillsTheSenateToAHundred) {
   for (const auto& c : cases)
     for (unsigned seed = 1; seed <= 6; ++seed) {
       ColonyWorld world(seed);
-      classPoliticalPartyType* own = world.Galaxy().GetOrCreatePoliticalParty("Unity");
-      classPoliticalPartyType* rival = world.Galaxy().GetOrCreatePoliticalParty("Progress");
+      classPoliticalPartyType* own = world.Galaxy().Registries().GetOrCreatePoliticalParty("Unity");
+      classPoliticalPartyType* rival = world.Galaxy().Registries().GetOrCreatePoliticalParty("Progress");
       own->m_OpposingID = rival->m_ID;
       rival->m_OpposingID = own->m_ID;
       own->m_Bonuses[ABILITY_RESEARCH] = 4;
       own->m_Penalties[ABILITY_RESEARCH] = -2;
-      if (c.parties == 3) world.Galaxy().GetOrCreatePoliticalParty("Quiet");
-      world.Galaxy().SetTurnNumber(40);
+      if (c.parties == 3) world.Galaxy().Registries().GetOrCreatePoliticalParty("Quiet");
+      world.Galaxy().Calendar().SetTurnNumber(40);
       world.AddColony(4, 4, 0, 1000)->m_lMorale = c.morale;
       classCivilization* civ = world.local;
-      civ->m_PoliticalParty = own->m_ID;
-      civ->SetupElection();
+      civ->Elections().m_PoliticalParty = own->m_ID;
+      civ->Elections().SetupElection();
 
       std::vector<LONG> shares;
-      const classCivilization::PlayerElection outcome = civ->HoldPlayerElection(shares);
+      const CivElections::PlayerElection outcome = civ->Elections().HoldPlayerElection(shares);
       const std::string where = std::to_string(c.parties) + " parties, morale " + std::to_string(c.morale) +
                                 ", seed " + std::to_string(seed);
       ASSERT_EQ(shares.size(), static_cast<size_t>(c.parties)) << where;
@@ -135,31 +141,31 @@ TEST(CivilizationElections, ThePlayersElectionFillsTheSenateToAHundred) {
       LONG most = 0;
       for (size_t i = 0; i < shares.size(); ++i) {
         EXPECT_GE(shares[i], 0) << where;
-        EXPECT_EQ(civ->GetElection()->GetSeats(static_cast<LONG>(i)), shares[i]) << where;
+        EXPECT_EQ(civ->Elections().GetElection()->GetSeats(static_cast<LONG>(i)), shares[i]) << where;
         sum += shares[i];
         most = std::max(most, shares[i]);
       }
       EXPECT_EQ(sum, 100) << where;
-      const LONG ruling = civ->GetRulingParty();
+      const LONG ruling = civ->Elections().GetRulingParty();
       EXPECT_EQ(shares[static_cast<size_t>(ruling)], most) << where;
       EXPECT_TRUE(outcome.ruledBefore) << where;  // a new senate is the own party's
       EXPECT_EQ(outcome.rulesNow, ruling == own->m_ID) << where;
-      EXPECT_EQ(civ->GetSenateBonus(ABILITY_RESEARCH), outcome.rulesNow ? 4 : -2) << where;
-      EXPECT_EQ(civ->m_NextElectionTurn, 65) << where;
+      EXPECT_EQ(civ->Elections().GetSenateBonus(ABILITY_RESEARCH), outcome.rulesNow ? 4 : -2) << where;
+      EXPECT_EQ(civ->Elections().m_NextElectionTurn, 65) << where;
     }
 }
 
 TEST(CivilizationElections, ThePlayersElectionWithoutPartiesGivesOutNothing) {
   ColonyWorld world;
-  world.Galaxy().SetTurnNumber(7);
+  world.Galaxy().Calendar().SetTurnNumber(7);
   classCivilization* civ = world.local;
-  civ->SetupElection();
+  civ->Elections().SetupElection();
   std::vector<LONG> shares{5, 5};
-  const classCivilization::PlayerElection outcome = civ->HoldPlayerElection(shares);
+  const CivElections::PlayerElection outcome = civ->Elections().HoldPlayerElection(shares);
   EXPECT_TRUE(shares.empty());
   EXPECT_FALSE(outcome.rulesNow);
-  EXPECT_EQ(civ->GetRulingParty(), -1);
-  EXPECT_EQ(civ->m_NextElectionTurn, 32);
+  EXPECT_EQ(civ->Elections().GetRulingParty(), -1);
+  EXPECT_EQ(civ->Elections().m_NextElectionTurn, 32);
 }
 
 TEST(CivilizationEspionage, AgentCostsAndTheCapOfSpending) {
@@ -168,23 +174,23 @@ TEST(CivilizationEspionage, AgentCostsAndTheCapOfSpending) {
     DWORD cost;
   } cases[] = {{0, 100}, {4, 180}, {5, 711}, {9, 1170}, {17, 2500}};
   for (const auto& c : cases) {
-    classCivilization civ;
-    civ.m_AgentsMade = c.made;
-    EXPECT_EQ(civ.GetAgentCost(), c.cost) << c.made;
+    CivilizationState civ;
+    civ.Espionage().m_AgentsMade = c.made;
+    EXPECT_EQ(civ.Espionage().GetAgentCost(), c.cost) << c.made;
   }
-  classCivilization civ;
-  civ.SetEspionageSpending(30);
-  EXPECT_EQ(civ.GetEspionageSpending(), 25);
-  civ.SetSuperAbility(11);
-  civ.SetEspionageSpending(30);
-  EXPECT_EQ(civ.GetEspionageSpending(), 30);
+  CivilizationState civ;
+  civ.Espionage().SetEspionageSpending(30);
+  EXPECT_EQ(civ.Espionage().GetEspionageSpending(), 25);
+  civ.Abilities().SetSuperAbility(11);
+  civ.Espionage().SetEspionageSpending(30);
+  EXPECT_EQ(civ.Espionage().GetEspionageSpending(), 30);
 }
 
 TEST(CivilizationEspionage, ThreeAgentsRaiseTheLevelOverTheTurns) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
   world.AddEmpire(4);
-  civ->m_AgentsOnCiv[4] = 3;
+  civ->Espionage().m_AgentsOnCiv[4] = 3;
   const struct {
     int turns;
     LONG level;
@@ -192,31 +198,31 @@ TEST(CivilizationEspionage, ThreeAgentsRaiseTheLevelOverTheTurns) {
   int done = 0;
   for (const auto& step : steps) {
     // The end of the player's turn gathers the intelligence of every empire.
-    for (; done < step.turns; ++done) world.Galaxy().RecordTurnHistory();
-    EXPECT_EQ(civ->GetEspionageLevel(4), step.level) << step.turns;
+    for (; done < step.turns; ++done) world.Galaxy().Turn().RecordTurnHistory();
+    EXPECT_EQ(civ->Espionage().GetEspionageLevel(4), step.level) << step.turns;
   }
   // Slots without levels read 0 whatever is stored.
-  civ->m_EspionageLevel[20] = 3;
-  EXPECT_EQ(civ->GetEspionageLevel(20), 0);
+  civ->Espionage().m_EspionageLevel[20] = 3;
+  EXPECT_EQ(civ->Espionage().GetEspionageLevel(20), 0);
 }
 
 TEST(CivilizationEspionage, AgentsNeverFallBelowZero) {
-  classCivilization civ;
-  civ.AddAgents(1, true);
-  civ.AddAgents(-3, false);
-  EXPECT_EQ(civ.m_AgentsAvailable, 0);
-  civ.AddAgents(-1, false);
-  EXPECT_EQ(civ.m_AgentsAvailable, 0);
+  CivilizationState civ;
+  civ.Espionage().AddAgents(1, true);
+  civ.Espionage().AddAgents(-3, false);
+  EXPECT_EQ(civ.Espionage().m_AgentsAvailable, 0);
+  civ.Espionage().AddAgents(-1, false);
+  EXPECT_EQ(civ.Espionage().m_AgentsAvailable, 0);
 }
 
 TEST(CivilizationEspionage, NoBudgetMakesNoAgent) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
-  civ->m_AgentProgress = 100000;
-  civ->m_EspionageSpending = 0;
-  civ->ProcessTurnMoney();
-  EXPECT_EQ(civ->m_AgentsAvailable, 0);
-  EXPECT_EQ(civ->m_AgentsMade, 0);
+  civ->Espionage().m_AgentProgress = 100000;
+  civ->Espionage().m_EspionageSpending = 0;
+  civ->Treasury().ProcessTurnMoney();
+  EXPECT_EQ(civ->Espionage().m_AgentsAvailable, 0);
+  EXPECT_EQ(civ->Espionage().m_AgentsMade, 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // steps, peace, and a declaration of war spreading through alliances, with
 // what it does to grievances, treaties and routes, as the local player sees
 // it or without one.
+#include "empire/civilization_relations.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +15,22 @@
 
 #include "core/edition.h"
 #include "core/game_state_lock.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treaties.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/story_log.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -52,8 +66,8 @@ std::ostream& operator<<(std::ostream& out, const NewsUi::News& n) {
 using qvtest::LocalPlayerScope;
 
 void Meet(classCivilization* a, classCivilization* b, DWORD level) {
-  a->m_Relation[b->m_PlayerID] = level;
-  b->m_Relation[a->m_PlayerID] = level;
+  a->Relations().m_Relation[b->m_PlayerID] = level;
+  b->Relations().m_Relation[a->m_PlayerID] = level;
 }
 
 // Five empires: 0 declares on 1; 2 is allied with 1, 3 with 0, 4 with 2.
@@ -64,7 +78,7 @@ struct AllianceChain {
   explicit AllianceChain(SmallGalaxy& world) {
     for (LONG slot = 0; slot <= kBystander; ++slot) {
       civ[slot] = world.AddEmpire(slot);
-      civ[slot]->SetAIIntelligenceRating(50);
+      civ[slot]->Race().SetAIIntelligenceRating(50);
     }
     for (LONG a = 0; a <= kBystander; ++a)
       for (LONG b = a + 1; b <= kBystander; ++b) Meet(civ[a], civ[b], 5);
@@ -80,17 +94,17 @@ TEST(CivilizationRelations, AWarSpreadsThroughAlliancesInSlotOrderAndEnds) {
   NewsUi ui;
   qvtest::UiPortScope uiScope(&ui);
   LocalPlayerScope local(AllianceChain::kBystander);
-  world.Galaxy().SetTurnNumber(100);
+  world.Galaxy().Calendar().SetTurnNumber(100);
   AllianceChain f(world);
   using F = AllianceChain;
   // The victim shares its research with the aggressor: the aggressor's
   // declaration ends it, and it offends nobody (the aggressor only takes).
   CCoreRef<ITreaty> sharing = CreateShareResearchTreaty(f.civ[F::kVictim], f.civ[F::kAggressor], 10);
   sharing->Execute(true);
-  f.civ[F::kVictim]->AddTreaty(sharing.Get());
-  f.civ[F::kAggressor]->AddTreaty(sharing.Get());
+  f.civ[F::kVictim]->Treaties().AddTreaty(sharing.Get());
+  f.civ[F::kAggressor]->Treaties().AddTreaty(sharing.Get());
 
-  f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+  f.civ[F::kAggressor]->Relations().DeclareWar(F::kVictim);
 
   // Each declaration, in the order the recursion made it.
   const std::vector<NewsUi::News> expected = {{"OtherDeclareWar", F::kAggressor, F::kVictim},
@@ -105,19 +119,19 @@ TEST(CivilizationRelations, AWarSpreadsThroughAlliancesInSlotOrderAndEnds) {
   for (LONG a = 0; a < F::kBystander; ++a)
     for (LONG b = 0; b < F::kBystander; ++b) {
       if (a == b) continue;
-      const DWORD level = f.civ[a]->GetRelation(b);
+      const DWORD level = f.civ[a]->Relations().GetRelation(b);
       EXPECT_EQ(level == kWar, camp[a] != camp[b]) << a << " toward " << b;
     }
-  for (LONG a = 0; a < F::kBystander; ++a) EXPECT_EQ(f.civ[F::kBystander]->GetRelation(a), 5u);
-  EXPECT_EQ(f.civ[F::kAggressor]->m_WarDeclaredTurn[F::kVictim], 100);
-  EXPECT_EQ(f.civ[F::kVictim]->m_WarDeclaredTurn[F::kAggressor], -100);
-  EXPECT_EQ(f.civ[F::kVictim]->m_LastDiplomacyTurn[F::kAggressor], 100);
+  for (LONG a = 0; a < F::kBystander; ++a) EXPECT_EQ(f.civ[F::kBystander]->Relations().GetRelation(a), 5u);
+  EXPECT_EQ(f.civ[F::kAggressor]->Relations().m_WarDeclaredTurn[F::kVictim], 100);
+  EXPECT_EQ(f.civ[F::kVictim]->Relations().m_WarDeclaredTurn[F::kAggressor], -100);
+  EXPECT_EQ(f.civ[F::kVictim]->Relations().m_LastDiplomacyTurn[F::kAggressor], 100);
   EXPECT_FALSE(sharing->IsActive());
-  for (LONG a = 0; a <= F::kBystander; ++a) EXPECT_EQ(f.civ[a]->m_Grievance[F::kAggressor], 0.0f) << a;
+  for (LONG a = 0; a <= F::kBystander; ++a) EXPECT_EQ(f.civ[a]->AI().m_Grievance[F::kAggressor], 0.0f) << a;
 
   // A second declaration on a pair at war both ways changes nothing.
   ui.news.clear();
-  f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+  f.civ[F::kAggressor]->Relations().DeclareWar(F::kVictim);
   EXPECT_TRUE(ui.news.empty());
 }
 
@@ -138,11 +152,11 @@ TEST(CivilizationRelations, AHumanAllyIsAskedAndNobodyHearsWithoutALocalPlayer) 
     qvtest::UiPortScope uiScope(&ui);
     LocalPlayerScope local(c.local);
     AllianceChain f(world);
-    f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+    f.civ[F::kAggressor]->Relations().DeclareWar(F::kVictim);
     EXPECT_EQ(ui.prompts, c.prompts) << c.local;
-    EXPECT_EQ(f.civ[F::kVictimsAlly]->GetRelation(F::kAggressor) == kWar, c.allyAtWar) << c.local;
+    EXPECT_EQ(f.civ[F::kVictimsAlly]->Relations().GetRelation(F::kAggressor) == kWar, c.allyAtWar) << c.local;
     EXPECT_EQ(ui.news.size(), c.news) << c.local;
-    EXPECT_EQ(f.civ[F::kAggressor]->GetRelation(F::kVictim), kWar);
+    EXPECT_EQ(f.civ[F::kAggressor]->Relations().GetRelation(F::kVictim), kWar);
   }
 }
 
@@ -169,11 +183,11 @@ TEST(CivilizationRelations, TheSuperOrganizersCallToArmsExistsInTheExpansionOnly
     qvtest::UiPortScope uiScope(&ui);
     LocalPlayerScope local(c.local);
     AllianceChain f(world);
-    f.civ[F::kVictim]->SetSuperAbility(2);  // the Super Organizer
-    f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+    f.civ[F::kVictim]->Abilities().SetSuperAbility(2);  // the Super Organizer
+    f.civ[F::kAggressor]->Relations().DeclareWar(F::kVictim);
     const char* name = c.edition == Edition::Base ? "base" : "expansion";
     EXPECT_EQ(ui.prompts, c.prompts) << name << " " << c.local;
-    EXPECT_EQ(f.civ[F::kBystander]->GetRelation(F::kAggressor) == kWar, c.bystanderAtWar)
+    EXPECT_EQ(f.civ[F::kBystander]->Relations().GetRelation(F::kAggressor) == kWar, c.bystanderAtWar)
         << name << " " << c.local;
     const bool toldOfOrganizer = std::any_of(ui.news.begin(), ui.news.end(), [](const NewsUi::News& n) {
       return n.key == "SuperOrganizerTriggeredWar" || n.key == "HelpForTheSuperOrganizer";
@@ -194,14 +208,14 @@ TEST(CivilizationRelations, AnAggressorThatBreaksASharingOffendsEveryMajorEmpire
   Meet(giver, taker, 6);
   CCoreRef<ITreaty> sharing = CreateShareEconomyTreaty(giver, taker, 10);
   sharing->Execute(true);
-  giver->AddTreaty(sharing.Get());
-  taker->AddTreaty(sharing.Get());
+  giver->Treaties().AddTreaty(sharing.Get());
+  taker->Treaties().AddTreaty(sharing.Get());
 
-  giver->DeclareWar(1);
-  EXPECT_FLOAT_EQ(taker->m_Grievance[0], 1.5f);
-  EXPECT_FLOAT_EQ(other->m_Grievance[0], 1.5f);
-  EXPECT_FLOAT_EQ(minor->m_Grievance[0], 0.0f);  // only the major empires
-  EXPECT_FLOAT_EQ(giver->m_Grievance[0], 0.0f);
+  giver->Relations().DeclareWar(1);
+  EXPECT_FLOAT_EQ(taker->AI().m_Grievance[0], 1.5f);
+  EXPECT_FLOAT_EQ(other->AI().m_Grievance[0], 1.5f);
+  EXPECT_FLOAT_EQ(minor->AI().m_Grievance[0], 0.0f);  // only the major empires
+  EXPECT_FLOAT_EQ(giver->AI().m_Grievance[0], 0.0f);
   EXPECT_FALSE(sharing->IsActive());
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0], "Offended_Civ");
@@ -225,11 +239,11 @@ TEST(CivilizationRelations, RepeatedWarsGrowTheVictimsGrievance) {
     classCivilization* aggressor = world.AddEmpire(0);
     classCivilization* victim = world.AddEmpire(1);
     Meet(aggressor, victim, 5);
-    victim->SetAIIntelligenceRating(static_cast<DWORD>(c.rating));
-    victim->m_WarDeclaredTurn[0] = c.record;
-    world.Galaxy().SetTurnNumber(c.turn);
-    aggressor->DeclareWar(1);
-    EXPECT_FLOAT_EQ(victim->m_Grievance[0], c.grown) << c.record << " at " << c.turn;
+    victim->Race().SetAIIntelligenceRating(static_cast<DWORD>(c.rating));
+    victim->Relations().m_WarDeclaredTurn[0] = c.record;
+    world.Galaxy().Calendar().SetTurnNumber(c.turn);
+    aggressor->Relations().DeclareWar(1);
+    EXPECT_FLOAT_EQ(victim->AI().m_Grievance[0], c.grown) << c.record << " at " << c.turn;
   }
 }
 
@@ -245,15 +259,15 @@ TEST(CivilizationRelations, SingleStepsStayInTheirBandsAndOnlyTheHumanViewFollow
     classCivilization* other = world.AddEmpire(2);
     Meet(ai, human, c.level);
     Meet(ai, other, c.level);
-    ai->ImproveRelation(0);
-    EXPECT_EQ(ai->GetRelation(0), c.improved) << c.level;
-    EXPECT_EQ(human->GetRelation(1), c.improved) << c.level;  // the human's view follows
-    ai->ImproveRelation(2);
-    EXPECT_EQ(other->GetRelation(1), c.level) << c.level;  // another AI's does not
+    ai->Relations().ImproveRelation(0);
+    EXPECT_EQ(ai->Relations().GetRelation(0), c.improved) << c.level;
+    EXPECT_EQ(human->Relations().GetRelation(1), c.improved) << c.level;  // the human's view follows
+    ai->Relations().ImproveRelation(2);
+    EXPECT_EQ(other->Relations().GetRelation(1), c.level) << c.level;  // another AI's does not
     Meet(ai, human, c.level);
-    ai->WorsenRelation(0);
-    EXPECT_EQ(ai->GetRelation(0), c.worsened) << c.level;
-    EXPECT_EQ(human->GetRelation(1), c.worsened) << c.level;
+    ai->Relations().WorsenRelation(0);
+    EXPECT_EQ(ai->Relations().GetRelation(0), c.worsened) << c.level;
+    EXPECT_EQ(human->Relations().GetRelation(1), c.worsened) << c.level;
   }
 }
 
@@ -270,13 +284,13 @@ TEST(CivilizationRelations, PeaceEndsOneSidedAndTwoSidedWars) {
     LocalPlayerScope local(1);
     classCivilization* a = world.AddEmpire(0);
     classCivilization* b = world.AddEmpire(1);
-    a->m_Relation[1] = c.ours;
-    b->m_Relation[0] = c.theirs;
-    world.Galaxy().SetTurnNumber(40);
-    a->MakePeace(1);
-    EXPECT_EQ(a->GetRelation(1), c.peace ? 4u : c.ours);
-    EXPECT_EQ(b->GetRelation(0), c.peace ? 4u : c.theirs);
-    EXPECT_EQ(a->m_PeaceTurn[1], c.peace ? 40 : 0);
+    a->Relations().m_Relation[1] = c.ours;
+    b->Relations().m_Relation[0] = c.theirs;
+    world.Galaxy().Calendar().SetTurnNumber(40);
+    a->Relations().MakePeace(1);
+    EXPECT_EQ(a->Relations().GetRelation(1), c.peace ? 4u : c.ours);
+    EXPECT_EQ(b->Relations().GetRelation(0), c.peace ? 4u : c.theirs);
+    EXPECT_EQ(a->Relations().m_PeaceTurn[1], c.peace ? 40 : 0);
     EXPECT_EQ(ui.news.size(), c.news ? 1u : 0u);
     if (c.news) {
       EXPECT_EQ(ui.news[0], (NewsUi::News{"TheyMakePeace", 0, 1}));
@@ -289,20 +303,20 @@ TEST(CivilizationRelations, AllianceBreaksToSevenAndEqualDiplomacyIsEven) {
   classCivilization* a = world.AddEmpire(0);
   classCivilization* b = world.AddEmpire(1);
   Meet(a, b, kAllied);
-  a->BreakAlliance(1);
-  EXPECT_EQ(a->GetRelation(1), 7u);
-  EXPECT_EQ(b->GetRelation(0), 7u);
-  a->BreakAlliance(1);  // no longer allied: nothing
-  EXPECT_EQ(a->GetRelation(1), 7u);
-  EXPECT_FLOAT_EQ(a->GetStrengthRatio(b), 1.0f);
-  a->SetEthicalType(ETHICS_GOOD);
-  EXPECT_FLOAT_EQ(a->GetStrengthRatio(b), 1.0f);
+  a->Relations().BreakAlliance(1);
+  EXPECT_EQ(a->Relations().GetRelation(1), 7u);
+  EXPECT_EQ(b->Relations().GetRelation(0), 7u);
+  a->Relations().BreakAlliance(1);  // no longer allied: nothing
+  EXPECT_EQ(a->Relations().GetRelation(1), 7u);
+  EXPECT_FLOAT_EQ(a->Relations().GetStrengthRatio(b), 1.0f);
+  a->Ethics().SetEthicalType(ETHICS_GOOD);
+  EXPECT_FLOAT_EQ(a->Relations().GetStrengthRatio(b), 1.0f);
 }
 
 // The story events of one code, in the order they were recorded.
 std::vector<const CStoryEvent*> StoryEvents(const classGalaxy& galaxy, LONG code) {
   std::vector<const CStoryEvent*> out;
-  for (const auto& event : galaxy.GetStoryGenerator()->Events())
+  for (const auto& event : galaxy.DataLoad().GetStoryGenerator()->Events())
     if (event->m_StoryId == code) out.push_back(event.get());
   return out;
 }
@@ -321,15 +335,15 @@ TEST(CivilizationRelations, ChangedRelationsAreToldToAStoryRecorder) {
                {5, 5, 0},
                {5, 11, 0}};
   SmallGalaxy world;
-  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
-  world.Galaxy().SetTurnNumber(12);
+  world.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  world.Galaxy().Calendar().SetTurnNumber(12);
   classCivilization* a = world.AddEmpire(0);
   world.AddEmpire(1);
   for (const auto& c : cases) {
-    world.Galaxy().GetStoryGenerator()->ClearEvents();
-    a->m_Relation[1] = c.from;
-    a->SetRelation(1, c.to);
-    const auto& events = world.Galaxy().GetStoryGenerator()->Events();
+    world.Galaxy().DataLoad().GetStoryGenerator()->ClearEvents();
+    a->Relations().m_Relation[1] = c.from;
+    a->Relations().SetRelation(1, c.to);
+    const auto& events = world.Galaxy().DataLoad().GetStoryGenerator()->Events();
     ASSERT_EQ(events.size(), c.code != 0 ? 1u : 0u) << c.from << " to " << c.to;
     if (c.code == 0) continue;
     EXPECT_EQ(events[0]->m_StoryId, c.code) << c.from << " to " << c.to;
@@ -338,22 +352,22 @@ TEST(CivilizationRelations, ChangedRelationsAreToldToAStoryRecorder) {
     EXPECT_EQ(events[0]->m_Longs, (std::vector<LONG>{static_cast<LONG>(c.to), static_cast<LONG>(c.from)}));
   }
   // An empire's view of itself is never a story.
-  world.Galaxy().GetStoryGenerator()->ClearEvents();
-  a->SetRelation(0, 6);
-  EXPECT_TRUE(world.Galaxy().GetStoryGenerator()->Events().empty());
+  world.Galaxy().DataLoad().GetStoryGenerator()->ClearEvents();
+  a->Relations().SetRelation(0, 6);
+  EXPECT_TRUE(world.Galaxy().DataLoad().GetStoryGenerator()->Events().empty());
 }
 
 TEST(CivilizationRelations, AWarAndEveryAllyItDrawsInAreToldToAStoryRecorder) {
   SmallGalaxy world;
-  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  world.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
   LocalPlayerScope local(AllianceChain::kBystander);
   AllianceChain f(world);
   using F = AllianceChain;
-  f.civ[F::kAggressor]->m_MilitaryMight = 70;
-  f.civ[F::kVictim]->m_MilitaryMight = 30;
-  f.civ[F::kVictim]->m_ColonyCount = 4;
+  f.civ[F::kAggressor]->Statistics().m_MilitaryMight = 70;
+  f.civ[F::kVictim]->Statistics().m_MilitaryMight = 30;
+  f.civ[F::kVictim]->Planets().m_ColonyCount = 4;
 
-  f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+  f.civ[F::kAggressor]->Relations().DeclareWar(F::kVictim);
 
   const auto wars = StoryEvents(world.Galaxy(), STORY_WAR_STARTED);
   ASSERT_EQ(wars.size(), 6u);  // the declarations of the spread
@@ -388,13 +402,13 @@ TEST(CivilizationRelations, TheLocalPlayersAnswerToAnAllysCallIsToldToAStoryReco
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     SmallGalaxy world;
-    world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+    world.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
     NewsUi ui;
     ui.answer = c.answer;
     qvtest::UiPortScope uiScope(&ui);
     LocalPlayerScope local(F::kVictimsAlly);
     AllianceChain f(world);
-    f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+    f.civ[F::kAggressor]->Relations().DeclareWar(F::kVictim);
     auto byThePlayer = [&](LONG code) {
       const auto events = StoryEvents(world.Galaxy(), code);
       return std::count_if(events.begin(), events.end(),
@@ -436,30 +450,31 @@ TEST(CivilizationContact, WithoutALocalPlayerEmpiresMeetWhereTheirSensorsReach) 
     classStarShip* ship = world.AddShip(row.col, row.row, row.seenByShip ? 0 : 1);
     ship->SetRemoved(row.removed);
 
-    civ[0]->CheckFirstContacts();
+    civ[0]->Contact().CheckFirstContacts();
 
     const DWORD level = row.before != 0 ? row.before : row.met ? classCivilization::RELATION_SELF : 0;
     for (LONG side = 0; side < 2; ++side) {
-      EXPECT_EQ(civ[side]->m_CivMet[1 - side] != 0, row.met) << row.what << ", side " << side;
-      EXPECT_EQ(civ[side]->GetRelation(static_cast<ULONG>(1 - side)), level) << row.what << ", side " << side;
+      EXPECT_EQ(civ[side]->Relations().m_CivMet[1 - side] != 0, row.met) << row.what << ", side " << side;
+      EXPECT_EQ(civ[side]->Relations().GetRelation(static_cast<ULONG>(1 - side)), level)
+          << row.what << ", side " << side;
     }
   }
 }
 
 TEST(CivilizationRelations, ASurrenderHandsOverEveryPlanetAndIsToldToAStoryRecorder) {
   SmallGalaxy world;
-  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  world.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
   classCivilization* loser = world.AddEmpire(1);
   classCivilization* winner = world.AddEmpire(2);
   Meet(loser, winner, 3);
-  winner->m_Alignment = 70;
+  winner->Ethics().m_Alignment = 70;
   classPlanet* planets[] = {world.AddPlanet(5, 5, 1), world.AddPlanet(9, 5, 1), world.AddPlanet(20, 20, 2)};
 
-  loser->SurrenderTo(2);
+  loser->Contact().SurrenderTo(2);
 
   for (classPlanet* planet : planets) EXPECT_EQ(planet->GetOwner(), 2);
-  EXPECT_NE(loser->m_Eliminated, 0);
-  EXPECT_EQ(loser->m_SurrenderedTo, winner);
+  EXPECT_NE(loser->Identity().m_Eliminated, 0);
+  EXPECT_EQ(loser->Identity().m_SurrenderedTo, winner);
   const auto surrenders = StoryEvents(world.Galaxy(), STORY_RACE_SURRENDERED);
   ASSERT_EQ(surrenders.size(), 1u);
   EXPECT_EQ(surrenders[0]->m_Players, (std::vector<LONG>{1, 2}));
@@ -483,18 +498,18 @@ TEST(CivilizationRelations, TheAIWorkerAndAPlayerCommandOnOnePairTakeTurns) {
   std::thread worker([&] {
     for (int i = 0; i < kRounds; ++i) {
       GameStateGuard guard;
-      a->DeclareWar(1);
-      ally->MakePeace(0);
+      a->Relations().DeclareWar(1);
+      ally->Relations().MakePeace(0);
     }
   });
   for (int i = 0; i < kRounds; ++i) {
-    b->MakePeace(0);
-    b->SetTradeEmbargo(0, i % 2 == 0);
+    b->Relations().MakePeace(0);
+    b->TradeRoutes().SetTradeEmbargo(0, i % 2 == 0);
     GameStateGuard guard;  // the screens read under the frame's lock
-    EXPECT_EQ(a->GetRelation(1) == kWar, b->GetRelation(0) == kWar);
+    EXPECT_EQ(a->Relations().GetRelation(1) == kWar, b->Relations().GetRelation(0) == kWar);
   }
   worker.join();
-  EXPECT_EQ(a->GetRelation(1) == kWar, b->GetRelation(0) == kWar);
+  EXPECT_EQ(a->Relations().GetRelation(1) == kWar, b->Relations().GetRelation(0) == kWar);
 }
 
 TEST(CivilizationRelations, TheDominatorLaunchesItsFleetAtMostOnceATurn) {
@@ -503,24 +518,24 @@ TEST(CivilizationRelations, TheDominatorLaunchesItsFleetAtMostOnceATurn) {
   w.AbilityDesign("SolarWing", "Attack");
   w.AddColony(5, 5, 1, 1000);
   classCivilization* victim = w.World().AddEmpire(2);
-  w.ai->SetSuperAbility(1);
+  w.ai->Abilities().SetSuperAbility(1);
   Meet(w.ai, victim, 5);
   const auto launched = [&] {
     int count = 0;
-    for (classStarShip* s = w.Galaxy().GetFirstShip(); s != nullptr;
+    for (classStarShip* s = w.Galaxy().Objects().GetFirstShip(); s != nullptr;
          s = static_cast<classStarShip*>(s->GetNext()))
       if (s->GetOwner() == 1 && !s->IsRemoved()) ++count;
     return count;
   };
-  w.Galaxy().SetTurnNumber(30);
-  w.ai->DeclareWar(2);
+  w.Galaxy().Calendar().SetTurnNumber(30);
+  w.ai->Relations().DeclareWar(2);
   EXPECT_EQ(launched(), 2);  // no warships of its own: the smallest fleet
-  EXPECT_EQ(w.ai->m_DominatorFleetTurn, 30);
-  w.ai->MakePeace(2);
-  w.ai->DeclareWar(2);
+  EXPECT_EQ(w.ai->Relations().m_DominatorFleetTurn, 30);
+  w.ai->Relations().MakePeace(2);
+  w.ai->Relations().DeclareWar(2);
   EXPECT_EQ(launched(), 2);
-  w.Galaxy().SetTurnNumber(31);
-  EXPECT_EQ(w.ai->LaunchDominatorFleet(), 2);
+  w.Galaxy().Calendar().SetTurnNumber(31);
+  EXPECT_EQ(w.ai->Relations().LaunchDominatorFleet(), 2);
   EXPECT_EQ(launched(), 4);
 }
 

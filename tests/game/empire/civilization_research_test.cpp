@@ -1,3 +1,5 @@
+#include "empire/civilization_research.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,16 @@
 #include "data/empire_records.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_victory.h"
 #include "objects/starbase.h"
 #include "tests/game/small_galaxy.h"
 
@@ -46,22 +57,24 @@ class ResearchWorld {
   // A technology of the cost (before the galaxy's pricing), requiring the
   // named ones.
   classTech* Tech(const char* id, DWORD cost = 100, std::vector<const char*> prerequisites = {}) {
-    classTech* tech = Galaxy().GetOrCreateTech(id);
+    classTech* tech = Galaxy().Techs().GetOrCreateTech(id);
     tech->m_Cost = cost;
     tech->m_DisplayName = std::string(id) + " name";
     for (size_t i = 0; i < prerequisites.size(); ++i)
-      tech->m_Requirements[i] = Galaxy().FindTechId(prerequisites[i]);
+      tech->m_Requirements[i] = Galaxy().Techs().FindTechId(prerequisites[i]);
     tech->m_Resolved = 1;
     return tech;
   }
   classCivilization* Empire(LONG slot) {
     classCivilization* civ = m_world.AddEmpire(slot);
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->ResetResearchForGalaxy();
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Research().ResetResearchForGalaxy();
     return civ;
   }
-  LONG Price(classCivilization* civ, const char* id) { return civ->GetResearchCost(*Galaxy().FindTech(id)); }
-  LONG Id(const char* id) { return Galaxy().FindTechId(id, true); }
+  LONG Price(classCivilization* civ, const char* id) {
+    return civ->Research().GetResearchCost(*Galaxy().Techs().FindTech(id));
+  }
+  LONG Id(const char* id) { return Galaxy().Techs().FindTechId(id, true); }
 
  private:
   SmallGalaxy m_world;
@@ -75,17 +88,17 @@ TEST(CivilizationResearch, ReachedPointsCountAsKnownBeforeTheGrant) {
   world.Tech("Lasers", 100, {"Optics"});
   classCivilization* civ = world.Empire(0);
   const LONG optics = world.Id("Optics");
-  civ->m_TechPoints[static_cast<size_t>(optics)] = world.Price(civ, "Optics") - 1;
-  EXPECT_FALSE(civ->KnowsTech(optics));
-  EXPECT_FALSE(civ->CanResearchTech(world.Id("Lasers")));
-  civ->m_TechPoints[static_cast<size_t>(optics)] += 1;
+  civ->Research().m_TechPoints[static_cast<size_t>(optics)] = world.Price(civ, "Optics") - 1;
+  EXPECT_FALSE(civ->Research().KnowsTech(optics));
+  EXPECT_FALSE(civ->Research().CanResearchTech(world.Id("Lasers")));
+  civ->Research().m_TechPoints[static_cast<size_t>(optics)] += 1;
   // The const question answers alike and leaves the points as they are.
-  EXPECT_TRUE(civ->KnowsTech(optics));
-  EXPECT_EQ(civ->GetTechPoints(optics), world.Price(civ, "Optics"));
-  EXPECT_TRUE(civ->CanResearchTech(world.Id("Lasers")));
-  EXPECT_EQ(civ->GetTechPoints(optics), -1);  // promoted for good
-  EXPECT_EQ(civ->GetResearchPercent(optics), 100);
-  EXPECT_EQ(civ->m_ResearchCarry, 0);  // no grant ran
+  EXPECT_TRUE(civ->Research().KnowsTech(optics));
+  EXPECT_EQ(civ->Research().GetTechPoints(optics), world.Price(civ, "Optics"));
+  EXPECT_TRUE(civ->Research().CanResearchTech(world.Id("Lasers")));
+  EXPECT_EQ(civ->Research().GetTechPoints(optics), -1);  // promoted for good
+  EXPECT_EQ(civ->Research().GetResearchPercent(optics), 100);
+  EXPECT_EQ(civ->Research().m_ResearchCarry, 0);  // no grant ran
 }
 
 TEST(CivilizationResearch, PointsCarryOverToTheNextTarget) {
@@ -94,25 +107,25 @@ TEST(CivilizationResearch, PointsCarryOverToTheNextTarget) {
   world.Tech("Lasers", 100, {"Optics"});
   world.Tech("Sails");
   classCivilization* civ = world.Empire(3);
-  EXPECT_EQ(civ->AddResearchPoints(50), 0);  // no target: dropped
-  civ->m_ResearchTarget = world.Id("Optics");
+  EXPECT_EQ(civ->Research().AddResearchPoints(50), 0);  // no target: dropped
+  civ->Research().m_ResearchTarget = world.Id("Optics");
   const LONG price = world.Price(civ, "Optics");
-  EXPECT_EQ(civ->AddResearchPoints(price - 10), 0);
-  EXPECT_EQ(civ->AddResearchPoints(40), 1);  // 30 to spare
-  EXPECT_TRUE(civ->HasTech(world.Id("Optics")));
-  EXPECT_EQ(civ->m_ResearchTarget, -1);
-  EXPECT_EQ(civ->m_ResearchCarry, 30);
-  EXPECT_EQ(civ->m_LongestResearchTurns, 2);
-  EXPECT_EQ(civ->m_LongestResearchName, "Optics name");
+  EXPECT_EQ(civ->Research().AddResearchPoints(price - 10), 0);
+  EXPECT_EQ(civ->Research().AddResearchPoints(40), 1);  // 30 to spare
+  EXPECT_TRUE(civ->Research().HasTech(world.Id("Optics")));
+  EXPECT_EQ(civ->Research().m_ResearchTarget, -1);
+  EXPECT_EQ(civ->Research().m_ResearchCarry, 30);
+  EXPECT_EQ(civ->Statistics().m_LongestResearchTurns, 2);
+  EXPECT_EQ(civ->Statistics().m_LongestResearchName, "Optics name");
 
-  civ->m_ResearchTarget = world.Id("Sails");
-  EXPECT_EQ(civ->AddResearchPoints(5), 0);
-  EXPECT_EQ(civ->GetTechPoints(world.Id("Sails")), 35);
-  EXPECT_EQ(civ->m_ResearchCarry, 0);
+  civ->Research().m_ResearchTarget = world.Id("Sails");
+  EXPECT_EQ(civ->Research().AddResearchPoints(5), 0);
+  EXPECT_EQ(civ->Research().GetTechPoints(world.Id("Sails")), 35);
+  EXPECT_EQ(civ->Research().m_ResearchCarry, 0);
 
-  civ->m_ResearchTarget = world.Id("Optics");  // known: the target goes
-  EXPECT_EQ(civ->AddResearchPoints(5), 0);
-  EXPECT_EQ(civ->m_ResearchTarget, -1);
+  civ->Research().m_ResearchTarget = world.Id("Optics");  // known: the target goes
+  EXPECT_EQ(civ->Research().AddResearchPoints(5), 0);
+  EXPECT_EQ(civ->Research().m_ResearchTarget, -1);
 }
 
 // A technology is learnt when its points reach its price, not only past it.
@@ -126,10 +139,11 @@ TEST(CivilizationResearch, ResearchCompletesAtExactlyItsPrice) {
     ResearchWorld world;
     world.Tech("Optics");
     classCivilization* civ = world.Empire(3);
-    civ->m_ResearchTarget = world.Id("Optics");
-    EXPECT_EQ(civ->AddResearchPoints(world.Price(civ, "Optics") - c.belowPrice), c.learnt) << c.belowPrice;
-    EXPECT_EQ(civ->HasTech(world.Id("Optics")), c.learnt == 1) << c.belowPrice;
-    EXPECT_EQ(civ->m_ResearchCarry, c.carry) << c.belowPrice;
+    civ->Research().m_ResearchTarget = world.Id("Optics");
+    EXPECT_EQ(civ->Research().AddResearchPoints(world.Price(civ, "Optics") - c.belowPrice), c.learnt)
+        << c.belowPrice;
+    EXPECT_EQ(civ->Research().HasTech(world.Id("Optics")), c.learnt == 1) << c.belowPrice;
+    EXPECT_EQ(civ->Research().m_ResearchCarry, c.carry) << c.belowPrice;
   }
 }
 
@@ -143,32 +157,32 @@ TEST(CivilizationResearch, GrantingATechnologyAppliesItsEffectsAndNews) {
   world.Tech("Mirrors", 100, {"Lasers"});
   world.Tech("Prisms", 100, {"Lasers"});
   classCivilization* civ = world.Empire(0);
-  world.Galaxy().SetTurnNumber(12);
-  civ->m_ResearchTarget = world.Id("Lasers");
-  civ->m_ResearchTurns = 4;
+  world.Galaxy().Calendar().SetTurnNumber(12);
+  civ->Research().m_ResearchTarget = world.Id("Lasers");
+  civ->Research().m_ResearchTurns = 4;
 
-  civ->GiveTech(world.Id("Lasers"), true, true, false);
+  civ->Research().GiveTech(world.Id("Lasers"), true, true, false);
 
-  EXPECT_TRUE(civ->HasTech(world.Id("Optics")));  // the prerequisite came first
-  EXPECT_EQ(civ->GetAbilityAdjustment(ABILITY_WEAPONS), 5);
-  EXPECT_EQ(civ->GetAbility(ABILITY_WEAPONS), 5);
+  EXPECT_TRUE(civ->Research().HasTech(world.Id("Optics")));  // the prerequisite came first
+  EXPECT_EQ(civ->Abilities().GetAbilityAdjustment(ABILITY_WEAPONS), 5);
+  EXPECT_EQ(civ->Abilities().GetAbility(ABILITY_WEAPONS), 5);
   EXPECT_EQ(world.Ui().planetClasses, std::vector<LONG>{4});  // toxic worlds
   EXPECT_EQ(world.Ui().researched, (std::vector<std::string>{"Optics", "Lasers"}));
   EXPECT_EQ(world.Ui().researchRefreshes, 2);
-  EXPECT_EQ(civ->m_ResearchTarget, world.Id("Mirrors"));  // the local player's next target
-  EXPECT_EQ(civ->m_LongestResearchTurns, 4);
-  ASSERT_EQ(civ->GetQueuedMessageCount(), 2u);
-  const ONNMessage* news = civ->GetQueuedMessage(1);
+  EXPECT_EQ(civ->Research().m_ResearchTarget, world.Id("Mirrors"));  // the local player's next target
+  EXPECT_EQ(civ->Statistics().m_LongestResearchTurns, 4);
+  ASSERT_EQ(civ->Messages().GetQueuedMessageCount(), 2u);
+  const ONNMessage* news = civ->Messages().GetQueuedMessage(1);
   EXPECT_EQ(news->m_Kind, NEWS_TECH_RESEARCHED);
   EXPECT_EQ(news->m_Turn, 12);
   EXPECT_STREQ(news->m_Headline, "Lasers name");  // no string tables: the name alone
 
   // On turn 0 (the empires' starting technologies) no news is posted; with
   // deferral the unlocks wait for the next turn.
-  world.Galaxy().SetTurnNumber(0);
-  civ->GiveTech(world.Id("Prisms"), false, false, true);
-  EXPECT_EQ(civ->GetQueuedMessageCount(), 2u);
-  EXPECT_EQ(civ->m_NewTechAcquired, 1);
+  world.Galaxy().Calendar().SetTurnNumber(0);
+  civ->Research().GiveTech(world.Id("Prisms"), false, false, true);
+  EXPECT_EQ(civ->Messages().GetQueuedMessageCount(), 2u);
+  EXPECT_EQ(civ->Research().m_NewTechAcquired, 1);
 }
 
 TEST(CivilizationResearch, AnAIEmpireChoosesItsEthicsFromItsAlignment) {
@@ -179,19 +193,19 @@ TEST(CivilizationResearch, AnAIEmpireChoosesItsEthicsFromItsAlignment) {
   for (const auto& c : cases) {
     ResearchWorld world;
     world.Tech("Xeno Ethics");
-    world.Galaxy().CacheSpecialTechIds();
+    world.Galaxy().Techs().CacheSpecialTechIds();
     classCivilization* ai = world.Empire(2);
-    ai->m_Alignment = c.alignment;
-    ai->GiveTech(world.Id("Xeno Ethics"), false, false, false);
-    EXPECT_EQ(ai->GetEthicalType(), c.ethics) << c.alignment;
+    ai->Ethics().m_Alignment = c.alignment;
+    ai->Research().GiveTech(world.Id("Xeno Ethics"), false, false, false);
+    EXPECT_EQ(ai->Ethics().GetEthicalType(), c.ethics) << c.alignment;
   }
   // Deferred (an empire made by an event), the choice waits.
   ResearchWorld world;
   world.Tech("Xeno Ethics");
-  world.Galaxy().CacheSpecialTechIds();
+  world.Galaxy().Techs().CacheSpecialTechIds();
   classCivilization* ai = world.Empire(2);
-  ai->GiveTech(world.Id("Xeno Ethics"), false, false, true);
-  EXPECT_EQ(ai->GetEthicalType(), ETHICS_UNDECIDED);
+  ai->Research().GiveTech(world.Id("Xeno Ethics"), false, false, true);
+  EXPECT_EQ(ai->Ethics().GetEthicalType(), ETHICS_UNDECIDED);
 }
 
 TEST(CivilizationResearch, TheLocalPlayerIsWarnedWhenAnAIEmpireNearsTheTechnologyGoal) {
@@ -199,19 +213,19 @@ TEST(CivilizationResearch, TheLocalPlayerIsWarnedWhenAnAIEmpireNearsTheTechnolog
   world.Tech("Optics");
   world.Tech("Sails");
   world.Tech("Technology Victory", 100, {"Optics", "Sails"});
-  world.Galaxy().CacheSpecialTechIds();
+  world.Galaxy().Techs().CacheSpecialTechIds();
   classCivilization* ai = world.Empire(2);
-  ai->m_RaceID = 2;
-  world.Galaxy().m_VictoryRules[classGalaxy::VICTORY_AI_TECH] = 1;
-  ai->GiveTech(world.Id("Optics"), false, false, false);
+  ai->Identity().m_RaceID = 2;
+  world.Galaxy().Victory().m_VictoryRules[classGalaxy::VICTORY_AI_TECH] = 1;
+  ai->Research().GiveTech(world.Id("Optics"), false, false, false);
   EXPECT_TRUE(world.Ui().warnings.empty());  // Sails still missing
-  ai->GiveTech(world.Id("Sails"), false, false, false);
+  ai->Research().GiveTech(world.Id("Sails"), false, false, false);
   EXPECT_EQ(world.Ui().warnings, std::vector<std::string>{"Technology Victory"});
 
   classCivilization* minor = world.Empire(20);
-  minor->m_RaceID = 20;  // not a major race: never warned about
-  minor->GiveTech(world.Id("Optics"), false, false, false);
-  minor->GiveTech(world.Id("Sails"), false, false, false);
+  minor->Identity().m_RaceID = 20;  // not a major race: never warned about
+  minor->Research().GiveTech(world.Id("Optics"), false, false, false);
+  minor->Research().GiveTech(world.Id("Sails"), false, false, false);
   EXPECT_EQ(world.Ui().warnings.size(), 1u);
 }
 
@@ -233,16 +247,16 @@ TEST(CivilizationResearch, EthicsAllowTheirOwnAlignedTechnologiesOnly) {
       {ETHICS_EVIL, false, false, true},
   };
   for (const auto& c : cases) {
-    civ->SetEthicalType(c.ethics);
-    EXPECT_EQ(civ->IsTechAllowedNamed("Halo"), c.halo) << c.ethics;
-    EXPECT_EQ(civ->IsTechAllowedNamed("Balance"), c.balance) << c.ethics;
-    EXPECT_EQ(civ->IsTechAllowedNamed("Shadow"), c.shadow) << c.ethics;
-    EXPECT_TRUE(civ->IsTechAllowedNamed("Wheel"));
+    civ->Ethics().SetEthicalType(c.ethics);
+    EXPECT_EQ(civ->Research().IsTechAllowedNamed("Halo"), c.halo) << c.ethics;
+    EXPECT_EQ(civ->Research().IsTechAllowedNamed("Balance"), c.balance) << c.ethics;
+    EXPECT_EQ(civ->Research().IsTechAllowedNamed("Shadow"), c.shadow) << c.ethics;
+    EXPECT_TRUE(civ->Research().IsTechAllowedNamed("Wheel"));
   }
-  EXPECT_FALSE(civ->IsTechAllowedNamed("Dream"));
-  civ->SetTechKnown(world.Id("Dream"));
-  EXPECT_TRUE(civ->IsTechAllowedNamed("Dream"));
-  EXPECT_FALSE(civ->IsTechAllowedNamed("Nothing"));
+  EXPECT_FALSE(civ->Research().IsTechAllowedNamed("Dream"));
+  civ->Research().SetTechKnown(world.Id("Dream"));
+  EXPECT_TRUE(civ->Research().IsTechAllowedNamed("Dream"));
+  EXPECT_FALSE(civ->Research().IsTechAllowedNamed("Nothing"));
 }
 
 TEST(CivilizationResearch, GrantsGrowATableSavedBeforeTheDataGrew) {
@@ -253,25 +267,26 @@ TEST(CivilizationResearch, GrantsGrowATableSavedBeforeTheDataGrew) {
   classCivilization* heir = world.Empire(1);
   classCivilization* donor = world.Empire(2);
   const LONG highest = world.Id("Lasers");
-  donor->SetTechKnown(highest);
+  donor->Research().SetTechKnown(highest);
 
   // A table of two entries fewer than the galaxy's, with points on Optics.
-  heir->ResetResearch(world.Galaxy().GetTechCount() - 2);
-  heir->m_TechPoints[static_cast<size_t>(world.Id("Optics"))] = 7;
-  EXPECT_FALSE(heir->HasTech(highest));
-  heir->GiveAllTechsOf(donor);
-  EXPECT_EQ(heir->GetNumTechs(), world.Galaxy().GetTechCount());
-  EXPECT_TRUE(heir->HasTech(highest));
-  EXPECT_EQ(heir->GetTechPoints(world.Id("Optics")), 7);
-  EXPECT_EQ(heir->GetTechPoints(world.Id("Sails")), 0);
-  EXPECT_EQ(heir->m_NewTechAcquired, 1);  // inherited unlocks wait
+  heir->Research().ResetResearch(world.Galaxy().Techs().GetTechCount() - 2);
+  heir->Research().m_TechPoints[static_cast<size_t>(world.Id("Optics"))] = 7;
+  EXPECT_FALSE(heir->Research().HasTech(highest));
+  heir->Research().GiveAllTechsOf(donor);
+  EXPECT_EQ(heir->Research().GetNumTechs(), world.Galaxy().Techs().GetTechCount());
+  EXPECT_TRUE(heir->Research().HasTech(highest));
+  EXPECT_EQ(heir->Research().GetTechPoints(world.Id("Optics")), 7);
+  EXPECT_EQ(heir->Research().GetTechPoints(world.Id("Sails")), 0);
+  EXPECT_EQ(heir->Research().m_NewTechAcquired, 1);  // inherited unlocks wait
 
   classCivilization* late = world.Empire(3);
-  late->ResetResearch(1);
-  late->GiveTech(highest, false, false, false);
-  EXPECT_TRUE(late->HasTech(highest));
-  late->GiveTech(world.Galaxy().GetTechCount(), false, false, false);  // no such record: nothing
-  EXPECT_EQ(late->GetNumTechs(), world.Galaxy().GetTechCount());
+  late->Research().ResetResearch(1);
+  late->Research().GiveTech(highest, false, false, false);
+  EXPECT_TRUE(late->Research().HasTech(highest));
+  late->Research().GiveTech(world.Galaxy().Techs().GetTechCount(), false, false,
+                            false);  // no such record: nothing
+  EXPECT_EQ(late->Research().GetNumTechs(), world.Galaxy().Techs().GetTechCount());
 }
 
 TEST(CivilizationResearch, ClearingTheTableGrowsItAndMarkingStoresTheKnownMark) {
@@ -279,22 +294,22 @@ TEST(CivilizationResearch, ClearingTheTableGrowsItAndMarkingStoresTheKnownMark) 
   world.Tech("Optics");
   world.Tech("Sails");
   classCivilization* civ = world.Empire(1);
-  const LONG count = world.Galaxy().GetTechCount();
-  civ->ResetResearch(count - 1);  // saved before Sails existed
-  civ->m_TechPoints[static_cast<size_t>(world.Id("Optics"))] = 40;
-  civ->SetTechKnown(0);
+  const LONG count = world.Galaxy().Techs().GetTechCount();
+  civ->Research().ResetResearch(count - 1);  // saved before Sails existed
+  civ->Research().m_TechPoints[static_cast<size_t>(world.Id("Optics"))] = 40;
+  civ->Research().SetTechKnown(0);
 
-  civ->ClearResearch();
-  ASSERT_EQ(civ->GetNumTechs(), count);
-  for (LONG id = 0; id < count; ++id) EXPECT_EQ(civ->GetTechPoints(id), 0) << id;
+  civ->Research().ClearResearch();
+  ASSERT_EQ(civ->Research().GetNumTechs(), count);
+  for (LONG id = 0; id < count; ++id) EXPECT_EQ(civ->Research().GetTechPoints(id), 0) << id;
 
-  civ->MarkTechResearched(world.Id("Sails"));
-  civ->MarkTechResearched(count);  // past the table: nothing
-  civ->MarkTechResearched(-1);
-  EXPECT_EQ(civ->m_TechPoints[static_cast<size_t>(world.Id("Sails"))], -1);
-  EXPECT_TRUE(civ->KnowsTech(world.Id("Sails")));
-  EXPECT_FALSE(civ->KnowsTech(world.Id("Optics")));
-  EXPECT_EQ(civ->GetNumTechs(), count);
+  civ->Research().MarkTechResearched(world.Id("Sails"));
+  civ->Research().MarkTechResearched(count);  // past the table: nothing
+  civ->Research().MarkTechResearched(-1);
+  EXPECT_EQ(civ->Research().m_TechPoints[static_cast<size_t>(world.Id("Sails"))], -1);
+  EXPECT_TRUE(civ->Research().KnowsTech(world.Id("Sails")));
+  EXPECT_FALSE(civ->Research().KnowsTech(world.Id("Optics")));
+  EXPECT_EQ(civ->Research().GetNumTechs(), count);
 }
 
 TEST(CivilizationResearch, CreativityGrantsAShareOfTheTargetUpToTheCap) {
@@ -306,16 +321,16 @@ TEST(CivilizationResearch, CreativityGrantsAShareOfTheTargetUpToTheCap) {
     ResearchWorld world;
     world.Tech("Optics", c.cost);
     classCivilization* civ = world.Empire(0);
-    civ->m_Ability[ABILITY_CREATIVITY] = 10;
-    civ->m_ResearchTarget = world.Id("Optics");
+    civ->Abilities().m_Ability[ABILITY_CREATIVITY] = 10;
+    civ->Research().m_ResearchTarget = world.Id("Optics");
     const LONG expected = c.granted != 0 ? c.granted : world.Price(civ, "Optics") / 10;
     // One turn in ten on average: the first grant ends the loop.
     int turns = 0;
-    while (civ->GetTechPoints(world.Id("Optics")) == 0 && turns < 1000) {
-      civ->ApplyCreativeAbility();
+    while (civ->Research().GetTechPoints(world.Id("Optics")) == 0 && turns < 1000) {
+      civ->Research().ApplyCreativeAbility();
       ++turns;
     }
-    EXPECT_EQ(civ->GetTechPoints(world.Id("Optics")), expected) << c.cost;
+    EXPECT_EQ(civ->Research().GetTechPoints(world.Id("Optics")), expected) << c.cost;
     EXPECT_GT(turns, 1);
   }
 }
@@ -327,20 +342,20 @@ TEST(CivilizationResearch, ATheftThatDrawsAForbiddenTechnologyStillUsesTheAttemp
   world.Tech("Relic")->m_AIValue = 20;  // too valuable to be worth it
   classCivilization* thief = world.Empire(1);
   classCivilization* victim = world.Empire(2);
-  victim->SetTechKnown(world.Id("Halo"));
-  victim->SetTechKnown(world.Id("Crown"));
+  victim->Research().SetTechKnown(world.Id("Halo"));
+  victim->Research().SetTechKnown(world.Id("Crown"));
   LONG attempts = 0;
-  for (int i = 0; i < 50; ++i) attempts += thief->StealTech(2);
+  for (int i = 0; i < 50; ++i) attempts += thief->Research().StealTech(2);
   EXPECT_GT(attempts, 0);
   EXPECT_LT(attempts, 50);  // one draw in five ends it at once
-  EXPECT_FALSE(thief->HasTech(world.Id("Halo")));
-  EXPECT_FALSE(thief->HasTech(world.Id("Crown")));
+  EXPECT_FALSE(thief->Research().HasTech(world.Id("Halo")));
+  EXPECT_FALSE(thief->Research().HasTech(world.Id("Crown")));
 
   // With nothing worth stealing there is no attempt at all.
-  victim->m_TechPoints[static_cast<size_t>(world.Id("Halo"))] = 0;
-  victim->SetTechKnown(world.Id("Relic"));
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(thief->StealTech(2), 0);
-  EXPECT_EQ(thief->StealTech(30), 0);  // an empty slot
+  victim->Research().m_TechPoints[static_cast<size_t>(world.Id("Halo"))] = 0;
+  victim->Research().SetTechKnown(world.Id("Relic"));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(thief->Research().StealTech(2), 0);
+  EXPECT_EQ(thief->Research().StealTech(30), 0);  // an empty slot
 }
 
 TEST(CivilizationResearch, TheSenateSharesTradeableTechnologiesWithTheLivingMajors) {
@@ -352,19 +367,19 @@ TEST(CivilizationResearch, TheSenateSharesTradeableTechnologiesWithTheLivingMajo
   classCivilization* giver = world.Empire(1);
   classCivilization* taker = world.Empire(2);
   classCivilization* gone = world.Empire(3);
-  gone->m_Eliminated = 1;
-  for (const char* id : {"Optics", "Sails", "Crown", "Wheel"}) giver->SetTechKnown(world.Id(id));
-  taker->SetTechKnown(world.Id("Optics"));  // known already
-  taker->ResetResearch(2);                  // and a short table
-  taker->SetTechKnown(world.Id("Optics"));
+  gone->Identity().m_Eliminated = 1;
+  for (const char* id : {"Optics", "Sails", "Crown", "Wheel"}) giver->Research().SetTechKnown(world.Id(id));
+  taker->Research().SetTechKnown(world.Id("Optics"));  // known already
+  taker->Research().ResetResearch(2);                  // and a short table
+  taker->Research().SetTechKnown(world.Id("Optics"));
 
-  EXPECT_EQ(giver->ShareTechsWithMajors(1), 1);
-  EXPECT_TRUE(taker->HasTech(world.Id("Sails")));
-  EXPECT_FALSE(taker->HasTech(world.Id("Wheel")));
-  EXPECT_EQ(giver->ShareTechsWithMajors(0), 1);
-  EXPECT_TRUE(taker->HasTech(world.Id("Wheel")));
-  EXPECT_FALSE(taker->HasTech(world.Id("Crown")));
-  EXPECT_FALSE(gone->HasTech(world.Id("Sails")));
+  EXPECT_EQ(giver->Research().ShareTechsWithMajors(1), 1);
+  EXPECT_TRUE(taker->Research().HasTech(world.Id("Sails")));
+  EXPECT_FALSE(taker->Research().HasTech(world.Id("Wheel")));
+  EXPECT_EQ(giver->Research().ShareTechsWithMajors(0), 1);
+  EXPECT_TRUE(taker->Research().HasTech(world.Id("Wheel")));
+  EXPECT_FALSE(taker->Research().HasTech(world.Id("Crown")));
+  EXPECT_FALSE(gone->Research().HasTech(world.Id("Sails")));
 }
 
 TEST(CivilizationResearch, TheResearchFiguresTheScreensShow) {
@@ -377,30 +392,31 @@ TEST(CivilizationResearch, TheResearchFiguresTheScreensShow) {
   const LONG optics = world.Id("Optics");
   const LONG price = world.Price(civ, "Optics");
 
-  EXPECT_EQ(civ->GetTurnsToResearch(optics), -1);  // no research
-  civ->m_ResearchExpenses = 100;
-  civ->m_ColonyResearch = 7;
-  civ->m_TechPoints[static_cast<size_t>(optics)] = price - 214;
-  EXPECT_EQ(civ->GetTurnsToResearch(optics), 2);  // 214 at 107 a turn
-  civ->m_TechPoints[static_cast<size_t>(optics)] = price - 215;
-  EXPECT_EQ(civ->GetTurnsToResearch(optics), 3);  // a part turn is a turn
-  EXPECT_EQ(civ->GetResearchPercent(optics), (price - 215) * 100 / price);
-  EXPECT_EQ(civ->GetResearchPercent(-1), 0);
-  EXPECT_EQ(civ->GetTurnsToResearch(99), -1);
+  EXPECT_EQ(civ->Research().GetTurnsToResearch(optics), -1);  // no research
+  civ->Treasury().m_ResearchExpenses = 100;
+  civ->Research().m_ColonyResearch = 7;
+  civ->Research().m_TechPoints[static_cast<size_t>(optics)] = price - 214;
+  EXPECT_EQ(civ->Research().GetTurnsToResearch(optics), 2);  // 214 at 107 a turn
+  civ->Research().m_TechPoints[static_cast<size_t>(optics)] = price - 215;
+  EXPECT_EQ(civ->Research().GetTurnsToResearch(optics), 3);  // a part turn is a turn
+  EXPECT_EQ(civ->Research().GetResearchPercent(optics), (price - 215) * 100 / price);
+  EXPECT_EQ(civ->Research().GetResearchPercent(-1), 0);
+  EXPECT_EQ(civ->Research().GetTurnsToResearch(99), -1);
 
-  other->m_ResearchExpenses = 300;
-  EXPECT_EQ(civ->GetResearchShare(), 25);
+  other->Treasury().m_ResearchExpenses = 300;
+  EXPECT_EQ(civ->Research().GetResearchShare(), 25);
 
   // Tech scores: the known technologies' costs / 100, and relative to the
   // living empires: n x (own x 100 / (sum + 1)).
-  civ->SetTechKnown(optics);
-  civ->SetTechKnown(world.Id("Sails"));
-  other->SetTechKnown(optics);
-  EXPECT_EQ(civ->GetTechScore(), 2 * price / 100);
-  EXPECT_EQ(civ->GetRelativeTechScore(),
-            2 * (civ->GetTechScore() * 100 / (civ->GetTechScore() + other->GetTechScore() + 1)));
-  EXPECT_EQ(other->FindTechToOffer(civ), nullptr);
-  EXPECT_EQ(civ->FindTechToOffer(other), world.Galaxy().FindTech("Sails"));
+  civ->Research().SetTechKnown(optics);
+  civ->Research().SetTechKnown(world.Id("Sails"));
+  other->Research().SetTechKnown(optics);
+  EXPECT_EQ(civ->Research().GetTechScore(), 2 * price / 100);
+  EXPECT_EQ(civ->Research().GetRelativeTechScore(),
+            2 * (civ->Research().GetTechScore() * 100 /
+                 (civ->Research().GetTechScore() + other->Research().GetTechScore() + 1)));
+  EXPECT_EQ(other->Research().FindTechToOffer(civ), nullptr);
+  EXPECT_EQ(civ->Research().FindTechToOffer(other), world.Galaxy().Techs().FindTech("Sails"));
 }
 
 TEST(CivilizationResearch, PartsAndModulesNeedKnownAllowedTechnologies) {
@@ -408,24 +424,24 @@ TEST(CivilizationResearch, PartsAndModulesNeedKnownAllowedTechnologies) {
   world.Tech("Optics");
   world.Tech("Halo")->m_Alignment = TECH_ALIGN_GOOD;
   classCivilization* civ = world.Empire(1);
-  civ->SetTechKnown(world.Id("Halo"));
+  civ->Research().SetTechKnown(world.Id("Halo"));
 
   CComponentDef part;
-  EXPECT_TRUE(civ->CanUseComponent(&part));  // no requirement
+  EXPECT_TRUE(civ->Research().CanUseComponent(&part));  // no requirement
   part.AddValue("Tech_Requirement", "Optics");
-  EXPECT_FALSE(civ->CanUseComponent(&part));
-  civ->SetTechKnown(world.Id("Optics"));
-  EXPECT_TRUE(civ->CanUseComponent(&part));
+  EXPECT_FALSE(civ->Research().CanUseComponent(&part));
+  civ->Research().SetTechKnown(world.Id("Optics"));
+  EXPECT_TRUE(civ->Research().CanUseComponent(&part));
   part.AddValue("Tech_Requirement", "Nowhere");
-  EXPECT_FALSE(civ->CanUseComponent(&part));
+  EXPECT_FALSE(civ->Research().CanUseComponent(&part));
 
   classStarbaseModule module;
-  EXPECT_TRUE(civ->MeetsTechRequirements(nullptr));
-  EXPECT_TRUE(civ->MeetsTechRequirements(&module));  // empty slots
+  EXPECT_TRUE(civ->Research().MeetsTechRequirements(nullptr));
+  EXPECT_TRUE(civ->Research().MeetsTechRequirements(&module));  // empty slots
   module.m_RequiredTechs[3] = world.Id("Halo");
-  EXPECT_FALSE(civ->MeetsTechRequirements(&module));  // known, not allowed while undecided
-  civ->SetEthicalType(ETHICS_GOOD);
-  EXPECT_TRUE(civ->MeetsTechRequirements(&module));
+  EXPECT_FALSE(civ->Research().MeetsTechRequirements(&module));  // known, not allowed while undecided
+  civ->Ethics().SetEthicalType(ETHICS_GOOD);
+  EXPECT_TRUE(civ->Research().MeetsTechRequirements(&module));
 }
 
 }  // namespace
@@ -465,18 +481,18 @@ TEST(CivilizationResearch, ADesignsBuildabilityIsAskedWithoutPromotingItsTechnol
       {"an aligned technology while undecided", &holy, price, ETHICS_UNDECIDED, false},
       {"an aligned technology of the empire's ethics", &holy, price, ETHICS_GOOD, true},
   };
-  civ->SetTechKnown(world.Id("Halo"));
+  civ->Research().SetTechKnown(world.Id("Halo"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    civ->m_TechPoints[static_cast<size_t>(optics)] = c.points;
-    civ->SetEthicalType(c.ethics);
-    EXPECT_EQ(civ->KnowsBuildableShipDesign(c.design), c.buildable);
-    EXPECT_EQ(civ->GetTechPoints(optics), c.points);
-    EXPECT_EQ(civ->CanBuildShipDesign(c.design), c.buildable);
+    civ->Research().m_TechPoints[static_cast<size_t>(optics)] = c.points;
+    civ->Ethics().SetEthicalType(c.ethics);
+    EXPECT_EQ(civ->Research().KnowsBuildableShipDesign(c.design), c.buildable);
+    EXPECT_EQ(civ->Research().GetTechPoints(optics), c.points);
+    EXPECT_EQ(civ->Research().CanBuildShipDesign(c.design), c.buildable);
   }
-  EXPECT_TRUE(civ->CanBuildShipDesign(&optical));
-  EXPECT_EQ(civ->GetTechPoints(optics), -1);  // the rules' question promotes the entry
-  EXPECT_FALSE(civ->KnowsBuildableShipDesign(nullptr));
+  EXPECT_TRUE(civ->Research().CanBuildShipDesign(&optical));
+  EXPECT_EQ(civ->Research().GetTechPoints(optics), -1);  // the rules' question promotes the entry
+  EXPECT_FALSE(civ->Research().KnowsBuildableShipDesign(nullptr));
 }
 
 }  // namespace

@@ -17,9 +17,33 @@
 #include "data/save_version.h"
 #include "data/ship_style.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/election.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "objects/starship.h"
@@ -43,13 +67,13 @@ SavedBytes Contents(const MemBuffer& out, size_t skip) {
 // The record's body, past its length word.
 SavedBytes SaveBody(const classCivilization& civ) {
   MemBuffer out(nullptr);
-  civ.SaveCivRecord(out);
+  civ.Records().SaveCivRecord(out);
   return Contents(out, sizeof(DWORD));
 }
 
 int LoadBody(classCivilization& civ, const SavedBytes& body, DWORD version = SAVE_VERSION) {
   DWORD used = 0;
-  return civ.LoadCivRecord(body.data(), static_cast<DWORD>(body.size()), used, version);
+  return civ.Records().LoadCivRecord(body.data(), static_cast<DWORD>(body.size()), used, version);
 }
 
 using qvtest::LocalPlayerScope;
@@ -64,83 +88,83 @@ TEST(CivilizationSave, AFullyPopulatedEmpireSavesLoadsAndSavesTheSameBytes) {
   qvtest::ShipWorld w;
   classGalaxy& g = w.Galaxy();
   LocalPlayerScope local(2);
-  g.SetTurnNumber(40);
-  g.m_lBaseTradeRoutes = 3;
+  g.Calendar().SetTurnNumber(40);
+  g.Settings().m_lBaseTradeRoutes = 3;
   classCivilization* civ = w.World().AddEmpire(2);
   w.World().AddEmpire(5);
   auto* style = new CShipStyle();
   style->SetName("Spires");
-  g.AddShipStyle(style);
-  civ->SetShipStyle(style);
-  civ->m_PoliticalParty = g.GetOrCreatePoliticalParty("Unity")->m_ID;
+  g.Ships().AddShipStyle(style);
+  civ->Ships().SetShipStyle(style);
+  civ->Elections().m_PoliticalParty = g.Registries().GetOrCreatePoliticalParty("Unity")->m_ID;
 
-  civ->m_DisplayName = "The Exceedingly Long-Winded Realm of Names";  // cut to 31
-  civ->m_RaceLeader = "Ovo";
-  civ->m_Logo = "Gfx\\Race\\Logo.png";
-  civ->m_RaceMusic = "Race09";
-  civ->m_DialogueTag = "Generic";
-  civ->m_Description = "A careful people.";
-  civ->m_ResearchAdvantage = "Lasers";
-  civ->m_Treasury = 4321;
-  civ->ResetResearch(4);
-  civ->m_TechPoints[2] = 70;
-  civ->m_Relation[5] = 6;
-  civ->m_CombatLevel = 2;
-  civ->m_EconomyBlockRest[7] = 8;
-  civ->m_Alignment = 61;
-  civ->GetHistory(3)[39] = 1234;
-  civ->m_LongestResearchName = "Hyperlattice";
-  civ->m_AvgApproval = 77;
-  civ->m_AbilityAdjust[8] = 5;
-  civ->m_ThreatAnnoyance[5] = 3;
-  civ->m_TradeDeals[5] = 2;
-  civ->m_SuperProjectIds = {4, 9};
-  civ->m_TradeGoodIds = {1};
-  civ->m_GalaxyAchievementIds = {6};
-  civ->m_NamedRecords.emplace("beta", classCivilization::NamedRecord{7, 1, 2});
-  civ->m_NamedRecords.emplace("Alpha", classCivilization::NamedRecord{8, 3, 4});
-  civ->m_WarDeclaredTurn[5] = -12;
-  civ->m_Grievance[5] = 1.5f;
-  civ->m_AITraits[6] = 9;
-  civ->GetMessageSlot(3)->m_InUse = 1;
-  plat::CopyString(civ->GetMessageSlot(3)->m_Headline, ONNMessage::TEXT_SIZE, "Hello");
+  civ->Identity().m_DisplayName = "The Exceedingly Long-Winded Realm of Names";  // cut to 31
+  civ->Identity().m_RaceLeader = "Ovo";
+  civ->Identity().m_Logo = "Gfx\\Race\\Logo.png";
+  civ->Identity().m_RaceMusic = "Race09";
+  civ->Identity().m_DialogueTag = "Generic";
+  civ->Identity().m_Description = "A careful people.";
+  civ->Identity().m_ResearchAdvantage = "Lasers";
+  civ->Treasury().m_Treasury = 4321;
+  civ->Research().ResetResearch(4);
+  civ->Research().m_TechPoints[2] = 70;
+  civ->Relations().m_Relation[5] = 6;
+  civ->Treasury().m_CombatLevel = 2;
+  civ->Treasury().m_EconomyBlockRest[7] = 8;
+  civ->Ethics().m_Alignment = 61;
+  civ->Statistics().GetHistory(3)[39] = 1234;
+  civ->Statistics().m_LongestResearchName = "Hyperlattice";
+  civ->Statistics().m_AvgApproval = 77;
+  civ->Abilities().m_AbilityAdjust[8] = 5;
+  civ->AI().m_ThreatAnnoyance[5] = 3;
+  civ->AI().m_TradeDeals[5] = 2;
+  civ->Improvements().m_SuperProjectIds = {4, 9};
+  civ->Improvements().m_TradeGoodIds = {1};
+  civ->Improvements().m_GalaxyAchievementIds = {6};
+  civ->Improvements().m_NamedRecords.emplace("beta", CivImprovements::NamedRecord{7, 1, 2});
+  civ->Improvements().m_NamedRecords.emplace("Alpha", CivImprovements::NamedRecord{8, 3, 4});
+  civ->Relations().m_WarDeclaredTurn[5] = -12;
+  civ->AI().m_Grievance[5] = 1.5f;
+  civ->AI().m_AITraits[6] = 9;
+  civ->Messages().GetMessageSlot(3)->m_InUse = 1;
+  plat::CopyString(civ->Messages().GetMessageSlot(3)->m_Headline, ONNMessage::TEXT_SIZE, "Hello");
   auto* lease = new classLease();
   lease->m_Name = "Dock";
-  civ->m_Leases.Append(lease);
-  civ->GetElection()->SetPartyCount(3);
-  civ->GetElection()->SetSeats(1, 60);
-  civ->ResetImprovementObsolescence(3);
-  civ->SetImprovementObsolete(1, true);
-  civ->m_EthicalType = ETHICS_GOOD;
-  civ->m_PendingWar[5] = 2;
-  civ->m_WeaponBasePreference[1] = 3;
-  civ->m_AgentsAvailable = 2;
-  civ->m_AgentsOnCiv[5] = 1;
-  civ->m_EspionageLevel[0] = 3;  // the 37th word of field 74
-  civ->m_LastDiplomacyTurn[0] = 44;
-  civ->m_InfluenceTotal = 321;
+  civ->Leases().m_Leases.Append(lease);
+  civ->Elections().GetElection()->SetPartyCount(3);
+  civ->Elections().GetElection()->SetSeats(1, 60);
+  civ->Improvements().ResetImprovementObsolescence(3);
+  civ->Improvements().SetImprovementObsolete(1, true);
+  civ->Ethics().m_EthicalType = ETHICS_GOOD;
+  civ->Relations().m_PendingWar[5] = 2;
+  civ->AI().m_WeaponBasePreference[1] = 3;
+  civ->Espionage().m_AgentsAvailable = 2;
+  civ->Espionage().m_AgentsOnCiv[5] = 1;
+  civ->Espionage().m_EspionageLevel[0] = 3;  // the 37th word of field 74
+  civ->Relations().m_LastDiplomacyTurn[0] = 44;
+  civ->Influence().m_InfluenceTotal = 321;
   auto* agent = new classSpyAgent();
   agent->SetOwnerIndex(2);
   agent->SetTargetIndex(5);
   agent->SetPlanetIndex(1);
   agent->SetTile(nullptr, 3, 4);
-  civ->AddOwnAgent(agent);
-  civ->m_RaceAbility[12] = 10;
-  civ->m_IntelTotal[5] = 60;
+  civ->Espionage().AddOwnAgent(agent);
+  civ->Abilities().m_RaceAbility[12] = 10;
+  civ->Espionage().m_IntelTotal[5] = 60;
   ONNMessage queued;
   queued.m_Kind = 5;
   plat::CopyString(queued.m_Headline, sizeof queued.m_Headline, "Queued");
-  civ->PostMessage(queued, true);
-  civ->m_RoleDesignVersion[19] = 33;
-  civ->m_CivMet[2] = civ->m_CivMet[5] = 1;
-  civ->m_AICensus.weight[3] = 4;
-  civ->m_WarTarget = 5;
-  civ->m_LastResearchBranch = "Hulls";
+  civ->Messages().PostMessage(queued, true);
+  civ->AI().m_RoleDesignVersion[19] = 33;
+  civ->Relations().m_CivMet[2] = civ->Relations().m_CivMet[5] = 1;
+  civ->AI().m_AICensus.weight[3] = 4;
+  civ->AI().m_WarTarget = 5;
+  civ->Research().m_LastResearchBranch = "Hulls";
   // A route to slot 5's planet, served by a freighter.
   classPlanet* source = w.World().AddPlanet(5, 5, 2);
   classPlanet* destination = w.World().AddPlanet(20, 5, 5);
   classStarShip* freighter = w.World().AddShip(5, 5, 2);
-  CTradeRoute* route = civ->GetTradeRoute(0);
+  CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(0);
   route->m_pSource = source;
   route->m_pDestination = destination;
   route->m_pFreighter = freighter;
@@ -150,43 +174,43 @@ TEST(CivilizationSave, AFullyPopulatedEmpireSavesLoadsAndSavesTheSameBytes) {
   freighter->m_pTargetPlanet = destination;
 
   const SavedBytes first = SaveBody(*civ);
-  classCivilization back(0);
+  CivilizationState back(0);
   ASSERT_EQ(LoadBody(back, first), 0) << w.World().Log();
-  back.ResolveTradeRoutesAfterLoad();
+  back.Records().ResolveTradeRoutesAfterLoad();
   const SavedBytes second = SaveBody(back);
   EXPECT_TRUE(first == second);
 
   // State, not only bytes.
-  EXPECT_EQ(back.m_DisplayName, "The Exceedingly Long-Winded Rea");
-  EXPECT_EQ(back.m_Treasury, 4321);
-  EXPECT_EQ(back.GetTechPoints(2), 70);
-  EXPECT_EQ(back.GetHistory(3)[39], 1234);
-  EXPECT_EQ(back.m_EconomyBlockRest[7], 8);
-  EXPECT_EQ(back.m_PoliticalParty, civ->m_PoliticalParty);
-  EXPECT_EQ(back.GetShipStyle(), style);
-  EXPECT_EQ(back.m_EspionageLevel[0], 3);
-  EXPECT_EQ(back.m_LastDiplomacyTurn[0], 44);
-  EXPECT_EQ(back.m_LastDiplomacyTurn[1], 0);
-  EXPECT_EQ(back.m_LastDiplomacyTurn[5], 12);  // not saved: the turn of the war with slot 5
-  EXPECT_EQ(back.m_InfluenceTotal, 321);
-  EXPECT_EQ(back.m_Grievance[5], 1.5f);
-  EXPECT_EQ(back.m_SuperProjectIds, (std::set<DWORD>{4, 9}));
-  EXPECT_EQ(back.m_CivMet[5], 1);
-  EXPECT_EQ(back.m_CivMet[2], 1);
-  EXPECT_EQ(back.m_CivMet[6], 0);
-  EXPECT_EQ(back.m_AICensus.weight[3], 4);
-  EXPECT_EQ(back.m_WarTarget, 5);
-  EXPECT_EQ(back.m_LastResearchBranch, "Hulls");
+  EXPECT_EQ(back.Identity().m_DisplayName, "The Exceedingly Long-Winded Rea");
+  EXPECT_EQ(back.Treasury().m_Treasury, 4321);
+  EXPECT_EQ(back.Research().GetTechPoints(2), 70);
+  EXPECT_EQ(back.Statistics().GetHistory(3)[39], 1234);
+  EXPECT_EQ(back.Treasury().m_EconomyBlockRest[7], 8);
+  EXPECT_EQ(back.Elections().m_PoliticalParty, civ->Elections().m_PoliticalParty);
+  EXPECT_EQ(back.Ships().GetShipStyle(), style);
+  EXPECT_EQ(back.Espionage().m_EspionageLevel[0], 3);
+  EXPECT_EQ(back.Relations().m_LastDiplomacyTurn[0], 44);
+  EXPECT_EQ(back.Relations().m_LastDiplomacyTurn[1], 0);
+  EXPECT_EQ(back.Relations().m_LastDiplomacyTurn[5], 12);  // not saved: the turn of the war with slot 5
+  EXPECT_EQ(back.Influence().m_InfluenceTotal, 321);
+  EXPECT_EQ(back.AI().m_Grievance[5], 1.5f);
+  EXPECT_EQ(back.Improvements().m_SuperProjectIds, (std::set<DWORD>{4, 9}));
+  EXPECT_EQ(back.Relations().m_CivMet[5], 1);
+  EXPECT_EQ(back.Relations().m_CivMet[2], 1);
+  EXPECT_EQ(back.Relations().m_CivMet[6], 0);
+  EXPECT_EQ(back.AI().m_AICensus.weight[3], 4);
+  EXPECT_EQ(back.AI().m_WarTarget, 5);
+  EXPECT_EQ(back.Research().m_LastResearchBranch, "Hulls");
   // Messages come back into the first slots.
-  EXPECT_EQ(back.GetMessageSlot(0)->m_InUse, 1);
-  EXPECT_STREQ(back.GetMessageSlot(0)->m_Headline, "Hello");
-  EXPECT_EQ(back.m_Leases.Count(), 1);
-  EXPECT_EQ(back.GetElection()->GetSeats(1), 60);
-  ASSERT_EQ(back.GetOwnAgents().size(), 1u);
-  EXPECT_EQ(back.GetOwnAgents()[0]->GetTargetIndex(), 5);
-  EXPECT_EQ(back.GetQueuedMessageCount(), 1u);
-  EXPECT_EQ(back.GetTradeRoute(0)->m_pFreighter, freighter);
-  EXPECT_EQ(back.m_NumTradeRoutes, 1);
+  EXPECT_EQ(back.Messages().GetMessageSlot(0)->m_InUse, 1);
+  EXPECT_STREQ(back.Messages().GetMessageSlot(0)->m_Headline, "Hello");
+  EXPECT_EQ(back.Leases().m_Leases.Count(), 1);
+  EXPECT_EQ(back.Elections().GetElection()->GetSeats(1), 60);
+  ASSERT_EQ(back.Espionage().GetOwnAgents().size(), 1u);
+  EXPECT_EQ(back.Espionage().GetOwnAgents()[0]->GetTargetIndex(), 5);
+  EXPECT_EQ(back.Messages().GetQueuedMessageCount(), 1u);
+  EXPECT_EQ(back.TradeRoutes().GetTradeRoute(0)->m_pFreighter, freighter);
+  EXPECT_EQ(back.TradeRoutes().m_NumTradeRoutes, 1);
   // The unique improvements are stored by name without case.
   EXPECT_LT(Find(first, "Alpha"), Find(first, "beta"));
 }
@@ -384,63 +408,63 @@ TEST(CivilizationSave, TheInternalRaceNameComesBackFromTheRaceLists) {
   };
   for (const auto& c : cases) {
     classCivilization* civ = w.World().AddEmpire(1);
-    civ->m_Name = c.expected;
-    civ->m_DisplayName = c.display;
-    civ->m_RaceID = c.raceId;
-    classCivilization back(0);
+    civ->Identity().m_Name = c.expected;
+    civ->Identity().m_DisplayName = c.display;
+    civ->Identity().m_RaceID = c.raceId;
+    CivilizationState back(0);
     ASSERT_EQ(LoadBody(back, SaveBody(*civ)), 0) << c.display;
-    EXPECT_EQ(back.m_Name, civ->m_Name) << c.display;
+    EXPECT_EQ(back.Identity().m_Name, civ->Identity().m_Name) << c.display;
   }
 }
 
 TEST(CivilizationSave, RecordsOfOlderVersionsLoadWithTheirDefaults) {
   qvtest::SmallGalaxy world;
-  world.Galaxy().SetTurnNumber(40);
-  const LONG techs = world.Galaxy().GetTechCount();
+  world.Galaxy().Calendar().SetTurnNumber(40);
+  const LONG techs = world.Galaxy().Techs().GetTechCount();
   for (DWORD version : {2u, 3u, 8u, 27u, 41u, 43u, 44u, 46u, 47u, 49u, 51u, 52u, 53u}) {
     SCOPED_TRACE(version);
     FormatWriter writer(version);
     const SavedBytes body = writer.Write(40, techs);
-    classCivilization civ(0);
+    CivilizationState civ(0);
     ASSERT_EQ(LoadBody(civ, body, version), 0) << world.Log();
     EXPECT_EQ(civ.m_PlayerID, 3);
-    EXPECT_EQ(civ.m_RaceMusic, version < 44 ? "Race05" : "Race44");
-    EXPECT_EQ(civ.m_AIAbilities, version < 41 ? 50 : 7);
-    EXPECT_EQ(civ.m_FinancialResources, version < 41 ? 100 : 9);
-    EXPECT_EQ(civ.m_CPUUsage, version < 41 ? 0 : 10);
-    EXPECT_EQ(civ.m_ResearchAdvantage, version < 43 ? "" : "Lasers");
-    EXPECT_EQ(civ.m_ResearchCarry, version < 27 ? 0 : 77);
-    EXPECT_EQ(civ.m_DialogueTag, "Generic");
-    EXPECT_EQ(civ.m_SuperProjectIds, (std::set<DWORD>{3, 7}));
-    EXPECT_EQ(civ.m_TradeGoodIds, (std::set<DWORD>{2}));
-    EXPECT_EQ(civ.m_GalaxyAchievementIds, (std::set<DWORD>{4}));
-    EXPECT_EQ(civ.m_Description, version < 47 ? "Old words" : "New words");
-    EXPECT_EQ(civ.GetTechPoints(2), 20);
-    EXPECT_EQ(civ.m_ModuleStyle, 2);
-    EXPECT_EQ(civ.m_CivMet[1], 1);
-    EXPECT_EQ(civ.m_CivMet[3], 1);
-    EXPECT_EQ(civ.m_CivMet[2], 0);
-    EXPECT_EQ(civ.GetNumObsoleteImprovements(), 2);
+    EXPECT_EQ(civ.Identity().m_RaceMusic, version < 44 ? "Race05" : "Race44");
+    EXPECT_EQ(civ.Race().m_AIAbilities, version < 41 ? 50 : 7);
+    EXPECT_EQ(civ.Race().m_FinancialResources, version < 41 ? 100 : 9);
+    EXPECT_EQ(civ.Race().m_CPUUsage, version < 41 ? 0 : 10);
+    EXPECT_EQ(civ.Identity().m_ResearchAdvantage, version < 43 ? "" : "Lasers");
+    EXPECT_EQ(civ.Research().m_ResearchCarry, version < 27 ? 0 : 77);
+    EXPECT_EQ(civ.Identity().m_DialogueTag, "Generic");
+    EXPECT_EQ(civ.Improvements().m_SuperProjectIds, (std::set<DWORD>{3, 7}));
+    EXPECT_EQ(civ.Improvements().m_TradeGoodIds, (std::set<DWORD>{2}));
+    EXPECT_EQ(civ.Improvements().m_GalaxyAchievementIds, (std::set<DWORD>{4}));
+    EXPECT_EQ(civ.Identity().m_Description, version < 47 ? "Old words" : "New words");
+    EXPECT_EQ(civ.Research().GetTechPoints(2), 20);
+    EXPECT_EQ(civ.Identity().m_ModuleStyle, 2);
+    EXPECT_EQ(civ.Relations().m_CivMet[1], 1);
+    EXPECT_EQ(civ.Relations().m_CivMet[3], 1);
+    EXPECT_EQ(civ.Relations().m_CivMet[2], 0);
+    EXPECT_EQ(civ.Improvements().GetNumObsoleteImprovements(), 2);
     // The oldest records end before the ethical type.
-    EXPECT_EQ(civ.m_EthicalType, version < 44 ? ETHICS_UNDECIDED : 1);
-    EXPECT_EQ(civ.m_RaceAbility[0], version < 46 ? 0 : 12);
-    EXPECT_EQ(civ.m_EspionageLevel[0], version < 44 ? 0 : 2);
-    EXPECT_EQ(civ.m_LastDiplomacyTurn[0], version < 44 ? 0 : 30);
-    EXPECT_EQ(civ.GetOwnAgents().size(), version < 44 ? 0u : 1u);
-    EXPECT_EQ(civ.m_InfluenceTotal, 99);
-    EXPECT_EQ(civ.m_RoleDesignVersion[0], version < 49 ? 40 : 0);
-    EXPECT_EQ(civ.m_RoleDesignVersion[19], version < 49 ? 40 : 33);
+    EXPECT_EQ(civ.Ethics().m_EthicalType, version < 44 ? ETHICS_UNDECIDED : 1);
+    EXPECT_EQ(civ.Abilities().m_RaceAbility[0], version < 46 ? 0 : 12);
+    EXPECT_EQ(civ.Espionage().m_EspionageLevel[0], version < 44 ? 0 : 2);
+    EXPECT_EQ(civ.Relations().m_LastDiplomacyTurn[0], version < 44 ? 0 : 30);
+    EXPECT_EQ(civ.Espionage().GetOwnAgents().size(), version < 44 ? 0u : 1u);
+    EXPECT_EQ(civ.Influence().m_InfluenceTotal, 99);
+    EXPECT_EQ(civ.AI().m_RoleDesignVersion[0], version < 49 ? 40 : 0);
+    EXPECT_EQ(civ.AI().m_RoleDesignVersion[19], version < 49 ? 40 : 33);
     // A queued message of kind 21 is read and dropped.
-    ASSERT_EQ(civ.GetQueuedMessageCount(), version < 51 ? 0u : 1u);
+    ASSERT_EQ(civ.Messages().GetQueuedMessageCount(), version < 51 ? 0u : 1u);
     if (version >= 51) {
-      EXPECT_STREQ(civ.GetQueuedMessage(0)->m_Headline, "kept");
+      EXPECT_STREQ(civ.Messages().GetQueuedMessage(0)->m_Headline, "kept");
     }
     // From version 53 the AI's working state; before it the defaults.
-    EXPECT_EQ(civ.m_AICensus.notYet, version < 53 ? 0 : 1000);
-    EXPECT_EQ(civ.m_WarTarget, version < 53 ? -1 : 4);
-    EXPECT_EQ(civ.m_LastResearchBranch, version < 53 ? "" : "Hulls");
-    EXPECT_EQ(civ.m_ColonyRank[17], version < 53 ? 0 : 2);
-    EXPECT_EQ(civ.m_ShipMap.count({6, 9}), version < 53 ? 0u : 1u);
+    EXPECT_EQ(civ.AI().m_AICensus.notYet, version < 53 ? 0 : 1000);
+    EXPECT_EQ(civ.AI().m_WarTarget, version < 53 ? -1 : 4);
+    EXPECT_EQ(civ.Research().m_LastResearchBranch, version < 53 ? "" : "Hulls");
+    EXPECT_EQ(civ.Statistics().m_ColonyRank[17], version < 53 ? 0 : 2);
+    EXPECT_EQ(civ.AI().m_ShipMap.count({6, 9}), version < 53 ? 0u : 1u);
     // The newest record saves back to the bytes the format gives.
     if (version == 53) {
       EXPECT_TRUE(SaveBody(civ) == body);
@@ -450,8 +474,8 @@ TEST(CivilizationSave, RecordsOfOlderVersionsLoadWithTheirDefaults) {
 
 TEST(CivilizationSave, HistoryIsSampledFromTurn1000On) {
   qvtest::SmallGalaxy world;
-  classCivilization civ(0);
-  for (LONG t = 0; t < classCivilization::NUM_HISTORY_TURNS; ++t) civ.GetHistory(0)[t] = t + 1;
+  CivilizationState civ(0);
+  for (LONG t = 0; t < classCivilization::NUM_HISTORY_TURNS; ++t) civ.Statistics().GetHistory(0)[t] = t + 1;
   const struct {
     LONG turn;
     LONG step;       // k: every k-th turn is kept
@@ -460,10 +484,10 @@ TEST(CivilizationSave, HistoryIsSampledFromTurn1000On) {
   } cases[] = {{999, 1, 1000, 0}, {1000, 2, 500, 0}, {2500, 3, 834, 0}, {2501, 3, 834, 2501}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.turn);
-    world.Galaxy().SetTurnNumber(c.turn);
-    classCivilization back(0);
+    world.Galaxy().Calendar().SetTurnNumber(c.turn);
+    CivilizationState back(0);
     ASSERT_EQ(LoadBody(back, SaveBody(civ)), 0);
-    const LONG* series = back.GetHistory(0);
+    const LONG* series = back.Statistics().GetHistory(0);
     for (LONG j = 0; j < c.samples; ++j) ASSERT_EQ(series[j], j * c.step + 1) << j;
     if (c.samples < 1000) {
       EXPECT_EQ(series[c.samples], c.lastEntry);
@@ -475,8 +499,8 @@ TEST(CivilizationSave, HistoryIsSampledFromTurn1000On) {
 TEST(CivilizationSave, DamagedRecordsFailWithTheFieldNamedAndNeverCrash) {
   qvtest::SmallGalaxy world;
   FormatWriter writer(52);
-  const SavedBytes body = writer.Write(0, world.Galaxy().GetTechCount());
-  classCivilization civ(0);
+  const SavedBytes body = writer.Write(0, world.Galaxy().Techs().GetTechCount());
+  CivilizationState civ(0);
   ASSERT_EQ(LoadBody(civ, body), 0);
 
   // Cut anywhere before the fields an older record may lack: refused.
@@ -512,7 +536,7 @@ TEST(CivilizationSave, DamagedRecordsFailWithTheFieldNamedAndNeverCrash) {
     const size_t at = writer.At(c.field) + c.offset;
     ASSERT_GT(at, 0u);
     std::memcpy(bad.data() + at, &c.value, sizeof c.value);
-    classCivilization damaged(0);
+    CivilizationState damaged(0);
     EXPECT_EQ(LoadBody(damaged, bad), 1);
     EXPECT_NE(world.Log().find(c.logged), std::string::npos) << world.Log();
   }

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "objects/starbase.h"
@@ -12,30 +20,30 @@ using qvtest::SmallGalaxy;
 
 TEST(CivilizationState, DeclaringWarSetsBothSidesAndTheStartTurns) {
   SmallGalaxy world;
-  world.Galaxy().SetTurnNumber(42);
+  world.Galaxy().Calendar().SetTurnNumber(42);
   classCivilization* a = world.AddEmpire(1);
   classCivilization* b = world.AddEmpire(4);
-  a->SetRelation(4, classCivilization::RELATION_ALLIED);
-  a->DeclareWar(4);
-  EXPECT_EQ(a->GetRelation(4), classCivilization::RELATION_WAR);
-  EXPECT_EQ(b->GetRelation(1), classCivilization::RELATION_WAR);
-  EXPECT_EQ(a->m_WarDeclaredTurn[4], 42);
-  EXPECT_EQ(b->m_WarDeclaredTurn[1], -42);
-  EXPECT_EQ(a->GetRelation(1), classCivilization::RELATION_SELF);
-  EXPECT_EQ(a->GetRelation(36), classCivilization::RELATION_NONE);
-  a->SetRelation(4, 11);  // out of range: kept
-  EXPECT_EQ(a->GetRelation(4), classCivilization::RELATION_WAR);
+  a->Relations().SetRelation(4, classCivilization::RELATION_ALLIED);
+  a->Relations().DeclareWar(4);
+  EXPECT_EQ(a->Relations().GetRelation(4), classCivilization::RELATION_WAR);
+  EXPECT_EQ(b->Relations().GetRelation(1), classCivilization::RELATION_WAR);
+  EXPECT_EQ(a->Relations().m_WarDeclaredTurn[4], 42);
+  EXPECT_EQ(b->Relations().m_WarDeclaredTurn[1], -42);
+  EXPECT_EQ(a->Relations().GetRelation(1), classCivilization::RELATION_SELF);
+  EXPECT_EQ(a->Relations().GetRelation(36), classCivilization::RELATION_NONE);
+  a->Relations().SetRelation(4, 11);  // out of range: kept
+  EXPECT_EQ(a->Relations().GetRelation(4), classCivilization::RELATION_WAR);
 }
 
 TEST(CivilizationState, AgentCountersStopAtZero) {
-  classCivilization civ;
-  civ.AddAgents(-1, false);  // none available: ignored
-  EXPECT_EQ(civ.m_AgentsAvailable, 0);
-  civ.AddAgents(2, true);
-  civ.AddAgents(1, false);
-  civ.AddAgents(-1, false);
-  EXPECT_EQ(civ.m_AgentsAvailable, 2);
-  EXPECT_EQ(civ.m_AgentsMade, 2);
+  CivilizationState civ;
+  civ.Espionage().AddAgents(-1, false);  // none available: ignored
+  EXPECT_EQ(civ.Espionage().m_AgentsAvailable, 0);
+  civ.Espionage().AddAgents(2, true);
+  civ.Espionage().AddAgents(1, false);
+  civ.Espionage().AddAgents(-1, false);
+  EXPECT_EQ(civ.Espionage().m_AgentsAvailable, 2);
+  EXPECT_EQ(civ.Espionage().m_AgentsMade, 2);
 }
 
 TEST(CivilizationState, AgentsOnAnEmpireNeverGoBelowZero) {
@@ -49,27 +57,27 @@ TEST(CivilizationState, AgentsOnAnEmpireNeverGoBelowZero) {
       {4, 0, 0},   // 0 empties
   };
   for (const auto& c : cases) {
-    classCivilization civ;
-    civ.m_AgentsOnCiv[3] = c.start;
-    civ.AddAgentsOnCiv(3, c.amount);
-    EXPECT_EQ(civ.GetAgentsOnCiv(3), c.expected) << c.start << " " << c.amount;
+    CivilizationState civ;
+    civ.Espionage().m_AgentsOnCiv[3] = c.start;
+    civ.Espionage().AddAgentsOnCiv(3, c.amount);
+    EXPECT_EQ(civ.Espionage().GetAgentsOnCiv(3), c.expected) << c.start << " " << c.amount;
   }
-  classCivilization civ;
-  civ.AddAgentsOnCiv(CIV_SLOT_NONE, 1);
-  EXPECT_EQ(civ.GetAgentsOnCiv(CIV_SLOT_NONE), 0);
+  CivilizationState civ;
+  civ.Espionage().AddAgentsOnCiv(CIV_SLOT_NONE, 1);
+  EXPECT_EQ(civ.Espionage().GetAgentsOnCiv(CIV_SLOT_NONE), 0);
 }
 
 TEST(CivilizationState, AgentRecordsAreRemovedByTileAndPlanet) {
-  classCivilization civ;
+  CivilizationState civ;
   for (LONG row : {1, 2, 1}) {
     auto* agent = new classSpyAgent(nullptr, nullptr, nullptr, "Mine", row, 3);
     agent->SetPlanetIndex(-1);
-    civ.AddOwnAgent(agent);
+    civ.Espionage().AddOwnAgent(agent);
   }
-  EXPECT_TRUE(civ.RemoveOwnAgent(1, 3, -1));
-  EXPECT_EQ(civ.GetOwnAgents().size(), 2u);
-  EXPECT_EQ(civ.GetOwnAgents()[0]->GetRow(), 2);  // only the first match went
-  EXPECT_FALSE(civ.RemoveForeignAgent(1, 3, -1));
+  EXPECT_TRUE(civ.Espionage().RemoveOwnAgent(1, 3, -1));
+  EXPECT_EQ(civ.Espionage().GetOwnAgents().size(), 2u);
+  EXPECT_EQ(civ.Espionage().GetOwnAgents()[0]->GetRow(), 2);  // only the first match went
+  EXPECT_FALSE(civ.Espionage().RemoveForeignAgent(1, 3, -1));
 }
 
 TEST(CivilizationState, ColonisationByHabitabilityKind) {
@@ -83,38 +91,39 @@ TEST(CivilizationState, ColonisationByHabitabilityKind) {
   } cases[] = {{0, -1, false}, {1, -1, true}, {2, 31, false}, {5, 34, false}, {6, 35, false}, {7, -1, false}};
   for (const auto& c : cases) {
     planet.m_lHabitability = c.kind;
-    EXPECT_EQ(civ->CanColonize(&planet, false), c.without) << c.kind;
+    EXPECT_EQ(civ->Planets().CanColonize(&planet, false), c.without) << c.kind;
     if (c.ability >= 0) {
-      civ->m_AbilityAdjust[c.ability] = 1;
-      EXPECT_TRUE(civ->CanColonize(&planet, false)) << c.kind;
-      civ->m_AbilityAdjust[c.ability] = 0;
+      civ->Abilities().m_AbilityAdjust[c.ability] = 1;
+      EXPECT_TRUE(civ->Planets().CanColonize(&planet, false)) << c.kind;
+      civ->Abilities().m_AbilityAdjust[c.ability] = 0;
     }
   }
-  EXPECT_FALSE(civ->CanColonize(nullptr, false));
+  EXPECT_FALSE(civ->Planets().CanColonize(nullptr, false));
 }
 
 TEST(CivilizationState, StarbaseModulesNeedEveryTechnology) {
   SmallGalaxy world;
   // Priced: a technology of no cost would count as known at once.
-  for (const char* id : {"Root", "Hull", "Optics", "Forge"}) world.Galaxy().GetOrCreateTech(id)->m_Cost = 100;
-  classCivilization civ;
-  civ.ResetResearch(4);
+  for (const char* id : {"Root", "Hull", "Optics", "Forge"})
+    world.Galaxy().Techs().GetOrCreateTech(id)->m_Cost = 100;
+  CivilizationState civ;
+  civ.Research().ResetResearch(4);
   classStarbaseModule module;
   module.AddRequiredTech(2);
   module.AddRequiredTech(3);
-  civ.SetTechKnown(2);
-  EXPECT_FALSE(civ.MeetsTechRequirements(&module));
-  civ.SetTechKnown(3);
-  EXPECT_TRUE(civ.MeetsTechRequirements(&module));
+  civ.Research().SetTechKnown(2);
+  EXPECT_FALSE(civ.Research().MeetsTechRequirements(&module));
+  civ.Research().SetTechKnown(3);
+  EXPECT_TRUE(civ.Research().MeetsTechRequirements(&module));
 }
 
 TEST(CivilizationState, TheStrongestShipOnlyGrows) {
-  classCivilization civ;
-  civ.RecordStrongestShip(10, "Wren");
-  civ.RecordStrongestShip(7, "Gull");
-  EXPECT_EQ(civ.GetStrongestShipName(), "Wren");
-  civ.RecordStrongestShip(12, "Kite");
-  EXPECT_EQ(civ.GetStrongestShipValue(), 12);
+  CivilizationState civ;
+  civ.Statistics().RecordStrongestShip(10, "Wren");
+  civ.Statistics().RecordStrongestShip(7, "Gull");
+  EXPECT_EQ(civ.Statistics().GetStrongestShipName(), "Wren");
+  civ.Statistics().RecordStrongestShip(12, "Kite");
+  EXPECT_EQ(civ.Statistics().GetStrongestShipValue(), 12);
 }
 
 }  // namespace

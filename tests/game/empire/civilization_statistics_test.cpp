@@ -1,10 +1,17 @@
+#include "empire/civilization_statistics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/colony.h"
@@ -43,8 +50,8 @@ TEST(CivilizationStatistics, FifteenWarshipsWorthFourHundredHaveAMightOfFiveHund
   ASSERT_EQ(sum, 400);
 
   // trunc(2.5 x 400 / 16^0.25) = 500.
-  EXPECT_EQ(civ->CalcMilitaryMight(), 500);
-  EXPECT_EQ(civ->m_MilitaryMight, 500);
+  EXPECT_EQ(civ->Statistics().CalcMilitaryMight(), 500);
+  EXPECT_EQ(civ->Statistics().m_MilitaryMight, 500);
 
   // Unarmed, foreign, destroyed and off-map ships add nothing; a ship the
   // local player cannot see still counts for its own empire.
@@ -54,13 +61,13 @@ TEST(CivilizationStatistics, FifteenWarshipsWorthFourHundredHaveAMightOfFiveHund
   ships.Ship(ships.warship, 40, 16, 1)->SetActive(false);
   fleet[3]->UpdateHidden(1);
   ASSERT_TRUE(fleet[3]->IsHidden());
-  EXPECT_EQ(civ->CalcMilitaryMight(), 500);
+  EXPECT_EQ(civ->Statistics().CalcMilitaryMight(), 500);
 
   // A missile carrier counts defence / 10 + attack / 8 and is no warship.
   classStarShip* carrier = ships.Ship(ships.warship, 40, 18, 1);
   carrier->m_dwAbilities |= SHIP_ABILITY_MISSILE;
   const LONG carried = carrier->GetDefense(-1) / 10 + carrier->GetAttack(-1) / 8;
-  EXPECT_EQ(civ->CalcMilitaryMight(), static_cast<LONG>(2.5 * (400 + carried) / 2.0));
+  EXPECT_EQ(civ->Statistics().CalcMilitaryMight(), static_cast<LONG>(2.5 * (400 + carried) / 2.0));
 }
 
 // Finished ships wait in their planet's orbit slots, off the map: an empire
@@ -78,13 +85,13 @@ TEST(CivilizationStatistics, OnlyWarshipsOnTheMapCountForTheMight) {
   // One warship on the map: trunc(2.5 x value / 2^0.25), the value as an
   // empire below an intelligence of 65 counts it; the one waiting in orbit
   // is off the map and counts nothing, not even as a warship.
-  civ->m_IntelligenceRating = 50;
+  civ->Race().m_IntelligenceRating = 50;
   const LONG value = PlainValue(patrol);
   ASSERT_GT(value, 0);
-  EXPECT_EQ(civ->CalcMilitaryMight(), static_cast<LONG>(2.5 * value / std::pow(2.0, 0.25)));
+  EXPECT_EQ(civ->Statistics().CalcMilitaryMight(), static_cast<LONG>(2.5 * value / std::pow(2.0, 0.25)));
 
   patrol->SetRemoved(true);
-  EXPECT_EQ(civ->CalcMilitaryMight(), 0);
+  EXPECT_EQ(civ->Statistics().CalcMilitaryMight(), 0);
 }
 
 TEST(CivilizationStatistics, TheTerritoryShareIsTheShareOfTilesInTheEmpiresZone) {
@@ -101,20 +108,20 @@ TEST(CivilizationStatistics, TheTerritoryShareIsTheShareOfTilesInTheEmpiresZone)
   const auto walk = [&world](LONG slot) {
     LONG owned = 0;
     for (LONG row = 0; row < 45; ++row)
-      for (LONG col = 0; col < 45; ++col) owned += world.Galaxy().GetZOCOwner(col, row) == slot ? 1 : 0;
+      for (LONG col = 0; col < 45; ++col) owned += world.Galaxy().Map().GetZOCOwner(col, row) == slot ? 1 : 0;
     return owned * 100 / (45 * 45);
   };
   for (classCivilization* empire : {civ, rival, outside}) {
-    empire->CalcTerritoryShare();
-    EXPECT_EQ(empire->m_TerritoryShare, walk(empire->m_PlayerID)) << empire->m_PlayerID;
+    empire->Statistics().CalcTerritoryShare();
+    EXPECT_EQ(empire->Statistics().m_TerritoryShare, walk(empire->m_PlayerID)) << empire->m_PlayerID;
   }
-  EXPECT_GT(civ->m_TerritoryShare, 5);
-  EXPECT_GT(rival->m_TerritoryShare, 5);
-  EXPECT_EQ(outside->m_TerritoryShare, 0);
+  EXPECT_GT(civ->Statistics().m_TerritoryShare, 5);
+  EXPECT_GT(rival->Statistics().m_TerritoryShare, 5);
+  EXPECT_EQ(outside->Statistics().m_TerritoryShare, 0);
   // A source taken away gives its tiles back.
   zones.SetInfluenceSource(10, 10, 1, 0.0f, 8.0f);
-  civ->CalcTerritoryShare();
-  EXPECT_EQ(civ->m_TerritoryShare, walk(1));
+  civ->Statistics().CalcTerritoryShare();
+  EXPECT_EQ(civ->Statistics().m_TerritoryShare, walk(1));
 }
 
 TEST(CivilizationStatistics, ShipsAreCountedInOneClassEach) {
@@ -129,17 +136,17 @@ TEST(CivilizationStatistics, ShipsAreCountedInOneClassEach) {
   ships.Starbase(STARBASE_TYPE_ECONOMIC, 12, 2, 1);
   ships.Starbase(STARBASE_TYPE_ECONOMIC, 14, 2, 1);
   ships.Ship(ships.warship, 16, 2, 2);  // foreign
-  civ->CountShips();
-  EXPECT_EQ(civ->GetNumTotalShips(), 5);  // starbases are not ships
-  EXPECT_EQ(civ->GetNumAttackers(), 1);
-  EXPECT_EQ(civ->GetNumDefenders(), 1);
-  EXPECT_EQ(civ->GetNumTradeShips(), 1);
-  EXPECT_EQ(civ->GetNumTransports(), 1);
-  EXPECT_EQ(civ->GetNumSpecialized(), 1);
-  EXPECT_EQ(civ->GetNumStarbases(-1), 2);
-  EXPECT_EQ(civ->GetNumStarbases(STARBASE_TYPE_ECONOMIC), 2);
-  EXPECT_EQ(civ->GetNumStarbases(STARBASE_TYPE_MILITARY), 0);
-  EXPECT_EQ(civ->GetNumStarbases(7), 0);
+  civ->Statistics().CountShips();
+  EXPECT_EQ(civ->Statistics().GetNumTotalShips(), 5);  // starbases are not ships
+  EXPECT_EQ(civ->Statistics().GetNumAttackers(), 1);
+  EXPECT_EQ(civ->Statistics().GetNumDefenders(), 1);
+  EXPECT_EQ(civ->Statistics().GetNumTradeShips(), 1);
+  EXPECT_EQ(civ->Statistics().GetNumTransports(), 1);
+  EXPECT_EQ(civ->Statistics().GetNumSpecialized(), 1);
+  EXPECT_EQ(civ->Statistics().GetNumStarbases(-1), 2);
+  EXPECT_EQ(civ->Statistics().GetNumStarbases(STARBASE_TYPE_ECONOMIC), 2);
+  EXPECT_EQ(civ->Statistics().GetNumStarbases(STARBASE_TYPE_MILITARY), 0);
+  EXPECT_EQ(civ->Statistics().GetNumStarbases(7), 0);
 }
 
 struct ShareCase {
@@ -157,11 +164,11 @@ TEST(CivilizationStatistics, SharesOfTheGalaxysTotals) {
     SmallGalaxy world;
     classCivilization* a = world.AddEmpire(1);
     classCivilization* b = world.AddEmpire(2);
-    a->m_CivType = b->m_CivType = CIV_TYPE_MAJOR;
-    a->m_MilitaryMight = c.own;
-    b->m_MilitaryMight = c.other;
-    EXPECT_EQ(a->GetMilitaryShare(), c.ownShare) << c.own;
-    EXPECT_EQ(b->GetMilitaryShare(), c.otherShare) << c.own;
+    a->Identity().m_CivType = b->Identity().m_CivType = CIV_TYPE_MAJOR;
+    a->Statistics().m_MilitaryMight = c.own;
+    b->Statistics().m_MilitaryMight = c.other;
+    EXPECT_EQ(a->Statistics().GetMilitaryShare(), c.ownShare) << c.own;
+    EXPECT_EQ(b->Statistics().GetMilitaryShare(), c.otherShare) << c.own;
   }
   const ShareCase treasury[] = {
       {-500, 1000, 0, 297},  // a debt is no share and adds nothing to the total
@@ -171,83 +178,83 @@ TEST(CivilizationStatistics, SharesOfTheGalaxysTotals) {
     SmallGalaxy world;
     classCivilization* a = world.AddEmpire(1);
     classCivilization* b = world.AddEmpire(2);
-    a->m_CivType = b->m_CivType = CIV_TYPE_MAJOR;
-    world.AddEmpire(3)->m_CivType = CIV_TYPE_SPECIAL;  // outside the shares
-    world.Galaxy().GetCivilization(3)->m_Treasury = 5000;
-    a->m_Treasury = c.own;
-    b->m_Treasury = c.other;
-    EXPECT_EQ(a->GetTreasuryShare(), c.ownShare) << c.own;
-    EXPECT_EQ(b->GetTreasuryShare(), c.otherShare) << c.own;
+    a->Identity().m_CivType = b->Identity().m_CivType = CIV_TYPE_MAJOR;
+    world.AddEmpire(3)->Identity().m_CivType = CIV_TYPE_SPECIAL;  // outside the shares
+    world.Galaxy().GetCivilization(3)->Treasury().m_Treasury = 5000;
+    a->Treasury().m_Treasury = c.own;
+    b->Treasury().m_Treasury = c.other;
+    EXPECT_EQ(a->Statistics().GetTreasuryShare(), c.ownShare) << c.own;
+    EXPECT_EQ(b->Statistics().GetTreasuryShare(), c.otherShare) << c.own;
   }
   // Economic outputs past what 32 bits can multiply by 100 still share.
   SmallGalaxy world;
   classCivilization* rich = world.AddEmpire(1);
   classCivilization* poor = world.AddEmpire(2);
-  rich->m_CivType = poor->m_CivType = CIV_TYPE_MAJOR;
-  rich->m_EconomicOutput = 2000000000;
-  poor->m_EconomicOutput = 0;
-  EXPECT_EQ(rich->GetEconomicShare(), 297u);
+  rich->Identity().m_CivType = poor->Identity().m_CivType = CIV_TYPE_MAJOR;
+  rich->Treasury().m_EconomicOutput = 2000000000;
+  poor->Treasury().m_EconomicOutput = 0;
+  EXPECT_EQ(rich->Statistics().GetEconomicShare(), 297u);
 }
 
 TEST(CivilizationStatistics, EqualStatisticsShareTheWorseRank) {
   SmallGalaxy world;
   classCivilization* a = world.AddEmpire(1);
   classCivilization* b = world.AddEmpire(2);
-  world.AddEmpire(20)->m_Statistics[4] = 999;  // not a major empire
-  a->m_Statistics[4] = b->m_Statistics[4] = 700;
-  a->m_Statistics[0] = 50;
-  b->m_Statistics[0] = -1;  // compared unsigned: above everything
-  a->CalcRankings();
-  b->CalcRankings();
-  EXPECT_EQ(a->GetRank(4), 2);
-  EXPECT_EQ(b->GetRank(4), 2);
-  EXPECT_EQ(a->GetRank(0), 2);
-  EXPECT_EQ(b->GetRank(0), 1);
-  EXPECT_EQ(a->GetRank(9), NUM_CIV_SLOTS);
-  EXPECT_EQ(a->GetStatistic(9), 0);
-  EXPECT_EQ(a->GetStatistic(4), 700);
+  world.AddEmpire(20)->Statistics().m_Statistics[4] = 999;  // not a major empire
+  a->Statistics().m_Statistics[4] = b->Statistics().m_Statistics[4] = 700;
+  a->Statistics().m_Statistics[0] = 50;
+  b->Statistics().m_Statistics[0] = -1;  // compared unsigned: above everything
+  a->Statistics().CalcRankings();
+  b->Statistics().CalcRankings();
+  EXPECT_EQ(a->Statistics().GetRank(4), 2);
+  EXPECT_EQ(b->Statistics().GetRank(4), 2);
+  EXPECT_EQ(a->Statistics().GetRank(0), 2);
+  EXPECT_EQ(b->Statistics().GetRank(0), 1);
+  EXPECT_EQ(a->Statistics().GetRank(9), NUM_CIV_SLOTS);
+  EXPECT_EQ(a->Statistics().GetStatistic(9), 0);
+  EXPECT_EQ(a->Statistics().GetStatistic(4), 700);
 }
 
 TEST(CivilizationStatistics, TheHistoryHoldsTenThousandTurns) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
-  civ->m_Population = 1234;
-  civ->m_MilitaryMight = 77;
-  civ->RecordHistory(9999);
-  EXPECT_EQ(civ->GetHistory(2)[9999], 1234);
-  EXPECT_EQ(civ->GetHistory(1)[9999], 77);
-  civ->RecordHistory(10000);
-  civ->RecordHistory(12000);
-  EXPECT_EQ(civ->GetHistoryAt(2, 10500), 1234);  // readers stop at the last turn held
+  civ->Statistics().m_Population = 1234;
+  civ->Statistics().m_MilitaryMight = 77;
+  civ->Statistics().RecordHistory(9999);
+  EXPECT_EQ(civ->Statistics().GetHistory(2)[9999], 1234);
+  EXPECT_EQ(civ->Statistics().GetHistory(1)[9999], 77);
+  civ->Statistics().RecordHistory(10000);
+  civ->Statistics().RecordHistory(12000);
+  EXPECT_EQ(civ->Statistics().GetHistoryAt(2, 10500), 1234);  // readers stop at the last turn held
   const std::string log = world.Log();
   const std::string line = "past the 10000 turns";
   ASSERT_NE(log.find(line), std::string::npos);
   EXPECT_EQ(log.find(line), log.rfind(line));  // once per empire
 
   // A broken negative might repeats the turn before (nothing before turn 2).
-  civ->RecordHistory(40);
-  civ->m_MilitaryMight = -5;
-  civ->RecordHistory(41);
-  EXPECT_EQ(civ->GetHistory(1)[41], 77);
-  civ->RecordHistory(1);
-  EXPECT_EQ(civ->GetHistory(1)[1], 0);
-  EXPECT_EQ(civ->GetHistory(11), nullptr);
+  civ->Statistics().RecordHistory(40);
+  civ->Statistics().m_MilitaryMight = -5;
+  civ->Statistics().RecordHistory(41);
+  EXPECT_EQ(civ->Statistics().GetHistory(1)[41], 77);
+  civ->Statistics().RecordHistory(1);
+  EXPECT_EQ(civ->Statistics().GetHistory(1)[1], 0);
+  EXPECT_EQ(civ->Statistics().GetHistory(11), nullptr);
 }
 
 TEST(CivilizationStatistics, TheSocietyScoreWaitsForAThousandMillionPeople) {
   SmallGalaxy world;
-  world.Galaxy().SetGalaxySize(0, false);  // 3 sectors across
+  world.Galaxy().Settings().SetGalaxySize(0, false);  // 3 sectors across
   classCivilization* civ = world.AddEmpire(0);
   classCivilization* ai = world.AddEmpire(1);
-  ai->SetAIIntelligenceRating(100);
-  world.Galaxy().SetTurnNumber(20);
-  civ->GetHistory(2)[19] = 999;  // millions
-  civ->UpdateTurnScores();
-  EXPECT_EQ(civ->m_Scores[0], 0);
-  civ->GetHistory(2)[19] = 4000;
-  civ->UpdateTurnScores();
+  ai->Race().SetAIIntelligenceRating(100);
+  world.Galaxy().Calendar().SetTurnNumber(20);
+  civ->Statistics().GetHistory(2)[19] = 999;  // millions
+  civ->Statistics().UpdateTurnScores();
+  EXPECT_EQ(civ->Statistics().m_Scores[0], 0);
+  civ->Statistics().GetHistory(2)[19] = 4000;
+  civ->Statistics().UpdateTurnScores();
   // trunc(sqrt(trunc(4 x 100^1.1 x 3) / 21)) = trunc(sqrt(1901 / 21)) = 9.
-  EXPECT_EQ(civ->m_Scores[0], 9);
+  EXPECT_EQ(civ->Statistics().m_Scores[0], 9);
 }
 
 // The game's end tests every colony the empire holds, not only the last one
@@ -267,12 +274,12 @@ TEST(CivilizationStatistics, TheGamesEndFindsTheRecordPlanetsOfTheWholeEmpire) {
   large->m_lMorale = large->m_lLastApproval = 20;
   busy->m_lMorale = busy->m_lLastApproval = 60;
   foreign->m_lMorale = foreign->m_lLastApproval = 100;
-  ASSERT_EQ(civ->m_MostPopulousPlanet, -1);
+  ASSERT_EQ(civ->Statistics().m_MostPopulousPlanet, -1);
 
-  civ->UpdateEndGameStatistics();
-  EXPECT_EQ(civ->m_MostPopulousPlanet, large->m_lPlanetId);
-  EXPECT_EQ(civ->m_MostProductivePlanet, busy->m_lPlanetId);
-  EXPECT_EQ(civ->m_HappiestPlanet, small->m_lPlanetId);
+  civ->Statistics().UpdateEndGameStatistics();
+  EXPECT_EQ(civ->Statistics().m_MostPopulousPlanet, large->m_lPlanetId);
+  EXPECT_EQ(civ->Statistics().m_MostProductivePlanet, busy->m_lPlanetId);
+  EXPECT_EQ(civ->Statistics().m_HappiestPlanet, small->m_lPlanetId);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "empire/civilization_treasury.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,9 +8,18 @@
 
 #include "data/empire_records.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
 #include "galaxy/civ_turn_steps.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
@@ -26,12 +37,12 @@ using qvtest::SurfaceProbe;
 
 // Puts a senate law in force with its value.
 void EnactLaw(classGalaxy& galaxy, LONG law, LONG value) {
-  galaxy.m_RZLaws[law][0] = 1;
-  galaxy.m_RZLaws[law][classGalaxy::RZ_LAW_WORDS - 1] = value;
+  galaxy.Senate().m_RZLaws[law][0] = 1;
+  galaxy.Senate().m_RZLaws[law][classGalaxy::RZ_LAW_WORDS - 1] = value;
 }
 
 void FlagInLaw(classGalaxy& galaxy, LONG law, LONG slot) {
-  galaxy.m_RZLaws[law][classGalaxy::RZ_LAW_FLAG_WORD + slot] = 1;
+  galaxy.Senate().m_RZLaws[law][classGalaxy::RZ_LAW_FLAG_WORD + slot] = 1;
 }
 
 // A running payment of a per-turn amount (positive: income).
@@ -39,7 +50,7 @@ void AddPayment(classCivilization& civ, LONG amount) {
   auto* payment = new classLease();
   payment->m_PerTurnPayment = amount;
   payment->m_Turns = 10;
-  civ.m_Agreements.Append(payment);
+  civ.Leases().m_Agreements.Append(payment);
 }
 
 // Records the message popups.
@@ -63,29 +74,30 @@ TEST(CivilizationTreasury, TheFirstDebtsAreShownToTheLocalPlayerOnce) {
     qvtest::UiPortScope scope(&ui);
     classCivilization* local = world.AddEmpire(0);
     classCivilization* ai = world.AddEmpire(1);
-    ai->SetAIIntelligenceRating(100);
-    world.Galaxy().SetTurnNumber(5);
-    local->m_Treasury = c.treasury;
-    local->m_DebtTurns = c.debtTurns;
-    local->ProcessTurnMoney();  // no income, no expenses
-    EXPECT_EQ(world.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT] != 0, c.debt) << c.treasury;
-    EXPECT_EQ(world.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT] != 0, c.angry)
+    ai->Race().SetAIIntelligenceRating(100);
+    world.Galaxy().Calendar().SetTurnNumber(5);
+    local->Treasury().m_Treasury = c.treasury;
+    local->Treasury().m_DebtTurns = c.debtTurns;
+    local->Treasury().ProcessTurnMoney();  // no income, no expenses
+    EXPECT_EQ(world.Galaxy().Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT] != 0, c.debt)
+        << c.treasury;
+    EXPECT_EQ(world.Galaxy().Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT] != 0, c.angry)
         << c.debtTurns;
     std::vector<std::string> shown;
     if (c.debt) shown.emplace_back("FirstDebt");  // no string tables: the entry's name
     if (c.angry) shown.emplace_back("FirstAngryDebt");
     EXPECT_EQ(ui.popups, shown);
-    local->ProcessTurnMoney();  // once per game
+    local->Treasury().ProcessTurnMoney();  // once per game
     EXPECT_EQ(ui.popups, shown);
     // An AI empire's debts show nothing.
     classCivilization* other = world.AddEmpire(2);
-    other->m_Treasury = -5000;
-    other->m_DebtTurns = 40;
-    world.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT] = 0;
-    world.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT] = 0;
-    other->ProcessTurnMoney();
-    EXPECT_EQ(world.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT], 0);
-    EXPECT_EQ(world.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT], 0);
+    other->Treasury().m_Treasury = -5000;
+    other->Treasury().m_DebtTurns = 40;
+    world.Galaxy().Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT] = 0;
+    world.Galaxy().Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT] = 0;
+    other->Treasury().ProcessTurnMoney();
+    EXPECT_EQ(world.Galaxy().Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT], 0);
+    EXPECT_EQ(world.Galaxy().Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT], 0);
   }
 }
 
@@ -97,11 +109,11 @@ TEST(CivilizationTreasury, EasyOpponentsHoldDebtsAtTwoThousand) {
   for (const auto& c : cases) {
     SmallGalaxy world;
     classCivilization* civ = world.AddEmpire(1);
-    world.AddEmpire(2)->SetAIIntelligenceRating(c.intelligence);
-    civ->SetAIIntelligenceRating(c.intelligence);
-    civ->m_Treasury = -2500;
-    civ->ProcessTurnMoney();
-    EXPECT_EQ(civ->m_Treasury, c.treasury) << c.intelligence;
+    world.AddEmpire(2)->Race().SetAIIntelligenceRating(c.intelligence);
+    civ->Race().SetAIIntelligenceRating(c.intelligence);
+    civ->Treasury().m_Treasury = -2500;
+    civ->Treasury().ProcessTurnMoney();
+    EXPECT_EQ(civ->Treasury().m_Treasury, c.treasury) << c.intelligence;
   }
 }
 
@@ -110,27 +122,27 @@ TEST(CivilizationTreasury, ReparationsTakeFromThePayerAndGiveTheOthers) {
   classCivilization* payer = world.AddEmpire(2);
   classCivilization* receiver = world.AddEmpire(5);
   classCivilization* outsider = world.AddEmpire(6);
-  outsider->m_RZMember = 0;
+  outsider->TradeRoutes().m_RZMember = 0;
   EnactLaw(world.Galaxy(), 31, 10);
   FlagInLaw(world.Galaxy(), 31, 2);
   AddPayment(*payer, 1100);  // a gross income of 1100
 
   // The payer gives value percent of its income: 110 a turn.
-  EXPECT_EQ(payer->CalcCharges(), 110);
-  EXPECT_EQ(payer->m_GrossIncome, 1100);
-  EXPECT_EQ(payer->m_ChargesNegated, -110);
-  EXPECT_EQ(payer->CalcLawIncome(), 0);
+  EXPECT_EQ(payer->Treasury().CalcCharges(), 110);
+  EXPECT_EQ(payer->Treasury().m_GrossIncome, 1100);
+  EXPECT_EQ(payer->Treasury().m_ChargesNegated, -110);
+  EXPECT_EQ(payer->Treasury().CalcLawIncome(), 0);
   // Every other member receives value x that income / 1100.
-  EXPECT_EQ(receiver->CalcLawIncome(), 10);
-  EXPECT_EQ(receiver->CalcCharges(), 0);
-  EXPECT_EQ(outsider->CalcLawIncome(), 0);
+  EXPECT_EQ(receiver->Treasury().CalcLawIncome(), 10);
+  EXPECT_EQ(receiver->Treasury().CalcCharges(), 0);
+  EXPECT_EQ(outsider->Treasury().CalcLawIncome(), 0);
 }
 
 TEST(CivilizationTreasury, WithoutColoniesTheUpkeepAndChargesStillCome) {
   ShipWorld ships;
   classCivilization* civ = ships.World().AddEmpire(1);
   classCivilization* enemy = ships.World().AddEmpire(2);
-  civ->DeclareWar(2);
+  civ->Relations().DeclareWar(2);
   EnactLaw(ships.Galaxy(), 3, 4);  // war tax: 4 per enemy
   classStarShip* warship = ships.Ship(ships.warship, 2, 2, 1);
   warship->m_lPaysUpkeep = 1;
@@ -144,18 +156,20 @@ TEST(CivilizationTreasury, WithoutColoniesTheUpkeepAndChargesStillCome) {
   lost->m_lUpkeep = 50;
   lost->SetRemoved(true);
   ships.Starbase(STARBASE_TYPE_ECONOMIC, 8, 2, 1);
-  civ->m_LeasePayments = 12;
-  enemy->m_Treasury = 0;
+  civ->Treasury().m_LeasePayments = 12;
+  enemy->Treasury().m_Treasury = 0;
 
-  EXPECT_EQ(civ->CalcColonyIncome(), 0);
-  EXPECT_EQ(civ->CalcColonyMaintenance(), 0);
-  EXPECT_EQ(civ->CalcShipMaintenance(), 7);
-  EXPECT_EQ(civ->CalcStarbaseMaintenance(), 5);
-  EXPECT_EQ(civ->CalcWarTax(), 4);
-  EXPECT_EQ(civ->CalcExpenses(), 7 + 5 + 12 + 4);
-  EXPECT_EQ(civ->m_SocialExpenses + civ->m_MilitaryExpenses + civ->m_ResearchExpenses, 0);
-  civ->m_RZMember = 0;  // no member pays the senate
-  EXPECT_EQ(civ->CalcExpenses(), 7 + 5 + 12);
+  EXPECT_EQ(civ->Treasury().CalcColonyIncome(), 0);
+  EXPECT_EQ(civ->Treasury().CalcColonyMaintenance(), 0);
+  EXPECT_EQ(civ->Treasury().CalcShipMaintenance(), 7);
+  EXPECT_EQ(civ->Treasury().CalcStarbaseMaintenance(), 5);
+  EXPECT_EQ(civ->Treasury().CalcWarTax(), 4);
+  EXPECT_EQ(civ->Treasury().CalcExpenses(), 7 + 5 + 12 + 4);
+  EXPECT_EQ(civ->Treasury().m_SocialExpenses + civ->Treasury().m_MilitaryExpenses +
+                civ->Treasury().m_ResearchExpenses,
+            0);
+  civ->TradeRoutes().m_RZMember = 0;  // no member pays the senate
+  EXPECT_EQ(civ->Treasury().CalcExpenses(), 7 + 5 + 12);
 }
 
 TEST(CivilizationTreasury, AGoodEmpiresFiveMostPopulousColoniesKeepTheirInitialColonyFree) {
@@ -173,12 +187,12 @@ TEST(CivilizationTreasury, AGoodEmpiresFiveMostPopulousColoniesKeepTheirInitialC
       world.AttachSurface(colony)->PutOnTile(initial, PlanetTile{0, 0}, true);
       initial->Release();
     }
-    civ->SetEthicalType(ETHICS_NEUTRAL);
-    const LONG neutral = civ->CalcColonyMaintenance();
-    const LONG neutralExpenses = civ->CalcExpenses();
-    civ->SetEthicalType(ETHICS_GOOD);
-    EXPECT_EQ(civ->CalcColonyMaintenance(), neutral - c.relief) << c.colonies;
-    EXPECT_EQ(civ->CalcExpenses(), neutralExpenses - c.relief) << c.colonies;
+    civ->Ethics().SetEthicalType(ETHICS_NEUTRAL);
+    const LONG neutral = civ->Treasury().CalcColonyMaintenance();
+    const LONG neutralExpenses = civ->Treasury().CalcExpenses();
+    civ->Ethics().SetEthicalType(ETHICS_GOOD);
+    EXPECT_EQ(civ->Treasury().CalcColonyMaintenance(), neutral - c.relief) << c.colonies;
+    EXPECT_EQ(civ->Treasury().CalcExpenses(), neutralExpenses - c.relief) << c.colonies;
   }
 }
 
@@ -212,14 +226,16 @@ TEST(CivilizationTreasury, TheFreeInitialColonyGoesToTheFiveMostPopulous) {
         }
         colonies.push_back(colony);
       }
-      const std::vector<const classColony*> ranked = civ->MostPopulousColonies();
+      const std::vector<const classColony*> ranked = civ->Treasury().MostPopulousColonies();
       EXPECT_EQ(ranked.size(), std::min<size_t>(5, colonies.size())) << c.what;
-      EXPECT_EQ(civ->IsAmongMostPopulousColonies(colonies[holder]), c.free[holder]) << c.what << " " << holder;
-      civ->SetEthicalType(ETHICS_NEUTRAL);
-      const LONG neutral = civ->CalcColonyMaintenance();
-      civ->SetEthicalType(ETHICS_GOOD);
-      EXPECT_EQ(civ->CalcColonyMaintenance(), neutral - (c.free[holder] ? 1 : 0)) << c.what << " " << holder;
-      EXPECT_FALSE(civ->IsAmongMostPopulousColonies(nullptr));
+      EXPECT_EQ(civ->Treasury().IsAmongMostPopulousColonies(colonies[holder]), c.free[holder])
+          << c.what << " " << holder;
+      civ->Ethics().SetEthicalType(ETHICS_NEUTRAL);
+      const LONG neutral = civ->Treasury().CalcColonyMaintenance();
+      civ->Ethics().SetEthicalType(ETHICS_GOOD);
+      EXPECT_EQ(civ->Treasury().CalcColonyMaintenance(), neutral - (c.free[holder] ? 1 : 0))
+          << c.what << " " << holder;
+      EXPECT_FALSE(civ->Treasury().IsAmongMostPopulousColonies(nullptr));
     }
   }
 }
@@ -228,17 +244,17 @@ TEST(CivilizationTreasury, DestabilizationSpendsAShareOfTheIncome) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
   world.AddEmpire(2);
-  world.AddEmpire(3)->m_Eliminated = 1;
-  civ->SetDestabilizationPercent(2, 40);
-  civ->SetDestabilizationPercent(3, 10);
-  civ->SetDestabilizationPercent(36, 10);  // no such slot
-  EXPECT_EQ(civ->GetDestabilizationPercent(2), 25);
-  EXPECT_EQ(civ->GetDestabilizationPercent(36), 0);
-  civ->m_GrossIncome = 1000;
-  EXPECT_EQ(civ->CalcDestabilization(2), 250);
-  EXPECT_EQ(civ->CalcDestabilization(3), 0);  // eliminated
-  EXPECT_EQ(civ->CalcDestabilization(-1), 250);
-  EXPECT_EQ(civ->m_DestabilizationTotal, 250);
+  world.AddEmpire(3)->Identity().m_Eliminated = 1;
+  civ->Treasury().SetDestabilizationPercent(2, 40);
+  civ->Treasury().SetDestabilizationPercent(3, 10);
+  civ->Treasury().SetDestabilizationPercent(36, 10);  // no such slot
+  EXPECT_EQ(civ->Treasury().GetDestabilizationPercent(2), 25);
+  EXPECT_EQ(civ->Treasury().GetDestabilizationPercent(36), 0);
+  civ->Treasury().m_GrossIncome = 1000;
+  EXPECT_EQ(civ->Treasury().CalcDestabilization(2), 250);
+  EXPECT_EQ(civ->Treasury().CalcDestabilization(3), 0);  // eliminated
+  EXPECT_EQ(civ->Treasury().CalcDestabilization(-1), 250);
+  EXPECT_EQ(civ->Treasury().m_DestabilizationTotal, 250);
 }
 
 // The empire's money over a run of turns: whatever the turns do, the
@@ -247,8 +263,8 @@ TEST(CivilizationTreasury, DestabilizationSpendsAShareOfTheIncome) {
 TEST(CivilizationTreasury, FiftyTurnsOfTwoColoniesAddUpToTheirNetIncomes) {
   ColonyWorld world;
   classCivilization* civ = world.ai;
-  civ->SetAIIntelligenceRating(100);
-  world.local->SetAIIntelligenceRating(100);
+  civ->Race().SetAIIntelligenceRating(100);
+  world.local->Race().SetAIIntelligenceRating(100);
   classColony* first = world.AddColony(4, 4, 1, 3000);
   classColony* second = world.AddColony(20, 9, 1, 1500);
   first->m_lMorale = second->m_lMorale = 60;
@@ -264,24 +280,24 @@ TEST(CivilizationTreasury, FiftyTurnsOfTwoColoniesAddUpToTheirNetIncomes) {
     }
     colony->RecalcFromImprovements();
   }
-  civ->m_Treasury = 10000;
+  civ->Treasury().m_Treasury = 10000;
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.m_lFirstTurn = 0;
+  galaxy.Turn().m_lFirstTurn = 0;
 
-  LONGLONG expected = civ->m_Treasury;
+  LONGLONG expected = civ->Treasury().m_Treasury;
   LONGLONG income = 0;
   for (LONG turn = 1; turn <= 50; ++turn) {
-    galaxy.SetTurnNumber(turn);
-    if (turn == 10) expected -= civ->AddLease(2, 300, "Freighter");
-    if (turn == 30) expected -= civ->AddLease(4, 120, nullptr);
-    galaxy.EndTurnForCivs();
-    expected += civ->GetNetIncome();
-    income += civ->m_GrossIncome;
-    ASSERT_EQ(civ->m_Treasury, expected) << "turn " << turn;
+    galaxy.Calendar().SetTurnNumber(turn);
+    if (turn == 10) expected -= civ->Leases().AddLease(2, 300, "Freighter");
+    if (turn == 30) expected -= civ->Leases().AddLease(4, 120, nullptr);
+    galaxy.CivTurns().EndTurnForCivs();
+    expected += civ->Treasury().GetNetIncome();
+    income += civ->Treasury().m_GrossIncome;
+    ASSERT_EQ(civ->Treasury().m_Treasury, expected) << "turn " << turn;
   }
   EXPECT_GT(income, 0);                              // the colonies paid taxes
-  EXPECT_GT(civ->m_Expenses, civ->m_LeasePayments);  // and upkeep
-  EXPECT_GT(civ->m_LeaseCommitted, 0);
+  EXPECT_GT(civ->Treasury().m_Expenses, civ->Treasury().m_LeasePayments);  // and upkeep
+  EXPECT_GT(civ->Leases().m_LeaseCommitted, 0);
 }
 
 }  // namespace

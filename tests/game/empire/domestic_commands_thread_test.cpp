@@ -11,11 +11,14 @@
 
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/spending_split.h"
 #include "empire/trade_route.h"
 #include "galaxy/ai_worker.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -32,16 +35,19 @@ class ReadingBody : public CAIRoundBody {
  public:
   void PlanEmpire(classCivilization& civ) override {
     classCivilization* other = g_pGalaxy->GetCivilization(0);
-    LONGLONG seen = civ.CalcIncome(0) + civ.CalcExpenses();
+    LONGLONG seen = civ.Treasury().CalcIncome(0) + civ.Treasury().CalcExpenses();
     if (other != nullptr) {
-      seen += other->m_SpendingShare[0] + other->m_SpendingShare[1] + other->m_SpendingShare[2];
-      seen += other->m_TaxRate + other->m_Expenses + other->GetEspionageSpending();
-      for (const auto& agent : other->GetOwnAgents()) seen += agent->GetRow();
+      seen += other->Treasury().m_SpendingShare[0] + other->Treasury().m_SpendingShare[1] +
+              other->Treasury().m_SpendingShare[2];
+      seen += other->Treasury().m_TaxRate + other->Treasury().m_Expenses +
+              other->Espionage().GetEspionageSpending();
+      for (const auto& agent : other->Espionage().GetOwnAgents()) seen += agent->GetRow();
       for (int slot = 0; slot < 12; ++slot)
-        if (const CTradeRoute* route = other->GetTradeRoute(slot); route != nullptr && route->IsActive())
+        if (const CTradeRoute* route = other->TradeRoutes().GetTradeRoute(slot);
+            route != nullptr && route->IsActive())
           seen += route->m_pFreighter->GetIndex();
     }
-    for (const auto& agent : civ.GetForeignAgents()) seen += agent->GetColumn();
+    for (const auto& agent : civ.Espionage().GetForeignAgents()) seen += agent->GetColumn();
     checksum.fetch_add(seen);
     reads.fetch_add(1);
   }
@@ -64,33 +70,33 @@ TEST(DomesticCommandsThreads, SlidersRecallAndKillWhileTheAIWorkerPlans) {
   classPlanet* home = world.AddColony(2, 6, local->m_PlayerID, 800)->GetPlanet();
 
   ReadingBody body;
-  g.SetAIWorkerMode(AIWorkerMode::Threaded);
-  g.AIWorker().SetBody(&body);
-  g.StartAIThreads();
+  g.Turn().SetAIWorkerMode(AIWorkerMode::Threaded);
+  g.Turn().AIWorker().SetBody(&body);
+  g.Turn().StartAIThreads();
   for (int round = 0; round < kRounds; ++round) {
     CTradeRoute* route = nullptr;
     {
       GameStateGuard state;
-      local->m_AgentsAvailable = 1;
+      local->Espionage().m_AgentsAvailable = 1;
       ASSERT_TRUE(surface->PlaceAgent(round % 6, round / 6, local->m_PlayerID));
-      route = local->GetTradeRoute(round % 12);
+      route = local->TradeRoutes().GetTradeRoute(round % 12);
       route->m_pSource = home;
       route->m_pDestination = colony->GetPlanet();
       route->m_pFreighter = world.Ship(hauler, 2, 6, local->m_PlayerID, "Freighter");
     }
-    g.RearmAIWorkers();
+    g.Turn().RearmAIWorkers();
     // The economy page's slider commands.
     {
       GameStateGuard state;
-      local->m_TaxRate = 20 + round;
+      local->Treasury().m_TaxRate = 20 + round;
       const LONG positions[SHARE_COUNT] = {20 + round, 30, 40};
       const bool locked[SHARE_COUNT] = {false, round % 2 == 0, false};
       ApplySpendingSliders(*local, positions, locked, SHARE_MILITARY);
-      local->SetEspionageSpending(static_cast<DWORD>(round));
-      local->RecalcLeasePayments();
-      local->CalcIncome(0);
-      local->GetEspionageBudget();
-      local->CalcExpenses();
+      local->Espionage().SetEspionageSpending(static_cast<DWORD>(round));
+      local->Leases().RecalcLeasePayments();
+      local->Treasury().CalcIncome(0);
+      local->Espionage().GetEspionageBudget();
+      local->Treasury().CalcExpenses();
     }
     // The espionage page's Recall: found again by tile and owner.
     {
@@ -102,15 +108,17 @@ TEST(DomesticCommandsThreads, SlidersRecallAndKillWhileTheAIWorkerPlans) {
       GameStateGuard state;
       route->Cancel();
     }
-    g.AIWorker().WaitForRound();
+    g.Turn().AIWorker().WaitForRound();
   }
-  g.AIWorker().Stop();
-  g.AIWorker().SetBody(nullptr);
+  g.Turn().AIWorker().Stop();
+  g.Turn().AIWorker().SetBody(nullptr);
   g_ulLocalPlayerID = localBefore;
   EXPECT_GE(body.reads.load(), kRounds) << "every round planned the AI empire";
-  EXPECT_TRUE(local->GetOwnAgents().empty());
-  EXPECT_EQ(local->m_AgentsAvailable, 1);
-  EXPECT_EQ(local->m_SpendingShare[0] + local->m_SpendingShare[1] + local->m_SpendingShare[2], 100);
+  EXPECT_TRUE(local->Espionage().GetOwnAgents().empty());
+  EXPECT_EQ(local->Espionage().m_AgentsAvailable, 1);
+  EXPECT_EQ(local->Treasury().m_SpendingShare[0] + local->Treasury().m_SpendingShare[1] +
+                local->Treasury().m_SpendingShare[2],
+            100);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "ai/ai_civilization.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_orders.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -21,7 +23,7 @@ namespace {
 TEST(GovernorOrdersThreads, PlayerOrdersUnderTheLockWhileTheAiWorkerPlans) {
   qvtest::ColonyWorld world(3);
   classGalaxy& g = world.Galaxy();
-  g.m_lYear = 2227;
+  g.Calendar().m_lYear = 2227;
   // Two computer empires with ships of their own to plan for.
   for (LONG slot = 2; slot <= 3; ++slot) {
     auto* civ = new classAICivilization_General();
@@ -37,24 +39,24 @@ TEST(GovernorOrdersThreads, PlayerOrdersUnderTheLockWhileTheAiWorkerPlans) {
   classRallyPoint* other = world.World().AddRallyPoint(7, 7, 0);
   for (int i = 0; i < 4; ++i) world.Ship(world.warship, 5 + i, 6, 0)->m_pTargetRallyPoint = near;
 
-  g.SetAIWorkerMode(AIWorkerMode::Threaded);
-  g.StartAIThreads();
+  g.Turn().SetAIWorkerMode(AIWorkerMode::Threaded);
+  g.Turn().StartAIThreads();
   for (int round = 0; round < 3; ++round) {
-    g.RearmAIWorkers();
+    g.Turn().RearmAIWorkers();
     int commands = 0;
     // The screens' commands while the round runs (and at least once).
     do {
       GameStateGuard state;
-      world.local->MoveRallyPointShips(round % 2 == 0 ? near : other, round % 2 == 0 ? other : near);
+      world.local->Orders().MoveRallyPointShips(round % 2 == 0 ? near : other, round % 2 == 0 ? other : near);
       colony->ToggleFocus(COLONY_FOCUS_MILITARY);
       colony->CalcExpenses();
       ++commands;
-    } while (!g.AreAIWorkersDone() && commands < 1000);
-    g.AIWorker().WaitForRound();
+    } while (!g.Turn().AreAIWorkersDone() && commands < 1000);
+    g.Turn().AIWorker().WaitForRound();
     EXPECT_GT(commands, 0);
   }
-  g.StopAIThreads();
-  EXPECT_FALSE(g.AIWorker().IsRunning());
+  g.Turn().StopAIThreads();
+  EXPECT_FALSE(g.Turn().AIWorker().IsRunning());
 }
 
 }  // namespace

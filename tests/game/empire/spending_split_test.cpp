@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "empire/civilization.h"
+#include "empire/civilization_treasury.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -76,15 +76,15 @@ TEST(SpendingSplitTest, InconsistentStoredSharesEndWithinTheBound) {
 TEST(SpendingSplitTest, ApplyStoresTheSplitInTheEmpire) {
   qvtest::SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(0);
-  civ->m_SpendingShare[0] = 33;
-  civ->m_SpendingShare[1] = 30;
-  civ->m_SpendingShare[2] = 37;
+  civ->Treasury().m_SpendingShare[0] = 33;
+  civ->Treasury().m_SpendingShare[1] = 30;
+  civ->Treasury().m_SpendingShare[2] = 37;
   const LONG positions[SHARE_COUNT] = {60, 30, 20};
   const bool locked[SHARE_COUNT] = {false, true, false};
   ApplySpendingSliders(*civ, positions, locked, SHARE_MILITARY);
-  EXPECT_EQ(civ->m_SpendingShare[0], 55);
-  EXPECT_EQ(civ->m_SpendingShare[1], 30);
-  EXPECT_EQ(civ->m_SpendingShare[2], 15);
+  EXPECT_EQ(civ->Treasury().m_SpendingShare[0], 55);
+  EXPECT_EQ(civ->Treasury().m_SpendingShare[1], 30);
+  EXPECT_EQ(civ->Treasury().m_SpendingShare[2], 15);
 }
 
 }  // namespace

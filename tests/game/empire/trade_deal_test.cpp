@@ -17,10 +17,27 @@
 #include "data/empire_records.h"
 #include "data/political_party.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/election.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/planet.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "tests/game/empire/trade_amount_walk.h"
@@ -68,7 +85,7 @@ TEST(TradeDealValuation, TheIssuesTable) {
       {"giving half its planets costs the partner at least 5,000,000",
        [](TradeWorld& w) {
          for (LONG i = 0; i < 4; ++i) w.Ships().World().AddPlanet(5 + 5 * i, 5, kPartner);
-         w.P()->m_ColonyCount = 4;
+         w.P()->Planets().m_ColonyCount = 4;
          w.Give(kPartner, TRADE_ITEM_PLANET, 0);
          w.Give(kPartner, TRADE_ITEM_PLANET, 1);
          w.Give(kLocal, TRADE_ITEM_MONEY, TRADE_INFLUENCE_ID, 5000);
@@ -97,7 +114,7 @@ TEST(TradeDealValuation, TheIssuesTable) {
       {"two colony ships after planets stay refused (the totals do not wrap)",
        [](TradeWorld& w) {
          for (LONG i = 0; i < 2; ++i) w.Ships().World().AddPlanet(5 + 5 * i, 5, kPartner);
-         w.P()->m_ColonyCount = 2;
+         w.P()->Planets().m_ColonyCount = 2;
          w.Give(kPartner, TRADE_ITEM_PLANET, 0);
          w.Give(kPartner, TRADE_ITEM_PLANET, 1);
          for (LONG i = 0; i < 2; ++i) {
@@ -105,7 +122,7 @@ TEST(TradeDealValuation, TheIssuesTable) {
            ship->m_dwAbilities |= SHIP_ABILITY_COLONIZE;
            w.Give(kPartner, TRADE_ITEM_SHIP, ship->GetIndex());
          }
-         w.H()->m_Treasury = 2000000000;
+         w.H()->Treasury().m_Treasury = 2000000000;
          w.Give(kLocal, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 2000000000);
        },
        [](TradeWorld&, const Outcome& o) {
@@ -114,10 +131,10 @@ TEST(TradeDealValuation, TheIssuesTable) {
        }},
       {"a viewpoint beyond any integer holds the peace cost at the largest figure",
        [](TradeWorld& w) {
-         w.H()->SetRelation(kPartner, 1);
-         w.P()->SetRelation(kLocal, 1);
-         w.P()->m_WarDeclaredTurn[kLocal] = -100;
-         w.P()->m_Grievance[kLocal] = 60.0f;
+         w.H()->Relations().SetRelation(kPartner, 1);
+         w.P()->Relations().SetRelation(kLocal, 1);
+         w.P()->Relations().m_WarDeclaredTurn[kLocal] = -100;
+         w.P()->AI().m_Grievance[kLocal] = 60.0f;
          w.GiveTreaty(kPartner, TRADE_TREATY_PEACE, kLocal);
          w.GiveTreaty(kLocal, TRADE_TREATY_PEACE, kPartner);
        },
@@ -128,13 +145,13 @@ TEST(TradeDealValuation, TheIssuesTable) {
        }},
       {"a viewpoint that is no number reads as neutral",
        [](TradeWorld& w) {
-         w.P()->m_Grievance[kLocal] = std::numeric_limits<float>::quiet_NaN();
+         w.P()->AI().m_Grievance[kLocal] = std::numeric_limits<float>::quiet_NaN();
          w.GiveTreaty(kPartner, TRADE_TREATY_ALLIANCE, kLocal);
        },
        [](TradeWorld&, const Outcome& o) { EXPECT_EQ(o.cost, 120u); }},
       {"making peace with a stronger third empire switches to state 14",
        [](TradeWorld& w) {
-         w.Civ(kThird)->m_MilitaryMight = 1000;
+         w.Civ(kThird)->Statistics().m_MilitaryMight = 1000;
          w.GiveTreaty(kPartner, TRADE_TREATY_MAKE_PEACE, kThird);
        },
        [](TradeWorld& w, const Outcome& o) {
@@ -144,7 +161,7 @@ TEST(TradeDealValuation, TheIssuesTable) {
        }},
       {"an attack on an empire that is gone is worth nothing",
        [](TradeWorld& w) {
-         w.Civ(kThird)->m_Eliminated = 1;
+         w.Civ(kThird)->Identity().m_Eliminated = 1;
          w.GiveTreaty(kPartner, TRADE_TREATY_ATTACK, kThird);
          w.GiveTreaty(kLocal, TRADE_TREATY_ATTACK, kThird);
        },
@@ -190,8 +207,8 @@ TEST(TradeDealValuation, ACostlyWeaponsTechnologyIsRefusedToTheLeader) {
     ASSERT_NE(above, 0u);
     tech->m_Cost = c.above500 ? above : above - 1;
     world.Know(kPartner, tech);
-    world.H()->SetSuperAbility(c.superAbility);
-    ASSERT_EQ(world.Galaxy().GetLeadingCiv(), kLocal);
+    world.H()->Abilities().SetSuperAbility(c.superAbility);
+    ASSERT_EQ(world.Galaxy().Ratings().GetLeadingCiv(), kLocal);
     world.Give(kPartner, TRADE_ITEM_TECH, tech->m_Id);
     if (c.playerOffers) world.Give(kLocal, TRADE_ITEM_MONEY, TRADE_INFLUENCE_ID, 1500);
     DWORD gain = 0;
@@ -236,17 +253,17 @@ TEST(TradeDealValuation, MoneyFromTheRichIsWorthLess) {
   };
   for (const Case& c : cases) {
     TradeWorld world;
-    world.H()->m_Treasury = c.treasury;
-    if (c.war) world.H()->SetRelation(kPartner, 1);
+    world.H()->Treasury().m_Treasury = c.treasury;
+    if (c.war) world.H()->Relations().SetRelation(kPartner, 1);
     EXPECT_EQ(ValueOfMoney(world.deal, c.amount, kLocal), c.expected) << c.treasury << " " << c.war;
   }
   // From the partner the money is worth at least twice the amount, and
   // heavy dues make it dear.
   TradeWorld world;
-  world.P()->m_Treasury = 100000;
-  world.P()->m_IntelligenceRating = 10;
+  world.P()->Treasury().m_Treasury = 100000;
+  world.P()->Race().m_IntelligenceRating = 10;
   EXPECT_EQ(ValueOfMoney(world.deal, 100, kPartner), 200u);
-  world.P()->m_ChargesNegated = -200;
+  world.P()->Treasury().m_ChargesNegated = -200;
   const double dear = std::floor(std::pow(200.0, 1.1));
   EXPECT_EQ(ValueOfMoney(world.deal, 100, kPartner), static_cast<DWORD>(dear * dear));
   EXPECT_EQ(world.deal.subjects.concern, "NewConcern_1");
@@ -277,8 +294,8 @@ TEST(TradeDealAmountSearch, BisectionReturnsWhatTheWalkReturns) {
   };
   for (const Case& c : cases) {
     TradeWorld world;
-    world.H()->m_Treasury = c.localTreasury;
-    world.P()->m_Treasury = c.partnerTreasury;
+    world.H()->Treasury().m_Treasury = c.localTreasury;
+    world.P()->Treasury().m_Treasury = c.partnerTreasury;
     if (c.partnerInfluence > 0)
       world.Give(kPartner, TRADE_ITEM_MONEY, TRADE_INFLUENCE_ID, c.partnerInfluence);
     if (c.playerGoods) world.Give(kLocal, TRADE_ITEM_GOODS, 3);
@@ -297,12 +314,12 @@ TEST(TradeDealAmountSearch, EdgesOfTheWalk) {
   world.Give(kLocal, TRADE_ITEM_GOODS, 3);
   EXPECT_EQ(FindAcceptableAmount(world.deal, 500, 3000, kLocal), 500);
   // It gives every amount up to the maximum: the amount stays.
-  world.P()->m_Treasury = 100000;
+  world.P()->Treasury().m_Treasury = 100000;
   EXPECT_EQ(FindAcceptableAmount(world.deal, 10, 300, kPartner), 10);
   // It wants 1200 of influence's worth (cost 2400) from a poor player: the
   // least amount it accepts is found.
   TradeWorld other;
-  other.H()->m_Treasury = 3000;
+  other.H()->Treasury().m_Treasury = 3000;
   other.Give(kPartner, TRADE_ITEM_MONEY, TRADE_INFLUENCE_ID, 1200);
   const LONG least = FindAcceptableAmount(other.deal, 100, 3000, kLocal);
   EXPECT_GT(least, 100);
@@ -327,8 +344,8 @@ TEST(TradeDealLists, WhatEachSideMayGive) {
     std::function<void(TradeWorld&, const std::vector<TradeListItem>&)> check;
   };
   const std::vector<Case> cases = {
-      {"a treasury of 5000 shows 100", [](TradeWorld& w) { w.H()->m_Treasury = 5000; }, TRADE_ITEM_MONEY,
-       kLocal,
+      {"a treasury of 5000 shows 100", [](TradeWorld& w) { w.H()->Treasury().m_Treasury = 5000; },
+       TRADE_ITEM_MONEY, kLocal,
        [](TradeWorld&, const std::vector<TradeListItem>& l) {
          ASSERT_EQ(l.size(), 2u);
          EXPECT_EQ(l[0].id, TRADE_MONEY_ID);
@@ -336,8 +353,8 @@ TEST(TradeDealLists, WhatEachSideMayGive) {
          EXPECT_EQ(l[1].id, TRADE_INFLUENCE_ID);
          EXPECT_EQ(l[1].text, "Influence 1");
        }},
-      {"a negative treasury shows 0", [](TradeWorld& w) { w.P()->m_Treasury = -40; }, TRADE_ITEM_MONEY,
-       kPartner,
+      {"a negative treasury shows 0", [](TradeWorld& w) { w.P()->Treasury().m_Treasury = -40; },
+       TRADE_ITEM_MONEY, kPartner,
        [](TradeWorld&, const std::vector<TradeListItem>& l) {
          ASSERT_EQ(l.size(), 2u);
          EXPECT_EQ(l[0].text, "Credits 0");
@@ -345,7 +362,7 @@ TEST(TradeDealLists, WhatEachSideMayGive) {
       {"received goods are not offered again",
        [](TradeWorld& w) {
          const auto own = [&](LONG slot, int i, LONG source, const char* name) {
-           classTradeGoodSlot* good = w.Civ(slot)->GetTradeGoodSlot(i);
+           classTradeGoodSlot* good = w.Civ(slot)->Improvements().GetTradeGoodSlot(i);
            good->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] = classTradeGoodSlot::TRADE_GOOD_ACTIVE;
            good->m_Values[classTradeGoodSlot::TRADE_GOOD_OWNER] = source;
            std::copy(name, name + std::char_traits<char>::length(name) + 1, good->m_Name);
@@ -371,8 +388,8 @@ TEST(TradeDealLists, WhatEachSideMayGive) {
        }},
       {"at war: peace first, no declaration, no sharing",
        [](TradeWorld& w) {
-         w.H()->SetRelation(kPartner, 1);
-         w.P()->SetRelation(kLocal, 1);
+         w.H()->Relations().SetRelation(kPartner, 1);
+         w.P()->Relations().SetRelation(kLocal, 1);
        },
        TRADE_ITEM_TREATY, kLocal,
        [](TradeWorld&, const std::vector<TradeListItem>& l) {
@@ -380,14 +397,14 @@ TEST(TradeDealLists, WhatEachSideMayGive) {
        }},
       {"alliance at level 8 when both know Alliances; attack with a ruling party at 66",
        [](TradeWorld& w) {
-         w.P()->SetRelation(kLocal, 8);
-         const classTech* alliances = w.Galaxy().FindTech("Alliances");
+         w.P()->Relations().SetRelation(kLocal, 8);
+         const classTech* alliances = w.Galaxy().Techs().FindTech("Alliances");
          w.Know(kLocal, alliances);
          w.Know(kPartner, alliances);
-         w.Galaxy().GetOrCreatePoliticalParty("Unity");
-         w.H()->SetupElection();
-         w.H()->GetElection()->SetSeats(0, 66);
-         w.H()->GetElection()->SetRulingParty(0);
+         w.Galaxy().Registries().GetOrCreatePoliticalParty("Unity");
+         w.H()->Elections().SetupElection();
+         w.H()->Elections().GetElection()->SetSeats(0, 66);
+         w.H()->Elections().GetElection()->SetRulingParty(0);
        },
        TRADE_ITEM_TREATY, kLocal,
        [](TradeWorld&, const std::vector<TradeListItem>& l) {
@@ -397,7 +414,7 @@ TEST(TradeDealLists, WhatEachSideMayGive) {
       {"no technology under DisableTechTrading",
        [](TradeWorld& w) {
          w.Know(kLocal, w.Tech("Optics", 100));
-         w.Galaxy().SetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING, 1);
+         w.Galaxy().Settings().SetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING, 1);
        },
        TRADE_ITEM_TECH, kLocal,
        [](TradeWorld&, const std::vector<TradeListItem>& l) { EXPECT_TRUE(l.empty()); }},
@@ -414,13 +431,13 @@ TEST(TradeDealLists, WhatEachSideMayGive) {
        },
        TRADE_ITEM_TECH, kLocal,
        [](TradeWorld& w, const std::vector<TradeListItem>& l) {
-         EXPECT_EQ(Ids(l),
-                   (std::vector<LONG>{w.Galaxy().FindTechId("Lasers"), w.Galaxy().FindTechId("optics")}));
+         EXPECT_EQ(Ids(l), (std::vector<LONG>{w.Galaxy().Techs().FindTechId("Lasers"),
+                                              w.Galaxy().Techs().FindTechId("optics")}));
        }},
       {"ships, not while at war with the player",
        [](TradeWorld& w) {
          w.Ships().Ship(w.Ships().scout, 10, 10, kPartner, "Scout");
-         w.P()->SetRelation(kLocal, 1);
+         w.P()->Relations().SetRelation(kLocal, 1);
        },
        TRADE_ITEM_SHIP, kPartner,
        [](TradeWorld&, const std::vector<TradeListItem>& l) { EXPECT_TRUE(l.empty()); }},
@@ -480,21 +497,21 @@ TEST(TradeDealStarbases, AFifthStarbaseInASectorIsRefused) {
 TEST(TradeDealParties, SupportAndTheLeadingParty) {
   TradeWorld world;
   classCivilization* civ = world.H();
-  EXPECT_EQ(civ->GetRulingPartySupport(), 0);
-  EXPECT_STREQ(civ->GetLeadingPartyName(), "Political Party String Not Found");
+  EXPECT_EQ(civ->Elections().GetRulingPartySupport(), 0);
+  EXPECT_STREQ(civ->Elections().GetLeadingPartyName(), "Political Party String Not Found");
   const char* names[] = {"Unity", "Progress", "Quiet"};
   for (const char* name : names) {
-    classPoliticalPartyType* party = world.Galaxy().GetOrCreatePoliticalParty(name);
+    classPoliticalPartyType* party = world.Galaxy().Registries().GetOrCreatePoliticalParty(name);
     std::copy(name, name + std::char_traits<char>::length(name) + 1, party->m_DisplayName);
   }
-  civ->SetupElection();
-  classElection* senate = civ->GetElection();
+  civ->Elections().SetupElection();
+  classElection* senate = civ->Elections().GetElection();
   senate->SetSeats(0, 20);
   senate->SetSeats(1, 50);
   senate->SetSeats(2, 30);
   senate->SetRulingParty(2);
-  EXPECT_EQ(civ->GetRulingPartySupport(), 30);
-  EXPECT_STREQ(civ->GetLeadingPartyName(), "Progress");
+  EXPECT_EQ(civ->Elections().GetRulingPartySupport(), 30);
+  EXPECT_STREQ(civ->Elections().GetLeadingPartyName(), "Progress");
 }
 
 TEST(TradeDealSwap, ThePartnerAsksForACheapTechnologyForADearOne) {
@@ -523,8 +540,8 @@ TEST(TradeDealObserver, ListsAndValuationChangeNothing) {
   world.Ships().World().AddPlanet(25, 25, kLocal);
   classStarShip* base = ships.Starbase(STARBASE_TYPE_RESOURCE, 12, 12, kPartner);
   classStarShip* warship = ships.Ship(ships.warship, 30, 30, kLocal, "Lance");
-  world.H()->m_Treasury = 4000;
-  world.P()->m_Treasury = 9000;
+  world.H()->Treasury().m_Treasury = 4000;
+  world.P()->Treasury().m_Treasury = 9000;
   world.Give(kPartner, TRADE_ITEM_TECH, optics->m_Id);
   world.Give(kPartner, TRADE_ITEM_PLANET, 0);
   world.Give(kPartner, TRADE_ITEM_SHIP, base->GetIndex());
@@ -535,14 +552,14 @@ TEST(TradeDealObserver, ListsAndValuationChangeNothing) {
   world.GiveTreaty(kLocal, 64, kLocal);
   world.Give(kLocal, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 300);
 
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   for (LONG owner : {kLocal, kPartner})
     for (int kind = TRADE_ITEM_MONEY; kind <= TRADE_ITEM_SHIP; ++kind)
       FillAvailableList(world.deal, static_cast<TradeItemKind>(kind), owner);
   Evaluate(world.deal);
   FindAcceptableAmount(world.deal, 300, 4000, kLocal);
   StarbaseRuleAllowsAdd(world.deal, *base, kPartner);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 }  // namespace tradedealtest

@@ -12,10 +12,22 @@
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/trade_deal.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
@@ -37,7 +49,7 @@ class FixedDraws {
 };
 
 void OwnGood(classCivilization* civ, int index, LONG ability, LONG amount, const char* name) {
-  classTradeGoodSlot* slot = civ->GetTradeGoodSlot(index);
+  classTradeGoodSlot* slot = civ->Improvements().GetTradeGoodSlot(index);
   slot->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] = classTradeGoodSlot::TRADE_GOOD_ACTIVE;
   slot->m_Values[classTradeGoodSlot::TRADE_GOOD_OWNER] = civ->m_PlayerID;
   slot->m_Values[classTradeGoodSlot::TRADE_GOOD_ABILITY] = ability;
@@ -58,36 +70,36 @@ TEST(TradeDealExecution, WhatMovesBetweenTheTwoEmpires) {
   const std::vector<Case> cases = {
       {"100 money from the partner, 1 influence from the player",
        [](TradeWorld& w) {
-         w.H()->m_Treasury = 500;
-         w.P()->m_Treasury = 500;
-         w.H()->m_InfluenceTotal = 10;
-         w.P()->m_InfluenceTotal = 10;
+         w.H()->Treasury().m_Treasury = 500;
+         w.P()->Treasury().m_Treasury = 500;
+         w.H()->Influence().m_InfluenceTotal = 10;
+         w.P()->Influence().m_InfluenceTotal = 10;
          w.Give(kPartner, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 100);
          w.Give(kLocal, TRADE_ITEM_MONEY, TRADE_INFLUENCE_ID, 1);
        },
        [](TradeWorld& w, const TradeExecution& e) {
          EXPECT_TRUE(e.carriedOut);
          EXPECT_EQ(e.skippedRows, 0);
-         EXPECT_EQ(w.H()->GetTreasury(), 600);
-         EXPECT_EQ(w.P()->GetTreasury(), 400);
-         EXPECT_EQ(w.H()->m_InfluenceTotal, 9);
-         EXPECT_EQ(w.P()->m_InfluenceTotal, 11);
+         EXPECT_EQ(w.H()->Treasury().GetTreasury(), 600);
+         EXPECT_EQ(w.P()->Treasury().GetTreasury(), 400);
+         EXPECT_EQ(w.H()->Influence().m_InfluenceTotal, 9);
+         EXPECT_EQ(w.P()->Influence().m_InfluenceTotal, 11);
          // The last deal holds the player back from this partner for a while.
-         EXPECT_EQ(w.H()->m_LastDiplomacyTurn[kPartner], 200);
-         EXPECT_EQ(w.P()->m_LastDiplomacyTurn[kLocal], 200);
+         EXPECT_EQ(w.H()->Relations().m_LastDiplomacyTurn[kPartner], 200);
+         EXPECT_EQ(w.P()->Relations().m_LastDiplomacyTurn[kLocal], 200);
        }},
       {"peace in both offers after the player started the war: carried out once per offer",
        [](TradeWorld& w) {
-         w.H()->DeclareWar(kPartner);
-         w.P()->SetGrievance(kLocal, 1.5f);
+         w.H()->Relations().DeclareWar(kPartner);
+         w.P()->Relations().SetGrievance(kLocal, 1.5f);
          w.GiveTreaty(kPartner, TRADE_TREATY_PEACE, kLocal);
          w.GiveTreaty(kLocal, TRADE_TREATY_PEACE, kPartner);
        },
        [](TradeWorld& w, const TradeExecution&) {
-         EXPECT_EQ(w.P()->GetRelation(kLocal), classCivilization::RELATION_PEACE_MADE);
-         EXPECT_EQ(w.H()->GetRelation(kPartner), classCivilization::RELATION_PEACE_MADE);
-         EXPECT_FLOAT_EQ(w.P()->m_Grievance[kLocal], 2.5f);
-         EXPECT_FLOAT_EQ(w.H()->m_Grievance[kPartner], 0.0f);
+         EXPECT_EQ(w.P()->Relations().GetRelation(kLocal), classCivilization::RELATION_PEACE_MADE);
+         EXPECT_EQ(w.H()->Relations().GetRelation(kPartner), classCivilization::RELATION_PEACE_MADE);
+         EXPECT_FLOAT_EQ(w.P()->AI().m_Grievance[kLocal], 2.5f);
+         EXPECT_FLOAT_EQ(w.H()->AI().m_Grievance[kPartner], 0.0f);
        }},
       {"the player's research target shows its window; other technologies and the partner's none",
        [](TradeWorld& w) {
@@ -97,17 +109,17 @@ TEST(TradeDealExecution, WhatMovesBetweenTheTwoEmpires) {
          w.Know(kPartner, target);
          w.Know(kPartner, other);
          w.Know(kLocal, mine);
-         w.H()->m_ResearchTarget = target->m_Id;
+         w.H()->Research().m_ResearchTarget = target->m_Id;
          w.Give(kPartner, TRADE_ITEM_TECH, target->m_Id);
          w.Give(kPartner, TRADE_ITEM_TECH, other->m_Id);
          w.Give(kLocal, TRADE_ITEM_TECH, mine->m_Id);
        },
        [](TradeWorld& w, const TradeExecution&) {
-         const LONG target = w.Galaxy().FindTechId("Warp Lore");
-         const LONG other = w.Galaxy().FindTechId("Hull Lore");
-         EXPECT_TRUE(w.H()->KnowsTech(target));
-         EXPECT_TRUE(w.H()->KnowsTech(other));
-         EXPECT_TRUE(w.P()->KnowsTech(w.Galaxy().FindTechId("Star Lore")));
+         const LONG target = w.Galaxy().Techs().FindTechId("Warp Lore");
+         const LONG other = w.Galaxy().Techs().FindTechId("Hull Lore");
+         EXPECT_TRUE(w.H()->Research().KnowsTech(target));
+         EXPECT_TRUE(w.H()->Research().KnowsTech(other));
+         EXPECT_TRUE(w.P()->Research().KnowsTech(w.Galaxy().Techs().FindTechId("Star Lore")));
          ASSERT_EQ(Ui(w).researched.size(), 1u);
          EXPECT_EQ(Ui(w).researched[0]->m_Id, target);
        }},
@@ -117,7 +129,7 @@ TEST(TradeDealExecution, WhatMovesBetweenTheTwoEmpires) {
          w.Give(kPartner, TRADE_ITEM_GOODS, 3);
        },
        [](TradeWorld& w, const TradeExecution&) {
-         const classTradeGoodSlot* got = w.H()->GetTradeGoodSlot(3);
+         const classTradeGoodSlot* got = w.H()->Improvements().GetTradeGoodSlot(3);
          EXPECT_EQ(got->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND], classTradeGoodSlot::TRADE_GOOD_ACTIVE);
          EXPECT_EQ(got->m_Values[classTradeGoodSlot::TRADE_GOOD_OWNER], kPartner);
          EXPECT_EQ(got->m_Values[classTradeGoodSlot::TRADE_GOOD_ABILITY], 7);
@@ -130,9 +142,9 @@ TEST(TradeDealExecution, WhatMovesBetweenTheTwoEmpires) {
        [](TradeWorld& w) { w.GiveTreaty(kLocal, TRADE_TREATY_OBJECT + TREATY_DECLARE_WAR, kLocal); },
        [](TradeWorld& w, const TradeExecution& e) {
          EXPECT_TRUE(e.warDeclared);
-         EXPECT_EQ(w.P()->GetRelation(kLocal), classCivilization::RELATION_WAR);
+         EXPECT_EQ(w.P()->Relations().GetRelation(kLocal), classCivilization::RELATION_WAR);
          std::vector<CCoreRef<ITreaty>> treaties;
-         w.P()->GetTreaties(treaties);
+         w.P()->Treaties().GetTreaties(treaties);
          ASSERT_EQ(treaties.size(), 1u);
          EXPECT_EQ(treaties[0]->GetFirstParty(), w.H());
        }},
@@ -144,9 +156,9 @@ TEST(TradeDealExecution, WhatMovesBetweenTheTwoEmpires) {
        },
        [](TradeWorld& w, const TradeExecution& e) {
          EXPECT_TRUE(e.planetsMoved);
-         EXPECT_NE(w.P()->m_Eliminated, 0);
-         for (LONG i = 0; i < w.Galaxy().GetPlanetCount(); ++i)
-           EXPECT_EQ(w.Galaxy().GetPlanet(i)->GetOwner(), kLocal);
+         EXPECT_NE(w.P()->Identity().m_Eliminated, 0);
+         for (LONG i = 0; i < w.Galaxy().Objects().GetPlanetCount(); ++i)
+           EXPECT_EQ(w.Galaxy().Objects().GetPlanet(i)->GetOwner(), kLocal);
        }},
       {"stale rows are skipped and the rest of the deal moves",
        [](TradeWorld& w) {
@@ -155,8 +167,8 @@ TEST(TradeDealExecution, WhatMovesBetweenTheTwoEmpires) {
          classTech* known = w.Tech("Sun Lore", 50);
          w.Know(kPartner, known);
          w.Know(kLocal, known);
-         w.H()->m_Treasury = 0;
-         w.P()->m_Treasury = 500;
+         w.H()->Treasury().m_Treasury = 0;
+         w.P()->Treasury().m_Treasury = 500;
          w.Give(kPartner, TRADE_ITEM_PLANET, theirs->GetIndex());
          w.Give(kPartner, TRADE_ITEM_PLANET, MAX_PLANETS);
          w.Give(kPartner, TRADE_ITEM_PLANET, -3);
@@ -170,12 +182,12 @@ TEST(TradeDealExecution, WhatMovesBetweenTheTwoEmpires) {
        [](TradeWorld& w, const TradeExecution& e) {
          EXPECT_EQ(e.skippedRows, 8);
          EXPECT_FALSE(e.planetsMoved);
-         EXPECT_EQ(w.Galaxy().GetPlanet(0)->GetOwner(), kThird);
-         EXPECT_FALSE(w.H()->KnowsTech(w.Galaxy().FindTechId("Void Lore")));
-         EXPECT_NE(w.H()->GetTradeGoodSlot(4)->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND],
+         EXPECT_EQ(w.Galaxy().Objects().GetPlanet(0)->GetOwner(), kThird);
+         EXPECT_FALSE(w.H()->Research().KnowsTech(w.Galaxy().Techs().FindTechId("Void Lore")));
+         EXPECT_NE(w.H()->Improvements().GetTradeGoodSlot(4)->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND],
                    classTradeGoodSlot::TRADE_GOOD_ACTIVE);
-         EXPECT_EQ(w.H()->GetTreasury(), 100);
-         EXPECT_EQ(w.P()->GetTreasury(), 400);
+         EXPECT_EQ(w.H()->Treasury().GetTreasury(), 100);
+         EXPECT_EQ(w.P()->Treasury().GetTreasury(), 400);
        }},
       {"a planet and a starbase change hands; the map redraws round the ship",
        [](TradeWorld& w) {
@@ -188,17 +200,17 @@ TEST(TradeDealExecution, WhatMovesBetweenTheTwoEmpires) {
        [](TradeWorld& w, const TradeExecution& e) {
          EXPECT_TRUE(e.planetsMoved);
          EXPECT_TRUE(e.mapChanged);
-         EXPECT_EQ(w.Galaxy().GetPlanet(0)->GetOwner(), kLocal);
-         EXPECT_EQ(w.Galaxy().m_lMapRefresh, 1);
+         EXPECT_EQ(w.Galaxy().Objects().GetPlanet(0)->GetOwner(), kLocal);
+         EXPECT_EQ(w.Galaxy().Objects().m_lMapRefresh, 1);
          const std::vector<qvtest::RecordingUiPort::SentMapMessage>& sent = Ui(w).sentMapMessages;
          ASSERT_FALSE(sent.empty());
-         const LONG r = w.Galaxy().FindShipById(w.deal.playerOffer[0].id)->GetSensorRange();
+         const LONG r = w.Galaxy().Objects().FindShipById(w.deal.playerOffer[0].id)->GetSensorRange();
          ASSERT_GE(r, 1);  // the lower corner is held at column 0
          ASSERT_LE(r, 5);
          EXPECT_EQ(sent.back().message, 1037u);
          EXPECT_EQ(sent.back().wparam, static_cast<DWORD>((5 - r) << 16 | 0));
          EXPECT_EQ(sent.back().lparam, static_cast<uintptr_t>(static_cast<DWORD>((5 + r) << 16 | r)));
-         EXPECT_EQ(w.Galaxy().FindShipById(w.deal.playerOffer[0].id)->GetOwner(), kPartner);
+         EXPECT_EQ(w.Galaxy().Objects().FindShipById(w.deal.playerOffer[0].id)->GetOwner(), kPartner);
        }},
   };
   for (const Case& c : cases) {
@@ -235,15 +247,15 @@ TEST(TradeDealExecution, AGoodDealMayRaiseTheRelation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TradeWorld world;
-    world.H()->SetRelation(kPartner, c.relation);
-    world.P()->SetRelation(kLocal, c.relation);
+    world.H()->Relations().SetRelation(kPartner, c.relation);
+    world.P()->Relations().SetRelation(kLocal, c.relation);
     world.deal.lastGain = c.gain;
     world.deal.lastCost = c.cost;
     FixedDraws draws(c.draw);
     const TradeExecution done = world.deal.ExecuteDeal();
     EXPECT_TRUE(done.carriedOut);
-    EXPECT_EQ(world.P()->GetRelation(kLocal), c.relationAfter);
-    EXPECT_EQ(world.H()->GetRelation(kPartner), c.relationAfter);
+    EXPECT_EQ(world.P()->Relations().GetRelation(kLocal), c.relationAfter);
+    EXPECT_EQ(world.H()->Relations().GetRelation(kPartner), c.relationAfter);
     if (c.relation == classCivilization::RELATION_WAR || c.relation >= 7) {
       EXPECT_EQ(plat::crt_rand_script_taken(), 0u) << "no draw when the relation cannot rise";
     }
@@ -261,22 +273,22 @@ TEST(TradeDealExecution, AFarMightierPartnerValuesTheGainAtHalf) {
   for (const Case& c : {Case{500, 6000, 6}, Case{501, 3000, 5}}) {
     SCOPED_TRACE(c.partnerMight);
     TradeWorld world;
-    world.P()->m_MilitaryMight = c.partnerMight;
+    world.P()->Statistics().m_MilitaryMight = c.partnerMight;
     world.deal.lastGain = 6000;
     FixedDraws draws(3501);
     world.deal.ExecuteDeal();
     EXPECT_EQ(world.deal.lastGain, c.gainAfter);
-    EXPECT_EQ(world.P()->GetRelation(kLocal), c.relationAfter);
+    EXPECT_EQ(world.P()->Relations().GetRelation(kLocal), c.relationAfter);
   }
 }
 
 TEST(TradeDealExecution, WithoutThePartnerNothingMoves) {
   TradeWorld world;
-  world.H()->m_Treasury = 50;
+  world.H()->Treasury().m_Treasury = 50;
   world.Give(kPartner, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 100);
   world.deal.partnerSlot = 7;  // no empire there
   EXPECT_FALSE(world.deal.ExecuteDeal().carriedOut);
-  EXPECT_EQ(world.H()->GetTreasury(), 50);
+  EXPECT_EQ(world.H()->Treasury().GetTreasury(), 50);
 }
 
 }  // namespace tradedealtest

@@ -9,10 +9,20 @@
 
 #include "core/edition.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/trade_deal.h"
 #include "empire/trade_phrases.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
@@ -42,16 +52,16 @@ class ReplyWorld : public tradedealtest::TradeWorld {
  public:
   ReplyWorld() {
     for (LONG slot : {kLocal, kPartner, kThird}) {
-      Civ(slot)->m_EconomicOutput = 100;
-      Civ(slot)->m_Alignment = 50;
+      Civ(slot)->Treasury().m_EconomicOutput = 100;
+      Civ(slot)->Ethics().m_Alignment = 50;
     }
-    Galaxy().m_lYear = kYear;
+    Galaxy().Calendar().m_lYear = kYear;
   }
 
   // Both sides' view of each other.
   void Relation(DWORD level) {
-    H()->SetRelation(kPartner, level);
-    P()->SetRelation(kLocal, level);
+    H()->Relations().SetRelation(kPartner, level);
+    P()->Relations().SetRelation(kLocal, level);
   }
   // A planet of the owner with a colony on it, off the map.
   classPlanet* ColonyPlanet(LONG col, LONG row, LONG owner, const char* name) {
@@ -59,17 +69,17 @@ class ReplyWorld : public tradedealtest::TradeWorld {
     planet->SetActive(false);
     planet->SetName(name);
     auto* colony = new classColony();  // the galaxy owns it
-    Galaxy().SetColony(planet->GetIndex(), colony);
+    Galaxy().Objects().SetColony(planet->GetIndex(), colony);
     colony->SetPlanetIndex(planet->GetIndex());
     colony->m_lOwner = owner;
     colony->m_lPlanetId = planet->GetIndex();
     colony->m_lPopulation = 100;
-    ++Civ(owner)->m_ColonyCount;
+    ++Civ(owner)->Planets().m_ColonyCount;
     return planet;
   }
   void Diplomacy(LONG slot, LONG value) {
-    Civ(slot)->SetAbilityAdjustment(ABILITY_DIPLOMACY, value);
-    Civ(slot)->RecalcAbility(ABILITY_DIPLOMACY);
+    Civ(slot)->Abilities().SetAbilityAdjustment(ABILITY_DIPLOMACY, value);
+    Civ(slot)->Abilities().RecalcAbility(ABILITY_DIPLOMACY);
   }
   TradePartnerReply Reply(LONG state) {
     deal.state = state;
@@ -116,10 +126,10 @@ TEST(TradeReply, GreetingsFollowTheRelationTheBalanceAndTheWar) {
   for (const Case& c : cases) {
     ReplyWorld w;
     w.Relation(c.relation);
-    w.H()->m_EconomicOutput = c.ownOutput;
-    w.P()->m_Grievance[kLocal] = c.viewpoint;
-    w.P()->m_WarDeclaredTurn[kLocal] = c.stamp;
-    w.P()->m_MilitaryMight = c.partnerMight;
+    w.H()->Treasury().m_EconomicOutput = c.ownOutput;
+    w.P()->AI().m_Grievance[kLocal] = c.viewpoint;
+    w.P()->Relations().m_WarDeclaredTurn[kLocal] = c.stamp;
+    w.P()->Statistics().m_MilitaryMight = c.partnerMight;
     w.deal.warBonus = 77;
     const TradePartnerReply reply = w.Reply(TRADE_STATE_GREETING);
     EXPECT_EQ(reply.phraseKey, c.key) << "relation " << c.relation << ", stamp " << c.stamp;
@@ -150,15 +160,15 @@ TEST(TradeReply, ASecondDemandWithinTwoYearsIsRefusedAndRestartsTheWait) {
     ReplyWorld w;
     ScriptedDraws draws(1);
     w.Relation(c.relation);
-    w.P()->m_Grievance[kLocal] = 1.0f;
-    w.H()->m_MilitaryMight = 300;
-    w.P()->m_LastApproachYear[kLocal] = c.lastDemand;
-    w.P()->m_Treasury = 1000;
+    w.P()->AI().m_Grievance[kLocal] = 1.0f;
+    w.H()->Statistics().m_MilitaryMight = 300;
+    w.P()->AI().m_LastApproachYear[kLocal] = c.lastDemand;
+    w.P()->Treasury().m_Treasury = 1000;
     w.Give(kPartner, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 10);
     EXPECT_EQ(w.Reply(TRADE_STATE_DEMAND).phraseKey, c.key) << c.lastDemand;
-    EXPECT_EQ(w.P()->m_LastApproachYear[kLocal], kYear) << c.lastDemand;
-    EXPECT_EQ(w.P()->GetRelation(kLocal), c.relationAfter) << c.lastDemand;
-    EXPECT_FLOAT_EQ(w.P()->m_Grievance[kLocal], c.viewpointAfter) << c.lastDemand;
+    EXPECT_EQ(w.P()->AI().m_LastApproachYear[kLocal], kYear) << c.lastDemand;
+    EXPECT_EQ(w.P()->Relations().GetRelation(kLocal), c.relationAfter) << c.lastDemand;
+    EXPECT_FLOAT_EQ(w.P()->AI().m_Grievance[kLocal], c.viewpointAfter) << c.lastDemand;
   }
 }
 
@@ -178,14 +188,14 @@ TEST(TradeReply, ARefusedDemandNamesTheBalanceOfPower) {
   for (const Case& c : cases) {
     ReplyWorld w;
     w.Relation(c.relation);
-    w.H()->m_MilitaryMight = c.ownMight;
-    w.H()->m_EconomicOutput = c.ownOutput;
-    w.P()->m_Treasury = 100000;
+    w.H()->Statistics().m_MilitaryMight = c.ownMight;
+    w.H()->Treasury().m_EconomicOutput = c.ownOutput;
+    w.P()->Treasury().m_Treasury = 100000;
     // A large sum for nothing is refused.
     w.Give(kPartner, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 50000);
     EXPECT_EQ(w.Reply(TRADE_STATE_DEMAND).phraseKey, c.key);
     EXPECT_EQ(w.deal.lastResult, TRADE_VERDICT_REFUSED);
-    EXPECT_EQ(w.P()->m_LastApproachYear[kLocal], 0) << "a refusal starts no wait";
+    EXPECT_EQ(w.P()->AI().m_LastApproachYear[kLocal], 0) << "a refusal starts no wait";
   }
 }
 
@@ -204,7 +214,7 @@ TEST(TradeReply, ARefusedTributeAtRelationTwoOrLessMeansWar) {
     ReplyWorld w;
     w.Relation(c.relation);
     EXPECT_EQ(w.Reply(TRADE_STATE_TRIBUTE_REFUSED).phraseKey, c.key) << c.relation;
-    EXPECT_EQ(w.P()->GetRelation(kLocal), c.after) << c.relation;
+    EXPECT_EQ(w.P()->Relations().GetRelation(kLocal), c.after) << c.relation;
   }
 }
 
@@ -226,10 +236,10 @@ TEST(TradeReply, APeaceOfferPutsPeaceOnBothSidesAndTheStrongerPartnerLocksIt) {
   for (const Case& c : cases) {
     ReplyWorld w;
     w.Relation(classCivilization::RELATION_WAR);
-    w.P()->m_MilitaryMight = c.partnerMight;
-    w.H()->m_MilitaryMight = c.ownMight;
-    w.P()->m_WarDeclaredTurn[kLocal] = c.stamp;
-    w.P()->m_Grievance[kLocal] = 1.5f;
+    w.P()->Statistics().m_MilitaryMight = c.partnerMight;
+    w.H()->Statistics().m_MilitaryMight = c.ownMight;
+    w.P()->Relations().m_WarDeclaredTurn[kLocal] = c.stamp;
+    w.P()->AI().m_Grievance[kLocal] = 1.5f;
     w.Give(kLocal, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 5);  // left from before: the offer starts empty
     const TradePartnerReply reply = w.Reply(TRADE_STATE_PEACE_OFFER);
     EXPECT_EQ(reply.phraseKey, c.key);
@@ -251,7 +261,7 @@ TEST(TradeReply, ATributeDemandAsksMoneyThenKnowledgeThenAWorld) {
   {
     ReplyWorld w;  // friends: two thirds of it
     w.Relation(6);
-    w.H()->m_Treasury = 5000;
+    w.H()->Treasury().m_Treasury = 5000;
     const TradePartnerReply reply = w.Reply(TRADE_STATE_TRIBUTE);
     EXPECT_EQ(reply.phraseKey, "AI_TRIBUTE_DEMAND_RELATIONS_OK");
     EXPECT_TRUE(reply.lock);
@@ -264,7 +274,7 @@ TEST(TradeReply, ATributeDemandAsksMoneyThenKnowledgeThenAWorld) {
   {
     ReplyWorld w;  // the whole sum from a player who has it
     w.Relation(4);
-    w.H()->m_Treasury = 5000;
+    w.H()->Treasury().m_Treasury = 5000;
     EXPECT_EQ(w.Reply(TRADE_STATE_TRIBUTE).phraseKey, "AI_TRIBUTE_DEMAND_RELATIONS_LOW");
     ASSERT_EQ(w.deal.playerOffer.size(), 1u);
     EXPECT_EQ(w.deal.playerOffer[0].amount, 100);
@@ -272,7 +282,7 @@ TEST(TradeReply, ATributeDemandAsksMoneyThenKnowledgeThenAWorld) {
   {
     ReplyWorld w;  // a poor player without knowledge to give: a world
     w.Relation(4);
-    w.H()->m_Treasury = 50;
+    w.H()->Treasury().m_Treasury = 50;
     w.ColonyPlanet(2, 2, kLocal, "Cinder");
     EXPECT_EQ(w.Reply(TRADE_STATE_TRIBUTE).phraseKey, "AI_TRIBUTE_DEMAND_PLANET_INSTEAD");
     ASSERT_EQ(w.deal.playerOffer.size(), 1u);
@@ -307,19 +317,19 @@ TEST(TradeReply, GiftsAreThankedByTheirWorthAndTheDraws) {
     ReplyWorld w;
     ScriptedDraws draws(c.draw);
     w.Relation(c.relation);
-    w.P()->m_SavedSlotTurns[kLocal] = c.lastGiftTurn;
-    w.P()->m_GrossIncome = 1000000;  // no gift is above the partner's income
-    w.H()->m_Treasury = 1000000;
+    w.P()->Relations().m_SavedSlotTurns[kLocal] = c.lastGiftTurn;
+    w.P()->Treasury().m_GrossIncome = 1000000;  // no gift is above the partner's income
+    w.H()->Treasury().m_Treasury = 1000000;
     w.Diplomacy(kLocal, c.ownDiplomacy);
     w.Give(kLocal, TRADE_ITEM_MONEY, TRADE_MONEY_ID, c.amount);
-    const LONG goodwill = w.P()->m_TradeGoodwill[kLocal];
+    const LONG goodwill = w.P()->AI().m_TradeGoodwill[kLocal];
     const TradePartnerReply reply = w.Reply(TRADE_STATE_GIFT);
     EXPECT_EQ(reply.phraseKey, c.key) << c.name;
     EXPECT_TRUE(reply.forgetPhrase) << c.name;
-    EXPECT_EQ(w.P()->m_SavedSlotTurns[kLocal] == kTurn, c.raised) << c.name;
-    EXPECT_EQ(w.P()->m_TradeGoodwill[kLocal] == goodwill + 1, c.raised) << c.name;
+    EXPECT_EQ(w.P()->Relations().m_SavedSlotTurns[kLocal] == kTurn, c.raised) << c.name;
+    EXPECT_EQ(w.P()->AI().m_TradeGoodwill[kLocal] == goodwill + 1, c.raised) << c.name;
     if (c.raised) {
-      EXPECT_GT(w.P()->GetRelation(kLocal), c.relation) << c.name;
+      EXPECT_GT(w.P()->Relations().GetRelation(kLocal), c.relation) << c.name;
     }
     EXPECT_EQ(reply.colour == TRADE_COLOUR_ACCEPT, c.accept) << c.name;
   }
@@ -334,14 +344,14 @@ TEST(TradeReply, ASaturatedGiftNeitherWrapsNorDividesByZero) {
   // A partner of another kind (f + 0.25), weaker than the player (f + 0.1):
   // its gain is raised to the power 1.08 and a sum this large fills the
   // figure.
-  w.P()->m_CivType = CIV_TYPE_MINOR;
-  w.P()->m_MilitaryMight = 50;
-  w.P()->m_EnemyMight = 1000;  // at war elsewhere: the gain doubles
-  w.H()->m_Treasury = 2000000000;
+  w.P()->Identity().m_CivType = CIV_TYPE_MINOR;
+  w.P()->Statistics().m_MilitaryMight = 50;
+  w.P()->AI().m_EnemyMight = 1000;  // at war elsewhere: the gain doubles
+  w.H()->Treasury().m_Treasury = 2000000000;
   w.Give(kLocal, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 2000000000);
   const TradePartnerReply reply = w.Reply(TRADE_STATE_GIFT);
   EXPECT_EQ(reply.phraseKey, "AI_SINCERE_THANKS");
-  EXPECT_EQ(w.P()->m_TradeDeals[kLocal], 0x7FFFFFFF) << "the gift total is held, not wrapped";
+  EXPECT_EQ(w.P()->AI().m_TradeDeals[kLocal], 0x7FFFFFFF) << "the gift total is held, not wrapped";
 }
 
 TEST(TradeReply, TheOtherTopics) {
@@ -349,7 +359,7 @@ TEST(TradeReply, TheOtherTopics) {
   {
     ReplyWorld w;  // the AI's gift: 49 + 49 of a rich treasury
     ScriptedDraws draws(49);
-    w.P()->m_Treasury = 5000;
+    w.P()->Treasury().m_Treasury = 5000;
     const TradePartnerReply reply = w.Reply(TRADE_STATE_AI_GIFT);
     EXPECT_EQ(reply.phraseKey, "AI_SUCK_UP");
     EXPECT_TRUE(reply.lock);
@@ -360,16 +370,16 @@ TEST(TradeReply, TheOtherTopics) {
   {
     ReplyWorld w;  // help: nothing to say without an enemy, else its name
     EXPECT_EQ(w.Reply(TRADE_STATE_HELP_CALL).phraseKey, "");
-    w.Civ(kThird)->SetRelation(kPartner, classCivilization::RELATION_WAR);
-    w.P()->SetRelation(kThird, classCivilization::RELATION_WAR);
+    w.Civ(kThird)->Relations().SetRelation(kPartner, classCivilization::RELATION_WAR);
+    w.P()->Relations().SetRelation(kThird, classCivilization::RELATION_WAR);
     EXPECT_EQ(w.Reply(TRADE_STATE_HELP_CALL).phraseKey, "AI_CRY_FOR_HELP");
     EXPECT_EQ(w.deal.subjects.otherCiv, kThird);
     w.Give(kLocal, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 10);
     EXPECT_EQ(w.Reply(TRADE_STATE_HELP_ACCEPTED).phraseKey, "AI_CRY_FOR_HELP_ACCEPTED");
-    EXPECT_FLOAT_EQ(w.P()->m_HelpGratitude[kLocal], 0.2f);
+    EXPECT_FLOAT_EQ(w.P()->AI().m_HelpGratitude[kLocal], 0.2f);
     w.deal.playerOffer.clear();
     EXPECT_EQ(w.Reply(TRADE_STATE_HELP_ACCEPTED).phraseKey, "AI_CRY_FOR_HELP_REJECTED");
-    EXPECT_FLOAT_EQ(w.P()->m_HelpGratitude[kLocal], 0.2f);
+    EXPECT_FLOAT_EQ(w.P()->AI().m_HelpGratitude[kLocal], 0.2f);
   }
   {
     ReplyWorld w;  // a swap without two technologies, and an unknown topic
@@ -388,10 +398,10 @@ TEST(TradeReply, TheBaseGameGivesNoReasonsOfValue) {
     ScopedEdition scope(edition);
     ReplyWorld w;
     classPlanet* asked = w.Ships().World().AddPlanet(5, 4, kPartner);
-    for (LONG i = 0; i < w.Galaxy().GetPlanetCount(); ++i)
-      if (w.Galaxy().GetPlanet(i) == asked) w.Give(kPartner, TRADE_ITEM_PLANET, i);
+    for (LONG i = 0; i < w.Galaxy().Objects().GetPlanetCount(); ++i)
+      if (w.Galaxy().Objects().GetPlanet(i) == asked) w.Give(kPartner, TRADE_ITEM_PLANET, i);
     w.Give(kLocal, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 10);
-    w.H()->m_Treasury = 10;
+    w.H()->Treasury().m_Treasury = 10;
     EXPECT_EQ(w.Reply(TRADE_STATE_NEGOTIATION).phraseKey,
               edition == Edition::Base ? "B_REJECT" : "AI_NEGOTIATION_VALUABLEPLANET_MAYBE");
     EXPECT_EQ(w.deal.lastResult, TRADE_VERDICT_REFUSED);

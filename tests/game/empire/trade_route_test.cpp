@@ -10,8 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_defeat.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -27,14 +35,14 @@ using qvtest::SmallGalaxy;
 using Tile = std::pair<LONG, LONG>;
 
 void EnactLaw(classGalaxy& galaxy, LONG law, LONG value) {
-  galaxy.m_RZLaws[law][0] = 1;
-  galaxy.m_RZLaws[law][classGalaxy::RZ_LAW_WORDS - 1] = value;
+  galaxy.Senate().m_RZLaws[law][0] = 1;
+  galaxy.Senate().m_RZLaws[law][classGalaxy::RZ_LAW_WORDS - 1] = value;
 }
 
 // A route of the owner set up by hand, its freighter on the source.
 CTradeRoute* Route(classCivilization* owner, int slot, classPlanet* source, classPlanet* destination,
                    classStarShip* freighter) {
-  CTradeRoute* route = owner->GetTradeRoute(slot);
+  CTradeRoute* route = owner->TradeRoutes().GetTradeRoute(slot);
   route->m_pSource = source;
   route->m_pDestination = destination;
   route->m_pFreighter = freighter;
@@ -59,13 +67,14 @@ TEST(TradeRoutes, TheNumberAllowedIsCappedAndTheLawCapsLowAlignments) {
   for (const auto& c : cases) {
     SmallGalaxy world;
     classCivilization* civ = world.AddEmpire(0);
-    world.Galaxy().m_lBaseTradeRoutes = c.base;
-    world.Galaxy().SetGalaxyModifier(ABILITY_TRADE_ROUTES, c.modifier);
-    civ->m_Ability[ABILITY_TRADE_ROUTES] = c.ability;
+    world.Galaxy().Settings().m_lBaseTradeRoutes = c.base;
+    world.Galaxy().Settings().SetGalaxyModifier(ABILITY_TRADE_ROUTES, c.modifier);
+    civ->Abilities().m_Ability[ABILITY_TRADE_ROUTES] = c.ability;
     if (c.law14 != 0) EnactLaw(world.Galaxy(), 14, c.law14);
-    civ->m_Alignment = c.alignment;
-    civ->m_RZMember = c.member;
-    EXPECT_EQ(civ->GetMaxTradeRoutes(), c.expected) << c.base << "+" << c.modifier << "+" << c.ability;
+    civ->Ethics().m_Alignment = c.alignment;
+    civ->TradeRoutes().m_RZMember = c.member;
+    EXPECT_EQ(civ->TradeRoutes().GetMaxTradeRoutes(), c.expected)
+        << c.base << "+" << c.modifier << "+" << c.ability;
   }
 }
 
@@ -80,10 +89,10 @@ struct IncomeFixture {
     destination = w.World().AddPlanet(42, 2, 1);
     freighter = w.Ship(w.freighter, 10, 2, 0, "Freighter");
     route = Route(owner, 0, source, destination, freighter);
-    w.Galaxy().m_lYear = classGalaxy::FIRST_YEAR + 10;
+    w.Galaxy().Calendar().m_lYear = classGalaxy::FIRST_YEAR + 10;
     // The fixture's galaxy has no size set, which counts as one sector:
     // q = sqrt(1 + progress x 0.04).
-    EXPECT_EQ(w.Galaxy().GetSectorCount(), 0);
+    EXPECT_EQ(w.Galaxy().Settings().GetSectorCount(), 0);
   }
   // Progress p on the way to the destination (or, back, to the source).
   void Progress(LONG p, bool back) {
@@ -127,9 +136,9 @@ TEST(TradeRoutes, RouteIncomeFollowsTheProgressAgeAndTreasury) {
     ShipWorld w;
     IncomeFixture f(w);
     f.route->m_lEstablishedYear = c.established;
-    f.owner->m_Treasury = c.treasury;
+    f.owner->Treasury().m_Treasury = c.treasury;
     f.Progress(c.progress, c.back);
-    EXPECT_EQ(f.owner->RouteIncome(f.route), c.income) << c.progress << " " << c.established;
+    EXPECT_EQ(f.owner->TradeRoutes().RouteIncome(f.route), c.income) << c.progress << " " << c.established;
     EXPECT_EQ(f.route->m_lLastIncome, c.income);
   }
 }
@@ -152,15 +161,15 @@ TEST(TradeRoutes, BothEndsEarnTheRouteAndTwoGoodOwnersAQuarterMore) {
     classColony* market = w.AddColony(42, 2, 1, 500000);
     classStarShip* freighter = w.Ship(w.freighter, 10, 2, 0, "Freighter");
     CTradeRoute* route = Route(w.local, 0, home->GetPlanet(), market->GetPlanet(), freighter);
-    route->m_lEstablishedYear = w.Galaxy().m_lYear;
+    route->m_lEstablishedYear = w.Galaxy().Calendar().m_lYear;
     freighter->SetPosition(WorldPoint{250.0f + 2300.0f, 250.0f, 0.0f});
     freighter->m_pTargetPlanet = home->GetPlanet();
-    w.local->SetEthicalType(c.ownerEthics);
-    w.ai->SetEthicalType(c.otherEthics);
+    w.local->Ethics().SetEthicalType(c.ownerEthics);
+    w.ai->Ethics().SetEthicalType(c.otherEthics);
     if (c.law7 != 0) EnactLaw(w.Galaxy(), 7, c.law7);
-    EXPECT_EQ(w.local->CalcTradeIncome(), c.income) << c.otherEthics;
-    EXPECT_EQ(w.ai->CalcTradeIncome(), c.income) << c.otherEthics;
-    EXPECT_EQ(w.local->m_TradeIncome, c.income);
+    EXPECT_EQ(w.local->TradeRoutes().CalcTradeIncome(), c.income) << c.otherEthics;
+    EXPECT_EQ(w.ai->TradeRoutes().CalcTradeIncome(), c.income) << c.otherEthics;
+    EXPECT_EQ(w.local->Treasury().m_TradeIncome, c.income);
   }
 }
 
@@ -184,10 +193,10 @@ TEST(TradeRoutes, ARouteRunsThroughTheSectorsItsSegmentCrosses) {
     classPlanet* source = w.World().AddPlanet(c.x1, c.y1, 0);
     classPlanet* destination = w.World().AddPlanet(c.x2, c.y2, 1);
     Route(owner, 0, source, destination, w.Ship(w.freighter, c.x1, c.y1, 0, "Freighter"));
-    EXPECT_EQ(owner->IsTradeRouteInSector(c.sx, c.sy), c.crosses)
+    EXPECT_EQ(owner->TradeRoutes().IsTradeRouteInSector(c.sx, c.sy), c.crosses)
         << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " in " << c.sx << "," << c.sy;
-    owner->m_Relation[1] = classCivilization::RELATION_WAR;  // a route to an enemy counts nowhere
-    EXPECT_FALSE(owner->IsTradeRouteInSector(c.sx, c.sy));
+    owner->Relations().m_Relation[1] = classCivilization::RELATION_WAR;  // a route to an enemy counts nowhere
+    EXPECT_FALSE(owner->TradeRoutes().IsTradeRouteInSector(c.sx, c.sy));
   }
 }
 
@@ -201,20 +210,20 @@ TEST(TradeRoutes, AnEmbargoCancelsTheRoutesBothWaysAndLiftingItCancelsNothing) {
   classStarShip* fb = w.Ship(w.freighter, 19, 5, 1, "B");
   CTradeRoute* ra = Route(a, 0, pa, pb, fa);
   CTradeRoute* rb = Route(b, 0, pb, pa, fb);
-  a->SetTradeEmbargo(1, false);
+  a->TradeRoutes().SetTradeEmbargo(1, false);
   EXPECT_TRUE(ra->IsActive());
   EXPECT_TRUE(rb->IsActive());
-  a->SetTradeEmbargo(1, true);
+  a->TradeRoutes().SetTradeEmbargo(1, true);
   EXPECT_FALSE(ra->IsActive());
   EXPECT_FALSE(rb->IsActive());
   // The freighters are only flagged: the turn-start purge frees them.
   EXPECT_TRUE(fa->IsRemoved());
   EXPECT_TRUE(fb->IsRemoved());
-  EXPECT_EQ(a->GetNumTradeRoutes(), 0);
-  EXPECT_FALSE(a->CanTradeWith(1));
-  EXPECT_FALSE(b->CanTradeWith(0));
-  a->SetTradeEmbargo(1, false);
-  EXPECT_TRUE(a->CanTradeWith(1));
+  EXPECT_EQ(a->TradeRoutes().GetNumTradeRoutes(), 0);
+  EXPECT_FALSE(a->TradeRoutes().CanTradeWith(1));
+  EXPECT_FALSE(b->TradeRoutes().CanTradeWith(0));
+  a->TradeRoutes().SetTradeEmbargo(1, false);
+  EXPECT_TRUE(a->TradeRoutes().CanTradeWith(1));
 }
 
 // The tiles a ship's queued steps walk, from its own tile on.
@@ -235,7 +244,7 @@ TEST(TradeRoutes, AFreighterOpensARouteAndShuttlesAlongTheSameTiles) {
   classStarShip* freighter = w.Ship(w.freighter, 16, 9, 0, "Freighter");
   freighter->SetHomeColony(home);
   ASSERT_TRUE(freighter->TryTradeAtPlanet(market->GetPlanet()));
-  const CTradeRoute* route = w.local->GetTradeRoute(0);
+  const CTradeRoute* route = w.local->TradeRoutes().GetTradeRoute(0);
   ASSERT_TRUE(route->IsActive());
   EXPECT_EQ(route->m_pSource, home->GetPlanet());
   EXPECT_EQ(freighter->m_lTradeRouteIndex, 0);
@@ -250,7 +259,7 @@ TEST(TradeRoutes, AFreighterOpensARouteAndShuttlesAlongTheSameTiles) {
   EXPECT_EQ(out.back(), Tile(17, 9));
   freighter->ClearMoveSteps();
   freighter->SetTilePosition(17, 9);
-  EXPECT_EQ(w.local->OnFreighterArrived(freighter, market->GetPlanet()), 0);
+  EXPECT_EQ(w.local->TradeRoutes().OnFreighterArrived(freighter, market->GetPlanet()), 0);
   EXPECT_EQ(route->m_pCurrentTarget, home->GetPlanet());
   std::vector<Tile> back = WalkedTiles(*freighter);
   std::reverse(back.begin(), back.end());
@@ -271,7 +280,7 @@ TEST(TradeRoutes, AKnockedOutFreighterComesBackThreeTimesAndTheFourthEndsItsRout
   classStarShip* freighter = w.Ship(w.freighter, 16, 9, 0, "Freighter");
   freighter->SetHomeColony(home);
   ASSERT_TRUE(freighter->TryTradeAtPlanet(market->GetPlanet()));
-  const CTradeRoute* route = w.local->GetTradeRoute(0);
+  const CTradeRoute* route = w.local->TradeRoutes().GetTradeRoute(0);
   for (int loss = 1; loss <= 3; ++loss) {
     freighter->SetTilePosition(12, 8);
     freighter->Destroy(1);
@@ -298,19 +307,19 @@ TEST(TradeRoutes, AFreighterWhoseRouteEndedLeavesTheShipListAtThePurge) {
   classStarShip* cancelled = w.Ship(w.freighter, 9, 12, 0, "Cancelled");
   classStarShip* knocked = w.Ship(w.freighter, 16, 9, 0, "Knocked");
   for (classStarShip* freighter : {lost, cancelled, knocked}) freighter->SetHomeColony(home);
-  w.local->m_Ability[ABILITY_TRADE_ROUTES] = 5;
+  w.local->Abilities().m_Ability[ABILITY_TRADE_ROUTES] = 5;
   ASSERT_TRUE(lost->TryTradeAtPlanet(market->GetPlanet()));
   ASSERT_TRUE(cancelled->TryTradeAtPlanet(port->GetPlanet()));
   ASSERT_TRUE(knocked->TryTradeAtPlanet(market->GetPlanet()));
   for (int loss = 0; loss < 4; ++loss) lost->Destroy(1);
-  w.local->FindTradeRouteByShip(cancelled)->Cancel();
+  w.local->TradeRoutes().FindTradeRouteByShip(cancelled)->Cancel();
   knocked->Destroy(1);
   ASSERT_TRUE(lost->IsRemoved());
   ASSERT_TRUE(cancelled->IsRemoved());
   ASSERT_FALSE(knocked->IsRemoved());
-  w.Galaxy().PurgeRemovedObjects();
+  w.Galaxy().Objects().PurgeRemovedObjects();
   std::vector<const classStarShip*> listed;
-  for (const classStarShip* ship = w.Galaxy().GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = w.Galaxy().Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<const classStarShip*>(ship->GetNext()))
     listed.push_back(ship);
   EXPECT_EQ(std::count(listed.begin(), listed.end(), lost), 0);
@@ -338,11 +347,11 @@ TEST(TradeRoutes, ADestroyedEmpiresRoutesEndWithTheirFreighters) {
   RouteWorld r;
   classStarShip* first = r.w.Ship(r.w.freighter, 9, 5, 0, "First");
   classStarShip* second = r.w.Ship(r.w.freighter, 12, 5, 0, "Second");
-  r.owner->m_Ability[ABILITY_TRADE_ROUTES] = 5;
-  ASSERT_GE(r.owner->GetMaxTradeRoutes(), 2);
+  r.owner->Abilities().m_Ability[ABILITY_TRADE_ROUTES] = 5;
+  ASSERT_GE(r.owner->TradeRoutes().GetMaxTradeRoutes(), 2);
   CTradeRoute* routes[] = {Route(r.owner, 0, r.source, r.destination, first),
                            Route(r.owner, 1, r.source, r.destination, second)};
-  r.owner->DestroyCivilization();
+  r.owner->Defeat().DestroyCivilization();
   for (CTradeRoute* route : routes) {
     EXPECT_FALSE(route->IsActive());
     EXPECT_EQ(route->m_pFreighter, nullptr);
@@ -350,9 +359,9 @@ TEST(TradeRoutes, ADestroyedEmpiresRoutesEndWithTheirFreighters) {
   }
   EXPECT_TRUE(first->IsRemoved());
   EXPECT_TRUE(second->IsRemoved());
-  r.w.Galaxy().PurgeRemovedObjects();
+  r.w.Galaxy().Objects().PurgeRemovedObjects();
   int left = 0;
-  for (const classStarShip* ship = r.w.Galaxy().GetFirstShip(); ship != nullptr;
+  for (const classStarShip* ship = r.w.Galaxy().Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<const classStarShip*>(ship->GetNext()))
     left += ship->GetOwner() == 0 ? 1 : 0;
   EXPECT_EQ(left, 0);
@@ -393,7 +402,7 @@ TEST(TradeRoutes, ARouteRecordRebuildsItsFreighterAndADamagedOneClearsIt) {
   classStarShip* rebuilt = loaded.m_pFreighter;
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_NE(rebuilt, freighter);
-  EXPECT_EQ(rebuilt, w.Galaxy().FindShipById(id));
+  EXPECT_EQ(rebuilt, w.Galaxy().Objects().FindShipById(id));
   EXPECT_EQ(rebuilt->GetOwner(), 0);
   EXPECT_TRUE(rebuilt->IsOnTradeRoute());
   EXPECT_EQ(rebuilt->GetPosition().x, at.x);
@@ -416,7 +425,7 @@ TEST(TradeRoutes, ARouteRecordRebuildsItsFreighterAndADamagedOneClearsIt) {
   broken.ResolveAfterLoad();
   EXPECT_FALSE(broken.IsActive());
   EXPECT_EQ(broken.m_pSource, nullptr);
-  EXPECT_EQ(w.Galaxy().FindShipById(id), nullptr);
+  EXPECT_EQ(w.Galaxy().Objects().FindShipById(id), nullptr);
 }
 
 }  // namespace

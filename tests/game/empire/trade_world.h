@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
 #include "empire/trade_deal.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/local_player_scope.h"
 
@@ -31,17 +36,17 @@ class TradeWorld {
     Tech("Alliances", 100);
     for (LONG slot : {kLocal, kPartner, kThird}) {
       classCivilization* civ = m_ships.World().AddEmpire(slot);
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_MilitaryMight = 100;
-      civ->m_IntelligenceRating = 50;
+      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Statistics().m_MilitaryMight = 100;
+      civ->Race().m_IntelligenceRating = 50;
     }
     for (LONG a : {kLocal, kPartner, kThird})
       for (LONG b : {kLocal, kPartner, kThird})
-        if (a != b) Civ(a)->SetRelation(static_cast<ULONG>(b), 5);
+        if (a != b) Civ(a)->Relations().SetRelation(static_cast<ULONG>(b), 5);
     deal.localSlot = kLocal;
     deal.partnerSlot = kPartner;
     deal.state = TRADE_STATE_NEGOTIATION;
-    Galaxy().SetTurnNumber(200);
+    Galaxy().Calendar().SetTurnNumber(200);
   }
 
   classGalaxy& Galaxy() { return m_ships.Galaxy(); }
@@ -54,24 +59,25 @@ class TradeWorld {
   // follow the galaxy's.
   classTech* Tech(const char* id, DWORD cost, const char* category = "Science", LONG aiValue = 3,
                   const char* required = nullptr) {
-    classTech* tech = Galaxy().GetOrCreateTech(id);
+    classTech* tech = Galaxy().Techs().GetOrCreateTech(id);
     tech->m_Cost = cost;
     tech->m_Category = category;
     tech->m_AIValue = aiValue;
     tech->m_DisplayName = id;
-    if (required != nullptr) tech->m_Requirements[0] = Galaxy().FindTechId(required);
+    if (required != nullptr) tech->m_Requirements[0] = Galaxy().Techs().FindTechId(required);
     tech->m_Resolved = 1;
     for (LONG slot : {kLocal, kPartner, kThird}) {
       classCivilization* civ = Civ(slot);
       if (civ == nullptr) continue;
-      const std::vector<LONG> known = civ->m_TechPoints;  // what it knew stays known
-      civ->ResetResearchForGalaxy();
-      std::copy_n(known.begin(), std::min(known.size(), civ->m_TechPoints.size()), civ->m_TechPoints.begin());
+      const std::vector<LONG> known = civ->Research().m_TechPoints;  // what it knew stays known
+      civ->Research().ResetResearchForGalaxy();
+      std::copy_n(known.begin(), std::min(known.size(), civ->Research().m_TechPoints.size()),
+                  civ->Research().m_TechPoints.begin());
     }
     return tech;
   }
   void Know(LONG slot, const classTech* tech) {
-    Civ(slot)->m_TechPoints[static_cast<size_t>(tech->m_Id)] = -1;
+    Civ(slot)->Research().m_TechPoints[static_cast<size_t>(tech->m_Id)] = -1;
   }
 
   void Give(LONG slot, TradeItemKind kind, LONG id, LONG amount = 1) {

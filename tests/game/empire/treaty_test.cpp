@@ -9,8 +9,11 @@
 
 #include "core/edition.h"
 #include "core/membuffer.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -28,14 +31,14 @@ LONG References(ITreaty* treaty) {
 // given back.
 ITreaty* Sign(CCoreRef<ITreaty> treaty) {
   treaty->Execute(true);
-  if (classCivilization* first = treaty->GetFirstParty()) first->AddTreaty(treaty.Get());
-  if (classCivilization* second = treaty->GetSecondParty()) second->AddTreaty(treaty.Get());
+  if (classCivilization* first = treaty->GetFirstParty()) first->Treaties().AddTreaty(treaty.Get());
+  if (classCivilization* second = treaty->GetSecondParty()) second->Treaties().AddTreaty(treaty.Get());
   return treaty.Get();
 }
 
 void SetResearch(classCivilization* civ, LONG spending, LONG colonies) {
-  civ->m_ResearchExpenses = spending;
-  civ->m_ColonyResearch = colonies;
+  civ->Treasury().m_ResearchExpenses = spending;
+  civ->Research().m_ColonyResearch = colonies;
 }
 
 TEST(Treaty, ASharingPaysOnlyItsSecondPartyUntilABreakEndsIt) {
@@ -44,16 +47,16 @@ TEST(Treaty, ASharingPaysOnlyItsSecondPartyUntilABreakEndsIt) {
   classCivilization* b = world.AddEmpire(1);
   SetResearch(a, 200, 103);
   ITreaty* sharing = Sign(CreateShareResearchTreaty(a, b, 10));
-  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 30);  // 10 % of 303, truncated
-  EXPECT_EQ(a->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 0);
-  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_ECONOMY), 0);
+  EXPECT_EQ(b->Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 30);  // 10 % of 303, truncated
+  EXPECT_EQ(a->Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 0);
+  EXPECT_EQ(b->Treaties().GetTreatyShareBonus(TREATY_SHARE_ECONOMY), 0);
   EXPECT_EQ(References(sharing), 2);
   // Only the giver's upkeep recomputes the amount.
   SetResearch(a, 500, 0);
-  b->UpdateTreaties();
-  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 30);
-  a->UpdateTreaties();
-  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 50);
+  b->Treaties().UpdateTreaties();
+  EXPECT_EQ(b->Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 30);
+  a->Treaties().UpdateTreaties();
+  EXPECT_EQ(b->Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 50);
 
   // A break of the other kind finds nothing; both break treaties leave the
   // lists at the next upkeep, the ended sharing with them.
@@ -61,11 +64,11 @@ TEST(Treaty, ASharingPaysOnlyItsSecondPartyUntilABreakEndsIt) {
   EXPECT_TRUE(sharing->IsActive());
   Sign(CreateBreakShareResearchTreaty(a, b));
   EXPECT_FALSE(sharing->IsActive());
-  EXPECT_EQ(a->GetTreatyCount(), 3u);
-  a->UpdateTreaties();
-  b->UpdateTreaties();
-  EXPECT_EQ(a->GetTreatyCount(), 0u);
-  EXPECT_EQ(b->GetTreatyCount(), 0u);
+  EXPECT_EQ(a->Treaties().GetTreatyCount(), 3u);
+  a->Treaties().UpdateTreaties();
+  b->Treaties().UpdateTreaties();
+  EXPECT_EQ(a->Treaties().GetTreatyCount(), 0u);
+  EXPECT_EQ(b->Treaties().GetTreatyCount(), 0u);
 }
 
 TEST(Treaty, AvailabilityFollowsTheKindTheRelationAndTheSharingsInForce) {
@@ -96,15 +99,15 @@ TEST(Treaty, AvailabilityFollowsTheKindTheRelationAndTheSharingsInForce) {
       {TREATY_SHARE_ECONOMY, ai, nullptr, 5, false},
   };
   for (const auto& c : cases) {
-    c.from->m_Relation[c.to != nullptr ? c.to->m_PlayerID : 0] = c.relation;
+    c.from->Relations().m_Relation[c.to != nullptr ? c.to->m_PlayerID : 0] = c.relation;
     EXPECT_EQ(IsTreatyAvailable(c.kind, c.from, c.to), c.available) << c.kind << " " << c.relation;
   }
   // A second economy sharing waits while the first is in force, whoever
   // receives it.
-  ai->m_Relation[2] = 5;
+  ai->Relations().m_Relation[2] = 5;
   Sign(CreateShareEconomyTreaty(ai, human, 10));
-  EXPECT_FALSE(ai->IsTreatyAvailableWith(TREATY_SHARE_ECONOMY, third));
-  EXPECT_TRUE(ai->IsTreatyAvailableWith(TREATY_SHARE_RESEARCH, third));
+  EXPECT_FALSE(ai->Treaties().IsTreatyAvailableWith(TREATY_SHARE_ECONOMY, third));
+  EXPECT_TRUE(ai->Treaties().IsTreatyAvailableWith(TREATY_SHARE_RESEARCH, third));
   EXPECT_STREQ(GetTreatyName(9), "Generic");
   EXPECT_STREQ(GetTreatyName(TREATY_DECLARE_WAR), "DeclareWar");
 }
@@ -115,7 +118,7 @@ std::vector<unsigned char> SavedSection() {
   SmallGalaxy world;
   classCivilization* a = world.AddEmpire(0);
   classCivilization* b = world.AddEmpire(3);
-  a->m_Relation[3] = 9;
+  a->Relations().m_Relation[3] = 9;
   SetResearch(a, 1000, 0);
   SetResearch(b, 400, 0);
   Sign(CreateShareResearchTreaty(a, b, 10));
@@ -163,19 +166,19 @@ TEST(TreatySave, SharingsComeBackHeldByBothWithTheirPercentAndAmount) {
     SetResearch(a, 3000, 0);
     SetResearch(b, 200, 0);
     ASSERT_EQ(LoadSection(c.bytes), 0);
-    ASSERT_EQ(a->GetTreatyCount(), 2u);
-    ASSERT_EQ(b->GetTreatyCount(), 2u);
+    ASSERT_EQ(a->Treaties().GetTreatyCount(), 2u);
+    ASSERT_EQ(b->Treaties().GetTreatyCount(), 2u);
     // Saved: 10 % of a's 1000 and 25 % of b's 400; worked out: of 3000 and 200.
-    EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), c.toB);
-    EXPECT_EQ(a->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), c.toA);
+    EXPECT_EQ(b->Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH), c.toB);
+    EXPECT_EQ(a->Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH), c.toA);
   }
   SmallGalaxy world;
   classCivilization* a = world.AddEmpire(0);
   classCivilization* b = world.AddEmpire(3);
   ASSERT_EQ(LoadSection(bytes), 0);
-  ASSERT_EQ(b->GetTreatyCount(), 2u);
+  ASSERT_EQ(b->Treaties().GetTreatyCount(), 2u);
   std::vector<CCoreRef<ITreaty>> held;
-  a->GetTreaties(held);
+  a->Treaties().GetTreaties(held);
   for (const CCoreRef<ITreaty>& treaty : held) {
     EXPECT_TRUE(treaty->IsActive());
     EXPECT_EQ(References(treaty.Get()), 3);  // both lists and this copy
@@ -195,11 +198,11 @@ TEST(TreatySave, TheBaseGameMakesNoTreaty) {
   classCivilization* b = world.AddEmpire(3);
   for (LONG kind = 1; kind <= NUM_TREATY_KINDS; ++kind)
     EXPECT_FALSE(CreateTreatyOfKind(kind, a, b, 10)) << kind;
-  EXPECT_FALSE(a->ShareEconomyWith(b, 10));
-  EXPECT_FALSE(a->ShareResearchWith(b, 10));
+  EXPECT_FALSE(a->AI().ShareEconomyWith(b, 10));
+  EXPECT_FALSE(a->AI().ShareResearchWith(b, 10));
   EXPECT_EQ(LoadSection(bytes), 1);
-  EXPECT_EQ(a->GetTreatyCount(), 0u);
-  EXPECT_EQ(b->GetTreatyCount(), 0u);
+  EXPECT_EQ(a->Treaties().GetTreatyCount(), 0u);
+  EXPECT_EQ(b->Treaties().GetTreatyCount(), 0u);
 }
 
 TEST(TreatySave, ADamagedSectionLoadsNoTreatyAtAll) {
@@ -224,8 +227,8 @@ TEST(TreatySave, ADamagedSectionLoadsNoTreatyAtAll) {
     classCivilization* a = world.AddEmpire(0);
     classCivilization* b = world.AddEmpire(3);
     EXPECT_NE(LoadSection(c.bytes), 0) << c.what;
-    EXPECT_EQ(a->GetTreatyCount(), 0u) << c.what;
-    EXPECT_EQ(b->GetTreatyCount(), 0u) << c.what;
+    EXPECT_EQ(a->Treaties().GetTreatyCount(), 0u) << c.what;
+    EXPECT_EQ(b->Treaties().GetTreatyCount(), 0u) << c.what;
     EXPECT_NE(world.Log().find("Treaties section refused"), std::string::npos) << c.what;
   }
   // A slot past the empire table names nobody.
@@ -235,7 +238,7 @@ TEST(TreatySave, ADamagedSectionLoadsNoTreatyAtAll) {
   world.AddEmpire(3);
   ASSERT_EQ(LoadSection(odd), 0);
   std::vector<CCoreRef<ITreaty>> held;
-  a->GetTreaties(held);
+  a->Treaties().GetTreaties(held);
   ASSERT_EQ(held.size(), 2u);
   EXPECT_EQ(held[0]->GetSecondParty(), nullptr);
 }
@@ -248,7 +251,7 @@ TEST(TreatySave, EveryEmpireKeepsItsTreatiesInTheirOrder) {
   using Held = std::vector<std::vector<LONG>>;
   const auto listOf = [](const classCivilization* civ) {
     std::vector<CCoreRef<ITreaty>> held;
-    civ->GetTreaties(held);
+    civ->Treaties().GetTreaties(held);
     Held out;
     for (const CCoreRef<ITreaty>& treaty : held)
       out.push_back({static_cast<LONG>(treaty->GetKind()), treaty->GetFirstParty()->m_PlayerID,

@@ -11,9 +11,17 @@
 #include "ai/role_designs.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/invasion.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -48,18 +56,18 @@ struct InvasionGame {
     design->SetDisplayName("Lander");
     design->AddComponent(hull);
     design->AddComponent(pods);
-    g.AddShipType(design);
+    g.Ships().AddShipType(design);
 
     // Empire 1 holds an outpost in the far corner (the first planet of the
     // last star; the plain map has two per star), known to empire 0, which
     // is at war with it and has a full transport two tiles away: one, since
     // a second one on the same target would land on a planet already its
     // own.
-    target = g.GetPlanet(g.GetStarCount() * 2 - 2);
-    g.ColonizePlanet(target, 1, 300);
+    target = g.Objects().GetPlanet(g.Objects().GetStarCount() * 2 - 2);
+    g.Ownership().ColonizePlanet(target, 1, 300);
     target->SetSeenBy(0, true);
-    g.GetCivilization(0)->DeclareWar(1);
-    classStarShip* lander = g.NewShipOfType(design, 0, nullptr);
+    g.GetCivilization(0)->Relations().DeclareWar(1);
+    classStarShip* lander = g.ShipRegistry().NewShipOfType(design, 0, nullptr);
     lander->SetActive(true);
     lander->SetTilePosition(target->GetTileX(), target->GetTileY() + 2);
     lander->RegisterWithSectorMapper();
@@ -71,8 +79,8 @@ struct InvasionGame {
   }
   ~InvasionGame() {
     runner.reset();
-    scope.Galaxy().KillGalaxyObjects();
-    scope.Galaxy().ClearShipDesigns();
+    scope.Galaxy().Clearing().KillGalaxyObjects();
+    scope.Galaxy().Ships().ClearShipDesigns();
     ClearComponentDefs();
   }
 
@@ -98,8 +106,8 @@ TEST(AiGameInvasions, TroopsTakeAPlanetAndOneSeedPlaysOneGame) {
     classGalaxy& g = game.scope.Galaxy();
     EXPECT_EQ(game.target->GetOwner(), 0);
     EXPECT_GT(game.target->GetPopulation(), 0);
-    EXPECT_EQ(g.FindShipById(game.landerId), nullptr);
-    EXPECT_GT(g.GetCivilization(1)->m_SoldiersKilled, 0);
+    EXPECT_EQ(g.Objects().FindShipById(game.landerId), nullptr);
+    EXPECT_GT(g.GetCivilization(1)->Statistics().m_SoldiersKilled, 0);
     DWORD after = 0;
     const std::vector<BattleRequestRecord> handed = GetHeadlessBattleRequests(&after);
     const size_t fresh = std::min<size_t>(after - before, handed.size());

@@ -5,10 +5,23 @@
 
 #include "data/empire_records.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/election.h"
 #include "galaxy/civ_turn_steps.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "tests/game/small_galaxy.h"
@@ -72,13 +85,13 @@ std::vector<Call> ExpectedTurn(const std::vector<Empire>& living, ULONG localSlo
 class CivTurnOrder : public ::testing::Test {
  protected:
   CivTurnOrder() {
-    world.Galaxy().SetTurnNumber(30);
-    world.Galaxy().m_lFirstTurn = 0;
+    world.Galaxy().Calendar().SetTurnNumber(30);
+    world.Galaxy().Turn().m_lFirstTurn = 0;
     for (LONG slot : {0, 2, 5, 7}) world.AddEmpire(slot);
-    Civ(0)->m_NewTechAcquired = 1;
-    Civ(2)->m_NextElectionTurn = 30;  // due this turn
-    Civ(5)->m_Eliminated = 1;
-    Civ(7)->m_NextElectionTurn = 31;  // next turn
+    Civ(0)->Research().m_NewTechAcquired = 1;
+    Civ(2)->Elections().m_NextElectionTurn = 30;  // due this turn
+    Civ(5)->Identity().m_Eliminated = 1;
+    Civ(7)->Elections().m_NextElectionTurn = 31;  // next turn
   }
   classCivilization* Civ(LONG slot) { return world.Galaxy().GetCivilization(static_cast<ULONG>(slot)); }
 
@@ -87,22 +100,22 @@ class CivTurnOrder : public ::testing::Test {
 };
 
 TEST_F(CivTurnOrder, ATurnRunsBothPassesInTheRulesOrder) {
-  world.Galaxy().EndTurnForCivs(steps);
+  world.Galaxy().CivTurns().EndTurnForCivs(steps);
   EXPECT_EQ(steps.calls, ExpectedTurn({{0, true, false}, {2, false, true}, {7, false, false}}, 0));
-  EXPECT_EQ(world.Galaxy().m_lMapRefresh, 1);
+  EXPECT_EQ(world.Galaxy().Objects().m_lMapRefresh, 1);
 }
 
 TEST_F(CivTurnOrder, WithoutALocalPlayerEveryEmpirePlacesItsRallyPoints) {
   g_ulLocalPlayerID = CIV_SLOT_NONE;
-  world.Galaxy().EndTurnForCivs(steps);
+  world.Galaxy().CivTurns().EndTurnForCivs(steps);
   EXPECT_EQ(steps.calls,
             ExpectedTurn({{0, true, false}, {2, false, true}, {7, false, false}}, CIV_SLOT_NONE));
 }
 
 TEST_F(CivTurnOrder, TheFirstTurnRunsOnlyTheInitialisationPass) {
-  world.Galaxy().m_lFirstTurn = 1;
-  Civ(2)->m_InfluenceTotal = 12;  // already has influence: none added
-  world.Galaxy().EndTurnForCivs(steps);
+  world.Galaxy().Turn().m_lFirstTurn = 1;
+  Civ(2)->Influence().m_InfluenceTotal = 12;  // already has influence: none added
+  world.Galaxy().CivTurns().EndTurnForCivs(steps);
   std::vector<Call> expected;
   for (LONG slot : {0, 2, 7}) {
     expected.emplace_back(slot, Step::CALC_TOTAL_POPULATION);
@@ -126,61 +139,62 @@ TEST_F(CivTurnOrder, EveryTurnEndsWithTheEmpiresMilitaryStandings) {
   } cases[] = {{"the first turn", 1, {5, 1, 5}}, {"a later turn", 0, {5, 5, 5}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Civ(0)->m_MilitaryMight = 300;
-    Civ(2)->m_MilitaryMight = 100;
-    Civ(7)->m_MilitaryMight = 10;
-    Civ(0)->SetRelation(2, 4);
-    Civ(2)->SetRelation(0, 4);
-    for (LONG slot : {0, 2, 7}) Civ(slot)->m_MilitaryStanding = 0;
-    world.Galaxy().m_lFirstTurn = c.firstTurn;
-    world.Galaxy().EndTurnForCivs(steps);
+    Civ(0)->Statistics().m_MilitaryMight = 300;
+    Civ(2)->Statistics().m_MilitaryMight = 100;
+    Civ(7)->Statistics().m_MilitaryMight = 10;
+    Civ(0)->Relations().SetRelation(2, 4);
+    Civ(2)->Relations().SetRelation(0, 4);
+    for (LONG slot : {0, 2, 7}) Civ(slot)->Statistics().m_MilitaryStanding = 0;
+    world.Galaxy().Turn().m_lFirstTurn = c.firstTurn;
+    world.Galaxy().CivTurns().EndTurnForCivs(steps);
     const LONG slots[] = {0, 2, 7};
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Civ(slots[i])->m_MilitaryStanding, c.standings[i]) << slots[i];
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(Civ(slots[i])->Statistics().m_MilitaryStanding, c.standings[i]) << slots[i];
   }
 }
 
 TEST_F(CivTurnOrder, TheRulesRunOnTheEmpiresThemselves) {
   classCivilization* civ = Civ(2);
-  civ->m_DebtTurns = 15;
-  civ->m_Treasury = 100;  // pays the lease and stays out of debt
+  civ->Treasury().m_DebtTurns = 15;
+  civ->Treasury().m_Treasury = 100;  // pays the lease and stays out of debt
   auto* lease = new classLease();
   lease->m_PerTurnPayment = 6;
   lease->m_Turns = 2;
-  civ->m_Leases.Append(lease);
+  civ->Leases().m_Leases.Append(lease);
   ONNMessage news;
   news.m_Kind = 4;
-  civ->AddMessage(news);
-  civ->m_InfluencePerTurn = 3;  // last turn's: the turn computes its own
-  civ->m_InfluenceTotal = 5;
+  civ->Messages().AddMessage(news);
+  civ->Influence().m_InfluencePerTurn = 3;  // last turn's: the turn computes its own
+  civ->Influence().m_InfluenceTotal = 5;
 
-  world.Galaxy().EndTurnForCivs();
-  EXPECT_EQ(civ->m_DebtTurns, 10);
-  EXPECT_EQ(civ->m_LeasePayments, 6);
+  world.Galaxy().CivTurns().EndTurnForCivs();
+  EXPECT_EQ(civ->Treasury().m_DebtTurns, 10);
+  EXPECT_EQ(civ->Treasury().m_LeasePayments, 6);
   EXPECT_EQ(lease->m_Turns, 1);
-  EXPECT_EQ(civ->GetMessageSlot(0)->m_Age, 1);
-  EXPECT_EQ(civ->m_InfluencePerTurn, 0);  // no planets
-  EXPECT_EQ(civ->m_InfluenceTotal, 5);
-  EXPECT_EQ(Civ(5)->m_InfluenceTotal, 0);  // eliminated: skipped
+  EXPECT_EQ(civ->Messages().GetMessageSlot(0)->m_Age, 1);
+  EXPECT_EQ(civ->Influence().m_InfluencePerTurn, 0);  // no planets
+  EXPECT_EQ(civ->Influence().m_InfluenceTotal, 5);
+  EXPECT_EQ(Civ(5)->Influence().m_InfluenceTotal, 0);  // eliminated: skipped
 }
 
 // A due election: the local player's goes to the screens (which hold it
 // when the player votes; the recording port holds it as an unattended game
 // does), an AI empire holds its own. Both are next due 25 turns on.
 TEST_F(CivTurnOrder, TheLocalPlayersDueElectionGoesToTheScreens) {
-  classPoliticalPartyType* own = world.Galaxy().GetOrCreatePoliticalParty("Unity");
-  classPoliticalPartyType* rival = world.Galaxy().GetOrCreatePoliticalParty("Progress");
+  classPoliticalPartyType* own = world.Galaxy().Registries().GetOrCreatePoliticalParty("Unity");
+  classPoliticalPartyType* rival = world.Galaxy().Registries().GetOrCreatePoliticalParty("Progress");
   own->m_OpposingID = rival->m_ID;
   rival->m_OpposingID = own->m_ID;
-  for (LONG slot : {0, 2, 7}) Civ(slot)->SetupElection();
-  Civ(0)->m_NextElectionTurn = 30;
-  world.Galaxy().EndTurnForCivs();
+  for (LONG slot : {0, 2, 7}) Civ(slot)->Elections().SetupElection();
+  Civ(0)->Elections().m_NextElectionTurn = 30;
+  world.Galaxy().CivTurns().EndTurnForCivs();
   EXPECT_EQ(world.Ui().elections, std::vector<classCivilization*>{Civ(0)});
   for (LONG slot : {0, 2}) {
-    EXPECT_EQ(Civ(slot)->m_NextElectionTurn, 55) << slot;
-    const classElection* senate = Civ(slot)->GetElection();
+    EXPECT_EQ(Civ(slot)->Elections().m_NextElectionTurn, 55) << slot;
+    const classElection* senate = Civ(slot)->Elections().GetElection();
     EXPECT_EQ(senate->GetSeats(0) + senate->GetSeats(1), 100) << slot;
   }
-  EXPECT_EQ(Civ(7)->m_NextElectionTurn, 31);  // not due: untouched
+  EXPECT_EQ(Civ(7)->Elections().m_NextElectionTurn, 31);  // not due: untouched
 }
 
 TEST(CivColonyRanks, EqualValuesShareARankAmongTheEmpiresOwnColonies) {
@@ -193,16 +207,16 @@ TEST(CivColonyRanks, EqualValuesShareARankAmongTheEmpiresOwnColonies) {
     auto* colony = new classColony();
     colony->m_lOwner = colonies[i].owner;
     colony->m_lRankValue = colonies[i].value;
-    world.Galaxy().SetColony(i, colony);
+    world.Galaxy().Objects().SetColony(i, colony);
   }
-  world.Galaxy().RankCivColonies(3);
+  world.Galaxy().CivTurns().RankCivColonies(3);
   for (LONG i = 0; i < static_cast<LONG>(std::size(colonies)); ++i)
-    EXPECT_EQ(civ->m_ColonyRank[i], colonies[i].rank) << i;
+    EXPECT_EQ(civ->Statistics().m_ColonyRank[i], colonies[i].rank) << i;
 
-  civ->m_Eliminated = 1;
-  world.Galaxy().GetColony(4)->m_lRankValue = 100;
-  world.Galaxy().RankCivColonies(3);
-  EXPECT_EQ(civ->m_ColonyRank[4], 4);  // unchanged
+  civ->Identity().m_Eliminated = 1;
+  world.Galaxy().Objects().GetColony(4)->m_lRankValue = 100;
+  world.Galaxy().CivTurns().RankCivColonies(3);
+  EXPECT_EQ(civ->Statistics().m_ColonyRank[4], 4);  // unchanged
 }
 
 }  // namespace

@@ -14,8 +14,16 @@
 #include "core/scrambled_file.h"
 #include "core/text_helpers.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_end_game_record.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -51,9 +59,10 @@ std::string Planet(const std::string& name, const std::string& star, LONG x, LON
 class CustomMap : public ::testing::Test {
  protected:
   CustomMap() {
-    for (LONG id = 0; id < 3; ++id) g().AddStarType(("Star" + std::to_string(id)).c_str())->m_Type = id;
+    for (LONG id = 0; id < 3; ++id)
+      g().Techs().AddStarType(("Star" + std::to_string(id)).c_str())->m_Type = id;
     for (LONG id = 1; id <= 3; ++id)
-      g().GetOrCreateResourceType(("Ore" + std::to_string(id)).c_str())->m_lNumber = id;
+      g().Registries().GetOrCreateResourceType(("Ore" + std::to_string(id)).c_str())->m_lNumber = id;
   }
 
   classGalaxy& g() { return ships.Galaxy(); }
@@ -69,7 +78,7 @@ class CustomMap : public ::testing::Test {
   }
   // Stars, planets, resources and fields of the file, in the reader order.
   bool LoadAll(const std::string& path) {
-    g().KillGalaxyObjects();
+    g().Clearing().KillGalaxyObjects();
     return LoadCustomMapStars(g(), path.c_str()) && LoadCustomMapPlanets(g(), path.c_str()) &&
            LoadCustomMapResources(g(), path.c_str()) && LoadCustomMapAsteroidFields(g(), path.c_str());
   }
@@ -174,8 +183,8 @@ TEST_F(CustomMap, TheBaseGameReadsNoExpansionValues) {
     ScopedEdition scoped(edition);
     EXPECT_EQ(CountCustomMapPlayers(path.c_str()), base ? 1 : 5);
     ASSERT_TRUE(LoadAll(path));
-    EXPECT_EQ(g().GetPlanet(0)->GetOwner(), base ? -1 : 12);
-    EXPECT_EQ(g().GetPlanet(0)->m_HeightMap, base ? "" : "crater.hmp");
+    EXPECT_EQ(g().Objects().GetPlanet(0)->GetOwner(), base ? -1 : 12);
+    EXPECT_EQ(g().Objects().GetPlanet(0)->m_HeightMap, base ? "" : "crater.hmp");
   }
 }
 
@@ -187,9 +196,9 @@ TEST_F(CustomMap, StarsTakeTheirValuesWithinBounds) {
   body += Star("Gamma", 35, 35, "<CustomName>1</CustomName><DisplayName>Bright Gamma</DisplayName>");
   body += "<Star><X>1</X><Y>1</Y></Star>\n";  // no Name: skipped
   ASSERT_TRUE(LoadAll(Write(Map(body))));
-  EXPECT_EQ(g().GetSectorsAcross(), 3);
-  ASSERT_EQ(g().GetStarCount(), 3);
-  const classStar* alpha = g().GetStar(0);
+  EXPECT_EQ(g().Settings().GetSectorsAcross(), 3);
+  ASSERT_EQ(g().Objects().GetStarCount(), 3);
+  const classStar* alpha = g().Objects().GetStar(0);
   EXPECT_EQ(alpha->GetStarType(), 2);
   EXPECT_FLOAT_EQ(alpha->m_fSize, 0.08f);
   EXPECT_FLOAT_EQ(alpha->GetOrbitScale(), 60.0f);
@@ -198,12 +207,12 @@ TEST_F(CustomMap, StarsTakeTheirValuesWithinBounds) {
   EXPECT_TRUE(alpha->IsActive());
   // No star-name file: the map's own name.
   EXPECT_EQ(alpha->GetName(), "Alpha");
-  EXPECT_FLOAT_EQ(g().GetStar(1)->m_fSize, 0.02f);
-  EXPECT_FLOAT_EQ(g().GetStar(1)->GetOrbitScale(), -4.0f);
-  EXPECT_EQ(g().GetStar(2)->GetName(), "Bright Gamma");
-  EXPECT_EQ(g().GetStar(2)->GetInitialName(), "Gamma");
+  EXPECT_FLOAT_EQ(g().Objects().GetStar(1)->m_fSize, 0.02f);
+  EXPECT_FLOAT_EQ(g().Objects().GetStar(1)->GetOrbitScale(), -4.0f);
+  EXPECT_EQ(g().Objects().GetStar(2)->GetName(), "Bright Gamma");
+  EXPECT_EQ(g().Objects().GetStar(2)->GetInitialName(), "Gamma");
   LONG n = 9;
-  EXPECT_EQ(g_pSectorMapper->GetObjectOnTile(20, 20, n, false), g().GetStar(1));
+  EXPECT_EQ(g_pSectorMapper->GetObjectOnTile(20, 20, n, false), g().Objects().GetStar(1));
 }
 
 TEST_F(CustomMap, PlanetsFollowTheInfoCountTheirStarAndTheirOwner) {
@@ -226,34 +235,34 @@ TEST_F(CustomMap, PlanetsFollowTheInfoCountTheirStarAndTheirOwner) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(LoadAll(Write(Map(Info(c.info) + race + stars + planets))));
-    ASSERT_EQ(g().GetPlanetCount(), c.planets) << c.info;
+    ASSERT_EQ(g().Objects().GetPlanetCount(), c.planets) << c.info;
     if (c.planets == 0) continue;
-    classPlanet* p0 = g().GetPlanet(0);
+    classPlanet* p0 = g().Objects().GetPlanet(0);
     EXPECT_EQ(p0->GetOwner(), c.ownerOfP0) << c.info;
     EXPECT_EQ(p0->m_lCapital, 1);
     EXPECT_EQ(p0->GetName(), std::string("Sol I"));
     EXPECT_EQ(p0->GetPlanetClass(), 8);
     EXPECT_EQ(p0->m_lHabitability, 2);
     // Owner 13 is the menace race's map index.
-    EXPECT_EQ(g().GetPlanet(1)->GetOwner(), RACE_ID_MENACE);
-    EXPECT_EQ(g().m_lCustomMapMenace, 1);
-    EXPECT_EQ(g().GetPlanet(1)->m_lMoon, 0) << "an empty Moon element is no moon";
-    EXPECT_EQ(g().GetPlanet(2)->GetOwner(), -1);
-    EXPECT_EQ(g().GetPlanet(2)->m_lMoon, 1);
-    EXPECT_EQ(g().GetStar(0)->m_lPlanetCount, 2);
+    EXPECT_EQ(g().Objects().GetPlanet(1)->GetOwner(), RACE_ID_MENACE);
+    EXPECT_EQ(g().Settings().m_lCustomMapMenace, 1);
+    EXPECT_EQ(g().Objects().GetPlanet(1)->m_lMoon, 0) << "an empty Moon element is no moon";
+    EXPECT_EQ(g().Objects().GetPlanet(2)->GetOwner(), -1);
+    EXPECT_EQ(g().Objects().GetPlanet(2)->m_lMoon, 1);
+    EXPECT_EQ(g().Objects().GetStar(0)->m_lPlanetCount, 2);
   }
   // The last, five planets: the one of no star stays off the map, unattached.
-  classPlanet* p3 = g().GetPlanet(3);
+  classPlanet* p3 = g().Objects().GetPlanet(3);
   EXPECT_FALSE(p3->IsActive());
   EXPECT_EQ(p3->m_lStarIndex, -1);
   EXPECT_EQ(p3->GetName(), std::string("Planet3"));
   EXPECT_EQ(p3->m_lRings, 1);
   EXPECT_FLOAT_EQ(p3->m_RingGeometry[1], 23.0f);
-  EXPECT_EQ(g().GetStar(1)->m_lPlanetCount, 2);
+  EXPECT_EQ(g().Objects().GetStar(1)->m_lPlanetCount, 2);
   // Home worlds are no start candidates.
-  const auto& queue = g().FreePlanets();
-  EXPECT_EQ(std::count(queue.begin(), queue.end(), g().GetPlanet(0)), 0);
-  EXPECT_EQ(std::count(queue.begin(), queue.end(), g().GetPlanet(1)), 1);
+  const auto& queue = g().Generation().FreePlanets();
+  EXPECT_EQ(std::count(queue.begin(), queue.end(), g().Objects().GetPlanet(0)), 0);
+  EXPECT_EQ(std::count(queue.begin(), queue.end(), g().Objects().GetPlanet(1)), 1);
   EXPECT_EQ(LogLines("has the owner -5"), 2);  // once for each load that took it
 }
 
@@ -267,12 +276,12 @@ TEST_F(CustomMap, AMalformedMapLoadsBoundedWithOneLineAPerRefusal) {
   for (LONG i = 0; i < MAX_RESOURCES + 1; ++i)
     body += "<Resource><X>" + std::to_string(i) + "</X><Y>100</Y><Type>1</Type></Resource>\n";
   ASSERT_TRUE(LoadAll(Write(Map(body))));
-  EXPECT_EQ(g().GetStarCount(), MAX_STARS);
-  EXPECT_EQ(g().GetPlanetCount(), 5);
-  EXPECT_EQ(g().GetResourceCount(), MAX_RESOURCES);
-  EXPECT_EQ(g().GetStar(10)->m_lPlanetCount, 5);
-  EXPECT_EQ(g().m_CustomMapPlayers.MapPlayerOfSlot[2], 2);
-  EXPECT_EQ(g().m_CustomMapPlayers.MapPlayerOfSlot[1], -1);
+  EXPECT_EQ(g().Objects().GetStarCount(), MAX_STARS);
+  EXPECT_EQ(g().Objects().GetPlanetCount(), 5);
+  EXPECT_EQ(g().Objects().GetResourceCount(), MAX_RESOURCES);
+  EXPECT_EQ(g().Objects().GetStar(10)->m_lPlanetCount, 5);
+  EXPECT_EQ(g().Settings().m_CustomMapPlayers.MapPlayerOfSlot[2], 2);
+  EXPECT_EQ(g().Settings().m_CustomMapPlayers.MapPlayerOfSlot[1], -1);
   EXPECT_EQ(LogLines("the star table holds"), 1);
   EXPECT_EQ(LogLines("has 5 planets already"), 1);
   EXPECT_EQ(LogLines("the resource table holds"), 1);
@@ -280,8 +289,8 @@ TEST_F(CustomMap, AMalformedMapLoadsBoundedWithOneLineAPerRefusal) {
   EXPECT_EQ(LogLines("lies off the map"), 1);
   EXPECT_EQ(LogLines("race Vorkash has the map player index 20"), 1);
   // Every object made is in its table and on the sector mapper.
-  for (LONG i = 0; i < g().GetResourceCount(); ++i) {
-    const classResource* resource = g().GetResource(i);
+  for (LONG i = 0; i < g().Objects().GetResourceCount(); ++i) {
+    const classResource* resource = g().Objects().GetResource(i);
     ASSERT_NE(resource, nullptr);
     LONG n = 9;
     EXPECT_EQ(g_pSectorMapper->GetObjectOnTile(resource->GetTileX(), resource->GetTileY(), n, false),
@@ -305,17 +314,17 @@ TEST_F(CustomMap, FieldsAndResourcesAreNamedAndPlaced) {
   body += "<AsteroidField><X>31</X><Y>30</Y><star>Sol</star></AsteroidField>\n";  // "Star" is exact
   body += "<Resource><X>2</X><Y>3</Y><Type>3</Type></Resource>\n";
   ASSERT_TRUE(LoadAll(Write(Map(body))));
-  ASSERT_EQ(g().GetAsteroidFieldCount(), 3);
-  const CAsteroidField* first = g().GetAsteroidField(0);
+  ASSERT_EQ(g().Objects().GetAsteroidFieldCount(), 3);
+  const CAsteroidField* first = g().Objects().GetAsteroidField(0);
   EXPECT_EQ(first->GetName(), "Sol AsteroidField 1");
   EXPECT_EQ(first->GetSize(), 7);
   EXPECT_EQ(first->GetRandomSeed(), 99);
-  EXPECT_EQ(g().GetAsteroidField(1)->GetName(), "Drift");
-  EXPECT_EQ(g().GetAsteroidField(2)->GetStarIndex(), -1);
-  EXPECT_EQ(g().GetAsteroidField(2)->GetName(), "AsteroidField 2");
-  ASSERT_EQ(g().GetResourceCount(), 1);
-  EXPECT_EQ(g().GetResource(0)->m_lResourceType, 3);
-  EXPECT_EQ(g().GetResource(0)->GetTileY(), 3);
+  EXPECT_EQ(g().Objects().GetAsteroidField(1)->GetName(), "Drift");
+  EXPECT_EQ(g().Objects().GetAsteroidField(2)->GetStarIndex(), -1);
+  EXPECT_EQ(g().Objects().GetAsteroidField(2)->GetName(), "AsteroidField 2");
+  ASSERT_EQ(g().Objects().GetResourceCount(), 1);
+  EXPECT_EQ(g().Objects().GetResource(0)->m_lResourceType, 3);
+  EXPECT_EQ(g().Objects().GetResource(0)->GetTileY(), 3);
 }
 
 TEST_F(CustomMap, ShipsGoToTheEmpireOfTheirMapPlayer) {
@@ -343,12 +352,12 @@ TEST_F(CustomMap, ShipsGoToTheEmpireOfTheirMapPlayer) {
   ASSERT_TRUE(LoadCustomMapShips(g(), 2, 2, path.c_str()));
   EXPECT_FALSE(LoadCustomMapShips(g(), 5, 5, path.c_str()));
   std::vector<classStarShip*> made;
-  for (classStarShip* s = g().GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+  for (classStarShip* s = g().Objects().GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
     made.push_back(s);
   ASSERT_EQ(made.size(), 3u);
   EXPECT_EQ(made[0]->GetName(), "Lancer");
   EXPECT_EQ(made[0]->GetOwner(), 0);
-  EXPECT_EQ(made[0]->m_pOrbitedPlanet, g().GetPlanet(0));
+  EXPECT_EQ(made[0]->m_pOrbitedPlanet, g().Objects().GetPlanet(0));
   EXPECT_EQ(made[1]->GetName(), "Swift");
   EXPECT_TRUE(made[1]->IsActive());
   EXPECT_EQ(made[1]->m_lPaysUpkeep, 1);
@@ -367,17 +376,17 @@ TEST_F(CustomMap, DisplayNamesOfATranslatedCopyAndScrambledFilesReadAlike) {
   std::string scrambled(reinterpret_cast<const char*>(kScrambleHeader), 3);
   for (char c : plain) scrambled += static_cast<char>(~static_cast<unsigned char>(c));
   ASSERT_TRUE(LoadAll(Write(scrambled, "scrambled.qv2map")));
-  EXPECT_EQ(g().GetPlanet(0)->GetName(), std::string("Sol I"));
+  EXPECT_EQ(g().Objects().GetPlanet(0)->GetName(), std::string("Sol I"));
 
   const std::string names =
       Map("<Star Name=\"Sol\"><DisplayName>Sonne</DisplayName></Star>\n"
           "<Planet Name=\"Home\"><DisplayName>Heimat</DisplayName></Planet>\n"
           "<Planet Name=\"Lost\"><DisplayName>Nirgends</DisplayName></Planet>\n");
   ApplyCustomMapDisplayNames(g(), Write(names, "names.qv2map").c_str());
-  EXPECT_EQ(g().GetStar(0)->GetName(), "Sonne");
+  EXPECT_EQ(g().Objects().GetStar(0)->GetName(), "Sonne");
   // The star names its members anew; the planet's own translation follows.
-  EXPECT_EQ(g().GetPlanet(0)->GetName(), std::string("Heimat"));
-  EXPECT_EQ(g().GetAsteroidField(0)->GetName(), "Sonne AsteroidField 1");
+  EXPECT_EQ(g().Objects().GetPlanet(0)->GetName(), std::string("Heimat"));
+  EXPECT_EQ(g().Objects().GetAsteroidField(0)->GetName(), "Sonne AsteroidField 1");
 }
 
 TEST_F(CustomMap, ATerrainFileMustBeAPlainFileName) {
@@ -385,10 +394,10 @@ TEST_F(CustomMap, ATerrainFileMustBeAPlainFileName) {
                            Planet("A", "Sol", 11, 11, "<HeightMap>crater.hmp</HeightMap>") +
                            Planet("B", "Sol", 12, 11, "<HeightMap>../../secret</HeightMap>");
   ASSERT_TRUE(LoadAll(Write(Map(body))));
-  EXPECT_EQ(g().GetPlanet(0)->m_HeightMap, "crater.hmp");
-  EXPECT_EQ(g().GetPlanet(0)->m_lCustom, 1);
-  EXPECT_EQ(g().GetPlanet(1)->m_HeightMap, "");
-  EXPECT_EQ(g().GetPlanet(1)->m_lCustom, 0);
+  EXPECT_EQ(g().Objects().GetPlanet(0)->m_HeightMap, "crater.hmp");
+  EXPECT_EQ(g().Objects().GetPlanet(0)->m_lCustom, 1);
+  EXPECT_EQ(g().Objects().GetPlanet(1)->m_HeightMap, "");
+  EXPECT_EQ(g().Objects().GetPlanet(1)->m_lCustom, 0);
 }
 
 // What a map holds of a galaxy, one line per object, in a stable order: the
@@ -397,16 +406,16 @@ TEST_F(CustomMap, ATerrainFileMustBeAPlainFileName) {
 std::vector<std::string> MapContents(classGalaxy& g) {
   std::vector<std::string> out;
   std::string line;
-  for (LONG i = 0; i < g.GetStarCount(); ++i)
-    if (const classStar* s = g.GetStar(i); s != nullptr && s->IsActive()) {
+  for (LONG i = 0; i < g.Objects().GetStarCount(); ++i)
+    if (const classStar* s = g.Objects().GetStar(i); s != nullptr && s->IsActive()) {
       FormatString(line, "star %s (%ld,%ld) type %ld size %.4f orbit %.4f look %.4f %.4f",
                    s->GetName().c_str(), static_cast<long>(s->GetTileX()), static_cast<long>(s->GetTileY()),
                    static_cast<long>(s->GetStarType()), s->m_fSize, s->GetOrbitScale(), s->m_Appearance[0],
                    s->m_Appearance[1]);
       out.push_back(line);
     }
-  for (LONG i = 0; i < g.GetPlanetCount(); ++i)
-    if (classPlanet* p = g.GetPlanet(i); p != nullptr && p->IsActive()) {
+  for (LONG i = 0; i < g.Objects().GetPlanetCount(); ++i)
+    if (classPlanet* p = g.Objects().GetPlanet(i); p != nullptr && p->IsActive()) {
       const classStar* star = p->GetStar();
       FormatString(
           line,
@@ -422,14 +431,14 @@ std::vector<std::string> MapContents(classGalaxy& g) {
           p->m_lRings != 0 ? p->m_RingGeometry[2] : 0.0f);
       out.push_back(line);
     }
-  for (LONG i = 0; i < g.GetResourceCount(); ++i)
-    if (const classResource* r = g.GetResource(i); r != nullptr && r->IsActive()) {
+  for (LONG i = 0; i < g.Objects().GetResourceCount(); ++i)
+    if (const classResource* r = g.Objects().GetResource(i); r != nullptr && r->IsActive()) {
       FormatString(line, "resource (%ld,%ld) type %ld", static_cast<long>(r->GetTileX()),
                    static_cast<long>(r->GetTileY()), static_cast<long>(r->m_lResourceType));
       out.push_back(line);
     }
-  for (LONG i = 0; i < g.GetAsteroidFieldCount(); ++i)
-    if (const CAsteroidField* f = g.GetAsteroidField(i); f != nullptr && f->IsActive()) {
+  for (LONG i = 0; i < g.Objects().GetAsteroidFieldCount(); ++i)
+    if (const CAsteroidField* f = g.Objects().GetAsteroidField(i); f != nullptr && f->IsActive()) {
       const classStar* star = f->GetStar();
       FormatString(line, "field %s of %s (%ld,%ld) size %ld seed %ld", f->GetName().c_str(),
                    star != nullptr ? star->GetName().c_str() : "-", static_cast<long>(f->GetTileX()),
@@ -438,7 +447,7 @@ std::vector<std::string> MapContents(classGalaxy& g) {
       out.push_back(line);
     }
   std::vector<std::string> ships;
-  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) {
+  for (classStarShip* s = g.Objects().GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) {
     if (s->IsFleet() || s->IsStarbase()) continue;
     const QVObject* at = s->GetFleet() != nullptr ? static_cast<const QVObject*>(s->GetFleet()) : s;
     if (s->m_pOrbitedPlanet != nullptr) at = s->m_pOrbitedPlanet;
@@ -459,21 +468,21 @@ std::vector<std::string> MapContents(classGalaxy& g) {
 TEST_F(CustomMap, AGeneratedGalaxyWrittenAsAMapReadsBackTheSame) {
   std::string names;
   for (LONG i = 0; i < 100; ++i) names += "Sun " + std::to_string(i) + "\n";
-  g().ReadStarNames(Write(names, "stars.txt").c_str());
-  g().KillGalaxyObjects();
-  g().m_SetupValues[classGalaxy::SETUP_STAR_FREQUENCY] = 4;
-  g().m_SetupValues[classGalaxy::SETUP_PLANET_FREQUENCY] = 4;
-  g().m_SetupValues[classGalaxy::SETUP_PLANET_CLASSES] = 4;
-  g().m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = 2;
+  g().DataLoad().ReadStarNames(Write(names, "stars.txt").c_str());
+  g().Clearing().KillGalaxyObjects();
+  g().Settings().m_SetupValues[classGalaxy::SETUP_STAR_FREQUENCY] = 4;
+  g().Settings().m_SetupValues[classGalaxy::SETUP_PLANET_FREQUENCY] = 4;
+  g().Settings().m_SetupValues[classGalaxy::SETUP_PLANET_CLASSES] = 4;
+  g().Settings().m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = 2;
   crt_srand(34);
-  ASSERT_EQ(g().CreateRandomMap(1), 0);
-  g().GenerateAsteroidFields(2);
-  ASSERT_GT(g().GetAsteroidFieldCount(), 0);
-  ASSERT_GT(g().GetResourceCount(), 0);
+  ASSERT_EQ(g().Generation().CreateRandomMap(1), 0);
+  g().Generation().GenerateAsteroidFields(2);
+  ASSERT_GT(g().Objects().GetAsteroidFieldCount(), 0);
+  ASSERT_GT(g().Objects().GetResourceCount(), 0);
   // Classes, kinds and influence of their own (this galaxy has no planet
   // types to draw them from); an influence of 0 would be drawn anew.
-  for (LONG i = 0; i < g().GetPlanetCount(); ++i) {
-    classPlanet* planet = g().GetPlanet(i);
+  for (LONG i = 0; i < g().Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g().Objects().GetPlanet(i);
     planet->SetPlanetClass(1 + i % 25);
     planet->SetHabitabilityType(1 + i % 4);
     planet->SetBaseInfluence(1 + i % 7);
@@ -482,25 +491,25 @@ TEST_F(CustomMap, AGeneratedGalaxyWrittenAsAMapReadsBackTheSame) {
   const LONG kEmpire = 1;
   const auto addEmpires = [&] {
     classCivilization* empire = ships.Empire(kEmpire);
-    empire->m_CivType = CIV_TYPE_MAJOR;
-    empire->m_RaceID = kEmpire;
-    ships.Empire(RACE_ID_MENACE)->m_RaceID = RACE_ID_MENACE;
+    empire->Identity().m_CivType = CIV_TYPE_MAJOR;
+    empire->Identity().m_RaceID = kEmpire;
+    ships.Empire(RACE_ID_MENACE)->Identity().m_RaceID = RACE_ID_MENACE;
   };
   addEmpires();
-  classPlanet* home = g().GetPlanet(0);
-  classPlanet* colony = g().GetPlanet(1);
+  classPlanet* home = g().Objects().GetPlanet(0);
+  classPlanet* colony = g().Objects().GetPlanet(1);
   classPlanet* menace = nullptr;
-  for (LONG i = 2; i < g().GetPlanetCount(); ++i)
-    if (g().GetPlanet(i)->IsActive()) menace = g().GetPlanet(i);
+  for (LONG i = 2; i < g().Objects().GetPlanetCount(); ++i)
+    if (g().Objects().GetPlanet(i)->IsActive()) menace = g().Objects().GetPlanet(i);
   ASSERT_NE(menace, nullptr);
-  ASSERT_NE(g().ColonizePlanet(home, kEmpire, 4000), nullptr);
-  ASSERT_NE(g().ColonizePlanet(colony, kEmpire, 100), nullptr);
-  ASSERT_NE(g().ColonizePlanet(menace, RACE_ID_MENACE, 1000), nullptr);
+  ASSERT_NE(g().Ownership().ColonizePlanet(home, kEmpire, 4000), nullptr);
+  ASSERT_NE(g().Ownership().ColonizePlanet(colony, kEmpire, 100), nullptr);
+  ASSERT_NE(g().Ownership().ColonizePlanet(menace, RACE_ID_MENACE, 1000), nullptr);
   home->SetCapital(true, false);
   home->SetRings(true, 2);
   home->m_RingGeometry[2] = 12.5f;
   colony->SetMoon(true, 3);
-  const LONG tiles = g().GetTilesAcross();
+  const LONG tiles = g().Settings().GetTilesAcross();
   ships.Ship(ships.scout, 2, 3, kEmpire, "Pathfinder");
   classStarShip* inFleet = ships.Ship(ships.warship, 7, 7, kEmpire, "Lancer");
   ships.Fleet(tiles - 2, tiles - 3, kEmpire, 1, {inFleet});
@@ -509,7 +518,7 @@ TEST_F(CustomMap, AGeneratedGalaxyWrittenAsAMapReadsBackTheSame) {
   ships.Ship(ships.warship, 4, 9, RACE_ID_MENACE, "Dread");
   const std::vector<std::string> before = MapContents(g());
 
-  ASSERT_EQ(g().SaveCustomMap("Round Trip", "written and read"), 0);
+  ASSERT_EQ(g().EndGameRecord().SaveCustomMap("Round Trip", "written and read"), 0);
   const std::string path = plat::UserDataFolder() + "/CustomMaps/Round Trip.QV2Map";
   ASSERT_TRUE(LoadAll(path));
   addEmpires();
@@ -518,7 +527,7 @@ TEST_F(CustomMap, AGeneratedGalaxyWrittenAsAMapReadsBackTheSame) {
   const std::vector<std::string> after = MapContents(g());
   for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) EXPECT_EQ(after[i], before[i]);
   EXPECT_EQ(after.size(), before.size());
-  EXPECT_EQ(g().m_lCustomMapMenace, 1);
+  EXPECT_EQ(g().Settings().m_lCustomMapMenace, 1);
   EXPECT_EQ(CountCustomMapPlayers(path.c_str()), 2);
 }
 

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "data/planet_imp_database.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/asteroid_field.h"
@@ -56,9 +60,9 @@ struct Ui : qvtest::RecordingUiPort {
 
 struct DefectionWorld : ColonyWorld {
   DefectionWorld() {
-    local->m_CivType = CIV_TYPE_MAJOR;
-    ai->m_CivType = CIV_TYPE_MAJOR;
-    Galaxy().m_lYear = classGalaxy::FIRST_YEAR + 4;
+    local->Identity().m_CivType = CIV_TYPE_MAJOR;
+    ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+    Galaxy().Calendar().m_lYear = classGalaxy::FIRST_YEAR + 4;
   }
   // A colony on the map with a surface of its own (none is generated).
   classColony* Holding(LONG col, LONG row, LONG owner, qvtest::SurfaceProbe** surface = nullptr) {
@@ -90,7 +94,7 @@ struct DefectionWorld : ColonyWorld {
     for (size_t i = 0; i < draws.size(); ++i) crt_rand();
     const int after = crt_rand();
     crt_srand(seed);
-    Galaxy().ProcessDefections();
+    Galaxy().CivTurns().ProcessDefections();
     if (!changesHands) {
       EXPECT_EQ(crt_rand(), after) << "the pass drew another number of times";
     }
@@ -156,7 +160,7 @@ TEST(Defections, AReeducationCenterProtectsUnlessAnAgentStandsOnIt) {
   IPlanetImprovement* center = nullptr;
   ASSERT_TRUE(database->FindRecord("ReeducationCenter")->CreateImprovement(&center));
   surface->PutOnTile(center, {1, 1}, true);
-  w.ai->AddOwnedImprovement(center);
+  w.ai->Improvements().AddOwnedImprovement(center);
 
   planet->SetDefectionWarned(true);
   w.Pass({});
@@ -169,7 +173,7 @@ TEST(Defections, AReeducationCenterProtectsUnlessAnAgentStandsOnIt) {
   w.Pass({});
   EXPECT_EQ(planet->m_lDefectionWarned, 0);
   EXPECT_EQ(planet->GetOwner(), kAI);
-  w.ai->RemoveOwnedImprovement(center);
+  w.ai->Improvements().RemoveOwnedImprovement(center);
   center->Release();
 }
 
@@ -181,13 +185,13 @@ TEST(Defections, AMindControlCenterOfNegativeStrengthStillLeavesADivisorOfFiftee
   IPlanetImprovement* wonder = nullptr;
   ASSERT_TRUE(database->FindRecord("MindControlCenter")->CreateImprovement(&wonder));
   surface->PutOnTile(wonder, {2, 2}, true);
-  w.local->AddOwnedImprovement(wonder);
+  w.local->Improvements().AddOwnedImprovement(wonder);
   classPlanet* planet = w.Pressed(kAI, kLocal);
   w.Pass({});
   // -40 + 2 is clamped to 0: the roll is 1 in 15.
   w.Pass({Is(15, 1), Not(17, 1)}, true);
   EXPECT_EQ(planet->GetOwner(), kLocal);
-  w.local->RemoveOwnedImprovement(wonder);
+  w.local->Improvements().RemoveOwnedImprovement(wonder);
   wonder->Release();
 }
 
@@ -195,15 +199,15 @@ TEST(Defections, AMinedFieldKeepsItsBaseThoughWarned) {
   DefectionWorld w;
   auto* field = new CAsteroidField();
   field->SetIndex(0);
-  w.Galaxy().SetAsteroidField(0, field);
+  w.Galaxy().Objects().SetAsteroidField(0, field);
   w.World().Place(field, 20, 20, kAI);
   auto* base = new CAsteroidFieldMiningBase();
   base->SetIndex(0);
   base->m_lFieldIndex = 0;
-  w.Galaxy().SetMiningBase(0, base);
+  w.Galaxy().Objects().SetMiningBase(0, base);
   w.World().Place(base, 20, 20, kAI);
   classGalaxy& g = w.Galaxy();
-  g.SetObjectCounts(g.GetStarCount(), g.GetPlanetCount(), 0, 0, 1, 1);
+  g.Objects().SetObjectCounts(g.Objects().GetStarCount(), g.Objects().GetPlanetCount(), 0, 0, 1, 1);
   w.Zone(kLocal);
   classStarShip* miner = w.Ship(w.warship, 20, 20, kAI);
   miner->m_pMiningTarget = field;
@@ -235,8 +239,8 @@ TEST(Defections, OnlyMajorEmpiresLoseHoldingsAndNothingInTheFirstYear) {
     SCOPED_TRACE(c.what);
     DefectionWorld w;
     classPlanet* planet = w.Pressed(kAI, kLocal);
-    w.ai->m_CivType = c.kind;
-    w.Galaxy().m_lYear = c.year;
+    w.ai->Identity().m_CivType = c.kind;
+    w.Galaxy().Calendar().m_lYear = c.year;
     for (int i = 0; i < 3; ++i) w.Pass({});
     EXPECT_EQ(planet->m_lDefectionWarned, 0);
     EXPECT_EQ(planet->m_lPendingChange, 0);

@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_end_game_record.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "platform/files.h"
@@ -55,29 +61,29 @@ class EndGameRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
     classGalaxy& g = world.Galaxy();
-    g.SetGalaxySize(3, true);
+    g.Settings().SetGalaxySize(3, true);
     LayDefinitions();
     civ = world.AddEmpire(0);
-    civ->m_RaceID = 4;
-    civ->m_DisplayName = "Quelari Confederation";
-    civ->m_TechPoints.assign(3, 0);
-    civ->m_TechPoints[1] = -1;  // Hulls known
-    g.m_lYear = classGalaxy::FIRST_YEAR;
+    civ->Identity().m_RaceID = 4;
+    civ->Identity().m_DisplayName = "Quelari Confederation";
+    civ->Research().m_TechPoints.assign(3, 0);
+    civ->Research().m_TechPoints[1] = -1;  // Hulls known
+    g.Calendar().m_lYear = classGalaxy::FIRST_YEAR;
     CopyStamp("2233010112000001");
   }
   // A change of the game mode reloads the data set's definitions into the
   // galaxy: a test lays its technologies and mod again after it.
   void LayDefinitions() {
     classGalaxy& g = world.Galaxy();
-    g.ClearTechs();
-    for (const char* id : {"Optics", "Hulls", "Drives"}) g.GetOrCreateTech(id)->m_Cost = 100;
-    g.m_lModsActive = 1;
-    g.m_ModName = "Quiet Stars";
+    g.Techs().ClearTechs();
+    for (const char* id : {"Optics", "Hulls", "Drives"}) g.Techs().GetOrCreateTech(id)->m_Cost = 100;
+    g.DataLoad().m_lModsActive = 1;
+    g.DataLoad().m_ModName = "Quiet Stars";
   }
   void CopyStamp(const char* stamp) {
     std::string s(stamp);
-    s.resize(sizeof world.Galaxy().m_szGameStartStamp - 1, '\0');
-    std::copy(s.begin(), s.end(), world.Galaxy().m_szGameStartStamp);
+    s.resize(sizeof world.Galaxy().Creation().m_szGameStartStamp - 1, '\0');
+    std::copy(s.begin(), s.end(), world.Galaxy().Creation().m_szGameStartStamp);
   }
 
   qvtest::SmallGalaxy world;
@@ -125,7 +131,7 @@ TEST_F(EndGameRecordTest, TheElementsOfRankedUnrankedAndAIOnlyGames) {
     g_ulViewedPlayerID = c.viewed;
     g_bAITestMode = c.aiTest;
     std::string text;
-    world.Galaxy().WriteEndGameRecord(text);
+    world.Galaxy().EndGameRecord().WriteEndGameRecord(text);
     const std::vector<std::string> names = ElementNames(text);
     ASSERT_FALSE(names.empty()) << c.name;
     EXPECT_EQ(names.front(), "Version") << c.name;
@@ -145,7 +151,7 @@ TEST_F(EndGameRecordTest, TheValuesOfTheEmpireRows) {
   SessionScope session(GAME_MODE_NORMAL);
   LayDefinitions();
   std::string text;
-  world.Galaxy().WriteEndGameRecord(text);
+  world.Galaxy().EndGameRecord().WriteEndGameRecord(text);
   EXPECT_EQ(Value(text, "Years"), "0");
   EXPECT_EQ(Value(text, "PlayerName"), "Pilot");
   // The last technology is not known: the list ends with its separator.
@@ -154,10 +160,10 @@ TEST_F(EndGameRecordTest, TheValuesOfTheEmpireRows) {
   EXPECT_EQ(std::count(abilities.begin(), abilities.end(), '|'), 35);
   EXPECT_EQ(Value(text, "CustomMap"), "NoCustomMap");
 
-  civ->m_RaceID = RACE_ID_CUSTOM;
-  civ->m_TechPoints[2] = -1;
+  civ->Identity().m_RaceID = RACE_ID_CUSTOM;
+  civ->Research().m_TechPoints[2] = -1;
   text.clear();
-  world.Galaxy().WriteEndGameRecord(text);
+  world.Galaxy().EndGameRecord().WriteEndGameRecord(text);
   EXPECT_EQ(Value(text, "TechTree"), "0|1|2");
   pugi::xml_document doc;
   doc.load_string(text.c_str());
@@ -169,9 +175,9 @@ TEST_F(EndGameRecordTest, AStampThatIsNotTheGamesOwnNamesNoPath) {
   SessionScope session(GAME_MODE_NORMAL);
   CopyStamp("../../escaped");
   std::string text;
-  world.Galaxy().WriteEndGameRecord(text);
+  world.Galaxy().EndGameRecord().WriteEndGameRecord(text);
   EXPECT_FALSE(plat::FileExists(plat::UserDataFolder() + "/escaped.xml"));
-  const std::string stamp = world.Galaxy().m_szGameStartStamp;
+  const std::string stamp = world.Galaxy().Creation().m_szGameStartStamp;
   ASSERT_GE(stamp.size(), 16u);
   EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos);
   EXPECT_EQ(Value(text, "GameID"), stamp);
@@ -182,8 +188,8 @@ TEST_F(EndGameRecordTest, AStampThatIsNotTheGamesOwnNamesNoPath) {
 // They were made by running this test with QV_WRITE_DEFAULT_HIGH_SCORES set
 // to gamedata/Umbrath/Data/DefaultHighScores.
 TEST_F(EndGameRecordTest, TheDefaultHighScoresAreTheBundledFiles) {
-  world.Galaxy().WriteDefaultHighScores();
-  world.Galaxy().WriteDefaultHighScores();  // a second call overwrites the same files
+  world.Galaxy().EndGameRecord().WriteDefaultHighScores();
+  world.Galaxy().EndGameRecord().WriteDefaultHighScores();  // a second call overwrites the same files
   const std::string written = plat::InstallFolder() + "/Umbrath/Data/DefaultHighScores";
   const std::string bundled = qvtest::FixturePath("../../gamedata/Umbrath/Data/DefaultHighScores");
   const auto names = plat::ListFolder(written, "*.xml", plat::ListKind::Files);
@@ -211,8 +217,8 @@ TEST_F(EndGameRecordTest, CustomMapTitlesNameTheFileAndAnEmptyOneIsRefused) {
   world.AddStar(4, 4);
   classPlanet* planet = world.AddPlanet(5, 4, 0);
   planet->SetName("Ferrow");
-  civ->m_CivType = CIV_TYPE_MAJOR;
-  EXPECT_EQ(g.SaveCustomMap("A.B:C", ""), 0);
+  civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+  EXPECT_EQ(g.EndGameRecord().SaveCustomMap("A.B:C", ""), 0);
   const std::string text = qvtest::ReadFileBytes(plat::UserDataFolder() + "/CustomMaps/A_B_C.QV2Map");
   ASSERT_FALSE(text.empty());
   pugi::xml_document doc;
@@ -226,7 +232,7 @@ TEST_F(EndGameRecordTest, CustomMapTitlesNameTheFileAndAnEmptyOneIsRefused) {
   EXPECT_STREQ(info.child("Planets").text().get(), "1");
   EXPECT_STREQ(doc.child("QV2Map").child("Planet").child("Owner").text().get(), "4");
 
-  EXPECT_NE(g.SaveCustomMap("", "nothing"), 0);
+  EXPECT_NE(g.EndGameRecord().SaveCustomMap("", "nothing"), 0);
   EXPECT_EQ(plat::ListFolder(plat::UserDataFolder() + "/CustomMaps", "*", plat::ListKind::Files).size(), 1u);
 }
 

@@ -1,5 +1,7 @@
 // Construction, KillGalaxyObjects and ClearGalaxy: what a galaxy holds
 // before its first game and after it is emptied for the next one.
+#include "galaxy/galaxy_clear.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,9 +9,20 @@
 #include <vector>
 
 #include "core/ini_file.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -41,12 +54,12 @@ TEST(GalaxyClear, ConstructionLeavesTheCachedTechnologiesAbsentAndClears) {
   GalaxyScope scope;
   const classGalaxy& g = scope.Galaxy();
   for (int i = 0; i < classGalaxy::SPECIAL_TECH_COUNT; ++i)
-    EXPECT_EQ(g.GetSpecialTechId(i), -1) << classGalaxy::s_SpecialTechNames[i];
-  EXPECT_EQ(g.m_lPlanetVariantCount, 10);
-  EXPECT_EQ(g.GetTechRate(), 2);
-  EXPECT_EQ(g.GetAutosaveInterval(), 12);
-  EXPECT_EQ(g.m_lDataSetFormat, 3);
-  EXPECT_EQ(g.m_lAutoFocus, 1);
+    EXPECT_EQ(g.Techs().GetSpecialTechId(i), -1) << GalaxyTechs::s_SpecialTechNames[i];
+  EXPECT_EQ(g.Settings().m_lPlanetVariantCount, 10);
+  EXPECT_EQ(g.Settings().GetTechRate(), 2);
+  EXPECT_EQ(g.Settings().GetAutosaveInterval(), 12);
+  EXPECT_EQ(g.DataLoad().m_lDataSetFormat, 3);
+  EXPECT_EQ(g.Units().m_lAutoFocus, 1);
   ExpectInOrder(log.Text(), kClearLines);
 }
 
@@ -59,36 +72,37 @@ TEST(GalaxyClear, ClearingResetsTheEventStateAndReadsTheGalaxySetup) {
   qvtest::LogCapture log;
   GalaxyScope scope;
   classGalaxy& g = scope.Galaxy();
-  EXPECT_EQ(g.m_lAutoTurn, 1);
-  EXPECT_EQ(g.m_lAutoFocus, 0);
+  EXPECT_EQ(g.Turn().m_lAutoTurn, 1);
+  EXPECT_EQ(g.Units().m_lAutoFocus, 0);
 
-  for (LONG& value : g.m_EventState) value = 7;
-  g.m_RZLaws[33][0] = 1;
-  g.m_FirstTimeEvents[4] = 1;
-  g.SetGalaxyModifier(3, 9);
-  g.SetTechRate(5);
-  g.m_lTurnsUntilAutosave = 1;
-  g.ClearGalaxy();
+  for (LONG& value : g.Events().m_EventState) value = 7;
+  g.Senate().m_RZLaws[33][0] = 1;
+  g.Events().m_FirstTimeEvents[4] = 1;
+  g.Settings().SetGalaxyModifier(3, 9);
+  g.Settings().SetTechRate(5);
+  g.Settings().m_lTurnsUntilAutosave = 1;
+  g.Clearing().ClearGalaxy();
 
   for (LONG i = 0; i < classGalaxy::NUM_EVENT_STATES; ++i)
-    EXPECT_EQ(g.m_EventState[i], (i == 5 || i == 10 || i == 11) ? -1 : 0) << "event state " << i;
-  EXPECT_FALSE(g.IsRZLawActive(33));
-  EXPECT_EQ(g.m_FirstTimeEvents[4], 0);
-  EXPECT_EQ(g.GetGalaxyModifier(3), 0);
-  EXPECT_EQ(g.GetTechRate(), 2);
-  EXPECT_EQ(g.GetTurnsUntilAutosave(), g.GetAutosaveInterval());
+    EXPECT_EQ(g.Events().m_EventState[i], (i == 5 || i == 10 || i == 11) ? -1 : 0) << "event state " << i;
+  EXPECT_FALSE(g.Senate().IsRZLawActive(33));
+  EXPECT_EQ(g.Events().m_FirstTimeEvents[4], 0);
+  EXPECT_EQ(g.Settings().GetGalaxyModifier(3), 0);
+  EXPECT_EQ(g.Settings().GetTechRate(), 2);
+  EXPECT_EQ(g.Settings().GetTurnsUntilAutosave(), g.Settings().GetAutosaveInterval());
   const LONG expected[classGalaxy::NUM_GAME_OPTIONS] = {1, 1, 0, 0, 1, 1};
-  for (LONG i = 0; i < classGalaxy::NUM_GAME_OPTIONS; ++i) EXPECT_EQ(g.GetGameOption(i), expected[i]) << i;
+  for (LONG i = 0; i < classGalaxy::NUM_GAME_OPTIONS; ++i)
+    EXPECT_EQ(g.Settings().GetGameOption(i), expected[i]) << i;
 }
 
 TEST(GalaxyClear, TheCheaterFlagFollowsTheInvalidRaceFlag) {
   GalaxyScope scope;
   classGalaxy& g = scope.Galaxy();
   for (const LONG invalid : {0, 1}) {
-    g.m_lInvalidRaceData = invalid;
-    g.m_lCheater = 1 - invalid;
-    g.ClearGalaxy();
-    EXPECT_EQ(g.m_lCheater, invalid);
+    g.DataLoad().m_lInvalidRaceData = invalid;
+    g.Saves().m_lCheater = 1 - invalid;
+    g.Clearing().ClearGalaxy();
+    EXPECT_EQ(g.Saves().m_lCheater, invalid);
   }
 }
 
@@ -96,27 +110,27 @@ TEST(GalaxyClear, KillingEmptiesTheSlotsTablesAndListsInTheLoggedOrder) {
   qvtest::SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
   world.AddEmpire(0);
-  world.AddEmpire(23)->m_RaceID = 23;
-  g.SetSpecialRaceSlot(23, 23);
-  g.m_ScoreRank[0] = 1;
+  world.AddEmpire(23)->Identity().m_RaceID = 23;
+  g.Empires().SetSpecialRaceSlot(23, 23);
+  g.Ratings().m_ScoreRank[0] = 1;
   world.AddStar(1, 1);
   classPlanet* planet = world.AddPlanet(2, 2, 0);
   classStarShip* ship = world.AddShip(4, 4, 0);
-  g.SetCurrentUnit(ship);
+  g.Units().SetCurrentUnit(ship);
   g_ulLocalPlayerID = 0;
   world.Ui().Clear();
 
-  g.KillGalaxyObjects();
+  g.Clearing().KillGalaxyObjects();
 
   EXPECT_EQ(g.GetCivilization(0), nullptr);
   EXPECT_EQ(g.GetCivilization(23), nullptr);
-  EXPECT_EQ(g.GetSpecialRaceSlot(23), -1);
-  EXPECT_EQ(g.m_ScoreRank[0], 0);
-  EXPECT_EQ(g.GetStar(0), nullptr);
-  EXPECT_EQ(g.GetPlanet(0), nullptr);
-  EXPECT_EQ(g.GetFirstShip(), nullptr);
-  EXPECT_EQ(g.GetCurrentUnit(), nullptr);
-  EXPECT_EQ(g.GetPlanetCount(), 0);
+  EXPECT_EQ(g.Empires().GetSpecialRaceSlot(23), -1);
+  EXPECT_EQ(g.Ratings().m_ScoreRank[0], 0);
+  EXPECT_EQ(g.Objects().GetStar(0), nullptr);
+  EXPECT_EQ(g.Objects().GetPlanet(0), nullptr);
+  EXPECT_EQ(g.Objects().GetFirstShip(), nullptr);
+  EXPECT_EQ(g.Units().GetCurrentUnit(), nullptr);
+  EXPECT_EQ(g.Objects().GetPlanetCount(), 0);
   EXPECT_EQ(g_ulLocalPlayerID, CIV_SLOT_NONE);
   // Each object was taken off the map (hidden) before it was deleted.
   for (const QVObject* object : {static_cast<const QVObject*>(ship), static_cast<const QVObject*>(planet)}) {
@@ -167,20 +181,20 @@ TEST(GalaxyClear, TheColonyWalkReachesEveryColonyBeforeAndAfterEmptying) {
       {"none yet", [] {}, {}},
       {"one at each end of the table",
        [&] {
-         g.SetColony(MAX_PLANETS - 1, colonyOf(2));
-         g.SetColony(0, colonyOf(2));
-         g.SetColony(7, colonyOf(1));
+         g.Objects().SetColony(MAX_PLANETS - 1, colonyOf(2));
+         g.Objects().SetColony(0, colonyOf(2));
+         g.Objects().SetColony(7, colonyOf(1));
        },
        {0, MAX_PLANETS - 1}},
       {"the last one emptied, one more filled",
        [&] {
-         g.SetColony(MAX_PLANETS - 1, nullptr);
-         g.SetColony(40, colonyOf(2));
+         g.Objects().SetColony(MAX_PLANETS - 1, nullptr);
+         g.Objects().SetColony(40, colonyOf(2));
        },
        {0, 40}},
-      {"outside the table", [&] { EXPECT_FALSE(g.SetColony(MAX_PLANETS, colonyOf(2))); }, {0, 40}},
-      {"the table emptied", [&] { g.KillGalaxyObjects(); }, {}},
-      {"filled again", [&] { g.SetColony(12, colonyOf(2)); }, {12}},
+      {"outside the table", [&] { EXPECT_FALSE(g.Objects().SetColony(MAX_PLANETS, colonyOf(2))); }, {0, 40}},
+      {"the table emptied", [&] { g.Clearing().KillGalaxyObjects(); }, {}},
+      {"filled again", [&] { g.Objects().SetColony(12, colonyOf(2)); }, {12}},
   };
   for (const Step& step : steps) {
     step.change();

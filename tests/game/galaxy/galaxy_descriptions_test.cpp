@@ -1,6 +1,8 @@
 // The description texts, as whole golden texts over a string table of short
 // labels of our own, so each line shows which label and which value it
 // took.
+#include "galaxy/galaxy_descriptions.h"
+
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -14,8 +16,13 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/anomaly.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -77,29 +84,29 @@ class Descriptions : public ::testing::Test {
 
 TEST_F(Descriptions, ATechnologyListsWhatItGrantsAndUnlocks) {
   classGalaxy& g = Galaxy();
-  classTech* root = g.GetOrCreateTech("Root");
-  classTech* lasers = g.GetOrCreateTech("Lasers");
+  classTech* root = g.Techs().GetOrCreateTech("Root");
+  classTech* lasers = g.Techs().GetOrCreateTech("Lasers");
   lasers->m_DisplayName = "Lasers";
   lasers->m_Description = "Light made sharp.";
   lasers->m_Abilities[3] = 5;
   lasers->m_Abilities[10] = -2;
-  classTech* direct = g.GetOrCreateTech("Beams");
+  classTech* direct = g.Techs().GetOrCreateTech("Beams");
   direct->m_DisplayName = "Beams";
   direct->AddRequirement("Lasers");
-  classTech* restricted = g.GetOrCreateTech("Secret Beams");
+  classTech* restricted = g.Techs().GetOrCreateTech("Secret Beams");
   restricted->m_DisplayName = "Secret Beams";
   restricted->AddRequirement("Lasers");
   restricted->m_Disabled = 1;
-  classTech* indirect = g.GetOrCreateTech("Cannons");
+  classTech* indirect = g.Techs().GetOrCreateTech("Cannons");
   indirect->m_DisplayName = "Cannons";
   indirect->AddRequirement("Beams");
-  classTech* plain = g.GetOrCreateTech("Plain");
+  classTech* plain = g.Techs().GetOrCreateTech("Plain");
   plain->m_DisplayName = "Plain";
   plain->m_Description = "Nothing.";
-  g.ResolveTechRequirements();
+  g.Techs().ResolveTechRequirements();
 
   CCoreRef<CPlanetImpDatabase> db(new CPlanetImpDatabase());
-  g.SetPlanetImpDatabase(db.Get());
+  g.Improvements().SetPlanetImpDatabase(db.Get());
   pugi::xml_document doc;
   doc.load_string(
       "<PlanetImprovements>"
@@ -112,19 +119,19 @@ TEST_F(Descriptions, ATechnologyListsWhatItGrantsAndUnlocks) {
   // The local empire may use the beam ship (its race, its style, a
   // configuration file on disk), but not the other race's.
   classCivilization* local = m_Ships.World().AddEmpire(static_cast<LONG>(g_ulLocalPlayerID));
-  local->m_DisplayName = "Locals";
+  local->Identity().m_DisplayName = "Locals";
   auto* style = new CShipStyle();
   style->SetName("Local Style");
   style->SetPrefix("LS");
-  g.AddShipStyle(style);
-  local->SetShipStyle(style);
+  g.Ships().AddShipStyle(style);
+  local->Ships().SetShipStyle(style);
   m_Folders.WriteFile("install/Data/ShipCfg/LS_Warship.shipcfg", "cfg");
   m_Folders.WriteFile("install/Data/ShipCfg/LS_Scout.shipcfg", "cfg");
   classShipTypes* usable = m_Ships.warship;
-  usable->SetOwner(local->GetNameHash());
+  usable->SetOwner(local->Ships().GetNameHash());
   usable->SetDisplayName("Beam Ship");
   classShipTypes* foreign = m_Ships.scout;
-  foreign->SetOwner(local->GetNameHash() + 1);
+  foreign->SetOwner(local->Ships().GetNameHash() + 1);
   for (classShipTypes* design : {usable, foreign}) {
     CPropertyBucket def;
     def.AddValue("Name", design->GetName());
@@ -137,7 +144,7 @@ TEST_F(Descriptions, ATechnologyListsWhatItGrantsAndUnlocks) {
   }
 
   std::string out = "old";
-  g.GetTechDescription(out, lasers);
+  g.Descriptions().GetTechDescription(out, lasers);
   EXPECT_EQ(out,
             "Lasers\n\nLight made sharp.\n\n"
             "Grants\nAb3: +5\nAb10: -2\n\n\n"
@@ -146,45 +153,45 @@ TEST_F(Descriptions, ATechnologyListsWhatItGrantsAndUnlocks) {
             "Leads to\nBeams\n\n\n");
 
   // Granting and unlocking nothing: the name and the description alone.
-  g.GetTechDescription(out, plain);
+  g.Descriptions().GetTechDescription(out, plain);
   EXPECT_EQ(out, "Plain\n\nNothing.\n\n");
   // A record naming no technology belongs to the technology of id 0.
-  g.GetTechDescription(out, root);
+  g.Descriptions().GetTechDescription(out, root);
   EXPECT_NE(out.find("Buildings\nHut\n\n\n"), std::string::npos) << out;
-  g.SetPlanetImpDatabase(nullptr);
+  g.Improvements().SetPlanetImpDatabase(nullptr);
 }
 
 TEST_F(Descriptions, PartyAbilitiesAndShipAbilityLists) {
   classPoliticalPartyType party;
   std::string out = "x";
-  Galaxy().GetPartyAbilitiesText(out, &party);
+  Galaxy().Descriptions().GetPartyAbilitiesText(out, &party);
   EXPECT_EQ(out, "x");  // all zero: nothing appended
   party.SetBonus(2, 3);
   party.SetBonus(35, -1);
-  Galaxy().GetPartyAbilitiesText(out, &party);
+  Galaxy().Descriptions().GetPartyAbilitiesText(out, &party);
   EXPECT_EQ(out, "xAb2: +3\nAb35: -1\n");
 
   // Survey (0x20) comes after the bits above it.
   classStarShip* ship = m_Ships.Ship(m_Ships.scout, 1, 1, 0);
   ship->m_dwAbilities = 0x20 | 0x1;
-  Galaxy().GetStarShipAbilitiesText(out, ship);
+  Galaxy().Descriptions().GetStarShipAbilitiesText(out, ship);
   EXPECT_EQ(out, "Colonize\nSurvey\n");
-  Galaxy().GetStarShipAbilitiesText(out, nullptr);
+  Galaxy().Descriptions().GetStarShipAbilitiesText(out, nullptr);
   EXPECT_EQ(out, "");
-  Galaxy().GetShipAbilitiesText(out, m_Ships.trooper);
+  Galaxy().Descriptions().GetShipAbilitiesText(out, m_Ships.trooper);
   EXPECT_EQ(out, "Troops\n");
 }
 
 TEST_F(Descriptions, DesignAndShipStatistics) {
   classGalaxy& g = Galaxy();
   std::string out = "keep";
-  g.GetShipDesignStatsText(out, nullptr);
+  g.Descriptions().GetShipDesignStatsText(out, nullptr);
   EXPECT_EQ(out, "");
 
   // The warship: hull 50 + driver 10 + missile 10 + armour 5, attack 4 + 6,
   // defence 5, 30 HP, speed 2, range 3 tiles (0.2 sectors), sensors 1,
   // logistics 2, armed.
-  g.GetShipDesignStatsText(out, m_Ships.warship);
+  g.Descriptions().GetShipDesignStatsText(out, m_Ships.warship);
   const std::string warship = std::string("Warship\n\n") + "Cost         " +
                               std::to_string(m_Ships.warship->GetStats().lCost) + "\nUpkeep       " +
                               std::to_string(m_Ships.warship->GetMaintenance()) +
@@ -198,25 +205,25 @@ TEST_F(Descriptions, DesignAndShipStatistics) {
   far->SetDisplayName("Far");
   far->AddComponent(
       qvtest::TestPart({{"Name", "FarHull"}, {"ComponentClass", "6"}, {"Size", "10"}, {"Range", "22"}}));
-  g.AddShipType(far);
-  g.GetShipDesignStatsText(out, far);
+  g.Ships().AddShipType(far);
+  g.Descriptions().GetShipDesignStatsText(out, far);
   EXPECT_NE(out.find("\nRange        1.5pc\n"), std::string::npos) << out;
 
   // A ship without a design (and neither fleet nor starbase) leaves the
   // text alone; one with a design shows its design's.
   classStarShip* bare = m_Ships.Ship(nullptr, 2, 2, 0);
   out = "keep";
-  g.GetShipStatsText(out, bare);
+  g.Descriptions().GetShipStatsText(out, bare);
   EXPECT_EQ(out, "keep");
-  g.GetShipStatsText(out, m_Ships.Ship(m_Ships.warship, 3, 3, 0));
+  g.Descriptions().GetShipStatsText(out, m_Ships.Ship(m_Ships.warship, 3, 3, 0));
   EXPECT_EQ(out, warship);
-  g.GetShipStatsText(out, nullptr);
+  g.Descriptions().GetShipStatsText(out, nullptr);
   EXPECT_EQ(out, warship);
 }
 
 TEST_F(Descriptions, ImprovementYields) {
   CCoreRef<CPlanetImpDatabase> db(new CPlanetImpDatabase());
-  Galaxy().SetPlanetImpDatabase(db.Get());
+  Galaxy().Improvements().SetPlanetImpDatabase(db.Get());
   pugi::xml_document doc;
   doc.load_string(
       "<PlanetImprovements>"
@@ -243,13 +250,13 @@ TEST_F(Descriptions, ImprovementYields) {
     ASSERT_TRUE(db->FindRecord(c.name)->CreateImprovement(&improvement));
     CCoreRef<IPlanetImprovement> held = CCoreRef<IPlanetImprovement>::Adopt(improvement);
     std::string out = "old";
-    Galaxy().GetImprovementDescription(out, improvement);
+    Galaxy().Descriptions().GetImprovementDescription(out, improvement);
     EXPECT_EQ(out, c.expected);
   }
   std::string out = "kept";
-  Galaxy().GetImprovementDescription(out, nullptr);
+  Galaxy().Descriptions().GetImprovementDescription(out, nullptr);
   EXPECT_EQ(out, "kept");
-  Galaxy().SetPlanetImpDatabase(nullptr);
+  Galaxy().Improvements().SetPlanetImpDatabase(nullptr);
 }
 
 TEST_F(Descriptions, StarbaseAbilitiesByNameWithTheMiningLine) {
@@ -257,7 +264,7 @@ TEST_F(Descriptions, StarbaseAbilitiesByNameWithTheMiningLine) {
   metals.AddValue("InternalName", "Metals");
   metals.AddValue("ID", "1");
   metals.AddValue("Type", "3");
-  Galaxy().OnResourceTypeItem(metals);
+  Galaxy().Registries().OnResourceTypeItem(metals);
   classResource resource;
   resource.m_lResourceType = 1;
   struct Case {
@@ -281,7 +288,7 @@ TEST_F(Descriptions, StarbaseAbilitiesByNameWithTheMiningLine) {
     starbase->m_Abilities[SB_ATTACK_ASSIST] = 4;
     starbase->m_pResource = c.linked ? &resource : nullptr;
     std::string out;
-    Galaxy().GetStarbaseAbilitiesText(out, ship);
+    Galaxy().Descriptions().GetStarbaseAbilitiesText(out, ship);
     EXPECT_EQ(out, c.expected);
   }
 }

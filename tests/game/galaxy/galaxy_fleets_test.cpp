@@ -1,6 +1,8 @@
 // Fleet assembly on the map: fleets found or made at a point, the ships of
 // a tile or of a list gathered under the logistics limit, no empty fleet
 // left behind, and the strongest foreign ship of a tile.
+#include "galaxy/galaxy_fleets.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,11 @@
 #include <vector>
 
 #include "core/string_table.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "objects/rally_point.h"
@@ -42,7 +47,7 @@ class FleetWord {
 // Every live fleet of the ship list.
 std::vector<CFleet*> LiveFleets(const classGalaxy& galaxy) {
   std::vector<CFleet*> out;
-  for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (ship->IsFleet()) out.push_back(static_cast<CFleet*>(ship));
   return out;
@@ -58,20 +63,20 @@ TEST(CreateFleetAt, NewFleetsTakeTheNextNumbersAndNames) {
   ShipWorld w;
   FleetWord word;
   classCivilization* civ = w.Empire(1);
-  civ->m_ShortEmpireName = "The Most Serene and Far-Reaching Union";
+  civ->Identity().m_ShortEmpireName = "The Most Serene and Far-Reaching Union";
   classGalaxy& g = w.Galaxy();
-  g.m_lNextFleetId = 7;
-  g.m_lYear = 2240;
+  g.Objects().m_lNextFleetId = 7;
+  g.Calendar().m_lYear = 2240;
   const WorldPoint point = TileCentre(5, 5);
 
-  CFleet* first = g.CreateFleetAt(point, 1, -1);
-  CFleet* second = g.CreateFleetAt(point, 1, -1);
+  CFleet* first = g.Fleets().CreateFleetAt(point, 1, -1);
+  CFleet* second = g.Fleets().CreateFleetAt(point, 1, -1);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   ASSERT_NE(first, second);
   EXPECT_EQ(first->GetFleetID(), 7);
   EXPECT_EQ(second->GetFleetID(), 8);
-  EXPECT_EQ(g.m_lNextFleetId, 9);
+  EXPECT_EQ(g.Objects().m_lNextFleetId, 9);
   EXPECT_EQ(first->GetInternalName(), "Fleet7");
   // "<short name> <Fleet> 7" cut to 40 characters.
   EXPECT_EQ(first->GetName(), std::string("The Most Serene and Far-Reaching Union Armada 7").substr(0, 40));
@@ -89,13 +94,13 @@ TEST(CreateFleetAt, AnExistingNumberAtThePointIsMovedThere) {
   CFleet* fleet = w.Fleet(5, 5, 1, 4, {w.Ship(w.warship, 5, 5, 1)});
   // Inside the same tile, off its centre.
   const WorldPoint point{520.0f, 580.0f, 0.0f};
-  EXPECT_EQ(w.Galaxy().CreateFleetAt(point, 1, 4), fleet);
+  EXPECT_EQ(w.Galaxy().Fleets().CreateFleetAt(point, 1, 4), fleet);
   EXPECT_FLOAT_EQ(fleet->GetPosition().x, 520.0f);
   EXPECT_FLOAT_EQ(fleet->GetPosition().y, 580.0f);
   EXPECT_EQ(LiveFleets(w.Galaxy()).size(), 1u);
   // Another empire's fleet of that number is no match.
   w.Empire(2);
-  CFleet* other = w.Galaxy().CreateFleetAt(point, 2, 4);
+  CFleet* other = w.Galaxy().Fleets().CreateFleetAt(point, 2, 4);
   ASSERT_NE(other, nullptr);
   EXPECT_NE(other, fleet);
   EXPECT_EQ(other->GetOwner(), 2);
@@ -122,12 +127,12 @@ TEST(CreateFleetAt, SlotsWithoutAFleetingEmpireGetNone) {
       g_ulLocalPlayerID = CIV_SLOT_NONE;
       g_ulViewedPlayerID = 3;
     }
-    w.Galaxy().m_lNextFleetId = 5;
-    CFleet* fleet = w.Galaxy().CreateFleetAt(TileCentre(5, 5), c.slot, -1);
+    w.Galaxy().Objects().m_lNextFleetId = 5;
+    CFleet* fleet = w.Galaxy().Fleets().CreateFleetAt(TileCentre(5, 5), c.slot, -1);
     if (c.owner == -1) {
       EXPECT_EQ(fleet, nullptr) << c.what;
       EXPECT_TRUE(LiveFleets(w.Galaxy()).empty()) << c.what;
-      EXPECT_EQ(w.Galaxy().m_lNextFleetId, 5) << c.what;
+      EXPECT_EQ(w.Galaxy().Objects().m_lNextFleetId, 5) << c.what;
     } else {
       ASSERT_NE(fleet, nullptr) << c.what;
       EXPECT_EQ(fleet->GetOwner(), c.owner) << c.what;
@@ -162,9 +167,9 @@ TEST(FormFleetOnTile, GathersTheOwnersOnMapShipsUnderTheLimit) {
     classStarShip* elsewhere = w.Ship(w.warship, 6, 5, 1);
     CFleet* existing = nullptr;
     if (c.joinsTheExisting) existing = w.Fleet(5, 5, 1, 9, {w.Ship(w.warship, 5, 5, 1)});
-    w.Galaxy().m_lTurnPhase = 0;  // the local player's (slot 0) turn: nothing is queued
+    w.Galaxy().Turn().m_lTurnPhase = 0;  // the local player's (slot 0) turn: nothing is queued
 
-    CFleet* fleet = w.Galaxy().FormFleetOnTile(5, 5, 1, c.fleetNumber);
+    CFleet* fleet = w.Galaxy().Fleets().FormFleetOnTile(5, 5, 1, c.fleetNumber);
     if (c.members == 0) {
       EXPECT_EQ(fleet, nullptr) << c.what;
       EXPECT_TRUE(LiveFleets(w.Galaxy()).empty()) << c.what;
@@ -187,10 +192,10 @@ TEST(FormFleetOnTile, NoShipOnTheMapGivesNoFleet) {
   w.Empire(1);
   classStarShip* docked = w.Ship(w.warship, 5, 5, 1);
   docked->SetActive(false);
-  w.Galaxy().m_lNextFleetId = 3;
-  EXPECT_EQ(w.Galaxy().FormFleetOnTile(5, 5, 1, -1), nullptr);
+  w.Galaxy().Objects().m_lNextFleetId = 3;
+  EXPECT_EQ(w.Galaxy().Fleets().FormFleetOnTile(5, 5, 1, -1), nullptr);
   EXPECT_TRUE(LiveFleets(w.Galaxy()).empty());
-  EXPECT_EQ(w.Galaxy().m_lNextFleetId, 3);
+  EXPECT_EQ(w.Galaxy().Objects().m_lNextFleetId, 3);
 }
 
 TEST(FormFleetOnTile, AFleetThatCanMoveInItsOwnersTurnIsQueued) {
@@ -198,11 +203,11 @@ TEST(FormFleetOnTile, AFleetThatCanMoveInItsOwnersTurnIsQueued) {
   w.Empire(1);
   w.Ship(w.warship, 5, 5, 1);
   w.Ship(w.warship, 5, 5, 1);
-  w.Galaxy().m_lTurnPhase = 2;  // the AI empires' moves
-  CFleet* fleet = w.Galaxy().FormFleetOnTile(5, 5, 1, -1);
+  w.Galaxy().Turn().m_lTurnPhase = 2;  // the AI empires' moves
+  CFleet* fleet = w.Galaxy().Fleets().FormFleetOnTile(5, 5, 1, -1);
   ASSERT_NE(fleet, nullptr);
   ASSERT_TRUE(fleet->IsAwaitingOrders());
-  const auto& queue = w.Galaxy().m_ActiveUnits;
+  const auto& queue = w.Galaxy().Units().m_ActiveUnits;
   EXPECT_NE(std::find(queue.begin(), queue.end(), fleet), queue.end());
 }
 
@@ -214,7 +219,7 @@ TEST(FormFleetFromShips, TheFirstFleetOfTheListTakesTheRest) {
   CFleet* first = w.Fleet(5, 5, 1, 1, {w.Ship(w.warship, 5, 5, 1), w.Ship(w.warship, 5, 5, 1)});
   CFleet* second = w.Fleet(5, 5, 1, 2, {w.Ship(w.warship, 5, 5, 1), w.Ship(w.warship, 5, 5, 1)});
 
-  CFleet* fleet = w.Galaxy().FormFleetFromShips(5, 5, {a, first, b, second}, 1);
+  CFleet* fleet = w.Galaxy().Fleets().FormFleetFromShips(5, 5, {a, first, b, second}, 1);
   EXPECT_EQ(fleet, first);
   EXPECT_EQ(first->GetMemberCount(), 6);
   EXPECT_TRUE(first->HasMember(a) && first->HasMember(b));
@@ -228,9 +233,9 @@ TEST(FormFleetFromShips, NewFleetsAndNone) {
   w.Empire(2, 1);
   classStarShip* a = w.Ship(w.warship, 5, 5, 1);
   classStarShip* b = w.Ship(w.warship, 5, 5, 1);
-  EXPECT_EQ(w.Galaxy().FormFleetFromShips(5, 5, {}, 1), nullptr);
+  EXPECT_EQ(w.Galaxy().Fleets().FormFleetFromShips(5, 5, {}, 1), nullptr);
 
-  CFleet* fleet = w.Galaxy().FormFleetFromShips(5, 5, {a, b}, 1);
+  CFleet* fleet = w.Galaxy().Fleets().FormFleetFromShips(5, 5, {a, b}, 1);
   ASSERT_NE(fleet, nullptr);
   EXPECT_EQ(fleet->GetMemberCount(), 2);
   EXPECT_EQ(fleet->GetTileX(), 5);
@@ -238,7 +243,7 @@ TEST(FormFleetFromShips, NewFleetsAndNone) {
 
   // Slot 2's limit of 1 admits no warship: the fleet made for them goes.
   classStarShip* c = w.Ship(w.warship, 7, 7, 2);
-  EXPECT_EQ(w.Galaxy().FormFleetFromShips(7, 7, {c}, 2), nullptr);
+  EXPECT_EQ(w.Galaxy().Fleets().FormFleetFromShips(7, 7, {c}, 2), nullptr);
   EXPECT_TRUE(FleetsOnTile(w, 7, 7).empty());
   EXPECT_EQ(LiveFleets(w.Galaxy()).size(), 1u);
   EXPECT_TRUE(c->IsActive());
@@ -279,7 +284,7 @@ TEST(FindStrongestForeignShip, Table) {
       else
         made.push_back(w.Ship(name == "warship" ? w.warship : w.scout, 5, 5, owner));
     }
-    classStarShip* strongest = w.Galaxy().FindStrongestForeignShip(5, 5, 1);
+    classStarShip* strongest = w.Galaxy().Fleets().FindStrongestForeignShip(5, 5, 1);
     EXPECT_EQ(strongest, c.expected < 0 ? nullptr : made[static_cast<size_t>(c.expected)]) << c.what;
   }
 }

@@ -19,9 +19,18 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_generation.h"
 #include "galaxy/galaxy_hash.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -53,13 +62,13 @@ class GeneratedMap : public ::testing::Test {
   // An emptied galaxy with the frequencies set, as creation leaves it
   // before the map is made.
   void Reset(LONG starFrequency, LONG density, LONG anomalies, LONG asteroids) {
-    g().KillGalaxyObjects();
-    g().m_SetupValues[classGalaxy::SETUP_STAR_FREQUENCY] = starFrequency;
-    g().m_SetupValues[classGalaxy::SETUP_PLANET_FREQUENCY] = 4;
-    g().m_SetupValues[classGalaxy::SETUP_PLANET_CLASSES] = 4;
-    g().m_SetupValues[classGalaxy::SETUP_STAR_DENSITY] = density;
-    g().m_SetupValues[classGalaxy::SETUP_ANOMALY_FREQUENCY] = anomalies;
-    g().m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = asteroids;
+    g().Clearing().KillGalaxyObjects();
+    g().Settings().m_SetupValues[classGalaxy::SETUP_STAR_FREQUENCY] = starFrequency;
+    g().Settings().m_SetupValues[classGalaxy::SETUP_PLANET_FREQUENCY] = 4;
+    g().Settings().m_SetupValues[classGalaxy::SETUP_PLANET_CLASSES] = 4;
+    g().Settings().m_SetupValues[classGalaxy::SETUP_STAR_DENSITY] = density;
+    g().Settings().m_SetupValues[classGalaxy::SETUP_ANOMALY_FREQUENCY] = anomalies;
+    g().Settings().m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = asteroids;
   }
 
   // The map half of creation from one seed on the calling thread: the
@@ -68,16 +77,16 @@ class GeneratedMap : public ::testing::Test {
   ULONGLONG Generate(unsigned seed, DWORD size, LONG players = 8) {
     Reset(4, 1, 2, 2);
     crt_srand(seed);
-    EXPECT_EQ(g().CreateRandomMap(size), 0);
-    g().GenerateAsteroidFields(players);
-    const ULONGLONG state = g().ComputeStateHash();
+    EXPECT_EQ(g().Generation().CreateRandomMap(size), 0);
+    g().Generation().GenerateAsteroidFields(players);
+    const ULONGLONG state = g().Saves().ComputeStateHash();
     CStateHash hash;
     hash.AddBytes(&state, sizeof(state));
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-      const classStar* home = g().GetReservedHomeStar(slot);
+      const classStar* home = g().Generation().GetReservedHomeStar(slot);
       hash.Add(home != nullptr ? home->GetIndex() : -1);
     }
-    for (const classPlanet* planet : g().FreePlanets()) hash.Add(planet->GetIndex());
+    for (const classPlanet* planet : g().Generation().FreePlanets()) hash.Add(planet->GetIndex());
     return hash.Value();
   }
 
@@ -88,8 +97,8 @@ class GeneratedMap : public ::testing::Test {
 // What every generated galaxy keeps, whatever its settings.
 void ExpectUsableMap(classGalaxy& g, const std::string& what) {
   std::vector<const classStar*> placed;
-  for (LONG i = 0; i < g.GetStarCount(); ++i) {
-    const classStar* star = g.GetStar(i);
+  for (LONG i = 0; i < g.Objects().GetStarCount(); ++i) {
+    const classStar* star = g.Objects().GetStar(i);
     if (star == nullptr) continue;
     EXPECT_LE(star->m_lPlanetCount, MAX_PLANETS_PER_STAR) << what;
     if (!star->IsActive()) continue;
@@ -106,21 +115,22 @@ void ExpectUsableMap(classGalaxy& g, const std::string& what) {
   }
   // A planet off the map (one of a star that is not on it) is out of the
   // map's index, as a load files it.
-  for (LONG i = 0; i < g.GetStarCount(); ++i) {
-    const classStar* star = g.GetStar(i);
+  for (LONG i = 0; i < g.Objects().GetStarCount(); ++i) {
+    const classStar* star = g.Objects().GetStar(i);
     if (star == nullptr || g_pSectorMapper == nullptr) continue;
     const auto filed = g_pSectorMapper->GetPlanetsInSector(star->GetSectorKey());
     for (auto it = filed.first; it != filed.second; ++it)
       EXPECT_TRUE(it->second->IsActive()) << what << " planet " << it->second->GetIndex();
   }
   // Every table is dense below its count.
-  for (LONG i = 0; i < g.GetPlanetCount(); ++i) EXPECT_NE(g.GetPlanet(i), nullptr) << what << " planet " << i;
-  for (LONG i = 0; i < g.GetAnomalyCount(); ++i)
-    EXPECT_NE(g.GetAnomaly(i), nullptr) << what << " anomaly " << i;
-  for (LONG i = 0; i < g.GetResourceCount(); ++i)
-    EXPECT_NE(g.GetResource(i), nullptr) << what << " resource " << i;
-  for (LONG i = 0; i < g.GetAsteroidFieldCount(); ++i)
-    EXPECT_NE(g.GetAsteroidField(i), nullptr) << what << " field " << i;
+  for (LONG i = 0; i < g.Objects().GetPlanetCount(); ++i)
+    EXPECT_NE(g.Objects().GetPlanet(i), nullptr) << what << " planet " << i;
+  for (LONG i = 0; i < g.Objects().GetAnomalyCount(); ++i)
+    EXPECT_NE(g.Objects().GetAnomaly(i), nullptr) << what << " anomaly " << i;
+  for (LONG i = 0; i < g.Objects().GetResourceCount(); ++i)
+    EXPECT_NE(g.Objects().GetResource(i), nullptr) << what << " resource " << i;
+  for (LONG i = 0; i < g.Objects().GetAsteroidFieldCount(); ++i)
+    EXPECT_NE(g.Objects().GetAsteroidField(i), nullptr) << what << " field " << i;
 }
 
 TEST_F(GeneratedMap, CountsOfAnomaliesAndAsteroidFieldsFollowTheTables) {
@@ -130,11 +140,11 @@ TEST_F(GeneratedMap, CountsOfAnomaliesAndAsteroidFieldsFollowTheTables) {
   const LONG fields[3][6] = {{7, 10, 14, 28, 50, 92}, {12, 18, 25, 50, 92, 100}, {17, 26, 36, 73, 100, 100}};
   for (LONG f = 0; f < 3; ++f)
     for (DWORD size = 0; size < 6; ++size) {
-      g().m_SetupValues[classGalaxy::SETUP_ANOMALY_FREQUENCY] = f;
-      g().m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = f;
-      ASSERT_EQ(g().SetGalaxySize(size, false), 0);
-      EXPECT_EQ(g().CalcAnomalyCount(), anomalies[f][size]) << f << " " << size;
-      EXPECT_EQ(g().CalcAsteroidFieldCount(), fields[f][size]) << f << " " << size;
+      g().Settings().m_SetupValues[classGalaxy::SETUP_ANOMALY_FREQUENCY] = f;
+      g().Settings().m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = f;
+      ASSERT_EQ(g().Settings().SetGalaxySize(size, false), 0);
+      EXPECT_EQ(g().Generation().CalcAnomalyCount(), anomalies[f][size]) << f << " " << size;
+      EXPECT_EQ(g().Generation().CalcAsteroidFieldCount(), fields[f][size]) << f << " " << size;
     }
 }
 
@@ -147,18 +157,19 @@ TEST_F(GeneratedMap, EverySizeAndSettingGivesAMapThatKeepsTheRules) {
       const std::string what = "size " + std::to_string(size) + " stars " + std::to_string(s.starFrequency);
       Reset(s.starFrequency, s.density, s.anomalies, s.asteroids);
       crt_srand(size + 10);
-      ASSERT_EQ(g().CreateRandomMap(size), 0);
-      g().GenerateAsteroidFields(s.players);
+      ASSERT_EQ(g().Generation().CreateRandomMap(size), 0);
+      g().Generation().GenerateAsteroidFields(s.players);
       ExpectUsableMap(g(), what);
       const LONG n = kSizes[size];
-      EXPECT_EQ(g().GetResourceCount(), std::min<LONG>(2 * n, 30)) << what;
-      EXPECT_EQ(g().GetAnomalyCount(), g().CalcAnomalyCount()) << what;
-      EXPECT_LE(g().GetAsteroidFieldCount(), std::max<LONG>(g().CalcAsteroidFieldCount() - 3 * s.players, 0))
+      EXPECT_EQ(g().Objects().GetResourceCount(), std::min<LONG>(2 * n, 30)) << what;
+      EXPECT_EQ(g().Objects().GetAnomalyCount(), g().Generation().CalcAnomalyCount()) << what;
+      EXPECT_LE(g().Objects().GetAsteroidFieldCount(),
+                std::max<LONG>(g().Generation().CalcAsteroidFieldCount() - 3 * s.players, 0))
           << what;
       // Thirteen home systems of five planets each, and the other planets
       // from the planet count.
       for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-        const classStar* home = g().GetReservedHomeStar(slot);
+        const classStar* home = g().Generation().GetReservedHomeStar(slot);
         ASSERT_NE(home, nullptr) << what;
         EXPECT_EQ(home->m_lPlanetCount, 5) << what;
       }
@@ -171,20 +182,20 @@ TEST_F(GeneratedMap, EverySizeAndSettingGivesAMapThatKeepsTheRules) {
 TEST_F(GeneratedMap, EverySizeSavesAndLoadsToAFixpoint) {
   const auto save = [&] {
     MemBuffer out(1 << 20, 1 << 20, nullptr);
-    EXPECT_TRUE(g().BuildSaveFile(out));
+    EXPECT_TRUE(g().Saves().BuildSaveFile(out));
     void* data = nullptr;
     DWORD size = 0;
     out.GetData(data, size);
     return std::string(static_cast<const char*>(data), size);
   };
   const auto load = [&](const std::string& bytes) {
-    return g().LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+    return g().Saves().LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
   };
   for (DWORD size = 0; size < 6; ++size) {
     Generate(21 + size, size);
-    const ULONGLONG hash = g().ComputeStateHash();
+    const ULONGLONG hash = g().Saves().ComputeStateHash();
     ASSERT_EQ(load(save()), 1) << kSizes[size];
-    EXPECT_EQ(g().ComputeStateHash(), hash) << kSizes[size];
+    EXPECT_EQ(g().Saves().ComputeStateHash(), hash) << kSizes[size];
     const std::string second = save();
     ASSERT_EQ(load(second), 1) << kSizes[size];
     EXPECT_TRUE(save() == second) << kSizes[size];
@@ -228,31 +239,31 @@ TEST_F(GeneratedMap, DegenerateInputsEndWithALogLineAndAUsableGalaxy) {
     void (*prepare)(classGalaxy&);
     const char* logged;
   } cases[] = {
-      {"no star types", [](classGalaxy& g) { g.ClearTechDefinitions(); },
+      {"no star types", [](classGalaxy& g) { g.Techs().ClearTechDefinitions(); },
        "No stars could be created because the number of star types is 0"},
       {"one star type",
        [](classGalaxy& g) {
-         g.ClearTechDefinitions();
-         g.AddStarType("Only")->m_Type = 0;
+         g.Techs().ClearTechDefinitions();
+         g.Techs().AddStarType("Only")->m_Type = 0;
        },
        "Total planets placed: 65"},
       {"one resource type",
        [](classGalaxy& g) {
-         g.ClearRegistries();
-         g.GetOrCreateResourceType("Ore")->m_lNumber = 1;
-         g.GetOrCreateAnomalyType("Oddity");
+         g.Registries().ClearRegistries();
+         g.Registries().GetOrCreateResourceType("Ore")->m_lNumber = 1;
+         g.Registries().GetOrCreateAnomalyType("Oddity");
        },
        "Num Anomalies"},
       {"no anomaly types",
        [](classGalaxy& g) {
-         g.ClearRegistries();
-         g.GetOrCreateResourceType("Ore")->m_lNumber = 1;
+         g.Registries().ClearRegistries();
+         g.Registries().GetOrCreateResourceType("Ore")->m_lNumber = 1;
        },
        "Error. No Anomaly Types available."},
       {"an anomaly type of rarity 0",
        [](classGalaxy& g) {
-         g.ClearRegistries();
-         g.GetOrCreateAnomalyType("Never")->m_lCommonness = 0;
+         g.Registries().ClearRegistries();
+         g.Registries().GetOrCreateAnomalyType("Never")->m_lCommonness = 0;
        },
        "Num Anomalies"},
   };
@@ -262,68 +273,71 @@ TEST_F(GeneratedMap, DegenerateInputsEndWithALogLineAndAUsableGalaxy) {
     crt_srand(5);
     Reset(1, 0, 2, 2);
     c.prepare(g());
-    ASSERT_EQ(g().CreateRandomMap(2), 0) << c.what;
-    g().GenerateAsteroidFields(2);
+    ASSERT_EQ(g().Generation().CreateRandomMap(2), 0) << c.what;
+    g().Generation().GenerateAsteroidFields(2);
     EXPECT_NE(world.Log().find(c.logged), std::string::npos) << c.what;
     ExpectUsableMap(g(), c.what);
   }
   // With one resource type every resource takes it; with a rarity of 0
   // every anomaly is of that type.
-  for (LONG i = 0; i < g().GetResourceCount(); ++i) EXPECT_EQ(g().GetResource(i)->m_lResourceType, 1);
-  EXPECT_EQ(g().GetAnomaly(0)->m_lType, 0);
+  for (LONG i = 0; i < g().Objects().GetResourceCount(); ++i)
+    EXPECT_EQ(g().Objects().GetResource(i)->m_lResourceType, 1);
+  EXPECT_EQ(g().Objects().GetAnomaly(0)->m_lType, 0);
 }
 
 TEST_F(GeneratedMap, CrowdedMapsLeaveStarsAndObjectsOut) {
   // Every tile blocked: no star finds a place, no resource either.
   Reset(0, 0, 0, 0);
-  ASSERT_EQ(g().SetGalaxySize(0, false), 0);
+  ASSERT_EQ(g().Settings().SetGalaxySize(0, false), 0);
   CSectorMapper& mapper = world.Mapper();
   for (LONG col = 0; col < mapper.GetColumns(); ++col)
     for (LONG row = 0; row < mapper.GetRows(); ++row) mapper.BlockTiles(col, row, 0);
   crt_srand(3);
-  g().GenerateStars();
+  g().Generation().GenerateStars();
   EXPECT_NE(world.Log().find("Number of Unplaced Stars: 13."), std::string::npos);
-  g().GenerateResources();
-  EXPECT_EQ(g().GetResourceCount(), 0);
+  g().Generation().GenerateResources();
+  EXPECT_EQ(g().Objects().GetResourceCount(), 0);
   EXPECT_NE(world.Log().find("GenerateResources: no free tile is left; 0 resources made"), std::string::npos);
 
   // Room for a few stars only: the home systems beyond them stay empty and
   // no other planet is made.
   Reset(0, 0, 0, 0);
-  ASSERT_EQ(g().SetGalaxySize(0, false), 0);
+  ASSERT_EQ(g().Settings().SetGalaxySize(0, false), 0);
   for (LONG col = 0; col < mapper.GetColumns(); ++col)
     for (LONG row = 0; row < mapper.GetRows(); ++row)
       if (col >= 15 || row >= 15) mapper.BlockTiles(col, row, 0);
   crt_srand(3);
-  g().GenerateStars();
-  g().DistributePlanets();
+  g().Generation().GenerateStars();
+  g().Generation().DistributePlanets();
   LONG homes = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    homes += g().GetReservedHomeStar(slot) != nullptr ? 1 : 0;
+    homes += g().Generation().GetReservedHomeStar(slot) != nullptr ? 1 : 0;
   EXPECT_GT(homes, 0);
   EXPECT_LT(homes, NUM_MAJOR_CIV_SLOTS);
-  EXPECT_EQ(g().GetPlanetCount(), homes * 5);
+  EXPECT_EQ(g().Objects().GetPlanetCount(), homes * 5);
   ExpectUsableMap(g(), "crowded");
 }
 
 TEST_F(GeneratedMap, ResourcesTakeEveryTypeOnceThenNeverTheSameTwiceInARow) {
   Reset(0, 0, 0, 0);
-  ASSERT_EQ(g().SetGalaxySize(3, false), 0);  // 8 sectors: 16 resources
+  ASSERT_EQ(g().Settings().SetGalaxySize(3, false), 0);  // 8 sectors: 16 resources
   crt_srand(9);
-  g().GenerateResources();
-  ASSERT_EQ(g().GetResourceCount(), 16);
+  g().Generation().GenerateResources();
+  ASSERT_EQ(g().Objects().GetResourceCount(), 16);
   std::set<LONG> first;
-  for (LONG i = 0; i < 5; ++i) first.insert(g().GetResource(i)->m_lResourceType);
+  for (LONG i = 0; i < 5; ++i) first.insert(g().Objects().GetResource(i)->m_lResourceType);
   EXPECT_EQ(first.size(), 5u);
   for (LONG i = 5; i < 16; ++i)
-    EXPECT_NE(g().GetResource(i)->m_lResourceType, g().GetResource(i - 1)->m_lResourceType) << i;
+    EXPECT_NE(g().Objects().GetResource(i)->m_lResourceType,
+              g().Objects().GetResource(i - 1)->m_lResourceType)
+        << i;
 }
 
 TEST_F(GeneratedMap, ABonusKindEveryPlanetRefusesIsDropped) {
   Reset(1, 0, 0, 0);
   crt_srand(4);
-  ASSERT_EQ(g().CreateRandomMap(2), 0);
-  classStar* home = g().GetReservedHomeStar(0);
+  ASSERT_EQ(g().Generation().CreateRandomMap(2), 0);
+  classStar* home = g().Generation().GetReservedHomeStar(0);
   ASSERT_NE(home, nullptr);
   // Two good planets that each have a partner of kind 9 already.
   for (LONG slot : {0, 1}) {
@@ -331,18 +345,18 @@ TEST_F(GeneratedMap, ABonusKindEveryPlanetRefusesIsDropped) {
     planet->SetActive(true);
     planet->SetPlanetClass(8);
   }
-  g().GatherReservedSystemBonuses();
+  g().Generation().GatherReservedSystemBonuses();
   for (LONG slot : {0, 1}) home->GetPlanet(slot)->m_BonusCounters[9] = 1;
-  g().ReservedSystemBonuses() = {3, 10, 10};
-  g().DealReservedSystemBonuses();
-  EXPECT_TRUE(g().ReservedSystemBonuses().empty());
+  g().Generation().ReservedSystemBonuses() = {3, 10, 10};
+  g().Generation().DealReservedSystemBonuses();
+  EXPECT_TRUE(g().Generation().ReservedSystemBonuses().empty());
   EXPECT_NE(world.Log().find("no planet takes bonus kind 10"), std::string::npos);
   EXPECT_EQ(home->GetPlanet(0)->m_BonusCounters[3] + home->GetPlanet(1)->m_BonusCounters[3], 1);
   EXPECT_EQ(home->GetPlanet(0)->m_BonusCounters[10] + home->GetPlanet(1)->m_BonusCounters[10], 0);
 }
 
 TEST_F(GeneratedMap, APlanetOfClassThreeOrMoreColoursItsStar) {
-  ASSERT_EQ(g().SetGalaxySize(0, false), 0);
+  ASSERT_EQ(g().Settings().SetGalaxySize(0, false), 0);
   const struct {
     LONG planetClass, starType;
     LONG minInfluence, maxInfluence;
@@ -354,10 +368,10 @@ TEST_F(GeneratedMap, APlanetOfClassThreeOrMoreColoursItsStar) {
     star->SetStarType(0);
     classPlanet* planet = new classPlanet();
     planet->SetIndex(0);
-    g().SetPlanet(0, planet);
+    g().Objects().SetPlanet(0, planet);
     planet->SetSectorMapper(&world.Mapper());
     planet->SetPlanetClass(c.planetClass);
-    EXPECT_TRUE(g().AttachPlanetToStar(star, planet));
+    EXPECT_TRUE(g().Generation().AttachPlanetToStar(star, planet));
     EXPECT_EQ(star->GetStarType(), c.starType) << c.planetClass;
     EXPECT_GE(planet->m_lBaseInfluence, c.minInfluence) << c.planetClass;
     EXPECT_LE(planet->m_lBaseInfluence, c.maxInfluence) << c.planetClass;
@@ -372,7 +386,7 @@ TEST(GrantRandomShip, OnlyCheapPlainDesignsTheEmpireMayUseAreGrantedAndNoneGives
     // No design at all: no ship, and no draw that never ends.
     SmallGalaxy bare;
     bare.AddEmpire(0);
-    EXPECT_EQ(bare.Galaxy().GrantRandomShip(0), nullptr);
+    EXPECT_EQ(bare.Galaxy().Generation().GrantRandomShip(0), nullptr);
     EXPECT_NE(bare.Log().find("GrantRandomShip: no design qualifies for slot 0"), std::string::npos);
   }
   qvtest::ColonyWorld world;
@@ -380,12 +394,12 @@ TEST(GrantRandomShip, OnlyCheapPlainDesignsTheEmpireMayUseAreGrantedAndNoneGives
   CShipStyle style;
   style.SetName("Style");
   style.SetPrefix("PX");
-  world.ai->SetShipStyle(&style);
-  world.ai->m_DisplayName = "Granted";
-  world.ai->ClearNameHash();
+  world.ai->Ships().SetShipStyle(&style);
+  world.ai->Identity().m_DisplayName = "Granted";
+  world.ai->Ships().ClearNameHash();
   classShipTypes* all[] = {world.warship, world.scout,     world.trooper, world.freighter,
                            world.station, world.transport, world.settler};
-  for (classShipTypes* design : all) design->SetOwner(world.ai->GetNameHash());
+  for (classShipTypes* design : all) design->SetOwner(world.ai->Ships().GetNameHash());
   // The world's install folder holds the bundled ship configurations.
   const std::filesystem::path configs = std::filesystem::path(plat::InstallFolder()) / "Data" / "ShipCfg";
   std::filesystem::create_directories(configs);
@@ -395,24 +409,24 @@ TEST(GrantRandomShip, OnlyCheapPlainDesignsTheEmpireMayUseAreGrantedAndNoneGives
 
   // The designs exist but none is usable yet (no ship configuration), then
   // only designs that carry troops, colonists, cargo or a starbase core.
-  EXPECT_EQ(g.GrantRandomShip(1), nullptr);
+  EXPECT_EQ(g.Generation().GrantRandomShip(1), nullptr);
   for (const classShipTypes* design :
        {world.trooper, world.freighter, world.station, world.transport, world.settler})
     configure(design);
-  EXPECT_EQ(g.GrantRandomShip(1), nullptr);
-  EXPECT_EQ(g.GrantRandomShip(9), nullptr);  // no empire there
+  EXPECT_EQ(g.Generation().GrantRandomShip(1), nullptr);
+  EXPECT_EQ(g.Generation().GrantRandomShip(9), nullptr);  // no empire there
 
   configure(world.scout);
   configure(world.warship);
   std::set<const classShipTypes*> granted;
   for (int i = 0; i < 20; ++i) {
-    classStarShip* ship = g.GrantRandomShip(1);
+    classStarShip* ship = g.Generation().GrantRandomShip(1);
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(ship->GetOwner(), 1);
     granted.insert(ship->GetDesign());
   }
   EXPECT_EQ(granted, (std::set<const classShipTypes*>{world.scout, world.warship}));
-  world.ai->SetShipStyle(nullptr);
+  world.ai->Ships().SetShipStyle(nullptr);
 }
 
 TEST(StarNames, NamesAreTrimmedCommentsDroppedAndLongNamesCut) {
@@ -422,25 +436,25 @@ TEST(StarNames, NamesAreTrimmedCommentsDroppedAndLongNamesCut) {
   folders.WriteFile("stars.txt",
                     "  Altair Minor   // the first\r\n// nothing here\n\n\tBeta\n" + longName + "\n");
   classGalaxy& g = world.Galaxy();
-  ASSERT_EQ(g.ReadStarNames((folders.Root() + "/stars.txt").c_str()), 0);
-  EXPECT_STREQ(g.GetStarName(0), "Altair Minor");
-  EXPECT_STREQ(g.GetStarName(1), "Beta");
-  EXPECT_EQ(std::string(g.GetStarName(2)), std::string(254, 'x'));
-  EXPECT_STREQ(g.GetStarName(3), "");
-  EXPECT_EQ(g.ReadStarNames((folders.Root() + "/missing.txt").c_str()), 1);
-  EXPECT_STREQ(g.GetStarName(0), "Altair Minor");  // kept
+  ASSERT_EQ(g.DataLoad().ReadStarNames((folders.Root() + "/stars.txt").c_str()), 0);
+  EXPECT_STREQ(g.DataLoad().GetStarName(0), "Altair Minor");
+  EXPECT_STREQ(g.DataLoad().GetStarName(1), "Beta");
+  EXPECT_EQ(std::string(g.DataLoad().GetStarName(2)), std::string(254, 'x'));
+  EXPECT_STREQ(g.DataLoad().GetStarName(3), "");
+  EXPECT_EQ(g.DataLoad().ReadStarNames((folders.Root() + "/missing.txt").c_str()), 1);
+  EXPECT_STREQ(g.DataLoad().GetStarName(0), "Altair Minor");  // kept
 }
 
 TEST(PlaceShipNearPlanet, DirectionsAreTriedFromTheFirstOnRoundTheCircle) {
   SmallGalaxy world;
-  ASSERT_EQ(world.Galaxy().SetGalaxySize(0, false), 0);
+  ASSERT_EQ(world.Galaxy().Settings().SetGalaxySize(0, false), 0);
   classPlanet* planet = world.AddPlanet(20, 20, -1);
   planet->SetActive(true);
   // Directions 6 (1, 0) and 7 (1, -1) are taken; 0 (0, -1) is the first free.
   world.AddStar(21, 20)->SetActive(true);
   world.AddStar(21, 19)->SetActive(true);
   classStarShip* ship = world.AddShip(5, 5, 0);
-  world.Galaxy().PlaceShipNearPlanet(ship, planet, 6);
+  world.Galaxy().Generation().PlaceShipNearPlanet(ship, planet, 6);
   EXPECT_EQ(ship->GetTileX(), 20);
   EXPECT_EQ(ship->GetTileY(), 19);
   EXPECT_EQ(world.Mapper().GetBlockedCount(), 0u);

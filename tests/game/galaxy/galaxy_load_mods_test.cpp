@@ -18,9 +18,15 @@
 #include "data/ship_types.h"
 #include "data/star_types.h"
 #include "data/tech.h"
+#include "empire/civilization_ships.h"
 #include "flow/game_session.h"
 #include "galaxy/data_files.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/online_data_checksum.h"
 #include "objects/anomaly.h"
 #include "online_checksum/online_data_checksum.h"
@@ -42,9 +48,9 @@ struct LoadCase {
   GalaxyScope scope;
   classGalaxy& galaxy = scope.Galaxy();
 
-  void Load(bool online = false) { galaxy.LoadMods(online); }
+  void Load(bool online = false) { galaxy.DataLoad().LoadMods(online); }
   std::string TechName(const char* id) const {
-    const classTech* tech = galaxy.FindTech(id, true);
+    const classTech* tech = galaxy.Techs().FindTech(id, true);
     return tech != nullptr ? tech->m_DisplayName : "(none)";
   }
 };
@@ -82,7 +88,7 @@ TEST(DataLoad, ALaterFolderWinsTheMainFile) {
     load.Load();
     EXPECT_EQ(load.TechName("Mining"), c.winner);
     bool fromMod = false;
-    EXPECT_FALSE(load.galaxy.FindMainDataFile("TechTree", &fromMod).empty());
+    EXPECT_FALSE(load.galaxy.DataLoad().FindMainDataFile("TechTree", &fromMod).empty());
     EXPECT_EQ(fromMod, c.fromMod);
   }
 }
@@ -107,11 +113,11 @@ TEST(DataLoad, WhatAModFolderMayAddOrReplace) {
 
   EXPECT_EQ(load.TechName("Mining"), "Mining");  // the main file stays the install's
   EXPECT_EQ(load.TechName("Drilling"), "Drilling");
-  EXPECT_NE(load.galaxy.FindResourceTypeByName("Ore"), nullptr);
-  EXPECT_EQ(load.galaxy.FindResourceTypeByName("Gas"), nullptr);
-  EXPECT_EQ(load.galaxy.GetStarTypeCount(), 2);  // the same name, added again
-  EXPECT_NE(load.galaxy.FindPoliticalPartyByName("Kept"), nullptr);
-  EXPECT_EQ(load.galaxy.FindPoliticalPartyByName("Skipped"), nullptr);
+  EXPECT_NE(load.galaxy.Registries().FindResourceTypeByName("Ore"), nullptr);
+  EXPECT_EQ(load.galaxy.Registries().FindResourceTypeByName("Gas"), nullptr);
+  EXPECT_EQ(load.galaxy.Techs().GetStarTypeCount(), 2);  // the same name, added again
+  EXPECT_NE(load.galaxy.Registries().FindPoliticalPartyByName("Kept"), nullptr);
+  EXPECT_EQ(load.galaxy.Registries().FindPoliticalPartyByName("Skipped"), nullptr);
 
   // The mod's own main file replaces the resource types whole.
   LoadCase replaced;
@@ -121,8 +127,8 @@ TEST(DataLoad, WhatAModFolderMayAddOrReplace) {
       "<ResourceTypes><Res><InternalName>Gas</InternalName><ID>1</ID></Res></ResourceTypes>");
   replaced.folders.EnableMod();
   replaced.Load();
-  EXPECT_EQ(replaced.galaxy.FindResourceTypeByName("Ore"), nullptr);
-  EXPECT_NE(replaced.galaxy.FindResourceTypeByName("Gas"), nullptr);
+  EXPECT_EQ(replaced.galaxy.Registries().FindResourceTypeByName("Ore"), nullptr);
+  EXPECT_NE(replaced.galaxy.Registries().FindResourceTypeByName("Gas"), nullptr);
 }
 
 TEST(DataLoad, TheLanguageOverlayReplacesOnlyTextsThatSaySomething) {
@@ -146,11 +152,12 @@ TEST(DataLoad, TheLanguageOverlayReplacesOnlyTextsThatSaySomething) {
     }
     load.Load();
     EXPECT_EQ(load.TechName("Mining"), modMain ? "Mod Mining" : "Bergbau");
-    const classPoliticalPartyType* greens = load.galaxy.FindPoliticalPartyByName("Greens");
+    const classPoliticalPartyType* greens = load.galaxy.Registries().FindPoliticalPartyByName("Greens");
     ASSERT_NE(greens, nullptr);
     EXPECT_STREQ(greens->m_DisplayName, "Gruene");
     EXPECT_STREQ(greens->m_Description, "Trees first");
-    EXPECT_EQ(load.galaxy.FindPoliticalPartyByName("Unknown"), nullptr);  // a translation creates nothing
+    EXPECT_EQ(load.galaxy.Registries().FindPoliticalPartyByName("Unknown"),
+              nullptr);  // a translation creates nothing
   }
 
   LoadCase english;  // English: no overlay at all
@@ -168,8 +175,8 @@ TEST(DataLoad, BrokenAndMissingFilesAreLoggedAndTheLoadGoesOn) {
   const std::string& log = load.folders.Log();
   EXPECT_NE(log.find("TechTree.xml: "), std::string::npos) << log;  // path and parser message
   EXPECT_NE(log.find("Missing data file: QV2Types.xml"), std::string::npos);
-  EXPECT_NE(load.galaxy.FindPoliticalPartyByName("Kept"), nullptr);
-  EXPECT_EQ(load.galaxy.FindTech("Mining", true), nullptr);
+  EXPECT_NE(load.galaxy.Registries().FindPoliticalPartyByName("Kept"), nullptr);
+  EXPECT_EQ(load.galaxy.Techs().FindTech("Mining", true), nullptr);
 }
 
 TEST(DataLoad, ALoadRunsOncePerDataSetAndTheFirstLoadOnlyKindsOnce) {
@@ -181,14 +188,14 @@ TEST(DataLoad, ALoadRunsOncePerDataSetAndTheFirstLoadOnlyKindsOnce) {
   load.Load();
   load.Load();
   EXPECT_EQ(load.folders.LogCount("Clear data definitions."), 1);
-  EXPECT_EQ(load.galaxy.GetDataLoadState(), classGalaxy::DATA_LOADED_NORMAL);
-  EXPECT_EQ(load.galaxy.TerrainColorSchemeFiles().size(), 1u);
+  EXPECT_EQ(load.galaxy.DataLoad().GetDataLoadState(), classGalaxy::DATA_LOADED_NORMAL);
+  EXPECT_EQ(load.galaxy.DataLoad().TerrainColorSchemeFiles().size(), 1u);
 
   load.Load(true);  // the other set: everything again but the first-load-only kinds
   EXPECT_EQ(load.folders.LogCount("Clear data definitions."), 2);
   EXPECT_EQ(load.folders.LogCount("Reading Star Names\n"), 1);
-  EXPECT_STREQ(load.galaxy.GetStarName(0), "Sol");
-  EXPECT_EQ(load.galaxy.TerrainColorSchemeFiles().size(), 1u);
+  EXPECT_STREQ(load.galaxy.DataLoad().GetStarName(0), "Sol");
+  EXPECT_EQ(load.galaxy.DataLoad().TerrainColorSchemeFiles().size(), 1u);
   EXPECT_EQ(load.TechName("Mining"), "Ranked Mining");
 
   g_bForceDataReload = true;  // a saved game replaced the definitions
@@ -210,8 +217,8 @@ TEST(DataLoad, OnlyTheExpansionReadsThePlayersOwnShipStyles) {
     load.folders.User("ShipStyles/Mine.xml",
                       "<QV2ShipStyles><ShipStyle Name=\"Own Style\"/></QV2ShipStyles>");
     load.Load();
-    EXPECT_NE(load.galaxy.FindShipStyle("Shipped Style"), nullptr);
-    EXPECT_EQ(load.galaxy.FindShipStyle("Own Style") != nullptr, !base);
+    EXPECT_NE(load.galaxy.Ships().FindShipStyle("Shipped Style"), nullptr);
+    EXPECT_EQ(load.galaxy.Ships().FindShipStyle("Own Style") != nullptr, !base);
   }
 }
 
@@ -227,7 +234,7 @@ TEST(DataLoad, OnlyTheExpansionNamesTheColonisationAbilities) {
                          Techs("<Industry ID=\"Mining\"><MiniaturizationAbility>2</MiniaturizationAbility>"
                                "<ColonizeToxicAbility>1</ColonizeToxicAbility></Industry>"));
     load.Load();
-    const classTech* tech = load.galaxy.FindTech("Mining", true);
+    const classTech* tech = load.galaxy.Techs().FindTech("Mining", true);
     ASSERT_NE(tech, nullptr);
     EXPECT_EQ(tech->m_Abilities[ABILITY_MINIATURIZATION], 2);
     EXPECT_EQ(tech->m_Abilities[ABILITY_COLONIZE_TOXIC], base ? 0 : 1);
@@ -248,15 +255,15 @@ TEST(DataLoad, TheOnlineSetReadsNoModAndFlagsTamperedData) {
   load.folders.EnableMod();
   load.Load(true);
   EXPECT_EQ(load.TechName("Mining"), "Ranked");
-  EXPECT_EQ(load.galaxy.FindTech("Drilling", true), nullptr);
-  EXPECT_FALSE(load.galaxy.IsModActive());
-  EXPECT_NE(load.galaxy.FindShipStyle("Ranked Style"), nullptr);
-  EXPECT_EQ(load.galaxy.FindShipStyle("Own Style"), nullptr);
+  EXPECT_EQ(load.galaxy.Techs().FindTech("Drilling", true), nullptr);
+  EXPECT_FALSE(load.galaxy.DataLoad().IsModActive());
+  EXPECT_NE(load.galaxy.Ships().FindShipStyle("Ranked Style"), nullptr);
+  EXPECT_EQ(load.galaxy.Ships().FindShipStyle("Own Style"), nullptr);
 
   // The build's checksum is that of the set as shipped.
   std::string combined;
-  ComputeDataChecksum(combined, load.galaxy.GetDataChecksumText().data(),
-                      load.galaxy.GetDataChecksumText().size());
+  ComputeDataChecksum(combined, load.galaxy.DataLoad().GetDataChecksumText().data(),
+                      load.galaxy.DataLoad().GetDataChecksumText().size());
   SetExpectedOnlineDataChecksumForTests(combined.c_str());
   struct Step {
     const char* what;
@@ -269,12 +276,12 @@ TEST(DataLoad, TheOnlineSetReadsNoModAndFlagsTamperedData) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     load.folders.Install("OmnirankData/TechTree.xml", step.tree);
-    load.galaxy.m_lCheater = 0;
+    load.galaxy.Saves().m_lCheater = 0;
     ui.m_CheaterMessages = 0;
     g_bForceDataReload = true;
     load.Load(true);
-    EXPECT_EQ(load.galaxy.IsCheater(), step.cheater);
-    EXPECT_EQ(load.galaxy.HasInvalidData(), step.cheater);
+    EXPECT_EQ(load.galaxy.Saves().IsCheater(), step.cheater);
+    EXPECT_EQ(load.galaxy.DataLoad().HasInvalidData(), step.cheater);
     EXPECT_EQ(ui.m_CheaterMessages, step.cheater ? 1 : 0);
   }
   SetExpectedOnlineDataChecksumForTests(nullptr);
@@ -317,10 +324,10 @@ TEST(OnlineDataChecksum, TheBundledSetPassesAndAChangedFileFails) {
     }
     RecordingUi ui;
     GalaxyScope scope;
-    scope.Galaxy().LoadMods(true);
-    EXPECT_FALSE(scope.Galaxy().GetDataChecksumText().empty());
-    EXPECT_EQ(scope.Galaxy().IsCheater(), c.tampered);
-    EXPECT_EQ(scope.Galaxy().HasInvalidData(), c.tampered);
+    scope.Galaxy().DataLoad().LoadMods(true);
+    EXPECT_FALSE(scope.Galaxy().DataLoad().GetDataChecksumText().empty());
+    EXPECT_EQ(scope.Galaxy().Saves().IsCheater(), c.tampered);
+    EXPECT_EQ(scope.Galaxy().DataLoad().HasInvalidData(), c.tampered);
     EXPECT_EQ(ui.m_CheaterMessages, c.tampered ? 1 : 0);
   }
 }
@@ -332,8 +339,8 @@ TEST(OnlineDataChecksum, WithoutTheProgramsChecksumEveryOnlineSetIsTampered) {
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   RecordingUi ui;
   GalaxyScope scope;
-  scope.Galaxy().LoadMods(true);
-  EXPECT_TRUE(scope.Galaxy().IsCheater());
+  scope.Galaxy().DataLoad().LoadMods(true);
+  EXPECT_TRUE(scope.Galaxy().Saves().IsCheater());
   EXPECT_EQ(ui.m_CheaterMessages, 1);
 }
 
@@ -404,19 +411,19 @@ TEST(DataLoad, DesignsTemplatesAndStylesComeInLoadOrder) {
   load.Load();
   EXPECT_NE(load.folders.Log().find("Broken.xml"), std::string::npos);
 
-  classShipTypes* scout = load.galaxy.FindShipTypeByName("Scout", false);
+  classShipTypes* scout = load.galaxy.Ships().FindShipTypeByName("Scout", false);
   ASSERT_NE(scout, nullptr);
   EXPECT_STREQ(scout->GetDisplayName(), "My Scout");
   EXPECT_EQ(scout->IsUserDefined(), 1);
-  classShipTypes* gunboat = load.galaxy.FindShipTypeByName("Gunboat", false);
+  classShipTypes* gunboat = load.galaxy.Ships().FindShipTypeByName("Gunboat", false);
   ASSERT_NE(gunboat, nullptr);
   EXPECT_EQ(gunboat->IsMod(), 1);
   EXPECT_EQ(gunboat->GetComponents().size(), 1u);
   EXPECT_EQ(FindComponentDef("Sneaky"), nullptr);
-  classShipTypes* hauler = load.galaxy.FindShipTemplateByName("Hauler", 0, 0);
+  classShipTypes* hauler = load.galaxy.Ships().FindShipTemplateByName("Hauler", 0, 0);
   ASSERT_NE(hauler, nullptr);
   EXPECT_EQ(hauler->GetSourceDefinition(), FindComponentDef("Hauler"));
-  const CShipStyle* style = load.galaxy.FindShipStyle("S");
+  const CShipStyle* style = load.galaxy.Ships().FindShipStyle("S");
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(style->GetAITemplate(AISHIP_TRANSPORT, 0), hauler);
   EXPECT_EQ(style->GetAITemplate(AISHIP_SPORE, 0), hauler);
@@ -429,7 +436,7 @@ TEST(DataLoad, ShipConfigurationsOfNoPlayerDesignAreKept) {
   const std::string own = load.folders.User("ships/Human_Raider.shipcfg", "cfg");
   const std::string stray = load.folders.User("ships/Human_Lost.shipcfg", "cfg");
   load.Load();
-  ASSERT_NE(load.galaxy.FindShipTypeByName("Raider", false), nullptr);
+  ASSERT_NE(load.galaxy.Ships().FindShipTypeByName("Raider", false), nullptr);
   EXPECT_TRUE(plat::FileExists(own));
   EXPECT_TRUE(plat::FileExists(stray));
   g_bForceDataReload = true;
@@ -447,8 +454,8 @@ TEST(DataLoad, HighScoreFilesHandTheirRecordsOver) {
       "<Omnirank><Game><Score>10</Score></Game><Game NoParse=\"1\"><Score>1</Score></Game></Omnirank>");
   load.folders.User("../scores/b.xml", "<Omnirank><Game><Score>20</Score></Game></Omnirank>");
   ReadHighScoreFiles((folder + "/*.xml").c_str());
-  EXPECT_EQ(load.galaxy.TakeHighScoreRecords().size(), 2u);
-  EXPECT_TRUE(load.galaxy.TakeHighScoreRecords().empty());
+  EXPECT_EQ(load.galaxy.DataLoad().TakeHighScoreRecords().size(), 2u);
+  EXPECT_TRUE(load.galaxy.DataLoad().TakeHighScoreRecords().empty());
 }
 
 }  // namespace

@@ -5,8 +5,16 @@
 
 #include "core/string_table.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "objects/starship.h"
@@ -43,15 +51,15 @@ TEST(GalaxyCalendar, DatesOfTurnsAndMonthNames) {
     DWORD turn;
     const char* date;
   } cases[] = {{0, " 1 Jan 2226"}, {3, "22 Jan 2226"}, {47, "22 Dec 2226"}, {48, " 1 Jan 2227"}};
-  for (const auto& c : cases) EXPECT_EQ(g.FormatDate(c.turn), c.date) << c.turn;
+  for (const auto& c : cases) EXPECT_EQ(g.Calendar().FormatDate(c.turn), c.date) << c.turn;
 
-  g.m_lMonth = 4;
-  EXPECT_STREQ(g.GetMonthName(0), "Apr");  // 0 asks for the current month
-  EXPECT_STREQ(g.GetMonthName(12), "Dec");
-  EXPECT_EQ(g.GetMonthName(13), nullptr);
-  EXPECT_EQ(g.GetMonthName(-1), nullptr);
-  g.m_lWeekOfMonth = 3;
-  EXPECT_EQ(g.GetDayOfMonth(), 15);
+  g.Calendar().m_lMonth = 4;
+  EXPECT_STREQ(g.Calendar().GetMonthName(0), "Apr");  // 0 asks for the current month
+  EXPECT_STREQ(g.Calendar().GetMonthName(12), "Dec");
+  EXPECT_EQ(g.Calendar().GetMonthName(13), nullptr);
+  EXPECT_EQ(g.Calendar().GetMonthName(-1), nullptr);
+  g.Calendar().m_lWeekOfMonth = 3;
+  EXPECT_EQ(g.Calendar().GetDayOfMonth(), 15);
 }
 
 TEST(GalaxyLookups, RangeUnitAndResourceSearchCountBySize) {
@@ -62,9 +70,9 @@ TEST(GalaxyLookups, RangeUnitAndResourceSearchCountBySize) {
     LONG rangeUnit, searchCount;
   } cases[] = {{0, 1, 6}, {1, 2, 8}, {2, 3, 10}, {3, 6, 16}, {4, 10, 24}, {5, 13, 30}};
   for (const auto& c : cases) {
-    ASSERT_EQ(g.SetGalaxySize(c.sizeIndex, false), 0);
-    EXPECT_EQ(g.GetRangeUnit(), c.rangeUnit) << c.sizeIndex;
-    EXPECT_EQ(g.GetResourceSearchCount(), c.searchCount) << c.sizeIndex;
+    ASSERT_EQ(g.Settings().SetGalaxySize(c.sizeIndex, false), 0);
+    EXPECT_EQ(g.Settings().GetRangeUnit(), c.rangeUnit) << c.sizeIndex;
+    EXPECT_EQ(g.Map().GetResourceSearchCount(), c.searchCount) << c.sizeIndex;
   }
 }
 
@@ -74,12 +82,12 @@ TEST(GalaxyLookups, DirectionCodes) {
   } cases[] = {{0, 1, 0},   {1, 1, 1},  {1, 0, 2},  {1, -1, 3}, {0, -1, 4},
                {-1, -1, 5}, {-1, 0, 6}, {-1, 1, 7}, {0, 0, 8}};
   for (const auto& c : cases)
-    EXPECT_EQ(classGalaxy::DirectionCode(10 + c.dx, 20 + c.dy, 10, 20), c.code) << c.dx << "," << c.dy;
-  EXPECT_EQ(classGalaxy::NearestDirection({0, 105, 0}, {0, 5, 0}), 4);  // straight down the rows
-  EXPECT_EQ(classGalaxy::NearestDirection({-90, -110, 0}, {0, 0, 0}), 1);
-  EXPECT_EQ(classGalaxy::GetDirectionOffset(6).x, 1.0f);
-  EXPECT_EQ(classGalaxy::GetDirectionOffset(8).x, 0.0f);
-  EXPECT_EQ(classGalaxy::GetDirectionOffset(-1).y, 0.0f);
+    EXPECT_EQ(GalaxyMap::DirectionCode(10 + c.dx, 20 + c.dy, 10, 20), c.code) << c.dx << "," << c.dy;
+  EXPECT_EQ(GalaxyMap::NearestDirection({0, 105, 0}, {0, 5, 0}), 4);  // straight down the rows
+  EXPECT_EQ(GalaxyMap::NearestDirection({-90, -110, 0}, {0, 0, 0}), 1);
+  EXPECT_EQ(GalaxyMap::GetDirectionOffset(6).x, 1.0f);
+  EXPECT_EQ(GalaxyMap::GetDirectionOffset(8).x, 0.0f);
+  EXPECT_EQ(GalaxyMap::GetDirectionOffset(-1).y, 0.0f);
 }
 
 class RecordingAudio : public AudioPort {
@@ -93,11 +101,11 @@ TEST(GalaxyLookups, ClickSoundsFollowTheLocalAlignment) {
   RecordingAudio audio;
   AudioPort* old = InstallAudioPort(&audio);
   classGalaxy& g = world.Galaxy();
-  g.PlayClickSound(2);  // no local empire yet
+  g.Messages().PlayClickSound(2);  // no local empire yet
   classCivilization* local = world.AddEmpire(0);
   for (LONG alignment : {39, 40, 60, 61}) {
-    local->m_Alignment = alignment;
-    g.PlayClickSound(2);
+    local->Ethics().m_Alignment = alignment;
+    g.Messages().PlayClickSound(2);
   }
   InstallAudioPort(old);
   const std::vector<std::string> expected = {"Neutral_Click2", "Evil_Click2", "Neutral_Click2",
@@ -118,16 +126,16 @@ TEST(GalaxyLookups, SearchPromptExactThenLongestBeginning) {
     star->UpdateHidden(0);
     stars.push_back(star);
   }
-  EXPECT_EQ(g.FindStarForSearch("vesta", false, false), stars[1]);  // case does not count
-  EXPECT_EQ(g.FindStarForSearch("Vesti", false, false), nullptr);
-  EXPECT_EQ(g.FindStarForSearch("Vesti", true, false), stars[2]);
-  EXPECT_EQ(g.FindStarForSearch("Ve", true, false), stars[0]);  // the first of equal length
-  EXPECT_EQ(g.FindStarForSearch("Zed", true, false), nullptr);  // begins no name
-  EXPECT_EQ(g.FindStarForSearch("", true, false), nullptr);
+  EXPECT_EQ(g.Objects().FindStarForSearch("vesta", false, false), stars[1]);  // case does not count
+  EXPECT_EQ(g.Objects().FindStarForSearch("Vesti", false, false), nullptr);
+  EXPECT_EQ(g.Objects().FindStarForSearch("Vesti", true, false), stars[2]);
+  EXPECT_EQ(g.Objects().FindStarForSearch("Ve", true, false), stars[0]);  // the first of equal length
+  EXPECT_EQ(g.Objects().FindStarForSearch("Zed", true, false), nullptr);  // begins no name
+  EXPECT_EQ(g.Objects().FindStarForSearch("", true, false), nullptr);
   stars[1]->SetActive(false);  // off the map: not offered
-  EXPECT_EQ(g.FindStarForSearch("Vesta", true, false), stars[2]);
-  EXPECT_EQ(g.FindStarByName("Vega"), stars[0]);
-  EXPECT_EQ(g.FindStarByName("vega"), nullptr);  // the plain search compares exactly
+  EXPECT_EQ(g.Objects().FindStarForSearch("Vesta", true, false), stars[2]);
+  EXPECT_EQ(g.Objects().FindStarByName("Vega"), stars[0]);
+  EXPECT_EQ(g.Objects().FindStarByName("vega"), nullptr);  // the plain search compares exactly
 }
 
 TEST(GalaxyLookups, DesignsByNameAndMinimumVersion) {
@@ -137,9 +145,9 @@ TEST(GalaxyLookups, DesignsByNameAndMinimumVersion) {
     auto* d = new classShipTypes();
     d->SetName(name);
     if (isTemplate)
-      g.AddShipTemplate(d);
+      g.Ships().AddShipTemplate(d);
     else
-      g.AddShipType(d);
+      g.Ships().AddShipType(d);
     d->SetVersion(version);
     d->SetObsolete(obsolete ? 1 : 0);
     d->SetHidden(hidden ? 1 : 0);
@@ -150,17 +158,17 @@ TEST(GalaxyLookups, DesignsByNameAndMinimumVersion) {
   classShipTypes* hiddenHauler = design("Hauler", 3, false, true, true);
   classShipTypes* hauler = design("Hauler", 1, false, false, true);
 
-  EXPECT_EQ(g.FindShipTypeByName("Scout", false), scout);
-  EXPECT_EQ(g.FindShipTypeByName("Scout", true), oldScout);
-  EXPECT_EQ(g.FindShipTypeByName("scout", true), nullptr);
-  EXPECT_EQ(g.FindShipTypeByName("Scout", false, 2), scout);
-  EXPECT_EQ(g.FindShipTypeByName("Scout", false, 1), oldScout);  // every entry counts with a version
-  EXPECT_EQ(g.FindShipTypeByName("Scout", false, 9), scout);     // none reaches it: the last
-  EXPECT_EQ(g.FindShipTemplateByName("Hauler", 0, 0), hauler);
-  EXPECT_EQ(g.FindShipTemplateByName("Hauler", 0, 3), hiddenHauler);
-  EXPECT_EQ(g.FindShipTypeById(oldScout->GetIdentifier(), false), nullptr);
-  EXPECT_EQ(g.FindShipTypeById(oldScout->GetIdentifier(), true), oldScout);
-  EXPECT_EQ(g.FindShipTemplateById(hiddenHauler->GetIdentifier()), hiddenHauler);
+  EXPECT_EQ(g.Ships().FindShipTypeByName("Scout", false), scout);
+  EXPECT_EQ(g.Ships().FindShipTypeByName("Scout", true), oldScout);
+  EXPECT_EQ(g.Ships().FindShipTypeByName("scout", true), nullptr);
+  EXPECT_EQ(g.Ships().FindShipTypeByName("Scout", false, 2), scout);
+  EXPECT_EQ(g.Ships().FindShipTypeByName("Scout", false, 1), oldScout);  // every entry counts with a version
+  EXPECT_EQ(g.Ships().FindShipTypeByName("Scout", false, 9), scout);     // none reaches it: the last
+  EXPECT_EQ(g.Ships().FindShipTemplateByName("Hauler", 0, 0), hauler);
+  EXPECT_EQ(g.Ships().FindShipTemplateByName("Hauler", 0, 3), hiddenHauler);
+  EXPECT_EQ(g.Ships().FindShipTypeById(oldScout->GetIdentifier(), false), nullptr);
+  EXPECT_EQ(g.Ships().FindShipTypeById(oldScout->GetIdentifier(), true), oldScout);
+  EXPECT_EQ(g.Ships().FindShipTemplateById(hiddenHauler->GetIdentifier()), hiddenHauler);
 }
 
 TEST(GalaxyLookups, PreviousShipOfAnOwner) {
@@ -169,30 +177,30 @@ TEST(GalaxyLookups, PreviousShipOfAnOwner) {
   classStarShip* a = world.AddShip(1, 1, 0);
   classStarShip* b = world.AddShip(2, 1, 1);
   classStarShip* c = world.AddShip(3, 1, 1);
-  EXPECT_EQ(g.GetPreviousShip(c, 0), a);
-  EXPECT_EQ(g.GetPreviousShip(c, -1), b);
-  EXPECT_EQ(g.GetPreviousShip(b, 1), a);  // none of the owner before it: the one directly before
-  EXPECT_EQ(g.GetPreviousShip(a, -1), nullptr);
-  EXPECT_EQ(g.GetPreviousShip(nullptr, -1), nullptr);
+  EXPECT_EQ(g.Objects().GetPreviousShip(c, 0), a);
+  EXPECT_EQ(g.Objects().GetPreviousShip(c, -1), b);
+  EXPECT_EQ(g.Objects().GetPreviousShip(b, 1), a);  // none of the owner before it: the one directly before
+  EXPECT_EQ(g.Objects().GetPreviousShip(a, -1), nullptr);
+  EXPECT_EQ(g.Objects().GetPreviousShip(nullptr, -1), nullptr);
 }
 
 TEST(GalaxyLookups, RangeDistanceExemptionsAndSlotsWithoutAChannel) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
   classCivilization* minor = world.AddEmpire(20);
-  minor->m_CivType = CIV_TYPE_SPECIAL;
+  minor->Identity().m_CivType = CIV_TYPE_SPECIAL;
   classCivilization* menace = world.AddEmpire(23);
-  menace->m_CivType = CIV_TYPE_MINOR;
-  menace->m_RaceID = 23;
+  menace->Identity().m_CivType = CIV_TYPE_MINOR;
+  menace->Identity().m_RaceID = 23;
   classCivilization* high = world.AddEmpire(30);
-  high->m_CivType = CIV_TYPE_MAJOR;
-  EXPECT_EQ(g.GetRangeDistance(20, 5, 5), 0.0f);
-  EXPECT_EQ(g.GetRangeDistance(23, 5, 5), 0.0f);
+  high->Identity().m_CivType = CIV_TYPE_MAJOR;
+  EXPECT_EQ(g.Map().GetRangeDistance(20, 5, 5), 0.0f);
+  EXPECT_EQ(g.Map().GetRangeDistance(23, 5, 5), 0.0f);
   // The range grid keeps the first 14 slots; a later one is never in reach.
-  EXPECT_EQ(g.GetRangeDistance(30, 5, 5), classGalaxy::RANGE_UNREACHED);
-  EXPECT_EQ(g.GetRangeDistance(14, 5, 5), classGalaxy::RANGE_UNREACHED);
-  g.m_bRangeDisabled = true;
-  EXPECT_EQ(g.GetRangeDistance(30, 5, 5), 0.0f);
+  EXPECT_EQ(g.Map().GetRangeDistance(30, 5, 5), classGalaxy::RANGE_UNREACHED);
+  EXPECT_EQ(g.Map().GetRangeDistance(14, 5, 5), classGalaxy::RANGE_UNREACHED);
+  g.Settings().m_bRangeDisabled = true;
+  EXPECT_EQ(g.Map().GetRangeDistance(30, 5, 5), 0.0f);
 }
 
 }  // namespace

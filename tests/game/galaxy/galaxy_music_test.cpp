@@ -9,9 +9,12 @@
 
 #include "data/campaign.h"
 #include "data/scenario.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_statistics.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_scenario.h"
 #include "platform/crt_rand.h"
 #include "platform/text.h"
 #include "ports/audio_port.h"
@@ -55,7 +58,7 @@ class Music : public ::testing::Test {
     m_Session.SetInGame(true);
     g_ulLocalPlayerID = 0;
     m_Civ = m_World.AddEmpire(0);
-    m_Civ->m_Alignment = 50;
+    m_Civ->Ethics().m_Alignment = 50;
   }
   ~Music() override {
     g_pGameSession = m_PreviousSession;
@@ -66,7 +69,7 @@ class Music : public ::testing::Test {
   std::string Play(bool force, bool newYear, unsigned seed = 7) {
     m_Audio.played.clear();
     crt_srand(seed);
-    m_World.Galaxy().PlayMusic(force, newYear);
+    m_World.Galaxy().Music().PlayMusic(force, newYear);
     return m_Audio.played.empty() ? std::string() : m_Audio.played.back();
   }
 
@@ -92,14 +95,14 @@ TEST_F(Music, WhenANewTrackIsChosen) {
 
   // Music playing, no new year: only the war music starting or ending
   // chooses; an enemies' might of exactly 30 does neither.
-  m_Civ->m_EnemyMight = 30;
+  m_Civ->AI().m_EnemyMight = 30;
   EXPECT_EQ(Play(false, false), "");
-  m_Civ->m_EnemyMight = 31;
+  m_Civ->AI().m_EnemyMight = 31;
   EXPECT_NE(Play(false, false), "");
   EXPECT_EQ(Play(false, false), "");  // still war: nothing new
-  m_Civ->m_EnemyMight = 30;
+  m_Civ->AI().m_EnemyMight = 30;
   EXPECT_EQ(Play(false, false), "");
-  m_Civ->m_EnemyMight = 29;
+  m_Civ->AI().m_EnemyMight = 29;
   EXPECT_NE(Play(false, false), "");  // the war music ends
   EXPECT_NE(Play(false, true), "");   // a new year always chooses
 }
@@ -107,16 +110,16 @@ TEST_F(Music, WhenANewTrackIsChosen) {
 TEST_F(Music, WarMusicByWhoIsWinning) {
   const char* const first[4] = {"war03", "war04", "war05", "war06"};
   const char* const losing[6] = {"losing00", "losing01", "vorkash00", "losing02", "losing03", "war01"};
-  m_Civ->m_EnemyMight = 31;
+  m_Civ->AI().m_EnemyMight = 31;
   Play(true, false);  // war music on
-  m_Civ->m_EnemyMight = 30;
-  m_Civ->m_MilitaryMight = 10;  // 3 x 10 = 30: losing
+  m_Civ->AI().m_EnemyMight = 30;
+  m_Civ->Statistics().m_MilitaryMight = 10;  // 3 x 10 = 30: losing
   EXPECT_EQ(Play(true, false, 3), losing[DrawAfter(3) % 6]);
-  m_Civ->m_MilitaryMight = 11;  // winning; in the first years no draw decides the row
+  m_Civ->Statistics().m_MilitaryMight = 11;  // winning; in the first years no draw decides the row
   EXPECT_EQ(Play(true, false, 3), first[DrawAfter(3) % 4]);
 
   // Later years: the second row when the first draw is 1 in 5.
-  m_World.Galaxy().m_lYear = classGalaxy::FIRST_YEAR + 3;
+  m_World.Galaxy().Calendar().m_lYear = classGalaxy::FIRST_YEAR + 3;
   unsigned seed = 1;
   while (DrawAfter(seed) % 5 != 1) ++seed;
   const char* const second[12] = {"war00",      "war01",      "exploration", "losing02",
@@ -147,13 +150,13 @@ TEST_F(Music, PeaceMusicByAlignmentAndYear) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.alignment) + " in " + std::to_string(c.year));
-    m_Civ->m_Alignment = c.alignment;
-    m_World.Galaxy().m_lYear = c.year;
+    m_Civ->Ethics().m_Alignment = c.alignment;
+    m_World.Galaxy().Calendar().m_lYear = c.year;
     EXPECT_EQ(Play(false, true, c.seed), c.expected);
   }
   // Alignment 40 in a later year: the ten-way row; 4 and 5 play vorkash02.
-  m_Civ->m_Alignment = 40;
-  m_World.Galaxy().m_lYear = 2230;
+  m_Civ->Ethics().m_Alignment = 40;
+  m_World.Galaxy().Calendar().m_lYear = 2230;
   unsigned seed = 1;
   while (DrawAfter(seed) % 10 != 4) ++seed;
   EXPECT_EQ(Play(false, true, seed), "vorkash02");
@@ -177,15 +180,15 @@ TEST_F(Music, CampaignMissionsPlayTheirTracks) {
   };
   // Both start with the reference their constructor takes.
   auto campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
-  m_World.Galaxy().SetCampaign(campaign.Get());
+  m_World.Galaxy().Scenario().SetCampaign(campaign.Get());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     const std::string path =
         folders.WriteFile("mission.qv2scenario", std::string("[INFO]\nTitle=") + c.title + "\n");
     auto scenario = CCoreRef<CScenario>::Adopt(new CScenario());
     scenario->LoadFromFile(path.c_str());
-    m_World.Galaxy().SetScenario(scenario.Get());
-    m_World.Galaxy().m_lYear = c.year;
+    m_World.Galaxy().Scenario().SetScenario(scenario.Get());
+    m_World.Galaxy().Calendar().m_lYear = c.year;
     EXPECT_EQ(Play(false, true, 5), c.expected);
     EXPECT_EQ(Play(false, false, 5), "");  // neither forced nor a new year
   }
@@ -195,7 +198,7 @@ TEST_F(Music, CampaignMissionsPlayTheirTracks) {
 // after any choice the rule generator is where the music found it.
 TEST_F(Music, LeavesTheRuleStreamWhereItFoundIt) {
   const int next = DrawAfter(7);
-  m_Civ->m_EnemyMight = 31;
+  m_Civ->AI().m_EnemyMight = 31;
   EXPECT_NE(Play(true, false), "");  // war music: draws
   EXPECT_EQ(crt_rand(), next);
   EXPECT_NE(Play(false, true), "");  // a new year: draws

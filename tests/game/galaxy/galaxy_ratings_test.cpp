@@ -1,7 +1,16 @@
+#include "galaxy/galaxy_ratings.h"
+
 #include <gtest/gtest.h>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_empires.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -10,13 +19,13 @@ using qvtest::SmallGalaxy;
 
 classCivilization* Major(SmallGalaxy& world, LONG slot) {
   classCivilization* civ = world.AddEmpire(slot);
-  civ->m_CivType = CIV_TYPE_MAJOR;
+  civ->Identity().m_CivType = CIV_TYPE_MAJOR;
   return civ;
 }
 
 void Meet(classCivilization* a, LONG aSlot, classCivilization* b, LONG bSlot) {
-  a->SetRelation(static_cast<ULONG>(bSlot), 4);
-  b->SetRelation(static_cast<ULONG>(aSlot), 4);
+  a->Relations().SetRelation(static_cast<ULONG>(bSlot), 4);
+  b->Relations().SetRelation(static_cast<ULONG>(aSlot), 4);
 }
 
 TEST(GalaxyRatings, ScoreFactorsOfTheGameOverCodes) {
@@ -24,25 +33,25 @@ TEST(GalaxyRatings, ScoreFactorsOfTheGameOverCodes) {
   classGalaxy& g = world.Galaxy();
   classCivilization* local = Major(world, 0);
   classCivilization* other = Major(world, 1);
-  g.SetTurnNumber(9);
+  g.Calendar().SetTurnNumber(9);
   // 1000 over 10 turns: a base of 100 x 100.
-  local->m_Scores[classCivilization::SCORE_SOCIETY] = 400;
-  local->m_Scores[classCivilization::SCORE_ECONOMY] = 300;
-  local->m_Scores[classCivilization::SCORE_MILITARY] = 200;
-  local->m_Scores[classCivilization::SCORE_TECHNOLOGY] = 100;
-  local->m_Scores[1] = 5000;  // the spare words do not count
+  local->Statistics().m_Scores[classCivilization::SCORE_SOCIETY] = 400;
+  local->Statistics().m_Scores[classCivilization::SCORE_ECONOMY] = 300;
+  local->Statistics().m_Scores[classCivilization::SCORE_MILITARY] = 200;
+  local->Statistics().m_Scores[classCivilization::SCORE_TECHNOLOGY] = 100;
+  local->Statistics().m_Scores[1] = 5000;  // the spare words do not count
   const struct {
     LONG code, score;
   } cases[] = {{0, 5000},   {1, 35000},  {2, 14500},  {4, 17000},  {6, 20000},  {12, 25000}, {14, 25000},
                {16, 15000}, {18, 10000}, {20, 10000}, {22, 20000}, {23, 10000}, {3, 2500},   {-1, 2500}};
-  for (const auto& c : cases) EXPECT_EQ(g.GetScore(0, c.code), c.score) << c.code;
+  for (const auto& c : cases) EXPECT_EQ(g.Ratings().GetScore(0, c.code), c.score) << c.code;
   // Only the local player's score is scaled.
-  other->m_Scores[classCivilization::SCORE_SOCIETY] = 1000;
-  EXPECT_EQ(g.GetScore(1, 1), 10000);
+  other->Statistics().m_Scores[classCivilization::SCORE_SOCIETY] = 1000;
+  EXPECT_EQ(g.Ratings().GetScore(1, 1), 10000);
   // Capped at a million before the factor.
-  local->m_Scores[classCivilization::SCORE_SOCIETY] = 2000000000;
-  EXPECT_EQ(g.GetScore(0, 23), 1000000);
-  EXPECT_EQ(g.GetScore(0, 1), 3500000);
+  local->Statistics().m_Scores[classCivilization::SCORE_SOCIETY] = 2000000000;
+  EXPECT_EQ(g.Ratings().GetScore(0, 23), 1000000);
+  EXPECT_EQ(g.Ratings().GetScore(0, 1), 3500000);
 }
 
 TEST(GalaxyRatings, TiesShareTheBetterPlaceAndTheTopRating) {
@@ -54,34 +63,34 @@ TEST(GalaxyRatings, TiesShareTheBetterPlaceAndTheTopRating) {
   classCivilization* stranger = Major(world, 3);
   Meet(a, 0, b, 1);
   Meet(a, 0, c, 2);
-  a->m_EconomicOutput = 90;
-  b->m_EconomicOutput = 90;
-  c->m_EconomicOutput = 30;
-  stranger->m_EconomicOutput = 500;
+  a->Treasury().m_EconomicOutput = 90;
+  b->Treasury().m_EconomicOutput = 90;
+  c->Treasury().m_EconomicOutput = 30;
+  stranger->Treasury().m_EconomicOutput = 500;
 
   LONG living = 0;
-  EXPECT_EQ(g.GetEconomicRank(2, &living), 4);
+  EXPECT_EQ(g.Ratings().GetEconomicRank(2, &living), 4);
   EXPECT_EQ(living, 4);
-  EXPECT_EQ(g.GetEconomicRank(0, nullptr), 2);
-  EXPECT_EQ(g.GetEconomicRank(1, nullptr), 2);
+  EXPECT_EQ(g.Ratings().GetEconomicRank(0, nullptr), 2);
+  EXPECT_EQ(g.Ratings().GetEconomicRank(1, nullptr), 2);
 
-  g.RateEmpiresEconomy(NUM_CIV_SLOTS);
-  EXPECT_EQ(a->m_EconomicRating, 5);
-  EXPECT_EQ(b->m_EconomicRating, 5);
-  EXPECT_EQ(c->m_EconomicRating, 1);
-  EXPECT_EQ(stranger->m_EconomicRating, 0);  // not met: unknown, whatever its value
+  g.Ratings().RateEmpiresEconomy(NUM_CIV_SLOTS);
+  EXPECT_EQ(a->Statistics().m_EconomicRating, 5);
+  EXPECT_EQ(b->Statistics().m_EconomicRating, 5);
+  EXPECT_EQ(c->Statistics().m_EconomicRating, 1);
+  EXPECT_EQ(stranger->Statistics().m_EconomicRating, 0);  // not met: unknown, whatever its value
 
   // Equal scores share a rank; the next one counts both above it.
-  a->m_Scores[0] = 70;
-  b->m_Scores[0] = 70;
-  c->m_Scores[0] = 10;
-  stranger->m_Scores[0] = 10;
-  stranger->m_Eliminated = 1;
-  g.ComputeScoreRanks();
-  EXPECT_EQ(g.GetScoreRank(0), 1);
-  EXPECT_EQ(g.GetScoreRank(1), 1);
-  EXPECT_EQ(g.GetScoreRank(2), 3);
-  EXPECT_EQ(g.GetScoreRank(3), 0);  // eliminated: no rank
+  a->Statistics().m_Scores[0] = 70;
+  b->Statistics().m_Scores[0] = 70;
+  c->Statistics().m_Scores[0] = 10;
+  stranger->Statistics().m_Scores[0] = 10;
+  stranger->Identity().m_Eliminated = 1;
+  g.Ratings().ComputeScoreRanks();
+  EXPECT_EQ(g.Ratings().GetScoreRank(0), 1);
+  EXPECT_EQ(g.Ratings().GetScoreRank(1), 1);
+  EXPECT_EQ(g.Ratings().GetScoreRank(2), 3);
+  EXPECT_EQ(g.Ratings().GetScoreRank(3), 0);  // eliminated: no rank
 }
 
 TEST(GalaxyRatings, MiddleRatingsAroundTheAverage) {
@@ -91,13 +100,13 @@ TEST(GalaxyRatings, MiddleRatingsAroundTheAverage) {
   classCivilization* civs[5];
   for (LONG s = 0; s < 5; ++s) {
     civs[s] = Major(world, s);
-    civs[s]->m_MilitaryMight = might[s];
+    civs[s]->Statistics().m_MilitaryMight = might[s];
     if (s > 0) Meet(civs[0], 0, civs[s], s);
   }
   // Average 54, margin 18: below 36 rates 2, above 72 rates 4.
-  g.RateEmpiresMilitary(NUM_CIV_SLOTS);
+  g.Ratings().RateEmpiresMilitary(NUM_CIV_SLOTS);
   const LONG expected[] = {5, 1, 2, 3, 4};
-  for (LONG s = 0; s < 5; ++s) EXPECT_EQ(civs[s]->m_MilitaryRating, expected[s]) << s;
+  for (LONG s = 0; s < 5; ++s) EXPECT_EQ(civs[s]->Statistics().m_MilitaryRating, expected[s]) << s;
 }
 
 TEST(GalaxyRatings, WithoutALocalPlayerEachEmpireRatesItsOwnStanding) {
@@ -107,77 +116,77 @@ TEST(GalaxyRatings, WithoutALocalPlayerEachEmpireRatesItsOwnStanding) {
   classCivilization* weak = Major(world, 1);
   classCivilization* alone = Major(world, 2);
   Meet(strong, 0, weak, 1);
-  strong->m_MilitaryMight = 300;
-  weak->m_MilitaryMight = 100;
-  alone->m_MilitaryMight = 1;
+  strong->Statistics().m_MilitaryMight = 300;
+  weak->Statistics().m_MilitaryMight = 100;
+  alone->Statistics().m_MilitaryMight = 1;
   g_ulLocalPlayerID = CIV_SLOT_NONE;
 
-  EXPECT_FALSE(g.HasLocalMetAnyone());
-  g.RateEmpiresMilitary(NUM_CIV_SLOTS);  // nobody's view: all unknown
-  EXPECT_EQ(strong->m_MilitaryRating, 0);
+  EXPECT_FALSE(g.Ratings().HasLocalMetAnyone());
+  g.Ratings().RateEmpiresMilitary(NUM_CIV_SLOTS);  // nobody's view: all unknown
+  EXPECT_EQ(strong->Statistics().m_MilitaryRating, 0);
 
-  g.RateMilitaryStandings();
-  EXPECT_EQ(strong->m_MilitaryStanding, 5);
-  EXPECT_EQ(weak->m_MilitaryStanding, 1);
-  EXPECT_EQ(alone->m_MilitaryStanding, 5);  // knows only itself
+  g.Ratings().RateMilitaryStandings();
+  EXPECT_EQ(strong->Statistics().m_MilitaryStanding, 5);
+  EXPECT_EQ(weak->Statistics().m_MilitaryStanding, 1);
+  EXPECT_EQ(alone->Statistics().m_MilitaryStanding, 5);  // knows only itself
 
   g_ulLocalPlayerID = 0;
-  EXPECT_TRUE(g.HasLocalMetAnyone());
-  weak->m_Eliminated = 1;
-  EXPECT_FALSE(g.HasLocalMetAnyone());
+  EXPECT_TRUE(g.Ratings().HasLocalMetAnyone());
+  weak->Identity().m_Eliminated = 1;
+  EXPECT_FALSE(g.Ratings().HasLocalMetAnyone());
 }
 
 TEST(GalaxyRatings, LeadersAndTopEmpires) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
-  EXPECT_EQ(g.GetLeadingCiv(), 0);  // every sum 0
+  EXPECT_EQ(g.Ratings().GetLeadingCiv(), 0);  // every sum 0
   classCivilization* a = Major(world, 2);
   classCivilization* b = Major(world, 4);
-  EXPECT_EQ(g.GetLeadingCivExcept(2), 4);  // a sum of 0 still counts
-  a->m_MilitaryMight = 30;                 // a military share of 288
-  b->m_EconomicOutput = 30;                // an economic share of 288
-  EXPECT_EQ(g.GetLeadingCiv(), 2);         // the lower slot on ties
-  b->m_MilitaryMight = 10;                 // 72 more
-  EXPECT_EQ(g.GetLeadingCiv(), 4);
-  EXPECT_EQ(g.GetLeadingCivExcept(4), 2);
+  EXPECT_EQ(g.Ratings().GetLeadingCivExcept(2), 4);  // a sum of 0 still counts
+  a->Statistics().m_MilitaryMight = 30;              // a military share of 288
+  b->Treasury().m_EconomicOutput = 30;               // an economic share of 288
+  EXPECT_EQ(g.Ratings().GetLeadingCiv(), 2);         // the lower slot on ties
+  b->Statistics().m_MilitaryMight = 10;              // 72 more
+  EXPECT_EQ(g.Ratings().GetLeadingCiv(), 4);
+  EXPECT_EQ(g.Ratings().GetLeadingCivExcept(4), 2);
 
   classCivilization* c = Major(world, 6);
   Meet(a, 2, c, 6);
   Meet(b, 4, c, 6);
-  a->m_Statistics[3] = 8;
-  b->m_Statistics[3] = 8;
-  EXPECT_EQ(g.FindTopEmpireForStat(6, 3), 4);  // the later slot on ties
-  EXPECT_EQ(g.FindTopEmpireForStat(6, 9), -1);
+  a->Statistics().m_Statistics[3] = 8;
+  b->Statistics().m_Statistics[3] = 8;
+  EXPECT_EQ(g.Ratings().FindTopEmpireForStat(6, 3), 4);  // the later slot on ties
+  EXPECT_EQ(g.Ratings().FindTopEmpireForStat(6, 9), -1);
 
-  a->m_EspionageLevel[4] = 3;
+  a->Espionage().m_EspionageLevel[4] = 3;
   g_ulLocalPlayerID = 2;
-  EXPECT_EQ(g.GetLocalIntelLevel(4), 3);
-  EXPECT_EQ(g.GetLocalIntelLevel(2), 0);
-  a->m_TradeIncome = 5;
-  c->m_TradeIncome = 7;
-  EXPECT_EQ(g.GetTotalTradeIncome(), 12);
-  a->m_RaceID = 9;
-  EXPECT_EQ(g.FindCivOfRace(9), a);
-  EXPECT_EQ(g.FindCivOfRace(8), nullptr);
+  EXPECT_EQ(g.Ratings().GetLocalIntelLevel(4), 3);
+  EXPECT_EQ(g.Ratings().GetLocalIntelLevel(2), 0);
+  a->Treasury().m_TradeIncome = 5;
+  c->Treasury().m_TradeIncome = 7;
+  EXPECT_EQ(g.Ratings().GetTotalTradeIncome(), 12);
+  a->Identity().m_RaceID = 9;
+  EXPECT_EQ(g.Empires().FindCivOfRace(9), a);
+  EXPECT_EQ(g.Empires().FindCivOfRace(8), nullptr);
 }
 
 TEST(GalaxyRatings, StatisticsCountersByKind) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
   classCivilization* civ = Major(world, 1);
-  civ->m_TechsResearchedStat = 32767;
-  g.AddCivStat(1, 10, 1);  // a 16-bit counter
-  EXPECT_EQ(civ->m_TechsResearchedStat, -32768);
-  g.AddCivStat(1, 11, 2);
-  g.AddCivStat(1, 20, 3);
-  g.AddCivStat(1, 21, 4);
-  g.AddCivStat(1, 23, 5);
-  g.AddCivStat(1, 22, 6);  // no such counter
-  g.AddCivStat(7, 20, 6);  // no such empire
-  EXPECT_EQ(civ->m_TechsStolenStat, 2);
-  EXPECT_EQ(civ->m_EnemyShipsDestroyed, 3);
-  EXPECT_EQ(civ->m_OwnShipsLost, 4);
-  EXPECT_EQ(civ->m_SoldiersKilled, 5);
+  civ->Research().m_TechsResearchedStat = 32767;
+  g.Ratings().AddCivStat(1, 10, 1);  // a 16-bit counter
+  EXPECT_EQ(civ->Research().m_TechsResearchedStat, -32768);
+  g.Ratings().AddCivStat(1, 11, 2);
+  g.Ratings().AddCivStat(1, 20, 3);
+  g.Ratings().AddCivStat(1, 21, 4);
+  g.Ratings().AddCivStat(1, 23, 5);
+  g.Ratings().AddCivStat(1, 22, 6);  // no such counter
+  g.Ratings().AddCivStat(7, 20, 6);  // no such empire
+  EXPECT_EQ(civ->Statistics().m_TechsStolenStat, 2);
+  EXPECT_EQ(civ->Statistics().m_EnemyShipsDestroyed, 3);
+  EXPECT_EQ(civ->Statistics().m_OwnShipsLost, 4);
+  EXPECT_EQ(civ->Statistics().m_SoldiersKilled, 5);
 }
 
 // The turn's statistics pass stores both standings, so every reader (the
@@ -190,16 +199,16 @@ TEST(GalaxyRatings, TheStatisticsPassStoresBothStandings) {
   classCivilization* stranger = Major(world, 2);
   Meet(local, 0, met, 1);
   for (classCivilization* civ : {local, met, stranger}) {
-    civ->m_EconomicRating = -1;
-    civ->m_MilitaryRating = -1;
+    civ->Statistics().m_EconomicRating = -1;
+    civ->Statistics().m_MilitaryRating = -1;
   }
-  g.UpdateCivStatistics();
+  g.CivTurns().UpdateCivStatistics();
   // Without planets or ships every known empire is level at the top.
-  EXPECT_EQ(local->m_EconomicRating, 5);
-  EXPECT_EQ(met->m_EconomicRating, 5);
-  EXPECT_EQ(met->m_MilitaryRating, 5);
-  EXPECT_EQ(stranger->m_EconomicRating, 0);  // unknown to the local player
-  EXPECT_EQ(stranger->m_MilitaryRating, 0);
+  EXPECT_EQ(local->Statistics().m_EconomicRating, 5);
+  EXPECT_EQ(met->Statistics().m_EconomicRating, 5);
+  EXPECT_EQ(met->Statistics().m_MilitaryRating, 5);
+  EXPECT_EQ(stranger->Statistics().m_EconomicRating, 0);  // unknown to the local player
+  EXPECT_EQ(stranger->Statistics().m_MilitaryRating, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The ship-type registry's versions, ships made from designs for empires,
 // ships read from a saved game, race identifiers of empire names, and the
 // removal of designs and templates with what was cached for them.
+#include "galaxy/galaxy_ship_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,9 +15,16 @@
 #include "data/ship_definition_file.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -34,9 +43,9 @@ classShipTypes* Register(classGalaxy& galaxy, const char* name, LONG id, bool as
   design->SetName(name);
   design->SetIdentifier(id);
   if (asTemplate)
-    galaxy.AddShipTemplate(design);
+    galaxy.Ships().AddShipTemplate(design);
   else
-    galaxy.AddShipType(design);
+    galaxy.Ships().AddShipType(design);
   return design;
 }
 
@@ -66,19 +75,19 @@ TEST(ShipRegistry, ReplacingADesignVersionsTheOldOne) {
     EXPECT_STREQ(first->GetName(), c.oldName) << c.name;
     EXPECT_EQ(next->GetVersion(), c.newVersion) << c.name;
     EXPECT_EQ(next->GetIdentifier(), firstId + 1) << c.name;
-    classShipTypes* found =
-        c.asTemplate ? g.FindShipTemplateByName(c.name, 0, 0) : g.FindShipTypeByName(c.name, false);
+    classShipTypes* found = c.asTemplate ? g.Ships().FindShipTemplateByName(c.name, 0, 0)
+                                         : g.Ships().FindShipTypeByName(c.name, false);
     EXPECT_EQ(found, c.newFound ? next : first) << c.name;
   }
 
   // Asked without registering, the registry hands out an unlisted copy
   // that shares the identifier of the design of that name.
-  classShipTypes* known = g.GetOrCreateShipTemplate("Tender", true, false);
-  classShipTypes* copy = g.GetOrCreateShipTemplate("Tender", false, false);
+  classShipTypes* known = g.Ships().GetOrCreateShipTemplate("Tender", true, false);
+  classShipTypes* copy = g.Ships().GetOrCreateShipTemplate("Tender", false, false);
   EXPECT_NE(copy, known);
   EXPECT_EQ(copy->GetIdentifier(), known->GetIdentifier());
   EXPECT_TRUE(copy->IsTemplate());
-  EXPECT_EQ(g.FindShipTemplateByName("Tender", 0, 0), known);
+  EXPECT_EQ(g.Ships().FindShipTemplateByName("Tender", 0, 0), known);
   delete copy;
 }
 
@@ -86,34 +95,34 @@ TEST(ShipRegistry, NewShipFindsADesignForTheLocalPlayerAndForAnAIEmpire) {
   ColonyWorld world;
   classGalaxy& g = world.Galaxy();
   g_ulLocalPlayerID = 0;
-  g.m_lYear = 2230;
+  g.Calendar().m_lYear = 2230;
   world.warship->SetObsolete(1);
 
   // The local player: the obsolete design, after the warning.
-  classStarShip* mine = g.NewShip("Warship", 0, nullptr);
+  classStarShip* mine = g.ShipRegistry().NewShip("Warship", 0, nullptr);
   EXPECT_EQ(mine->GetDesign(), world.warship);
   EXPECT_NE(world.World().Log().find("WARNING: NewShip created a ship without a ship class"),
             std::string::npos);
   EXPECT_EQ(mine->GetInternalName(), "Ship" + std::to_string(mine->GetIndex()));
   EXPECT_EQ(mine->GetName(), "Warship " + std::to_string(mine->GetIndex()));
   EXPECT_EQ(mine->m_lYearBuilt, 2230);
-  EXPECT_EQ(g.NewShip("Nothing", 0, nullptr)->GetDesign(), nullptr);
+  EXPECT_EQ(g.ShipRegistry().NewShip("Nothing", 0, nullptr)->GetDesign(), nullptr);
 
   // An AI empire: its own design slot of the name, else no design.
   auto* own = new classShipTypes();
   own->SetName("Raider");
-  world.ai->m_RoleDesign[4] = own;
+  world.ai->AI().m_RoleDesign[4] = own;
   world.World().Ui().Clear();
-  classStarShip* theirs = g.NewShip("Raider", 1, nullptr);
+  classStarShip* theirs = g.ShipRegistry().NewShip("Raider", 1, nullptr);
   EXPECT_EQ(theirs->GetDesign(), own);
   EXPECT_EQ(theirs->GetOwner(), 1);
-  EXPECT_EQ(g.NewShip("Warship", 1, nullptr)->GetDesign(), nullptr);
-  world.ai->m_RoleDesign[4] = nullptr;
+  EXPECT_EQ(g.ShipRegistry().NewShip("Warship", 1, nullptr)->GetDesign(), nullptr);
+  world.ai->AI().m_RoleDesign[4] = nullptr;
   delete own;
 
   // Each new ship takes the next index and joins the ship list.
   EXPECT_EQ(theirs->GetIndex(), mine->GetIndex() + 2);
-  EXPECT_EQ(g.FindShipByName(theirs->GetName().c_str()), theirs);
+  EXPECT_EQ(g.Objects().FindShipByName(theirs->GetName().c_str()), theirs);
 }
 
 TEST(ShipRegistry, NewShipHomeStyleAndThumbnail) {
@@ -129,17 +138,17 @@ TEST(ShipRegistry, NewShipHomeStyleAndThumbnail) {
   CShipStyle theirs;
   theirs.SetName("Theirs");
   theirs.SetPrefix("TH");
-  world.ai->SetShipStyle(&mine);
-  world.ai->m_ModuleStyle = 2;
-  world.ai->m_RaceID = 7;
-  world.local->SetShipStyle(&theirs);
-  world.local->m_DisplayName = "Makers";
-  world.local->ClearNameHash();
+  world.ai->Ships().SetShipStyle(&mine);
+  world.ai->Identity().m_ModuleStyle = 2;
+  world.ai->Identity().m_RaceID = 7;
+  world.local->Ships().SetShipStyle(&theirs);
+  world.local->Identity().m_DisplayName = "Makers";
+  world.local->Ships().ClearNameHash();
 
   // At a colonised planet the ship's home is its colony; without a planet
   // the owner's last colony in table order.
-  EXPECT_EQ(g.NewShipOfType(world.scout, 1, first->GetPlanet())->m_pHomeColony, first);
-  classStarShip* ship = g.NewShipOfType(world.scout, 1, nullptr);
+  EXPECT_EQ(g.ShipRegistry().NewShipOfType(world.scout, 1, first->GetPlanet())->m_pHomeColony, first);
+  classStarShip* ship = g.ShipRegistry().NewShipOfType(world.scout, 1, nullptr);
   EXPECT_EQ(ship->m_pHomeColony, last);
   EXPECT_NE(ship->m_pHomeColony, other);
   EXPECT_EQ(ship->m_pStyle, &mine);
@@ -150,20 +159,21 @@ TEST(ShipRegistry, NewShipHomeStyleAndThumbnail) {
 
   // A design the other empire's AI made keeps its maker's style; one of
   // the data does not.
-  world.scout->SetOwner(world.local->GetNameHash());
-  EXPECT_EQ(g.NewShipOfType(world.scout, 1, nullptr)->m_pStyle, &mine);
+  world.scout->SetOwner(world.local->Ships().GetNameHash());
+  EXPECT_EQ(g.ShipRegistry().NewShipOfType(world.scout, 1, nullptr)->m_pStyle, &mine);
   world.scout->SetAIDesigned(1);
-  EXPECT_EQ(g.NewShipOfType(world.scout, 1, nullptr)->m_pStyle, &theirs);
+  EXPECT_EQ(g.ShipRegistry().NewShipOfType(world.scout, 1, nullptr)->m_pStyle, &theirs);
 
   // An AI-only test game: slot 36 is the viewed empire, which owns the ship.
   g_bAITestMode = true;
   g_ulLocalPlayerID = CIV_SLOT_NONE;
   g_ulViewedPlayerID = 1;
-  classStarShip* viewed = g.NewShipOfType(world.freighter, static_cast<LONG>(CIV_SLOT_VIEWED), nullptr);
+  classStarShip* viewed =
+      g.ShipRegistry().NewShipOfType(world.freighter, static_cast<LONG>(CIV_SLOT_VIEWED), nullptr);
   EXPECT_EQ(viewed->GetOwner(), 1);
   EXPECT_EQ(viewed->m_pHomeColony, last);
-  world.ai->SetShipStyle(nullptr);
-  world.local->SetShipStyle(nullptr);
+  world.ai->Ships().SetShipStyle(nullptr);
+  world.local->Ships().SetShipStyle(nullptr);
 }
 
 TEST(ShipRegistry, CreateShipForLoadNamesTheShipOrLeavesNothingBehind) {
@@ -175,7 +185,8 @@ TEST(ShipRegistry, CreateShipForLoadNamesTheShipOrLeavesNothingBehind) {
   const std::string body = qvtest::WrittenText(buffer).substr(4);
 
   DWORD used = 0;
-  classStarShip* back = g.CreateShipForLoad(body.data(), static_cast<DWORD>(body.size()), &used, 52);
+  classStarShip* back =
+      g.ShipRegistry().CreateShipForLoad(body.data(), static_cast<DWORD>(body.size()), &used, 52);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetDesign(), world.warship);
   EXPECT_EQ(back->GetOwner(), 1);
@@ -188,11 +199,14 @@ TEST(ShipRegistry, CreateShipForLoadNamesTheShipOrLeavesNothingBehind) {
   const DWORD huge = 0x7FFFFFF0u;
   std::memcpy(&broken[4 + objectSize + 4 * 17], &huge, 4);
   std::vector<classStarShip*> before;
-  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = static_cast<classStarShip*>(s->GetNext()))
+  for (classStarShip* s = g.Objects().GetFirstShip(); s != nullptr;
+       s = static_cast<classStarShip*>(s->GetNext()))
     before.push_back(s);
-  EXPECT_EQ(g.CreateShipForLoad(broken.data(), static_cast<DWORD>(broken.size()), &used, 52), nullptr);
+  EXPECT_EQ(g.ShipRegistry().CreateShipForLoad(broken.data(), static_cast<DWORD>(broken.size()), &used, 52),
+            nullptr);
   std::vector<classStarShip*> after;
-  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = static_cast<classStarShip*>(s->GetNext()))
+  for (classStarShip* s = g.Objects().GetFirstShip(); s != nullptr;
+       s = static_cast<classStarShip*>(s->GetNext()))
     after.push_back(s);
   EXPECT_EQ(after, before);
 }
@@ -200,17 +214,17 @@ TEST(ShipRegistry, CreateShipForLoadNamesTheShipOrLeavesNothingBehind) {
 TEST(ShipRegistry, RaceIdentifiersOfEmpireNames) {
   ColonyWorld world;
   classGalaxy& g = world.Galaxy();
-  EXPECT_EQ(g.GetRaceIdForName("Morvanes", 3), 23);
-  EXPECT_EQ(g.GetRaceIdForName("Unheard Of", 4), 12);
+  EXPECT_EQ(g.Empires().GetRaceIdForName("Morvanes", 3), 23);
+  EXPECT_EQ(g.Empires().GetRaceIdForName("Unheard Of", 4), 12);
   // Newcomers get 31..35; past the last slot none is left.
   for (LONG expected = 31; expected <= 35; ++expected)
-    EXPECT_EQ(g.GetRaceIdForName("Unheard Of", 3), expected);
-  EXPECT_EQ(g.GetRaceIdForName("One Too Many", 3), -1);
+    EXPECT_EQ(g.Empires().GetRaceIdForName("Unheard Of", 3), expected);
+  EXPECT_EQ(g.Empires().GetRaceIdForName("One Too Many", 3), -1);
   EXPECT_NE(world.World().Log().find("No race identifier is left for the empire One Too Many"),
             std::string::npos);
-  EXPECT_EQ(g.GetRaceIdForName("Custom Race", 3), 12);
-  g.ClearGalaxy();
-  EXPECT_EQ(g.GetRaceIdForName("Unheard Of", 3), 31);
+  EXPECT_EQ(g.Empires().GetRaceIdForName("Custom Race", 3), 12);
+  g.Clearing().ClearGalaxy();
+  EXPECT_EQ(g.Empires().GetRaceIdForName("Unheard Of", 3), 31);
 }
 
 // Records the textures the graphics are told to drop.
@@ -237,17 +251,17 @@ class DesignRemoval : public ::testing::Test {
     m_previous = InstallGraphicsPort(&graphics);
     m_style.SetName("Style");
     m_style.SetPrefix("PX");
-    world.ai->SetShipStyle(&m_style);
-    world.ai->m_RaceID = 4;
-    world.ai->m_DisplayName = "Designers";
-    world.ai->ClearNameHash();
-    world.Galaxy().m_lModsActive = 1;
-    plat::FormatTo(world.Galaxy().m_szLoadedDataFolder, sizeof(world.Galaxy().m_szLoadedDataFolder), "%s",
-                   "ModFolder");
+    world.ai->Ships().SetShipStyle(&m_style);
+    world.ai->Identity().m_RaceID = 4;
+    world.ai->Identity().m_DisplayName = "Designers";
+    world.ai->Ships().ClearNameHash();
+    world.Galaxy().DataLoad().m_lModsActive = 1;
+    plat::FormatTo(world.Galaxy().DataLoad().m_szLoadedDataFolder,
+                   sizeof(world.Galaxy().DataLoad().m_szLoadedDataFolder), "%s", "ModFolder");
   }
   ~DesignRemoval() override {
     ClearHardpointPrefsCache();
-    world.ai->SetShipStyle(nullptr);
+    world.ai->Ships().SetShipStyle(nullptr);
     InstallGraphicsPort(m_previous);
     g_pGameSession = nullptr;
   }
@@ -268,21 +282,21 @@ class DesignRemoval : public ::testing::Test {
 TEST_F(DesignRemoval, OnlyTheFirstCachedConfigurationGoesAndTheThumbnailAlways) {
   classGalaxy& g = world.Galaxy();
   classShipTypes* design = world.scout;
-  design->SetOwner(world.ai->GetNameHash());
+  design->SetOwner(world.ai->Ships().GetNameHash());
   const std::vector<std::string> names = ConfigNames("Scout");
   ClearHardpointPrefsCache();
   CacheConfigs({names[1], names[3]});
   const LONG id = design->GetIdentifier();
-  g.DeleteShipDesign(design);
+  g.Ships().DeleteShipDesign(design);
   EXPECT_FALSE(HasHardpointPrefs(names[1]));
   EXPECT_TRUE(HasHardpointPrefs(names[3]));  // only the first found goes
   EXPECT_EQ(graphics.textures, std::vector<std::string>{"./Gfx/Thumbnails/PX_ScoutR4.png"});
-  EXPECT_EQ(g.FindShipTypeById(id, true), nullptr);
+  EXPECT_EQ(g.Ships().FindShipTypeById(id, true), nullptr);
 
   // Nothing cached of this design: the others stay, the thumbnail still goes.
   graphics = CacheRecorder();
-  world.freighter->SetOwner(world.ai->GetNameHash());
-  g.DeleteShipDesign(world.freighter);
+  world.freighter->SetOwner(world.ai->Ships().GetNameHash());
+  g.Ships().DeleteShipDesign(world.freighter);
   EXPECT_EQ(HardpointPrefsCacheSize(), 1u);
   EXPECT_EQ(graphics.textures.size(), 1u);
 
@@ -290,7 +304,7 @@ TEST_F(DesignRemoval, OnlyTheFirstCachedConfigurationGoesAndTheThumbnailAlways) 
   graphics = CacheRecorder();
   CacheConfigs(ConfigNames("Trooper"));
   world.trooper->SetOwner(12345);
-  g.DeleteShipDesign(world.trooper);
+  g.Ships().DeleteShipDesign(world.trooper);
   EXPECT_EQ(HardpointPrefsCacheSize(), 5u);
   EXPECT_TRUE(graphics.textures.empty());
 }
@@ -306,7 +320,7 @@ TEST_F(DesignRemoval, RefitsToTheDesignAreCancelledOnlyWhileAGameRuns) {
   for (const auto& c : cases) {
     auto* target = new classShipTypes();
     target->SetName("Target");
-    g.AddShipType(target);
+    g.Ships().AddShipType(target);
     std::vector<classStarShip*> refitting;
     for (int i = 0; i < 3; ++i) {
       classStarShip* ship = world.Ship(world.scout, 3 + i, 3, 1);
@@ -319,7 +333,7 @@ TEST_F(DesignRemoval, RefitsToTheDesignAreCancelledOnlyWhileAGameRuns) {
     elsewhere->m_lRefitDesignId = world.warship->GetIdentifier();
     session.SetInGame(c.inGame);
     const LONG targetId = target->GetIdentifier();
-    g.DeleteShipDesign(target);
+    g.Ships().DeleteShipDesign(target);
     for (classStarShip* ship : refitting) {
       EXPECT_EQ(ship->m_lRefitTurns, c.refitTurns) << c.inGame;
       EXPECT_EQ(ship->m_lRefitDesignId, c.inGame ? -1 : targetId) << c.inGame;
@@ -331,24 +345,24 @@ TEST_F(DesignRemoval, RefitsToTheDesignAreCancelledOnlyWhileAGameRuns) {
 TEST_F(DesignRemoval, ADesignTakesItsDefinitionAlongATemplateDoesNot) {
   classGalaxy& g = world.Galaxy();
   qvtest::TestPart({{"Name", "Corsair"}, {"ComponentClass", "7"}});
-  classShipTypes* design = g.GetOrCreateShipType("Corsair", true, false);
+  classShipTypes* design = g.Ships().GetOrCreateShipType("Corsair", true, false);
   design->SetSourceDefinition(FindComponentDef("Corsair"));
-  g.DeleteShipDesign(design);
+  g.Ships().DeleteShipDesign(design);
   EXPECT_EQ(FindComponentDef("Corsair"), nullptr);
-  EXPECT_EQ(g.FindShipTypeByName("Corsair", true), nullptr);
+  EXPECT_EQ(g.Ships().FindShipTypeByName("Corsair", true), nullptr);
   graphics = CacheRecorder();
 
   qvtest::TestPart({{"Name", "Barge"}, {"ComponentClass", "8"}});
-  classShipTypes* hauler = g.GetOrCreateShipTemplate("Barge", true, false);
-  hauler->SetOwner(world.ai->GetNameHash());
+  classShipTypes* hauler = g.Ships().GetOrCreateShipTemplate("Barge", true, false);
+  hauler->SetOwner(world.ai->Ships().GetNameHash());
   // A template's names are in the template folders.
   const std::string userName = GetShipTemplatesDirectory() + "\\\\PX_.shipcfg";
   const std::string dataName = InstallShipTemplateFolder() + "\\PX_.shipcfg";
   const std::string configName = InstallShipConfigFolder() + "\\PX_.shipcfg";
   CacheConfigs({dataName, configName});
-  g.DeleteShipTemplate(hauler);
+  g.Ships().DeleteShipTemplate(hauler);
   EXPECT_NE(FindComponentDef("Barge"), nullptr);
-  EXPECT_EQ(g.FindShipTemplateByName("Barge", 1, 0), nullptr);
+  EXPECT_EQ(g.Ships().FindShipTemplateByName("Barge", 1, 0), nullptr);
   EXPECT_FALSE(HasHardpointPrefs(dataName));
   EXPECT_TRUE(HasHardpointPrefs(configName));
   CacheConfigs({userName});

@@ -8,8 +8,15 @@
 #include <string>
 
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "tests/game/small_galaxy.h"
@@ -31,55 +38,63 @@ TEST(GalaxySlotRule, SlotsPastTheTableAnswerNone) {
   // Slot 5 is viewed, populated and known to everyone, so an operation
   // that wrongly took 36 for it would answer something other than none.
   classCivilization* viewed = world.AddEmpire(5);
-  viewed->m_CivType = CIV_TYPE_MAJOR;
-  viewed->m_EconomicOutput = 40;
-  viewed->m_Scores[classCivilization::SCORE_SOCIETY] = 10;
+  viewed->Identity().m_CivType = CIV_TYPE_MAJOR;
+  viewed->Treasury().m_EconomicOutput = 40;
+  viewed->Statistics().m_Scores[classCivilization::SCORE_SOCIETY] = 10;
   classCivilization* other = world.AddEmpire(6);
-  other->m_CivType = CIV_TYPE_MAJOR;
-  other->SetRelation(5, 3);
-  other->m_Statistics[0] = 7;
-  viewed->SetRelation(6, 3);
+  other->Identity().m_CivType = CIV_TYPE_MAJOR;
+  other->Relations().SetRelation(5, 3);
+  other->Statistics().m_Statistics[0] = 7;
+  viewed->Relations().SetRelation(6, 3);
   world.AddPlanet(3, 3, 5)->SetActive(true);
   classStarShip* ship = world.AddShip(4, 4, 5);
   ship->m_dwAbilities = SHIP_ABILITY_TROOPS;
   auto* design = new classShipTypes();
   design->SetName("Lander");
-  g.AddShipType(design);
+  g.Ships().AddShipType(design);
   ship->m_pDesign = design;
   g_ulViewedPlayerID = 5;
   g_ulLocalPlayerID = CIV_SLOT_NONE;
 
   const SlotCall calls[] = {
       {"FindNextPlanetOfCiv",
-       [](classGalaxy& gx, ULONG s) { return gx.FindNextPlanetOfCiv(0, s, false) != nullptr; }, 0},
+       [](classGalaxy& gx, ULONG s) { return gx.Objects().FindNextPlanetOfCiv(0, s, false) != nullptr; }, 0},
       {"FindPrevPlanetOfCiv",
-       [](classGalaxy& gx, ULONG s) { return gx.FindPrevPlanetOfCiv(0, s, false) != nullptr; }, 0},
+       [](classGalaxy& gx, ULONG s) { return gx.Objects().FindPrevPlanetOfCiv(0, s, false) != nullptr; }, 0},
       {"CountShipsOfType",
        [design](classGalaxy& gx, ULONG s) {
-         return gx.CountShipsOfType(design, static_cast<LONG>(s), false);
+         return gx.Objects().CountShipsOfType(design, static_cast<LONG>(s), false);
        },
        0},
       {"GetDistanceToNearestPlanetOfCiv",
-       [](classGalaxy& gx, ULONG s) { return gx.GetDistanceToNearestPlanetOfCiv(s, 0, 0, 0); }, 0xFFFFFFFFll},
+       [](classGalaxy& gx, ULONG s) { return gx.Map().GetDistanceToNearestPlanetOfCiv(s, 0, 0, 0); },
+       0xFFFFFFFFll},
       {"GetRangeDistance",
-       [](classGalaxy& gx, ULONG s) { return static_cast<long long>(gx.GetRangeDistance(s, 1, 1)); }, 999999},
-      {"GetLeadingCivExcept", [](classGalaxy& gx, ULONG s) { return gx.GetLeadingCivExcept(s); }, -1},
-      {"GetEconomicRank", [](classGalaxy& gx, ULONG s) { return gx.GetEconomicRank(s, nullptr); }, 36},
-      {"GetScoreRank", [](classGalaxy& gx, ULONG s) { return gx.GetScoreRank(s); }, 36},
-      {"GetScore", [](classGalaxy& gx, ULONG s) { return gx.GetScore(s, 23); }, 0},
-      {"FindTopEmpireForStat", [](classGalaxy& gx, ULONG s) { return gx.FindTopEmpireForStat(s, 0); }, -1},
+       [](classGalaxy& gx, ULONG s) { return static_cast<long long>(gx.Map().GetRangeDistance(s, 1, 1)); },
+       999999},
+      {"GetLeadingCivExcept", [](classGalaxy& gx, ULONG s) { return gx.Ratings().GetLeadingCivExcept(s); },
+       -1},
+      {"GetEconomicRank", [](classGalaxy& gx, ULONG s) { return gx.Ratings().GetEconomicRank(s, nullptr); },
+       36},
+      {"GetScoreRank", [](classGalaxy& gx, ULONG s) { return gx.Ratings().GetScoreRank(s); }, 36},
+      {"GetScore", [](classGalaxy& gx, ULONG s) { return gx.Ratings().GetScore(s, 23); }, 0},
+      {"FindTopEmpireForStat",
+       [](classGalaxy& gx, ULONG s) { return gx.Ratings().FindTopEmpireForStat(s, 0); }, -1},
       {"CountTroopShipsInSector",
-       [ship](classGalaxy& gx, ULONG s) { return gx.CountTroopShipsInSector(s, ship->GetSectorKey()); }, 0},
+       [ship](classGalaxy& gx, ULONG s) {
+         return gx.Objects().CountTroopShipsInSector(s, ship->GetSectorKey());
+       },
+       0},
       {"AddCivStat",
        [viewed](classGalaxy& gx, ULONG s) {
-         gx.AddCivStat(s, 20, 1);
-         return static_cast<long long>(viewed->m_EnemyShipsDestroyed);
+         gx.Ratings().AddCivStat(s, 20, 1);
+         return static_cast<long long>(viewed->Statistics().m_EnemyShipsDestroyed);
        },
        0},
       {"GetRefitTimeRange",
        [design](classGalaxy& gx, ULONG s) {
          LONG longest = 0, shortest = 0;
-         gx.GetRefitTimeRange(s, design, design, &longest, &shortest);
+         gx.Ratings().GetRefitTimeRange(s, design, design, &longest, &shortest);
          return static_cast<long long>(longest);
        },
        -1},
@@ -93,16 +108,16 @@ TEST(GalaxySlotRule, SlotsPastTheTableAnswerNone) {
     g_bAITestMode = false;
     EXPECT_EQ(c.call(g, CIV_SLOT_VIEWED), c.none) << c.name << " 36 outside a test game";
   }
-  viewed->m_EnemyShipsDestroyed = 0;
+  viewed->Statistics().m_EnemyShipsDestroyed = 0;
   g_bAITestMode = true;
   // In an AI-only test game 36 is the viewed empire.
-  EXPECT_NE(g.FindNextPlanetOfCiv(0, CIV_SLOT_VIEWED, false), nullptr);
-  EXPECT_EQ(g.GetScoreRank(CIV_SLOT_VIEWED), 0);
-  EXPECT_EQ(g.FindTopEmpireForStat(CIV_SLOT_VIEWED, 0), 6);
-  EXPECT_EQ(g.CountTroopShipsInSector(CIV_SLOT_VIEWED, ship->GetSectorKey()), 1);
-  EXPECT_EQ(g.CountShipsOfType(design, static_cast<LONG>(CIV_SLOT_VIEWED), false), 1);
-  g.AddCivStat(CIV_SLOT_VIEWED, 20, 1);
-  EXPECT_EQ(viewed->m_EnemyShipsDestroyed, 1);
+  EXPECT_NE(g.Objects().FindNextPlanetOfCiv(0, CIV_SLOT_VIEWED, false), nullptr);
+  EXPECT_EQ(g.Ratings().GetScoreRank(CIV_SLOT_VIEWED), 0);
+  EXPECT_EQ(g.Ratings().FindTopEmpireForStat(CIV_SLOT_VIEWED, 0), 6);
+  EXPECT_EQ(g.Objects().CountTroopShipsInSector(CIV_SLOT_VIEWED, ship->GetSectorKey()), 1);
+  EXPECT_EQ(g.Objects().CountShipsOfType(design, static_cast<LONG>(CIV_SLOT_VIEWED), false), 1);
+  g.Ratings().AddCivStat(CIV_SLOT_VIEWED, 20, 1);
+  EXPECT_EQ(viewed->Statistics().m_EnemyShipsDestroyed, 1);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/story_log.h"
 #include "tests/support/test_support.h"
 
@@ -24,12 +26,12 @@ TEST(StoryEvents, AreReadOnlyIntoAGenerator) {
       "<Event NoParse=\"1\"><StoryID>8</StoryID></Event>"
       "<Event><Turn>1</Turn></Event>"
       "</Events>");
-  EXPECT_FALSE(galaxy.ReadStoryEvents(path.c_str()));
+  EXPECT_FALSE(galaxy.DataLoad().ReadStoryEvents(path.c_str()));
 
-  galaxy.SetStoryGenerator(std::make_unique<CStoryGenerator>());
-  galaxy.GetStoryGenerator()->AddEvent(std::make_unique<CStoryEvent>(1, 1, 1, 1));
-  ASSERT_TRUE(galaxy.ReadStoryEvents(path.c_str()));
-  const auto& events = galaxy.GetStoryGenerator()->Events();
+  galaxy.DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  galaxy.DataLoad().GetStoryGenerator()->AddEvent(std::make_unique<CStoryEvent>(1, 1, 1, 1));
+  ASSERT_TRUE(galaxy.DataLoad().ReadStoryEvents(path.c_str()));
+  const auto& events = galaxy.DataLoad().GetStoryGenerator()->Events();
   ASSERT_EQ(events.size(), 2u);  // the one held before is gone, NoParse skipped
   const CStoryEvent& first = *events[0];
   EXPECT_EQ(first.m_StoryId, 7);

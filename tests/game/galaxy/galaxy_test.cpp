@@ -15,10 +15,14 @@
 #include "data/race_config.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_scope.h"
 #include "tests/support/log_capture.h"
 
 TEST(GalaxyScope, PutsThePreviousGalaxyAndSlotsBackOnEveryWayOut) {
-  classGalaxy outer;
+  GalaxyState outer;
   GalaxyScope outerScope(outer);
   g_ulLocalPlayerID = 4;
   {
@@ -31,7 +35,7 @@ TEST(GalaxyScope, PutsThePreviousGalaxyAndSlotsBackOnEveryWayOut) {
   EXPECT_EQ(g_pGalaxy, &outer);
   EXPECT_EQ(g_ulLocalPlayerID, 4u);
   EXPECT_FALSE(g_bAITestMode);
-  classGalaxy inner;
+  GalaxyState inner;
   try {
     GalaxyScope scope(inner);
     g_ulViewedPlayerID = 2;
@@ -45,8 +49,8 @@ TEST(GalaxyScope, PutsThePreviousGalaxyAndSlotsBackOnEveryWayOut) {
 TEST(GalaxySlots, SlotThirtySixIsTheViewedEmpireOnlyInAnAITestGameWithoutLocalPlayer) {
   GalaxyScope scope;  // puts the slot globals back
   classGalaxy& galaxy = scope.Galaxy();
-  classCivilization* local = new classCivilization();
-  classCivilization* viewed = new classCivilization();
+  classCivilization* local = new CivilizationState();
+  classCivilization* viewed = new CivilizationState();
   galaxy.SetCivilization(3, local);
   galaxy.SetCivilization(7, viewed);
   struct Case {
@@ -132,11 +136,11 @@ TEST(GalaxyOwnership, EmpiresAndTheirImprovementsGoBeforeTheImprovementDatabase)
     Alive* m_alive;
   };
 
-  auto galaxy = std::make_unique<classGalaxy>();
-  galaxy->SetPlanetImpDatabase(new TrackedDatabase(&alive));
-  auto* civ = new classCivilization();
+  auto galaxy = std::make_unique<GalaxyState>();
+  galaxy->Improvements().SetPlanetImpDatabase(new TrackedDatabase(&alive));
+  auto* civ = new CivilizationState();
   galaxy->SetCivilization(2, civ);
-  civ->AddOwnedImprovement(CCoreRef<TrackedImprovement>(new TrackedImprovement(&alive)).Get());
+  civ->Improvements().AddOwnedImprovement(CCoreRef<TrackedImprovement>(new TrackedImprovement(&alive)).Get());
   galaxy.reset();
   EXPECT_FALSE(alive.database);
   EXPECT_TRUE(alive.databaseWhenImprovementWent);

@@ -1,3 +1,5 @@
+#include "galaxy/galaxy_wonders.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,7 @@
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/planet.h"
 #include "tests/game/data/planet_imp_test_support.h"
 #include "tests/game/small_galaxy.h"
@@ -43,8 +45,8 @@ class WondersTest : public ::testing::Test {
     planet->surface = m_surface;
     m_surface->planet = planet;
     m_planet = planet;
-    Galaxy().SetPlanet(0, planet);
-    Galaxy().SetObjectCounts(0, 1, 0, 0, 0, 0);
+    Galaxy().Objects().SetPlanet(0, planet);
+    Galaxy().Objects().SetObjectCounts(0, 1, 0, 0, 0, 0);
   }
   ~WondersTest() override { m_surface->Release(); }
 
@@ -69,20 +71,20 @@ TEST_F(WondersTest, EachKindRegistersOnlyItsOwnImprovements) {
   IPlanetImprovement* beacon = Build("Beacon", 2, 3);
   IPlanetImprovement* silk = Build("Silk", 4, 5);
   IPlanetImprovement* plain = Build("Plain", 1, 1);
-  g.RegisterWonder(plain);  // type 1: nothing
-  g.RegisterWonder(silk);   // a trade good is not a wonder
-  g.RegisterWonder(nullptr);
-  EXPECT_TRUE(g.GetWonderIds().empty());
-  EXPECT_TRUE(g.WonderLocations().empty());
-  g.RegisterWonder(beacon);
-  g.RegisterTradeGood(silk);
-  g.RegisterTradeGood(beacon);
+  g.Wonders().RegisterWonder(plain);  // type 1: nothing
+  g.Wonders().RegisterWonder(silk);   // a trade good is not a wonder
+  g.Wonders().RegisterWonder(nullptr);
+  EXPECT_TRUE(g.Wonders().GetWonderIds().empty());
+  EXPECT_TRUE(g.Wonders().WonderLocations().empty());
+  g.Wonders().RegisterWonder(beacon);
+  g.Wonders().RegisterTradeGood(silk);
+  g.Wonders().RegisterTradeGood(beacon);
   const LONG beaconId = beacon->GetSpecialID();  // the database numbers wonders
-  EXPECT_TRUE(g.IsWonderBuilt(beaconId));
-  EXPECT_FALSE(g.IsWonderBuilt(9));
-  EXPECT_TRUE(g.IsTradeGoodBuilt(9));
-  EXPECT_EQ(g.GetTradeGoodIds().size(), 1u);
-  const classGalaxy::ImprovementLocation& at = g.WonderLocations().at("Beacon");
+  EXPECT_TRUE(g.Wonders().IsWonderBuilt(beaconId));
+  EXPECT_FALSE(g.Wonders().IsWonderBuilt(9));
+  EXPECT_TRUE(g.Wonders().IsTradeGoodBuilt(9));
+  EXPECT_EQ(g.Wonders().GetTradeGoodIds().size(), 1u);
+  const GalaxyWonders::ImprovementLocation& at = g.Wonders().WonderLocations().at("Beacon");
   EXPECT_EQ(at.planetIndex, 0);
   EXPECT_EQ(at.column, 3);
   EXPECT_EQ(at.row, 2);
@@ -91,9 +93,9 @@ TEST_F(WondersTest, EachKindRegistersOnlyItsOwnImprovements) {
 TEST_F(WondersTest, FindPlacedImprovementNeedsTheExactNameCompletedWhereRecorded) {
   classGalaxy& g = Galaxy();
   IPlanetImprovement* beacon = Build("Beacon", 2, 3);
-  g.RegisterWonder(beacon);
+  g.Wonders().RegisterWonder(beacon);
   IPlanetImprovement* spire = Build("Spire", 6, 6, false);
-  g.RegisterWonder(spire);
+  g.Wonders().RegisterWonder(spire);
   const struct {
     const char* name;
     IPlanetImprovement* expected;
@@ -107,36 +109,36 @@ TEST_F(WondersTest, FindPlacedImprovementNeedsTheExactNameCompletedWhereRecorded
       {nullptr, nullptr, "no name"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(g.FindPlacedImprovement(c.name, g.WonderLocations()), c.expected) << c.why;
-  EXPECT_EQ(g.WonderLocations().count("bEaCoN"), 1u);  // one key whatever the case
+    EXPECT_EQ(g.Wonders().FindPlacedImprovement(c.name, g.Wonders().WonderLocations()), c.expected) << c.why;
+  EXPECT_EQ(g.Wonders().WonderLocations().count("bEaCoN"), 1u);  // one key whatever the case
 
   // The entry stays when the improvement goes, and answers none.
   m_surface->ReleaseImprovementAt(PlanetTile{2, 3});
-  EXPECT_EQ(g.FindPlacedImprovement("Beacon", g.WonderLocations()), nullptr);
+  EXPECT_EQ(g.Wonders().FindPlacedImprovement("Beacon", g.Wonders().WonderLocations()), nullptr);
 }
 
 TEST_F(WondersTest, TheFirstLocationOfANameStays) {
   classGalaxy& g = Galaxy();
   IPlanetImprovement* first = Build("Beacon", 2, 3);
   IPlanetImprovement* second = Build("Beacon", 4, 5);
-  g.RegisterWonder(first);
-  g.RegisterWonder(second);
-  EXPECT_EQ(g.GetWonderIds().size(), 1u);
-  EXPECT_EQ(g.WonderLocations().at("Beacon").row, 2);
-  EXPECT_EQ(g.FindPlacedImprovement("Beacon", g.WonderLocations()), first);
+  g.Wonders().RegisterWonder(first);
+  g.Wonders().RegisterWonder(second);
+  EXPECT_EQ(g.Wonders().GetWonderIds().size(), 1u);
+  EXPECT_EQ(g.Wonders().WonderLocations().at("Beacon").row, 2);
+  EXPECT_EQ(g.Wonders().FindPlacedImprovement("Beacon", g.Wonders().WonderLocations()), first);
 }
 
 TEST_F(WondersTest, APlanetOutsideTheTableIsRecordedAsNone) {
   classGalaxy& g = Galaxy();
   IPlanetImprovement* beacon = Build("Beacon", 2, 3);
-  g.SetObjectCounts(0, 0, 0, 0, 0, 0);  // the planet is past the planet count
-  g.RegisterWonder(beacon);
-  EXPECT_EQ(g.WonderLocations().at("Beacon").planetIndex, MAX_PLANETS);
-  g.SetObjectCounts(0, 1, 0, 0, 0, 0);
-  EXPECT_EQ(g.FindPlacedImprovement("Beacon", g.WonderLocations()), nullptr);
-  g.ClearWondersAndTradeGoods();
-  EXPECT_FALSE(g.IsWonderBuilt(beacon->GetSpecialID()));
-  EXPECT_TRUE(g.WonderLocations().empty());
+  g.Objects().SetObjectCounts(0, 0, 0, 0, 0, 0);  // the planet is past the planet count
+  g.Wonders().RegisterWonder(beacon);
+  EXPECT_EQ(g.Wonders().WonderLocations().at("Beacon").planetIndex, MAX_PLANETS);
+  g.Objects().SetObjectCounts(0, 1, 0, 0, 0, 0);
+  EXPECT_EQ(g.Wonders().FindPlacedImprovement("Beacon", g.Wonders().WonderLocations()), nullptr);
+  g.Wonders().ClearWondersAndTradeGoods();
+  EXPECT_FALSE(g.Wonders().IsWonderBuilt(beacon->GetSpecialID()));
+  EXPECT_TRUE(g.Wonders().WonderLocations().empty());
 }
 
 TEST_F(WondersTest, APartCostsLessOnceItsWonderOrTradeGoodStandsOnTheBuyersPlanet) {
@@ -151,7 +153,7 @@ TEST_F(WondersTest, APartCostsLessOnceItsWonderOrTradeGoodStandsOnTheBuyersPlane
   };
   const CComponentDef* byWonder = part("ByWonder", "GA:Beacon");
   const CComponentDef* byGood = part("ByGood", "tg:Silk");
-  classCivilization buyer;
+  CivilizationState buyer;
   buyer.m_PlayerID = 2;
 
   m_planet->SetOwner(2);
@@ -160,8 +162,8 @@ TEST_F(WondersTest, APartCostsLessOnceItsWonderOrTradeGoodStandsOnTheBuyersPlane
   IPlanetImprovement* silk = Build("Silk", 4, 5);
   EXPECT_EQ(beacon->GetPlanetOwner(), 2);
   EXPECT_EQ(byWonder->GetCostFor(&buyer), 10) << "built, not yet registered";
-  g.RegisterWonder(beacon);
-  g.RegisterTradeGood(silk);
+  g.Wonders().RegisterWonder(beacon);
+  g.Wonders().RegisterTradeGood(silk);
   EXPECT_EQ(byWonder->GetCostFor(&buyer), 4);
   EXPECT_EQ(byGood->GetCostFor(&buyer), 4);
 

@@ -13,11 +13,17 @@
 #include "data/data_folders.h"
 #include "data/race_config.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_ships.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/custom_map_game.h"
-#include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -36,7 +42,7 @@ class CustomMapGame : public ::testing::Test {
     qvtest::AddGenerationTypes(g(), m_folders);
     // The designs the sample map's ships are of.
     for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner", "Corvette", "Gunboat", "SpaceShark"})
-      g().GetOrCreateShipType(design, true, false)->SetModel(design);
+      g().Ships().GetOrCreateShipType(design, true, false)->SetModel(design);
     for (int i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i) {
       RaceConfig race;
       race.AddValue("Name", ("Race" + std::to_string(i)).c_str());
@@ -64,17 +70,19 @@ class CustomMapGame : public ::testing::Test {
   }
 
   classPlanet* PlanetNamed(const char* name) {
-    for (LONG i = 0; i < g().GetPlanetCount(); ++i)
-      if (classPlanet* planet = g().GetPlanet(i); planet != nullptr && std::string(planet->GetName()) == name)
+    for (LONG i = 0; i < g().Objects().GetPlanetCount(); ++i)
+      if (classPlanet* planet = g().Objects().GetPlanet(i);
+          planet != nullptr && std::string(planet->GetName()) == name)
         return planet;
     return nullptr;
   }
 
-  classCivilization* Race(LONG race) { return g().GetCivOfRace(race); }
+  classCivilization* Race(LONG race) { return g().Empires().GetCivOfRace(race); }
 
   std::vector<std::string> ShipsOf(LONG slot) {
     std::vector<std::string> names;
-    for (classStarShip* s = g().GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+    for (classStarShip* s = g().Objects().GetFirstShip(); s != nullptr;
+         s = KXOwnedList<classStarShip>::Next(s))
       if (s->GetOwner() == slot && !s->IsFleet()) names.push_back(s->GetName());
     return names;
   }
@@ -82,8 +90,8 @@ class CustomMapGame : public ::testing::Test {
   // Every planet with an owner has its colony, and every capital mark has
   // an owner.
   void ExpectOwnersHaveColonies() {
-    for (LONG i = 0; i < g().GetPlanetCount(); ++i) {
-      classPlanet* planet = g().GetPlanet(i);
+    for (LONG i = 0; i < g().Objects().GetPlanetCount(); ++i) {
+      classPlanet* planet = g().Objects().GetPlanet(i);
       ASSERT_NE(planet, nullptr) << i;
       EXPECT_EQ(planet->GetOwner() != -1, planet->GetColony() != nullptr) << planet->GetName();
       if (planet->m_lCapital != 0) {
@@ -103,9 +111,9 @@ TEST_F(CustomMapGame, TheSampleMapsOwnersGetTheirPlanetsCapitalsAndShips) {
   // the map and takes a start planet.
   Fill(setup, sample, {0, 4, 11});
   ASSERT_TRUE(RunNewGame(g(), setup));
-  g().StopAIThreads();
+  g().Turn().StopAIThreads();
   EXPECT_TRUE(IsCustomMapGame(g()));
-  EXPECT_EQ(g().GetSectorsAcross(), 3);
+  EXPECT_EQ(g().Settings().GetSectorsAcross(), 3);
 
   const struct {
     LONG race;
@@ -116,9 +124,9 @@ TEST_F(CustomMapGame, TheSampleMapsOwnersGetTheirPlanetsCapitalsAndShips) {
   for (const auto& o : owners) {
     classCivilization* civ = Race(o.race);
     ASSERT_NE(civ, nullptr) << o.race;
-    ASSERT_NE(civ->GetCapitalPlanet(false), nullptr) << o.race;
-    EXPECT_STREQ(civ->GetCapitalPlanet(false)->GetName(), o.capital);
-    EXPECT_EQ(civ->GetCapitalPlanet(false)->GetOwner(), civ->m_PlayerID);
+    ASSERT_NE(civ->Planets().GetCapitalPlanet(false), nullptr) << o.race;
+    EXPECT_STREQ(civ->Planets().GetCapitalPlanet(false)->GetName(), o.capital);
+    EXPECT_EQ(civ->Planets().GetCapitalPlanet(false)->GetOwner(), civ->m_PlayerID);
     // The map's ships, not the three starting ships of a random map.
     EXPECT_EQ(ShipsOf(civ->m_PlayerID), o.ships) << o.race;
   }
@@ -126,15 +134,15 @@ TEST_F(CustomMapGame, TheSampleMapsOwnersGetTheirPlanetsCapitalsAndShips) {
 
   classCivilization* homeless = Race(4);
   ASSERT_NE(homeless, nullptr);
-  ASSERT_NE(homeless->GetCapitalPlanet(false), nullptr);
-  EXPECT_GE(homeless->GetCapitalPlanet(false)->GetPlanetClass(), 10);
+  ASSERT_NE(homeless->Planets().GetCapitalPlanet(false), nullptr);
+  EXPECT_GE(homeless->Planets().GetCapitalPlanet(false)->GetPlanetClass(), 10);
   EXPECT_TRUE(ShipsOf(homeless->m_PlayerID).empty());
 
   // The map holds a menace planet: the menace plays its planets.
-  classCivilization* menace = g().GetCivOfRace(RACE_ID_MENACE);
+  classCivilization* menace = g().Empires().GetCivOfRace(RACE_ID_MENACE);
   ASSERT_NE(menace, nullptr);
-  ASSERT_NE(menace->GetCapitalPlanet(false), nullptr);
-  EXPECT_STREQ(menace->GetCapitalPlanet(false)->GetName(), "Maw Anchor");
+  ASSERT_NE(menace->Planets().GetCapitalPlanet(false), nullptr);
+  EXPECT_STREQ(menace->Planets().GetCapitalPlanet(false)->GetName(), "Maw Anchor");
   EXPECT_EQ(ShipsOf(menace->m_PlayerID), std::vector<std::string>{"Maw Hunter"});
   ExpectOwnersHaveColonies();
 }
@@ -149,9 +157,9 @@ TEST_F(CustomMapGame, OnlyTheExpansionTakesTheMapsAsteroidFields) {
     GameSetupRecord setup;
     Fill(setup, sample, {0, 11});
     ASSERT_TRUE(RunNewGame(g(), setup));
-    g().StopAIThreads();
-    EXPECT_EQ(g().GetAsteroidFieldCount() == 0, base);
-    EXPECT_STREQ(Race(0)->GetCapitalPlanet(false)->GetName(), "Hearthlight");
+    g().Turn().StopAIThreads();
+    EXPECT_EQ(g().Objects().GetAsteroidFieldCount() == 0, base);
+    EXPECT_STREQ(Race(0)->Planets().GetCapitalPlanet(false)->GetName(), "Hearthlight");
   }
 }
 
@@ -179,7 +187,7 @@ TEST_F(CustomMapGame, OnlyTheExpansionNamesTheMapFromItsLanguageCopy) {
     GameSetupRecord setup;
     Fill(setup, map, {0});
     ASSERT_TRUE(RunNewGame(g(), setup));
-    g().StopAIThreads();
+    g().Turn().StopAIThreads();
     EXPECT_EQ(PlanetNamed("Bee") != nullptr, !base);
     EXPECT_EQ(PlanetNamed("B") != nullptr, base);
     EXPECT_NE(PlanetNamed("A"), nullptr);
@@ -209,17 +217,17 @@ TEST_F(CustomMapGame, StartsAndOwnersNobodyPlaysAreCleared) {
   // owner 7 has nobody.
   Fill(setup, map, {0, 2});
   ASSERT_TRUE(RunNewGame(g(), setup));
-  g().StopAIThreads();
+  g().Turn().StopAIThreads();
   ASSERT_NE(Race(0), nullptr);
   ASSERT_NE(Race(2), nullptr);
   EXPECT_EQ(PlanetNamed("A")->GetOwner(), Race(2)->m_PlayerID);
-  EXPECT_EQ(Race(2)->GetCapitalPlanet(false), PlanetNamed("A"));
+  EXPECT_EQ(Race(2)->Planets().GetCapitalPlanet(false), PlanetNamed("A"));
   EXPECT_EQ(PlanetNamed("C")->GetOwner(), Race(0)->m_PlayerID);
   // The unowned start position and the owner nobody plays are cleared.
   EXPECT_EQ(PlanetNamed("B")->m_lCapital, 0);
   EXPECT_EQ(PlanetNamed("B")->GetOwner(), -1);
   EXPECT_EQ(PlanetNamed("D")->GetOwner(), -1);
-  EXPECT_EQ(g().GetCivOfRace(RACE_ID_MENACE), nullptr);
+  EXPECT_EQ(g().Empires().GetCivOfRace(RACE_ID_MENACE), nullptr);
   ExpectOwnersHaveColonies();
 }
 
@@ -243,8 +251,8 @@ TEST_F(CustomMapGame, AMapThatCannotGiveAGalaxyFailsAndLeavesNone) {
     GameSetupRecord setup;
     Fill(setup, path, {0});
     EXPECT_FALSE(RunNewGame(g(), setup)) << c.name;
-    EXPECT_EQ(g().GetStarCount(), 0) << c.name;
-    EXPECT_EQ(g().GetPlanetCount(), 0) << c.name;
+    EXPECT_EQ(g().Objects().GetStarCount(), 0) << c.name;
+    EXPECT_EQ(g().Objects().GetPlanetCount(), 0) << c.name;
     for (ULONG slot = 0; IsCivSlot(slot); ++slot) EXPECT_EQ(g().GetCivilization(slot), nullptr) << c.name;
     EXPECT_NE(world.Log().find(c.log), std::string::npos) << c.name;
   }
@@ -254,11 +262,11 @@ TEST_F(CustomMapGame, AShortAIOnlyGamePlaysOnTheSampleMap) {
   GameSetupRecord setup;
   Fill(setup, sample, {0, 4, 11});
   ASSERT_TRUE(RunNewGame(g(), setup));
-  g().StopAIThreads();
+  g().Turn().StopAIThreads();
   const bool testMode = g_bAITestMode;
   g_bAITestMode = true;
   g_ulViewedPlayerID = CIV_SLOT_NONE;
-  g().SeedTurnRandom();
+  g().Turn().SeedTurnRandom();
   {
     CAIGameRunner runner(g(), AIWorkerMode::Synchronous);
     ASSERT_TRUE(runner.RunTurns(5, 2000));

@@ -21,10 +21,27 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_clear.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -54,7 +71,7 @@ class NewGame : public ::testing::Test {
   void AddDefinitions() {
     qvtest::AddGenerationTypes(g(), m_folders);
     for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner"})
-      g().GetOrCreateShipType(design, true, false)->SetModel(design);
+      g().Ships().GetOrCreateShipType(design, true, false)->SetModel(design);
     for (int i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i) {
       RaceConfig race;
       race.AddValue("Name", RaceName(i).c_str());
@@ -89,7 +106,7 @@ class NewGame : public ::testing::Test {
 
   LONG ShipsOf(LONG slot) {
     LONG n = 0;
-    for (const classStarShip* s = g().GetFirstShip(); s != nullptr;
+    for (const classStarShip* s = g().Objects().GetFirstShip(); s != nullptr;
          s = static_cast<const classStarShip*>(s->GetNext()))
       if (s->GetOwner() == slot) ++n;
     return n;
@@ -112,40 +129,41 @@ TEST_F(NewGame, EverySizeMakesTheMajorsWithHomesAndShipsThePiratesAndTheMinorsIt
     Fill(setup, c.size, 40 + c.size);
     setup.NumMinorRaces = 9;
     ASSERT_TRUE(RunNewGame(g(), setup));
-    g().StopAIThreads();
+    g().Turn().StopAIThreads();
 
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       classCivilization* civ = g().GetCivilization(static_cast<ULONG>(slot));
       ASSERT_NE(civ, nullptr) << slot;
-      EXPECT_EQ(civ->m_CivType, CIV_TYPE_MAJOR);
-      const classPlanet* capital = civ->GetCapitalPlanet(false);
+      EXPECT_EQ(civ->Identity().m_CivType, CIV_TYPE_MAJOR);
+      const classPlanet* capital = civ->Planets().GetCapitalPlanet(false);
       ASSERT_NE(capital, nullptr) << slot;
       EXPECT_GE(capital->GetPlanetClass(), 10) << slot;
       EXPECT_EQ(capital->GetOwner(), slot);
       // The supply range reaches out from a home world on the map from the
       // start, before any frame has run the deferred map updates.
       if (capital->IsActive()) {
-        EXPECT_EQ(g().GetRangeDistance(static_cast<ULONG>(slot), capital->GetTileX(), capital->GetTileY()),
-                  0.0f)
+        EXPECT_EQ(
+            g().Map().GetRangeDistance(static_cast<ULONG>(slot), capital->GetTileX(), capital->GetTileY()),
+            0.0f)
             << slot;
       }
       EXPECT_EQ(ShipsOf(slot), 3) << slot;
     }
-    const classCivilization* pirates = g().GetCivOfRace(RACE_ID_PIRATES);
+    const classCivilization* pirates = g().Empires().GetCivOfRace(RACE_ID_PIRATES);
     ASSERT_NE(pirates, nullptr);
     LONG minors = 0;
     for (ULONG slot = 0; IsCivSlot(slot); ++slot) {
       classCivilization* civ = g().GetCivilization(slot);
       if (civ == nullptr || civ == pirates) continue;
-      EXPECT_TRUE(pirates->IsAtWarWith(slot)) << slot;
-      EXPECT_TRUE(civ->IsAtWarWith(static_cast<ULONG>(pirates->m_PlayerID))) << slot;
+      EXPECT_TRUE(pirates->Relations().IsAtWarWith(slot)) << slot;
+      EXPECT_TRUE(civ->Relations().IsAtWarWith(static_cast<ULONG>(pirates->m_PlayerID))) << slot;
       if (slot >= static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS)) ++minors;
     }
-    EXPECT_EQ(g().GetCivOfRace(RACE_ID_MENACE), nullptr);
+    EXPECT_EQ(g().Empires().GetCivOfRace(RACE_ID_MENACE), nullptr);
     EXPECT_GE(minors, c.minLo);
     EXPECT_LE(minors, c.minHi);
     EXPECT_EQ(g_ulLocalPlayerID, 0u);
-    EXPECT_EQ(g().GetCivilization(0)->GetTreasury(), 5000);
+    EXPECT_EQ(g().GetCivilization(0)->Treasury().GetTreasury(), 5000);
   }
 }
 
@@ -159,8 +177,8 @@ TEST_F(NewGame, OneSeedGivesOneGalaxyWithItsEmpires) {
     Fill(setup, 2, seed);
     setup.NumMinorRaces = 3;
     EXPECT_TRUE(RunNewGame(g(), setup));
-    g().StopAIThreads();
-    return g().ComputeStateHash();
+    g().Turn().StopAIThreads();
+    return g().Saves().ComputeStateHash();
   };
   const unsigned long long first = play(7);
   EXPECT_EQ(play(7), first);
@@ -177,14 +195,14 @@ TEST_F(NewGame, LeavingTheSetupCancelsTheWaitAndLeavesAClearedGalaxy) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   creation.Cancel();
   EXPECT_FALSE(creation.IsRunning());
-  EXPECT_EQ(g().GetStarCount(), 0);
-  EXPECT_EQ(g().GetPlanetCount(), 0);
+  EXPECT_EQ(g().Objects().GetStarCount(), 0);
+  EXPECT_EQ(g().Objects().GetPlanetCount(), 0);
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) EXPECT_EQ(g().GetCivilization(slot), nullptr);
   // The next creation starts afresh and waits for its own signal.
   ASSERT_TRUE(creation.Start(g(), setup));
   CGalaxyCreation::SignalBegin();
   EXPECT_TRUE(creation.Join());
-  g().StopAIThreads();
+  g().Turn().StopAIThreads();
   EXPECT_NE(g().GetCivilization(0), nullptr);
 }
 
@@ -204,10 +222,10 @@ TEST_F(NewGame, TheSetupScreensWriteTheOpponentChoicesWhileTheMapHalfRuns) {
   setup.RaceIntelligence[3] = 9;
   CGalaxyCreation::SignalBegin();
   ASSERT_TRUE(creation.Join());
-  g().StopAIThreads();
-  EXPECT_EQ(g().m_lDifficultyLevel, 7);
+  g().Turn().StopAIThreads();
+  EXPECT_EQ(g().Settings().m_lDifficultyLevel, 7);
   ASSERT_NE(g().GetCivilization(3), nullptr);
-  EXPECT_EQ(g().GetCivilization(3)->m_IntelligenceRating, g_IntelligenceRatings[9]);
+  EXPECT_EQ(g().GetCivilization(3)->Race().m_IntelligenceRating, g_IntelligenceRatings[9]);
 }
 
 TEST_F(NewGame, AnAIOnlyGameHasNoLocalPlayerAndEveryEmpireTheAIGives) {
@@ -215,13 +233,13 @@ TEST_F(NewGame, AnAIOnlyGameHasNoLocalPlayerAndEveryEmpireTheAIGives) {
   Fill(setup, 1, 5);
   setup.Observer = true;
   ASSERT_TRUE(RunNewGame(g(), setup));
-  g().StopAIThreads();
+  g().Turn().StopAIThreads();
   EXPECT_EQ(g_ulLocalPlayerID, CIV_SLOT_NONE);
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* civ = g().GetCivilization(static_cast<ULONG>(slot));
     ASSERT_NE(civ, nullptr);
     // Every empire is an AI's, slot 0 too: it gets the AI's treasury.
-    EXPECT_GE(civ->GetTreasury(), 5000);
+    EXPECT_GE(civ->Treasury().GetTreasury(), 5000);
   }
   EXPECT_FALSE(world.Log().find("Could not get the local player") != std::string::npos);
 }
@@ -235,7 +253,7 @@ TEST_F(NewGame, APlayerWithoutAnEmpireFailsTheCreationAndLeavesNothingBehind) {
   setup.RaceName[12] = "NoSuchRace";
   EXPECT_FALSE(RunNewGame(g(), setup));
   EXPECT_NE(world.Log().find("Could not get the local player in CreateGalaxy"), std::string::npos);
-  EXPECT_EQ(g().GetStarCount(), 0);
+  EXPECT_EQ(g().Objects().GetStarCount(), 0);
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) EXPECT_EQ(g().GetCivilization(slot), nullptr);
 }
 
@@ -243,19 +261,19 @@ TEST_F(NewGame, ACustomMapSizeWithoutAMapFailsAndLeavesNoGalaxy) {
   GameSetupRecord setup;
   Fill(setup, GameSetupRecord::FIRST_CUSTOM_MAP_SIZE, 5);
   EXPECT_FALSE(RunNewGame(g(), setup));
-  EXPECT_EQ(g().GetStarCount(), 0);
+  EXPECT_EQ(g().Objects().GetStarCount(), 0);
 }
 
 TEST_F(NewGame, AnAIEmpireBuildsFromPrivateCopiesTheLocalPlayerFromTheSharedDesigns) {
   GameSetupRecord setup;
   Fill(setup, 0, 9);
   ASSERT_TRUE(RunNewGame(g(), setup));
-  g().StopAIThreads();
+  g().Turn().StopAIThreads();
   // No style: an AI empire's model is empty, so each of its ships comes
   // from a private, obsolete copy; the player's from the shared designs.
-  for (const classStarShip* s = g().GetFirstShip(); s != nullptr;
+  for (const classStarShip* s = g().Objects().GetFirstShip(); s != nullptr;
        s = static_cast<const classStarShip*>(s->GetNext())) {
-    const classShipTypes* design = g().FindShipTypeById(s->m_lDesignTypeId, true);
+    const classShipTypes* design = g().Ships().FindShipTypeById(s->m_lDesignTypeId, true);
     ASSERT_NE(design, nullptr);
     if (s->GetOwner() == 0) {
       EXPECT_EQ(design->IsObsolete(), 0) << design->GetName();
@@ -264,7 +282,7 @@ TEST_F(NewGame, AnAIEmpireBuildsFromPrivateCopiesTheLocalPlayerFromTheSharedDesi
       EXPECT_STREQ(design->GetModel(), "");
     }
   }
-  EXPECT_EQ(g().FindShipTypeByName("ColonyShip", false)->IsObsolete(), 0);
+  EXPECT_EQ(g().Ships().FindShipTypeByName("ColonyShip", false)->IsObsolete(), 0);
 }
 
 // ---- The pieces
@@ -276,25 +294,25 @@ TEST_F(NewGame, CreateCivilizationTakesTheSlotTheRuleGives) {
     LONG slot;
   } cases[] = {{23, 5, 24}, {13, 23, 23}, {13, 40, 13}, {0, 3, 0}};
   for (const auto& c : cases) {
-    g().KillGalaxyObjects();
+    g().Clearing().KillGalaxyObjects();
     for (LONG s = 0; s < c.filledUpTo; ++s) world.AddEmpire(s);
-    classCivilization* civ = g().CreateCivilization("Nobody", c.requested, 10, nullptr);
+    classCivilization* civ = g().Creation().CreateCivilization("Nobody", c.requested, 10, nullptr);
     ASSERT_NE(civ, nullptr);
     EXPECT_EQ(civ->m_PlayerID, c.slot) << c.requested;
     EXPECT_EQ(g().GetCivilization(static_cast<ULONG>(c.slot)), civ);
-    EXPECT_EQ(civ->m_AIPersonality, 10);
+    EXPECT_EQ(civ->Identity().m_AIPersonality, 10);
     // The personality chooses the AI class.
     EXPECT_NE(dynamic_cast<classAICivilization_Crazy*>(civ), nullptr);
   }
   // The pirates' code makes the plain empire.
-  g().KillGalaxyObjects();
-  classCivilization* pirates = g().CreateCivilization("Nobody", 26, 6, nullptr);
+  g().Clearing().KillGalaxyObjects();
+  classCivilization* pirates = g().Creation().CreateCivilization("Nobody", 26, 6, nullptr);
   ASSERT_NE(pirates, nullptr);
   EXPECT_EQ(dynamic_cast<classAICivilization_General*>(pirates), nullptr);
   // Every slot taken.
-  g().KillGalaxyObjects();
+  g().Clearing().KillGalaxyObjects();
   for (LONG s = 0; s < NUM_CIV_SLOTS; ++s) world.AddEmpire(s);
-  EXPECT_EQ(g().CreateCivilization("Nobody", 3, 11, nullptr), nullptr);
+  EXPECT_EQ(g().Creation().CreateCivilization("Nobody", 3, 11, nullptr), nullptr);
   EXPECT_NE(world.Log().find("DANGER: Ran out of slots."), std::string::npos);
 }
 
@@ -309,73 +327,73 @@ TEST_F(NewGame, ARaceConfigurationDressesTheEmpire) {
   race.AddInt("WEAPONS", 4);
   race.AddValue("RaceMusic", "Race05");
   StoreRaceConfig(race, true, -1);
-  classCivilization* civ = g().CreateCivilization("Zealot", 0, 11, nullptr);
+  classCivilization* civ = g().Creation().CreateCivilization("Zealot", 0, 11, nullptr);
   ASSERT_NE(civ, nullptr);
-  EXPECT_EQ(civ->m_DisplayName, "Zealot Host");
+  EXPECT_EQ(civ->Identity().m_DisplayName, "Zealot Host");
   // The race's music is the cue its diplomats' messages play.
-  EXPECT_EQ(civ->GetSoundCue(), "Race05");
-  EXPECT_EQ(civ->m_Alignment, 100);
-  EXPECT_EQ(civ->m_LeaderGender, 1);  // 3 is not a gender: unchanged
-  EXPECT_EQ(civ->GetAbilityAdjustment(ABILITY_DEFENSE), 7);
-  EXPECT_EQ(civ->GetRaceAbility(ABILITY_WEAPONS), 4);
+  EXPECT_EQ(civ->Identity().GetSoundCue(), "Race05");
+  EXPECT_EQ(civ->Ethics().m_Alignment, 100);
+  EXPECT_EQ(civ->Identity().m_LeaderGender, 1);  // 3 is not a gender: unchanged
+  EXPECT_EQ(civ->Abilities().GetAbilityAdjustment(ABILITY_DEFENSE), 7);
+  EXPECT_EQ(civ->Abilities().GetRaceAbility(ABILITY_WEAPONS), 4);
   // Without a configuration the index's defaults apply.
-  classCivilization* plain = g().CreateCivilization("Stranger", 4, 11, nullptr);
-  EXPECT_EQ(plain->m_DisplayName, "Stranger");
-  EXPECT_EQ(plain->m_RaceColor, 0xff00ff00u);
-  EXPECT_EQ(plain->m_InterfaceColor, 0xff00ff00u);
+  classCivilization* plain = g().Creation().CreateCivilization("Stranger", 4, 11, nullptr);
+  EXPECT_EQ(plain->Identity().m_DisplayName, "Stranger");
+  EXPECT_EQ(plain->Identity().m_RaceColor, 0xff00ff00u);
+  EXPECT_EQ(plain->Identity().m_InterfaceColor, 0xff00ff00u);
 }
 
 TEST_F(NewGame, SetupAIIntelligenceFollowsTheLevelsTable) {
   GameSetupRecord setup;
   const auto make = [&](LONG slot, LONG race, LONG level, LONG economics) {
     classCivilization* civ = world.AddEmpire(slot);
-    civ->m_RaceID = race;
-    civ->m_AbilityAdjust[ABILITY_ECONOMICS] = economics;
+    civ->Identity().m_RaceID = race;
+    civ->Abilities().m_AbilityAdjust[ABILITY_ECONOMICS] = economics;
     setup.RaceIntelligence[slot] = level;
     SetupAIIntelligence(&setup, slot, civ);
     return civ;
   };
   g_ulLocalPlayerID = 12;
   const classCivilization* mid = make(1, 2, 6, 0);
-  EXPECT_EQ(mid->m_IntelligenceRating, 80);
-  EXPECT_EQ(mid->GetTreasury(), 5000);
-  EXPECT_EQ(mid->GetAbilityAdjustment(ABILITY_RANGE), 0);
-  EXPECT_EQ(mid->GetAbilityAdjustment(ABILITY_ECONOMICS), 20);  // R/4 whatever the style
+  EXPECT_EQ(mid->Race().m_IntelligenceRating, 80);
+  EXPECT_EQ(mid->Treasury().GetTreasury(), 5000);
+  EXPECT_EQ(mid->Abilities().GetAbilityAdjustment(ABILITY_RANGE), 0);
+  EXPECT_EQ(mid->Abilities().GetAbilityAdjustment(ABILITY_ECONOMICS), 20);  // R/4 whatever the style
 
   const classCivilization* top = make(2, 2, 11, 0);
-  EXPECT_EQ(top->m_IntelligenceRating, 150);
-  EXPECT_EQ(top->GetTreasury(), 8750);
-  EXPECT_EQ(top->GetAbilityAdjustment(ABILITY_ECONOMICS), 37 + 70);
-  EXPECT_EQ(top->GetAbilityAdjustment(ABILITY_RANGE), 20);
-  EXPECT_EQ(top->GetAbilityAdjustment(ABILITY_LOGISTICS), 3);
+  EXPECT_EQ(top->Race().m_IntelligenceRating, 150);
+  EXPECT_EQ(top->Treasury().GetTreasury(), 8750);
+  EXPECT_EQ(top->Abilities().GetAbilityAdjustment(ABILITY_ECONOMICS), 37 + 70);
+  EXPECT_EQ(top->Abilities().GetAbilityAdjustment(ABILITY_RANGE), 20);
+  EXPECT_EQ(top->Abilities().GetAbilityAdjustment(ABILITY_LOGISTICS), 3);
 
   // Economics already at 30: no race or style bonus.
   const classCivilization* rich = make(3, 0, 6, 30);
-  EXPECT_EQ(rich->GetAbilityAdjustment(ABILITY_ECONOMICS), 30);
-  EXPECT_EQ(rich->GetAbilityAdjustment(ABILITY_DIPLOMACY), 0);
-  EXPECT_EQ(rich->GetAbilityAdjustment(ABILITY_MORALE), 0);
+  EXPECT_EQ(rich->Abilities().GetAbilityAdjustment(ABILITY_ECONOMICS), 30);
+  EXPECT_EQ(rich->Abilities().GetAbilityAdjustment(ABILITY_DIPLOMACY), 0);
+  EXPECT_EQ(rich->Abilities().GetAbilityAdjustment(ABILITY_MORALE), 0);
 
   // The local player: rating and personality, nothing else.
   const classCivilization* local = make(12, 2, 11, 0);
-  EXPECT_EQ(local->m_IntelligenceRating, 150);
-  EXPECT_EQ(local->m_Alignment, 50);
-  EXPECT_EQ(local->GetTreasury(), 0);
-  EXPECT_EQ(local->GetAbilityAdjustment(ABILITY_ECONOMICS), 0);
+  EXPECT_EQ(local->Race().m_IntelligenceRating, 150);
+  EXPECT_EQ(local->Ethics().m_Alignment, 50);
+  EXPECT_EQ(local->Treasury().GetTreasury(), 0);
+  EXPECT_EQ(local->Abilities().GetAbilityAdjustment(ABILITY_ECONOMICS), 0);
 }
 
 TEST_F(NewGame, ScenarioUniverseValuesBecomeGalaxyModifiers) {
-  world.AddEmpire(0)->m_RaceID = 0;
-  g().SetSpecialRaceSlot(0, 0);
-  world.AddEmpire(1)->m_RaceID = 1;
-  g().SetSpecialRaceSlot(1, 1);
+  world.AddEmpire(0)->Identity().m_RaceID = 0;
+  g().Empires().SetSpecialRaceSlot(0, 0);
+  world.AddEmpire(1)->Identity().m_RaceID = 1;
+  g().Empires().SetSpecialRaceSlot(1, 1);
   const std::string path = m_folders.WriteFile(
       "rules.qv2scenario", "[UNIVERSE]\nShipCost=60\nTechRate=50\nVelocity=50\n[RULES]\nStartingFunds=777\n");
-  EXPECT_EQ(g().ApplyScenario(path.c_str(), nullptr), 1);
-  EXPECT_EQ(g().GetGalaxyModifier(7), -10);
-  EXPECT_EQ(g().GetTechRate(), 2);
-  EXPECT_EQ(g().GetGalaxyModifier(3), 0);
-  EXPECT_EQ(g().GetCivilization(0)->GetTreasury(), 777);
-  EXPECT_EQ(g().GetCivilization(1)->GetTreasury(), 777);
+  EXPECT_EQ(g().Scenario().ApplyScenario(path.c_str(), nullptr), 1);
+  EXPECT_EQ(g().Settings().GetGalaxyModifier(7), -10);
+  EXPECT_EQ(g().Settings().GetTechRate(), 2);
+  EXPECT_EQ(g().Settings().GetGalaxyModifier(3), 0);
+  EXPECT_EQ(g().GetCivilization(0)->Treasury().GetTreasury(), 777);
+  EXPECT_EQ(g().GetCivilization(1)->Treasury().GetTreasury(), 777);
 }
 
 // ---- Texts in the configured language
@@ -405,13 +423,13 @@ TEST_F(NewGame, ACampaignGameTakesItsTextsAndTheScenarioTopicsFromTheLanguageFol
   setup.CampaignFile = campaign;
   setup.Scenario = scenario;
   ASSERT_TRUE(RunNewGame(g(), setup));
-  g().StopAIThreads();
+  g().Turn().StopAIThreads();
 
-  ASSERT_NE(g().GetCampaign(), nullptr);
-  EXPECT_EQ(g().GetCampaign()->GetName(), "Le Run");
-  EXPECT_EQ(g().GetCampaign()->GetPrologue(), "It began");  // not in the copy: kept
-  ASSERT_NE(g().GetScenario(), nullptr);
-  EXPECT_EQ(g().GetScenario()->GetTitle(), "Premier Leg");
+  ASSERT_NE(g().Scenario().GetCampaign(), nullptr);
+  EXPECT_EQ(g().Scenario().GetCampaign()->GetName(), "Le Run");
+  EXPECT_EQ(g().Scenario().GetCampaign()->GetPrologue(), "It began");  // not in the copy: kept
+  ASSERT_NE(g().Scenario().GetScenario(), nullptr);
+  EXPECT_EQ(g().Scenario().GetScenario()->GetTitle(), "Premier Leg");
   ASSERT_EQ(ScenarioTopics().size(), 1u);
   EXPECT_EQ(ScenarioTopics()[0]->m_Name, "FremishTalk");
   ClearScenarioTopics();
@@ -436,7 +454,7 @@ TEST_F(NewGame, AScenarioConversationIsOnlyAFileOfTheLanguageFolder) {
     const std::string path = data.Install("Data/English/Scenarios/s.qv2scenario",
                                           std::string("[INFO]\nConversation=") + c.conversation + "\n");
     const int refusalsBefore = data.LogCount("is not a file name of the language folder");
-    EXPECT_EQ(g().ApplyScenario(path.c_str(), nullptr), 1);
+    EXPECT_EQ(g().Scenario().ApplyScenario(path.c_str(), nullptr), 1);
     EXPECT_EQ(data.LogCount("is not a file name of the language folder") - refusalsBefore, c.refused ? 1 : 0);
     if (c.topic == nullptr) {
       EXPECT_TRUE(ScenarioTopics().empty());
@@ -459,13 +477,13 @@ TEST_F(NewGame, TheBaseGamesScenarioIsNotLocalizedAndGivesTheMenaceNoShipStyle) 
   for (const char* name : {"Morvanes Style", "Own Style"}) {
     auto* made = new CShipStyle();
     made->SetName(name);
-    g().AddShipStyle(made);
+    g().Ships().AddShipStyle(made);
   }
-  CShipStyle* style = g().FindShipStyle("Morvanes Style");
-  CShipStyle* own = g().FindShipStyle("Own Style");
+  CShipStyle* style = g().Ships().FindShipStyle("Morvanes Style");
+  CShipStyle* own = g().Ships().FindShipStyle("Own Style");
   classCivilization* menace = world.AddEmpire(20);
-  menace->m_RaceID = RACE_ID_MENACE;
-  g().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), 20);
+  menace->Identity().m_RaceID = RACE_ID_MENACE;
+  g().Empires().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), 20);
   const struct {
     Edition edition;
     const char* title;
@@ -474,21 +492,21 @@ TEST_F(NewGame, TheBaseGamesScenarioIsNotLocalizedAndGivesTheMenaceNoShipStyle) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     ScopedEdition edition(c.edition);
-    menace->SetShipStyle(own);
-    menace->m_RaceColor = 0;
-    EXPECT_EQ(g().ApplyScenario(scenario.c_str(), nullptr), 1);
-    ASSERT_NE(g().GetScenario(), nullptr);
-    EXPECT_EQ(g().GetScenario()->GetTitle(), c.title);
-    EXPECT_EQ(menace->GetShipStyle(), c.style);
-    EXPECT_EQ(menace->m_RaceColor, 0xffc80000u);
+    menace->Ships().SetShipStyle(own);
+    menace->Identity().m_RaceColor = 0;
+    EXPECT_EQ(g().Scenario().ApplyScenario(scenario.c_str(), nullptr), 1);
+    ASSERT_NE(g().Scenario().GetScenario(), nullptr);
+    EXPECT_EQ(g().Scenario().GetScenario()->GetTitle(), c.title);
+    EXPECT_EQ(menace->Ships().GetShipStyle(), c.style);
+    EXPECT_EQ(menace->Identity().m_RaceColor, 0xffc80000u);
   }
   ClearScenarioTopics();
 }
 
 TEST_F(NewGame, ACustomRaceMaySpendTwoHundredPointsOnTechnologies) {
-  g().GetOrCreateTech("Optics")->m_Cost = 120;
-  g().GetOrCreateTech("Alloys")->m_Cost = 80;
-  g().GetOrCreateTech("Lasers")->m_Cost = 81;
+  g().Techs().GetOrCreateTech("Optics")->m_Cost = 120;
+  g().Techs().GetOrCreateTech("Alloys")->m_Cost = 80;
+  g().Techs().GetOrCreateTech("Lasers")->m_Cost = 81;
   const RaceConfig* base = GetRaceConfig(RACE_ID_CUSTOM);
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(CheckRaceCustomizationPoints(*base), 0);  // the base race itself
@@ -570,18 +588,18 @@ TEST_F(NewGame, TheBaseGameMakesNoAsteroidFieldAndCountsItsStarsItsOwnWay) {
       Fill(setup, c.size, 70 + c.size);
       setup.NumStars = c.frequency;
       ASSERT_TRUE(RunNewGame(g(), setup));
-      g().StopAIThreads();
-      EXPECT_EQ(g().GetAsteroidFieldCount(), 0);
-      EXPECT_EQ(g().GetStarCount(), expected < 11 ? 11 : expected);
-      EXPECT_NE(g().GetTurnEventLog(), nullptr);  // a new empty one
+      g().Turn().StopAIThreads();
+      EXPECT_EQ(g().Objects().GetAsteroidFieldCount(), 0);
+      EXPECT_EQ(g().Objects().GetStarCount(), expected < 11 ? 11 : expected);
+      EXPECT_NE(g().Turn().GetTurnEventLog(), nullptr);  // a new empty one
     }
     GameSetupRecord setup;
     Fill(setup, c.size, 70 + c.size);
     setup.NumStars = c.frequency;
     ASSERT_TRUE(RunNewGame(g(), setup));
-    g().StopAIThreads();
-    EXPECT_GT(g().GetAsteroidFieldCount(), 0);
-    EXPECT_EQ(g().GetTurnEventLog(), nullptr);
+    g().Turn().StopAIThreads();
+    EXPECT_GT(g().Objects().GetAsteroidFieldCount(), 0);
+    EXPECT_EQ(g().Turn().GetTurnEventLog(), nullptr);
   }
 }
 
@@ -602,15 +620,15 @@ TEST_F(NewGame, TheBaseGameMakesTheMinorRacesWholeAndLogsLess) {
     Fill(setup, 2, 44);  // one minor race on 5 sectors
     setup.NumMinorRaces = 9;
     ASSERT_TRUE(RunNewGame(g(), setup));
-    g().StopAIThreads();
+    g().Turn().StopAIThreads();
     const std::string log = world.Log().substr(logged);
     EXPECT_EQ(log.find("Creating 1 minor races") != std::string::npos, !base);
     EXPECT_EQ(log.find("Distributing bonuses on planets...") != std::string::npos, !base);
     LONG minors = 0;
     for (LONG slot = NUM_MAJOR_CIV_SLOTS; IsCivSlot(static_cast<ULONG>(slot)); ++slot) {
       classCivilization* civ = g().GetCivilization(static_cast<ULONG>(slot));
-      if (civ == nullptr || civ == g().GetCivOfRace(RACE_ID_PIRATES) ||
-          civ->GetCapitalPlanet(false) == nullptr)
+      if (civ == nullptr || civ == g().Empires().GetCivOfRace(RACE_ID_PIRATES) ||
+          civ->Planets().GetCapitalPlanet(false) == nullptr)
         continue;
       ++minors;
       EXPECT_EQ(ShipsOf(slot), c.minorShips) << slot;
@@ -654,8 +672,8 @@ TEST_F(NewGame, EachEditionRefusesTheOtherEditionsSave) {
       GameSetupRecord setup;
       Fill(setup, 0, 91);
       ASSERT_TRUE(RunNewGame(g(), setup));
-      g().StopAIThreads();
-      ASSERT_EQ(g().SaveGame(path.c_str()), 1);
+      g().Turn().StopAIThreads();
+      ASSERT_EQ(g().Saves().SaveGame(path.c_str()), 1);
     }
     const std::string bytes = qvtest::ReadFileBytes(path);
     EXPECT_EQ(bytes.find("Edition") != std::string::npos, maker == Edition::Base);
@@ -664,16 +682,16 @@ TEST_F(NewGame, EachEditionRefusesTheOtherEditionsSave) {
       GameSetupRecord setup;
       Fill(setup, 1, 92);
       ASSERT_TRUE(RunNewGame(g(), setup));
-      g().StopAIThreads();
-      const LONG stars = g().GetStarCount();
-      EXPECT_EQ(g().LoadGame(path.c_str()), 0);
-      EXPECT_EQ(g().GetStarCount(), stars);
+      g().Turn().StopAIThreads();
+      const LONG stars = g().Objects().GetStarCount();
+      EXPECT_EQ(g().Saves().LoadGame(path.c_str()), 0);
+      EXPECT_EQ(g().Objects().GetStarCount(), stars);
       EXPECT_NE(
           world.Log().find(maker == Edition::Base ? "made by the base game" : "made by the expansion game"),
           std::string::npos);
     }
     ScopedEdition edition(maker);
-    EXPECT_EQ(g().LoadGame(path.c_str()), 1);
-    g().StopAIThreads();
+    EXPECT_EQ(g().Saves().LoadGame(path.c_str()), 1);
+    g().Turn().StopAIThreads();
   }
 }

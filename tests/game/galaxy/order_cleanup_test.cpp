@@ -5,12 +5,15 @@
 
 #include "ai/ai_military.h"
 #include "core/membuffer.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
 #include "objects/anomaly.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/written_bytes.h"
@@ -23,8 +26,8 @@ classColony* ColonyAt(classGalaxy& galaxy, LONG index, LONG owner) {
   auto* colony = new classColony();
   colony->m_lOwner = owner;
   colony->m_lPlanetIndex = index;
-  galaxy.SetColony(index, colony);
-  return galaxy.GetColony(index);
+  galaxy.Objects().SetColony(index, colony);
+  return galaxy.Objects().GetColony(index);
 }
 
 TEST(OrderCleanup, HomeColonyGoesToTheOwnersHighestColony) {
@@ -35,16 +38,16 @@ TEST(OrderCleanup, HomeColonyGoesToTheOwnersHighestColony) {
   classColony* foreign = ColonyAt(galaxy, 900, 2);
   classStarShip* ship = world.Ship(world.scout, 4, 4, 1);
 
-  galaxy.ReassignHomeColony(ship);
+  galaxy.Orders().ReassignHomeColony(ship);
   EXPECT_EQ(ship->GetHomeColony(), high);
   ship->SetHomeColony(low);
-  galaxy.ReassignHomeColony(ship);
+  galaxy.Orders().ReassignHomeColony(ship);
   EXPECT_EQ(ship->GetHomeColony(), low);  // its own owner's: kept
   ship->SetOwner(2);
-  galaxy.ReassignHomeColony(ship);
+  galaxy.Orders().ReassignHomeColony(ship);
   EXPECT_EQ(ship->GetHomeColony(), foreign);
   ship->SetOwner(5);
-  galaxy.ReassignHomeColony(ship);
+  galaxy.Orders().ReassignHomeColony(ship);
   EXPECT_EQ(ship->GetHomeColony(), nullptr);
 }
 
@@ -57,16 +60,16 @@ TEST(OrderCleanup, ShipsHeadedForAPlanetThatChangedHands) {
   classStarShip* neutral = world.Ship(world.warship, 5, 4, 3);
   classStarShip* freighter = world.Ship(world.freighter, 6, 4, 3);
   freighter->SetTradeRouteDuty(true);
-  newOwner->SetRelation(1, classCivilization::RELATION_WAR);
+  newOwner->Relations().SetRelation(1, classCivilization::RELATION_WAR);
   for (classStarShip* ship : {enemy, neutral, freighter}) ship->m_pTargetPlanet = planet;
 
-  galaxy.ClearOrdersToPlanet(planet);
+  galaxy.Orders().ClearOrdersToPlanet(planet);
   EXPECT_EQ(enemy->m_pTargetPlanet, planet);  // at war: keeps going
   EXPECT_EQ(neutral->m_pTargetPlanet, nullptr);
   EXPECT_EQ(freighter->m_pTargetPlanet, planet);  // a route freighter keeps its route
 
   planet->SetRemoved(true);
-  galaxy.ClearOrdersToPlanet(planet);
+  galaxy.Orders().ClearOrdersToPlanet(planet);
   EXPECT_EQ(enemy->m_pTargetPlanet, nullptr);
   EXPECT_EQ(freighter->m_pTargetPlanet, nullptr);
 }
@@ -83,14 +86,14 @@ TEST(OrderCleanup, TargetsThatAreGone) {
   other->m_pTargetRallyPoint = point;
   other->m_pTargetAnomaly = &anomaly;
 
-  galaxy.ClearDestinationsTo(prey);
+  galaxy.Orders().ClearDestinationsTo(prey);
   EXPECT_EQ(hunter->m_pTargetShip, nullptr);
   EXPECT_EQ(other->m_pTargetRallyPoint, point);
-  galaxy.ClearOrdersToAnomaly(&anomaly);
+  galaxy.Orders().ClearOrdersToAnomaly(&anomaly);
   EXPECT_EQ(other->m_pTargetAnomaly, nullptr);
   EXPECT_EQ(other->m_pTargetRallyPoint, nullptr);  // clearing orders clears every target
   other->m_pTargetRallyPoint = point;
-  galaxy.ClearOrdersToRallyPoint(point);
+  galaxy.Orders().ClearOrdersToRallyPoint(point);
   EXPECT_EQ(other->m_pTargetRallyPoint, nullptr);
 }
 
@@ -110,20 +113,20 @@ TEST(OrderCleanup, ARemovedRallyPointLeavesNothingThatNamesIt) {
   ship->m_lDestTileX = 8;
   ship->m_lDestTileY = 8;
 
-  galaxy.RemoveRallyPoint(point);
-  EXPECT_EQ(galaxy.FindRallyPointById(id), nullptr);
-  EXPECT_EQ(galaxy.GetRallyPointCount(), 1);
-  EXPECT_EQ(galaxy.GetFirstRallyPoint(), kept);
+  galaxy.Objects().RemoveRallyPoint(point);
+  EXPECT_EQ(galaxy.Objects().FindRallyPointById(id), nullptr);
+  EXPECT_EQ(galaxy.Objects().GetRallyPointCount(), 1);
+  EXPECT_EQ(galaxy.Objects().GetFirstRallyPoint(), kept);
   EXPECT_EQ(world.World().Mapper().GetRallyPointOnTile(8, 8, 1), nullptr);
   EXPECT_EQ(ship->m_pTargetRallyPoint, nullptr);
   EXPECT_EQ(ship->m_lDestTileX, 8);  // its orders stay
   EXPECT_EQ(colony->GetRallyDestination(), nullptr);
   EXPECT_EQ(colony->m_lRallyPointId, -1);
   // Twice, or a point the galaxy does not hold, changes nothing.
-  galaxy.RemoveRallyPoint(nullptr);
+  galaxy.Objects().RemoveRallyPoint(nullptr);
   classRallyPoint stray;
-  galaxy.RemoveRallyPoint(&stray);
-  EXPECT_EQ(galaxy.GetRallyPointCount(), 1);
+  galaxy.Objects().RemoveRallyPoint(&stray);
+  EXPECT_EQ(galaxy.Objects().GetRallyPointCount(), 1);
 }
 
 // An empire's nearest rally point is the nearest of its own points in the
@@ -138,7 +141,7 @@ TEST(OrderCleanup, TheNearestRallyPointFollowsTheList) {
       for (LONG col = 0; col < 12; col += 3) {
         classRallyPoint* nearest = nullptr;
         LONG best = 0;
-        for (classRallyPoint* p = galaxy.GetFirstRallyPoint(); p != nullptr;
+        for (classRallyPoint* p = galaxy.Objects().GetFirstRallyPoint(); p != nullptr;
              p = KXOwnedList<classRallyPoint>::Next(p)) {
           const LONG d = p->TileDistanceTo(col, 3, TILE_METRIC_MAX);
           if (p->GetOwner() == civ->m_PlayerID && !p->IsRemoved() && (nearest == nullptr || d < best)) {
@@ -153,11 +156,11 @@ TEST(OrderCleanup, TheNearestRallyPointFollowsTheList) {
   classRallyPoint* points[6];
   for (LONG i = 0; i < 6; ++i) points[i] = world.World().AddRallyPoint(2 + i, 3, i % 3 == 2 ? -1 : 1 + i % 2);
   expectNearest("made");
-  galaxy.RemoveRallyPoint(points[0]);
+  galaxy.Objects().RemoveRallyPoint(points[0]);
   expectNearest("one taken out");
   points[3]->SetRemoved(true);
   expectNearest("one marked removed");
-  galaxy.PurgeRemovedObjects();
+  galaxy.Objects().PurgeRemovedObjects();
   expectNearest("purged");
   // A point loaded from another's record takes that owner.
   MemBuffer record(nullptr);
@@ -181,7 +184,7 @@ TEST(OrderCleanup, ShipsSentToAResourceFollowItsStarbase) {
   own->m_pTargetExtra = &resource;
   foreign->m_pTargetExtra = &resource;
 
-  galaxy.RetargetShipsAtResource(&resource);
+  galaxy.Orders().RetargetShipsAtResource(&resource);
   EXPECT_EQ(own->m_pTargetExtra, nullptr);
   EXPECT_EQ(own->m_pTargetShip, base);
   EXPECT_EQ(foreign->m_pTargetExtra, nullptr);

@@ -6,8 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
@@ -32,7 +39,7 @@ struct SettlerWorld : ColonyWorld {
     planet->m_lHabitability = 1;
     classStarShip* ship = Ship(settler, col, row, owner, "Settler");
     ship->m_lCargoCount = colonists;
-    return Galaxy().ColonizePlanetWithShip(planet, ship);
+    return Galaxy().Ownership().ColonizePlanetWithShip(planet, ship);
   }
 };
 
@@ -59,7 +66,7 @@ TEST(ColonisingByShip, TheFirstColonyAfterTheHomePlanetIsGreetedOnce) {
       EXPECT_EQ(screens[0].first, "mini_colony");
       EXPECT_EQ(screens[0].second, "Phrase not Found: First_Time_Colonize");
     }
-    EXPECT_EQ(w.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_COLONY], c.screens != 0 ? 1 : 0);
+    EXPECT_EQ(w.Galaxy().Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_COLONY], c.screens != 0 ? 1 : 0);
     // A later colony shows nothing more; a first planet left the event
     // clear, so the local player's next one is greeted.
     w.Settle(20, 20, c.owner);
@@ -81,7 +88,7 @@ TEST(ColonisingByShip, OnlyAnAIEmpireBelowAlignmentFortyFindsABetterWorld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SettlerWorld w(7);
-    w.Galaxy().GetCivilization(static_cast<ULONG>(c.owner))->m_Alignment = c.alignment;
+    w.Galaxy().GetCivilization(static_cast<ULONG>(c.owner))->Ethics().m_Alignment = c.alignment;
     int improved = 0;
     for (LONG i = 0; i < 40; ++i) {
       classColony* colony = w.Settle(i % 40 + 2, 3 + i / 40 * 5 + (i % 2) * 20, c.owner);
@@ -97,10 +104,10 @@ TEST(ColonisingByShip, OnlyAnAIEmpireBelowAlignmentFortyFindsABetterWorld) {
 TEST(ColonisingByShip, TheFoundingIsToldToTheStoryLog) {
   SettlerWorld w;
   classGalaxy& g = w.Galaxy();
-  g.SetTurnNumber(12);
+  g.Calendar().SetTurnNumber(12);
   // Nothing is recorded, and nothing breaks, without a generator.
   ASSERT_NE(w.Settle(5, 5, kAI, 80), nullptr);
-  g.SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  g.DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
   struct Case {
     const char* what;
     bool star;
@@ -113,7 +120,7 @@ TEST(ColonisingByShip, TheFoundingIsToldToTheStoryLog) {
   LONG col = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    g.GetStoryGenerator()->ClearEvents();
+    g.DataLoad().GetStoryGenerator()->ClearEvents();
     classPlanet* planet = w.World().AddPlanet(col, 10, -1);
     planet->m_lPlanetClass = 8;
     planet->m_lHabitability = 1;
@@ -126,16 +133,16 @@ TEST(ColonisingByShip, TheFoundingIsToldToTheStoryLog) {
     }
     classStarShip* ship = w.Ship(w.settler, col, 10, kAI, "Settler");
     ship->m_lCargoCount = 80;
-    ASSERT_NE(g.ColonizePlanetWithShip(planet, ship), nullptr);
+    ASSERT_NE(g.Ownership().ColonizePlanetWithShip(planet, ship), nullptr);
 
-    const auto& events = g.GetStoryGenerator()->Events();
+    const auto& events = g.DataLoad().GetStoryGenerator()->Events();
     ASSERT_EQ(events.size(), 1u);
     const CStoryEvent& e = *events[0];
     EXPECT_EQ(e.m_StoryId, 86);
     EXPECT_EQ(e.m_Turn, 12);
     EXPECT_EQ(e.m_X, col);
     EXPECT_EQ(e.m_Y, 10);
-    EXPECT_EQ(e.m_Players, (std::vector<LONG>{kAI, g.GetZOCOwner(col, 10)}));
+    EXPECT_EQ(e.m_Players, (std::vector<LONG>{kAI, g.Map().GetZOCOwner(col, 10)}));
     EXPECT_EQ(e.m_Longs, (std::vector<LONG>{80, 8}));
     EXPECT_EQ(e.m_Strings, c.texts);
     col += 5;
@@ -149,27 +156,27 @@ TEST(PlanetOwnership, AColonyRecordExistsExactlyWhileThePlanetHasAnOwner) {
   classStarShip* ship = w.Ship(w.warship, 30, 30, kAI);
   w.World().Mapper().SetZOCDirty(false);
 
-  classColony* colony = galaxy.ColonizePlanet(planet, kAI, 700);
+  classColony* colony = galaxy.Ownership().ColonizePlanet(planet, kAI, 700);
   ASSERT_NE(colony, nullptr);
-  EXPECT_EQ(galaxy.GetColony(planet->GetIndex()), colony);
+  EXPECT_EQ(galaxy.Objects().GetColony(planet->GetIndex()), colony);
   EXPECT_EQ(colony->GetOwner(), kAI);
   EXPECT_EQ(planet->m_lOccupied, 1);
-  EXPECT_EQ(w.ai->m_ColonyCount, 1);
+  EXPECT_EQ(w.ai->Planets().m_ColonyCount, 1);
   EXPECT_TRUE(w.World().Mapper().NeedsZOCUpdate());
   ship->SetHomeColony(colony);
 
   w.World().Mapper().SetZOCDirty(false);
-  galaxy.AbandonPlanet(planet->GetIndex());
-  EXPECT_EQ(galaxy.GetColony(planet->GetIndex()), nullptr);
+  galaxy.Ownership().AbandonPlanet(planet->GetIndex());
+  EXPECT_EQ(galaxy.Objects().GetColony(planet->GetIndex()), nullptr);
   EXPECT_EQ(planet->GetOwner(), -1);
   EXPECT_EQ(planet->m_lOccupied, 0);
-  EXPECT_EQ(w.ai->m_ColonyCount, 0);
+  EXPECT_EQ(w.ai->Planets().m_ColonyCount, 0);
   EXPECT_EQ(ship->GetHomeColony(), nullptr);  // the owner has no other colony
   EXPECT_TRUE(w.World().Mapper().NeedsZOCUpdate());
 
   // Abandoning a planet without a colony only marks the zones.
   w.World().Mapper().SetZOCDirty(false);
-  galaxy.AbandonPlanet(planet->GetIndex());
+  galaxy.Ownership().AbandonPlanet(planet->GetIndex());
   EXPECT_TRUE(w.World().Mapper().NeedsZOCUpdate());
 }
 
@@ -186,18 +193,18 @@ TEST(PlanetOwnership, TheMapsPlanetsGoToTheEmpireTheyWereWrittenFor) {
   taken->m_lOccupied = 1;  // already settled: ignored whatever it carries
   classPlanet* other = w.World().AddPlanet(14, 14, 6);
 
-  EXPECT_TRUE(galaxy.ColonizeMapPlanets(w.ai, 7));
+  EXPECT_TRUE(galaxy.Ownership().ColonizeMapPlanets(w.ai, 7));
   EXPECT_EQ(capital->GetOwner(), kAI);
   EXPECT_EQ(harsh->GetOwner(), kAI);
   EXPECT_EQ(harsh->GetHabitabilityType(), 1);
-  EXPECT_EQ(galaxy.GetColony(taken->GetIndex()), nullptr);
+  EXPECT_EQ(galaxy.Objects().GetColony(taken->GetIndex()), nullptr);
   EXPECT_EQ(other->GetOwner(), 6);
-  EXPECT_EQ(galaxy.GetColony(capital->GetIndex())->GetPopulation(), 1000);
-  EXPECT_EQ(galaxy.GetColony(capital->GetIndex())->m_lSurfaceNotice, 0);  // not the local player's
-  EXPECT_EQ(w.ai->m_CapitalPlanet, capital);
-  EXPECT_EQ(w.ai->m_Homeworld, std::string(capital->GetName()).substr(0, 31));
+  EXPECT_EQ(galaxy.Objects().GetColony(capital->GetIndex())->GetPopulation(), 1000);
+  EXPECT_EQ(galaxy.Objects().GetColony(capital->GetIndex())->m_lSurfaceNotice, 0);  // not the local player's
+  EXPECT_EQ(w.ai->Planets().m_CapitalPlanet, capital);
+  EXPECT_EQ(w.ai->Identity().m_Homeworld, std::string(capital->GetName()).substr(0, 31));
   EXPECT_EQ(capital->m_lCapitalOwner, kAI);
-  EXPECT_FALSE(galaxy.ColonizeMapPlanets(w.ai, 7));  // nothing left to give
+  EXPECT_FALSE(galaxy.Ownership().ColonizeMapPlanets(w.ai, 7));  // nothing left to give
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/game_state_lock.h"
-#include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_lists.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "objects/starship.h"
@@ -44,7 +46,7 @@ struct LongPreparedWait {
 // Planets of several classes, each with bonuses to deal (so the generation
 // shuffles), in a galaxy with a fixed game seed.
 std::vector<classPlanet*> AddPlanets(SmallGalaxy& world) {
-  world.Galaxy().m_lGameSeed = 77;
+  world.Galaxy().Settings().m_lGameSeed = 77;
   std::vector<classPlanet*> planets;
   for (LONG i = 0; i < kPlanets; ++i) {
     classPlanet* planet = world.AddPlanet(1 + (i % 4) * 10, 1 + (i / 4) * 10, -1);
@@ -86,7 +88,7 @@ TEST(PlanetSurfaceThread, MakesEveryQueuedSurfaceWithTheTerrainFirstUseMakes) {
   SmallGalaxy world(5);
   StopsTheThread stops;
   const std::vector<classPlanet*> planets = AddPlanets(world);
-  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  for (classPlanet* planet : planets) world.Galaxy().Lists().QueuePlanetSurface(planet);
   StartPlanetSurfaceThread(&world.Galaxy());
   ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
@@ -94,7 +96,7 @@ TEST(PlanetSurfaceThread, MakesEveryQueuedSurfaceWithTheTerrainFirstUseMakes) {
     EXPECT_TRUE(planet->HasPreparedSurface());
     EXPECT_FALSE(planet->IsSurfaceGenerated());
   }
-  EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), 0u);
+  EXPECT_EQ(world.Galaxy().Lists().GetQueuedPlanetSurfaceCount(), 0u);
   EXPECT_EQ(SurfaceContents(planets), onFirstUse);
 }
 
@@ -221,7 +223,7 @@ TEST(PlanetSurfaceThread, ABusyThreadStopsWithinItsBoundWhileTheFrameHoldsTheGam
   SmallGalaxy world;
   StopsTheThread stops;
   const std::vector<classPlanet*> planets = AddPlanets(world);
-  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  for (classPlanet* planet : planets) world.Galaxy().Lists().QueuePlanetSurface(planet);
   {
     GameStateGuard frame;
     ASSERT_TRUE(frame.Locked());
@@ -232,7 +234,7 @@ TEST(PlanetSurfaceThread, ABusyThreadStopsWithinItsBoundWhileTheFrameHoldsTheGam
   EXPECT_TRUE(PlanetSurfacesAbortEvent().IsSet());
   // Nothing was made under the held lock, and no planet left the list
   // without its surface.
-  EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), static_cast<size_t>(kPlanets));
+  EXPECT_EQ(world.Galaxy().Lists().GetQueuedPlanetSurfaceCount(), static_cast<size_t>(kPlanets));
   for (classPlanet* planet : planets) EXPECT_FALSE(planet->HasPreparedSurface());
   // A restart after the stop finishes the list.
   StartPlanetSurfaceThread(&world.Galaxy());
@@ -252,7 +254,7 @@ TEST(PlanetSurfaceThread, ASavePausesAndResumesOnlyARunningThread) {
   control.Resume();
   EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
   const std::vector<classPlanet*> planets = AddPlanets(world);
-  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  for (classPlanet* planet : planets) world.Galaxy().Lists().QueuePlanetSurface(planet);
   {
     GameStateGuard frame;  // keeps the thread waiting, so it is paused mid-list
     StartPlanetSurfaceThread(&world.Galaxy());
@@ -280,7 +282,7 @@ classStarShip* AddShipFor(SmallGalaxy& world, LONG col, LONG row, classPlanet* t
 // is passed, or is only a warship's target is never chosen.
 TEST(PlanetSurfaceThread, ChoosesTheDestinationOfTheNearestColonyShipWithoutASurface) {
   SmallGalaxy world;
-  world.Galaxy().m_lGameSeed = 77;
+  world.Galaxy().Settings().m_lGameSeed = 77;
   classPlanet* far = world.AddPlanet(40, 40, -1);
   classPlanet* near = world.AddPlanet(10, 10, -1);
   classPlanet* warTarget = world.AddPlanet(20, 20, -1);
@@ -314,7 +316,7 @@ TEST(PlanetSurfaceThread, PreparesAColonyShipsDestinationBeforeItsList) {
   StopsTheThread stops;
   const std::vector<classPlanet*> planets = AddPlanets(world);
   AddShipFor(world, 2, 2, planets[0], true);
-  world.Galaxy().QueuePlanetSurface(planets[1]);
+  world.Galaxy().Lists().QueuePlanetSurface(planets[1]);
   StartPlanetSurfaceThread(&world.Galaxy());
   ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
@@ -347,7 +349,7 @@ void StartHeld(SmallGalaxy& world) {
 // given to a thread that ignored the hold.
 std::vector<classPlanet*> StartHeldOnEveryPlanet(SmallGalaxy& world) {
   const std::vector<classPlanet*> planets = AddPlanets(world);
-  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  for (classPlanet* planet : planets) world.Galaxy().Lists().QueuePlanetSurface(planet);
   StartHeld(world);
   plat::SleepMs(kHeldMs);
   return planets;
@@ -379,7 +381,7 @@ TEST(PlanetSurfaceThread, AHeldThreadPreparesOnlyTheColonyShipsDestinations) {
   const std::vector<classPlanet*> planets = AddPlanets(world);
   AddShipFor(world, 2, 2, planets[0], true);
   AddShipFor(world, 12, 12, planets[5], true);
-  for (size_t i = 1; i < 5; ++i) world.Galaxy().QueuePlanetSurface(planets[i]);
+  for (size_t i = 1; i < 5; ++i) world.Galaxy().Lists().QueuePlanetSurface(planets[i]);
   StartHeld(world);
   for (DWORD waited = 0; waited < kListWaitMs; waited += 10) {
     if (planets[0]->HasPreparedSurface() && planets[5]->HasPreparedSurface()) break;
@@ -389,7 +391,7 @@ TEST(PlanetSurfaceThread, AHeldThreadPreparesOnlyTheColonyShipsDestinations) {
   EXPECT_TRUE(planets[0]->HasPreparedSurface());
   EXPECT_TRUE(planets[5]->HasPreparedSurface());
   for (size_t i = 1; i < 5; ++i) EXPECT_FALSE(planets[i]->HasPreparedSurface()) << i;
-  EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), 4u);
+  EXPECT_EQ(world.Galaxy().Lists().GetQueuedPlanetSurfaceCount(), 4u);
   HoldPlanetSurfaceThread(false);
   ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();

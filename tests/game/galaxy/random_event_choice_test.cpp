@@ -1,6 +1,8 @@
 // The amounts a random event offers and the applied choice, with the draws
 // scripted: each case names the values crt_rand returns, in the order good,
 // evil, neutral.
+#include "galaxy/random_event_choice.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -10,8 +12,11 @@
 
 #include "core/property_bucket.h"
 #include "data/random_event_type.h"
-#include "empire/civilization.h"
-#include "galaxy/random_event_choice.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
@@ -95,8 +100,8 @@ struct ChoiceWorld : qvtest::ColonyWorld {
     colony = AddColony(5, 5, 0, 5000);
     planet = colony->GetPlanet();
     surface = AttachSurface(colony);
-    local->m_Alignment = 50;
-    local->m_Population = 300;
+    local->Ethics().m_Alignment = 50;
+    local->Statistics().m_Population = 300;
   }
   struct Ui : qvtest::RecordingUiPort {
     void RequestTreasuryUpdate() override { ++treasuryUpdates; }
@@ -129,15 +134,15 @@ TEST(RandomEventChoice, TheShiftFollowsTheWeightAndIsHeldToTen) {
     event.m_MoralityWeight = c.weight;
     const EventRolls rolls{c.roll, c.roll, c.roll};
     EXPECT_EQ(ApplyEventChoice(event, c.choice, rolls, w.planet, w.local), c.shift);
-    EXPECT_EQ(w.local->m_Alignment, 50 + c.shift);
+    EXPECT_EQ(w.local->Ethics().m_Alignment, 50 + c.shift);
   }
   EXPECT_EQ(EventAlignmentShift(MakeEvent({}), EVENT_CHOICE_GOOD, -15), 1);
   ChoiceWorld w;
-  w.local->m_Alignment = 95;
+  w.local->Ethics().m_Alignment = 95;
   classRandomEventType event = MakeEvent({});
   event.m_MoralityWeight = 7;
   ApplyEventChoice(event, EVENT_CHOICE_GOOD, {-20, 0, 0}, w.planet, w.local);
-  EXPECT_EQ(w.local->m_Alignment, ALIGNMENT_MAX);
+  EXPECT_EQ(w.local->Ethics().m_Alignment, ALIGNMENT_MAX);
 }
 
 TEST(RandomEventChoice, EachAttributeCodeChangesItsOwnValue) {
@@ -172,16 +177,16 @@ TEST(RandomEventChoice, EachAttributeCodeChangesItsOwnValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ChoiceWorld w;
-    w.local->AddTreasury(1000 - w.local->GetTreasury());
-    w.local->m_RaceAbility[5] = 2;
+    w.local->Treasury().AddTreasury(1000 - w.local->Treasury().GetTreasury());
+    w.local->Abilities().m_RaceAbility[5] = 2;
     classRandomEventType event = MakeEvent({});
     event.m_GoodAttribute = c.code;
     event.m_GoodPopChange = c.popChange;  // weight 0: the good shift is 1
     EXPECT_EQ(ApplyEventChoice(event, EVENT_CHOICE_GOOD, {c.roll, 0, 0}, w.planet, w.local), 1);
-    EXPECT_EQ(w.local->GetTreasury(), c.treasury);
-    EXPECT_EQ(w.local->m_RaceAbility[5], c.ability5);
-    EXPECT_EQ(w.local->m_Population, c.population);
-    EXPECT_EQ(w.local->m_Alignment, 51);
+    EXPECT_EQ(w.local->Treasury().GetTreasury(), c.treasury);
+    EXPECT_EQ(w.local->Abilities().m_RaceAbility[5], c.ability5);
+    EXPECT_EQ(w.local->Statistics().m_Population, c.population);
+    EXPECT_EQ(w.local->Ethics().m_Alignment, 51);
     EXPECT_EQ(w.ui.treasuryUpdates, c.treasuryUpdates);
     for (LONG bonus = 1; bonus <= classPlanet::NUM_PLANET_BONUSES; ++bonus)
       EXPECT_EQ(w.planet->GetPlanetBonus(bonus), 0) << bonus;
@@ -217,7 +222,7 @@ TEST(RandomEventChoice, APlanetCodeWithoutAPlanetChangesNoPlanet) {
   event.m_MoralityWeight = 3;
   EXPECT_EQ(ApplyEventChoice(event, EVENT_CHOICE_NEUTRAL, {0, 5, 0}, nullptr, w.local), 0);
   EXPECT_EQ(w.planet->GetPlanetBonus(PLANET_BONUS_MORALE), 0);
-  EXPECT_EQ(w.local->m_Population, 200);
+  EXPECT_EQ(w.local->Statistics().m_Population, 200);
   EXPECT_NE(w.World().Log().find("Random event Flood: attribute 2 names a planet and the event has none"), std::string::npos);
   // No empire either: nothing changes and nothing breaks.
   event.m_NeutralAttribute = 200;
@@ -234,7 +239,7 @@ TEST(RandomEventChoice, TheReaderHoldsTheAmountsToAMillion) {
   item.AddValue("EvilValue", "-2147483648");
   item.AddValue("MoralityWeight", "1000001");
   item.AddValue("GoodPopChange", "5000000");
-  classRandomEventType* event = world.Galaxy().RandomEventTypeFromBucket(item);
+  classRandomEventType* event = world.Galaxy().Registries().RandomEventTypeFromBucket(item);
   ASSERT_NE(event, nullptr);
   EXPECT_EQ(event->m_GoodValue, 1000000);
   EXPECT_EQ(event->m_NeutralValue, -1000000);

@@ -25,8 +25,25 @@
 #include "data/campaign.h"
 #include "data/game_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_generation.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/colony.h"
@@ -86,19 +103,19 @@ DWORD SmallGalaxySectors() { return static_cast<DWORD>(qvtest::SmallGalaxy::kSec
 struct EventWorld : ColonyWorld {
   explicit EventWorld(bool playerColony = true) {
     g_ulLocalPlayerID = 0;
-    local->m_CivType = CIV_TYPE_MAJOR;
-    ai->m_CivType = CIV_TYPE_MAJOR;
-    local->m_IntelligenceRating = 0;
-    ai->m_IntelligenceRating = 0;
+    local->Identity().m_CivType = CIV_TYPE_MAJOR;
+    ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+    local->Race().m_IntelligenceRating = 0;
+    ai->Race().m_IntelligenceRating = 0;
     classGalaxy& g = Galaxy();
     // The galaxy's own size (the small galaxy only sizes its mapper).
-    g.SetGalaxySize(SmallGalaxySectors(), true);
-    g.SetTurnNumber(100);
-    g.m_lYear = 2240;
-    g.m_EventState[classGalaxy::EVENT_RETURNING_EMPIRE] = -1;
-    g.m_EventState[classGalaxy::EVENT_NATIVE_CULTURE] = -1;
-    g.m_bMinorRacesEnabled = false;
-    g.SetGameOption(classGalaxy::OPTION_MEGA_EVENTS, 0);
+    g.Settings().SetGalaxySize(SmallGalaxySectors(), true);
+    g.Calendar().SetTurnNumber(100);
+    g.Calendar().m_lYear = 2240;
+    g.Events().m_EventState[classGalaxy::EVENT_RETURNING_EMPIRE] = -1;
+    g.Events().m_EventState[classGalaxy::EVENT_NATIVE_CULTURE] = -1;
+    g.Settings().m_bMinorRacesEnabled = false;
+    g.Settings().SetGameOption(classGalaxy::OPTION_MEGA_EVENTS, 0);
     if (playerColony) AddColony(5, 5, 0, 5000);
     AddColony(30, 30, 1, 5000);
   }
@@ -118,7 +135,7 @@ TEST(RandomEvents, TheDispatcherStopsWhereTheRowsSay) {
     unsigned taken;  // draws the turn took
     std::function<void(EventWorld&)> check;
   };
-  auto entry = [](EventWorld& w, LONG e) { return w.Galaxy().m_EventState[e]; };
+  auto entry = [](EventWorld& w, LONG e) { return w.Galaxy().Events().m_EventState[e]; };
   const Case cases[] = {
       {"every roll misses",
        nullptr,
@@ -129,14 +146,14 @@ TEST(RandomEvents, TheDispatcherStopsWhereTheRowsSay) {
          EXPECT_TRUE(w.ui.eventMessages.empty());
        }},
       {"turn 84: no event and no draw",
-       [](EventWorld& w) { w.Galaxy().SetTurnNumber(84); },
+       [](EventWorld& w) { w.Galaxy().Calendar().SetTurnNumber(84); },
        {},
        0,
        [](EventWorld& w) { EXPECT_FALSE(w.Logged("Random Event: Begin")); }},
       {"a campaign: no event",
        [](EventWorld& w) {
          auto campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
-         w.Galaxy().SetCampaign(campaign.Get());
+         w.Galaxy().Scenario().SetCampaign(campaign.Get());
        },
        {},
        0,
@@ -174,7 +191,7 @@ TEST(RandomEvents, TheDispatcherStopsWhereTheRowsSay) {
        11,
        [&](EventWorld& w) { EXPECT_EQ(entry(w, classGalaxy::EVENT_OMNICRON), 1); }},
       {"a granted gift is not rolled again",
-       [](EventWorld& w) { w.Galaxy().m_EventState[classGalaxy::EVENT_ULTRADRIVE] = 1; },
+       [](EventWorld& w) { w.Galaxy().Events().m_EventState[classGalaxy::EVENT_ULTRADRIVE] = 1; },
        {{9, 27}},
        10,
        [&](EventWorld& w) { EXPECT_EQ(entry(w, classGalaxy::EVENT_OMNICRON), 1); }},
@@ -184,7 +201,7 @@ TEST(RandomEvents, TheDispatcherStopsWhereTheRowsSay) {
        17,
        [&](EventWorld& w) { EXPECT_EQ(entry(w, classGalaxy::EVENT_BOOM), 1); }},
       {"no recession beside a boom: its roll is not drawn",
-       [](EventWorld& w) { w.Galaxy().m_EventState[classGalaxy::EVENT_BOOM] = 1; },
+       [](EventWorld& w) { w.Galaxy().Events().m_EventState[classGalaxy::EVENT_BOOM] = 1; },
        {{17, 44}},
        kOrdinaryTurnDraws - 1,
        [&](EventWorld& w) {
@@ -194,7 +211,7 @@ TEST(RandomEvents, TheDispatcherStopsWhereTheRowsSay) {
       {"no xenophilia beside xenophobia",
        // 501 misses xenophobia's end (1 in 44) and would start xenophilia
        // (1 in 500), whose roll is not drawn.
-       [](EventWorld& w) { w.Galaxy().m_EventState[classGalaxy::EVENT_XENOPHOBIA] = 1; },
+       [](EventWorld& w) { w.Galaxy().Events().m_EventState[classGalaxy::EVENT_XENOPHOBIA] = 1; },
        {{18, 501}},
        kOrdinaryTurnDraws - 1,
        [&](EventWorld& w) {
@@ -212,19 +229,19 @@ TEST(RandomEvents, TheDispatcherStopsWhereTheRowsSay) {
        }},
       {"the prison breakout ends the turn even without ships",
        [](EventWorld& w) {
-         w.Galaxy().m_RZLaws[classGalaxy::RZ_LAW_PRISON][0] = 1;
-         w.Galaxy().m_RZLaws[classGalaxy::RZ_LAW_PRISON][classGalaxy::RZ_LAW_WORDS - 1] = 1;
+         w.Galaxy().Senate().m_RZLaws[classGalaxy::RZ_LAW_PRISON][0] = 1;
+         w.Galaxy().Senate().m_RZLaws[classGalaxy::RZ_LAW_PRISON][classGalaxy::RZ_LAW_WORDS - 1] = 1;
        },
        {{4, 1}},
        5,
-       [](EventWorld& w) { EXPECT_TRUE(w.Galaxy().IsRZLawActive(classGalaxy::RZ_LAW_PRISON)); }},
+       [](EventWorld& w) { EXPECT_TRUE(w.Galaxy().Senate().IsRZLawActive(classGalaxy::RZ_LAW_PRISON)); }},
       {"a phoenix world ends the turn",
-       [](EventWorld& w) { w.ai->m_IntelligenceRating = 30; },
+       [](EventWorld& w) { w.ai->Race().m_IntelligenceRating = 30; },
        {{5, 2}, {6, 1}},
        8,
        [](EventWorld& w) {
          EXPECT_TRUE(w.Logged("Random Event Check: Gaia"));
-         EXPECT_EQ(w.ai->GetCapitalPlanet(false)->GetPlanetClass(), 10);
+         EXPECT_EQ(w.ai->Planets().GetCapitalPlanet(false)->GetPlanetClass(), 10);
        }},
   };
   for (const Case& c : cases) {
@@ -232,17 +249,17 @@ TEST(RandomEvents, TheDispatcherStopsWhereTheRowsSay) {
     EventWorld w;
     if (c.setup) c.setup(w);
     Script script(c.hits);
-    w.Galaxy().RunRandomEvents();
+    w.Galaxy().Events().RunRandomEvents();
     EXPECT_EQ(script.Taken(), c.taken);
     if (c.check) c.check(w);
-    w.Galaxy().SetCampaign(nullptr);
+    w.Galaxy().Scenario().SetCampaign(nullptr);
   }
 }
 
 TEST(RandomEvents, APlayerWithoutPlanetsHasNoEvents) {
   EventWorld w(false);
   Script script({});
-  w.Galaxy().RunRandomEvents();
+  w.Galaxy().Events().RunRandomEvents();
   EXPECT_EQ(script.Taken(), 0u);
   EXPECT_FALSE(w.Logged("Random Event: Begin"));
 }
@@ -259,12 +276,12 @@ TEST(RandomEvents, TheNewEmpireOddsFollowTheSectorCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sectors << " sectors, draw " << c.value);
     EventWorld w;
-    if (c.sectors != w.Galaxy().GetSectorsAcross()) {
-      ASSERT_EQ(w.Galaxy().SetGalaxySize(static_cast<DWORD>(c.sectors), true), 0);
+    if (c.sectors != w.Galaxy().Settings().GetSectorsAcross()) {
+      ASSERT_EQ(w.Galaxy().Settings().SetGalaxySize(static_cast<DWORD>(c.sectors), true), 0);
     }
-    w.Galaxy().m_bMinorRacesEnabled = true;
+    w.Galaxy().Settings().m_bMinorRacesEnabled = true;
     Script script({{13, c.value}});
-    w.Galaxy().RunRandomEvents();
+    w.Galaxy().Events().RunRandomEvents();
     EXPECT_EQ(w.Logged("Random Event Check: new Civ"), c.tried);
   }
 }
@@ -282,14 +299,14 @@ TEST(RandomEvents, ThePlayerInsultIsHalvedBy500EspionagePoints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.points << " points, draw " << c.draw);
     EventWorld w;
-    w.local->m_EspionagePoints[1] = c.points;
-    w.ai->m_Relation[0] = classCivilization::RELATION_PEACE_MADE;
-    w.ai->m_MilitaryMight = 100;
-    w.local->m_MilitaryMight = 1;
-    ASSERT_GT(w.ai->GetMilitaryShare(), 100u);
+    w.local->Espionage().m_EspionagePoints[1] = c.points;
+    w.ai->Relations().m_Relation[0] = classCivilization::RELATION_PEACE_MADE;
+    w.ai->Statistics().m_MilitaryMight = 100;
+    w.local->Statistics().m_MilitaryMight = 1;
+    ASSERT_GT(w.ai->Statistics().GetMilitaryShare(), 100u);
     Script script({{0, 1}, {1, c.draw}});
-    EXPECT_EQ(w.Galaxy().RunPlayerInsult(), c.chosen);
-    EXPECT_EQ(w.ai->GetRelation(0) == classCivilization::RELATION_WAR, c.chosen == 1);
+    EXPECT_EQ(w.Galaxy().Events().RunPlayerInsult(), c.chosen);
+    EXPECT_EQ(w.ai->Relations().GetRelation(0) == classCivilization::RELATION_WAR, c.chosen == 1);
   }
 }
 
@@ -297,26 +314,27 @@ TEST(RandomEvents, VengeanceOfAWeakPlayerBringsWarWithoutShips) {
   EventWorld w;
   classShipTypes* design = w.AbilityDesign("SolarWing", "Survey");
   ASSERT_NE(design, nullptr);
-  w.ai->m_Relation[0] = classCivilization::RELATION_PEACE_MADE;
-  w.local->m_Relation[1] = classCivilization::RELATION_PEACE_MADE;
+  w.ai->Relations().m_Relation[0] = classCivilization::RELATION_PEACE_MADE;
+  w.local->Relations().m_Relation[1] = classCivilization::RELATION_PEACE_MADE;
   // The player leads the shares but its might is below 20: no ship.
-  w.local->m_MilitaryMight = 19;
-  w.ai->m_MilitaryMight = 10;
-  ASSERT_GT(w.local->GetMilitaryShare(), 100u);
-  ASSERT_GT(w.ai->GetMilitaryShare(), 20u);
-  const std::string leader = w.ai->m_RaceLeader;
+  w.local->Statistics().m_MilitaryMight = 19;
+  w.ai->Statistics().m_MilitaryMight = 10;
+  ASSERT_GT(w.local->Statistics().GetMilitaryShare(), 100u);
+  ASSERT_GT(w.ai->Statistics().GetMilitaryShare(), 20u);
+  const std::string leader = w.ai->Identity().m_RaceLeader;
   auto countShips = [&] {
     LONG n = 0;
-    for (classStarShip* s = w.Galaxy().GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+    for (classStarShip* s = w.Galaxy().Objects().GetFirstShip(); s != nullptr;
+         s = KXOwnedList<classStarShip>::Next(s))
       ++n;
     return n;
   };
   const LONG shipsBefore = countShips();
   Script script({{0, 1}});
-  EXPECT_EQ(w.Galaxy().RunVengeance(), 1);
+  EXPECT_EQ(w.Galaxy().Events().RunVengeance(), 1);
   EXPECT_EQ(countShips(), shipsBefore);
-  EXPECT_EQ(w.ai->GetRelation(0), classCivilization::RELATION_WAR);
-  EXPECT_EQ(w.ai->m_RaceLeader, "Mirrowen");
+  EXPECT_EQ(w.ai->Relations().GetRelation(0), classCivilization::RELATION_WAR);
+  EXPECT_EQ(w.ai->Identity().m_RaceLeader, "Mirrowen");
 }
 
 TEST(RandomEvents, AnomaliesSpawnOnlyWhereTheyCan) {
@@ -335,23 +353,23 @@ TEST(RandomEvents, AnomaliesSpawnOnlyWhereTheyCan) {
     SCOPED_TRACE(c.what);
     EventWorld w;
     classGalaxy& g = w.Galaxy();
-    if (c.types) g.GetOrCreateAnomalyType("Nebula");
-    g.SetObjectCounts(g.GetStarCount(), g.GetPlanetCount(), 2, g.GetResourceCount(),
-                      g.GetAsteroidFieldCount(), 0);
+    if (c.types) g.Registries().GetOrCreateAnomalyType("Nebula");
+    g.Objects().SetObjectCounts(g.Objects().GetStarCount(), g.Objects().GetPlanetCount(), 2,
+                                g.Objects().GetResourceCount(), g.Objects().GetAsteroidFieldCount(), 0);
     if (c.fullTable) {
       for (LONG i = 0; i < 2; ++i) {
-        classAnomaly* a = g.NewAnomaly("Anomaly01", true);
+        classAnomaly* a = g.Generation().NewAnomaly("Anomaly01", true);
         a->SetIndex(i);
-        g.SetAnomaly(i, a);
+        g.Objects().SetAnomaly(i, a);
       }
     }
     LONG before = 0;
-    for (LONG i = 0; i < 2; ++i) before += g.GetAnomaly(i) != nullptr ? 1 : 0;
+    for (LONG i = 0; i < 2; ++i) before += g.Objects().GetAnomaly(i) != nullptr ? 1 : 0;
     // Draw 0 gives c = 1 of rand() % 2 on 3 sectors across.
     Script script({{0, 1}});
-    g.SpawnRandomAnomalies(0);
+    g.Events().SpawnRandomAnomalies(0);
     LONG after = 0;
-    for (LONG i = 0; i < 2; ++i) after += g.GetAnomaly(i) != nullptr ? 1 : 0;
+    for (LONG i = 0; i < 2; ++i) after += g.Objects().GetAnomaly(i) != nullptr ? 1 : 0;
     EXPECT_EQ(after - before, c.made);
     EXPECT_EQ(w.World().Mapper().GetBlockedCount(), 0u) << "the blocked-tile map is emptied afterwards";
   }
@@ -368,13 +386,13 @@ TEST(RandomEvents, TheDriftNeverGivesAnEmpireOfLowIntelligenceAbilities) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "intelligence " << c.intelligence);
     EventWorld w;
-    w.ai->m_IntelligenceRating = c.intelligence;
+    w.ai->Race().m_IntelligenceRating = c.intelligence;
     // First slot 1 (the 1-in-12 misses), second slot 1, the test, the
     // ability 8 and the amount 1.
     Script script({{0, 1}, {1, 0}, {2, 1}, {3, c.draw}, {4, 8}, {5, 1}});
-    const LONG before = w.ai->GetAbilityAdjustment(ABILITY_RESEARCH);
-    EXPECT_EQ(w.Galaxy().DriftRaceAbilities(), 1);
-    EXPECT_EQ(w.ai->GetAbilityAdjustment(ABILITY_RESEARCH) - before, c.gains ? 1 : 0);
+    const LONG before = w.ai->Abilities().GetAbilityAdjustment(ABILITY_RESEARCH);
+    EXPECT_EQ(w.Galaxy().Events().DriftRaceAbilities(), 1);
+    EXPECT_EQ(w.ai->Abilities().GetAbilityAdjustment(ABILITY_RESEARCH) - before, c.gains ? 1 : 0);
   }
 }
 
@@ -383,13 +401,13 @@ TEST(RandomEvents, NewMinorEmpiresStopOnceTheFiveRaceIdsAreUsed) {
   classGalaxy& g = w.Galaxy();
   for (LONG id = RACE_ID_NEW_EMPIRE_FIRST; id <= RACE_ID_NEW_EMPIRE_LAST; ++id) {
     classCivilization* civ = w.Empire(id - RACE_ID_NEW_EMPIRE_FIRST + 2);
-    g.SetSpecialRaceSlot(static_cast<ULONG>(id), civ->m_PlayerID);
+    g.Empires().SetSpecialRaceSlot(static_cast<ULONG>(id), civ->m_PlayerID);
   }
   LONG empires = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
     empires += g.GetCivilization(static_cast<ULONG>(slot)) ? 1 : 0;
   Script script({});
-  EXPECT_EQ(g.CreateNewMinorEmpire(), nullptr);
+  EXPECT_EQ(g.Events().CreateNewMinorEmpire(), nullptr);
   EXPECT_EQ(script.Taken(), 0u);
   LONG after = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
@@ -401,53 +419,53 @@ TEST(RandomEvents, AReligiousWarWithoutConvertsLeavesTheNewEmpireInPlay) {
   EventWorld w;
   // Every slot drawn is empty (12): no evil empire loses a planet.
   Script script({});
-  EXPECT_EQ(w.Galaxy().RunReligiousWar(), 0);
-  classCivilization* faith = w.Galaxy().GetCivOfRace(RACE_ID_RELIGIOUS);
+  EXPECT_EQ(w.Galaxy().Events().RunReligiousWar(), 0);
+  classCivilization* faith = w.Galaxy().Empires().GetCivOfRace(RACE_ID_RELIGIOUS);
   ASSERT_NE(faith, nullptr);
-  EXPECT_EQ(faith->m_Eliminated, 0);
-  EXPECT_EQ(faith->GetRandomPlanet(), nullptr);
+  EXPECT_EQ(faith->Identity().m_Eliminated, 0);
+  EXPECT_EQ(faith->Planets().GetRandomPlanet(), nullptr);
   EXPECT_TRUE(w.ui.eventMessages.empty());
-  EXPECT_EQ(w.Galaxy().RunReligiousWar(), 0) << "only one religious empire";
+  EXPECT_EQ(w.Galaxy().Events().RunReligiousWar(), 0) << "only one religious empire";
 }
 
 // ---- Mega events
 
 struct MegaWorld : EventWorld {
   MegaWorld() {
-    Galaxy().SetGameOption(classGalaxy::OPTION_MEGA_EVENTS, 1);
+    Galaxy().Settings().SetGameOption(classGalaxy::OPTION_MEGA_EVENTS, 1);
     for (const char* id : {"Root", "Xeno Medicine", "Plague Cure", "Disease Cure"})
-      Galaxy().GetOrCreateTech(id)->m_Cost = 100;
-    Galaxy().FindTech("Plague Cure", true)->m_Researchable = 0;
+      Galaxy().Techs().GetOrCreateTech(id)->m_Cost = 100;
+    Galaxy().Techs().FindTech("Plague Cure", true)->m_Researchable = 0;
   }
 };
 
 TEST(MegaEvents, ForceOnAFreshGameGivesThePlagueOrTheAlliedWar) {
   {
     MegaWorld w;
-    EXPECT_EQ(w.Galaxy().RunMegaEvents(1), 1);
-    EXPECT_EQ(w.Galaxy().m_EventState[classGalaxy::EVENT_PLAGUE], 1);
-    EXPECT_EQ(w.Galaxy().m_EventState[classGalaxy::EVENT_ALLIED_WAR], 0);
-    const classTech* cure = w.Galaxy().FindTech("Plague Cure", true);
+    EXPECT_EQ(w.Galaxy().Events().RunMegaEvents(1), 1);
+    EXPECT_EQ(w.Galaxy().Events().m_EventState[classGalaxy::EVENT_PLAGUE], 1);
+    EXPECT_EQ(w.Galaxy().Events().m_EventState[classGalaxy::EVENT_ALLIED_WAR], 0);
+    const classTech* cure = w.Galaxy().Techs().FindTech("Plague Cure", true);
     EXPECT_EQ(cure->m_Researchable, 1u);
-    EXPECT_EQ(cure->m_Requirements[0], w.Galaxy().FindTechId("Xeno Medicine", true));
+    EXPECT_EQ(cure->m_Requirements[0], w.Galaxy().Techs().FindTechId("Xeno Medicine", true));
   }
   {
     MegaWorld w;
     // An evil aggressor that destroyed an empire, at war, poor; a good
     // empire that is not its ally and not overwhelmed.
     classCivilization* good = w.Empire(2);
-    good->m_CivType = CIV_TYPE_MAJOR;
-    good->SetEthicalType(ETHICS_GOOD);
-    good->m_MilitaryMight = 10;
-    good->m_Relation[1] = classCivilization::RELATION_PEACE_MADE;
-    w.ai->SetEthicalType(ETHICS_EVIL);
-    w.ai->m_EnemyMight = 5;
-    w.ai->m_CivsDestroyed = 1;
-    w.ai->m_EconomicRating = 2;
-    EXPECT_EQ(w.Galaxy().RunMegaEvents(1), 1);
-    EXPECT_EQ(w.Galaxy().m_EventState[classGalaxy::EVENT_ALLIED_WAR], 1);
-    EXPECT_EQ(good->GetRelation(1), classCivilization::RELATION_WAR);
-    EXPECT_EQ(w.Galaxy().m_EventState[classGalaxy::EVENT_PLAGUE], 0);
+    good->Identity().m_CivType = CIV_TYPE_MAJOR;
+    good->Ethics().SetEthicalType(ETHICS_GOOD);
+    good->Statistics().m_MilitaryMight = 10;
+    good->Relations().m_Relation[1] = classCivilization::RELATION_PEACE_MADE;
+    w.ai->Ethics().SetEthicalType(ETHICS_EVIL);
+    w.ai->AI().m_EnemyMight = 5;
+    w.ai->Statistics().m_CivsDestroyed = 1;
+    w.ai->Statistics().m_EconomicRating = 2;
+    EXPECT_EQ(w.Galaxy().Events().RunMegaEvents(1), 1);
+    EXPECT_EQ(w.Galaxy().Events().m_EventState[classGalaxy::EVENT_ALLIED_WAR], 1);
+    EXPECT_EQ(good->Relations().GetRelation(1), classCivilization::RELATION_WAR);
+    EXPECT_EQ(w.Galaxy().Events().m_EventState[classGalaxy::EVENT_PLAGUE], 0);
   }
 }
 
@@ -455,14 +473,14 @@ TEST(MegaEvents, EachHappensAtMostOnceAndNoneWhileTheOptionIsOff) {
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "MegaEvents on" : "MegaEvents off");
     MegaWorld w;
-    w.Galaxy().SetGameOption(classGalaxy::OPTION_MEGA_EVENTS, on ? 1 : 0);
-    w.Galaxy().m_lYear = 2260;
+    w.Galaxy().Settings().SetGameOption(classGalaxy::OPTION_MEGA_EVENTS, on ? 1 : 0);
+    w.Galaxy().Calendar().m_lYear = 2260;
     crt_srand(5);
     std::map<std::string, int> shown;
     int total = 0;
     for (int turn = 0; turn < 3000; ++turn) {
       w.ui.eventScreens.clear();
-      w.Galaxy().RunRandomEvents();
+      w.Galaxy().Events().RunRandomEvents();
       for (const auto& screen : w.ui.eventScreens) ++shown[screen.second];
       total += static_cast<int>(w.ui.eventScreens.size());
     }
@@ -473,7 +491,7 @@ TEST(MegaEvents, EachHappensAtMostOnceAndNoneWhileTheOptionIsOff) {
     }
     if (!on) {
       for (LONG e = classGalaxy::EVENT_ALLIED_WAR; e <= classGalaxy::EVENT_SUBSPACE_TEAR; ++e)
-        EXPECT_EQ(w.Galaxy().m_EventState[e], 0) << "entry " << e;
+        EXPECT_EQ(w.Galaxy().Events().m_EventState[e], 0) << "entry " << e;
     } else {
       EXPECT_GT(total, 0) << "3000 turns bring some mega event";
     }
@@ -486,38 +504,38 @@ TEST(MegaEvents, TheMenaceWithAQuotaOfOneWaits) {
   // The events before the menace are out of the way: plague, culture and
   // Morvanes happened, slot 1 is the doomed empire.
   for (LONG e : {classGalaxy::EVENT_PLAGUE, classGalaxy::EVENT_CULTURE_SHOCK, classGalaxy::EVENT_MORVANES})
-    g.m_EventState[e] = 1;
-  g.m_EventState[classGalaxy::EVENT_ULTIMATE_DOOM] = 1;
+    g.Events().m_EventState[e] = 1;
+  g.Events().m_EventState[classGalaxy::EVENT_ULTIMATE_DOOM] = 1;
   // Three planets may lose one, a single planet none: a total of 1.
   w.AddColony(8, 5, 0, 1000);
   w.AddColony(11, 5, 0, 1000);
-  EXPECT_EQ(g.RunMegaEvents(1), 1);
-  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_MENACE], 0) << "it may come again";
-  EXPECT_EQ(w.local->m_ColonyCount, 3);
+  EXPECT_EQ(g.Events().RunMegaEvents(1), 1);
+  EXPECT_EQ(g.Events().m_EventState[classGalaxy::EVENT_MENACE], 0) << "it may come again";
+  EXPECT_EQ(w.local->Planets().m_ColonyCount, 3);
 }
 
 TEST(MegaEvents, TheMenaceTakesAThirdOfEveryEmpiresPlanets) {
   MegaWorld w;
   classGalaxy& g = w.Galaxy();
   for (LONG e : {classGalaxy::EVENT_PLAGUE, classGalaxy::EVENT_CULTURE_SHOCK, classGalaxy::EVENT_MORVANES})
-    g.m_EventState[e] = 1;
-  g.m_EventState[classGalaxy::EVENT_ULTIMATE_DOOM] = 1;
+    g.Events().m_EventState[e] = 1;
+  g.Events().m_EventState[classGalaxy::EVENT_ULTIMATE_DOOM] = 1;
   // Six planets of the player and three of the AI empire, all on the map:
   // quotas 2 and 1.
   for (LONG i = 0; i < 5; ++i) w.AddColony(8 + 3 * i, 8, 0, 1000);
   for (LONG i = 0; i < 2; ++i) w.AddColony(8 + 3 * i, 20, 1, 1000);
-  for (LONG i = 0; i < g.GetPlanetCount(); ++i) {
-    if (classPlanet* planet = g.GetPlanet(i)) {
+  for (LONG i = 0; i < g.Objects().GetPlanetCount(); ++i) {
+    if (classPlanet* planet = g.Objects().GetPlanet(i)) {
       planet->SetActive(true);
       planet->RegisterWithSectorMapper();
     }
   }
-  EXPECT_EQ(g.RunMegaEvents(1), 1);
-  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_MENACE], 1);
-  w.local->RecountColonies();
-  w.ai->RecountColonies();
-  EXPECT_EQ(w.local->m_ColonyCount, 4);
-  EXPECT_EQ(w.ai->m_ColonyCount, 2);
+  EXPECT_EQ(g.Events().RunMegaEvents(1), 1);
+  EXPECT_EQ(g.Events().m_EventState[classGalaxy::EVENT_MENACE], 1);
+  w.local->Planets().RecountColonies();
+  w.ai->Planets().RecountColonies();
+  EXPECT_EQ(w.local->Planets().m_ColonyCount, 4);
+  EXPECT_EQ(w.ai->Planets().m_ColonyCount, 2);
   ASSERT_FALSE(w.ui.eventMessages.empty());
   EXPECT_EQ(w.ui.eventMessages.back(), "Event_NewMenance_PlayerLostPlanets");
 }
@@ -526,13 +544,13 @@ TEST(MegaEvents, PeacekeepersWithoutAWarshipDesignLeaveNothingBehind) {
   MegaWorld w;
   classGalaxy& g = w.Galaxy();
   for (LONG e = classGalaxy::EVENT_ALLIED_WAR; e <= classGalaxy::EVENT_ORGANIZED_CRIME; ++e)
-    g.m_EventState[e] = 1;
+    g.Events().m_EventState[e] = 1;
   LONG empires = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
     empires += g.GetCivilization(static_cast<ULONG>(slot)) ? 1 : 0;
-  EXPECT_EQ(g.RunMegaEvents(1), 0);
-  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_PEACEKEEPERS], 0);
-  EXPECT_EQ(g.GetCivOfRace(RACE_ID_OUTSIDE_DIPLOMACY), nullptr);
+  EXPECT_EQ(g.Events().RunMegaEvents(1), 0);
+  EXPECT_EQ(g.Events().m_EventState[classGalaxy::EVENT_PEACEKEEPERS], 0);
+  EXPECT_EQ(g.Empires().GetCivOfRace(RACE_ID_OUTSIDE_DIPLOMACY), nullptr);
   LONG after = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
     after += g.GetCivilization(static_cast<ULONG>(slot)) ? 1 : 0;
@@ -542,27 +560,27 @@ TEST(MegaEvents, PeacekeepersWithoutAWarshipDesignLeaveNothingBehind) {
 TEST(MegaEvents, SlotZeroIsNeverDoomedAndDoomClosesCultureShock) {
   MegaWorld w;
   classGalaxy& g = w.Galaxy();
-  g.m_EventState[classGalaxy::EVENT_PLAGUE] = 1;
-  g.m_EventState[classGalaxy::EVENT_CULTURE_SHOCK] = 1;
+  g.Events().m_EventState[classGalaxy::EVENT_PLAGUE] = 1;
+  g.Events().m_EventState[classGalaxy::EVENT_CULTURE_SHOCK] = 1;
   // Slot 1 plays; slot 0 has the fewest planets of the two.
   g_ulLocalPlayerID = 1;
-  w.local->m_Rank[1] = 2;
-  w.ai->m_Rank[1] = 1;
-  EXPECT_EQ(g.RunMegaEvents(1), 1);
-  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_ULTIMATE_DOOM], 0) << "slot 0 is never doomed";
-  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_MORVANES], 1) << "the next event took its turn";
+  w.local->Statistics().m_Rank[1] = 2;
+  w.ai->Statistics().m_Rank[1] = 1;
+  EXPECT_EQ(g.Events().RunMegaEvents(1), 1);
+  EXPECT_EQ(g.Events().m_EventState[classGalaxy::EVENT_ULTIMATE_DOOM], 0) << "slot 0 is never doomed";
+  EXPECT_EQ(g.Events().m_EventState[classGalaxy::EVENT_MORVANES], 1) << "the next event took its turn";
 
   // A third empire with the fewest planets: the culture roll misses, the
   // doom roll hits, and the doom closes the culture shock.
   classCivilization* third = w.Empire(2);
-  third->m_CivType = CIV_TYPE_MAJOR;
-  w.local->m_Rank[1] = 1;
-  third->m_Rank[1] = 3;
-  g.m_EventState[classGalaxy::EVENT_CULTURE_SHOCK] = 0;
+  third->Identity().m_CivType = CIV_TYPE_MAJOR;
+  w.local->Statistics().m_Rank[1] = 1;
+  third->Statistics().m_Rank[1] = 3;
+  g.Events().m_EventState[classGalaxy::EVENT_CULTURE_SHOCK] = 0;
   Script script({{0, 0}, {1, 1}});
-  EXPECT_EQ(g.RunMegaEvents(0), 1);
-  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_ULTIMATE_DOOM], 2);
-  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_CULTURE_SHOCK], 1);
+  EXPECT_EQ(g.Events().RunMegaEvents(0), 1);
+  EXPECT_EQ(g.Events().m_EventState[classGalaxy::EVENT_ULTIMATE_DOOM], 2);
+  EXPECT_EQ(g.Events().m_EventState[classGalaxy::EVENT_CULTURE_SHOCK], 1);
 }
 
 // ---- The yearly status report
@@ -589,7 +607,7 @@ struct ReportWorld : EventWorld {
     for (const auto& h : hits) values[static_cast<size_t>(h.first)] = h.second;
     crt_rand_script(values.data(), static_cast<unsigned>(values.size()), 0);
     ui.dialogs.clear();
-    Galaxy().ShowYearlyStatusReport();
+    Galaxy().Events().ShowYearlyStatusReport();
     crt_rand_script_clear();
     return ui.dialogs.empty() ? std::string() : ui.dialogs.back().second;
   }
@@ -602,8 +620,8 @@ TEST(YearlyReport, IsDueEveryTwelveTurnsFromTurnTwelve) {
                                          {13, false}, {24, true},  {36, true}};
   EventWorld w;
   for (const auto& c : cases) {
-    w.Galaxy().SetTurnNumber(c.first);
-    EXPECT_EQ(w.Galaxy().IsYearlyStatusReportDue(), c.second) << "turn " << c.first;
+    w.Galaxy().Calendar().SetTurnNumber(c.first);
+    EXPECT_EQ(w.Galaxy().Events().IsYearlyStatusReportDue(), c.second) << "turn " << c.first;
   }
 }
 
@@ -617,7 +635,7 @@ TEST(YearlyReport, ARepeatedTopicGivesTheOverviewAndAfterItEveryTopicStands) {
 
 TEST(YearlyReport, TheFirstTradeReportIsTheIntroductionWhateverTheYear) {
   ReportWorld w;
-  w.Galaxy().m_lYear = 2300;
+  w.Galaxy().Calendar().m_lYear = 2300;
   EXPECT_EQ(w.Report(1), "T14|M14");
   EXPECT_EQ(w.Report(1 + 10 * 0), "T37|M37") << "a repeat";
   EXPECT_EQ(w.Report(1), "T18|M18") << "no empire trades: the second trade report says so";
@@ -625,12 +643,12 @@ TEST(YearlyReport, TheFirstTradeReportIsTheIntroductionWhateverTheYear) {
 
 TEST(YearlyReport, GoldenTexts) {
   ReportWorld w;
-  w.local->m_DisplayName = "Terran Concord";
-  w.local->m_RaceLeader = "Ada";
+  w.local->Identity().m_DisplayName = "Terran Concord";
+  w.local->Identity().m_RaceLeader = "Ada";
   w.Set("9_Message", "%s/%s %ld %ld %ld");
   w.Set("22_Message", "war of %s");
   w.Set("32_Message", "party %s");
-  w.Galaxy().m_lYear = 2240;
+  w.Galaxy().Calendar().m_lYear = 2240;
   // Topic 0 after the introduction year: the state of the empire.
   EXPECT_EQ(w.Report(0, {{2, 0}}), "T9|Terran Concord/Terran Concord 0 0 0");
   // Topic 6 with the party missing from the list: the overview.

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_map.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "tests/game/small_galaxy.h"
@@ -110,12 +110,12 @@ TEST(RangeGrid, TheMapperUpdatesTheFlaggedChannels) {
   // The galaxy's supply distance reads the grid, except where range does
   // not apply.
   classGalaxy& galaxy = world.Galaxy();
-  EXPECT_FLOAT_EQ(galaxy.GetRangeDistance(2, 13, 14), 5.0f);
-  world.AddEmpire(2)->m_CivType = 5;
-  EXPECT_FLOAT_EQ(galaxy.GetRangeDistance(2, 13, 14), 0.0f);
-  EXPECT_FLOAT_EQ(galaxy.GetRangeDistance(30, 13, 14), kNone);
-  EXPECT_EQ(galaxy.GetZOCOwner(10, 10), 2);
-  EXPECT_EQ(galaxy.GetZOCOwner(40, 40), -1);
+  EXPECT_FLOAT_EQ(galaxy.Map().GetRangeDistance(2, 13, 14), 5.0f);
+  world.AddEmpire(2)->Identity().m_CivType = 5;
+  EXPECT_FLOAT_EQ(galaxy.Map().GetRangeDistance(2, 13, 14), 0.0f);
+  EXPECT_FLOAT_EQ(galaxy.Map().GetRangeDistance(30, 13, 14), kNone);
+  EXPECT_EQ(galaxy.Map().GetZOCOwner(10, 10), 2);
+  EXPECT_EQ(galaxy.Map().GetZOCOwner(40, 40), -1);
 }
 
 TEST(ZOCMap, SourcesPaintTheirChannelAndDecideTheOwner) {

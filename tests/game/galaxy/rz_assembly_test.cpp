@@ -11,9 +11,23 @@
 
 #include "data/rz_issue.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
 #include "tests/game/small_galaxy.h"
@@ -29,20 +43,20 @@ class Senate {
     g_ulLocalPlayerID = 0;
     for (LONG slot = 0; slot < 4; ++slot) {
       classCivilization* civ = world.AddEmpire(slot);
-      civ->m_DisplayName = "Empire" + std::to_string(slot);
-      civ->m_InfluenceTotal = 10 * (slot + 1);
+      civ->Identity().m_DisplayName = "Empire" + std::to_string(slot);
+      civ->Influence().m_InfluenceTotal = 10 * (slot + 1);
       civs.push_back(civ);
     }
     for (classCivilization* a : civs)
       for (classCivilization* b : civs)
-        if (a != b) a->SetRelation(static_cast<ULONG>(b->m_PlayerID), 4);
+        if (a != b) a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), 4);
   }
   classGalaxy& G() { return world.Galaxy(); }
 
   // An issue of the attribute with options "Yes" (value 1) and "No"
   // (value 0) and four empty ones.
   classRZIssueType* Issue(LONG attribute, LONG behaviour = 9, const char* name = "Issue") {
-    classRZIssueType* issue = G().GetOrCreateRZIssue(name);
+    classRZIssueType* issue = G().Registries().GetOrCreateRZIssue(name);
     issue->m_Attribute = attribute;
     issue->m_HowAIWouldVote = behaviour;
     issue->SetOption(0, "Yes");
@@ -66,8 +80,8 @@ class Senate {
 
 TEST(RZAssembly, VotersAreTheMetLivingMajors) {
   Senate s;
-  s.civs[0]->SetRelation(2, 0);  // never met
-  s.civs[3]->m_Eliminated = 1;
+  s.civs[0]->Relations().SetRelation(2, 0);  // never met
+  s.civs[3]->Identity().m_Eliminated = 1;
   RZAssembly a;
   ResetAssembly(a, s.G());
   EXPECT_EQ(a.local.slot, 0);
@@ -88,7 +102,7 @@ TEST(RZAssembly, OptionsByVoteKind) {
   EXPECT_EQ(byOption.options[5].text, "");  // an empty option still exists
   EXPECT_EQ(byOption.options[5].total, 0);
 
-  s.civs[2]->m_Eliminated = 1;
+  s.civs[2]->Identity().m_Eliminated = 1;
   RZAssembly byEmpire = s.Assembly(s.Issue(6, 9, "Sanction"));
   EXPECT_EQ(byEmpire.voteKind, RZ_VOTE_BY_EMPIRE);
   ASSERT_EQ(byEmpire.optionCount, 3);  // the local empire first, then the voters
@@ -121,10 +135,10 @@ TEST(RZAssembly, CountingTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Senate s;
-    s.civs[0]->m_InfluenceTotal = c.localVotes;
+    s.civs[0]->Influence().m_InfluenceTotal = c.localVotes;
     for (int i = 0; i < 3; ++i) {
-      s.civs[i + 1]->m_InfluenceTotal = c.aiVotes[i];
-      s.civs[i + 1]->m_Alignment = c.aiAlignment[i];
+      s.civs[i + 1]->Influence().m_InfluenceTotal = c.aiVotes[i];
+      s.civs[i + 1]->Ethics().m_Alignment = c.aiAlignment[i];
     }
     RZAssembly a = s.Assembly(s.Issue(2, 3));
     a.local.choice = c.localChoice;
@@ -164,7 +178,7 @@ TEST(RZAssembly, BehavioursTable) {
        50,
        1,
        [](Senate& s) {
-         for (ULONG slot : {0u, 2u, 3u}) s.civs[1]->SetRelation(slot, 8);
+         for (ULONG slot : {0u, 2u, 3u}) s.civs[1]->Relations().SetRelation(slot, 8);
        },
        {1}},
       {"6 the friendly empire",
@@ -173,7 +187,7 @@ TEST(RZAssembly, BehavioursTable) {
        50,
        1,
        [](Senate& s) {
-         for (ULONG slot : {0u, 2u}) s.civs[1]->SetRelation(slot, 2);
+         for (ULONG slot : {0u, 2u}) s.civs[1]->Relations().SetRelation(slot, 2);
        },
        {1, 3}},
       {"7 low standing votes for itself", 7, 6, 50, 2, nullptr, {1}},
@@ -182,7 +196,7 @@ TEST(RZAssembly, BehavioursTable) {
        6,
        50,
        3,
-       [](Senate& s) { s.civs[1]->SetRelation(0, 2); },
+       [](Senate& s) { s.civs[1]->Relations().SetRelation(0, 2); },
        {1, 2, 3}},
       {"8 almost always the non-zero option", 8, 2, 50, 1, nullptr, {0}},
       {"9 casts no vote", 9, 2, 50, 1, nullptr, {-1}},
@@ -192,8 +206,8 @@ TEST(RZAssembly, BehavioursTable) {
     for (unsigned seed : {1u, 2u, 3u}) {
       Senate s;
       crt_srand(seed);
-      s.civs[1]->m_Alignment = c.alignment;
-      s.G().m_ScoreRank[1] = c.scoreRank;
+      s.civs[1]->Ethics().m_Alignment = c.alignment;
+      s.G().Ratings().m_ScoreRank[1] = c.scoreRank;
       if (c.setup) c.setup(s);
       RZAssembly a = s.Assembly(s.Issue(c.attribute, c.behaviour));
       CastAIVote(a, 0, s.G());
@@ -208,9 +222,9 @@ TEST(RZAssembly, VoteByRelationWithACandidate) {
   Senate s;
   RZAssembly a = s.Assembly(s.Issue(31, 5));
   a.candidate = 2;
-  s.civs[1]->SetRelation(2, 5);
+  s.civs[1]->Relations().SetRelation(2, 5);
   EXPECT_EQ(VoteByRelation(a, *s.civs[1]), 1);  // friends of the candidate: zero option
-  s.civs[1]->SetRelation(2, 4);
+  s.civs[1]->Relations().SetRelation(2, 4);
   EXPECT_EQ(VoteByRelation(a, *s.civs[1]), 0);
   EXPECT_EQ(VoteByRelation(a, *s.civs[2]), 1);  // the candidate itself
 }
@@ -257,8 +271,8 @@ TEST(RZAssembly, IssueDrawIsBounded) {
 }
 
 void SetLawForTest(Senate& s, LONG n, LONG inForce, LONG value) {
-  s.G().m_RZLaws[n][0] = inForce;
-  s.G().m_RZLaws[n][classGalaxy::RZ_LAW_WORDS - 1] = value;
+  s.G().Senate().m_RZLaws[n][0] = inForce;
+  s.G().Senate().m_RZLaws[n][classGalaxy::RZ_LAW_WORDS - 1] = value;
 }
 
 // Routes in slots 0, 1, 2 and 5 of the empires in slots 1 and 2 (their
@@ -266,13 +280,13 @@ void SetLawForTest(Senate& s, LONG n, LONG inForce, LONG value) {
 void OpenRoutes(Senate& s) {
   classPlanet* planet = s.world.AddPlanet(1, 1, -1);
   for (int e : {1, 2})
-    for (int slot : {0, 1, 2, 5}) s.civs[e]->GetTradeRoute(slot)->m_pSource = planet;
+    for (int slot : {0, 1, 2, 5}) s.civs[e]->TradeRoutes().GetTradeRoute(slot)->m_pSource = planet;
 }
 
 std::vector<int> RoutesInUse(classCivilization* civ) {
   std::vector<int> out;
   for (int slot = 0; slot < classCivilization::NUM_TRADE_ROUTE_SLOTS; ++slot)
-    if (civ->GetTradeRoute(slot)->m_pSource != nullptr) out.push_back(slot);
+    if (civ->TradeRoutes().GetTradeRoute(slot)->m_pSource != nullptr) out.push_back(slot);
   return out;
 }
 
@@ -292,8 +306,8 @@ RZAssembly Resolved(Senate& s, LONG attribute, LONG b, LONG years = 0) {
   return a;
 }
 
-LONG* Law(Senate& s, LONG n) { return s.G().m_RZLaws[n]; }
-LONG LawValue(Senate& s, LONG n) { return s.G().GetRZLawValue(n); }
+LONG* Law(Senate& s, LONG n) { return s.G().Senate().m_RZLaws[n]; }
+LONG LawValue(Senate& s, LONG n) { return s.G().Senate().GetRZLawValue(n); }
 
 TEST(RZResolution, EffectsTable) {
   constexpr LONG kYear = classGalaxy::FIRST_YEAR;
@@ -304,69 +318,70 @@ TEST(RZResolution, EffectsTable) {
     std::function<void(Senate&)> check;
   } cases[] = {
       {"1: 10 routes and 2 more is not below 12", 1, 1, 2, 0, 0,
-       [](Senate& s, RZAssembly&) { s.G().m_lBaseTradeRoutes = 10; },
+       [](Senate& s, RZAssembly&) { s.G().Settings().m_lBaseTradeRoutes = 10; },
        [](Senate& s) {
-         EXPECT_EQ(s.G().m_lBaseTradeRoutes, 10);
-         EXPECT_FALSE(s.G().IsRZLawActive(1));
+         EXPECT_EQ(s.G().Settings().m_lBaseTradeRoutes, 10);
+         EXPECT_FALSE(s.G().Senate().IsRZLawActive(1));
        }},
       {"1: 10 routes and 1 more", 1, 1, 1, 0, 0,
-       [](Senate& s, RZAssembly&) { s.G().m_lBaseTradeRoutes = 10; },
+       [](Senate& s, RZAssembly&) { s.G().Settings().m_lBaseTradeRoutes = 10; },
        [](Senate& s) {
-         EXPECT_EQ(s.G().m_lBaseTradeRoutes, 11);
-         EXPECT_TRUE(s.G().IsRZLawActive(1));
+         EXPECT_EQ(s.G().Settings().m_lBaseTradeRoutes, 11);
+         EXPECT_TRUE(s.G().Senate().IsRZLawActive(1));
          EXPECT_EQ(LawValue(s, 1), 11);
        }},
       {"1: rejected changes nothing", 1, 0, 1, 0, 0, nullptr,
        [](Senate& s) {
-         EXPECT_EQ(s.G().m_lBaseTradeRoutes, 1);
-         EXPECT_FALSE(s.G().IsRZLawActive(1));
+         EXPECT_EQ(s.G().Settings().m_lBaseTradeRoutes, 1);
+         EXPECT_FALSE(s.G().Senate().IsRZLawActive(1));
        }},
       {"2: passed for 5 years", 2, 1, 0, 0, 5, nullptr,
        [](Senate& s) {
-         EXPECT_TRUE(s.G().IsRZLawActive(2));
-         EXPECT_EQ(s.G().GetRZLawExpiryYear(2), kYear + 5);
+         EXPECT_TRUE(s.G().Senate().IsRZLawActive(2));
+         EXPECT_EQ(s.G().Senate().GetRZLawExpiryYear(2), kYear + 5);
        }},
       {"2: rejected later keeps its value", 2, 0, 0, 0, 5,
        [](Senate& s, RZAssembly&) { SetLawForTest(s, 2, 1, 7); },
        [](Senate& s) {
-         EXPECT_FALSE(s.G().IsRZLawActive(2));
+         EXPECT_FALSE(s.G().Senate().IsRZLawActive(2));
          EXPECT_EQ(LawValue(s, 2), 7);
-         EXPECT_EQ(s.G().GetRZLawExpiryYear(2), 0);
+         EXPECT_EQ(s.G().Senate().GetRZLawExpiryYear(2), 0);
        }},
       {"3: passed with its value", 3, 5, 0, 0, 0, nullptr,
        [](Senate& s) {
-         EXPECT_TRUE(s.G().IsRZLawActive(3));
+         EXPECT_TRUE(s.G().Senate().IsRZLawActive(3));
          EXPECT_EQ(LawValue(s, 3), 5);
        }},
       {"3: rejected clears the value", 3, 0, 0, 0, 0,
        [](Senate& s, RZAssembly&) { SetLawForTest(s, 3, 1, 7); },
        [](Senate& s) {
-         EXPECT_FALSE(s.G().IsRZLawActive(3));
+         EXPECT_FALSE(s.G().Senate().IsRZLawActive(3));
          EXPECT_EQ(LawValue(s, 3), 0);
        }},
       {"6: the empire's flag joins the earlier ones", 6, 2, 3, 0, 0,
        [](Senate& s, RZAssembly&) { Law(s, 6)[classGalaxy::RZ_LAW_FLAG_WORD + 1] = 1; },
        [](Senate& s) {
-         EXPECT_TRUE(s.G().IsRZLawActive(6));
+         EXPECT_TRUE(s.G().Senate().IsRZLawActive(6));
          EXPECT_EQ(LawValue(s, 6), 3);
-         EXPECT_EQ(s.G().GetRZLawFlag(6, 1), 1);
-         EXPECT_EQ(s.G().GetRZLawFlag(6, 2), 1);
-         EXPECT_EQ(s.G().GetRZLawFlag(6, 3), 0);
+         EXPECT_EQ(s.G().Senate().GetRZLawFlag(6, 1), 1);
+         EXPECT_EQ(s.G().Senate().GetRZLawFlag(6, 2), 1);
+         EXPECT_EQ(s.G().Senate().GetRZLawFlag(6, 3), 0);
        }},
       {"6: an empty slot changes nothing", 6, 9, 3, 0, 0, nullptr,
-       [](Senate& s) { EXPECT_FALSE(s.G().IsRZLawActive(6)); }},
+       [](Senate& s) { EXPECT_FALSE(s.G().Senate().IsRZLawActive(6)); }},
       {"8: the ability's adjustment", 8, 2, 4, 5, 0,
        [](Senate& s, RZAssembly&) {
-         s.civs[2]->SetRaceAbility(4, 3);
-         s.civs[2]->RecalcAbility(4);
+         s.civs[2]->Abilities().SetRaceAbility(4, 3);
+         s.civs[2]->Abilities().RecalcAbility(4);
        },
        [](Senate& s) {
-         EXPECT_EQ(s.civs[2]->GetAbilityAdjustment(4), 8);
-         EXPECT_FALSE(s.G().IsRZLawActive(8));
+         EXPECT_EQ(s.civs[2]->Abilities().GetAbilityAdjustment(4), 8);
+         EXPECT_FALSE(s.G().Senate().IsRZLawActive(8));
        }},
       {"8: ability 40 changes nothing", 8, 2, 40, 5, 0, nullptr,
        [](Senate& s) { EXPECT_NE(s.world.Log().find("names ability 40"), std::string::npos); }},
-      {"9: no effect", 9, 1, 0, 0, 0, nullptr, [](Senate& s) { EXPECT_FALSE(s.G().IsRZLawActive(9)); }},
+      {"9: no effect", 9, 1, 0, 0, 0, nullptr,
+       [](Senate& s) { EXPECT_FALSE(s.G().Senate().IsRZLawActive(9)); }},
       {"11: the free planet goes to the winner", 11, 1, 0, 0, 0,
        [](Senate& s, RZAssembly& a) {
          classPlanet* planet = s.world.AddPlanet(5, 5, -1);
@@ -374,30 +389,30 @@ TEST(RZResolution, EffectsTable) {
          a.planet = planet->GetIndex();
        },
        [](Senate& s) {
-         EXPECT_EQ(s.G().GetPlanet(0)->GetOwner(), 1);
-         EXPECT_FALSE(s.G().IsRZLawActive(11));
+         EXPECT_EQ(s.G().Objects().GetPlanet(0)->GetOwner(), 1);
+         EXPECT_FALSE(s.G().Senate().IsRZLawActive(11));
        }},
       {"12: every war ends at relation 4", 12, 1, 0, 0, 0,
        [](Senate& s, RZAssembly&) {
-         s.civs[1]->SetRelation(2, classCivilization::RELATION_WAR);
-         s.civs[2]->SetRelation(1, classCivilization::RELATION_WAR);
+         s.civs[1]->Relations().SetRelation(2, classCivilization::RELATION_WAR);
+         s.civs[2]->Relations().SetRelation(1, classCivilization::RELATION_WAR);
        },
        [](Senate& s) {
-         EXPECT_EQ(s.civs[1]->GetRelation(2), 4u);
-         EXPECT_EQ(s.civs[2]->GetRelation(1), 4u);
+         EXPECT_EQ(s.civs[1]->Relations().GetRelation(2), 4u);
+         EXPECT_EQ(s.civs[2]->Relations().GetRelation(1), 4u);
        }},
       {"13: a planet of the winner", 13, 1, 0, 0, 0,
        [](Senate& s, RZAssembly&) {
          s.world.AddPlanet(3, 3, -1);
-         s.G().ColonizePlanet(s.G().GetPlanet(0), 1, 1);
+         s.G().Ownership().ColonizePlanet(s.G().Objects().GetPlanet(0), 1, 1);
        },
        [](Senate& s) {
-         EXPECT_TRUE(s.G().IsRZLawActive(13));
+         EXPECT_TRUE(s.G().Senate().IsRZLawActive(13));
          EXPECT_EQ(LawValue(s, 13), 0);
        }},
       {"13: an empire without colonies puts no law in force", 13, 1, 0, 0, 0, nullptr,
        [](Senate& s) {
-         EXPECT_FALSE(s.G().IsRZLawActive(13));
+         EXPECT_FALSE(s.G().Senate().IsRZLawActive(13));
          EXPECT_NE(s.world.Log().find("owns no planet for law 13"), std::string::npos);
        }},
       {"14: routes from slot 2 of the evil empires", 14, 2, 0, 0, 0,
@@ -409,7 +424,7 @@ TEST(RZResolution, EffectsTable) {
        }},
       {"14: 12 or more cancels no route", 14, 12, 0, 0, 0, [](Senate& s, RZAssembly&) { OpenRoutes(s); },
        [](Senate& s) {
-         EXPECT_TRUE(s.G().IsRZLawActive(14));
+         EXPECT_TRUE(s.G().Senate().IsRZLawActive(14));
          EXPECT_EQ(RoutesInUse(s.civs[1]), (std::vector<int>{0, 1, 2, 5}));
        }},
       {"14: a slot below 0 cancels from slot 0", 14, -3, 0, 0, 0,
@@ -421,47 +436,47 @@ TEST(RZResolution, EffectsTable) {
       {"18: every government becomes 2", 18, 3, 0, 0, 0, nullptr,
        [](Senate& s) {
          EXPECT_EQ(LawValue(s, 18), 2);
-         for (classCivilization* civ : s.civs) EXPECT_EQ(civ->m_Government, 2);
+         for (classCivilization* civ : s.civs) EXPECT_EQ(civ->Elections().m_Government, 2);
        }},
       {"18: 5 lifts the law", 18, 5, 0, 0, 0, [](Senate& s, RZAssembly&) { SetLawForTest(s, 18, 1, 1); },
        [](Senate& s) {
-         EXPECT_FALSE(s.G().IsRZLawActive(18));
+         EXPECT_FALSE(s.G().Senate().IsRZLawActive(18));
          EXPECT_EQ(LawValue(s, 18), 0);
-         for (classCivilization* civ : s.civs) EXPECT_EQ(civ->m_Government, 0);
+         for (classCivilization* civ : s.civs) EXPECT_EQ(civ->Elections().m_Government, 0);
        }},
       {"22: nothing to share tells the local player", 22, 3, 0, 0, 0, nullptr,
        [](Senate& s) {
          EXPECT_EQ(s.world.Ui().messages.size(), 1u);
-         EXPECT_FALSE(s.G().IsRZLawActive(22));
+         EXPECT_FALSE(s.G().Senate().IsRZLawActive(22));
        }},
       {"26: 100 from every treasury, below 0 too", 26, 100, 0, 0, 0,
        [](Senate& s, RZAssembly&) {
-         s.civs[1]->m_Treasury = 50;
-         s.civs[2]->m_Treasury = -0x7fffffff;
+         s.civs[1]->Treasury().m_Treasury = 50;
+         s.civs[2]->Treasury().m_Treasury = -0x7fffffff;
        },
        [](Senate& s) {
          EXPECT_EQ(LawValue(s, 26), 5);
-         EXPECT_EQ(s.civs[0]->m_Treasury, -100);
-         EXPECT_EQ(s.civs[1]->m_Treasury, -50);
-         EXPECT_EQ(s.civs[2]->m_Treasury, -0x7fffffff - 1);  // held at the 32-bit bound
+         EXPECT_EQ(s.civs[0]->Treasury().m_Treasury, -100);
+         EXPECT_EQ(s.civs[1]->Treasury().m_Treasury, -50);
+         EXPECT_EQ(s.civs[2]->Treasury().m_Treasury, -0x7fffffff - 1);  // held at the 32-bit bound
        }},
       {"31: without years the law has no end", 31, 4, 0, 0, 0,
        [](Senate&, RZAssembly& a) { a.candidate = 3; },
        [](Senate& s) {
          EXPECT_EQ(LawValue(s, 31), 4);
-         EXPECT_EQ(s.G().GetRZLawFlag(31, 3), 1);
-         EXPECT_EQ(s.G().GetRZLawExpiryYear(31), 0);
+         EXPECT_EQ(s.G().Senate().GetRZLawFlag(31, 3), 1);
+         EXPECT_EQ(s.G().Senate().GetRZLawExpiryYear(31), 0);
        }},
       {"31: with years it ends", 31, 4, 0, 0, 3, [](Senate&, RZAssembly& a) { a.candidate = 3; },
-       [](Senate& s) { EXPECT_EQ(s.G().GetRZLawExpiryYear(31), kYear + 3); }},
+       [](Senate& s) { EXPECT_EQ(s.G().Senate().GetRZLawExpiryYear(31), kYear + 3); }},
       {"200: outside the law table", 200, 1, 0, 0, 3, nullptr,
        [](Senate& s) { EXPECT_NE(s.world.Log().find("names law 200"), std::string::npos); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Senate s;
-    s.civs[1]->m_Alignment = 30;
-    s.civs[2]->m_Alignment = 41;
+    s.civs[1]->Ethics().m_Alignment = 30;
+    s.civs[2]->Ethics().m_Alignment = 41;
     RZAssembly a = Resolved(s, c.attribute, c.b, c.years);
     const_cast<classRZIssueType*>(a.issue)->m_Value[0] = c.value01;
     const_cast<classRZIssueType*>(a.issue)->m_Value[1] = c.value02;
@@ -473,12 +488,12 @@ TEST(RZResolution, EffectsTable) {
 
 TEST(RZResolution, ClosingSpendsTheVotes) {
   Senate s;
-  s.civs[3]->m_Eliminated = 1;
+  s.civs[3]->Identity().m_Eliminated = 1;
   RZAssembly a = Resolved(s, 3, 2);
   CloseAssembly(a, s.G());
-  EXPECT_EQ(s.G().GetRZLawValue(3), 2);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.civs[i]->m_InfluenceTotal, 0);
-  EXPECT_EQ(s.civs[3]->m_InfluenceTotal, 40);  // not a living empire
+  EXPECT_EQ(s.G().Senate().GetRZLawValue(3), 2);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.civs[i]->Influence().m_InfluenceTotal, 0);
+  EXPECT_EQ(s.civs[3]->Influence().m_InfluenceTotal, 40);  // not a living empire
 }
 
 // The senate meets when the year changes, only for a local member that has
@@ -508,13 +523,13 @@ TEST(RZAssembly, TheYearChangeCallsTheSenate) {
     SenateCallPort port;
     qvtest::UiPortScope scope(&port);
     g_ulLocalPlayerID = c.local;
-    s.civs[0]->m_RZMember = c.member;
-    for (ULONG slot = 1; slot < 4; ++slot) s.civs[0]->SetRelation(slot, c.relation);
-    s.G().m_lFirstTurn = 0;
-    s.G().m_lMonth = 12;
-    s.G().m_lWeekOfMonth = classGalaxy::WEEKS_PER_MONTH;
-    s.G().AdvanceTurnCalendar();
-    EXPECT_EQ(s.G().m_lYear, classGalaxy::FIRST_YEAR + 1);
+    s.civs[0]->TradeRoutes().m_RZMember = c.member;
+    for (ULONG slot = 1; slot < 4; ++slot) s.civs[0]->Relations().SetRelation(slot, c.relation);
+    s.G().Turn().m_lFirstTurn = 0;
+    s.G().Calendar().m_lMonth = 12;
+    s.G().Calendar().m_lWeekOfMonth = classGalaxy::WEEKS_PER_MONTH;
+    s.G().Calendar().AdvanceTurnCalendar();
+    EXPECT_EQ(s.G().Calendar().m_lYear, classGalaxy::FIRST_YEAR + 1);
     EXPECT_EQ(port.calls, c.calls);
   }
 }

@@ -18,13 +18,35 @@
 #include "data/scenario.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/phrase_database.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
 #include "flow/game_session.h"
 #include "galaxy/autosave.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_fleets.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ship_registry.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_victory.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
@@ -81,20 +103,21 @@ size_t FirstDifference(const Bytes& a, const Bytes& b) {
 bool IsEmptied(classGalaxy& galaxy) {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
     if (galaxy.GetCivilization(slot) != nullptr) return false;
-  return galaxy.GetFirstShip() == nullptr && galaxy.GetStar(0) == nullptr && galaxy.GetPlanet(0) == nullptr &&
-         galaxy.GetStarCount() == 0 && galaxy.GetPlanetCount() == 0;
+  return galaxy.Objects().GetFirstShip() == nullptr && galaxy.Objects().GetStar(0) == nullptr &&
+         galaxy.Objects().GetPlanet(0) == nullptr && galaxy.Objects().GetStarCount() == 0 &&
+         galaxy.Objects().GetPlanetCount() == 0;
 }
 
 class SaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     classGalaxy& g = world.Galaxy();
-    ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+    ASSERT_EQ(g.Settings().SetGalaxySize(3, true), 0);
     classCivilization* civ = world.AddEmpire(0);
-    civ->m_DisplayName = "Tessarine";
-    civ->m_RaceID = 4;
-    civ->m_Treasury = 1234;
-    world.AddEmpire(5)->m_AIPersonality = 3;
+    civ->Identity().m_DisplayName = "Tessarine";
+    civ->Identity().m_RaceID = 4;
+    civ->Treasury().m_Treasury = 1234;
+    world.AddEmpire(5)->Identity().m_AIPersonality = 3;
     world.AddStar(4, 4);
     world.AddStar(20, 30);
     classPlanet* planet = world.AddPlanet(5, 4, 0);
@@ -102,15 +125,15 @@ class SaveFileTest : public ::testing::Test {
     auto* colony = new classColony();
     colony->SetPlanetIndex(planet->GetIndex());
     colony->m_lPopulation = 500;
-    g.SetColony(planet->GetIndex(), colony);
+    g.Objects().SetColony(planet->GetIndex(), colony);
     world.AddShip(6, 6, 0);
     world.AddShip(7, 7, 5);
     world.AddRallyPoint(8, 8, 0);
-    g.SetTurnNumber(17);
-    g.m_lYear = 2227;
-    g.m_EventState[3] = 9;
-    g.m_DataPath = "Data";
-    g.m_ModName = "Quiet Stars";
+    g.Calendar().SetTurnNumber(17);
+    g.Calendar().m_lYear = 2227;
+    g.Events().m_EventState[3] = 9;
+    g.Saves().m_DataPath = "Data";
+    g.DataLoad().m_ModName = "Quiet Stars";
   }
 
   // An anomaly in table entry index, with the anomaly count set to count.
@@ -120,8 +143,9 @@ class SaveFileTest : public ::testing::Test {
     anomaly->SetIndex(index);
     anomaly->SetSectorMapper(g_pSectorMapper);
     anomaly->SetTilePosition(10, 10);
-    ASSERT_TRUE(g.SetAnomaly(index, anomaly));
-    g.SetObjectCounts(g.GetStarCount(), g.GetPlanetCount(), count, g.GetResourceCount(), 0, 0);
+    ASSERT_TRUE(g.Objects().SetAnomaly(index, anomaly));
+    g.Objects().SetObjectCounts(g.Objects().GetStarCount(), g.Objects().GetPlanetCount(), count,
+                                g.Objects().GetResourceCount(), 0, 0);
   }
 
   qvtest::SmallGalaxy world;
@@ -137,29 +161,30 @@ TEST_F(SaveFileTest, SaveLoadSaveIsAFixpoint) {
   EXPECT_TRUE(second == third) << "the files differ from byte " << FirstDifference(second, third);
 
   // State, not only success.
-  EXPECT_EQ(g.GetTurnNumber(), 17);
-  EXPECT_EQ(g.m_lYear, 2227);
-  EXPECT_EQ(g.m_EventState[3], 9);
-  EXPECT_EQ(g.m_ModName, "Quiet Stars");
-  EXPECT_EQ(g.GetSectorsAcross(), 3);
+  EXPECT_EQ(g.Calendar().GetTurnNumber(), 17);
+  EXPECT_EQ(g.Calendar().m_lYear, 2227);
+  EXPECT_EQ(g.Events().m_EventState[3], 9);
+  EXPECT_EQ(g.DataLoad().m_ModName, "Quiet Stars");
+  EXPECT_EQ(g.Settings().GetSectorsAcross(), 3);
   ASSERT_NE(g.GetCivilization(0), nullptr);
-  EXPECT_EQ(g.GetCivilization(0)->m_DisplayName, "Tessarine");
-  EXPECT_EQ(g.GetCivilization(0)->m_Treasury, 1234);
-  EXPECT_EQ(g.GetCivOfRace(4), g.GetCivilization(0));
+  EXPECT_EQ(g.GetCivilization(0)->Identity().m_DisplayName, "Tessarine");
+  EXPECT_EQ(g.GetCivilization(0)->Treasury().m_Treasury, 1234);
+  EXPECT_EQ(g.Empires().GetCivOfRace(4), g.GetCivilization(0));
   ASSERT_NE(g.GetCivilization(5), nullptr);
-  EXPECT_EQ(g.GetCivilization(5)->m_AIPersonality, 3);
-  EXPECT_EQ(g.GetStarCount(), 2);
-  ASSERT_NE(g.GetPlanet(1), nullptr);
-  ASSERT_NE(g.GetColony(0), nullptr);
-  EXPECT_EQ(g.GetColony(0)->GetPopulation(), 500);
+  EXPECT_EQ(g.GetCivilization(5)->Identity().m_AIPersonality, 3);
+  EXPECT_EQ(g.Objects().GetStarCount(), 2);
+  ASSERT_NE(g.Objects().GetPlanet(1), nullptr);
+  ASSERT_NE(g.Objects().GetColony(0), nullptr);
+  EXPECT_EQ(g.Objects().GetColony(0)->GetPopulation(), 500);
   int ships = 0;
-  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) ++ships;
+  for (classStarShip* s = g.Objects().GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+    ++ships;
   EXPECT_EQ(ships, 2);
-  EXPECT_NE(g.GetFirstRallyPoint(), nullptr);
+  EXPECT_NE(g.Objects().GetFirstRallyPoint(), nullptr);
   // A loaded point is made ownerless and takes its owner from its record.
   ASSERT_NE(g.GetCivilization(0), nullptr);
-  EXPECT_EQ(FindNearestRallyPoint(*g.GetCivilization(0), 0, 0), g.GetFirstRallyPoint());
-  EXPECT_EQ(g.GetCheaterFlag(), 0) << world.Log();
+  EXPECT_EQ(FindNearestRallyPoint(*g.GetCivilization(0), 0, 0), g.Objects().GetFirstRallyPoint());
+  EXPECT_EQ(g.Saves().GetCheaterFlag(), 0) << world.Log();
 }
 
 // Ships and fleets are numbered from the saved next index. Ships 8 and 9
@@ -172,18 +197,18 @@ TEST_F(SaveFileTest, AnEmptyStarOrPlanetEntryLoadsEmptyAndTheOthersKeepTheirPlac
   classGalaxy& g = world.Galaxy();
   world.AddStar(40, 40);
   world.AddPlanet(41, 40, -1);
-  g.SetStar(1, nullptr);
-  g.SetPlanet(1, nullptr);
+  g.Objects().SetStar(1, nullptr);
+  g.Objects().SetPlanet(1, nullptr);
   const Bytes first = SaveBytes(g);
   ASSERT_EQ(LoadSaved(g, first), 1);
-  EXPECT_EQ(g.GetStarCount(), 3);
-  EXPECT_EQ(g.GetPlanetCount(), 3);
-  EXPECT_EQ(g.GetStar(1), nullptr);
-  EXPECT_EQ(g.GetPlanet(1), nullptr);
-  ASSERT_NE(g.GetStar(2), nullptr);
-  ASSERT_NE(g.GetPlanet(2), nullptr);
-  EXPECT_EQ(g.GetStar(2)->GetIndex(), 2);
-  EXPECT_EQ(g.GetPlanet(2)->GetIndex(), 2);
+  EXPECT_EQ(g.Objects().GetStarCount(), 3);
+  EXPECT_EQ(g.Objects().GetPlanetCount(), 3);
+  EXPECT_EQ(g.Objects().GetStar(1), nullptr);
+  EXPECT_EQ(g.Objects().GetPlanet(1), nullptr);
+  ASSERT_NE(g.Objects().GetStar(2), nullptr);
+  ASSERT_NE(g.Objects().GetPlanet(2), nullptr);
+  EXPECT_EQ(g.Objects().GetStar(2)->GetIndex(), 2);
+  EXPECT_EQ(g.Objects().GetPlanet(2)->GetIndex(), 2);
   const Bytes second = SaveBytes(g);
   ASSERT_EQ(LoadSaved(g, second), 1);
   EXPECT_TRUE(SaveBytes(g) == second);
@@ -192,18 +217,18 @@ TEST_F(SaveFileTest, AnEmptyStarOrPlanetEntryLoadsEmptyAndTheOthersKeepTheirPlac
 TEST_F(SaveFileTest, ANewShipAfterALoadNeverTakesALoadedShipsIndex) {
   classGalaxy& g = world.Galaxy();
   LONG index = 8;
-  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+  for (classStarShip* s = g.Objects().GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
     s->SetIndex(index++);
   const struct { LONG saved, next; } cases[] = {{40, 40}, {10, 10}, {3, 10}};
   for (const auto& c : cases) {
-    g.m_lNextShipId = c.saved;
+    g.Objects().m_lNextShipId = c.saved;
     const Bytes file = SaveBytes(g);
     ASSERT_EQ(LoadSaved(g, file), 1) << c.saved;
-    EXPECT_EQ(g.m_lNextShipId, c.next) << c.saved;
-    classStarShip* ship = g.NewShipOfType(nullptr, 0, nullptr);
+    EXPECT_EQ(g.Objects().m_lNextShipId, c.next) << c.saved;
+    classStarShip* ship = g.ShipRegistry().NewShipOfType(nullptr, 0, nullptr);
     EXPECT_EQ(ship->GetIndex(), c.next) << c.saved;
-    g.GetCivilization(0)->m_Ability[ABILITY_LOGISTICS] = 1;  // may form fleets
-    CFleet* fleet = g.CreateFleetAt(ship->GetPosition(), 0, -1);
+    g.GetCivilization(0)->Abilities().m_Ability[ABILITY_LOGISTICS] = 1;  // may form fleets
+    CFleet* fleet = g.Fleets().CreateFleetAt(ship->GetPosition(), 0, -1);
     ASSERT_NE(fleet, nullptr) << c.saved;
     EXPECT_EQ(fleet->GetIndex(), c.next + 1) << c.saved;
     ASSERT_EQ(LoadSaved(g, file), 1);  // back to ships 8 and 9 alone
@@ -214,11 +239,11 @@ TEST_F(SaveFileTest, ANewShipAfterALoadNeverTakesALoadedShipsIndex) {
 // written as a plain ship and every save that held a fleet was refused.
 TEST_F(SaveFileTest, AFleetComesBackWithItsMembers) {
   classGalaxy& g = world.Galaxy();
-  g.GetCivilization(0)->m_Ability[ABILITY_LOGISTICS] = 10;  // may form fleets
-  classStarShip* first = g.GetFirstShip();
+  g.GetCivilization(0)->Abilities().m_Ability[ABILITY_LOGISTICS] = 10;  // may form fleets
+  classStarShip* first = g.Objects().GetFirstShip();
   ASSERT_EQ(first->GetOwner(), 0);
   classStarShip* second = world.AddShip(first->GetTileX(), first->GetTileY(), 0);
-  CFleet* fleet = g.CreateFleetAt(first->GetPosition(), 0, -1);
+  CFleet* fleet = g.Fleets().CreateFleetAt(first->GetPosition(), 0, -1);
   ASSERT_NE(fleet, nullptr);
   ASSERT_TRUE(fleet->AddShip(first, false, true));
   ASSERT_TRUE(fleet->AddShip(second, true, true));
@@ -226,7 +251,7 @@ TEST_F(SaveFileTest, AFleetComesBackWithItsMembers) {
   const Bytes file = SaveBytes(g);
   ASSERT_EQ(LoadSaved(g, file), 1) << world.Log();
   std::vector<CFleet*> fleets;
-  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+  for (classStarShip* s = g.Objects().GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
     if (s->IsFleet()) fleets.push_back(static_cast<CFleet*>(s));
   ASSERT_EQ(fleets.size(), 1u);
   EXPECT_EQ(fleets[0]->GetOwner(), 0);
@@ -244,10 +269,10 @@ TEST_F(SaveFileTest, ATreatyInForceComesBackHeldByBothParties) {
   {
     CCoreRef<ITreaty> sharing = CreateShareEconomyTreaty(g.GetCivilization(0), g.GetCivilization(5), 15);
     sharing->Execute(true);
-    g.GetCivilization(0)->AddTreaty(sharing.Get());
-    g.GetCivilization(5)->AddTreaty(sharing.Get());
+    g.GetCivilization(0)->Treaties().AddTreaty(sharing.Get());
+    g.GetCivilization(5)->Treaties().AddTreaty(sharing.Get());
     CCoreRef<ITreaty> pending = CreateDeclareWarTreaty(g.GetCivilization(5), g.GetCivilization(0));
-    g.GetCivilization(5)->AddTreaty(pending.Get());
+    g.GetCivilization(5)->Treaties().AddTreaty(pending.Get());
   }
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1) << round;
@@ -257,8 +282,8 @@ TEST_F(SaveFileTest, ATreatyInForceComesBackHeldByBothParties) {
     ASSERT_NE(taker, nullptr);
     std::vector<CCoreRef<ITreaty>> given;
     std::vector<CCoreRef<ITreaty>> taken;
-    giver->GetTreaties(given);
-    taker->GetTreaties(taken);
+    giver->Treaties().GetTreaties(given);
+    taker->Treaties().GetTreaties(taken);
     ASSERT_EQ(given.size(), 1u) << round;
     ASSERT_EQ(taken.size(), 1u) << round;
     EXPECT_EQ(given[0].Get(), taken[0].Get()) << round;
@@ -275,17 +300,17 @@ TEST_F(SaveFileTest, ATreatyInForceComesBackHeldByBothParties) {
 // own route.
 TEST_F(SaveFileTest, TradeRoutesKeepTheirFreightersAndADamagedOneClearsOnlyItsRoute) {
   classGalaxy& g = world.Galaxy();
-  g.m_lBaseTradeRoutes = 3;
+  g.Settings().m_lBaseTradeRoutes = 3;
   classCivilization* civ = g.GetCivilization(0);
-  civ->m_RZMember = 1;
-  classPlanet* source = g.GetPlanet(0);
-  classPlanet* destinations[] = {g.GetPlanet(1), world.AddPlanet(30, 12, 5)};
+  civ->TradeRoutes().m_RZMember = 1;
+  classPlanet* source = g.Objects().GetPlanet(0);
+  classPlanet* destinations[] = {g.Objects().GetPlanet(1), world.AddPlanet(30, 12, 5)};
   LONG ids[2] = {};
   WorldPoint at[2] = {};
   Bytes records[2];
   for (int slot = 0; slot < 2; ++slot) {
     classStarShip* freighter = world.AddShip(10 + 5 * slot, 4, 0);
-    CTradeRoute* route = civ->GetTradeRoute(slot);
+    CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(slot);
     route->m_pSource = source;
     route->m_pDestination = destinations[slot];
     route->m_pFreighter = freighter;
@@ -301,20 +326,20 @@ TEST_F(SaveFileTest, TradeRoutesKeepTheirFreightersAndADamagedOneClearsOnlyItsRo
   // Twice over: the hand-made world is not yet what a load makes of it (the
   // route count, names), a loaded game must continue as the same game.
   for (int pass = 0; pass < 2; ++pass) {
-    const ULONGLONG hash = g.ComputeStateHash();
+    const ULONGLONG hash = g.Saves().ComputeStateHash();
     ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1) << pass;
     if (pass == 1) {
-      EXPECT_EQ(g.ComputeStateHash(), hash);
+      EXPECT_EQ(g.Saves().ComputeStateHash(), hash);
     }
     civ = g.GetCivilization(0);
     ASSERT_NE(civ, nullptr);
-    EXPECT_EQ(civ->m_NumTradeRoutes, 2) << pass;
+    EXPECT_EQ(civ->TradeRoutes().m_NumTradeRoutes, 2) << pass;
     for (int slot = 0; slot < 2; ++slot) {
-      const CTradeRoute* route = civ->GetTradeRoute(slot);
+      const CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(slot);
       EXPECT_TRUE(route->IsActive()) << slot;
       classStarShip* freighter = route->m_pFreighter;
       ASSERT_NE(freighter, nullptr) << slot;
-      EXPECT_EQ(freighter, g.FindShipById(ids[slot])) << slot;
+      EXPECT_EQ(freighter, g.Objects().FindShipById(ids[slot])) << slot;
       EXPECT_EQ(freighter->GetOwner(), 0) << slot;
       EXPECT_EQ(freighter->GetPosition().x, at[slot].x) << slot;
       EXPECT_EQ(freighter->GetPosition().y, at[slot].y) << slot;
@@ -335,16 +360,16 @@ TEST_F(SaveFileTest, TradeRoutesKeepTheirFreightersAndADamagedOneClearsOnlyItsRo
   ASSERT_EQ(LoadSaved(g, damaged), 1);
   civ = g.GetCivilization(0);
   ASSERT_NE(civ, nullptr);
-  EXPECT_TRUE(civ->GetTradeRoute(0)->IsActive());
-  EXPECT_EQ(civ->GetTradeRoute(0)->m_pFreighter, g.FindShipById(ids[0]));
-  EXPECT_FALSE(civ->GetTradeRoute(1)->IsActive());
-  EXPECT_EQ(g.FindShipById(ids[1]), nullptr);
-  EXPECT_EQ(civ->m_NumTradeRoutes, 1);
+  EXPECT_TRUE(civ->TradeRoutes().GetTradeRoute(0)->IsActive());
+  EXPECT_EQ(civ->TradeRoutes().GetTradeRoute(0)->m_pFreighter, g.Objects().FindShipById(ids[0]));
+  EXPECT_FALSE(civ->TradeRoutes().GetTradeRoute(1)->IsActive());
+  EXPECT_EQ(g.Objects().FindShipById(ids[1]), nullptr);
+  EXPECT_EQ(civ->TradeRoutes().m_NumTradeRoutes, 1);
 }
 
 TEST_F(SaveFileTest, TheLayoutOfTheEnvelope) {
   classGalaxy& g = world.Galaxy();
-  g.m_lGameOver = 3;
+  g.Victory().m_lGameOver = 3;
   const Bytes file = SaveBytes(g);
   EXPECT_EQ(GetWord(file, 0), 54u);
   EXPECT_EQ(GetWord(file, 4), 3u);
@@ -356,7 +381,7 @@ TEST_F(SaveFileTest, TheLayoutOfTheEnvelope) {
                                                          static_cast<DWORD>(end)));
   // The game-over code loads as 0: a loaded game always continues.
   ASSERT_EQ(LoadSaved(g, file), 1);
-  EXPECT_EQ(g.GetGameOverCode(), 0);
+  EXPECT_EQ(g.Victory().GetGameOverCode(), 0);
 }
 
 TEST_F(SaveFileTest, EveryTruncationIsRefusedAndEmptiesTheGalaxy) {
@@ -372,7 +397,7 @@ TEST_F(SaveFileTest, EveryTruncationIsRefusedAndEmptiesTheGalaxy) {
     ASSERT_EQ(LoadSaved(g, file), 1);
     EXPECT_EQ(LoadSaved(g, file.substr(0, cut)), 0) << "cut at " << cut;
     // A cut the scan catches leaves the old game; any other empties it.
-    if (g.GetStarCount() == 0) {
+    if (g.Objects().GetStarCount() == 0) {
       EXPECT_TRUE(IsEmptied(g)) << "cut at " << cut;
     }
   }
@@ -421,7 +446,7 @@ TEST_F(SaveFileTest, InflatedCountsAndBadGalaxyValuesAreRefused) {
     if (c.outcome == kEmptied) {
       EXPECT_TRUE(IsEmptied(g)) << c.name;
     } else {
-      EXPECT_EQ(g.GetStarCount(), 2) << c.name;
+      EXPECT_EQ(g.Objects().GetStarCount(), 2) << c.name;
       EXPECT_NE(g.GetCivilization(0), nullptr) << c.name;
     }
   }
@@ -454,7 +479,7 @@ TEST_F(SaveFileTest, ARecordNamingATakenOrMissingEntryIsRefused) {
   AddAnomaly(1, 2);
   const Bytes file = SaveBytes(g);
   ASSERT_EQ(LoadSaved(g, file), 1);
-  ASSERT_NE(g.GetAnomaly(1), nullptr);
+  ASSERT_NE(g.Objects().GetAnomaly(1), nullptr);
   // The first record of a section: after its count and countWords more words.
   const auto firstRecord = [&](const char* tag, size_t countWords) {
     return SectionContent(file, tag) + 4 + 4 * countWords;
@@ -517,7 +542,7 @@ TEST_F(SaveFileTest, AnOlderTechOrderSectionIsSkippedOnlyWhenItFits) {
     Reseal(withOrder);
     ASSERT_EQ(LoadSaved(g, file), 1);
     EXPECT_EQ(LoadSaved(g, withOrder), c.loaded);
-    EXPECT_EQ(g.GetStarCount(), 2);  // a refusal by the scan keeps the game
+    EXPECT_EQ(g.Objects().GetStarCount(), 2);  // a refusal by the scan keeps the game
   }
 }
 
@@ -529,7 +554,7 @@ TEST_F(SaveFileTest, UnknownTagsAreSkippedAndAMissingEndTagIsRefused) {
   withUnknown.insert(game, std::string("Mystery\0\0\0\0\0\0\0\0\0\0\0\0\0", SAVE_TAG_SIZE));
   Reseal(withUnknown);
   EXPECT_EQ(LoadSaved(g, withUnknown), 1);
-  EXPECT_EQ(g.GetCheaterFlag(), 0);
+  EXPECT_EQ(g.Saves().GetCheaterFlag(), 0);
 
   // A tag compares up to its zero byte: the bytes after it never matter.
   Bytes trailing = file;
@@ -539,7 +564,7 @@ TEST_F(SaveFileTest, UnknownTagsAreSkippedAndAMissingEndTagIsRefused) {
 
   Bytes noEnd = file.substr(0, SectionContent(file, "ENDGALAXYDATA") - SAVE_TAG_SIZE);
   EXPECT_EQ(LoadSaved(g, noEnd), 0);
-  EXPECT_EQ(g.GetStarCount(), 2);  // the scan refuses before anything changes
+  EXPECT_EQ(g.Objects().GetStarCount(), 2);  // the scan refuses before anything changes
 
   // A file without the galaxy's record holds no game: refused, rather than
   // replacing the running game with an empty one that then saves a file
@@ -549,7 +574,7 @@ TEST_F(SaveFileTest, UnknownTagsAreSkippedAndAMissingEndTagIsRefused) {
   noGalaxy.erase(galaxy, SectionContent(file, "FOW Map") - SAVE_TAG_SIZE - galaxy);
   Reseal(noGalaxy);
   EXPECT_EQ(LoadSaved(g, noGalaxy), 0);
-  EXPECT_EQ(g.GetStarCount(), 2);
+  EXPECT_EQ(g.Objects().GetStarCount(), 2);
 }
 
 TEST_F(SaveFileTest, AChecksumMismatchOnlyRaisesTheCheaterFlag) {
@@ -557,8 +582,8 @@ TEST_F(SaveFileTest, AChecksumMismatchOnlyRaisesTheCheaterFlag) {
   Bytes file = SaveBytes(g);
   PutWord(file, file.size() - 4, GetWord(file, file.size() - 4) + 1);
   ASSERT_EQ(LoadSaved(g, file), 1);
-  EXPECT_EQ(g.GetCheaterFlag(), 1);
-  EXPECT_EQ(g.GetStarCount(), 2);
+  EXPECT_EQ(g.Saves().GetCheaterFlag(), 1);
+  EXPECT_EQ(g.Objects().GetStarCount(), 2);
 }
 
 // Counts the "Cheater" messages it is asked to show.
@@ -589,7 +614,7 @@ TEST_F(SaveFileTest, ABrokenChecksumShowsTheCheaterMessageInARankedGameOnly) {
     PutWord(file, file.size() - 4, GetWord(file, file.size() - 4) + c.checksumChange);
     port.shown = 0;
     const int loaded = LoadSaved(g, file);
-    g.m_lCheater = 0;
+    g.Saves().m_lCheater = 0;
     g_pGameSession = previous;
     ASSERT_EQ(loaded, 1);
     EXPECT_EQ(port.shown, c.messages) << c.mode << " " << c.checksumChange;
@@ -606,29 +631,29 @@ TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
   // load gives them.
   ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
   classCivilization* local = g.GetCivilization(0);
-  local->m_InterfaceColor = 0xff123456;
-  local->m_CivType = CIV_TYPE_MAJOR;
-  local->DeclareWar(5);
-  g.GetPlanet(0)->m_lBaseInfluence = 40;  // a zone some hundred tiles wide
+  local->Identity().m_InterfaceColor = 0xff123456;
+  local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  local->Relations().DeclareWar(5);
+  g.Objects().GetPlanet(0)->m_lBaseInfluence = 40;  // a zone some hundred tiles wide
   g_pSectorMapper->UpdateZOC(&g);
-  local->CalcTerritoryShare();
-  const LONG share = local->m_TerritoryShare;
+  local->Statistics().CalcTerritoryShare();
+  const LONG share = local->Statistics().m_TerritoryShare;
   ASSERT_GT(share, 0);
   // The military standings, rated by the turn from the might the file keeps.
-  local->m_MilitaryMight = 300;
-  g.GetCivilization(5)->m_MilitaryMight = 100;
-  const ULONGLONG hash = g.ComputeStateHash();
+  local->Statistics().m_MilitaryMight = 300;
+  g.GetCivilization(5)->Statistics().m_MilitaryMight = 100;
+  const ULONGLONG hash = g.Saves().ComputeStateHash();
 
   g_ulInterfaceColor = DEFAULT_INTERFACE_COLOR;
   ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
   local = g.GetCivilization(0);
-  EXPECT_EQ(local->m_TerritoryShare, share);
-  EXPECT_EQ(local->m_LastDiplomacyTurn[5], 17);
-  EXPECT_EQ(g.GetCivilization(5)->m_LastDiplomacyTurn[0], 17);
+  EXPECT_EQ(local->Statistics().m_TerritoryShare, share);
+  EXPECT_EQ(local->Relations().m_LastDiplomacyTurn[5], 17);
+  EXPECT_EQ(g.GetCivilization(5)->Relations().m_LastDiplomacyTurn[0], 17);
   EXPECT_EQ(g_ulInterfaceColor, 0xff123456u);
-  EXPECT_EQ(local->m_MilitaryStanding, 5);
-  EXPECT_EQ(g.GetCivilization(5)->m_MilitaryStanding, 1);
-  EXPECT_EQ(g.ComputeStateHash(), hash);
+  EXPECT_EQ(local->Statistics().m_MilitaryStanding, 5);
+  EXPECT_EQ(g.GetCivilization(5)->Statistics().m_MilitaryStanding, 1);
+  EXPECT_EQ(g.Saves().ComputeStateHash(), hash);
   g_ulInterfaceColor = DEFAULT_INTERFACE_COLOR;
 }
 
@@ -638,16 +663,16 @@ TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
 TEST_F(SaveFileTest, TheSetupScreensShowTheLoadedGame) {
   qvtest::PreferencesScope prefs("[GalaxySetup]\nNumStars=1\n");
   classGalaxy& g = world.Galaxy();
-  g.GetCivilization(0)->m_PoliticalParty = 2;
-  g.m_lGameSeed = 4242;
-  g.m_lDifficultyLevel = 6;
+  g.GetCivilization(0)->Elections().m_PoliticalParty = 2;
+  g.Settings().m_lGameSeed = 4242;
+  g.Settings().m_lDifficultyLevel = 6;
   // Rating, level: the table's 15, 20, ..., 85, 95, ... moved by at most 10.
   struct Case {
     LONG rating, level;
   };
   for (const Case c : {Case{15, 0}, Case{25, 1}, Case{88, 7}, Case{5, 0}, Case{4, 3}, Case{200, 3},
                        Case{std::numeric_limits<LONG>::min(), 3}}) {
-    g.GetCivilization(5)->m_IntelligenceRating = c.rating;
+    g.GetCivilization(5)->Race().m_IntelligenceRating = c.rating;
     g_GameSetup.RaceEnabled[5] = 0;
     g_GameSetup.RaceEnabled[1] = 1;
     ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
@@ -659,7 +684,7 @@ TEST_F(SaveFileTest, TheSetupScreensShowTheLoadedGame) {
   EXPECT_EQ(g_GameSetup.RaceEnabled[5], 1);
   EXPECT_EQ(g_GameSetup.RaceEnabled[1], 0);
   EXPECT_FALSE(g_GameSetup.RaceName[0].empty());
-  EXPECT_EQ(g_GameSetup.RaceName[0], g.GetCivilization(0)->m_Name);
+  EXPECT_EQ(g_GameSetup.RaceName[0], g.GetCivilization(0)->Identity().m_Name);
   EXPECT_EQ(g_GameSetup.Seed, 4242);
   EXPECT_EQ(g_GameSetup.DifficultyIndex, 6);
   EXPECT_EQ(g_GameSetup.NumStars, 1);
@@ -693,16 +718,16 @@ TEST_F(SaveFileTest, AScenarioGameReadsItsTextsAndTopicsAgainButNotItsRules) {
     data.Install("Data/Fremish/legTalk.xml", topic("FremishTalk"));
     data.Install("Data/Fremish/Scenarios/leg.qv2scenario", "[INFO]\nTitle=Premier Leg\n");
     classGalaxy& g = world.Galaxy();
-    g.SetScenario(nullptr);
+    g.Scenario().SetScenario(nullptr);
     std::string newGameTitle;
     if (c.file != nullptr) {
       const std::string path = data.Install(
           c.file, "[INFO]\nTitle=First Leg\nConversation=legTalk.xml\n[RULES]\nStartingFunds=777\n");
-      ASSERT_EQ(g.ApplyScenario(path.c_str(), nullptr), 1);
-      newGameTitle = g.GetScenario()->GetTitle();
-      ASSERT_EQ(g.GetCivilization(0)->GetTreasury(), 777);
+      ASSERT_EQ(g.Scenario().ApplyScenario(path.c_str(), nullptr), 1);
+      newGameTitle = g.Scenario().GetScenario()->GetTitle();
+      ASSERT_EQ(g.GetCivilization(0)->Treasury().GetTreasury(), 777);
     }
-    g.GetCivilization(0)->m_Treasury = 55;  // spent since the scenario began
+    g.GetCivilization(0)->Treasury().m_Treasury = 55;  // spent since the scenario began
     const Bytes saved = SaveBytes(g);
 
     // The files change and another game leaves a topic behind.
@@ -714,19 +739,19 @@ TEST_F(SaveFileTest, AScenarioGameReadsItsTextsAndTopicsAgainButNotItsRules) {
     data.SetLanguage(c.language);
     ASSERT_EQ(LoadSaved(g, saved), 1);
 
-    EXPECT_EQ(g.GetCivilization(0)->GetTreasury(), 55);
+    EXPECT_EQ(g.GetCivilization(0)->Treasury().GetTreasury(), 55);
     if (c.topic == nullptr) {
-      EXPECT_EQ(g.GetScenario(), nullptr);
+      EXPECT_EQ(g.Scenario().GetScenario(), nullptr);
       EXPECT_TRUE(ScenarioTopics().empty());
       continue;
     }
-    ASSERT_NE(g.GetScenario(), nullptr);
-    EXPECT_EQ(g.GetScenario()->GetTitle(), c.title) << "the new game had " << newGameTitle;
+    ASSERT_NE(g.Scenario().GetScenario(), nullptr);
+    EXPECT_EQ(g.Scenario().GetScenario()->GetTitle(), c.title) << "the new game had " << newGameTitle;
     ASSERT_EQ(ScenarioTopics().size(), 1u);
     EXPECT_EQ(ScenarioTopics()[0]->m_Name, c.topic);
   }
   ClearScenarioTopics();
-  world.Galaxy().SetScenario(nullptr);
+  world.Galaxy().Scenario().SetScenario(nullptr);
 }
 
 // A loaded campaign game reads its campaign's title again in the configured
@@ -749,16 +774,16 @@ TEST_F(SaveFileTest, ACampaignGameReadsItsTextsAgain) {
     campaign->Load(path.c_str());
     ASSERT_EQ(campaign->GetName(), "Arc");
     classGalaxy& g = world.Galaxy();
-    g.SetCampaign(campaign.Get());
+    g.Scenario().SetCampaign(campaign.Get());
     const Bytes saved = SaveBytes(g);
 
     data.Install(c.file, "[INFO]\nTitle=Arc, revised\n");
     data.Install("Data/Fremish/Campaigns/arc.qv2campaign", "[INFO]\nTitle=Arche, revised\n");
     data.SetLanguage(c.language);
     ASSERT_EQ(LoadSaved(g, saved), 1);
-    ASSERT_NE(g.GetCampaign(), nullptr);
-    EXPECT_EQ(g.GetCampaign()->GetName(), c.title);
-    g.SetCampaign(nullptr);
+    ASSERT_NE(g.Scenario().GetCampaign(), nullptr);
+    EXPECT_EQ(g.Scenario().GetCampaign()->GetName(), c.title);
+    g.Scenario().SetCampaign(nullptr);
   }
 }
 
@@ -767,9 +792,9 @@ TEST_F(SaveFileTest, ACampaignGameReadsItsTextsAgain) {
 TEST(SaveFileOrbit, APlanetsOrbitalDefenceComesBack) {
   qvtest::ColonyWorld w;
   classGalaxy& g = w.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  ASSERT_EQ(g.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
   const LONG index = w.AddColony(10, 10, 0, 5000)->GetPlanet()->GetIndex();
-  classPlanet* planet = g.GetPlanet(index);
+  classPlanet* planet = g.Objects().GetPlanet(index);
   planet->SetActive(true);
   ASSERT_TRUE(planet->AddOrbitingShip(w.Ship(w.warship, 10, 10, 0), -1));
   planet->UpdateDefended();
@@ -777,9 +802,9 @@ TEST(SaveFileOrbit, APlanetsOrbitalDefenceComesBack) {
   ASSERT_GT(defence, 0u);
 
   ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1) << w.World().Log();
-  ASSERT_NE(g.GetPlanet(index), nullptr);
-  EXPECT_EQ(g.GetPlanet(index)->m_ulOrbitalDefense, defence);
-  EXPECT_TRUE(g.GetPlanet(index)->IsDefended());
+  ASSERT_NE(g.Objects().GetPlanet(index), nullptr);
+  EXPECT_EQ(g.Objects().GetPlanet(index)->m_ulOrbitalDefense, defence);
+  EXPECT_TRUE(g.Objects().GetPlanet(index)->IsDefended());
 }
 
 // A game loaded and saved again at once gives its own bytes back: the load
@@ -793,19 +818,19 @@ TEST(SaveFileOrbit, APlanetsOrbitalDefenceComesBack) {
 TEST(SaveFileRoundTrip, ALoadedGameSavedAtOnceGivesItsBytesBack) {
   qvtest::ColonyWorld w;
   classGalaxy& g = w.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  ASSERT_EQ(g.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
   // What a live game has and a load would otherwise fill in: the dialogue
   // tag an empire is made with, its abilities summed, the next ship index,
   // surfaces on the colonies' worlds on the map, homes for the ships, the
   // sectors' owners of the last turn.
-  for (classCivilization* civ : {w.local, w.ai}) civ->SetDialogueTag("Generic");
-  w.local->m_RaceAbility[ABILITY_LOGISTICS] = 100;  // the fleet fits its limit
-  w.local->RecalcAllAbilities();
-  g.m_lNextShipId = 200;
+  for (classCivilization* civ : {w.local, w.ai}) civ->Identity().SetDialogueTag("Generic");
+  w.local->Abilities().m_RaceAbility[ABILITY_LOGISTICS] = 100;  // the fleet fits its limit
+  w.local->Abilities().RecalcAllAbilities();
+  g.Objects().m_lNextShipId = 200;
   auto* style = new CShipStyle();  // style 0, which a ship without one came back with
   style->SetName("Plain");
   style->SetPrefix("Plain");
-  g.AddShipStyle(style);
+  g.Ships().AddShipStyle(style);
   classColony* colony = w.AddColony(4, 4, 0, 5000);
   classPlanet* guarded = w.AddColony(8, 4, 0, 3000)->GetPlanet();
   guarded->SetActive(true);
@@ -833,9 +858,9 @@ TEST(SaveFileRoundTrip, ALoadedGameSavedAtOnceGivesItsBytesBack) {
   colony->m_lIncome = 77;
   colony->m_lExpenses = 55;
   colony->m_lMilitarySpending = 9;
-  w.local->m_Expenses = 99;
-  for (LONG i = 0; i < g.GetSectorsAcross(); ++i)
-    for (LONG j = 0; j < g.GetSectorsAcross(); ++j) g.ComputeSectorInfluence(i, j);
+  w.local->Treasury().m_Expenses = 99;
+  for (LONG i = 0; i < g.Settings().GetSectorsAcross(); ++i)
+    for (LONG j = 0; j < g.Settings().GetSectorsAcross(); ++j) g.CivTurns().ComputeSectorInfluence(i, j);
   // What the checks look for once the load has replaced every object.
   const LONG aIndex = ships[0]->GetIndex();
   const LONG fleetIndex = fleet->GetIndex();
@@ -855,30 +880,30 @@ TEST(SaveFileRoundTrip, ALoadedGameSavedAtOnceGivesItsBytesBack) {
   const Bytes second = SaveBytes(g);
   EXPECT_TRUE(first == second) << "the files differ from byte " << FirstDifference(first, second);
 
-  const classShipTypes* warship = g.FindShipTypeByName("Warship", false);
+  const classShipTypes* warship = g.Ships().FindShipTypeByName("Warship", false);
   ASSERT_NE(warship, nullptr);
   EXPECT_EQ(warship->GetRange(), range);
-  const QVObject* cursor = g.GetObjectByKind(5, travellerIndex);
+  const QVObject* cursor = g.Objects().GetObjectByKind(5, travellerIndex);
   ASSERT_NE(cursor, nullptr);
   EXPECT_TRUE(cursor->IsActive());
-  auto* loaded = dynamic_cast<CFleet*>(g.FindShipById(fleetIndex));
+  auto* loaded = dynamic_cast<CFleet*>(g.Objects().FindShipById(fleetIndex));
   ASSERT_NE(loaded, nullptr);
   ASSERT_EQ(loaded->GetMemberCount(), 2);
   EXPECT_EQ(loaded->GetMembers().front()->GetIndex(), aIndex);
   EXPECT_FALSE(loaded->IsMembershipChanged());
   EXPECT_EQ(loaded->GetHomeColony(), nullptr);
   EXPECT_EQ(loaded->m_pStyle, nullptr);
-  auto* loadedMerged = dynamic_cast<CFleet*>(g.FindShipById(mergedIndex));
+  auto* loadedMerged = dynamic_cast<CFleet*>(g.Objects().FindShipById(mergedIndex));
   ASSERT_NE(loadedMerged, nullptr);
   EXPECT_EQ(loadedMerged->GetMemberCount(), 3);
   EXPECT_TRUE(loadedMerged->IsMembershipChanged());
-  EXPECT_EQ(g.GetPlanet(guardedIndex)->m_lDefended, 1);
-  const classColony* back = g.GetColony(colonyIndex);
+  EXPECT_EQ(g.Objects().GetPlanet(guardedIndex)->m_lDefended, 1);
+  const classColony* back = g.Objects().GetColony(colonyIndex);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->m_lIncome, 77);
   EXPECT_EQ(back->m_lExpenses, 55);
   EXPECT_EQ(back->m_lMilitarySpending, 9);
-  EXPECT_EQ(g.GetCivilization(0)->m_Expenses, 99);
+  EXPECT_EQ(g.GetCivilization(0)->Treasury().m_Expenses, 99);
 }
 
 // The Dominator's fleet stamp (whether its fleet may still sail this turn)
@@ -901,27 +926,28 @@ TEST(SaveFileRoundTrip, TheDominatorsFleetStampComesBackAtEveryTurn) {
     SCOPED_TRACE(testing::Message() << "turn " << c.turn << " war " << static_cast<int>(c.war));
     qvtest::ColonyWorld w;
     classGalaxy& g = w.Galaxy();
-    ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+    ASSERT_EQ(g.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
     w.AbilityDesign("SolarWing", "Attack");
     w.AddColony(5, 5, 1, 1000)->GetPlanet()->SetCapital(true, false);  // where the fleet sets out
     classCivilization* victim = w.World().AddEmpire(2);
-    w.ai->SetSuperAbility(1);
+    w.ai->Abilities().SetSuperAbility(1);
     for (auto [a, b] : {std::pair{w.ai, victim}, std::pair{victim, w.ai}})
-      a->m_Relation[b->m_PlayerID] =
-          c.war == War::kFromTheStart ? classCivilization::RELATION_WAR : classCivilization::RELATION_PEACE_MADE;
-    g.SetTurnNumber(c.war == War::kDeclaredBefore ? c.turn - 1 : c.turn);
+      a->Relations().m_Relation[b->m_PlayerID] = c.war == War::kFromTheStart
+                                                     ? classCivilization::RELATION_WAR
+                                                     : classCivilization::RELATION_PEACE_MADE;
+    g.Calendar().SetTurnNumber(c.war == War::kDeclaredBefore ? c.turn - 1 : c.turn);
     // Once through a file first: the hand-built objects take the values a
     // load gives them.
     ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
     classCivilization* dominator = g.GetCivilization(1);
-    if (c.war != War::kFromTheStart) dominator->DeclareWar(2);
-    g.SetTurnNumber(c.turn);
-    ASSERT_EQ(dominator->m_DominatorFleetTurn == c.turn, c.launched);
-    const ULONGLONG hash = g.ComputeStateHash();
+    if (c.war != War::kFromTheStart) dominator->Relations().DeclareWar(2);
+    g.Calendar().SetTurnNumber(c.turn);
+    ASSERT_EQ(dominator->Relations().m_DominatorFleetTurn == c.turn, c.launched);
+    const ULONGLONG hash = g.Saves().ComputeStateHash();
 
     ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
-    EXPECT_EQ(g.GetCivilization(1)->m_DominatorFleetTurn == c.turn, c.launched);
-    EXPECT_EQ(g.ComputeStateHash(), hash);
+    EXPECT_EQ(g.GetCivilization(1)->Relations().m_DominatorFleetTurn == c.turn, c.launched);
+    EXPECT_EQ(g.Saves().ComputeStateHash(), hash);
   }
 }
 
@@ -936,17 +962,17 @@ TEST_F(SaveFileTest, ACustomMapNameOfAnotherLengthIsCutAndFlagsTheFile) {
   std::memset(longer.data() + at + 4, 'N', 260);
   Reseal(longer);
   ASSERT_EQ(LoadSaved(g, longer), 1);
-  EXPECT_EQ(std::strlen(g.m_szCustomMapName), sizeof g.m_szCustomMapName - 1);
-  EXPECT_EQ(g.GetCheaterFlag(), 1);
+  EXPECT_EQ(std::strlen(g.Settings().m_szCustomMapName), sizeof g.Settings().m_szCustomMapName - 1);
+  EXPECT_EQ(g.Saves().GetCheaterFlag(), 1);
 }
 
 // Older "Galaxy" records: a record ending after row 46, and options blocks
 // of other sizes.
 TEST_F(SaveFileTest, OlderGalaxyRecordsLoadWithTheirDefaults) {
   classGalaxy& g = world.Galaxy();
-  g.m_lDifficulty = 57;
-  for (LONG i = 0; i < classGalaxy::NUM_GAME_OPTIONS; ++i) g.SetGameOption(i, 7);
-  g.SetTechRate(4);
+  g.Settings().m_lDifficulty = 57;
+  for (LONG i = 0; i < classGalaxy::NUM_GAME_OPTIONS; ++i) g.Settings().SetGameOption(i, 7);
+  g.Settings().SetTechRate(4);
   const Bytes file = SaveBytes(g);
   const size_t record = SectionContent(file, "Galaxy");
   const DWORD length = GetWord(file, record);
@@ -965,12 +991,12 @@ TEST_F(SaveFileTest, OlderGalaxyRecordsLoadWithTheirDefaults) {
   };
 
   ASSERT_EQ(LoadSaved(g, withBody(body.substr(0, row47))), 1);
-  EXPECT_EQ(g.GetTechRate(), 2);
-  EXPECT_EQ(g.m_lDifficultyLevel, 5);
-  EXPECT_EQ(g.GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING), 0);
-  EXPECT_EQ(g.GetGameOption(classGalaxy::OPTION_MEGA_EVENTS), 1);
-  EXPECT_EQ(g.GetGameOption(classGalaxy::OPTION_CONQUERED_SHIPS_SURVIVE), 0);
-  EXPECT_EQ(g.m_lModsActive, 0);
+  EXPECT_EQ(g.Settings().GetTechRate(), 2);
+  EXPECT_EQ(g.Settings().m_lDifficultyLevel, 5);
+  EXPECT_EQ(g.Settings().GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING), 0);
+  EXPECT_EQ(g.Settings().GetGameOption(classGalaxy::OPTION_MEGA_EVENTS), 1);
+  EXPECT_EQ(g.Settings().GetGameOption(classGalaxy::OPTION_CONQUERED_SHIPS_SURVIVE), 0);
+  EXPECT_EQ(g.DataLoad().m_lModsActive, 0);
 
   // The options block sits after row 51; its size word is 24 as written.
   const size_t options = body.find(std::string("\x18\0\0\0\x07\0\0\0\x07\0\0\0", 12), row47);
@@ -986,8 +1012,8 @@ TEST_F(SaveFileTest, OlderGalaxyRecordsLoadWithTheirDefaults) {
     for (DWORD i = 0; i < c.bytes / 4; ++i) PutWord(block, 4 + 4 * i, 8);
     b += block + body.substr(options + 4 + 24);
     ASSERT_EQ(LoadSaved(g, withBody(b)), 1) << c.bytes;
-    EXPECT_EQ(g.GetGameOption(3), c.option3) << c.bytes;
-    EXPECT_EQ(g.GetGameOption(5), c.option5) << c.bytes;
+    EXPECT_EQ(g.Settings().GetGameOption(3), c.option3) << c.bytes;
+    EXPECT_EQ(g.Settings().GetGameOption(5), c.option5) << c.bytes;
   }
 }
 
@@ -1011,17 +1037,17 @@ TEST_F(SaveFileTest, AFailedWriteReturns0AndKeepsTheOldSave) {
   qvtest::TempFolders folders;
   const std::string path = folders.User() + "/game.sav";
   classGalaxy& g = world.Galaxy();
-  ASSERT_EQ(g.SaveGame(path.c_str()), 1);
+  ASSERT_EQ(g.Saves().SaveGame(path.c_str()), 1);
   const std::string old = qvtest::ReadFileBytes(path);
   ASSERT_FALSE(old.empty());
 
-  g.m_EventState[0] = 1;
-  const int result = WithFileSizeLimit(old.size() / 2, [&] { return g.SaveGame(path.c_str()); });
+  g.Events().m_EventState[0] = 1;
+  const int result = WithFileSizeLimit(old.size() / 2, [&] { return g.Saves().SaveGame(path.c_str()); });
 
   EXPECT_EQ(result, 0);
   EXPECT_EQ(qvtest::ReadFileBytes(path), old);
-  ASSERT_EQ(g.LoadGame(path.c_str()), 1);
-  EXPECT_EQ(g.m_EventState[0], 0);
+  ASSERT_EQ(g.Saves().LoadGame(path.c_str()), 1);
+  EXPECT_EQ(g.Events().m_EventState[0], 0);
 }
 
 // The autosave of the player's turn: the one before the last stays under
@@ -1032,34 +1058,34 @@ TEST_F(SaveFileTest, AnAutosaveKeepsTheOneBeforeAndNeverLosesAGoodOne) {
   {
     qvtest::PreferencesScope off("[GameOptions]\nAutoSave=0\n");
     qvtest::TempFolders folders;
-    g.m_lAutosaveDue = 1;
-    g.StartAutosave();
-    EXPECT_EQ(g.m_lAutosaveDue, 0);
+    g.Turn().m_lAutosaveDue = 1;
+    g.Saves().StartAutosave();
+    EXPECT_EQ(g.Turn().m_lAutosaveDue, 0);
     EXPECT_TRUE(plat::ListFolder(folders.User(), "*", plat::ListKind::Both).empty());
   }
 
   qvtest::TempFolders folders;
   const std::string autosave = folders.User() + "/AutoSave.sav";
   const std::string previous = folders.User() + "/PreviousAutoSave.sav";
-  g.m_lAutosaveDue = 1;
-  g.StartAutosave();
-  EXPECT_EQ(g.m_lAutosaveDue, 0);
+  g.Turn().m_lAutosaveDue = 1;
+  g.Saves().StartAutosave();
+  EXPECT_EQ(g.Turn().m_lAutosaveDue, 0);
   const std::string first = qvtest::ReadFileBytes(autosave);
   ASSERT_FALSE(first.empty());
   EXPECT_FALSE(plat::FileExists(previous));
 
-  g.SetTurnNumber(18);
+  g.Calendar().SetTurnNumber(18);
   ASSERT_EQ(AutoSaveGame(g), 1);
   const std::string second = qvtest::ReadFileBytes(autosave);
   EXPECT_NE(second, first);
   EXPECT_EQ(qvtest::ReadFileBytes(previous), first);
 
-  g.SetTurnNumber(19);
+  g.Calendar().SetTurnNumber(19);
   EXPECT_EQ(WithFileSizeLimit(second.size() / 2, [&] { return AutoSaveGame(g); }), 0);
   EXPECT_EQ(qvtest::ReadFileBytes(autosave), second);
   EXPECT_EQ(qvtest::ReadFileBytes(previous), first);
-  ASSERT_EQ(g.LoadGame(autosave.c_str()), 1);
-  EXPECT_EQ(g.GetTurnNumber(), 18);
+  ASSERT_EQ(g.Saves().LoadGame(autosave.c_str()), 1);
+  EXPECT_EQ(g.Calendar().GetTurnNumber(), 18);
 }
 
 class RecordingSurfaceThread : public ISurfaceThreadControl {
@@ -1077,7 +1103,7 @@ TEST_F(SaveFileTest, TheSurfaceThreadPausesForASaveAndRestartsAfterALoadEvenARef
   classGalaxy& g = world.Galaxy();
   qvtest::TempFolders folders;
   const std::string path = folders.User() + "/game.sav";
-  g.SaveGame(path.c_str());
+  g.Saves().SaveGame(path.c_str());
   const Bytes file = SaveBytes(g);
   LoadSaved(g, file);
   Bytes bad = file;
@@ -1093,7 +1119,7 @@ TEST_F(SaveFileTest, TheSurfaceThreadPausesForASaveAndRestartsAfterALoadEvenARef
 // their creation turn; from 49 on they keep the saved one.
 TEST_F(SaveFileTest, DesignCreationTurnsOfVersions48And49) {
   classGalaxy& g = world.Galaxy();
-  classShipTypes* design = g.GetOrCreateShipType("Pathfinder", true, false);
+  classShipTypes* design = g.Ships().GetOrCreateShipType("Pathfinder", true, false);
   ASSERT_NE(design, nullptr);
   design->SetCreationTurn(3);
   const Bytes file = SaveBytes(g);
@@ -1106,7 +1132,7 @@ TEST_F(SaveFileTest, DesignCreationTurnsOfVersions48And49) {
     PutWord(old, 0, c.version);
     Reseal(old);
     ASSERT_EQ(LoadSaved(g, old), 1) << c.version;
-    const classShipTypes* loaded = g.FindShipTypeByName("Pathfinder", true);
+    const classShipTypes* loaded = g.Ships().FindShipTypeByName("Pathfinder", true);
     ASSERT_NE(loaded, nullptr) << c.version;
     EXPECT_EQ(loaded->GetCreationTurn(), c.turn) << c.version;
   }
@@ -1156,8 +1182,8 @@ TEST_F(SaveFileTest, OlderLayoutsOfVersions27And33) {
   AddAnomaly(2, 5);
   // The planets stay off the map: the record of a planet on the map gained a
   // byte in 33, which the rewrite below does not take out again.
-  for (LONG i = 0; i < g.GetPlanetCount(); ++i)
-    if (classPlanet* planet = g.GetPlanet(i); planet != nullptr) planet->SetActive(false);
+  for (LONG i = 0; i < g.Objects().GetPlanetCount(); ++i)
+    if (classPlanet* planet = g.Objects().GetPlanet(i); planet != nullptr) planet->SetActive(false);
   // No empires: their records follow the file's version, and the rewrite
   // below does not take the newer fields out of them.
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) g.SetCivilization(slot, nullptr);
@@ -1172,8 +1198,8 @@ TEST_F(SaveFileTest, OlderLayoutsOfVersions27And33) {
   };
   for (const Case c : {Case{27, 3}, Case{33, 5}, Case{52, 5}}) {
     ASSERT_EQ(LoadSaved(g, Downgrade(file, c.version)), 1) << c.version << world.Log();
-    EXPECT_NE(g.GetAnomaly(2), nullptr) << c.version;
-    EXPECT_EQ(g.GetAnomalyCount(), c.anomalies) << c.version;
+    EXPECT_NE(g.Objects().GetAnomaly(2), nullptr) << c.version;
+    EXPECT_EQ(g.Objects().GetAnomalyCount(), c.anomalies) << c.version;
     EXPECT_TRUE(g_pSectorMapper->GetVisibilityGrid().GetCell(20, 5).seen) << c.version;
     EXPECT_FALSE(g_pSectorMapper->GetVisibilityGrid().GetCell(21, 5).seen) << c.version;
   }

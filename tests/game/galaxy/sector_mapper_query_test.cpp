@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -194,7 +194,7 @@ TEST(ShipEncounterTarget, Table) {
   for (const Case& c : cases) {
     ShipWorld w;
     SmallGalaxy& g = w.World();
-    g.AddEmpire(0)->SetRelation(2, classCivilization::RELATION_WAR);
+    g.AddEmpire(0)->Relations().SetRelation(2, classCivilization::RELATION_WAR);
     g.AddEmpire(2);
     g.AddEmpire(3);
     classStarShip* expected = c.build(w);
@@ -203,9 +203,9 @@ TEST(ShipEncounterTarget, Table) {
     mover->SetOwner(0);
     mover->SetSectorMapper(&g.Mapper());
     mover->SetTilePosition(28, 28);
-    g.Galaxy().AddShipToList(mover);
+    g.Galaxy().Objects().AddShipToList(mover);
     if (c.constructor) mover->m_dwAbilities |= SHIP_ABILITY_CONSTRUCT_STARBASE;
-    for (classStarShip* s = g.Galaxy().GetFirstShip(); s != nullptr;
+    for (classStarShip* s = g.Galaxy().Objects().GetFirstShip(); s != nullptr;
          s = static_cast<classStarShip*>(s->GetNext()))
       s->UpdateHitPoints();
     mover->m_lEncounterMode = ENCOUNTER_INSTANT_STEP;

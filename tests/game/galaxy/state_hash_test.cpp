@@ -1,8 +1,8 @@
 // The per-turn state hash: what the empires keep for their AI reaches it.
 #include <gtest/gtest.h>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -10,9 +10,9 @@ namespace {
 TEST(StateHash, TheAIsRoleDesignTurnsCount) {
   qvtest::SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(2);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
-  civ->m_RoleDesignVersion[classCivilization::NUM_ROLE_SLOTS - 1] = 7;
-  EXPECT_NE(world.Galaxy().ComputeStateHash(), before);
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
+  civ->AI().m_RoleDesignVersion[classCivilization::NUM_ROLE_SLOTS - 1] = 7;
+  EXPECT_NE(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 }  // namespace

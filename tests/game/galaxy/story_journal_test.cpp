@@ -9,7 +9,8 @@
 
 #include "core/string_table.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_scope.h"
 #include "galaxy/story_log.h"
 #include "tests/support/string_table_scope.h"
 

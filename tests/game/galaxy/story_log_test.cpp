@@ -1,13 +1,15 @@
 // Story events and the story generator: the lists' index rule, the 16-bit
 // turn and code, the searches, and the event file read back.
+#include "galaxy/story_log.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "galaxy/galaxy.h"
-#include "galaxy/story_log.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_scope.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -122,8 +124,8 @@ TEST(StoryGenerator, EventFileReadsBack) {
   qvtest::TempFolders folders;
   GalaxyScope scope;
   classGalaxy& galaxy = scope.Galaxy();
-  galaxy.SetStoryGenerator(std::make_unique<CStoryGenerator>());
-  CStoryGenerator& story = *galaxy.GetStoryGenerator();
+  galaxy.DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  CStoryGenerator& story = *galaxy.DataLoad().GetStoryGenerator();
   auto placed = std::make_unique<CStoryEvent>(86, 40000, 12, 7);
   placed->SetPlayer(3, -1);
   placed->SetPlayer(35, -1);
@@ -137,7 +139,7 @@ TEST(StoryGenerator, EventFileReadsBack) {
   ASSERT_TRUE(story.SaveEvents(path.c_str()));
   EXPECT_FALSE(story.SaveEvents((folders.Root() + "/missing/story.eventlog").c_str()));
 
-  ASSERT_TRUE(galaxy.ReadStoryEvents(path.c_str()));
+  ASSERT_TRUE(galaxy.DataLoad().ReadStoryEvents(path.c_str()));
   ASSERT_EQ(story.EventCount(), 2u);
   const CStoryEvent& first = *story.GetEvent(0);
   EXPECT_EQ(first.GetStoryId(), 86);
@@ -157,14 +159,14 @@ TEST(StoryGenerator, EventFileReadsBack) {
   story.ClearEvents();
   ASSERT_TRUE(story.SaveEvents(path.c_str()));
   story.RecordPlayerEvent(125, 9, 1);
-  ASSERT_TRUE(galaxy.ReadStoryEvents(path.c_str()));
+  ASSERT_TRUE(galaxy.DataLoad().ReadStoryEvents(path.c_str()));
   EXPECT_EQ(story.EventCount(), 0u);
 
   // A broken or missing file is a failed load, with the list emptied.
   const std::string broken = folders.WriteFile("broken.eventlog", "<Events><Event><StoryID>1</Sto");
   for (const std::string& bad : {broken, folders.Root() + "/none.eventlog"}) {
     story.RecordPlayerEvent(125, 9, 1);
-    EXPECT_FALSE(galaxy.ReadStoryEvents(bad.c_str())) << bad;
+    EXPECT_FALSE(galaxy.DataLoad().ReadStoryEvents(bad.c_str())) << bad;
     EXPECT_EQ(story.EventCount(), 0u) << bad;
   }
 }

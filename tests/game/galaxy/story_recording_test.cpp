@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_ownership.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
@@ -64,10 +67,10 @@ BattleRun RunBattles(bool withStory, std::vector<std::unique_ptr<CStoryEvent>>* 
   ShipWorld w;
   classCivilization* red = w.Empire(1, 100, 100);
   w.Empire(2, 100, 100);
-  red->SetRelation(2, classCivilization::RELATION_WAR);
+  red->Relations().SetRelation(2, classCivilization::RELATION_WAR);
   qvtest::RecordingBattlePort port;
   qvtest::BattlePortScope scope(&port);
-  if (withStory) w.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  if (withStory) w.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
   BattleRun run;
 
   classStarShip* hunter = Gunboat(w, 5, 1, 30, 30);
@@ -85,7 +88,7 @@ BattleRun RunBattles(bool withStory, std::vector<std::unique_ptr<CStoryEvent>>* 
   run.nextDraw = crt_rand();
   run.hunterHitPoints = hunter->m_lHitPoints;
   run.preyRemoved = prey->IsRemoved();
-  if (CStoryGenerator* story = w.Galaxy().GetStoryGenerator()) {
+  if (CStoryGenerator* story = w.Galaxy().DataLoad().GetStoryGenerator()) {
     for (const auto& e : story->Events()) run.codes.push_back(e->GetStoryId());
     if (events != nullptr) {
       // Copies: the galaxy and its story go with the world.
@@ -143,15 +146,15 @@ TEST(StoryRecording, BattlesAreToldAndChangeNothing) {
 TEST(StoryRecording, TurnStartRecordsByTheCalendar) {
   qvtest::SmallGalaxy world;
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.SetStoryGenerator(std::make_unique<CStoryGenerator>());
-  CStoryGenerator& story = *galaxy.GetStoryGenerator();
+  galaxy.DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  CStoryGenerator& story = *galaxy.DataLoad().GetStoryGenerator();
   for (LONG slot : {0, 1, 14, 26}) world.AddEmpire(slot);
   // Colonies of player 1: 30, 80 (twice: the first stays) and 10 million.
   const LONG populations[] = {30, 80, 80, 10};
   for (LONG i = 0; i < 4; ++i) {
     classPlanet* planet = world.AddPlanet(2 + i, 2, 1);
     planet->SetName(("P" + std::to_string(i)).c_str());
-    galaxy.FoundColony(planet->GetIndex(), 1, populations[i]);
+    galaxy.Ownership().FoundColony(planet->GetIndex(), 1, populations[i]);
   }
 
   const struct {
@@ -164,7 +167,7 @@ TEST(StoryRecording, TurnStartRecordsByTheCalendar) {
   };
   for (const auto& t : turns) {
     story.ClearEvents();
-    galaxy.SetTurnNumber(t.turn);
+    galaxy.Calendar().SetTurnNumber(t.turn);
     story.RecordTurnStart(galaxy);
     std::vector<LONG> codes;
     for (const auto& e : story.Events()) codes.push_back(e->GetStoryId());

@@ -10,8 +10,13 @@
 
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_fleets.h"
 #include "galaxy/story_log.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -66,25 +71,25 @@ std::vector<SiteStep> Script() {
   return {
       {"a treasury falls below zero, then climbs out",
        [](SiteWorld& s) {
-         Civ(s.w, 1)->m_Treasury = 100;
-         Civ(s.w, 1)->AddTreasury(-300);
-         Civ(s.w, 1)->AddTreasury(-50);
-         Civ(s.w, 1)->AddTreasury(500);
+         Civ(s.w, 1)->Treasury().m_Treasury = 100;
+         Civ(s.w, 1)->Treasury().AddTreasury(-300);
+         Civ(s.w, 1)->Treasury().AddTreasury(-50);
+         Civ(s.w, 1)->Treasury().AddTreasury(500);
        },
        {STORY_TREASURY_BELOW_ZERO, STORY_OUT_OF_DEBT}},
       {"a new government, then the same again",
        [](SiteWorld& s) {
-         Civ(s.w, 1)->SetGovernment(2);
-         Civ(s.w, 1)->SetGovernment(2);
+         Civ(s.w, 1)->Elections().SetGovernment(2);
+         Civ(s.w, 1)->Elections().SetGovernment(2);
        },
        {STORY_GOVERNMENT_CHANGED}},
       {"an ethics choice",
-       [](SiteWorld& s) { Civ(s.w, 1)->SetEthics(ETHICS_EVIL, true); },
+       [](SiteWorld& s) { Civ(s.w, 1)->Ethics().SetEthics(ETHICS_EVIL, true); },
        {STORY_ALIGNMENT_CHOSEN}},
       {"leaving the council twice",
        [](SiteWorld& s) {
-         Civ(s.w, 2)->LeaveRovereZavozuz();
-         Civ(s.w, 2)->LeaveRovereZavozuz();
+         Civ(s.w, 2)->TradeRoutes().LeaveRovereZavozuz();
+         Civ(s.w, 2)->TradeRoutes().LeaveRovereZavozuz();
        },
        {STORY_RACE_LEFT_COUNCIL}},
       {"a ship gains a level",
@@ -101,7 +106,7 @@ std::vector<SiteStep> Script() {
        {STORY_PLANET_CLASS_CHANGED}},
       {"a fleet forms and is disbanded",
        [](SiteWorld& s) {
-         CFleet* fleet = s.w.Galaxy().FormFleetFromShips(8, 8, {s.wingA, s.wingB}, 1);
+         CFleet* fleet = s.w.Galaxy().Fleets().FormFleetFromShips(8, 8, {s.wingA, s.wingB}, 1);
          ASSERT_NE(fleet, nullptr);
          fleet->Disband();
        },
@@ -112,26 +117,26 @@ std::vector<SiteStep> Script() {
 SiteRun RunSites(bool withStory) {
   SiteWorld s;
   ShipWorld& w = s.w;
-  if (withStory) w.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  if (withStory) w.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
   SiteRun run;
   size_t seen = 0;
   for (const SiteStep& step : Script()) {
     step.act(s);
     std::vector<LONG> codes;
-    if (const CStoryGenerator* story = w.Galaxy().GetStoryGenerator()) {
+    if (const CStoryGenerator* story = w.Galaxy().DataLoad().GetStoryGenerator()) {
       for (size_t i = seen; i < story->EventCount(); ++i)
         codes.push_back(story->GetEvent(static_cast<LONG>(i))->GetStoryId());
       seen = story->EventCount();
     }
     run.codesPerStep.push_back(codes);
   }
-  if (const CStoryGenerator* story = w.Galaxy().GetStoryGenerator())
+  if (const CStoryGenerator* story = w.Galaxy().DataLoad().GetStoryGenerator())
     for (const auto& e : story->Events()) run.events.push_back(std::make_unique<CStoryEvent>(*e));
   run.state = {crt_rand(),
-               Civ(s.w, 1)->m_Treasury,
-               Civ(s.w, 1)->m_Government,
-               Civ(s.w, 1)->m_Alignment,
-               Civ(s.w, 2)->m_RZMember,
+               Civ(s.w, 1)->Treasury().m_Treasury,
+               Civ(s.w, 1)->Elections().m_Government,
+               Civ(s.w, 1)->Ethics().m_Alignment,
+               Civ(s.w, 2)->TradeRoutes().m_RZMember,
                s.veteran->m_lLevel,
                s.prize->GetOwner(),
                s.planet->GetPlanetClass()};

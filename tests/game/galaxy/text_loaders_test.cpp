@@ -12,7 +12,7 @@
 
 #include "empire/phrase_database.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "ports/ui_port.h"
 #include "tests/game/data_set_folders.h"
 

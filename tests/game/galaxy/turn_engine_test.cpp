@@ -10,11 +10,20 @@
 
 #include "core/game_state_lock.h"
 #include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_records.h"
+#include "empire/civilization_statistics.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/ai_worker.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "platform/crt_rand.h"
@@ -38,7 +47,7 @@ struct AiGame {
   }
   ~AiGame() {
     runner.reset();
-    scope.Galaxy().KillGalaxyObjects();
+    scope.Galaxy().Clearing().KillGalaxyObjects();
   }
   qvtest::LogCapture log;
   SectorMapperScope mapper;
@@ -59,20 +68,20 @@ TEST(TurnEngine, EveryTurnRunsThePhasesZeroOneTwoThreeZero) {
   classGalaxy& g = game.scope.Galaxy();
   // The phase after each half of a frame: one phase change at most per
   // half, so none is missed.
-  std::vector<LONG> phases{g.GetTurnPhase()};
+  std::vector<LONG> phases{g.Turn().GetTurnPhase()};
   const auto note = [&] {
-    if (phases.back() != g.GetTurnPhase()) phases.push_back(g.GetTurnPhase());
+    if (phases.back() != g.Turn().GetTurnPhase()) phases.push_back(g.Turn().GetTurnPhase());
   };
-  for (int frame = 0; frame < 200 && g.GetTurnNumber() < 4; ++frame) {
+  for (int frame = 0; frame < 200 && g.Calendar().GetTurnNumber() < 4; ++frame) {
     GameStateGuard guard;
     g_pProcessManager->UpdateProcesses(CAIGameRunner::kFrameMs);
     note();
-    g.UpdateTurn(CAIGameRunner::kFrameMs);
+    g.Turn().UpdateTurn(CAIGameRunner::kFrameMs);
     note();
   }
   const std::vector<LONG> expected{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0};
   EXPECT_EQ(phases, expected);
-  EXPECT_EQ(g.GetTurnNumber(), 4);
+  EXPECT_EQ(g.Calendar().GetTurnNumber(), 4);
 }
 
 TEST(TurnEngine, TheDateOfATurnCountsFortyEightTurnsAYear) {
@@ -82,31 +91,31 @@ TEST(TurnEngine, TheDateOfATurnCountsFortyEightTurnsAYear) {
     const char* year;
   } cases[] = {{0, " 2226"}, {47, " 2226"}, {48, " 2227"}, {95, " 2227"}, {480, " 2236"}};
   for (const auto& c : cases) {
-    const std::string date = world.Galaxy().FormatDate(c.turn);
+    const std::string date = world.Galaxy().Calendar().FormatDate(c.turn);
     EXPECT_EQ(date.substr(date.size() - 5), c.year) << c.turn;
   }
   // Week 4 of month 12 moves on to the first week of the next year.
   classGalaxy& g = world.Galaxy();
-  g.m_lFirstTurn = 0;
-  g.m_lMonth = 12;
-  g.m_lWeekOfMonth = 4;
-  g.AdvanceTurnCalendar();
-  EXPECT_EQ(g.m_lYear, classGalaxy::FIRST_YEAR + 1);
-  EXPECT_EQ(g.m_lMonth, 1);
-  EXPECT_EQ(g.m_lWeekOfMonth, 1);
+  g.Turn().m_lFirstTurn = 0;
+  g.Calendar().m_lMonth = 12;
+  g.Calendar().m_lWeekOfMonth = 4;
+  g.Calendar().AdvanceTurnCalendar();
+  EXPECT_EQ(g.Calendar().m_lYear, classGalaxy::FIRST_YEAR + 1);
+  EXPECT_EQ(g.Calendar().m_lMonth, 1);
+  EXPECT_EQ(g.Calendar().m_lWeekOfMonth, 1);
 }
 
 TEST(TurnEngine, TheFirstCalendarStepOfAGameKeepsTheDate) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
-  ASSERT_NE(g.m_lFirstTurn, 0);
-  g.AdvanceTurnCalendar();
-  EXPECT_EQ(g.GetTurnNumber(), 0);
-  EXPECT_EQ(g.m_lWeekOfMonth, 1);
-  EXPECT_EQ(g.m_lFirstTurn, 0);
-  g.AdvanceTurnCalendar();
-  EXPECT_EQ(g.GetTurnNumber(), 1);
-  EXPECT_EQ(g.m_lWeekOfMonth, 2);
+  ASSERT_NE(g.Turn().m_lFirstTurn, 0);
+  g.Calendar().AdvanceTurnCalendar();
+  EXPECT_EQ(g.Calendar().GetTurnNumber(), 0);
+  EXPECT_EQ(g.Calendar().m_lWeekOfMonth, 1);
+  EXPECT_EQ(g.Turn().m_lFirstTurn, 0);
+  g.Calendar().AdvanceTurnCalendar();
+  EXPECT_EQ(g.Calendar().GetTurnNumber(), 1);
+  EXPECT_EQ(g.Calendar().m_lWeekOfMonth, 2);
 }
 
 // Long games: both worker modes and two runs of one mode give the same
@@ -148,7 +157,7 @@ TEST(TurnEngine, AGameSavedLoadedAndContinuedGivesTheUnbrokenRunsHashes) {
     {
       AiGame first(5, 6, 11, mode);
       ASSERT_TRUE(first.runner->RunTurns(kSaveAt, kSaveAt * 100));
-      ASSERT_EQ(first.scope.Galaxy().SaveGame(path.c_str()), 1);
+      ASSERT_EQ(first.scope.Galaxy().Saves().SaveGame(path.c_str()), 1);
     }
     // Into another map, which the load replaces. The game goes on from a
     // second-generation save, which a third must repeat byte for byte.
@@ -156,9 +165,9 @@ TEST(TurnEngine, AGameSavedLoadedAndContinuedGivesTheUnbrokenRunsHashes) {
     const std::string again = folders.Root() + "/again.sav";
     const std::string third = folders.Root() + "/third.sav";
     ASSERT_TRUE(second.runner->ContinueFrom(path.c_str()));
-    ASSERT_EQ(second.scope.Galaxy().SaveGame(again.c_str()), 1);
+    ASSERT_EQ(second.scope.Galaxy().Saves().SaveGame(again.c_str()), 1);
     ASSERT_TRUE(second.runner->ContinueFrom(again.c_str()));
-    ASSERT_EQ(second.scope.Galaxy().SaveGame(third.c_str()), 1);
+    ASSERT_EQ(second.scope.Galaxy().Saves().SaveGame(third.c_str()), 1);
     const std::string againBytes = qvtest::ReadFileBytes(again);
     ASSERT_FALSE(againBytes.empty());
     EXPECT_TRUE(againBytes == qvtest::ReadFileBytes(third));
@@ -186,7 +195,8 @@ TEST(TurnEngine, ALoadedGameHasTheZonesInfluenceAndDrawsOfTheSavedOne) {
       for (LONG col = 0; col < zones.GetCols(); ++col) values.push_back(zones.GetOwner(col, row));
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
       if (const classCivilization* civ = g.GetCivilization(slot))
-        for (LONG value : {civ->m_InfluencePerTurn, civ->m_InfluenceTotal, civ->m_TerritoryShare})
+        for (LONG value : {civ->Influence().m_InfluencePerTurn, civ->Influence().m_InfluenceTotal,
+                           civ->Statistics().m_TerritoryShare})
           values.push_back(value);
     values.push_back(static_cast<LONG>(crt_get_state()));
     return values;
@@ -196,7 +206,7 @@ TEST(TurnEngine, ALoadedGameHasTheZonesInfluenceAndDrawsOfTheSavedOne) {
     AiGame first(5, 4, 7, AIWorkerMode::Synchronous);
     ASSERT_TRUE(first.runner->RunTurns(12, 1200));
     saved = state(first.scope.Galaxy());
-    ASSERT_EQ(first.scope.Galaxy().SaveGame(path.c_str()), 1);
+    ASSERT_EQ(first.scope.Galaxy().Saves().SaveGame(path.c_str()), 1);
   }
   AiGame second(3, 2, 1, AIWorkerMode::Synchronous);
   ASSERT_TRUE(second.runner->ContinueFrom(path.c_str()));
@@ -204,7 +214,7 @@ TEST(TurnEngine, ALoadedGameHasTheZonesInfluenceAndDrawsOfTheSavedOne) {
 }
 
 // Records each planning hook with the slot that ran it.
-class PlanningCiv : public classCivilization {
+class PlanningCiv : public CivilizationState {
  public:
   PlanningCiv(std::vector<std::string>* calls, std::mutex* lock) : m_calls(calls), m_lock(lock) {}
   void PlanDiplomacyTurn() override { Note("diplomacy"); }
@@ -236,17 +246,17 @@ TEST(TurnEngine, TheRoundPlansEveryLivingSlotButTheLocalPlayersInSlotOrder) {
       civ->m_PlayerID = slot;
       g.SetCivilization(static_cast<ULONG>(slot), civ);
     }
-    g.GetCivilization(5)->m_Eliminated = 1;
+    g.GetCivilization(5)->Identity().m_Eliminated = 1;
     g_ulLocalPlayerID = c.local;
-    g.StartAIThreads();
-    g.RearmAIWorkers();
-    EXPECT_TRUE(g.AreAIWorkersDone());
+    g.Turn().StartAIThreads();
+    g.Turn().RearmAIWorkers();
+    EXPECT_TRUE(g.Turn().AreAIWorkersDone());
     std::vector<std::string> expected;
     for (LONG slot : c.planned)
       for (const char* what : {"diplomacy", "research", "military", "production"})
         expected.push_back(std::to_string(slot) + " " + what);
     EXPECT_EQ(calls, expected) << c.local;
-    g.StopAIThreads();
+    g.Turn().StopAIThreads();
   }
 }
 
@@ -270,17 +280,17 @@ TEST(TurnEngine, StoppingMidRoundEndsTheWorkerBetweenEmpires) {
   for (LONG slot = 0; slot < 4; ++slot) world.AddEmpire(slot);
   g_ulLocalPlayerID = CIV_SLOT_NONE;
   BlockingBody body;
-  g.AIWorker().SetBody(&body);
-  g.SetAIWorkerMode(AIWorkerMode::Threaded);
-  g.StartAIThreads();
-  g.RearmAIWorkers();
+  g.Turn().AIWorker().SetBody(&body);
+  g.Turn().SetAIWorkerMode(AIWorkerMode::Threaded);
+  g.Turn().StartAIThreads();
+  g.Turn().RearmAIWorkers();
   while (!body.started) std::this_thread::yield();
-  EXPECT_FALSE(g.AreAIWorkersDone());
-  g.StopAIThreads();
+  EXPECT_FALSE(g.Turn().AreAIWorkersDone());
+  g.Turn().StopAIThreads();
   EXPECT_EQ(body.planned, std::vector<LONG>{0});
   EXPECT_FALSE(body.defections);
-  EXPECT_TRUE(g.AreAIWorkersDone());
-  EXPECT_FALSE(g.AIWorker().IsRunning());
+  EXPECT_TRUE(g.Turn().AreAIWorkersDone());
+  EXPECT_FALSE(g.Turn().AIWorker().IsRunning());
 }
 
 TEST(TurnEngine, TheThreadedRoundWaitsForTheGameStateLockBetweenEmpires) {
@@ -294,22 +304,22 @@ TEST(TurnEngine, TheThreadedRoundWaitsForTheGameStateLockBetweenEmpires) {
     g.SetCivilization(static_cast<ULONG>(slot), civ);
   }
   g_ulLocalPlayerID = CIV_SLOT_NONE;
-  g.SetAIWorkerMode(AIWorkerMode::Threaded);
-  g.StartAIThreads();
+  g.Turn().SetAIWorkerMode(AIWorkerMode::Threaded);
+  g.Turn().StartAIThreads();
   {
     GameStateGuard frame;
-    g.RearmAIWorkers();
+    g.Turn().RearmAIWorkers();
     // The main thread's frame holds the lock: the round cannot finish (a
     // worker planning without the lock plans the twelve calls well inside
     // the wait), and nothing is planned yet.
-    EXPECT_FALSE(g.AIWorker().WaitForRoundFor(200));
-    EXPECT_FALSE(g.AreAIWorkersDone());
+    EXPECT_FALSE(g.Turn().AIWorker().WaitForRoundFor(200));
+    EXPECT_FALSE(g.Turn().AreAIWorkersDone());
     std::lock_guard<std::mutex> hold(lock);
     EXPECT_TRUE(calls.empty());
   }
-  g.AIWorker().WaitForRound();
+  g.Turn().AIWorker().WaitForRound();
   EXPECT_EQ(calls.size(), 12u);
-  g.StopAIThreads();
+  g.Turn().StopAIThreads();
 }
 
 TEST(TurnEngineDeathTest, ReArmingABusyRoundIsAProgrammingError) {
@@ -317,16 +327,16 @@ TEST(TurnEngineDeathTest, ReArmingABusyRoundIsAProgrammingError) {
   // A body that re-arms from inside the round: the round it is part of has
   // not finished.
   struct Rearming : CAIRoundBody {
-    void PlanEmpire(classCivilization&) override { g_pGalaxy->RearmAIWorkers(); }
+    void PlanEmpire(classCivilization&) override { g_pGalaxy->Turn().RearmAIWorkers(); }
   };
   EXPECT_DEATH(
       {
         SmallGalaxy world;
         world.AddEmpire(1);
         Rearming body;
-        world.Galaxy().AIWorker().SetBody(&body);
-        world.Galaxy().StartAIThreads();
-        world.Galaxy().RearmAIWorkers();
+        world.Galaxy().Turn().AIWorker().SetBody(&body);
+        world.Galaxy().Turn().StartAIThreads();
+        world.Galaxy().Turn().RearmAIWorkers();
       },
       "");
 }
@@ -339,32 +349,32 @@ TEST(TurnEngine, TheSynchronousRoundLeavesTheMainStreamWhereItWas) {
     int first = -1;
   } body;
   classGalaxy& g = world.Galaxy();
-  g.AIWorker().SetBody(&body);
-  g.StartAIThreads();
+  g.Turn().AIWorker().SetBody(&body);
+  g.Turn().StartAIThreads();
   crt_srand(99);
   const int expectedNext = [] {
     crt_srand(99);
     return crt_rand();
   }();
   crt_srand(99);
-  g.RearmAIWorkers();
+  g.Turn().RearmAIWorkers();
   EXPECT_EQ(crt_rand(), expectedNext);
   // The round drew from the stream of (seed, turn, worker role).
-  crt_srand(TurnStreamSeed(g.m_lGameSeed, g.GetTurnNumber(), RANDOM_ROLE_AI_WORKER));
+  crt_srand(TurnStreamSeed(g.Settings().m_lGameSeed, g.Calendar().GetTurnNumber(), RANDOM_ROLE_AI_WORKER));
   EXPECT_EQ(body.first, crt_rand());
-  g.StopAIThreads();
+  g.Turn().StopAIThreads();
 }
 
 TEST(TurnEngine, AStuckBattleGateOpensAfterTenThousandFrames) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
-  g.m_lTurnPhase = 1;
+  g.Turn().m_lTurnPhase = 1;
   g_bPreventMoveShip = true;
-  for (int frame = 1; frame < 10000; ++frame) g.UpdateTurn(20);
+  for (int frame = 1; frame < 10000; ++frame) g.Turn().UpdateTurn(20);
   EXPECT_TRUE(g_bPreventMoveShip);
-  EXPECT_EQ(g.GetTurnPhase(), 1);
+  EXPECT_EQ(g.Turn().GetTurnPhase(), 1);
   EXPECT_EQ(world.Log().find("PreventMoveShip getting stuck!"), std::string::npos);
-  g.UpdateTurn(20);
+  g.Turn().UpdateTurn(20);
   EXPECT_FALSE(g_bPreventMoveShip);
   EXPECT_NE(world.Log().find("PreventMoveShip getting stuck!"), std::string::npos);
 }
@@ -372,11 +382,11 @@ TEST(TurnEngine, AStuckBattleGateOpensAfterTenThousandFrames) {
 TEST(TurnEngine, RequestingTheNextTurnWithNoUnitsEndsThePlayersTurn) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
-  g.m_lTurnPhase = 0;
-  EXPECT_EQ(g.RequestNextTurn(), 0);
-  EXPECT_EQ(g.GetTurnPhase(), 1);
-  EXPECT_EQ(g.m_lEndTurnRequested, 0);
-  EXPECT_EQ(g.m_lFirstTurn, 0);
+  g.Turn().m_lTurnPhase = 0;
+  EXPECT_EQ(g.Turn().RequestNextTurn(), 0);
+  EXPECT_EQ(g.Turn().GetTurnPhase(), 1);
+  EXPECT_EQ(g.Turn().m_lEndTurnRequested, 0);
+  EXPECT_EQ(g.Turn().m_lFirstTurn, 0);
 }
 
 }  // namespace

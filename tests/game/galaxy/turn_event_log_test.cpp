@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/membuffer.h"
+#include "galaxy/galaxy_events.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {

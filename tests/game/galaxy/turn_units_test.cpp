@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "core/edition.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "galaxy/ai_worker.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/asteroid_field.h"
@@ -39,27 +42,27 @@ classStarShip* OrderedShip(ShipWorld& w, LONG col, LONG row, LONG owner, LONG to
 TEST(TurnUnits, TheEndOfTheTurnWaitsForTheAutopilotUnitsToMove) {
   ShipWorld w;
   classGalaxy& g = w.Galaxy();
-  g.m_bRangeDisabled = true;
+  g.Settings().m_bRangeDisabled = true;
   w.World().AddEmpire(0);
   classStarShip* pilot = OrderedShip(w, 5, 20, 0, 30, 20);
   classStarShip* idle = w.Ship(w.scout, 5, 30, 0, "Idle");
   idle->m_lMovesLeft = 3;
-  g.m_lTurnPhase = 0;
-  g.RebuildUnitQueue();
-  ASSERT_EQ(g.GetActiveUnits().size(), 2u);
+  g.Turn().m_lTurnPhase = 0;
+  g.Units().RebuildUnitQueue();
+  ASSERT_EQ(g.Units().GetActiveUnits().size(), 2u);
 
-  EXPECT_NE(g.RequestNextTurn(), 0);
-  EXPECT_EQ(g.GetTurnPhase(), 0);
-  EXPECT_EQ(g.m_lEndTurnRequested, 1);
+  EXPECT_NE(g.Turn().RequestNextTurn(), 0);
+  EXPECT_EQ(g.Turn().GetTurnPhase(), 0);
+  EXPECT_EQ(g.Turn().m_lEndTurnRequested, 1);
   // Only the autopilot unit is left to move; the idle one does not hold
   // the turn.
-  ASSERT_EQ(g.GetActiveUnits().size(), 1u);
+  ASSERT_EQ(g.Units().GetActiveUnits().size(), 1u);
 
-  g.UpdateTurn(20);
-  EXPECT_EQ(g.GetTurnPhase(), 0) << "the walk takes several frames";
-  for (int frame = 0; frame < 2000 && g.GetTurnPhase() == 0; ++frame) g.UpdateTurn(20);
-  EXPECT_EQ(g.GetTurnPhase(), 1);
-  EXPECT_EQ(g.m_lEndTurnRequested, 0);
+  g.Turn().UpdateTurn(20);
+  EXPECT_EQ(g.Turn().GetTurnPhase(), 0) << "the walk takes several frames";
+  for (int frame = 0; frame < 2000 && g.Turn().GetTurnPhase() == 0; ++frame) g.Turn().UpdateTurn(20);
+  EXPECT_EQ(g.Turn().GetTurnPhase(), 1);
+  EXPECT_EQ(g.Turn().m_lEndTurnRequested, 0);
   // The pilot walked its three moves and goes on next turn.
   EXPECT_EQ(pilot->m_lMovesLeft, 0);
   EXPECT_EQ(pilot->GetTileX(), 8);
@@ -70,7 +73,7 @@ TEST(TurnUnits, TheEndOfTheTurnWaitsForTheAutopilotUnitsToMove) {
 TEST(TurnUnits, TheAIWalkMovesOneEmpireAtATime) {
   ShipWorld w;
   classGalaxy& g = w.Galaxy();
-  g.m_bRangeDisabled = true;
+  g.Settings().m_bRangeDisabled = true;
   for (LONG slot : {0, 1, 2}) w.World().AddEmpire(slot);
   // Made first, but its empire moves second.
   classStarShip* late = OrderedShip(w, 5, 40, 2, 30, 40);
@@ -78,30 +81,30 @@ TEST(TurnUnits, TheAIWalkMovesOneEmpireAtATime) {
   classStarShip* second = OrderedShip(w, 5, 20, 1, 30, 20);
   classStarShip* local = OrderedShip(w, 5, 30, 0, 30, 30);
 
-  g.m_lTurnPhase = 2;
-  g.RunBeginAIPlayerTurn();
-  ASSERT_EQ(g.m_lMovingSlot, 1);
+  g.Turn().m_lTurnPhase = 2;
+  g.Turn().RunBeginAIPlayerTurn();
+  ASSERT_EQ(g.Turn().m_lMovingSlot, 1);
   // A unit of the local player that found its way into the AI queue.
   local->m_lMovesLeft = 3;
-  g.QueueShipToMove(local);
+  g.Units().QueueShipToMove(local);
 
-  g.UpdateTurn(20);
+  g.Turn().UpdateTurn(20);
   EXPECT_GT(first->GetTileX(), 5);
   EXPECT_GT(second->GetTileX(), 5);
   EXPECT_EQ(late->GetTileX(), 5) << "slot 2 waits for slot 1's units";
 
-  for (int frame = 0; frame < 200 && g.GetTurnPhase() == 2; ++frame) g.UpdateTurn(20);
-  EXPECT_EQ(g.GetTurnPhase(), 3);
+  for (int frame = 0; frame < 200 && g.Turn().GetTurnPhase() == 2; ++frame) g.Turn().UpdateTurn(20);
+  EXPECT_EQ(g.Turn().GetTurnPhase(), 3);
   EXPECT_GT(late->GetTileX(), 5);
   EXPECT_EQ(local->GetTileX(), 5);
   EXPECT_EQ(local->m_lMovesLeft, 0);
-  EXPECT_TRUE(g.GetActiveUnits().empty());
+  EXPECT_TRUE(g.Units().GetActiveUnits().empty());
 }
 
 TEST(TurnUnits, TheNextUnitButtonsCycleNearestFirstSectorBySector) {
   ShipWorld w;
   classGalaxy& g = w.Galaxy();
-  g.m_bRangeDisabled = true;
+  g.Settings().m_bRangeDisabled = true;
   w.World().AddEmpire(0);
   const auto idleShip = [&](LONG col, LONG row, const char* name) {
     classStarShip* ship = w.Ship(w.scout, col, row, 0, name);
@@ -112,8 +115,8 @@ TEST(TurnUnits, TheNextUnitButtonsCycleNearestFirstSectorBySector) {
   classStarShip* far = idleShip(12, 12, "Far");
   classStarShip* away = idleShip(20, 20, "Away");  // the next sector
   classStarShip* pilot = OrderedShip(w, 7, 7, 0, 40, 7);
-  g.m_lTurnPhase = 0;
-  g.RebuildUnitQueue();
+  g.Turn().m_lTurnPhase = 0;
+  g.Units().RebuildUnitQueue();
 
   // The interface selects each answer, so the next search starts from it:
   // nearest first in the selected ship's sector, then elsewhere; once all
@@ -122,12 +125,12 @@ TEST(TurnUnits, TheNextUnitButtonsCycleNearestFirstSectorBySector) {
   const std::vector<classStarShip*> expected{near, far, away, near};
   std::vector<classStarShip*> shown;
   for (size_t i = 0; i < expected.size(); ++i) {
-    shown.push_back(g.FindNextIdleUnit(reference));
-    g.SetSelectedShip(shown.back());
+    shown.push_back(g.Units().FindNextIdleUnit(reference));
+    g.Units().SetSelectedShip(shown.back());
   }
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(reference.x, away->GetPosition().x) << "the last search started from the selected ship";
-  EXPECT_EQ(g.FindNextAutopilotUnit(reference), pilot);
+  EXPECT_EQ(g.Units().FindNextAutopilotUnit(reference), pilot);
 }
 
 // The interface's selection as the screens make it: selecting a ship asks
@@ -137,13 +140,13 @@ struct SelectingUiPort : UiPort {
   void SelectShip(classStarShip* ship, bool, bool) override {
     // Far deeper than any real selection goes: the loop it guards against.
     if (++depth > 50) return;
-    g.SetSelectedShip(ship);
+    g.Units().SetSelectedShip(ship);
     --depth;
   }
   void ClearShipSelection(classStarShip* ship) override {
     ++clears;
     if (ship->IsSelected()) ship->SetSelected(false);
-    if (ship == g.GetSelectedShip()) g.SetSelectedShip(nullptr);
+    if (ship == g.Units().GetSelectedShip()) g.Units().SetSelectedShip(nullptr);
   }
   classGalaxy& g;
   int depth = 0;
@@ -175,7 +178,7 @@ TEST(TurnUnits, OnlyAShipOffTheMapOrHiddenGivesTheSelectionBack) {
     SCOPED_TRACE(c.name);
     ShipWorld w;
     classGalaxy& g = w.Galaxy();
-    g.m_bRangeDisabled = true;
+    g.Settings().m_bRangeDisabled = true;
     w.World().AddEmpire(0);
     w.World().AddEmpire(1);
     classStarShip* ship = w.Ship(w.scout, 5, 20, c.owner, "Away");
@@ -186,16 +189,16 @@ TEST(TurnUnits, OnlyAShipOffTheMapOrHiddenGivesTheSelectionBack) {
     // The map looks at the far corner.
     g_pSectorMapper->SetViewRect(5000, 5500, 5500, 5000);
     ASSERT_FALSE(ship->IsVisibleTo(0));
-    g.m_lTurnPhase = 0;
+    g.Turn().m_lTurnPhase = 0;
     SelectingUiPort port(g);
     UiPort* previous = InstallUiPort(&port);
     port.SelectShip(ship, false, false);
     InstallUiPort(previous);
     EXPECT_EQ(port.depth, 0) << "the selection went round in a loop";
     EXPECT_EQ(port.clears, c.keeps ? 0 : 1);
-    EXPECT_EQ(g.GetSelectedShip(), c.keeps ? ship : nullptr);
+    EXPECT_EQ(g.Units().GetSelectedShip(), c.keeps ? ship : nullptr);
     EXPECT_EQ(ship->IsSelected(), c.keeps);
-    EXPECT_EQ(g.GetCurrentUnit() == ship, c.keeps && c.owner == 0);
+    EXPECT_EQ(g.Units().GetCurrentUnit() == ship, c.keeps && c.owner == 0);
   }
 }
 
@@ -206,7 +209,7 @@ TEST(TurnUnits, TheZonesChangeOnlyBetweenRoundsAndTakeInTheRoundsDefections) {
     qvtest::SmallGalaxy world;
     classGalaxy& g = world.Galaxy();
     CSectorMapper& mapper = world.Mapper();
-    for (LONG slot : {1, 2}) world.AddEmpire(slot)->m_CivType = CIV_TYPE_MAJOR;
+    for (LONG slot : {1, 2}) world.AddEmpire(slot)->Identity().m_CivType = CIV_TYPE_MAJOR;
     classPlanet* planet = world.AddPlanet(10, 10, 1);
     planet->SetActive(true);
     planet->SetBaseInfluence(15);
@@ -226,32 +229,32 @@ TEST(TurnUnits, TheZonesChangeOnlyBetweenRoundsAndTakeInTheRoundsDefections) {
     } body;
     body.planet = planet;
     body.open = mode == AIWorkerMode::Synchronous;
-    g.AIWorker().SetBody(&body);
-    g.SetAIWorkerMode(mode);
-    g.StartAIThreads();
-    g.m_lTurnPhase = 0;
-    g.RearmAIWorkers();
+    g.Turn().AIWorker().SetBody(&body);
+    g.Turn().SetAIWorkerMode(mode);
+    g.Turn().StartAIThreads();
+    g.Turn().m_lTurnPhase = 0;
+    g.Turn().RearmAIWorkers();
     if (mode == AIWorkerMode::Threaded) {
       // A frame while the round runs leaves a flagged map alone.
       mapper.SetZOCDirty(true);
-      g.RunDeferredMapUpdates();
+      g.Turn().RunDeferredMapUpdates();
       EXPECT_TRUE(mapper.NeedsZOCUpdate());
       body.open = true;
-      g.AIWorker().WaitForRound();
+      g.Turn().AIWorker().WaitForRound();
     }
-    ASSERT_TRUE(g.AreAIWorkersDone());
-    g.m_lTurnPhase = 1;
-    g.RunEndPlayerTurn();
+    ASSERT_TRUE(g.Turn().AreAIWorkersDone());
+    g.Turn().m_lTurnPhase = 1;
+    g.Turn().RunEndPlayerTurn();
     EXPECT_FALSE(mapper.NeedsZOCUpdate());
     EXPECT_EQ(mapper.GetZOCMap().GetOwner(10, 10), 2) << static_cast<int>(mode);
 
     // The frame's update waits while the mapper holds its updates.
     mapper.SetUpdatesHeld(true);
     mapper.SetZOCDirty(true);
-    g.RunDeferredMapUpdates();
+    g.Turn().RunDeferredMapUpdates();
     mapper.SetUpdatesHeld(false);
     EXPECT_TRUE(mapper.NeedsZOCUpdate());
-    g.StopAIThreads();
+    g.Turn().StopAIThreads();
   }
 }
 
@@ -261,7 +264,7 @@ TEST(TurnUnits, TheTurnStartLeavesTheZonesToTheDeferredUpdate) {
   qvtest::SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
   CSectorMapper& mapper = world.Mapper();
-  world.AddEmpire(1)->m_CivType = CIV_TYPE_MAJOR;
+  world.AddEmpire(1)->Identity().m_CivType = CIV_TYPE_MAJOR;
   classPlanet* planet = world.AddPlanet(10, 10, 1);
   planet->SetActive(true);
   planet->SetBaseInfluence(15);
@@ -269,10 +272,10 @@ TEST(TurnUnits, TheTurnStartLeavesTheZonesToTheDeferredUpdate) {
   const float drawn = mapper.GetZOCMap().GetInfluence(10, 10, 1);
   ASSERT_GT(drawn, 0.0f);
   planet->SetBaseInfluence(60);
-  g.RunBeginPlayerTurn();
+  g.Turn().RunBeginPlayerTurn();
   EXPECT_EQ(mapper.GetZOCMap().GetInfluence(10, 10, 1), drawn);
   mapper.SetZOCDirty(true);
-  g.RunDeferredMapUpdates();
+  g.Turn().RunDeferredMapUpdates();
   EXPECT_GT(mapper.GetZOCMap().GetInfluence(10, 10, 1), drawn);
 }
 
@@ -283,7 +286,7 @@ TEST(TurnUnits, TheTurnStartSendsTheMapNoticesTheDefectionsLeftPending) {
   classPlanet* planet = world.AddPlanet(10, 10, 0);
   planet->m_lPendingChange = 1;
   world.Ui().Clear();
-  g.RunBeginPlayerTurn();
+  g.Turn().RunBeginPlayerTurn();
   EXPECT_EQ(planet->m_lPendingChange, 0);
   const std::vector<DWORD> notices = world.Ui().MessagesFor(planet);
   EXPECT_NE(std::find(notices.begin(), notices.end(), static_cast<DWORD>(MAP_MSG_CHANGED)), notices.end());
@@ -300,10 +303,10 @@ TEST(TurnUnits, OnlyTheExpansionTellsOfAsteroidFieldsAtTheTurnStart) {
     classGalaxy& g = world.Galaxy();
     world.AddEmpire(0);
     auto* field = new CAsteroidField();
-    ASSERT_TRUE(g.SetAsteroidField(0, field));
+    ASSERT_TRUE(g.Objects().SetAsteroidField(0, field));
     field->m_lPendingChange = 1;
     world.Ui().Clear();
-    g.RunBeginPlayerTurn();
+    g.Turn().RunBeginPlayerTurn();
     EXPECT_EQ(field->m_lPendingChange, base ? 1 : 0);
     EXPECT_EQ(world.Ui().MessagesFor(field).empty(), base);
   }

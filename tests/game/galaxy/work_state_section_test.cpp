@@ -13,9 +13,15 @@
 
 #include "core/membuffer.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
@@ -86,9 +92,9 @@ struct OrbitAndPath {
   classStarShip* walker = nullptr;
   OrbitAndPath() {
     classGalaxy& g = w.Galaxy();
-    EXPECT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+    EXPECT_EQ(g.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
     planet = w.AddColony(10, 10, 0, 5000)->GetPlanet()->GetIndex();
-    classPlanet* p = g.GetPlanet(planet);
+    classPlanet* p = g.Objects().GetPlanet(planet);
     p->SetActive(true);
     guard = w.Ship(w.warship, 10, 10, 0);
     gone = w.Ship(w.warship, 10, 10, 0);
@@ -120,7 +126,7 @@ struct OrbitAndPath {
 TEST(WorkStateSection, ShipsPathsAndPlanetsOrbitsComeBack) {
   OrbitAndPath world;
   classGalaxy& g = world.w.Galaxy();
-  const classPlanet* p = g.GetPlanet(world.planet);
+  const classPlanet* p = g.Objects().GetPlanet(world.planet);
   std::vector<LONG> slots;
   for (const classStarShip* ship : p->m_OrbitSlots) slots.push_back(ship != nullptr ? ship->GetIndex() : -1);
   const DWORD defence = p->m_ulOrbitalDefense;
@@ -130,25 +136,25 @@ TEST(WorkStateSection, ShipsPathsAndPlanetsOrbitsComeBack) {
   // A planet with nothing in orbit that a scout of empire 2 chose, and one
   // whose owner was warned that it may defect.
   const LONG scouted = world.w.World().AddPlanet(30, 12, -1)->GetIndex();
-  g.GetPlanet(scouted)->m_ExploreTargeted[2] = 1;
+  g.Objects().GetPlanet(scouted)->m_ExploreTargeted[2] = 1;
   const LONG wavering = world.w.World().AddPlanet(34, 12, 1)->GetIndex();
-  g.GetPlanet(wavering)->SetDefectionWarned(true);
+  g.Objects().GetPlanet(wavering)->SetDefectionWarned(true);
 
   const Bytes file = SaveBytes(g);
   ASSERT_EQ(LoadSaved(g, file), 1);
-  EXPECT_EQ(g.GetPlanet(scouted)->m_ExploreTargeted[2], 1);
-  EXPECT_EQ(g.GetPlanet(scouted)->m_ExploreTargeted[1], 0);
-  EXPECT_EQ(g.GetPlanet(world.planet)->m_ExploreTargeted[2], 0);
-  EXPECT_EQ(g.GetPlanet(wavering)->m_lDefectionWarned, 1);
-  EXPECT_EQ(g.GetPlanet(scouted)->m_lDefectionWarned, 0);
-  const classPlanet* loaded = g.GetPlanet(world.planet);
+  EXPECT_EQ(g.Objects().GetPlanet(scouted)->m_ExploreTargeted[2], 1);
+  EXPECT_EQ(g.Objects().GetPlanet(scouted)->m_ExploreTargeted[1], 0);
+  EXPECT_EQ(g.Objects().GetPlanet(world.planet)->m_ExploreTargeted[2], 0);
+  EXPECT_EQ(g.Objects().GetPlanet(wavering)->m_lDefectionWarned, 1);
+  EXPECT_EQ(g.Objects().GetPlanet(scouted)->m_lDefectionWarned, 0);
+  const classPlanet* loaded = g.Objects().GetPlanet(world.planet);
   ASSERT_NE(loaded, nullptr);
   std::vector<LONG> loadedSlots;
   for (const classStarShip* ship : loaded->m_OrbitSlots)
     loadedSlots.push_back(ship != nullptr ? ship->GetIndex() : -1);
   EXPECT_EQ(loadedSlots, slots);
   EXPECT_EQ(loaded->m_ulOrbitalDefense, defence);
-  const classStarShip* walker = g.FindShipById(walkerIndex);
+  const classStarShip* walker = g.Objects().FindShipById(walkerIndex);
   ASSERT_NE(walker, nullptr);
   EXPECT_EQ(walker->m_lLastFullAttack, 17);
   EXPECT_EQ(walker->m_lLastFullDefense, 4);
@@ -172,13 +178,13 @@ TEST(WorkStateSection, TheZonesComeBackAsTheyStood) {
   OrbitAndPath world;
   classGalaxy& g = world.w.Galaxy();
   CSectorMapper& mapper = *g_pSectorMapper;
-  ASSERT_NE(g.GetColony(world.planet), nullptr);
-  world.w.local->m_CivType = CIV_TYPE_MAJOR;
+  ASSERT_NE(g.Objects().GetColony(world.planet), nullptr);
+  world.w.local->Identity().m_CivType = CIV_TYPE_MAJOR;
   mapper.UpdateZOC(&g);
-  const LONG grown = g.GetColony(world.planet)->m_lPopulation * 40;
-  g.GetColony(world.planet)->m_lPopulation = grown;
-  world.w.local->m_TerritoryShare = 37;
-  world.w.ai->m_TerritoryShare = 2;
+  const LONG grown = g.Objects().GetColony(world.planet)->m_lPopulation * 40;
+  g.Objects().GetColony(world.planet)->m_lPopulation = grown;
+  world.w.local->Statistics().m_TerritoryShare = 37;
+  world.w.ai->Statistics().m_TerritoryShare = 2;
   const CZOCMap& zones = mapper.GetZOCMap();
   ASSERT_GT(zones.GetInfluence(10, 10, 0), 0.0f);
   const auto image = [&] {
@@ -204,12 +210,12 @@ TEST(WorkStateSection, TheZonesComeBackAsTheyStood) {
     EXPECT_EQ(image(), before);
     ASSERT_EQ(zones.GetSourceTiles(0).size(), sources.size());
     EXPECT_EQ(zones.GetSourceTiles(0).front().col, sources.front().col);
-    EXPECT_EQ(g.GetCivilization(0)->m_TerritoryShare, 37);
-    EXPECT_EQ(g.GetCivilization(1)->m_TerritoryShare, 2);
+    EXPECT_EQ(g.GetCivilization(0)->Statistics().m_TerritoryShare, 37);
+    EXPECT_EQ(g.GetCivilization(1)->Statistics().m_TerritoryShare, 2);
     EXPECT_EQ(mapper.IsZOCDirty(), dirty);
-    g.GetColony(world.planet)->m_lPopulation = grown;
-    g.GetCivilization(0)->m_TerritoryShare = 37;
-    g.GetCivilization(1)->m_TerritoryShare = 2;
+    g.Objects().GetColony(world.planet)->m_lPopulation = grown;
+    g.GetCivilization(0)->Statistics().m_TerritoryShare = 37;
+    g.GetCivilization(1)->Statistics().m_TerritoryShare = 2;
   }
 }
 
@@ -314,7 +320,7 @@ TEST(WorkStateSection, TheZoneRecordLeavesNoOtherTileOfTheMap) {
   OrbitAndPath world;
   classGalaxy& g = world.w.Galaxy();
   CSectorMapper& mapper = *g_pSectorMapper;
-  world.w.local->m_CivType = CIV_TYPE_MAJOR;
+  world.w.local->Identity().m_CivType = CIV_TYPE_MAJOR;
   mapper.UpdateZOC(&g);
   const CZOCMap& zones = mapper.GetZOCMap();
   ASSERT_GT(zones.GetInfluence(10, 10, 0), 0.0f);
@@ -352,11 +358,11 @@ TEST(WorkStateSection, TheShipListTakesBackItsOrder) {
     std::vector<classStarShip*> order;
     for (int k : c.order) order.push_back(ships[static_cast<size_t>(k)]);
     order.push_back(nullptr);
-    g.ReorderShipList(order);
+    g.Objects().ReorderShipList(order);
     std::vector<classStarShip*> expected;
     for (int k : c.expected) expected.push_back(ships[static_cast<size_t>(k)]);
     std::vector<classStarShip*> listed;
-    for (classStarShip* ship = g.GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g.Objects().GetFirstShip(); ship != nullptr;
          ship = KXOwnedList<classStarShip>::Next(ship))
       listed.push_back(ship);
     EXPECT_EQ(listed, expected);
@@ -370,7 +376,7 @@ TEST(WorkStateSection, TheShipListTakesBackItsOrder) {
 TEST(LoadedGame, AnEmpireHoldsTheUniqueImprovementsOnItsPlanets) {
   qvtest::ColonyWorld w;
   classGalaxy& g = w.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  ASSERT_EQ(g.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
   classColony* colony = w.AddColony(10, 10, 1, 5000);
   colony->GetPlanet()->SetActive(true);
   qvtest::SurfaceProbe* surface = w.AttachSurface(colony);
@@ -387,10 +393,10 @@ TEST(LoadedGame, AnEmpireHoldsTheUniqueImprovementsOnItsPlanets) {
   ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
   const classCivilization* owner = g.GetCivilization(1);
   ASSERT_NE(owner, nullptr);
-  EXPECT_NE(owner->FindOwnedImprovement("Spices"), nullptr);
-  EXPECT_EQ(owner->FindOwnedImprovement("Beacon"), nullptr);  // not finished
-  EXPECT_EQ(owner->FindOwnedImprovement("Farm"), nullptr);    // not unique
-  EXPECT_EQ(g.GetCivilization(0)->FindOwnedImprovement("Spices"), nullptr);
+  EXPECT_NE(owner->Improvements().FindOwnedImprovement("Spices"), nullptr);
+  EXPECT_EQ(owner->Improvements().FindOwnedImprovement("Beacon"), nullptr);  // not finished
+  EXPECT_EQ(owner->Improvements().FindOwnedImprovement("Farm"), nullptr);    // not unique
+  EXPECT_EQ(g.GetCivilization(0)->Improvements().FindOwnedImprovement("Spices"), nullptr);
 }
 
 }  // namespace
@@ -403,7 +409,7 @@ TEST(LoadedGame, AnEmpireHoldsTheUniqueImprovementsOnItsPlanets) {
 TEST(WorkStateSection, AFreighterKnockedOutTwiceKeepsItsCount) {
   qvtest::ColonyWorld w;
   classGalaxy& g = w.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  ASSERT_EQ(g.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
   classStarShip* freighter = w.Ship(w.freighter, 5, 5, 0);
   freighter->SetTradeRouteDuty(true);
   const LONG id = freighter->GetIndex();
@@ -413,14 +419,14 @@ TEST(WorkStateSection, AFreighterKnockedOutTwiceKeepsItsCount) {
   ASSERT_FALSE(freighter->IsRemoved());
   freighter->SetTradeRouteDuty(false);
   freighter->SetActive(true);
-  const ULONGLONG hash = g.ComputeStateHash();
+  const ULONGLONG hash = g.Saves().ComputeStateHash();
 
   const Bytes file = SaveBytes(g);
   ASSERT_EQ(LoadSaved(g, file), 1);
-  classStarShip* loaded = g.FindShipById(id);
+  classStarShip* loaded = g.Objects().FindShipById(id);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->m_lFreighterLosses, 2);
-  EXPECT_EQ(g.ComputeStateHash(), hash);
+  EXPECT_EQ(g.Saves().ComputeStateHash(), hash);
   // Back on duty: one more comeback, then the end.
   loaded->SetTradeRouteDuty(true);
   loaded->Destroy(0);
@@ -436,7 +442,7 @@ TEST(WorkStateSection, AFreighterKnockedOutTwiceKeepsItsCount) {
 TEST(SavedRoute, TheFreighterKeepsItsHomeAndRallyPointThroughALoad) {
   qvtest::ColonyWorld w;
   classGalaxy& g = w.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  ASSERT_EQ(g.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
   classColony* home = w.AddColony(10, 10, 0, 5000);
   classColony* market = w.AddColony(20, 10, 1, 5000);
   classColony* later = w.AddColony(30, 10, 0, 5000);  // a load's stand-in home
@@ -445,7 +451,7 @@ TEST(SavedRoute, TheFreighterKeepsItsHomeAndRallyPointThroughALoad) {
   classStarShip* freighter = w.Ship(w.freighter, 12, 10, 0);
   freighter->SetHomeColony(home);
   freighter->m_pTargetRallyPoint = rally;
-  CTradeRoute* route = w.local->GetTradeRoute(0);
+  CTradeRoute* route = w.local->TradeRoutes().GetTradeRoute(0);
   route->m_pSource = home->GetPlanet();
   route->m_pDestination = market->GetPlanet();
   route->m_pCurrentTarget = market->GetPlanet();
@@ -458,18 +464,18 @@ TEST(SavedRoute, TheFreighterKeepsItsHomeAndRallyPointThroughALoad) {
   const LONG id = freighter->GetIndex();
   const LONG rallyId = rally->GetIndex();
   const LONG homeIndex = home->m_lPlanetIndex;
-  const ULONGLONG hash = g.ComputeStateHash();
+  const ULONGLONG hash = g.Saves().ComputeStateHash();
 
   const Bytes file = SaveBytes(g);
   ASSERT_EQ(LoadSaved(g, file), 1);
-  const classStarShip* loaded = g.FindShipById(id);
+  const classStarShip* loaded = g.Objects().FindShipById(id);
   ASSERT_NE(loaded, nullptr);
-  ASSERT_EQ(g.GetCivilization(0)->GetTradeRoute(0)->m_pFreighter, loaded);
+  ASSERT_EQ(g.GetCivilization(0)->TradeRoutes().GetTradeRoute(0)->m_pFreighter, loaded);
   ASSERT_NE(loaded->GetHomeColony(), nullptr);
   EXPECT_EQ(loaded->GetHomeColony()->m_lPlanetIndex, homeIndex);
   ASSERT_NE(loaded->m_pTargetRallyPoint, nullptr);
   EXPECT_EQ(loaded->m_pTargetRallyPoint->GetIndex(), rallyId);
-  EXPECT_EQ(g.ComputeStateHash(), hash);
+  EXPECT_EQ(g.Saves().ComputeStateHash(), hash);
 }
 
 // A game of version 52 has no "Work State" section: it loads, the orbit's
@@ -477,7 +483,7 @@ TEST(SavedRoute, TheFreighterKeepsItsHomeAndRallyPointThroughALoad) {
 TEST(WorkStateSection, AVersion52GameWithoutTheSectionLoads) {
   OrbitAndPath world;
   classGalaxy& g = world.w.Galaxy();
-  const DWORD defence = g.GetPlanet(world.planet)->m_ulOrbitalDefense;
+  const DWORD defence = g.Objects().GetPlanet(world.planet)->m_ulOrbitalDefense;
   const LONG walker = world.walker->GetIndex();
   const Bytes file = SaveBytes(g);
   const size_t at = SectionContent(file, "Work State") - SAVE_TAG_SIZE;
@@ -491,8 +497,8 @@ TEST(WorkStateSection, AVersion52GameWithoutTheSectionLoads) {
   ASSERT_EQ(SectionContent(older, "Work State"), std::string::npos);
 
   ASSERT_EQ(LoadSaved(g, older), 1);
-  EXPECT_EQ(g.GetPlanet(world.planet)->m_ulOrbitalDefense, defence);
-  const classStarShip* ship = g.FindShipById(walker);
+  EXPECT_EQ(g.Objects().GetPlanet(world.planet)->m_ulOrbitalDefense, defence);
+  const classStarShip* ship = g.Objects().FindShipById(walker);
   ASSERT_NE(ship, nullptr);
   EXPECT_TRUE(ship->m_MoveSteps.empty());
   EXPECT_EQ(ship->m_lFreighterLosses, 0);

@@ -15,10 +15,11 @@
 #include "core/edition.h"
 #include "core/membuffer.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_ownership.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
 #include "platform/crt_rand.h"
@@ -370,8 +371,8 @@ ZoneSnapshot Snapshot(const CZOCMap& zoc) {
 // Two major empires (slots 0 and 1) on a small map.
 struct ZoneWorld : ColonyWorld {
   ZoneWorld() {
-    local->m_CivType = CIV_TYPE_MAJOR;
-    ai->m_CivType = CIV_TYPE_MAJOR;
+    local->Identity().m_CivType = CIV_TYPE_MAJOR;
+    ai->Identity().m_CivType = CIV_TYPE_MAJOR;
   }
   classPlanet* Planet(LONG col, LONG row, LONG influence) {
     classPlanet* planet = World().AddPlanet(col, row, -1);
@@ -394,10 +395,10 @@ TEST(ZonesOfControl, PlanetsGetAtLeastRadiusTwoAndStarbasesComeLast) {
   classPlanet* small = w.Planet(5, 5, 0);
   classPlanet* large = w.Planet(25, 25, 15);
   classPlanet* minor = w.Planet(35, 5, 15);
-  w.Galaxy().ColonizePlanet(small, 0, 0);
-  w.Galaxy().ColonizePlanet(large, 1, 0);
-  w.World().AddEmpire(20)->m_CivType = CIV_TYPE_MAJOR;  // a slot without a channel
-  w.Galaxy().ColonizePlanet(minor, 20, 0);
+  w.Galaxy().Ownership().ColonizePlanet(small, 0, 0);
+  w.Galaxy().Ownership().ColonizePlanet(large, 1, 0);
+  w.World().AddEmpire(20)->Identity().m_CivType = CIV_TYPE_MAJOR;  // a slot without a channel
+  w.Galaxy().Ownership().ColonizePlanet(minor, 20, 0);
   ASSERT_FLOAT_EQ(small->CalcInfluence(), 1.0f);
   ASSERT_FLOAT_EQ(large->CalcInfluence(), 16.0f);
   w.Settle();
@@ -410,7 +411,7 @@ TEST(ZonesOfControl, PlanetsGetAtLeastRadiusTwoAndStarbasesComeLast) {
   // minor race projects nothing.
   w.Starbase(STARBASE_TYPE_MILITARY, 25, 25, 0, 2);
   w.Starbase(STARBASE_TYPE_MILITARY, 15, 15, 1, 0);
-  w.ai->m_CivType = CIV_TYPE_MINOR;
+  w.ai->Identity().m_CivType = CIV_TYPE_MINOR;
   w.World().Mapper().SetZOCDirty(true);
   w.Settle();
   EXPECT_EQ(zoc.GetSourceChannel(25, 25), 0);
@@ -428,13 +429,13 @@ TEST(ZonesOfControl, TheDeferredUpdateEqualsARebuildFromTheFinalState) {
     classPlanet* a = w.Planet(10, 10, 9);
     classPlanet* b = w.Planet(14, 11, 9);
     classPlanet* c = w.Planet(30, 30, 12);
-    w.Galaxy().ColonizePlanet(a, 0, 1000);
+    w.Galaxy().Ownership().ColonizePlanet(a, 0, 1000);
     w.Settle();
-    w.Galaxy().ColonizePlanet(b, 1, 1000);
+    w.Galaxy().Ownership().ColonizePlanet(b, 1, 1000);
     w.Settle();
-    w.Galaxy().ColonizePlanet(c, 1, 1000);
+    w.Galaxy().Ownership().ColonizePlanet(c, 1, 1000);
     w.Settle();
-    w.Galaxy().AbandonPlanet(b->GetIndex());
+    w.Galaxy().Ownership().AbandonPlanet(b->GetIndex());
     w.Settle();
     classStarShip* gone = w.Starbase(STARBASE_TYPE_MILITARY, 20, 20, 1, 3);
     w.World().Mapper().SetZOCDirty(true);
@@ -452,8 +453,8 @@ TEST(ZonesOfControl, TheDeferredUpdateEqualsARebuildFromTheFinalState) {
     classPlanet* a = w.Planet(10, 10, 9);
     w.Planet(14, 11, 9);
     classPlanet* c = w.Planet(30, 30, 12);
-    w.Galaxy().ColonizePlanet(a, 0, 1000);
-    w.Galaxy().ColonizePlanet(c, 1, 1000);
+    w.Galaxy().Ownership().ColonizePlanet(a, 0, 1000);
+    w.Galaxy().Ownership().ColonizePlanet(c, 1, 1000);
     w.Starbase(STARBASE_TYPE_MILITARY, 12, 30, 0, 1);
     w.Settle();
     scratch = Snapshot(w.World().Mapper().GetZOCMap());

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
@@ -39,7 +39,7 @@ TEST(AlignmentEvent, OneRuleDrawDecidesAndTheMarkStopsIt) {
   plat::crt_rand_script(odd, 1, 7);
   EXPECT_FALSE(second->RollAlignmentEvent());
   EXPECT_EQ(plat::crt_rand_script_taken(), 0u);
-  classRandomEventType* event = world.Galaxy().GetOrCreateRandomEventType("Alignment");
+  classRandomEventType* event = world.Galaxy().Registries().GetOrCreateRandomEventType("Alignment");
   ASSERT_NE(event, nullptr);
 
   // Two planets are not enough; another empire's planet never.
@@ -47,9 +47,9 @@ TEST(AlignmentEvent, OneRuleDrawDecidesAndTheMarkStopsIt) {
   EXPECT_FALSE(theirs->RollAlignmentEvent());
   classPlanet* third = world.AddColony(12, 12, 0, 100)->GetPlanet();
   // An empire that has chosen its ethics is not asked.
-  world.local->SetEthicalType(ETHICS_GOOD);
+  world.local->Ethics().SetEthicalType(ETHICS_GOOD);
   EXPECT_FALSE(third->RollAlignmentEvent());
-  world.local->SetEthicalType(ETHICS_UNDECIDED);
+  world.local->Ethics().SetEthicalType(ETHICS_UNDECIDED);
   EXPECT_EQ(plat::crt_rand_script_taken(), 0u);
 
   // An even roll changes nothing and leaves the test for next time.
@@ -67,7 +67,7 @@ TEST(AlignmentEvent, OneRuleDrawDecidesAndTheMarkStopsIt) {
   EXPECT_TRUE(third->RollAlignmentEvent());
   EXPECT_EQ(third->m_lColonizationEvent, 1);
   ASSERT_EQ(port.shown.size(), 1u);
-  EXPECT_EQ(port.shown[0].event, world.Galaxy().GetRandomEventType(0));
+  EXPECT_EQ(port.shown[0].event, world.Galaxy().Registries().GetRandomEventType(0));
   EXPECT_EQ(port.shown[0].planet, third);
   // Once marked, never again: no draw.
   EXPECT_FALSE(third->RollAlignmentEvent());

@@ -11,8 +11,14 @@
 #include "data/component_def.h"
 #include "data/save_version.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_small_objects.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -34,7 +40,7 @@ struct AnomalyWorld : ColonyWorld {
 
   classAnomalyType* Type(const char* name, LONG outcome, LONG quantity = 100, float power = 100.0f,
                          LONG kind = 0) {
-    classAnomalyType* type = Galaxy().GetOrCreateAnomalyType(name);
+    classAnomalyType* type = Galaxy().Registries().GetOrCreateAnomalyType(name);
     type->m_lType = outcome;
     type->m_lQuantity = quantity;
     type->m_fPower = power;
@@ -47,7 +53,7 @@ struct AnomalyWorld : ColonyWorld {
   classAnomaly* Anomaly(const classAnomalyType* type, LONG col = 10, LONG row = 10) {
     auto* anomaly = World().Place(new classAnomaly(), col, row);
     anomaly->SetIndex(next);
-    Galaxy().SetAnomaly(next++, anomaly);
+    Galaxy().Objects().SetAnomaly(next++, anomaly);
     anomaly->SetType(type->m_lNumber);
     return anomaly;
   }
@@ -59,12 +65,12 @@ struct AnomalyWorld : ColonyWorld {
   // The monster empire with the beast's design.
   void AllowMonsters() {
     World().AddEmpire(kMonsters);
-    Galaxy().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), kMonsters);
+    Galaxy().Empires().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), kMonsters);
     auto* beast = new classShipTypes();
     beast->SetName(classGalaxy::MONSTER_DESIGN);
     beast->AddComponent(FindComponentDef("TestHull"));
     beast->AddComponent(FindComponentDef("TestDriver"));
-    Galaxy().AddShipType(beast);
+    Galaxy().Ships().AddShipType(beast);
   }
 
   classShipTypes* surveyor = nullptr;
@@ -81,7 +87,7 @@ TEST(AnomalyOutcome, ABarredOutcomeIsRolledAgainBoundedByTheTypes) {
     GetRandomAnomaly(anomaly, w.Explorer(kAI));
     ASSERT_NE(anomaly->GetType(), nullptr);
     EXPECT_EQ(anomaly->GetType()->m_lType, ANOMALY_TREASURY);
-    EXPECT_EQ(w.ai->GetTreasury(), 100);
+    EXPECT_EQ(w.ai->Treasury().GetTreasury(), 100);
   }
   {
     SCOPED_TRACE("every type barred: nothing, and a log line");
@@ -98,9 +104,9 @@ TEST(AnomalyOutcome, TheBeastWakesLeftOfTheShip) {
   w.AllowMonsters();
   classAnomaly* anomaly = w.Anomaly(w.Type("Nest", ANOMALY_MONSTER));
   EXPECT_FALSE(anomaly->IsOutcomeExcluded(kAI));
-  w.Galaxy().SetTurnNumber(120);
+  w.Galaxy().Calendar().SetTurnNumber(120);
   GetRandomAnomaly(anomaly, w.Explorer(kAI, 10, 10));
-  classStarShip* beast = w.Galaxy().FindShipByName("Anomaly Beast");
+  classStarShip* beast = w.Galaxy().Objects().FindShipByName("Anomaly Beast");
   ASSERT_NE(beast, nullptr);
   EXPECT_EQ(beast->GetOwner(), kMonsters);
   EXPECT_EQ(beast->GetTileX(), 9);
@@ -112,7 +118,7 @@ TEST(AnomalyOutcome, TheBeastWakesLeftOfTheShip) {
   // At the left edge the tile to the right is taken.
   GetRandomAnomaly(w.Anomaly(w.Type("Nest", ANOMALY_MONSTER), 0, 4), w.Explorer(kAI, 0, 4));
   bool right = false;
-  for (classStarShip* ship = w.Galaxy().GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = w.Galaxy().Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     right = right || (ship->GetName() == "Anomaly Beast" && ship->GetTileX() == 1 && ship->GetTileY() == 4);
   EXPECT_TRUE(right);
@@ -152,7 +158,7 @@ TEST(AnomalyOutcome, ShipBonusesByKind) {
 
 TEST(AnomalyOutcome, AFailedThrowLeavesTheShipWhereItIs) {
   AnomalyWorld w;
-  w.Galaxy().MarkExplored(30, 30);
+  w.Galaxy().SmallObjects().MarkExplored(30, 30);
   classAnomaly* anomaly = w.Anomaly(w.Type("Fold", ANOMALY_TELEPORT));
   EXPECT_FALSE(anomaly->IsOutcomeExcluded(kLocal));
   // Every tile is blocked: no free tile anywhere.
@@ -186,7 +192,7 @@ TEST(AnomalyExplored, PopupsOffStillApplyTheOutcomeAndRemoveTheAnomaly) {
     classStarShip* ship = w.Explorer(kLocal);
     ship->m_pTargetAnomaly = anomaly;
     anomaly->OnExplored(ship);
-    EXPECT_EQ(w.local->GetTreasury(), 250);
+    EXPECT_EQ(w.local->Treasury().GetTreasury(), 250);
     EXPECT_TRUE(anomaly->IsRemoved());
     EXPECT_FALSE(anomaly->IsActive());
     EXPECT_EQ(ship->m_pTargetAnomaly, nullptr);
@@ -205,7 +211,7 @@ TEST(AnomalyExplored, AShipWithoutSurveyOnlyLearnsItCannot) {
   classAnomaly* anomaly = w.Anomaly(w.Type("Cash", ANOMALY_TREASURY, 250));
   anomaly->OnExplored(w.Ship(w.warship, 10, 10, kLocal));
   EXPECT_FALSE(anomaly->IsRemoved());
-  EXPECT_EQ(w.local->GetTreasury(), 0);
+  EXPECT_EQ(w.local->Treasury().GetTreasury(), 0);
   EXPECT_EQ(w.World().Ui().messages.size(), 1u);
 }
 
@@ -259,12 +265,12 @@ TEST(AnomalyRecords, WithoutAnyTypeAnUnknownNameLoadsWithoutOne) {
   EXPECT_NE(w.World().Log().find("no types at all"), std::string::npos);
   // Such an anomaly gives nothing.
   GetRandomAnomaly(&loaded, w.Explorer(kAI));
-  EXPECT_EQ(w.ai->GetTreasury(), 0);
+  EXPECT_EQ(w.ai->Treasury().GetTreasury(), 0);
 }
 
 TEST(ResourceRecords, TypesOfNowAndOfOlderSaves) {
   AnomalyWorld w;
-  classResourceType* type = w.Galaxy().GetOrCreateResourceType("Crystals");
+  classResourceType* type = w.Galaxy().Registries().GetOrCreateResourceType("Crystals");
   type->m_lNumber = 4;
   type->m_lType = 2;
   type->m_Title = "Crystals";

@@ -10,8 +10,10 @@
 #include "core/membuffer.h"
 #include "data/save_version.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -31,17 +33,17 @@ constexpr LONG kOwner = 1;
 // an asteroid field at (20, 20) and a colony of the owner ten tiles away.
 struct MiningWorld : ColonyWorld {
   explicit MiningWorld(LONG buildTurns = 2) {
-    Galaxy().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "ResearchMiningBase01", buildTurns,
-                                      5, 100, "", "", "Model00", "Thumb00");
-    Galaxy().RegisterMiningBaseModule("ResearchMiningBase01", "Lab", "ResearchMiningBase02", 3, 3, 60, "", "",
-                                      "Model01", "Thumb01");
-    Galaxy().RegisterMiningBaseModule("ResearchMiningBase02", "Array", "", 4, 2, 40, "", "", "Model02",
-                                      "Thumb02");
+    Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "ResearchMiningBase01",
+                                                   buildTurns, 5, 100, "", "", "Model00", "Thumb00");
+    Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase01", "Lab", "ResearchMiningBase02", 3,
+                                                   3, 60, "", "", "Model01", "Thumb01");
+    Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase02", "Array", "", 4, 2, 40, "", "",
+                                                   "Model02", "Thumb02");
     colony = AddColony(20, 30, kOwner, 5000);
     field = World().Place(new CAsteroidField(), 20, 20);
     field->SetIndex(0);
-    Galaxy().SetAsteroidField(0, field);
-    Galaxy().SetObjectCounts(0, Galaxy().GetPlanetCount(), 0, 0, 1, 0);
+    Galaxy().Objects().SetAsteroidField(0, field);
+    Galaxy().Objects().SetObjectCounts(0, Galaxy().Objects().GetPlanetCount(), 0, 0, 1, 0);
   }
 
   CAsteroidFieldMiningBase* BuildBase(LONG type = MINING_BASE_RESEARCH) {
@@ -69,7 +71,7 @@ TEST(MiningBase, BuildingNeedsAChosenTypeAndStartsWithTheFirstModule) {
 
   CAsteroidFieldMiningBase* base = w.BuildBase();
   ASSERT_NE(base, nullptr);
-  EXPECT_EQ(w.Galaxy().GetMiningBase(0), base);
+  EXPECT_EQ(w.Galaxy().Objects().GetMiningBase(0), base);
   EXPECT_EQ(w.field->GetMiningBaseID(), 0);
   EXPECT_EQ(base->GetOwner(), kOwner);
   EXPECT_FALSE(base->IsCaptured());
@@ -95,8 +97,10 @@ TEST(MiningBase, AChainThatLoopsBackEndsTheWalk) {
   MiningWorld w;
   CAsteroidFieldMiningBase* base = w.BuildBase();
   // A hand-made chain: 00 -> Loop -> 00 -> ...
-  w.Galaxy().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "Loop", 2, 5, 100, "", "", "", "");
-  w.Galaxy().RegisterMiningBaseModule("Loop", "Loop", "ResearchMiningBase00", 2, 1, 10, "", "", "", "");
+  w.Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "Loop", 2, 5, 100, "",
+                                                   "", "", "");
+  w.Galaxy().Registries().RegisterMiningBaseModule("Loop", "Loop", "ResearchMiningBase00", 2, 1, 10, "", "",
+                                                   "", "");
   base->m_CurrentModule = "Loop";
   base->m_NextModule.clear();
   // Each of the four modules counts at most once per step of the walk.
@@ -136,11 +140,11 @@ TEST(MiningBase, CapturedOnlyWhenItHadAnOwner) {
 
 TEST(MiningWork, AWorkOfNoTurnsCompletesAndChargesAtOnce) {
   MiningWorld w(0);
-  w.ai->AddTreasury(500);
+  w.ai->Treasury().AddTreasury(500);
   classStarShip* truck = w.Truck();
   ASSERT_TRUE(truck->BuildMiningBase(w.field, MINING_BASE_RESEARCH));
-  EXPECT_EQ(w.ai->GetTreasury(), 400);
-  EXPECT_NE(w.Galaxy().GetMiningBase(0), nullptr);
+  EXPECT_EQ(w.ai->Treasury().GetTreasury(), 400);
+  EXPECT_NE(w.Galaxy().Objects().GetMiningBase(0), nullptr);
   EXPECT_EQ(truck->m_pMiningTarget, nullptr);
   EXPECT_EQ(truck->m_lMovesLeft, 0);
 }
@@ -150,7 +154,7 @@ TEST(MiningWork, TurnsOfWorkAndAnEmptyTreasury) {
   classStarShip* truck = w.Truck();
   ASSERT_TRUE(truck->BuildMiningBase(w.field, MINING_BASE_RESEARCH));
   EXPECT_EQ(truck->m_lMiningTurns, 2);
-  EXPECT_TRUE(w.Galaxy().HasShipAtAsteroidField(0));
+  EXPECT_TRUE(w.Galaxy().Objects().HasShipAtAsteroidField(0));
   // A second truck finds the field taken.
   EXPECT_FALSE(w.Truck()->BuildMiningBase(w.field, MINING_BASE_RESEARCH));
   truck->AdvanceMiningWork();
@@ -158,7 +162,7 @@ TEST(MiningWork, TurnsOfWorkAndAnEmptyTreasury) {
   truck->AdvanceMiningWork();
   // Nothing in the treasury: the work stops and no base stands.
   EXPECT_EQ(truck->m_pMiningTarget, nullptr);
-  EXPECT_EQ(w.Galaxy().GetMiningBase(0), nullptr);
+  EXPECT_EQ(w.Galaxy().Objects().GetMiningBase(0), nullptr);
 }
 
 TEST(MiningBase, DemolishingGivesTheFieldBack) {

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
@@ -84,7 +83,7 @@ TEST(ColonyImprovements, AnAgentOnTheTileHoldsTheYieldsBack) {
   Lab t;
   t.surface->SetAgent({2, 3}, 1);
   auto* agent = new classSpyAgent(t.world.ai, t.world.local, t.colony->GetPlanet(), "No Improvement", 2, 3);
-  t.world.local->AddForeignAgent(agent);
+  t.world.local->Espionage().AddForeignAgent(agent);
   t.colony->ApplyImprovementEffects(t.lab);
   Sums expected = t.start;
   expected[COLONY_BONUS_MAINTENANCE] += 2;  // only the upkeep
@@ -111,9 +110,9 @@ AgentState StateOf(Lab& t) {
   return {SumsOf(*t.colony),
           t.surface->GetAgentOwner(2, 3),
           t.colony->GetPlanet()->m_lAgentCount,
-          t.world.ai->GetOwnAgents().size(),
-          t.world.local->GetForeignAgents().size(),
-          t.world.ai->m_AgentsAvailable};
+          t.world.ai->Espionage().GetOwnAgents().size(),
+          t.world.local->Espionage().GetForeignAgents().size(),
+          t.world.ai->Espionage().m_AgentsAvailable};
 }
 
 // The lab built and counted in the colony, an AI spy (slot 1) ready.
@@ -121,7 +120,7 @@ struct SpiedLab : Lab {
   SpiedLab() {
     colony->ApplyImprovementEffects(lab);
     start = SumsOf(*colony);
-    world.ai->m_AgentsAvailable = 2;
+    world.ai->Espionage().m_AgentsAvailable = 2;
   }
 };
 
@@ -168,8 +167,8 @@ TEST(ColonyAgents, PlaceThenRecallLeavesEverythingAsBefore) {
   held[COLONY_BONUS_RESIST] -= 5;
   held[COLONY_BONUS_MORALE] += 3;
   EXPECT_EQ(SumsOf(*t.colony), held);
-  ASSERT_EQ(t.world.local->GetForeignAgents().size(), 1u);
-  EXPECT_EQ(t.world.local->GetForeignAgents()[0]->GetImprovementName(), "Laboratory");
+  ASSERT_EQ(t.world.local->Espionage().GetForeignAgents().size(), 1u);
+  EXPECT_EQ(t.world.local->Espionage().GetForeignAgents()[0]->GetImprovementName(), "Laboratory");
   ASSERT_TRUE(t.surface->RecallAgent(2, 3, 1, -1));
   EXPECT_TRUE(StateOf(t) == before);
   EXPECT_EQ(SumsOf(*t.colony), t.start);

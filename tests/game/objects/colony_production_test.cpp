@@ -7,8 +7,11 @@
 #include <tuple>
 
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -61,7 +64,7 @@ TEST(ColonyProduction, BuildShipRefusals) {
     classColony* colony = Shipyard(world);
     colony->m_lStarport = c.starport ? 1 : 0;
     FillOrbit(world, colony->GetPlanet(), c.freeSlots);
-    world.local->m_AbilityAdjust[29] = c.miniaturization;
+    world.local->Abilities().m_AbilityAdjust[29] = c.miniaturization;
     colony->BuildShip(world.scout, 7);
     colony->m_lMilitaryProgress = 33;
     EXPECT_EQ(colony->BuildShip(world.warship, 4), c.result) << c.what;
@@ -123,7 +126,7 @@ TEST(ColonyProduction, LaunchIntoOrbitOrIntoSpace) {
     Finish(colony);
     classPlanet* planet = colony->GetPlanet();
     classStarShip* ship = nullptr;
-    for (classStarShip* s = world.Galaxy().GetFirstShip(); s != nullptr;
+    for (classStarShip* s = world.Galaxy().Objects().GetFirstShip(); s != nullptr;
          s = static_cast<classStarShip*>(s->GetNext()))
       if (s->GetHomeColony() == colony) ship = s;
     ASSERT_NE(ship, nullptr) << c.what;
@@ -181,7 +184,7 @@ TEST(ColonyProduction, APurchaseWithNowhereToGoKeepsThePaidProgress) {
   EXPECT_STREQ(colony->GetMilitaryProject(), "");
   EXPECT_EQ(colony->m_lPurchased, 0);
   EXPECT_EQ(colony->m_lMilitaryProgress, paid);
-  for (classStarShip* s = world.Galaxy().GetFirstShip(); s != nullptr;
+  for (classStarShip* s = world.Galaxy().Objects().GetFirstShip(); s != nullptr;
        s = static_cast<classStarShip*>(s->GetNext()))
     EXPECT_NE(s->GetHomeColony(), colony);  // no ship was made
   EXPECT_EQ(colony->PurchaseShip(120), 0);  // nothing left to buy
@@ -230,8 +233,8 @@ TEST(ColonyProduction, TheNextTurnLetsAColonyBuyAgain) {
     } else {
       colony->m_lPurchased = 1;  // as the planet screen marks an improvement's purchase
     }
-    world.Galaxy().m_lFirstTurn = 0;
-    world.Galaxy().AdvanceTurnCalendar();
+    world.Galaxy().Turn().m_lFirstTurn = 0;
+    world.Galaxy().Calendar().AdvanceTurnCalendar();
     EXPECT_EQ(colony->m_lPurchased, 0) << ship;
     ASSERT_EQ(colony->BuildShip(world.scout, 0), 1);
     EXPECT_EQ(colony->PurchaseShip(120), 1) << ship;
@@ -328,14 +331,14 @@ TEST(ColonyProduction, TurnsToBuildAnImprovement) {
   for (const Case& c : cases) {
     ColonyWorld world;
     classColony* colony = world.AddColony(5, 5, 0, 1000);
-    world.local->m_SuperAbility = c.superAbility;
+    world.local->Abilities().m_SuperAbility = c.superAbility;
     colony->m_lSocialProduction = c.perTurn;
     IPlanetImprovement* improvement = world.Make(c.improvement);
     // The stored form answers what the computing form answers from the
     // same stored production, and stores nothing itself.
-    const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+    const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
     EXPECT_EQ(colony->PeekTurnsToBuildImprovement(improvement, 0), c.turns) << c.what;
-    EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash) << c.what;
+    EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash) << c.what;
     EXPECT_EQ(colony->CalcTurnsToBuildImprovement(improvement, 0), c.turns) << c.what;
     improvement->Release();
   }
@@ -360,9 +363,9 @@ TEST(ColonyProduction, TurnsToBuildAShipFromTheStoredBonus) {
     LONG rest = world.warship->GetStats().lCost - c.spent;
     if (rest < 0) rest = 0;
     const LONG expected = perTurn <= 0 ? -1 : (rest + perTurn - 1) / perTurn;
-    const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+    const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
     EXPECT_EQ(colony->PeekTurnsToBuildShip(world.warship, c.spent), expected) << c.production;
-    EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+    EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
   }
   ColonyWorld world;
   EXPECT_EQ(world.AddColony(5, 5, 0, 1000)->PeekTurnsToBuildShip(nullptr, 0), -1);

@@ -16,8 +16,9 @@
 
 #include "core/membuffer.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_clear.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -173,8 +174,8 @@ TEST(ColonySavedRecord, DesignsThatWentAway) {
   loaded.ResolveSavedReferences();
   EXPECT_STREQ(loaded.GetMilitaryProject(), "Scout");  // its design exists
 
-  world.Galaxy().KillGalaxyObjects();  // no ship points at a design any more
-  world.Galaxy().ClearShipDesigns();
+  world.Galaxy().Clearing().KillGalaxyObjects();  // no ship points at a design any more
+  world.Galaxy().Ships().ClearShipDesigns();
   loaded.ResolveSavedReferences();
   EXPECT_STREQ(loaded.GetMilitaryProject(), "");
   // The saved name was the colony's own project: it follows the project, as

@@ -7,8 +7,13 @@
 
 #include <cmath>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_senate.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
 #include "tests/game/colony_world.h"
@@ -18,8 +23,8 @@ namespace {
 using qvtest::ColonyWorld;
 
 void EnactLaw(classGalaxy& galaxy, LONG law, LONG value) {
-  galaxy.m_RZLaws[law][0] = 1;
-  galaxy.m_RZLaws[law][classGalaxy::RZ_LAW_WORDS - 1] = value;
+  galaxy.Senate().m_RZLaws[law][0] = 1;
+  galaxy.Senate().m_RZLaws[law][classGalaxy::RZ_LAW_WORDS - 1] = value;
 }
 
 TEST(ColonyRecord, ColonyValueFlipsTheApprovalBitOfTwo) {
@@ -80,16 +85,16 @@ TEST(ColonyRecord, WithoutAPlanetEveryPlanetValueIsNone) {
 TEST(ColonyEconomy, SharesAreKeptInSinglePrecision) {
   ColonyWorld world;
   classColony* colony = world.AddColony(5, 5, 0, 1000);
-  world.local->m_SpendingShare[0] = 50;
+  world.local->Treasury().m_SpendingShare[0] = 50;
   colony->m_lProduction = 100;
   // 100 x 50 x 0.01f is 49.9999989; stored as a float it is 50.
   EXPECT_EQ(colony->CalcSocialProduction(false), 0);  // no project: all of it overflows
   EXPECT_EQ(colony->m_lSocialOverflow, 50);
 
   // Focus 2 adds half the military part and a quarter of the research part.
-  world.local->m_SpendingShare[1] = 20;
-  world.local->m_SpendingShare[2] = 30;
-  world.local->m_SpendingRate = 100;
+  world.local->Treasury().m_SpendingShare[1] = 20;
+  world.local->Treasury().m_SpendingShare[2] = 30;
+  world.local->Treasury().m_SpendingRate = 100;
   colony->m_lProduction = 51;
   colony->m_Bonuses[COLONY_BONUS_RESEARCH_POINTS] = 24;
   ASSERT_EQ(colony->GetMilitaryPart(), 10u);
@@ -122,7 +127,7 @@ TEST(ColonyEconomy, PopulationGrowthTable) {
     ColonyWorld world;
     classColony* colony = world.AddColony(5, 5, 0, c.population, c.planetClass);
     colony->m_lMorale = c.approval;
-    world.Galaxy().m_EventState[classGalaxy::EVENT_PLAGUE] = c.plague ? 1 : 0;
+    world.Galaxy().Events().m_EventState[classGalaxy::EVENT_PLAGUE] = c.plague ? 1 : 0;
     crt_srand(7);
     LONG expected = c.growth;
     if (expected == kDoubled) {
@@ -179,8 +184,8 @@ TEST(ColonyEconomy, ApprovalTable) {
   for (const Case& c : cases) {
     ColonyWorld world;
     classColony* colony = world.AddColony(5, 5, 0, c.population, c.planetClass);
-    world.local->m_TaxRate = c.taxRate;
-    world.local->m_DebtTurns = c.debtTurns;
+    world.local->Treasury().m_TaxRate = c.taxRate;
+    world.local->Treasury().m_DebtTurns = c.debtTurns;
     colony->m_Bonuses[COLONY_BONUS_MORALE] = c.moraleBonus;
     if (c.senateLaw != 0) EnactLaw(world.Galaxy(), classGalaxy::RZ_LAW_APPROVAL, c.senateLaw);
     ApprovalBreakdown terms;
@@ -204,7 +209,7 @@ TEST(ColonyEconomy, MaximumPopulation) {
   for (const Case& c : cases) {
     ColonyWorld world;
     classColony* colony = world.AddColony(5, 5, 0, 10);
-    world.local->m_RaceID = c.race;
+    world.local->Identity().m_RaceID = c.race;
     colony->m_Bonuses[COLONY_BONUS_FOOD] = c.food;
     colony->m_Bonuses[COLONY_BONUS_FOOD_PRODUCTION] = c.foodBonus;
     EXPECT_EQ(colony->CalcMaxPopulation(), c.limit) << c.food << " food, race " << c.race;
@@ -216,7 +221,7 @@ TEST(ColonyEconomy, TurnUpdateKeepsThePopulationInItsBounds) {
   classColony* small = world.AddColony(5, 5, 0, 3);
   classColony* large = world.AddColony(9, 9, 0, 5000);
   large->m_Bonuses[COLONY_BONUS_FOOD] = 1;  // room for 1000
-  world.local->m_TaxRate = 100;             // approval 1: everyone shrinks
+  world.local->Treasury().m_TaxRate = 100;  // approval 1: everyone shrinks
   small->UpdateTurn();
   large->UpdateTurn();
   EXPECT_EQ(small->m_lPopulation, classColony::MIN_POPULATION);
@@ -230,10 +235,10 @@ TEST(ColonyEconomy, AiTaxesByTurnAndPlanetCount) {
   const auto income = [](LONG turn, LONG planets) {
     ColonyWorld world;
     classColony* colony = world.AddColony(5, 5, 1, 100000);
-    world.ai->m_FinancialResources = 150;
-    world.ai->SetAIIntelligenceRating(50);
-    world.ai->m_ColonyCount = planets;
-    world.Galaxy().SetTurnNumber(turn);
+    world.ai->Race().m_FinancialResources = 150;
+    world.ai->Race().SetAIIntelligenceRating(50);
+    world.ai->Planets().m_ColonyCount = planets;
+    world.Galaxy().Calendar().SetTurnNumber(turn);
     return colony->CalcTaxRevenue();
   };
   const LONG early = income(5, 1);
@@ -250,7 +255,7 @@ TEST(ColonyEconomy, ATreasuryBelowMinus500StopsTheColony) {
     classColony* colony = world.AddColony(5, 5, 0, 1000);
     colony->m_Bonuses[COLONY_BONUS_INDUSTRY] = 100;
     colony->m_Bonuses[COLONY_BONUS_RESEARCH_POINTS] = 100;
-    world.local->m_Treasury = treasury;
+    world.local->Treasury().m_Treasury = treasury;
     const bool broke = treasury < -500;
     EXPECT_EQ(colony->CalcProduction() == 0, broke) << treasury;
     EXPECT_EQ(colony->CalcResearchPoints(false) == 0, broke) << treasury;

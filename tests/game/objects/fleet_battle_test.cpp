@@ -6,8 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_statistics.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
@@ -47,8 +46,8 @@ TEST(FleetBattle, AFixedSeedBattleKeepsItsBooks) {
   EXPECT_LT(dead, 5);  // an attacker lives
   EXPECT_EQ(d->m_lHitPoints, 0);
   // Every kill was counted for the killer's empire.
-  EXPECT_EQ(civA->m_EnemyShipsDestroyed + civD->m_EnemyShipsDestroyed, dead);
-  EXPECT_EQ(civA->m_EnemyShipsDestroyed, 2);
+  EXPECT_EQ(civA->Statistics().m_EnemyShipsDestroyed + civD->Statistics().m_EnemyShipsDestroyed, dead);
+  EXPECT_EQ(civA->Statistics().m_EnemyShipsDestroyed, 2);
 
   // Newest first: the last kill leads, the first shot of the strongest
   // attacker closes the log.

@@ -13,8 +13,9 @@
 
 #include "core/membuffer.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
@@ -26,7 +27,7 @@ using qvtest::ShipWorld;
 
 LONG CountShips(const classGalaxy& galaxy) {
   LONG count = 0;
-  for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     ++count;
   return count;
@@ -199,7 +200,7 @@ TEST(FleetMembership, UseTroopsLandsTheCarriersThatDoNotStayAboard) {
   design->SetName("Carrier");
   design->AddComponent(hull);
   design->AddComponent(pods);
-  w.Galaxy().AddShipType(design);
+  w.Galaxy().Ships().AddShipType(design);
   std::vector<classStarShip*> carriers;
   for (int i = 0; i < 3; ++i) {
     carriers.push_back(w.Ship(design, 5, 5, 1));

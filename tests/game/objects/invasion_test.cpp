@@ -14,8 +14,15 @@
 #include "core/property_bucket.h"
 #include "data/empire_records.h"
 #include "data/high_score.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_registries.h"
 #include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
@@ -87,16 +94,16 @@ struct InvasionWorld {
     troops->m_lCargoCount = 100;
   }
   static void SetSoldiering(classCivilization* civ, LONG value) {
-    civ->SetRaceAbility(ABILITY_SOLDIERING, value);
-    civ->RecalcAbility(ABILITY_SOLDIERING);
+    civ->Abilities().SetRaceAbility(ABILITY_SOLDIERING, value);
+    civ->Abilities().RecalcAbility(ABILITY_SOLDIERING);
   }
   // Whatever decides the outcome, for comparing two runs.
   std::string Outcome() const {
     std::string out = std::to_string(planet->GetOwner()) + " " + std::to_string(planet->GetPopulation()) +
-                      " " + std::to_string(attacker->m_SoldiersKilled) + " " +
-                      std::to_string(defender->m_SoldiersKilled);
+                      " " + std::to_string(attacker->Statistics().m_SoldiersKilled) + " " +
+                      std::to_string(defender->Statistics().m_SoldiersKilled);
     for (const classCivilization* civ : {attacker, defender})
-      for (DWORD i = 0; const ONNMessage* news = civ->GetQueuedMessage(i); ++i)
+      for (DWORD i = 0; const ONNMessage* news = civ->Messages().GetQueuedMessage(i); ++i)
         out += std::string(" ") + news->m_Headline;
     return out;
   }
@@ -111,7 +118,7 @@ struct InvasionWorld {
 
 // The first news of the kind the empire has queued.
 const ONNMessage* FindNews(const classCivilization* civ, LONG kind) {
-  for (DWORD i = 0; const ONNMessage* news = civ->GetQueuedMessage(i); ++i)
+  for (DWORD i = 0; const ONNMessage* news = civ->Messages().GetQueuedMessage(i); ++i)
     if (news->m_Kind == kind) return news;
   return nullptr;
 }
@@ -130,9 +137,9 @@ TEST(Invasions, BetweenComputerEmpiresTheHeadlessPortTakesThePlanet) {
     EXPECT_EQ(iw.planet->GetPopulation(), 100);
     EXPECT_EQ(iw.colony->m_lInvasionTurn, -1);
     EXPECT_TRUE(iw.troops->IsRemoved());
-    EXPECT_EQ(iw.attacker->m_SoldiersKilled, 0);
-    EXPECT_EQ(iw.defender->m_SoldiersKilled, 50);
-    EXPECT_EQ(iw.attacker->m_OwnShipsLost, 0);  // a used-up transport is no ship lost in battle
+    EXPECT_EQ(iw.attacker->Statistics().m_SoldiersKilled, 0);
+    EXPECT_EQ(iw.defender->Statistics().m_SoldiersKilled, 50);
+    EXPECT_EQ(iw.attacker->Statistics().m_OwnShipsLost, 0);  // a used-up transport is no ship lost in battle
     for (const classCivilization* civ : {iw.attacker, iw.defender}) {
       const ONNMessage* news = FindNews(civ, 8);
       ASSERT_NE(news, nullptr);
@@ -155,8 +162,8 @@ TEST(Invasions, AHeldPlanetRemembersItsInvader) {
   InvasionWorld::SetSoldiering(iw.attacker, 0);
   InvasionWorld::SetSoldiering(iw.defender, 60);  // defence 8..10 against attack 5..20
   iw.colony->m_lPopulation = 500;
-  iw.w.Galaxy().SetTurnNumber(12);
-  iw.w.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  iw.w.Galaxy().Calendar().SetTurnNumber(12);
+  iw.w.Galaxy().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
   InvasionResolver resolver(iw.planet, iw.troops, nullptr);
   ASSERT_TRUE(resolver.IsResolveAtOnce());
   EXPECT_EQ(resolver.ResolveAtOnce(), INVASION_DEFENCE_HELD);
@@ -166,8 +173,8 @@ TEST(Invasions, AHeldPlanetRemembersItsInvader) {
   const LONG lost = 500 - resolver.Defender().troopsLeft;
   EXPECT_GT(lost, 0);
   EXPECT_EQ(iw.planet->GetPopulation(), 500 - lost);
-  EXPECT_EQ(iw.defender->m_SoldiersKilled, lost);
-  EXPECT_EQ(iw.attacker->m_SoldiersKilled, 100);
+  EXPECT_EQ(iw.defender->Statistics().m_SoldiersKilled, lost);
+  EXPECT_EQ(iw.attacker->Statistics().m_SoldiersKilled, 100);
   EXPECT_EQ(iw.colony->m_lInvasionTurn, 12);
   EXPECT_EQ(iw.colony->m_lInvader, 1);
   EXPECT_TRUE(iw.troops->IsRemoved());
@@ -177,7 +184,7 @@ TEST(Invasions, AHeldPlanetRemembersItsInvader) {
     EXPECT_STREQ(news->m_Headline, "InvasionLose");
   }
   // The story log hears of it once, under the result.
-  const auto& events = iw.w.Galaxy().GetStoryGenerator()->Events();
+  const auto& events = iw.w.Galaxy().DataLoad().GetStoryGenerator()->Events();
   ASSERT_EQ(events.size(), 1u);
   const CStoryEvent& story = *events[0];
   EXPECT_EQ(story.m_StoryId, INVASION_DEFENCE_HELD);
@@ -209,7 +216,7 @@ TEST(Invasions, AFleetUsesUpTheTransportsItsFallenTroopsFilled) {
   ASSERT_EQ(resolver.ResolveAtOnce(), INVASION_PLANET_TAKEN);
   const LONG spent = 1500 - resolver.Attacker().troopsLeft;
   ASSERT_GT(spent, 0);
-  EXPECT_EQ(iw.attacker->m_SoldiersKilled, spent);
+  EXPECT_EQ(iw.attacker->Statistics().m_SoldiersKilled, spent);
   // The people on the planet and those still aboard are the survivors.
   LONG aboard = 0;
   for (classStarShip* carrier : carriers)
@@ -278,7 +285,7 @@ TEST(InvasionTactics, TheBonusAndItsTypes) {
 TEST(InvasionTactics, TheAttackerPaysAndATakenPlanetSuffersThePenalties) {
   InvasionWorld iw;
   InvasionWorld::SetSoldiering(iw.attacker, 200);
-  iw.attacker->AddTreasury(1000);
+  iw.attacker->Treasury().AddTreasury(1000);
   iw.planet->m_lPlanetClass = 10;
   iw.planet->SetBaseInfluence(200);
   const classInvasionTacticType tactic = Tactic({{"Cost", 150},
@@ -287,7 +294,7 @@ TEST(InvasionTactics, TheAttackerPaysAndATakenPlanetSuffersThePenalties) {
                                                  {"ImprovementPenaltyMax", 0}});
   InvasionResolver resolver(iw.planet, iw.troops, &tactic);
   ASSERT_EQ(resolver.ResolveAtOnce(), INVASION_PLANET_TAKEN);
-  EXPECT_EQ(iw.attacker->GetTreasury(), 850);
+  EXPECT_EQ(iw.attacker->Treasury().GetTreasury(), 850);
   EXPECT_EQ(iw.planet->GetPlanetClass(), std::max<LONG>(10 - 10 * resolver.GetQualityLost() / 100, 1));
   EXPECT_EQ(iw.planet->m_lBaseInfluence, 200 - resolver.GetInfluenceLost());
   EXPECT_LE(resolver.GetInfluenceLost(), 198);
@@ -297,12 +304,12 @@ TEST(InvasionTactics, TheAttackerPaysAndATakenPlanetSuffersThePenalties) {
 TEST(InvasionTactics, WithoutATacticTheAttackersEmpireChoosesOne) {
   InvasionWorld iw;
   InvasionWorld::SetSoldiering(iw.attacker, 200);
-  classInvasionTacticType* fallback = iw.w.Galaxy().GetOrCreateInvasionTactic("Default");
+  classInvasionTacticType* fallback = iw.w.Galaxy().Registries().GetOrCreateInvasionTactic("Default");
   fallback->m_Cost = 40;
-  iw.attacker->m_Treasury = 500;  // too poor for anything but the default
+  iw.attacker->Treasury().m_Treasury = 500;  // too poor for anything but the default
   iw.troops->InvadePlanet(iw.planet);
   EXPECT_EQ(iw.planet->GetOwner(), 1);
-  EXPECT_EQ(iw.attacker->GetTreasury(), 460);
+  EXPECT_EQ(iw.attacker->Treasury().GetTreasury(), 460);
 }
 
 // Race data and tactics are outside input: hostile values end the fight

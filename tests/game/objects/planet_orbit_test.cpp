@@ -8,8 +8,16 @@
 
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_lists.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -43,7 +51,7 @@ classShipTypes* HeavyDesign(ColonyWorld& w) {
   design->SetName("Heavy");
   design->AddComponent(hull);
   design->AddComponent(FindComponentDef("TestDriver"));
-  w.Galaxy().AddShipType(design);
+  w.Galaxy().Ships().AddShipType(design);
   return design;
 }
 
@@ -58,7 +66,7 @@ void GiveLogisticLimit(ColonyWorld& w, classColony* colony, LONG limit) {
   ASSERT_TRUE(database->FindRecord("OrbitalFleetManager")->CreateImprovement(&manager));
   w.AttachSurface(colony)->PutOnTile(manager, PlanetTile{0, 0}, true);
   manager->Release();
-  colony->GetOwnerCiv()->m_Ability[ABILITY_LOGISTICS] = limit;
+  colony->GetOwnerCiv()->Abilities().m_Ability[ABILITY_LOGISTICS] = limit;
 }
 
 TEST(PlanetOrbit, TenSlotsThenRefusalWithTheOrdersCleared) {
@@ -151,9 +159,9 @@ TEST(PlanetOrbit, TheDefenderFollowsTheLogisticLimit) {
     EXPECT_FALSE(defender.ship->IsActive());
     EXPECT_EQ(defender.ship->GetOwner(), kAiSlot);
     EXPECT_EQ(planet->m_pOrbitalFleet, defender.ship);
-    EXPECT_EQ(w.Galaxy().PlanetsWithParkedFleets().count(planet->GetIndex()), 1u);
+    EXPECT_EQ(w.Galaxy().Lists().PlanetsWithParkedFleets().count(planet->GetIndex()), 1u);
     bool listed = false;
-    for (classStarShip* ship = w.Galaxy().GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = w.Galaxy().Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext()))
       listed = listed || ship == defender.ship;
     EXPECT_TRUE(listed);
@@ -184,13 +192,13 @@ TEST(PlanetOwner, ConquestTakesTheOrbitAndCountsTheEliminatedEmpire) {
     EXPECT_EQ(c.colony->GetOwner(), kLocalSlot);
     EXPECT_EQ(c.colony->m_lAcquisitionKind, OWNER_CHANGE_CONQUEST);
     EXPECT_EQ(c.orbiting->GetOwner(), kLocalSlot);
-    EXPECT_EQ(c.w.local->m_CivsDestroyed, eliminated ? 1 : 0);
+    EXPECT_EQ(c.w.local->Statistics().m_CivsDestroyed, eliminated ? 1 : 0);
     const auto& screens = c.w.World().Ui().eventScreens;
     bool playerDies = false;
     for (const auto& screen : screens) playerDies = playerDies || screen.first == "mini_meanwhile_dogfight";
     EXPECT_EQ(playerDies, eliminated);
     // The local player's first conquest shows its screen once.
-    EXPECT_EQ(c.w.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_INVASION], 1);
+    EXPECT_EQ(c.w.Galaxy().Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_INVASION], 1);
   }
 }
 
@@ -199,21 +207,21 @@ TEST(PlanetOwner, ChangesOfOwnerByReason) {
     SCOPED_TRACE("a defection counts for the old owner and releases its ships");
     Conquest c;
     c.planet->ChangeOwner(kLocalSlot, false, true, OWNER_CHANGE_DEFECTION);
-    EXPECT_EQ(c.w.ai->m_PlanetsLostTo[kLocalSlot], 1u);
-    EXPECT_EQ(c.w.local->m_ReevaluateColonies, 1);
+    EXPECT_EQ(c.w.ai->AI().m_PlanetsLostTo[kLocalSlot], 1u);
+    EXPECT_EQ(c.w.local->Planets().m_ReevaluateColonies, 1);
     EXPECT_EQ(c.orbiting->GetOwner(), kAiSlot);
     EXPECT_EQ(c.orbiting->m_pOrbitedPlanet, nullptr);
     EXPECT_EQ(c.planet->CountFreeOrbitSlots(), classPlanet::MAX_ORBIT_SLOTS);
-    EXPECT_EQ(c.w.ai->m_ColonyCount, 1);
-    EXPECT_EQ(c.w.local->m_ColonyCount, 1);
-    EXPECT_EQ(c.w.ai->m_Eliminated, 0);
+    EXPECT_EQ(c.w.ai->Planets().m_ColonyCount, 1);
+    EXPECT_EQ(c.w.local->Planets().m_ColonyCount, 1);
+    EXPECT_EQ(c.w.ai->Identity().m_Eliminated, 0);
     EXPECT_TRUE(c.w.World().Ui().eventScreens.empty());
   }
   {
     SCOPED_TRACE("a deal keeps the orbiting ships with the planet");
     Conquest c;
     c.planet->ChangeOwner(kLocalSlot, true, false, OWNER_CHANGE_TRADE);
-    EXPECT_EQ(c.w.ai->m_PlanetsLostTo[kLocalSlot], 0u);
+    EXPECT_EQ(c.w.ai->AI().m_PlanetsLostTo[kLocalSlot], 0u);
     EXPECT_EQ(c.orbiting->GetOwner(), kLocalSlot);
     EXPECT_EQ(c.colony->m_lAcquisitionKind, OWNER_CHANGE_TRADE);
   }

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/edition.h"
-#include "empire/civilization.h"
+#include "empire/civilization_espionage.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/colony.h"
 #include "objects/spy_agent.h"
 #include "tests/game/objects/surface_rules_fixture.h"
@@ -16,10 +17,10 @@ class AgentTest : public qvtest::SurfaceRulesTest {
   AgentTest() {
     m_spy = m_world.AddEmpire(3);
     m_owner = m_world.AddEmpire(5);
-    m_spy->m_AgentsAvailable = 2;
+    m_spy->Espionage().m_AgentsAvailable = 2;
     m_planet->QVObject::SetOwner(5);
   }
-  void GiveColony() { m_world.Galaxy().SetColony(m_planet->GetIndex(), new classColony()); }
+  void GiveColony() { m_world.Galaxy().Objects().SetColony(m_planet->GetIndex(), new classColony()); }
 
   classCivilization* m_spy = nullptr;
   classCivilization* m_owner = nullptr;
@@ -42,8 +43,8 @@ TEST_F(AgentTest, PlacementsThatMustBeRefusedChangeNothing) {
   EXPECT_FALSE(m_surface->PlaceAgent(0, 0, 3));
 
   EXPECT_EQ(m_planet->m_lAgentCount, 0);
-  EXPECT_EQ(m_spy->m_AgentsAvailable, 2);
-  EXPECT_TRUE(m_spy->GetOwnAgents().empty());
+  EXPECT_EQ(m_spy->Espionage().m_AgentsAvailable, 2);
+  EXPECT_TRUE(m_spy->Espionage().GetOwnAgents().empty());
   EXPECT_FALSE(m_surface->HasAgent(0, 0));
   EXPECT_EQ(m_world.Log().find("not yet built"), std::string::npos);
 }
@@ -54,8 +55,8 @@ TEST_F(AgentTest, TheBaseGamePlacesNoAgentOnATile) {
   EXPECT_FALSE(m_surface->PlaceAgent(0, 0, 3));
   EXPECT_FALSE(m_surface->HasAgent(0, 0));
   EXPECT_EQ(m_planet->m_lAgentCount, 0);
-  EXPECT_EQ(m_spy->m_AgentsAvailable, 2);
-  EXPECT_TRUE(m_spy->GetOwnAgents().empty());
+  EXPECT_EQ(m_spy->Espionage().m_AgentsAvailable, 2);
+  EXPECT_TRUE(m_spy->Espionage().GetOwnAgents().empty());
 }
 
 TEST_F(AgentTest, PlaceRecallAndExpelKeepPlanetAndEmpiresInStep) {
@@ -65,11 +66,11 @@ TEST_F(AgentTest, PlaceRecallAndExpelKeepPlanetAndEmpiresInStep) {
   EXPECT_EQ(m_surface->GetAgentOwner(0, 0), 3);
   EXPECT_EQ(m_planet->m_lAgentCount, 1);
   EXPECT_EQ(m_planet->GetAgentsOf(3), 1);
-  EXPECT_EQ(m_spy->m_AgentsAvailable, 1);
-  EXPECT_EQ(m_spy->GetAgentsOnCiv(5), 1);
-  ASSERT_EQ(m_spy->GetOwnAgents().size(), 1u);
-  ASSERT_EQ(m_owner->GetForeignAgents().size(), 1u);
-  EXPECT_EQ(m_owner->GetForeignAgents()[0]->GetImprovementName(), "No Improvement");
+  EXPECT_EQ(m_spy->Espionage().m_AgentsAvailable, 1);
+  EXPECT_EQ(m_spy->Espionage().GetAgentsOnCiv(5), 1);
+  ASSERT_EQ(m_spy->Espionage().GetOwnAgents().size(), 1u);
+  ASSERT_EQ(m_owner->Espionage().GetForeignAgents().size(), 1u);
+  EXPECT_EQ(m_owner->Espionage().GetForeignAgents()[0]->GetImprovementName(), "No Improvement");
 
   EXPECT_FALSE(m_surface->RecallAgent(0, 0, 5, -1));  // not the agent's owner
   EXPECT_EQ(m_planet->m_lAgentCount, 1);
@@ -77,21 +78,21 @@ TEST_F(AgentTest, PlaceRecallAndExpelKeepPlanetAndEmpiresInStep) {
   EXPECT_FALSE(m_surface->HasAgent(0, 0));
   EXPECT_EQ(m_planet->m_lAgentCount, 0);
   EXPECT_EQ(m_planet->GetAgentsOf(3), 0);
-  EXPECT_EQ(m_spy->m_AgentsAvailable, 2);
-  EXPECT_EQ(m_spy->GetAgentsOnCiv(5), 0);
-  EXPECT_TRUE(m_spy->GetOwnAgents().empty());
-  EXPECT_TRUE(m_owner->GetForeignAgents().empty());
+  EXPECT_EQ(m_spy->Espionage().m_AgentsAvailable, 2);
+  EXPECT_EQ(m_spy->Espionage().GetAgentsOnCiv(5), 0);
+  EXPECT_TRUE(m_spy->Espionage().GetOwnAgents().empty());
+  EXPECT_TRUE(m_owner->Espionage().GetForeignAgents().empty());
 
   ASSERT_TRUE(m_surface->PlaceAgent(2, 3, 3));
-  m_owner->m_AgentsAvailable = 1;
+  m_owner->Espionage().m_AgentsAvailable = 1;
   EXPECT_TRUE(m_planet->HasAgents());
   ASSERT_TRUE(m_surface->ExpelAgent(2, 3));
   EXPECT_FALSE(m_surface->HasAgent(2, 3));
   EXPECT_EQ(m_planet->m_lAgentCount, 0);
-  EXPECT_EQ(m_owner->m_AgentsAvailable, 0);
-  EXPECT_EQ(m_spy->m_AgentsAvailable, 1);  // an expelled agent is lost
-  EXPECT_TRUE(m_spy->GetOwnAgents().empty());
-  EXPECT_TRUE(m_owner->GetForeignAgents().empty());
+  EXPECT_EQ(m_owner->Espionage().m_AgentsAvailable, 0);
+  EXPECT_EQ(m_spy->Espionage().m_AgentsAvailable, 1);  // an expelled agent is lost
+  EXPECT_TRUE(m_spy->Espionage().GetOwnAgents().empty());
+  EXPECT_TRUE(m_owner->Espionage().GetForeignAgents().empty());
   EXPECT_FALSE(m_surface->ExpelAgent(2, 3));
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/membuffer.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "tests/game/small_galaxy.h"
@@ -27,7 +27,7 @@ std::string SavedPlanetBody(classPlanet& planet) {
 
 // A planet with bonuses to deal, in a galaxy of a fixed game seed.
 classPlanet* AddAheadPlanet(SmallGalaxy& world) {
-  world.Galaxy().m_lGameSeed = 41;
+  world.Galaxy().Settings().m_lGameSeed = 41;
   classPlanet* planet = world.AddPlanet(3, 4, -1);
   planet->SetPlanetClass(9);
   for (LONG kind = 1; kind < classPlanet::NUM_TILE_BONUS_COUNTS; ++kind)

@@ -3,7 +3,10 @@
 
 #include <string>
 
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_settings.h"
 #include "tests/game/objects/surface_rules_fixture.h"
 
 namespace {
@@ -142,13 +145,13 @@ TEST_F(PlacementTest, OwnerRules) {
   // leave them when the improvement goes.
   IPlanetImprovement* beacon = Place("Beacon", {2, 2}, false);
   const DWORD id = static_cast<DWORD>(beacon->GetSpecialID());
-  EXPECT_EQ(owner->m_GalaxyAchievementIds.count(id), 1u);
+  EXPECT_EQ(owner->Improvements().m_GalaxyAchievementIds.count(id), 1u);
   m_surface->DestroyImprovementAt({2, 2});
-  EXPECT_EQ(owner->m_GalaxyAchievementIds.count(id), 0u);
+  EXPECT_EQ(owner->Improvements().m_GalaxyAchievementIds.count(id), 0u);
 
   // The super ability for cheap industry, while super abilities are on.
-  owner->m_SuperAbility = 8;
-  m_world.Galaxy().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 1);
+  owner->Abilities().m_SuperAbility = 8;
+  m_world.Galaxy().Settings().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 1);
   const struct {
     const char* record;
     LONG cost;

@@ -8,6 +8,8 @@
 
 #include "core/membuffer.h"
 #include "data/planet_imp_database.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
 #include "objects/planet_surface.h"
 #include "tests/game/data/game_test_support.h"
 #include "tests/game/data/planet_imp_test_support.h"
@@ -23,11 +25,11 @@ constexpr DWORD kVersion = 52;
 class SurfaceSaveTest : public ::testing::Test {
  protected:
   SurfaceSaveTest() {
-    m_galaxy.Galaxy().SetPlanetImpDatabase(m_db.Get());
+    m_galaxy.Galaxy().Improvements().SetPlanetImpDatabase(m_db.Get());
     m_planet->SetName("Velt");
     m_surface->GenerateFor(m_planet.get(), 31);
   }
-  ~SurfaceSaveTest() override { m_galaxy.Galaxy().SetPlanetImpDatabase(nullptr); }
+  ~SurfaceSaveTest() override { m_galaxy.Galaxy().Improvements().SetPlanetImpDatabase(nullptr); }
 
   IPlanetImprovement* Make(const char* name) {
     IPlanetImprovement* improvement = nullptr;

@@ -10,7 +10,7 @@
 
 #include "data/planet_imp_database.h"
 #include "data/terrain_color_schemes.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "ports/graphics_port.h"
 #include "tests/game/data/planet_imp_test_support.h"
 #include "tests/game/objects/surface_test_support.h"

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "core/membuffer.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_influence.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/height_field.h"
 #include "objects/planet_surface.h"
 #include "tests/game/objects/surface_test_support.h"
@@ -135,7 +138,7 @@ TEST_F(PlanetTest, InfluenceIsTheBaseWithoutAnOwnerAndStaysInRangeWithOne) {
 
   classCivilization* civ = m_world.AddEmpire(3);
   classPlanet* owned = OnMap(3);
-  m_world.Galaxy().m_EventState[11] = -1;  // no favoured empire
+  m_world.Galaxy().Events().m_EventState[11] = -1;  // no favoured empire
   const struct {
     LONG base;
     LONG ability;
@@ -153,10 +156,10 @@ TEST_F(PlanetTest, InfluenceIsTheBaseWithoutAnOwnerAndStaysInRangeWithOne) {
   };
   for (const auto& c : cases) {
     owned->SetBaseInfluence(c.base);
-    civ->SetAbilityAdjustment(9, c.ability);
-    civ->RecalcAbility(9);
-    civ->m_InfluenceTotal = static_cast<LONG>(c.total);
-    m_world.Galaxy().m_EventState[3] = c.doubled;
+    civ->Abilities().SetAbilityAdjustment(9, c.ability);
+    civ->Abilities().RecalcAbility(9);
+    civ->Influence().m_InfluenceTotal = static_cast<LONG>(c.total);
+    m_world.Galaxy().Events().m_EventState[3] = c.doubled;
     EXPECT_FLOAT_EQ(owned->CalcInfluence(), c.want) << c.base << " " << c.ability;
   }
   EXPECT_NE(m_world.Log().find("Warning: Excessive Influence on planet."), std::string::npos);
@@ -216,18 +219,18 @@ TEST_F(PlanetTest, TheSurfaceSeedFollowsTheGameSeedAndThePlanet) {
     planet->SetPlanetClass(8);
     return static_cast<CPlanetSurface*>(planet->GetSurface())->GetSeed();
   };
-  m_world.Galaxy().m_lGameSeed = 41;
+  m_world.Galaxy().Settings().m_lGameSeed = 41;
   const DWORD first = seedOf(OnMap());
   const DWORD second = seedOf(m_world.AddPlanet(9, 9, -1));
   EXPECT_NE(first, second);
 
   SmallGalaxy again;
-  again.Galaxy().m_lGameSeed = 41;
+  again.Galaxy().Settings().m_lGameSeed = 41;
   EXPECT_EQ(seedOf(again.AddPlanet(6, 6, -1)), first);
   EXPECT_EQ(seedOf(again.AddPlanet(9, 9, -1)), second);
 
   SmallGalaxy other;
-  other.Galaxy().m_lGameSeed = 42;
+  other.Galaxy().Settings().m_lGameSeed = 42;
   EXPECT_NE(seedOf(other.AddPlanet(6, 6, -1)), first);
 }
 

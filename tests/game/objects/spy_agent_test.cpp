@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "empire/civilization.h"
+#include "empire/civilization_topics.h"
 #include "objects/planet.h"
 #include "tests/game/small_galaxy.h"
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "core/membuffer.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "tests/game/small_galaxy.h"
@@ -43,7 +44,7 @@ classPlanet* Orbit(SmallGalaxy& world, classStar* star, LONG position, LONG plan
 CAsteroidField* Field(SmallGalaxy& world, LONG tableIndex, LONG starIndex) {
   auto* field = new CAsteroidField();
   field->SetStarIndex(starIndex);
-  world.Galaxy().SetAsteroidField(tableIndex, field);
+  world.Galaxy().Objects().SetAsteroidField(tableIndex, field);
   return field;
 }
 
@@ -119,8 +120,8 @@ TEST(Star, BestPlanetIsTheFirstOfTheLargestEffectiveClassAndNeverClassZero) {
 
 TEST(Star, ColonyOwnersAreListedForFlaggedPositions) {
   SmallGalaxy world;
-  world.AddEmpire(1)->m_Name = "Ardent";
-  world.AddEmpire(4)->m_Name = "Brim";
+  world.AddEmpire(1)->Identity().m_Name = "Ardent";
+  world.AddEmpire(4)->Identity().m_Name = "Brim";
   classStar* star = world.AddStar(4, 4);
   Orbit(world, star, 0, 5)->QVObject::SetOwner(1);
   Orbit(world, star, 1, 5)->QVObject::SetOwner(4);

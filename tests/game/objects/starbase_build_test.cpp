@@ -5,8 +5,12 @@
 #include <string>
 
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/starbase.h"
@@ -36,7 +40,7 @@ struct StarbaseWorld : ShipWorld {
   }
 
   classStarbaseModule* Module(const char* name, LONG type, LONG ability, LONG value, LONG cost) {
-    classStarbaseModule* module = Galaxy().GetOrCreateStarbaseModule(name);
+    classStarbaseModule* module = Galaxy().Registries().GetOrCreateStarbaseModule(name);
     module->m_lStarbaseType = type;
     module->m_lAbility = ability;
     module->m_lAbilityValue = value;
@@ -63,22 +67,22 @@ TEST(StarbaseFee, FreeBelowHalfTheSectorsAcrossThenLessTheLogisticsShare) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.existing) + " starbases, logistics " + std::to_string(c.logistics));
     StarbaseWorld w;
-    ASSERT_EQ(w.Galaxy().SetGalaxySize(3, false), 0);
-    ASSERT_EQ(w.Galaxy().GetSectorsAcross(), 8);
+    ASSERT_EQ(w.Galaxy().Settings().SetGalaxySize(3, false), 0);
+    ASSERT_EQ(w.Galaxy().Settings().GetSectorsAcross(), 8);
     for (LONG i = 0; i < c.existing; ++i) w.Starbase(STARBASE_TYPE_MILITARY, 20 * i + 2, 5, kLocalSlot);
     w.Starbase(STARBASE_TYPE_MILITARY, 30, 30, kAiSlot);  // another empire's counts for nothing
-    w.local->m_Ability[ABILITY_LOGISTICS] = c.logistics;
+    w.local->Abilities().m_Ability[ABILITY_LOGISTICS] = c.logistics;
     classStarShip* builder = w.Builder(kLocalSlot, 40, 40);
     classResource resource;
     EXPECT_EQ(builder->CalcStarbaseFee(c.onResource ? &resource : nullptr), c.fee);
-    w.local->AddTreasury(c.fee - 1);
+    w.local->Treasury().AddTreasury(c.fee - 1);
     EXPECT_EQ(builder->CanAffordStarbase(c.onResource ? &resource : nullptr), c.fee == 0);
   }
 }
 
 TEST(StarbaseConstruction, AConstructorBecomesAStarbase) {
   StarbaseWorld w;
-  w.local->AddTreasury(1000);
+  w.local->Treasury().AddTreasury(1000);
   classStarShip* builder = w.Builder(kLocalSlot, 10, 10);
   builder->m_lStarbaseKind = 7;  // 4 or more builds a culture starbase
   ASSERT_EQ(builder->BuildOrUpgradeStarbase(nullptr), builder);
@@ -88,9 +92,9 @@ TEST(StarbaseConstruction, AConstructorBecomesAStarbase) {
   EXPECT_EQ(builder->GetDesign(), w.station);
   EXPECT_EQ(builder->m_lMovesLeft, 0);
   EXPECT_EQ(builder->CountOwnerStarbases(), 1);
-  EXPECT_EQ(w.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_STARBASE], 1);
+  EXPECT_EQ(w.Galaxy().Events().m_FirstTimeEvents[classGalaxy::FIRST_TIME_STARBASE], 1);
   // The first four are free.
-  EXPECT_EQ(w.local->GetTreasury(), 1000);
+  EXPECT_EQ(w.local->Treasury().GetTreasury(), 1000);
 }
 
 TEST(StarbaseConstruction, RefusalsClearTheOrders) {
@@ -104,7 +108,7 @@ TEST(StarbaseConstruction, RefusalsClearTheOrders) {
     EXPECT_EQ(w.World().Ui().messages.size(), 1u);
     // A resource starbase ignores the limit.
     auto* resource = w.World().Place(new classResource(), 11, 11);
-    w.Galaxy().SetResource(0, resource);
+    w.Galaxy().Objects().SetResource(0, resource);
     classStarShip* miner = w.Builder(kLocalSlot, 11, 11);
     EXPECT_TRUE(miner->ConstructStarbase(STARBASE_TYPE_RESOURCE, resource));
     EXPECT_EQ(miner->GetStarbase()->m_pResource, resource);
@@ -114,7 +118,7 @@ TEST(StarbaseConstruction, RefusalsClearTheOrders) {
   {
     SCOPED_TRACE("an asteroid field in the way");
     StarbaseWorld w;
-    w.Galaxy().SetAsteroidField(0, w.World().Place(new CAsteroidField(), 10, 10));
+    w.Galaxy().Objects().SetAsteroidField(0, w.World().Place(new CAsteroidField(), 10, 10));
     classStarShip* builder = w.Builder(kLocalSlot, 10, 10);
     EXPECT_FALSE(builder->ConstructStarbase(STARBASE_TYPE_ECONOMIC, nullptr));
     EXPECT_EQ(w.World().Ui().messages.size(), 1u);
@@ -139,7 +143,7 @@ TEST(StarbaseConstruction, RefusalsClearTheOrders) {
 TEST(StarbaseConstruction, ADestroyedResourceStarbaseGivesTheResourceBackWhereItStood) {
   StarbaseWorld w;
   auto* resource = w.World().Place(new classResource(), 11, 11);
-  w.Galaxy().SetResource(0, resource);
+  w.Galaxy().Objects().SetResource(0, resource);
   classStarShip* miner = w.Builder(kLocalSlot, 11, 11);
   ASSERT_TRUE(miner->ConstructStarbase(STARBASE_TYPE_RESOURCE, resource));
   const WorldPoint where = miner->GetPosition();
@@ -161,12 +165,12 @@ TEST(StarbaseConstruction, ADestroyedResourceStarbaseGivesTheResourceBackWhereIt
 TEST(StarbaseConstruction, OnlyTheLocalPlayerPaysTheFee) {
   for (const LONG owner : {kLocalSlot, kAiSlot}) {
     StarbaseWorld w;
-    ASSERT_EQ(w.Galaxy().SetGalaxySize(0, false), 0);
+    ASSERT_EQ(w.Galaxy().Settings().SetGalaxySize(0, false), 0);
     for (LONG i = 0; i < 2; ++i) w.Starbase(STARBASE_TYPE_MILITARY, 2 + 10 * i, 20, owner);
-    w.Galaxy().GetCivilization(static_cast<ULONG>(owner))->AddTreasury(500);
+    w.Galaxy().GetCivilization(static_cast<ULONG>(owner))->Treasury().AddTreasury(500);
     // 3 sectors across: one free starbase, the third costs (2 - 1) x 150.
     ASSERT_TRUE(w.Builder(owner, 40, 40)->ConstructStarbase(STARBASE_TYPE_MILITARY, nullptr));
-    EXPECT_EQ(w.Galaxy().GetCivilization(static_cast<ULONG>(owner))->GetTreasury(),
+    EXPECT_EQ(w.Galaxy().GetCivilization(static_cast<ULONG>(owner))->Treasury().GetTreasury(),
               owner == kLocalSlot ? 350 : 500);
   }
 }
@@ -190,11 +194,11 @@ TEST(StarbaseUpgrade, AModuleIsChargedAndTheRuinStarNamed) {
   classStarbaseModule* relay = w.Module("Relay", STARBASE_TYPE_MILITARY, SB_ATTACK_ASSIST, 2, 80);
   classStarbaseModule* ruin = w.Module("Ruin", STARBASE_TYPE_MILITARY, SB_RUIN_STAR, 95, 10);
   classStarShip* starbase = w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, kAiSlot);
-  w.ai->AddTreasury(100);
+  w.ai->Treasury().AddTreasury(100);
   // The AI's constructor adds the module the AI chooses.
   ASSERT_EQ(w.Builder(kAiSlot, 10, 10)->UpgradeStarbase(starbase), 1);
   EXPECT_TRUE(starbase->GetStarbase()->HasModule(relay->m_lModuleNumber));
-  EXPECT_EQ(w.ai->GetTreasury(), 20);
+  EXPECT_EQ(w.ai->Treasury().GetTreasury(), 20);
   // From 90 the starbase takes the Ruin Star's name, but a Ruin Star needs
   // exactly 100.
   ASSERT_TRUE(starbase->AddStarbaseModule(ruin, w.Builder(kAiSlot, 10, 10)));

@@ -8,8 +8,10 @@
 
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/written_bytes.h"
 
@@ -33,7 +35,7 @@ classStarbaseModule* AddModule(classGalaxy& galaxy, const Item& item) {
   if (item.ability) bucket.AddValue("StarbaseAbility", item.ability);
   if (item.value) bucket.AddValue("StarbaseAbilityValue", item.value);
   for (const auto& kv : item.more) bucket.AddValue(kv.first, kv.second);
-  return galaxy.OnStarbaseModuleItem(bucket);
+  return galaxy.Registries().OnStarbaseModuleItem(bucket);
 }
 
 // Record bytes of a saved chunk without its length word.
@@ -64,8 +66,8 @@ TEST(StarbaseModuleKeywords, AbilityCodesAndTypeLetters) {
 TEST(StarbaseModuleReader, ReadsAnItemAndResolvesLaterNames) {
   SmallGalaxy world;
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.GetOrCreateTech("Root");  // id 0 is known to everyone and means "none"
-  galaxy.GetOrCreateTech("Optics");
+  galaxy.Techs().GetOrCreateTech("Root");  // id 0 is known to everyone and means "none"
+  galaxy.Techs().GetOrCreateTech("Optics");
   classStarbaseModule* lens = AddModule(galaxy, {"Lens",
                                                  "Military",
                                                  "attackassist",
@@ -84,27 +86,27 @@ TEST(StarbaseModuleReader, ReadsAnItemAndResolvesLaterNames) {
   EXPECT_EQ(lens->m_lCost, 75);
   EXPECT_FLOAT_EQ(lens->m_Attack[1], 1.5f);
   EXPECT_EQ(lens->m_lAbilityValue, 2 + 3 + 1 + 4);  // its own value, its combat values and its sensors
-  EXPECT_EQ(lens->GetRequiredTech(0), galaxy.FindTechId("Optics"));
+  EXPECT_EQ(lens->GetRequiredTech(0), galaxy.Techs().FindTechId("Optics"));
   EXPECT_EQ(lens->GetRequiredModule(), -1);  // not known yet: counts as met
 
   // Names defined later are resolved once every item is read.
   classStarbaseModule* base = AddModule(galaxy, {"Base", "Any", "Repair", nullptr, {}});
   EXPECT_EQ(base->m_lAbility, SB_NO_ABILITY);
   EXPECT_EQ(base->m_AbilityText, "Repair");
-  galaxy.GetOrCreateTech("Later Tech");
-  EXPECT_EQ(galaxy.ResolveStarbaseModuleReferences(), 0);
+  galaxy.Techs().GetOrCreateTech("Later Tech");
+  EXPECT_EQ(galaxy.Registries().ResolveStarbaseModuleReferences(), 0);
   EXPECT_EQ(lens->GetRequiredModule(), base->m_lModuleNumber);
-  EXPECT_EQ(lens->GetRequiredTech(1), galaxy.FindTechId("Later Tech"));
+  EXPECT_EQ(lens->GetRequiredTech(1), galaxy.Techs().FindTechId("Later Tech"));
 
   // A second item of the same name reads over the first; no new module.
   AddModule(galaxy, {"Lens", nullptr, nullptr, nullptr, {{"ModuleCost", "10"}}});
-  EXPECT_EQ(galaxy.GetStarbaseModuleCount(), 2);
+  EXPECT_EQ(galaxy.Registries().GetStarbaseModuleCount(), 2);
   EXPECT_EQ(lens->m_lCost, 10);
   EXPECT_EQ(lens->m_lAbility, SB_ATTACK_ASSIST);
 
   // Names that never appear are reported.
   AddModule(galaxy, {"Orphan", "Any", nullptr, nullptr, {{"Module_Requirement", "Nowhere"}}});
-  EXPECT_EQ(galaxy.ResolveStarbaseModuleReferences(), 1);
+  EXPECT_EQ(galaxy.Registries().ResolveStarbaseModuleReferences(), 1);
   EXPECT_NE(world.Log().find("requires unknown module Nowhere"), std::string::npos);
 }
 
@@ -113,10 +115,10 @@ TEST(StarbaseModuleCost, AnEvilEmpirePaysNothing) {
   classStarbaseModule module("Dock");
   module.m_lCost = 120;
   classCivilization* civ = world.AddEmpire(1);
-  civ->SetEthicalType(0);
+  civ->Ethics().SetEthicalType(0);
   EXPECT_EQ(module.GetModuleCost(civ), 120);
   EXPECT_EQ(module.GetModuleCost(nullptr), 120);
-  civ->SetEthicalType(2);
+  civ->Ethics().SetEthicalType(2);
   EXPECT_EQ(module.GetModuleCost(civ), 0);
   EXPECT_EQ(module.GetModuleCost(civ), 0);
 }
@@ -143,7 +145,7 @@ class StarbaseRecord : public ::testing::Test {
 };
 
 TEST_F(StarbaseRecord, AddModuleSumsWhatItsAbilityGives) {
-  classStarbase sb(static_cast<DWORD>(world.Galaxy().GetStarbaseModuleCount()));
+  classStarbase sb(static_cast<DWORD>(world.Galaxy().Registries().GetStarbaseModuleCount()));
   ASSERT_TRUE(sb.AddModule(gun));
   ASSERT_TRUE(sb.AddModule(aid));
   ASSERT_TRUE(sb.AddModule(shield));
@@ -172,7 +174,7 @@ TEST_F(StarbaseRecord, AddModuleSumsWhatItsAbilityGives) {
 }
 
 TEST_F(StarbaseRecord, ModelNames) {
-  classStarbase ruinStar(static_cast<DWORD>(world.Galaxy().GetStarbaseModuleCount()));
+  classStarbase ruinStar(static_cast<DWORD>(world.Galaxy().Registries().GetStarbaseModuleCount()));
   ruinStar.AddModule(ruin);
   EXPECT_EQ(ruinStar.GetModelName(), "35battlebase02");  // RuinStar 30
 
@@ -189,7 +191,7 @@ TEST_F(StarbaseRecord, ModelNames) {
 
 TEST_F(StarbaseRecord, RequiredModulesAndAvailableCount) {
   classCivilization* civ = world.AddEmpire(2);
-  classStarbase sb(static_cast<DWORD>(world.Galaxy().GetStarbaseModuleCount()));
+  classStarbase sb(static_cast<DWORD>(world.Galaxy().Registries().GetStarbaseModuleCount()));
   sb.SetOwner(2);
   classStarbaseModule needsAid("NeedsAid");
   needsAid.SetRequiredModule(aid->m_lModuleNumber);
@@ -203,7 +205,7 @@ TEST_F(StarbaseRecord, RequiredModulesAndAvailableCount) {
   EXPECT_EQ(sb.CountAvailableModules(true), 5);
   sb.AddModule(gun);
   EXPECT_EQ(sb.CountAvailableModules(true), 4);
-  civ->ResetResearch(4);
+  civ->Research().ResetResearch(4);
   aid->AddRequiredTech(3);  // not researched
   EXPECT_EQ(sb.CountAvailableModules(true), 3);
   sb.SetOwner(-1);
@@ -211,7 +213,7 @@ TEST_F(StarbaseRecord, RequiredModulesAndAvailableCount) {
 }
 
 TEST_F(StarbaseRecord, SaveLoadSaveIsIdentical) {
-  classStarbase sb(static_cast<DWORD>(world.Galaxy().GetStarbaseModuleCount()));
+  classStarbase sb(static_cast<DWORD>(world.Galaxy().Registries().GetStarbaseModuleCount()));
   sb.m_lShipId = 17;
   sb.SetOwner(3);
   sb.m_lExtra = 9;
@@ -224,7 +226,7 @@ TEST_F(StarbaseRecord, SaveLoadSaveIsIdentical) {
   sb.Save(&first);
   const std::string bytes = Body(first);
 
-  classStarbase back(static_cast<DWORD>(world.Galaxy().GetStarbaseModuleCount()));
+  classStarbase back(static_cast<DWORD>(world.Galaxy().Registries().GetStarbaseModuleCount()));
   DWORD used = 0;
   ASSERT_EQ(back.Load(bytes.data(), static_cast<DWORD>(bytes.size()), &used, 52), 0);
   EXPECT_EQ(used, bytes.size());
@@ -237,7 +239,7 @@ TEST_F(StarbaseRecord, SaveLoadSaveIsIdentical) {
 }
 
 TEST_F(StarbaseRecord, OlderVersionsAndTheVectorRebuild) {
-  const DWORD slots = static_cast<DWORD>(world.Galaxy().GetStarbaseModuleCount());
+  const DWORD slots = static_cast<DWORD>(world.Galaxy().Registries().GetStarbaseModuleCount());
   classStarbase sb(slots);
   sb.SetOwner(3);
   sb.AddModule(gun);
@@ -280,7 +282,7 @@ TEST_F(StarbaseRecord, OlderVersionsAndTheVectorRebuild) {
 }
 
 TEST_F(StarbaseRecord, StoredBlocksNeverWritePastTheirFields) {
-  const DWORD slots = static_cast<DWORD>(world.Galaxy().GetStarbaseModuleCount());
+  const DWORD slots = static_cast<DWORD>(world.Galaxy().Registries().GetStarbaseModuleCount());
   classStarbase wide(slots + 3);
   for (DWORD i = 0; i < slots + 3; ++i) wide.m_BuiltModules[i] = 1;
   MemBuffer saved(nullptr);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -16,7 +18,7 @@ using qvtest::ShipWorld;
 TEST(AiShipSearches, IdleTransportsAreUnarmedOwnShipsOutOfOrbit) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
-  g.Galaxy().m_bRangeDisabled = true;
+  g.Galaxy().Settings().m_bRangeDisabled = true;
   g.AddEmpire(1);
   g.AddEmpire(2);
   classPlanet* planet = g.AddPlanet(10, 12, 1);
@@ -37,7 +39,7 @@ TEST(AiShipSearches, IdleTransportsAreUnarmedOwnShipsOutOfOrbit) {
 }
 
 // An AI that wants every planet it is offered.
-class EagerCiv : public classCivilization {
+class EagerCiv : public CivilizationState {
  public:
   bool AcceptsPlanetToAttack(classStarShip*, classPlanet*) override { return true; }
 };
@@ -46,12 +48,12 @@ TEST(AiShipSearches, PlanetsToAttack) {
   for (bool eager : {false, true}) {
     ShipWorld w;
     qvtest::SmallGalaxy& g = w.World();
-    g.Galaxy().m_bRangeDisabled = true;
-    classCivilization* civ = eager ? new EagerCiv() : new classCivilization();
+    g.Galaxy().Settings().m_bRangeDisabled = true;
+    classCivilization* civ = eager ? new EagerCiv() : new CivilizationState();
     civ->m_PlayerID = 1;
-    civ->m_Aggression = 0;  // a declining AI's roll then never lets a planet through
+    civ->Race().m_Aggression = 0;  // a declining AI's roll then never lets a planet through
     g.Galaxy().SetCivilization(1, civ);
-    civ->SetRelation(2, classCivilization::RELATION_WAR);
+    civ->Relations().SetRelation(2, classCivilization::RELATION_WAR);
     g.AddEmpire(2);
     g.AddEmpire(3);
     g.AddPlanet(11, 10, 1);  // its own
@@ -70,7 +72,7 @@ TEST(AiShipSearches, PlanetsToAttack) {
 TEST(AiShipSearches, NearestShipOfAnEmpireAndTheSectorMadeKnown) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
-  g.Galaxy().m_bRangeDisabled = true;
+  g.Galaxy().Settings().m_bRangeDisabled = true;
   g.AddEmpire(1);
   g.AddEmpire(2);
   classStarShip* ship = w.Ship(w.warship, 5, 5, 1);

@@ -10,8 +10,18 @@
 #include <vector>
 
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/battle_preferences.h"
 #include "objects/fleet.h"
@@ -34,7 +44,7 @@ classStarShip* Gunboat(ShipWorld& w, LONG col, LONG owner, LONG base, LONG hitPo
 }
 
 void AtWar(classCivilization* a, LONG other) {
-  a->SetRelation(static_cast<ULONG>(other), classCivilization::RELATION_WAR);
+  a->Relations().SetRelation(static_cast<ULONG>(other), classCivilization::RELATION_WAR);
 }
 
 TEST(ShipBattle, Table) {
@@ -102,7 +112,7 @@ TEST(ShipBattle, Table) {
        0,
        [](ShipWorld& w, classStarShip*& a, classStarShip*& d) {
          a = Gunboat(w, 5, 0, 30, 30);
-         a->GetOwnerCiv()->SetSuperAbility(3);
+         a->GetOwnerCiv()->Abilities().SetSuperAbility(3);
          d = Gunboat(w, 6, 2, 30, 5);
        },
        {SHIP_BATTLE_ATTACKER_WON, 30, 0, 2}},
@@ -191,7 +201,7 @@ TEST(AttackLegality, Table) {
     std::function<classStarShip*(ShipWorld&, classCivilization* own, classCivilization* enemy)> make;
     bool allowed;
   };
-  auto enact = [](ShipWorld& w, LONG law) { w.Galaxy().m_RZLaws[law][0] = 1; };
+  auto enact = [](ShipWorld& w, LONG law) { w.Galaxy().Senate().m_RZLaws[law][0] = 1; };
   auto freighter = [](ShipWorld& w) {
     classStarShip* ship = w.Ship(w.freighter, 6, 5, 2);
     ship->SetTradeRouteDuty(true);
@@ -208,7 +218,7 @@ TEST(AttackLegality, Table) {
       {"law 7 binds no one outside the senate",
        [&](ShipWorld& w, classCivilization* own, auto*) {
          enact(w, kLawFreighters);
-         own->m_RZMember = 0;
+         own->TradeRoutes().m_RZMember = 0;
          return freighter(w);
        },
        true},
@@ -220,7 +230,7 @@ TEST(AttackLegality, Table) {
        false},
       {"an ally",
        [](ShipWorld& w, classCivilization* own, auto*) {
-         own->SetRelation(2, classCivilization::RELATION_ALLIED);
+         own->Relations().SetRelation(2, classCivilization::RELATION_ALLIED);
          return w.Ship(w.warship, 6, 5, 2);
        },
        false},
@@ -251,10 +261,10 @@ TEST(AttackLegality, AFreighterOfThePrivateerWondersOwnerIsProtectedEvenAtWar) {
   classStarShip* freighter = w.Ship(w.freighter, 6, 5, 2);
   freighter->SetTradeRouteDuty(true);
   EXPECT_TRUE(attacker->CanAttackShip(freighter, false));
-  enemy->AddOwnedImprovement(wonder);
+  enemy->Improvements().AddOwnedImprovement(wonder);
   EXPECT_FALSE(attacker->CanAttackShip(freighter, true));
   EXPECT_FALSE(w.World().Ui().messages.empty());
-  enemy->ClearOwnedImprovements();
+  enemy->Improvements().ClearOwnedImprovements();
   wonder->Release();
 }
 
@@ -263,9 +273,9 @@ TEST(AttackLegality, NoAttackOnTheTurnWarWasDeclaredUnderTheLaw) {
   ShipWorld w;
   classCivilization* own = w.Empire(0);
   w.Empire(2);
-  w.Galaxy().SetTurnNumber(12);
-  own->DeclareWar(2);
-  w.Galaxy().m_RZLaws[kLawAntiAggression][0] = 1;
+  w.Galaxy().Calendar().SetTurnNumber(12);
+  own->Relations().DeclareWar(2);
+  w.Galaxy().Senate().m_RZLaws[kLawAntiAggression][0] = 1;
   qvtest::RecordingBattlePort port;
   qvtest::BattlePortScope scope(&port);
   classStarShip* attacker = w.Ship(w.warship, 5, 5, 0);
@@ -276,7 +286,7 @@ TEST(AttackLegality, NoAttackOnTheTurnWarWasDeclaredUnderTheLaw) {
   EXPECT_TRUE(port.calls.empty());
   EXPECT_EQ(attacker->m_lAutoAttack, 0);
   // The next turn the war may be fought.
-  w.Galaxy().SetTurnNumber(13);
+  w.Galaxy().Calendar().SetTurnNumber(13);
   attacker->EngageShip(target);
   EXPECT_EQ(port.calls.size(), 1u);
 }
@@ -290,8 +300,8 @@ TEST(ShipDestruction, ASecondDestroyDoesNothing) {
   ship->Destroy(1);
   EXPECT_TRUE(ship->IsRemoved());
   EXPECT_EQ(ship->m_lHitPoints, -1);
-  EXPECT_EQ(civ->m_OwnShipsLost, 1);
-  EXPECT_EQ(civ->m_SoldiersKilled, 3);
+  EXPECT_EQ(civ->Statistics().m_OwnShipsLost, 1);
+  EXPECT_EQ(civ->Statistics().m_SoldiersKilled, 3);
 }
 
 TEST(ShipDestruction, ASilentDestroyCountsNothingButUnhooksTheShip) {
@@ -305,7 +315,7 @@ TEST(ShipDestruction, ASilentDestroyCountsNothingButUnhooksTheShip) {
   EXPECT_EQ(ship->GetFleetID(), -1);
   EXPECT_EQ(fleet->GetMemberCount(), 2);
   EXPECT_FALSE(fleet->HasMember(ship));
-  EXPECT_EQ(civ->m_OwnShipsLost, 0);
+  EXPECT_EQ(civ->Statistics().m_OwnShipsLost, 0);
   const std::vector<classStarShip*>* here = w.World().Mapper().GetTileShips(5, 5);
   if (here != nullptr) {
     EXPECT_EQ(std::count(here->begin(), here->end(), ship), 0);
@@ -402,8 +412,8 @@ TEST(BattleReports, AnInstantBattleCountsAFleetsDamageAndLossesOnce) {
   }
   EXPECT_EQ(fleet->m_lHitPoints, sum);
   EXPECT_EQ(std::max<LONG>(sum + hitPointsBefore - maxBefore, 0), 0);  // what the second count gives
-  EXPECT_EQ(red->m_OwnShipsLost, 1);
-  EXPECT_EQ(blue->m_OwnShipsLost, 1);
+  EXPECT_EQ(red->Statistics().m_OwnShipsLost, 1);
+  EXPECT_EQ(blue->Statistics().m_OwnShipsLost, 1);
 }
 
 TEST(BattleReports, AnAIBattleIsInstantWhileAIBattlesAreNotShown) {
@@ -446,16 +456,17 @@ TEST(BattleReports, DetonatingNextToANeutralHarmsOnlyTheEnemy) {
 // state hash.
 std::string BattleState(classGalaxy& galaxy, std::initializer_list<classCivilization*> empires) {
   std::string out;
-  for (auto* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (auto* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     out += std::to_string(ship->GetIndex()) + ":" + std::to_string(ship->IsRemoved()) + "," +
            std::to_string(ship->m_lHitPoints) + "," + std::to_string(ship->m_lDamage) + "," +
            std::to_string(ship->GetFleetID()) + "," + std::to_string(ship->m_lAboutToAttack) + "," +
            std::to_string(ship->IsActive()) + ";";
   for (const classCivilization* civ : empires)
-    out += std::to_string(civ->m_OwnShipsLost) + "," + std::to_string(civ->m_SoldiersKilled) + "," +
-           std::to_string(civ->m_EnemyShipsDestroyed) + ";";
-  return out + std::to_string(g_bPreventMoveShip) + " " + std::to_string(galaxy.ComputeStateHash());
+    out += std::to_string(civ->Statistics().m_OwnShipsLost) + "," +
+           std::to_string(civ->Statistics().m_SoldiersKilled) + "," +
+           std::to_string(civ->Statistics().m_EnemyShipsDestroyed) + ";";
+  return out + std::to_string(g_bPreventMoveShip) + " " + std::to_string(galaxy.Saves().ComputeStateHash());
 }
 
 // A shown battle: the report waits for the playback, whose explosions end
@@ -516,7 +527,7 @@ TEST(BattleReports, AnAIInvasionOfAnotherAIIsHandedToThePort) {
   ASSERT_EQ(port.invasions.size(), 1u);
   EXPECT_EQ(port.invasions[0].first, troops);
   EXPECT_EQ(port.invasions[0].second, planet);
-  EXPECT_TRUE(red->IsAtWarWith(2));
+  EXPECT_TRUE(red->Relations().IsAtWarWith(2));
   EXPECT_TRUE(port.calls.empty());
 }
 
@@ -554,7 +565,7 @@ TEST(RallyPoints, WhatArrivingShipsDo) {
     w.Empire(2);
     // Something for AutoAttack to hunt, within reach.
     w.Ship(w.scout, 9, 9, 2);
-    w.Galaxy().m_bRangeDisabled = true;
+    w.Galaxy().Settings().m_bRangeDisabled = true;
     CFleet* fleet = w.Fleet(5, 5, 1, 9, {w.Ship(w.warship, 5, 5, 1), w.Ship(w.warship, 5, 5, 1)});
     classRallyPoint* point = w.World().AddRallyPoint(5, 5, 1);
     point->m_lMode = c.mode;

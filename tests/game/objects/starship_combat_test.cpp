@@ -5,8 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_senate.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -21,8 +23,8 @@ constexpr LONG kLawTroopBonus = 5;
 constexpr LONG kLawAlliedStarbases = 17;
 
 void EnactLaw(classGalaxy& galaxy, LONG law, LONG value) {
-  galaxy.m_RZLaws[law][0] = 1;
-  galaxy.m_RZLaws[law][classGalaxy::RZ_LAW_WORDS - 1] = value;
+  galaxy.Senate().m_RZLaws[law][0] = 1;
+  galaxy.Senate().m_RZLaws[law][classGalaxy::RZ_LAW_WORDS - 1] = value;
 }
 
 TEST(ShipCombatValues, AttackAndDefenceTable) {
@@ -73,11 +75,11 @@ TEST(ShipCombatValues, TroopsInOrbitAndTheTroopLaw) {
   // The troop law adds its value to the base attack of members' troop ships.
   classStarShip* pods = world.Ship(world.trooper, 5, 5, 1);
   EnactLaw(world.Galaxy(), kLawTroopBonus, 4);
-  civ->m_RZMember = 0;                // a new empire starts as a member
+  civ->TradeRoutes().m_RZMember = 0;  // a new empire starts as a member
   EXPECT_EQ(pods->GetAttack(-1), 0);  // not a member
-  civ->m_RZMember = 1;
+  civ->TradeRoutes().m_RZMember = 1;
   EXPECT_EQ(pods->GetAttack(-1), 4);  // unarmed: the base itself
-  world.Galaxy().m_RZLaws[kLawTroopBonus][0] = 0;
+  world.Galaxy().Senate().m_RZLaws[kLawTroopBonus][0] = 0;
   EXPECT_EQ(pods->GetAttack(-1), 0);
 }
 
@@ -156,13 +158,13 @@ TEST_F(StarbaseAssists, RangeIsTheStoredRangePlusEightTiles) {
 TEST_F(StarbaseAssists, AlliesAssistOnlyUnderTheirLaw) {
   Base(2, 22, 0, 2, 0, 0);
   EXPECT_FLOAT_EQ(AssistSum(), 0.0f);
-  own->SetRelation(2, classCivilization::RELATION_ALLIED);
+  own->Relations().SetRelation(2, classCivilization::RELATION_ALLIED);
   EXPECT_FLOAT_EQ(AssistSum(), 0.0f);
   EnactLaw(world.Galaxy(), kLawAlliedStarbases, 1);
   EXPECT_FLOAT_EQ(AssistSum(), 2.0f);
-  own->SetRelation(2, classCivilization::RELATION_TEAM);
+  own->Relations().SetRelation(2, classCivilization::RELATION_TEAM);
   EXPECT_FLOAT_EQ(AssistSum(), 2.0f);
-  own->SetRelation(2, 8);
+  own->Relations().SetRelation(2, 8);
   EXPECT_FLOAT_EQ(AssistSum(), 0.0f);
 }
 
@@ -189,7 +191,7 @@ TEST_F(StarbaseAssists, RepairSpeedSlowdownAndTrade) {
   EXPECT_EQ(ship->GetStarbaseSpeedAssist(), 1);
   EXPECT_EQ(military->GetStarbaseSpeedAssist(), 0);  // a starbase itself gets none
   EXPECT_EQ(ship->GetStarbaseSlowdown(), 2);
-  own->SetRelation(2, 6);
+  own->Relations().SetRelation(2, 6);
   EXPECT_EQ(ship->GetStarbaseSlowdown(), 0);
 
   EXPECT_EQ(ship->GetStarbaseTradeAssist(0), 0);
@@ -205,8 +207,8 @@ TEST(ShipCombatValues, StrongestShipRecord) {
   world.Ship(world.scout, 4, 4, 1, "Dinghy");
   world.Ship(world.warship, 5, 4, 1, "Lance");
   classStarShip::StartTurnForCivShips(1);
-  EXPECT_EQ(civ->GetStrongestShipValue(), 5 / 2 + 10);
-  EXPECT_EQ(civ->GetStrongestShipName(), "Lance");
+  EXPECT_EQ(civ->Statistics().GetStrongestShipValue(), 5 / 2 + 10);
+  EXPECT_EQ(civ->Statistics().GetStrongestShipName(), "Lance");
 }
 
 // ---- Damage rolls ----

@@ -9,9 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_relations.h"
 #include "galaxy/astar.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
@@ -30,14 +33,14 @@ using qvtest::ShipWorld;
 CAsteroidField* AddField(ShipWorld& w, LONG index, LONG col, LONG row) {
   auto* field = new CAsteroidField();
   field->SetIndex(index);
-  w.Galaxy().SetAsteroidField(index, field);
+  w.Galaxy().Objects().SetAsteroidField(index, field);
   return w.World().Place(field, col, row, -1);
 }
 
 CAsteroidFieldMiningBase* AddMiningBase(ShipWorld& w, LONG index, LONG col, LONG row, LONG owner) {
   auto* base = new CAsteroidFieldMiningBase();
   base->SetIndex(index);
-  w.Galaxy().SetMiningBase(index, base);
+  w.Galaxy().Objects().SetMiningBase(index, base);
   return w.World().Place(base, col, row, owner);
 }
 
@@ -57,7 +60,7 @@ TEST(ShipStepCost, Table) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
   g.AddEmpire(0);
-  g.AddEmpire(2)->SetRelation(0, classCivilization::RELATION_WAR);
+  g.AddEmpire(2)->Relations().SetRelation(0, classCivilization::RELATION_WAR);
   g.AddEmpire(3);
   classStarShip* ship = w.Ship(w.warship, 10, 10, 0);
   ship->m_lMovesPerTurn = 3;  // a slow tile costs 2 x 3 - 1 more
@@ -117,7 +120,7 @@ TEST(ShipStepCost, Table) {
 TEST(ShipStepCost, PricingAPlanetTileChangesNoShip) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
-  g.Galaxy().m_bRangeDisabled = true;
+  g.Galaxy().Settings().m_bRangeDisabled = true;
   g.AddEmpire(0);
   classPlanet* planet = g.AddPlanet(12, 10, 0);
   planet->m_lPlanetClass = 5;
@@ -381,8 +384,8 @@ TEST(ShipMovesPerTurn, Table) {
   auto RaceSpeed = [&](LONG ability) {
     return [=](ShipWorld& w) {
       classCivilization* civ = w.Galaxy().GetCivilization(0);
-      civ->SetRaceAbility(3, ability);
-      civ->RecalcAbility(3);
+      civ->Abilities().SetRaceAbility(3, ability);
+      civ->Abilities().RecalcAbility(3);
       return warship(w);
     };
   };
@@ -430,13 +433,13 @@ TEST(ShipMovesPerTurn, Table) {
        1, nullptr},
       {"under the ultra drive",
        [&](ShipWorld& w) {
-         w.Galaxy().m_EventState[6] = 1;
+         w.Galaxy().Events().m_EventState[6] = 1;
          return warship(w);
        },
        3, nullptr},
       {"the Subspace Tear's five-move cap",
        [&](ShipWorld& w) {
-         w.Galaxy().m_EventState[classGalaxy::EVENT_SUBSPACE_TEAR] = 1;
+         w.Galaxy().Events().m_EventState[classGalaxy::EVENT_SUBSPACE_TEAR] = 1;
          classStarShip* s = warship(w);
          s->m_lSpeedBonus = 10;
          return s;
@@ -456,7 +459,7 @@ TEST(ShipMovesPerTurn, Table) {
        1, nullptr},
       {"a Ruin Star under the immobile-starbase rule",
        [](ShipWorld& w) {
-         w.Galaxy().m_lImmobileStarbases = 1;
+         w.Galaxy().Settings().m_lImmobileStarbases = 1;
          classStarShip* s = w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, 0);
          s->m_pStarbase->m_Abilities[SB_RUIN_STAR] = 100;
          return s;
@@ -537,7 +540,7 @@ enum class Goal { Empty, Planet, Star };
 Walked WalkOnce(Walk walk, Goal goal) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
-  g.Galaxy().m_bRangeDisabled = true;
+  g.Galaxy().Settings().m_bRangeDisabled = true;
   g.AddEmpire(0);
   g.AddEmpire(1);
   g.AddEmpire(2);
@@ -605,7 +608,7 @@ namespace {
 TEST(ShipTurnPreparation, APursuerStopsWhenItsTargetDies) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
-  g.Galaxy().m_bRangeDisabled = true;
+  g.Galaxy().Settings().m_bRangeDisabled = true;
   g.AddEmpire(1);
   g.AddEmpire(2);
   classStarShip* hunter = w.Ship(w.warship, 10, 10, 1, "Hunter");

@@ -2,8 +2,9 @@
 // and founding colonies.
 #include <gtest/gtest.h>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -65,13 +66,13 @@ TEST(ShipOrbit, ColonisingNeedsColonyModulesAndFoundsTheColony) {
   classStarShip* settler = w.Ship(w.settler, 12, 12, kLocal, "Settler");
   settler->m_lCargoCount = 150;
   ASSERT_TRUE(settler->CanColonize(planet, false));
-  classColony* colony = w.Galaxy().ColonizePlanetWithShip(planet, settler);
+  classColony* colony = w.Galaxy().Ownership().ColonizePlanetWithShip(planet, settler);
   ASSERT_NE(colony, nullptr);
   EXPECT_EQ(planet->GetOwner(), kLocal);
   EXPECT_EQ(colony->GetOwner(), kLocal);
   EXPECT_EQ(colony->GetPopulation(), 150);
   EXPECT_EQ(settler->m_lCargoCount, 0);
-  EXPECT_EQ(w.local->m_ColonyCount, 1);
+  EXPECT_EQ(w.local->Planets().m_ColonyCount, 1);
   EXPECT_EQ(colony->m_lAcquisitionKind, 1);
 }
 
@@ -81,11 +82,11 @@ TEST(PlanetOwner, AbandoningMovesTheHomeColoniesAndCounts) {
   classColony* kept = w.AddColony(20, 20, kAI, 1000);
   classStarShip* ship = w.Ship(w.warship, 30, 30, kAI);
   ship->SetHomeColony(lost);
-  w.Galaxy().AbandonPlanet(lost->GetPlanet()->GetIndex());
-  EXPECT_EQ(w.Galaxy().GetColony(0), nullptr);
+  w.Galaxy().Ownership().AbandonPlanet(lost->GetPlanet()->GetIndex());
+  EXPECT_EQ(w.Galaxy().Objects().GetColony(0), nullptr);
   EXPECT_EQ(ship->GetHomeColony(), kept);
-  EXPECT_EQ(w.ai->m_ColonyCount, 1);
-  EXPECT_EQ(w.Galaxy().GetPlanet(0)->GetOwner(), -1);
+  EXPECT_EQ(w.ai->Planets().m_ColonyCount, 1);
+  EXPECT_EQ(w.Galaxy().Objects().GetPlanet(0)->GetOwner(), -1);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <string>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/planet.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
 #include "tests/game/test_ships.h"
@@ -22,7 +24,7 @@ using qvtest::ShipWorld;
 classAnomaly* AddAnomaly(ShipWorld& w, LONG index, LONG col, LONG row) {
   auto* anomaly = new classAnomaly();
   anomaly->SetIndex(index);
-  w.Galaxy().SetAnomaly(index, anomaly);
+  w.Galaxy().Objects().SetAnomaly(index, anomaly);
   return w.World().Place(anomaly, col, row, -1);
 }
 
@@ -38,7 +40,7 @@ LONG Count(const std::vector<std::string>& texts, const std::string& text) {
 TEST(AutoSurvey, TakesTheNearestFreeAnomalyAndSaysOnceWhenNoneIsLeft) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
-  g.Galaxy().m_bRangeDisabled = true;
+  g.Galaxy().Settings().m_bRangeDisabled = true;
   g.AddEmpire(0);
   g.AddEmpire(1);
   classAnomaly* far = AddAnomaly(w, 0, 20, 10);
@@ -78,7 +80,7 @@ TEST(AutoSurvey, TakesTheNearestFreeAnomalyAndSaysOnceWhenNoneIsLeft) {
   // An AI ship says nothing and drops its modes.
   classStarShip* ai = w.Ship(w.scout, 40, 40, 1, "AI");
   ai->m_dwAbilities |= SHIP_ABILITY_SURVEY;
-  g.Galaxy().GetAnomaly(3)->SetRemoved(true);
+  g.Galaxy().Objects().GetAnomaly(3)->SetRemoved(true);
   g.Ui().Clear();
   ai->SetAutoSurvey(true);
   EXPECT_EQ(ai->m_lAutoSurvey, 0);
@@ -110,7 +112,7 @@ TEST(StandingOrders, GuardSleepsThroughNeutralShipsWhileSentryWakes) {
   EXPECT_EQ(sentry->m_lSentry, 0);
   EXPECT_EQ(guard->m_lGuard, 1);
 
-  civ->SetRelation(2, classCivilization::RELATION_WAR);
+  civ->Relations().SetRelation(2, classCivilization::RELATION_WAR);
   guard->WakeStandingOrders();
   EXPECT_EQ(guard->m_lGuard, 0);
 }
@@ -130,7 +132,7 @@ TEST(SectorSweep, StartsInItsOwnSectorAndSkipsFullySeenOnes) {
   for (const Case& c : cases) {
     ShipWorld w;
     qvtest::SmallGalaxy& g = w.World();
-    g.Galaxy().m_bRangeDisabled = true;
+    g.Galaxy().Settings().m_bRangeDisabled = true;
     g.AddEmpire(0);
     classVisibilityGrid& grid = g.Mapper().GetVisibilityGrid();
     for (LONG i = 0; i < c.seenInOwnSector; ++i) grid.SetCell(15 + i / 15, 15 + i % 15, 0, true);
@@ -171,10 +173,12 @@ TEST(AutoAttack, OnlyTheLocalPlayersHuntersWaitForTheFogOfWar) {
   for (const Case& c : cases) {
     ShipWorld w;
     qvtest::SmallGalaxy& g = w.World();
-    g.Galaxy().m_bRangeDisabled = true;
+    g.Galaxy().Settings().m_bRangeDisabled = true;
     for (LONG slot : {0, 1, 2}) g.AddEmpire(slot);
-    g.Galaxy().GetCivilization(static_cast<ULONG>(c.hunterOwner))
-        ->SetRelation(2, classCivilization::RELATION_WAR);
+    g.Galaxy()
+        .GetCivilization(static_cast<ULONG>(c.hunterOwner))
+        ->Relations()
+        .SetRelation(2, classCivilization::RELATION_WAR);
     classStarShip* prey = w.Ship(w.warship, 25, 20, 2, "Prey");
     if (c.preySeen) g.Mapper().GetVisibilityGrid().SetCell(25, 20, 0, true);
     classStarShip* hunter = w.Ship(w.warship, 20, 20, c.hunterOwner, "Hunter");
@@ -187,7 +191,7 @@ TEST(AutoAttack, OnlyTheLocalPlayersHuntersWaitForTheFogOfWar) {
 TEST(AutoRetreat, WaitsInOrbitUntilRepairedAndLeavesBelowHalf) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
-  g.Galaxy().m_bRangeDisabled = true;
+  g.Galaxy().Settings().m_bRangeDisabled = true;
   g.AddEmpire(0);
   classPlanet* home = g.AddPlanet(5, 5, 0);
   g.AddPlanet(40, 40, 0);
@@ -217,12 +221,12 @@ TEST(StarbaseSite, NoSiteClearsTheConstructorsOrders) {
     ShipWorld w;
     qvtest::SmallGalaxy& g = w.World();
     g.AddEmpire(1);  // an AI empire: no starbase weights, no upgrades
-    g.Galaxy().m_bRangeDisabled = resourceInRange;
+    g.Galaxy().Settings().m_bRangeDisabled = resourceInRange;
     if (resourceInRange) {
       auto* resource = new classResource();
       resource->SetIndex(0);
-      g.Galaxy().SetResource(0, resource);
-      g.Galaxy().SetObjectCounts(0, 0, 0, 1, 0, 0);
+      g.Galaxy().Objects().SetResource(0, resource);
+      g.Galaxy().Objects().SetObjectCounts(0, 0, 0, 1, 0, 0);
       g.Place(resource, 30, 12, -1);
     }
     classStarShip* ship = w.Ship(w.scout, 10, 10, 1);

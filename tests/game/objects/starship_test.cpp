@@ -16,8 +16,13 @@
 #include "core/membuffer.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
@@ -42,7 +47,7 @@ std::string SavedBody(const classStarShip& ship) {
 classStarShip* LoadShip(ShipWorld& world, const std::string& body, LONG* result = nullptr) {
   auto* ship = new classStarShip();
   ship->SetSectorMapper(&world.World().Mapper());
-  world.Galaxy().AddShipToList(ship);
+  world.Galaxy().Objects().AddShipToList(ship);
   DWORD used = 0;
   const LONG r = ship->Load(body.data(), static_cast<DWORD>(body.size()), &used, 52);
   if (result != nullptr) *result = r;
@@ -150,21 +155,22 @@ TEST(ShipRecord, RefitKeepsOneHitPointUntilItCompletes) {
 // keeps its own rule.
 TEST(ShipDerivedValues, AnUpdateWithTheOwnersBonusAskedBeforeIsTheShipsOwn) {
   qvtest::ColonyWorld world;
-  world.ai->SetRaceAbility(ABILITY_HITPOINTS, 25);
-  world.ai->RecalcAbility(ABILITY_HITPOINTS);
+  world.ai->Abilities().SetRaceAbility(ABILITY_HITPOINTS, 25);
+  world.ai->Abilities().RecalcAbility(ABILITY_HITPOINTS);
   classPlanet* ownWonder = world.AddColony(10, 10, 1, 1000)->GetPlanet();
   classPlanet* foreignWonder = world.AddColony(12, 10, 0, 1000)->GetPlanet();
   classPlanet* ownBare = world.AddColony(14, 10, 1, 1000)->GetPlanet();
   classPlanet* ownUnfinished = world.AddColony(16, 10, 1, 1000)->GetPlanet();
   auto place = [&](classPlanet* planet, bool completed) {
     IPlanetImprovement* omega = world.Make("OmegaDefenseSystem");
-    qvtest::SurfaceProbe* surface = world.AttachSurface(world.Galaxy().GetColony(planet->GetIndex()));
+    qvtest::SurfaceProbe* surface =
+        world.AttachSurface(world.Galaxy().Objects().GetColony(planet->GetIndex()));
     EXPECT_TRUE(surface->PlaceImprovementAt(PlanetTile{2, 3}, omega, completed));
     omega->Release();
   };
   place(ownWonder, true);
   place(foreignWonder, true);
-  world.AttachSurface(world.Galaxy().GetColony(ownBare->GetIndex()));
+  world.AttachSurface(world.Galaxy().Objects().GetColony(ownBare->GetIndex()));
   place(ownUnfinished, false);
 
   struct Case {
@@ -287,7 +293,7 @@ TEST(ShipSearchScope, ASecondSearchLeavesEveryShipAsWithoutTheScope) {
 // leaves an enemy it could take before.
 TEST(ShipSearchScope, ASearcherWhoseHitPointsChangedJudgesByItsNewStrength) {
   qvtest::ColonyWorld world;
-  world.Galaxy().m_bRangeDisabled = true;
+  world.Galaxy().Settings().m_bRangeDisabled = true;
   classStarShip* searcher = world.Ship(world.warship, 4, 4, 1, "Searcher");
   classStarShip* other = world.Ship(world.warship, 7, 4, 0, "Other");
   const LONG max = searcher->CalcMaxHitPoints();
@@ -336,13 +342,13 @@ TEST(ShipSearchScope, OneWalkForSeveralSearchesPicksAsTheirOwnWalks) {
   };
   auto play = [&](bool fleetSearcher, bool scope, unsigned seed, bool oneWalk) {
     qvtest::ColonyWorld world;
-    world.Galaxy().m_bRangeDisabled = true;
-    world.ai->m_Aggression = 45;  // transports and constructors first
+    world.Galaxy().Settings().m_bRangeDisabled = true;
+    world.ai->Race().m_Aggression = 45;  // transports and constructors first
     classCivilization* war = world.Empire(2);
     world.Empire(3);
-    world.ai->SetRelation(2, classCivilization::RELATION_WAR);
-    war->SetRelation(1, classCivilization::RELATION_WAR);
-    world.ai->SetRelation(3, 3);
+    world.ai->Relations().SetRelation(2, classCivilization::RELATION_WAR);
+    war->Relations().SetRelation(1, classCivilization::RELATION_WAR);
+    world.ai->Relations().SetRelation(3, 3);
     std::vector<classStarShip*> ships;
     auto add = [&](classStarShip* ship) {
       ships.push_back(ship);
@@ -415,8 +421,8 @@ TEST(ShipDerivedValues, Table) {
   EXPECT_EQ(ship->CalcMaxHitPoints(), 30);
   ship->m_lLevel = 2;
   EXPECT_EQ(ship->CalcMaxHitPoints(), 33);
-  civ->SetRaceAbility(ABILITY_HITPOINTS, 10);
-  civ->RecalcAbility(ABILITY_HITPOINTS);
+  civ->Abilities().SetRaceAbility(ABILITY_HITPOINTS, 10);
+  civ->Abilities().RecalcAbility(ABILITY_HITPOINTS);
   EXPECT_EQ(ship->CalcMaxHitPoints(), 36);
   ship->m_lRefitTurns = 2;
   ship->m_lHitPoints = 20;
@@ -426,13 +432,13 @@ TEST(ShipDerivedValues, Table) {
 
   // Sensor range: design 1 + ability, tripled by the HyperSensors event,
   // never above 15.
-  civ->SetRaceAbility(ABILITY_SENSORS, 3);
-  civ->RecalcAbility(ABILITY_SENSORS);
+  civ->Abilities().SetRaceAbility(ABILITY_SENSORS, 3);
+  civ->Abilities().RecalcAbility(ABILITY_SENSORS);
   EXPECT_EQ(ship->CalcSensorRange(), 4);
-  world.Galaxy().m_EventState[8] = 1;
+  world.Galaxy().Events().m_EventState[8] = 1;
   EXPECT_EQ(ship->CalcSensorRange(), 12);
-  civ->SetRaceAbility(ABILITY_SENSORS, 5);
-  civ->RecalcAbility(ABILITY_SENSORS);
+  civ->Abilities().SetRaceAbility(ABILITY_SENSORS, 5);
+  civ->Abilities().RecalcAbility(ABILITY_SENSORS);
   EXPECT_EQ(ship->CalcSensorRange(), 15);
   EXPECT_EQ(ship->GetSensorRange(), 15);
 
@@ -450,8 +456,8 @@ TEST(ShipDerivedValues, Table) {
 
   // Combat value: sqrt(defence + 2 x attack + hit points / 2).
   ship->m_lLevel = 0;
-  civ->SetRaceAbility(ABILITY_HITPOINTS, 0);
-  civ->RecalcAbility(ABILITY_HITPOINTS);
+  civ->Abilities().SetRaceAbility(ABILITY_HITPOINTS, 0);
+  civ->Abilities().RecalcAbility(ABILITY_HITPOINTS);
   ship->m_lHitPoints = 30;
   EXPECT_FLOAT_EQ(ship->GetCombatValue(), std::sqrt(5.0f + 20.0f + 15.0f));
 }
@@ -465,7 +471,7 @@ class ShipSavedRecord : public ::testing::Test {
     target = world.Ship(world.scout, 8, 8, 2, "Quarry");
     ship = world.Ship(world.warship, 5, 5, 1, "Lance");
     ship->m_pTargetShip = target;
-    ship->m_pTargetPlanet = world.Galaxy().GetPlanet(0);
+    ship->m_pTargetPlanet = world.Galaxy().Objects().GetPlanet(0);
     ship->m_TargetedBy[2] = 3;
     ship->m_lExperience = 12;
     ship->m_lDamage = 4;
@@ -476,7 +482,7 @@ class ShipSavedRecord : public ::testing::Test {
     ship->m_lRefitDesignId = world.scout->GetIdentifier();
     ship->m_lSavedDamage = 6;
     ship->m_lAutoImprove = 1;
-    world.Galaxy().m_lYear = 2240;
+    world.Galaxy().Calendar().m_lYear = 2240;
   }
 
   ShipWorld world;
@@ -492,7 +498,7 @@ TEST_F(ShipSavedRecord, SaveLoadSaveIsIdentical) {
   EXPECT_EQ(back->GetName(), "Lance");
   EXPECT_EQ(back->GetDesign(), world.warship);
   EXPECT_EQ(back->m_pTargetShip, target);
-  EXPECT_EQ(back->m_pTargetPlanet, world.Galaxy().GetPlanet(0));
+  EXPECT_EQ(back->m_pTargetPlanet, world.Galaxy().Objects().GetPlanet(0));
   EXPECT_EQ(back->m_TargetedBy[2], 3);
   EXPECT_EQ(back->m_lDamage, 4);
   EXPECT_EQ(back->m_lYearBuilt, 2231);

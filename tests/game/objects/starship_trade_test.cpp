@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "empire/civilization.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
 #include "galaxy/astar.h"
-#include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
@@ -44,7 +44,7 @@ TEST(TradeRoutePath, TheWayBackWalksTheSameTiles) {
   w.World().AddStar(11, 8);
   classStarShip* freighter = w.Ship(w.freighter, 5, 5, kLocalSlot, "Freighter");
   freighter->SetTradeRouteDuty(true);
-  CTradeRoute* route = owner->GetTradeRoute(0);
+  CTradeRoute* route = owner->TradeRoutes().GetTradeRoute(0);
   route->m_pSource = home;
   route->m_pDestination = market;
   route->m_pFreighter = freighter;
@@ -99,7 +99,7 @@ TEST(TradeAtPlanet, AtWarTheFreighterTurnsAwayAndThePlayerHearsWhy) {
   classCivilization* local = w.World().AddEmpire(kLocalSlot);
   w.World().AddEmpire(kAiSlot);
   classPlanet* market = w.World().AddPlanet(12, 12, kAiSlot);
-  local->DeclareWar(kAiSlot);
+  local->Relations().DeclareWar(kAiSlot);
   classStarShip* freighter = w.Ship(w.freighter, 11, 12, kLocalSlot, "Freighter");
   freighter->m_pTargetPlanet = market;
   EXPECT_FALSE(freighter->TryTradeAtPlanet(market));
@@ -109,7 +109,7 @@ TEST(TradeAtPlanet, AtWarTheFreighterTurnsAwayAndThePlayerHearsWhy) {
 
   // Under a no-trade ruling the senate says so instead.
   w.World().Ui().Clear();
-  local->m_TradeAllowed = 0;
+  local->TradeRoutes().m_TradeAllowed = 0;
   EXPECT_FALSE(freighter->TryTradeAtPlanet(market));
   ASSERT_EQ(w.World().Ui().messages.size(), 1u);
   EXPECT_EQ(w.World().Ui().messages[0], "NoTrade");

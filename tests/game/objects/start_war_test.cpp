@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_relations.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -40,8 +40,8 @@ class WarVotePort : public UiPort {
 
 struct StartWarWorld : ColonyWorld {
   StartWarWorld() {
-    local->SetRelation(kWarOther, classCivilization::RELATION_PEACE_MADE);
-    ai->SetRelation(kWarLocal, classCivilization::RELATION_PEACE_MADE);
+    local->Relations().SetRelation(kWarOther, classCivilization::RELATION_PEACE_MADE);
+    ai->Relations().SetRelation(kWarLocal, classCivilization::RELATION_PEACE_MADE);
     ship = Ship(warship, 5, 5, kWarLocal, "Arrow");
     target = Ship(warship, 6, 5, kWarOther, "Dart");
   }
@@ -56,7 +56,7 @@ TEST(StartWar, NoKeepsThePeaceAndClearsTheOrders) {
   attack.ship = w.ship;
   attack.targetShip = w.target;
   AnswerStartWar(attack, false);
-  EXPECT_NE(w.local->GetRelation(kWarOther), kAtWar);
+  EXPECT_NE(w.local->Relations().GetRelation(kWarOther), kAtWar);
   EXPECT_FALSE(w.ship->HasOrders());
 }
 
@@ -69,9 +69,9 @@ TEST(StartWar, YesDeclaresWarUnderGovernmentZeroAndGoesToTheVoteOtherwise) {
   attack.targetShip = w.target;
   attack.tactic = 3;
 
-  w.local->m_Government = 2;
+  w.local->Elections().m_Government = 2;
   AnswerStartWar(attack, true);
-  EXPECT_NE(w.local->GetRelation(kWarOther), kAtWar) << "the vote decides";
+  EXPECT_NE(w.local->Relations().GetRelation(kWarOther), kAtWar) << "the vote decides";
   ASSERT_EQ(port.votes.size(), 1u);
   EXPECT_EQ(port.votes[0].ship, w.ship);
   EXPECT_EQ(port.votes[0].target, w.target);
@@ -79,7 +79,7 @@ TEST(StartWar, YesDeclaresWarUnderGovernmentZeroAndGoesToTheVoteOtherwise) {
 
   // The vote's own yes, and government 0, declare war.
   AnswerStartWar(attack, true, true);
-  EXPECT_EQ(w.local->GetRelation(kWarOther), kAtWar);
+  EXPECT_EQ(w.local->Relations().GetRelation(kWarOther), kAtWar);
   InstallUiPort(previous);
 }
 
@@ -98,21 +98,21 @@ TEST(StartWar, AnInvasionWhoseWorldGainedADefenceAttacksInstead) {
   planet->m_ulOrbitalDefense = 10;
   ASSERT_TRUE(planet->IsDefended());
   AnswerStartWar(attack, true);
-  EXPECT_EQ(w.local->GetRelation(kWarOther), kAtWar);
+  EXPECT_EQ(w.local->Relations().GetRelation(kWarOther), kAtWar);
   EXPECT_TRUE(battles.invasions.empty());
 }
 
 TEST(StartWar, NoToHonouringAnAllianceBreaksIt) {
   ColonyWorld w;
   classCivilization* victim = w.World().AddEmpire(2);
-  w.local->SetRelation(2, classCivilization::RELATION_ALLIED);
-  victim->SetRelation(kWarLocal, classCivilization::RELATION_ALLIED);
-  w.ai->SetRelation(2, classCivilization::RELATION_PEACE_MADE);
-  victim->SetRelation(kWarOther, classCivilization::RELATION_PEACE_MADE);
+  w.local->Relations().SetRelation(2, classCivilization::RELATION_ALLIED);
+  victim->Relations().SetRelation(kWarLocal, classCivilization::RELATION_ALLIED);
+  w.ai->Relations().SetRelation(2, classCivilization::RELATION_PEACE_MADE);
+  victim->Relations().SetRelation(kWarOther, classCivilization::RELATION_PEACE_MADE);
   w.World().Ui().answer = 0;
-  w.ai->DeclareWar(2);
-  EXPECT_EQ(w.local->GetRelation(2), classCivilization::RELATION_ALLIANCE_BROKEN);
-  EXPECT_NE(w.local->GetRelation(kWarOther), kAtWar);
+  w.ai->Relations().DeclareWar(2);
+  EXPECT_EQ(w.local->Relations().GetRelation(2), classCivilization::RELATION_ALLIANCE_BROKEN);
+  EXPECT_NE(w.local->Relations().GetRelation(kWarOther), kAtWar);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "tests/game/data/planet_imp_test_support.h"
@@ -40,14 +42,14 @@ inline constexpr const char* kRuleRecords = R"(<PlanetImprovements>
 class SurfaceRulesTest : public ::testing::Test {
  protected:
   SurfaceRulesTest() {
-    m_world.Galaxy().SetPlanetImpDatabase(m_db.Get());
+    m_world.Galaxy().Improvements().SetPlanetImpDatabase(m_db.Get());
     m_planet = m_world.AddPlanet(5, 5, -1);
     m_surface->MakeGrid(SURFACE_ROWS, SURFACE_COLUMNS);
     m_surface->SetPlanet(m_planet);
   }
   ~SurfaceRulesTest() override {
     m_surface.reset();
-    m_world.Galaxy().SetPlanetImpDatabase(nullptr);
+    m_world.Galaxy().Improvements().SetPlanetImpDatabase(nullptr);
   }
 
   IPlanetImpDBRecord* Record(const char* name) { return m_db->FindRecord(name); }

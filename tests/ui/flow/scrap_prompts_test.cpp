@@ -8,8 +8,9 @@
 
 #include "core/string_table.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/starship.h"
 #include "tests/game/small_galaxy.h"
 
@@ -44,7 +45,7 @@ class ScrapPrompts : public ::testing::Test {
     g_pStringTable = &table_;
     previousLocal_ = g_ulLocalPlayerID;
     classCivilization* civ = galaxy_.AddEmpire(0);
-    civ->m_RobotImage = "Gfx\\Robot_A";
+    civ->Identity().m_RobotImage = "Gfx\\Robot_A";
     g_ulLocalPlayerID = 0;
     previousPort_ = InstallUiPort(&port_);
   }
@@ -58,7 +59,7 @@ class ScrapPrompts : public ::testing::Test {
     auto* ship = new PricedShip(price);
     ship->SetIndex(next_++);
     ship->SetName(name);
-    galaxy_.Galaxy().AddShipToList(ship);
+    galaxy_.Galaxy().Objects().AddShipToList(ship);
     return ship;
   }
 
@@ -85,7 +86,7 @@ TEST_F(ScrapPrompts, OneShipAsksWithItsNameAQuarterOfItsCostAndTheRobot) {
     EXPECT_EQ(request.ships, std::vector<LONG>{ship->GetIndex()});
     EXPECT_EQ(request.headlessAnswer, PROMPT_NOT_ANSWERED);
   }
-  EXPECT_EQ(galaxy_.Galaxy().FindShipById(port_.requests[0].ships[0]), ship);
+  EXPECT_EQ(galaxy_.Galaxy().Objects().FindShipById(port_.requests[0].ships[0]), ship);
 }
 
 TEST_F(ScrapPrompts, ListsJoinTheirNamesAndQuoteTheLastShipsCost) {

@@ -11,6 +11,7 @@
 
 #include "core/edition.h"
 #include "core/resource_pack.h"
+#include "galaxy/galaxy_events.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"

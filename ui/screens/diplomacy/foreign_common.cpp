@@ -3,8 +3,10 @@
 #include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_topics.h"
 #include "platform/format.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/ef_types.h"
@@ -35,11 +37,12 @@ LONG LocalSlot() {
 
 classCivilization* LocalCiv() { return CivAt(LocalSlot()); }
 
-bool IsAlive(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
+bool IsAlive(const classCivilization* civ) { return civ != nullptr && civ->Identity().m_Eliminated == 0; }
 
 bool IsMet(LONG slot) {
   const classCivilization* local = LocalCiv();
-  return local != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS && local->GetRelation(static_cast<ULONG>(slot)) != 0;
+  return local != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS &&
+         local->Relations().GetRelation(static_cast<ULONG>(slot)) != 0;
 }
 
 bool IsListedOther(LONG slot) {
@@ -74,10 +77,10 @@ void FillRaceButtons(classEditFieldWin& page, const char* buttonFormat, const ch
                      LONG& shown, LONG (&map)[kMajorSlots]) {
   int k = 0;
   for (LONG slot = 0; slot < kMajorSlots; ++slot) {
-    if (!IsListedOther(slot) || (majorOnly && CivAt(slot)->m_CivType != CIV_TYPE_MAJOR)) continue;
+    if (!IsListedOther(slot) || (majorOnly && CivAt(slot)->Identity().m_CivType != CIV_TYPE_MAJOR)) continue;
     if (shown < 0 || shown >= kMajorSlots) shown = slot;
     const WORD button = page.GetFieldId(Numbered(buttonFormat, k + 1).c_str());
-    SetPicture(page, Numbered(imageFormat, k + 1).c_str(), CivAt(slot)->m_Logo);
+    SetPicture(page, Numbered(imageFormat, k + 1).c_str(), CivAt(slot)->Identity().m_Logo);
     page.SetFieldHidden(button, false, false);
     page.SetFieldHidden(page.GetFieldId(Numbered(imageFormat, k + 1).c_str()), false, false);
     page.SetFieldChecked(button, slot == shown);
@@ -133,7 +136,8 @@ bool RacePageMessage(classEditFieldWin& page, const RacePageControls& controls, 
   {
     GameStateGuard state;
     if (field == page.GetFieldId(controls.speak)) {
-      if (classCivilization* local = LocalCiv(); local != nullptr && IsMet(shown)) local->RequestDiplomacy(shown);
+      if (classCivilization* local = LocalCiv(); local != nullptr && IsMet(shown))
+        local->Contact().RequestDiplomacy(shown);
     } else if (field == page.GetFieldId(controls.previous)) {
       if (shown >= 0) chosen = StepListed(shown, -1);
     } else if (field == page.GetFieldId(controls.next)) {

@@ -9,8 +9,12 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
@@ -81,23 +85,25 @@ void CForeignRelationsEntry::SetCivilization(classCivilization* civ) {
     return;
   }
   const classCivilization* local = foreign::LocalCiv();
-  const DWORD ours = local != nullptr ? local->GetRelation(static_cast<ULONG>(civ->m_PlayerID)) : 0;
+  const DWORD ours =
+      local != nullptr ? local->Relations().GetRelation(static_cast<ULONG>(civ->m_PlayerID)) : 0;
   m_known = ours != 0;
   m_civ = civ->m_PlayerID;
-  m_alive = civ->m_Eliminated == 0;
-  foreign::SetPicture(*this, "Foreign_Relations_Race_Logo", civ->m_Logo);
+  m_alive = civ->Identity().m_Eliminated == 0;
+  foreign::SetPicture(*this, "Foreign_Relations_Race_Logo", civ->Identity().m_Logo);
   SetFieldText(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Title),
-               civ->m_DisplayName.c_str());
-  SetFieldText(
-      Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Economy_Value),
-      foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_EconomicRating)));
-  SetFieldText(
-      Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Military_Value),
-      foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_MilitaryRating)));
+               civ->Identity().m_DisplayName.c_str());
+  SetFieldText(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Economy_Value),
+               foreignrelations::CommonNumbered("RankDescription",
+                                                static_cast<ULONG>(civ->Statistics().m_EconomicRating)));
+  SetFieldText(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Military_Value),
+               foreignrelations::CommonNumbered("RankDescription",
+                                                static_cast<ULONG>(civ->Statistics().m_MilitaryRating)));
   SetFieldText(Field(foreignrelations::kRelationsValue), foreignrelations::CommonNumbered("Relations_", ours));
-  const DWORD theirs = local != nullptr ? civ->GetRelation(static_cast<ULONG>(local->m_PlayerID)) : 0;
+  const DWORD theirs =
+      local != nullptr ? civ->Relations().GetRelation(static_cast<ULONG>(local->m_PlayerID)) : 0;
   SetFieldValue(bar, static_cast<int>(theirs), classCivilization::RELATION_TEAM);
-  SetColourARGB(civ->m_InterfaceColor);
+  SetColourARGB(civ->Identity().m_InterfaceColor);
   if (ours == classCivilization::RELATION_WAR)
     SetFieldTextColour(Field(foreignrelations::kRelationsValue), CForeignRelationsWnd::kWarColour);
   else if (m_hasDefaultColour)
@@ -146,7 +152,8 @@ void CForeignRelationsWnd::Refresh() {
   Create();
   {
     GameStateGuard state;
-    if (const classCivilization* local = foreign::LocalCiv()) SetColourARGB(local->m_InterfaceColor);
+    if (const classCivilization* local = foreign::LocalCiv())
+      SetColourARGB(local->Identity().m_InterfaceColor);
   }
   classEditFieldWin::Refresh();
 }
@@ -163,7 +170,7 @@ void CForeignRelationsWnd::UpdateFields() {
     const LONG localSlot = foreign::LocalSlot();
     for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot) {
       classCivilization* civ = foreign::CivAt(slot);
-      if (slot == localSlot || civ == nullptr || civ->m_CivType != CIV_TYPE_MAJOR) continue;
+      if (slot == localSlot || civ == nullptr || civ->Identity().m_CivType != CIV_TYPE_MAJOR) continue;
       if (m_rows[slot] == nullptr) m_rows[slot] = new CForeignRelationsEntry(m_list, &m_rowTemplate);
       CForeignRelationsEntry* row = m_rows[slot];
       row->SetCivilization(civ);
@@ -175,7 +182,7 @@ void CForeignRelationsWnd::UpdateFields() {
       m_shown = -1;
       for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot) {
         const classCivilization* civ = foreign::CivAt(slot);
-        if (foreign::IsListedOther(slot) && civ->m_CivType == CIV_TYPE_MAJOR) {
+        if (foreign::IsListedOther(slot) && civ->Identity().m_CivType == CIV_TYPE_MAJOR) {
           m_shown = slot;
           break;
         }
@@ -197,25 +204,26 @@ void CForeignRelationsWnd::ShowCivilization(LONG slot) {
     // An eliminated empire keeps its relation level; the page shows it as
     // it shows a stranger.
     if (local != nullptr && foreign::IsAlive(civ) && foreign::IsMet(slot)) {
-      foreign::SetPicture(*this, "Foreign_Relations_Logo", civ->m_Logo);
-      foreign::SetPicture(*this, "Foreign_Relations_Picture", civ->m_Portrait);
-      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Name_Title), civ->m_DisplayName.c_str());
+      foreign::SetPicture(*this, "Foreign_Relations_Logo", civ->Identity().m_Logo);
+      foreign::SetPicture(*this, "Foreign_Relations_Picture", civ->Identity().m_Portrait);
+      SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Name_Title),
+                   civ->Identity().m_DisplayName.c_str());
       SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Leader_Title),
-                   civ->m_RaceLeader.c_str());
-      SetFieldValue(scale, local->GetDestabilizationPercent(slot), kMaxDestabilization);
+                   civ->Identity().m_RaceLeader.c_str());
+      SetFieldValue(scale, local->Treasury().GetDestabilizationPercent(slot), kMaxDestabilization);
       UpdateDestabilizationText();
-      const DWORD level = local->GetRelation(static_cast<ULONG>(slot));
+      const DWORD level = local->Relations().GetRelation(static_cast<ULONG>(slot));
       const bool ally = level == classCivilization::RELATION_ALLIED;
       const bool team = level == classCivilization::RELATION_TEAM;
       SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Embargo_Title),
                    foreignrelations::Text(ally ? "BreakAlliance" : "TradeEmbargo"));
       SetFieldDisabled(box, team ? 1 : 0, 1);
-      SetFieldChecked(box, !ally && !team && local->GetTradeEmbargo(slot));
+      SetFieldChecked(box, !ally && !team && local->TradeRoutes().GetTradeEmbargo(slot));
       // Asking the trade figure stores it on the empire; the page keeps
       // nothing, so the stored figure goes back as it was.
-      const LONG keptFigure = civ->m_TradeIncomeWith;
-      const LONG trade = civ->CalcTradeIncomeWith(local->m_PlayerID);
-      civ->m_TradeIncomeWith = keptFigure;
+      const LONG keptFigure = civ->TradeRoutes().m_TradeIncomeWith;
+      const LONG trade = civ->TradeRoutes().CalcTradeIncomeWith(local->m_PlayerID);
+      civ->TradeRoutes().m_TradeIncomeWith = keptFigure;
       SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Trade_Value),
                    foreignrelations::Amount(trade, foreign::Text("Common", "BCPerTurn")).c_str());
       SetFieldDisabled(Field(ids::ForeignRelationsWnd::Foreign_Relations_Speek_Button), 0, 1);
@@ -242,7 +250,7 @@ void CForeignRelationsWnd::ShowCivilization(LONG slot) {
 void CForeignRelationsWnd::UpdateDestabilizationText() {
   GameStateGuard state;
   classCivilization* local = foreign::LocalCiv();
-  const LONG spending = local != nullptr ? local->CalcDestabilization(m_shown) : 0;
+  const LONG spending = local != nullptr ? local->Treasury().CalcDestabilization(m_shown) : 0;
   SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Destabilize_Value),
                foreignrelations::Amount(spending, foreign::Text("GalaxySetup", "bc")).c_str());
 }
@@ -262,11 +270,11 @@ void CForeignRelationsWnd::PressEmbargoBox() {
     GameStateGuard state;
     classCivilization* local = foreign::LocalCiv();
     if (local == nullptr || foreign::CivAt(m_shown) == nullptr) return;
-    const DWORD level = local->GetRelation(static_cast<ULONG>(m_shown));
+    const DWORD level = local->Relations().GetRelation(static_cast<ULONG>(m_shown));
     if (level < classCivilization::RELATION_ALLIED)
-      local->SetTradeEmbargo(m_shown, !local->GetTradeEmbargo(m_shown));
+      local->TradeRoutes().SetTradeEmbargo(m_shown, !local->TradeRoutes().GetTradeEmbargo(m_shown));
     else if (level == classCivilization::RELATION_ALLIED)
-      local->BreakAlliance(static_cast<ULONG>(m_shown));
+      local->Relations().BreakAlliance(static_cast<ULONG>(m_shown));
   }
   UpdateFields();
 }
@@ -276,7 +284,7 @@ void CForeignRelationsWnd::SetDestabilization(LONG percent) {
     GameStateGuard state;
     classCivilization* local = foreign::LocalCiv();
     if (local == nullptr || foreign::CivAt(m_shown) == nullptr) return;
-    local->SetDestabilizationPercent(m_shown, std::min(percent, kMaxDestabilization));
+    local->Treasury().SetDestabilizationPercent(m_shown, std::min(percent, kMaxDestabilization));
   }
   UpdateDestabilizationText();
 }
@@ -293,7 +301,7 @@ LONG CForeignRelationsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam,
       if (field == Field(ids::ForeignRelationsWnd::Foreign_Relations_Speek_Button)) {
         GameStateGuard state;
         if (classCivilization* local = foreign::LocalCiv(); local != nullptr && foreign::CivAt(m_shown) != nullptr)
-          local->RequestDiplomacy(m_shown);
+          local->Contact().RequestDiplomacy(m_shown);
       } else if (field == Field(ids::ForeignRelationsWnd::Foreign_Relations_Race_Prev)) {
         StepShown(-1);
       } else if (field == Field(ids::ForeignRelationsWnd::Foreign_Relations_Race_Next)) {

@@ -7,8 +7,8 @@
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/foreign_description.h"
@@ -54,7 +54,8 @@ void CForeignReportWnd::Refresh() {
   Create();
   {
     GameStateGuard state;
-    if (const classCivilization* local = foreign::LocalCiv()) SetColourARGB(local->m_InterfaceColor);
+    if (const classCivilization* local = foreign::LocalCiv())
+      SetColourARGB(local->Identity().m_InterfaceColor);
   }
   classEditFieldWin::Refresh();
 }
@@ -87,10 +88,12 @@ void CForeignReportWnd::UpdateFields() {
     if (m_shown < 0 || !foreign::IsAlive(civ) || !foreign::IsMet(m_shown)) {
       ClearDetails();
     } else {
-      foreign::SetPicture(*this, "Foreign_Report_Logo", civ->m_Logo);
-      foreign::SetPicture(*this, "Foreign_Report_Picture", civ->m_Portrait);
-      SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Name_Title), civ->m_DisplayName.c_str());
-      SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Leader_Title), civ->m_RaceLeader.c_str());
+      foreign::SetPicture(*this, "Foreign_Report_Logo", civ->Identity().m_Logo);
+      foreign::SetPicture(*this, "Foreign_Report_Picture", civ->Identity().m_Portrait);
+      SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Name_Title),
+                   civ->Identity().m_DisplayName.c_str());
+      SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Leader_Title),
+                   civ->Identity().m_RaceLeader.c_str());
       ShowEspionageReport();
       SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Description_Current), "");
       SetFieldDisabled(Field(ids::ForeignReportWnd::Foreign_Report_Speek_Button), 0, 1);
@@ -104,7 +107,7 @@ void CForeignReportWnd::ShowEspionageReport() {
   classCivilization* local = foreign::LocalCiv();
   classCivilization* civ = foreign::CivAt(m_shown);
   if (local == nullptr || civ == nullptr) return;
-  const LONG level = local->GetEspionageLevel(m_shown);
+  const LONG level = local->Espionage().GetEspionageLevel(m_shown);
   std::string title;
   FormatTableText(title, foreign::Text("ForeignPolicy", "Esp_ReportTitle"), "%s",
                   foreign::NumberedText("ForeignPolicy", "Esp_Level", static_cast<ULONG>(level)));

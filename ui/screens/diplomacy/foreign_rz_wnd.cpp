@@ -10,8 +10,12 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_senate.h"
 #include "objects/planet.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
@@ -44,8 +48,9 @@ std::string Number(LONG value) {
 // The name of the first empire the law flags; empty for none.
 std::string FlaggedName(const classGalaxy& galaxy, LONG law) {
   for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot)
-    if (galaxy.GetRZLawFlag(law, slot) != 0)
-      if (const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot))) return civ->m_DisplayName;
+    if (galaxy.Senate().GetRZLawFlag(law, slot) != 0)
+      if (const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot)))
+        return civ->Identity().m_DisplayName;
   return std::string();
 }
 
@@ -53,7 +58,7 @@ std::string FlaggedName(const classGalaxy& galaxy, LONG law) {
 // parameter too) and for an empty entry.
 std::string PlanetName(const classGalaxy& galaxy, LONG index) {
   if (index < 0 || index >= kPlanetLimit) return std::string();
-  classPlanet* planet = galaxy.GetPlanet(index);
+  classPlanet* planet = galaxy.Objects().GetPlanet(index);
   const char* name = planet != nullptr ? planet->GetName() : nullptr;
   return name != nullptr ? name : std::string();
 }
@@ -61,11 +66,12 @@ std::string PlanetName(const classGalaxy& galaxy, LONG index) {
 // The law's own sentence, its arguments filled in.
 std::string Description(const classGalaxy& galaxy, LONG law) {
   const char* format = foreign::NumberedText("RZLaws", "Description", static_cast<ULONG>(law));
-  const LONG value = galaxy.GetRZLawValue(law);
+  const LONG value = galaxy.Senate().GetRZLawValue(law);
   std::string out;
   switch (law) {
     case 6:
-      FormatTableText(out, format, "%lu %s", static_cast<unsigned long>(static_cast<ULONG>(galaxy.GetRZLawExpiryYear(law))),
+      FormatTableText(out, format, "%lu %s",
+                      static_cast<unsigned long>(static_cast<ULONG>(galaxy.Senate().GetRZLawExpiryYear(law))),
                       FlaggedName(galaxy, law).c_str());
       break;
     case 31:
@@ -108,10 +114,10 @@ void CForeignRZEntryWnd::SetCivilization(LONG slot) {
   m_civ = slot;
   const WORD title = GetFieldId(ids::ForeignRZEntrywnd::Foreign_RZ_Votes_Entry_Title);
   const WORD value = GetFieldId(ids::ForeignRZEntrywnd::Foreign_RZ_Votes_Entry_Value);
-  SetFieldText(title, civ->m_DisplayName.c_str());
+  SetFieldText(title, civ->Identity().m_DisplayName.c_str());
   SetFieldText(value, foreignrz::Number(CForeignRovereZavozuzWnd::Votes(civ)).c_str());
-  SetFieldTextColour(title, civ->m_RaceColor);
-  SetFieldTextColour(value, civ->m_RaceColor);
+  SetFieldTextColour(title, civ->Identity().m_RaceColor);
+  SetFieldTextColour(value, civ->Identity().m_RaceColor);
 }
 
 // ---------------------------------------------------------------- the page
@@ -125,7 +131,7 @@ CForeignRovereZavozuzWnd::~CForeignRovereZavozuzWnd() {
 }
 
 LONG CForeignRovereZavozuzWnd::Votes(const classCivilization* civ) {
-  return civ != nullptr ? std::max<LONG>(civ->m_InfluenceTotal, 0) : 0;
+  return civ != nullptr ? std::max<LONG>(civ->Influence().m_InfluenceTotal, 0) : 0;
 }
 
 CustomListBox* CForeignRovereZavozuzWnd::VoteList() const {
@@ -156,7 +162,8 @@ void CForeignRovereZavozuzWnd::Refresh() {
   Create();
   {
     GameStateGuard state;
-    if (const classCivilization* local = foreign::LocalCiv()) SetColourARGB(local->m_InterfaceColor);
+    if (const classCivilization* local = foreign::LocalCiv())
+      SetColourARGB(local->Identity().m_InterfaceColor);
   }
   classEditFieldWin::Refresh();
 }
@@ -171,15 +178,15 @@ void CForeignRovereZavozuzWnd::UpdateFields() {
   {
     GameStateGuard state;
     const classCivilization* local = foreign::LocalCiv();
-    const bool member = local != nullptr && local->m_RZMember != 0;
+    const bool member = local != nullptr && local->TradeRoutes().m_RZMember != 0;
     SetFieldDisabled(Field(ids::ForeignUPwnd::Foreign_RZ_Leave_Button), member ? 0 : 1, 1);
     const WORD title = Field(ids::ForeignUPwnd::Foreign_RZ_Your_Votes_Title);
     const WORD value = Field(ids::ForeignUPwnd::Foreign_RZ_Your_Votes_Value);
-    SetFieldText(title, local != nullptr ? local->m_DisplayName.c_str() : "");
+    SetFieldText(title, local != nullptr ? local->Identity().m_DisplayName.c_str() : "");
     SetFieldText(value, foreignrz::Number(Votes(local)).c_str());
     if (local != nullptr) {
-      SetFieldTextColour(title, local->m_RaceColor);
-      SetFieldTextColour(value, local->m_RaceColor);
+      SetFieldTextColour(title, local->Identity().m_RaceColor);
+      SetFieldTextColour(value, local->Identity().m_RaceColor);
     }
     UpdateRacesAndVotes();
     SetFieldFormattedText(Field(ids::ForeignUPwnd::Foreign_RZ_Laws_Text), BuildLawsText(*g_pGalaxy).c_str());
@@ -189,9 +196,12 @@ void CForeignRovereZavozuzWnd::UpdateFields() {
                    foreignrz::Text("RZDescription_Normal"));
       bool metMajor = false;
       for (LONG slot = 0; slot < foreign::kMajorSlots && !metMajor; ++slot)
-        metMajor = foreign::IsListedOther(slot) && foreign::CivAt(slot)->m_CivType == CIV_TYPE_MAJOR;
+        metMajor =
+            foreign::IsListedOther(slot) && foreign::CivAt(slot)->Identity().m_CivType == CIV_TYPE_MAJOR;
       if (metMajor) {
-        SetFieldText(weeks, foreignrz::Number(WeeksLeft(g_pGalaxy->m_lWeekOfMonth, g_pGalaxy->m_lMonth)).c_str());
+        SetFieldText(weeks, foreignrz::Number(WeeksLeft(g_pGalaxy->Calendar().m_lWeekOfMonth,
+                                                        g_pGalaxy->Calendar().m_lMonth))
+                                .c_str());
         SetFieldToolTip(weeks, foreignrz::Text("MeetsFirstOfYear"));
       } else {
         SetFieldText(weeks, foreign::Text("Common", "NotApplicable"));
@@ -214,10 +224,10 @@ void CForeignRovereZavozuzWnd::UpdateRacesAndVotes() {
   m_shown = shown;
   const classCivilization* civ = foreign::CivAt(m_shown);
   if (foreign::IsAlive(civ) && foreign::IsMet(m_shown)) {
-    foreign::SetPicture(*this, "Foreign_RZ_Logo", civ->m_Logo);
-    foreign::SetPicture(*this, "Foreign_RZ_Picture", civ->m_Portrait);
-    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Leader_Title), civ->m_RaceLeader.c_str());
-    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Name_Title), civ->m_DisplayName.c_str());
+    foreign::SetPicture(*this, "Foreign_RZ_Logo", civ->Identity().m_Logo);
+    foreign::SetPicture(*this, "Foreign_RZ_Picture", civ->Identity().m_Portrait);
+    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Leader_Title), civ->Identity().m_RaceLeader.c_str());
+    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Name_Title), civ->Identity().m_DisplayName.c_str());
     SetFieldDisabled(Field(ids::ForeignUPwnd::Foreign_RZ_Speek_Button), 0, 1);
   } else {
     SetPictureFrame(Field(ids::ForeignUPwnd::Foreign_RZ_Logo), nullptr);
@@ -232,7 +242,7 @@ void CForeignRovereZavozuzWnd::UpdateRacesAndVotes() {
   if (chart != nullptr) chart->Clear();
   const auto addSlice = [chart](const classCivilization* voter) {
     if (chart == nullptr || voter == nullptr) return;
-    const D3DCOLOR c = voter->m_RaceColor;
+    const D3DCOLOR c = voter->Identity().m_RaceColor;
     chart->AddSlice(static_cast<DWORD>(Votes(voter)), static_cast<float>((c >> 16) & 0xFF) / 255.0f,
                     static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>(c & 0xFF) / 255.0f,
                     static_cast<float>((c >> 24) & 0xFF) / 255.0f, true);
@@ -254,10 +264,10 @@ std::string CForeignRovereZavozuzWnd::BuildLawsText(const classGalaxy& galaxy) {
   std::string text;
   bool any = false;
   for (LONG law = kFirstLaw; law <= kLastLaw; ++law) {
-    if (!galaxy.IsRZLawActive(law)) continue;
+    if (!galaxy.Senate().IsRZLawActive(law)) continue;
     any = true;
     std::string description = foreignrz::Description(galaxy, law);
-    const LONG end = galaxy.GetRZLawExpiryYear(law);
+    const LONG end = galaxy.Senate().GetRZLawExpiryYear(law);
     // The treaty-ban law names its end inside its own sentence.
     if (end != 0 && law != 6) {
       std::string dated;

@@ -12,10 +12,18 @@
 #include "data/game_types.h"
 #include "data/political_party.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
 #include "empire/election.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_registries.h"
 #include "graphics/galaxy_view.h"
 #include "objects/planet.h"
 #include "ports/interface_color.h"
@@ -62,10 +70,10 @@ std::string StatsObjId(const char* stem, int k) { return stem + std::to_string(k
 // repair of a missing party (which sets the senate up again): showing the
 // page changes nothing.
 std::string StatsRulingPartyName(const classCivilization& civ) {
-  const classElection* election = civ.GetElection();
+  const classElection* election = civ.Elections().GetElection();
   const classPoliticalPartyType* party =
       election != nullptr && g_pGalaxy != nullptr && election->GetRulingParty() >= 0
-          ? g_pGalaxy->FindPoliticalPartyById(election->GetRulingParty())
+          ? g_pGalaxy->Registries().FindPoliticalPartyById(election->GetRulingParty())
           : nullptr;
   return party != nullptr ? party->m_DisplayName : "Political Party String Not Found";
 }
@@ -175,9 +183,9 @@ void CForeignStatsWnd::SetSelectedCivilization(LONG slot) {
 classCivilization* CForeignStatsWnd::ShownCivilization() const { return StatsCivAt(m_shown); }
 
 bool CForeignStatsWnd::IsShowable(const classCivilization* civ) const {
-  if (civ == nullptr || civ->m_Eliminated != 0) return false;
+  if (civ == nullptr || civ->Identity().m_Eliminated != 0) return false;
   const classCivilization* local = StatsLocal();
-  return local != nullptr && local->GetRelation(static_cast<ULONG>(civ->m_PlayerID)) != 0;
+  return local != nullptr && local->Relations().GetRelation(static_cast<ULONG>(civ->m_PlayerID)) != 0;
 }
 
 const char* CForeignStatsWnd::GetOrdinalSuffix(ULONG n) {
@@ -202,13 +210,13 @@ void CForeignStatsWnd::UpdateRankings() {
   if (civ == nullptr || g_pGalaxy == nullptr) return;
   std::string ranks;
   for (LONG statistic : kRankStatistics) {
-    const ULONG rank = static_cast<ULONG>(civ->GetRank(statistic));
+    const ULONG rank = static_cast<ULONG>(civ->Statistics().GetRank(statistic));
     std::string line;
     FormatTableText(line, "%lu%s\n", "%lu%s\n", static_cast<unsigned long>(rank), GetOrdinalSuffix(rank));
     ranks += line;
   }
   SetFieldFormattedText(Field(ids::ForeignStatsWnd::Foreign_Stats_Rank_Value), ranks.c_str());
-  const ULONG overall = static_cast<ULONG>(g_pGalaxy->GetScoreRank(static_cast<ULONG>(m_shown)));
+  const ULONG overall = static_cast<ULONG>(g_pGalaxy->Ratings().GetScoreRank(static_cast<ULONG>(m_shown)));
   std::string text;
   FormatTableText(text, "%lu%s", "%lu%s", static_cast<unsigned long>(overall), GetOrdinalSuffix(overall));
   SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Overall_Total_Value), text.c_str());
@@ -291,10 +299,10 @@ void CForeignStatsWnd::ShowCategory(int category) {
 void CForeignStatsWnd::BuildAbilitiesList() {
   classCivilization* civ = ShownCivilization();
   if (civ == nullptr || g_pGalaxy == nullptr) return;
-  const bool known = g_pGalaxy->GetLocalIntelLevel(static_cast<ULONG>(m_shown)) >= 1;
+  const bool known = g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(m_shown)) >= 1;
   bool hinted = false;
   for (int i = 0; i < NUM_ABILITIES; ++i) {
-    const LONG value = civ->GetAbility(i);
+    const LONG value = civ->Abilities().GetAbility(i);
     if (value == 0) continue;
     const std::string title =
         ReportText("Abilities", StatsNumbered("Ability%lu", static_cast<ULONG>(i)).c_str());
@@ -315,7 +323,7 @@ void CForeignStatsWnd::BuildAbilitiesList() {
     LONG shown = value;
     if (colonization) {
       // The bonus of the kind from a fresh sum that is not cached.
-      const LONG level = civ->PeekColonizationLevel(i - kColonizationKindOffset);
+      const LONG level = civ->Abilities().PeekColonizationLevel(i - kColonizationKindOffset);
       shown = level <= 0 ? 0 : level == 1 ? 50 : 100;
     }
     std::string text;
@@ -354,7 +362,8 @@ void CForeignStatsWnd::BuildMiscList() {
   if (civ == nullptr || g_pGalaxy == nullptr) return;
   std::vector<EmpireFigure> figures = EmpireResearchFigures(*civ);
   const std::string intel = ReportText(
-      "Common", StatsNumbered("Intelligence%lu", IntelligenceIndex(civ->m_IntelligenceRating)).c_str());
+      "Common",
+      StatsNumbered("Intelligence%lu", IntelligenceIndex(civ->Race().m_IntelligenceRating)).c_str());
   figures.push_back({"IntelLevel", intel, static_cast<DWORD>(figures.size())});
   for (const EmpireFigure& figure : figures)
     AddRow(STATS_MISC, figure.key, ReportText(kStatsTable, figure.entry), figure.value);
@@ -371,7 +380,8 @@ void CForeignStatsWnd::FillRaceButtons() {
     if (civ == nullptr || civ == local || !IsShowable(civ)) continue;
     if (!shownValid && k == 0) SetSelectedCivilization(slot);
     const auto index = static_cast<size_t>(k);
-    SetPictureFrame(m_raceImages[index], civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+    SetPictureFrame(m_raceImages[index],
+                    civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
     SetFieldHidden(m_raceButtons[index], false, false);
     SetFieldHidden(m_raceImages[index], false, false);
     SetFieldChecked(m_raceButtons[index], slot == m_shown);
@@ -396,11 +406,12 @@ void CForeignStatsWnd::ShowLeaderBlock(classCivilization& civ) {
   const WORD labelsField = Field(ids::ForeignStatsWnd::Foreign_Stats_Category_Title);
   const WORD valuesField = Field(ids::ForeignStatsWnd::Foreign_Stats_Category_Values);
   std::string alignment;
-  civ.GetAlignmentName(alignment);
+  civ.Ethics().GetAlignmentName(alignment);
   const std::pair<const char*, std::string> steps[] = {
-      {"Leader", civ.m_RaceLeader},
-      {"Homeworld", civ.m_CapitalPlanet != nullptr ? std::string(civ.m_CapitalPlanet->GetName())
-                                                   : std::string(ReportText("Common", "NotApplicable"))},
+      {"Leader", civ.Identity().m_RaceLeader},
+      {"Homeworld", civ.Planets().m_CapitalPlanet != nullptr
+                        ? std::string(civ.Planets().m_CapitalPlanet->GetName())
+                        : std::string(ReportText("Common", "NotApplicable"))},
       {"Alignment", alignment},
   };
   std::string labels;
@@ -432,8 +443,8 @@ void CForeignStatsWnd::ShowLeaderBlock(classCivilization& civ) {
 }
 
 void CForeignStatsWnd::ShowDescription(const classCivilization& civ) {
-  std::string text = civ.m_Description;
-  const LONG super = civ.GetSuperAbility();
+  std::string text = civ.Identity().m_Description;
+  const LONG super = civ.Abilities().GetSuperAbility();
   // The base edition has no super abilities.
   if (super != -1 && GetEdition() != Edition::Base) {
     const ULONG index = static_cast<ULONG>(super);
@@ -446,8 +457,8 @@ void CForeignStatsWnd::ShowDescription(const classCivilization& civ) {
 }
 
 void CForeignStatsWnd::ShowCapital(classCivilization& civ) {
-  if (m_planetView == nullptr || civ.m_CapitalPlanet == nullptr || g_pMainMap == nullptr) return;
-  ISceneNode* graphic = g_pMainMap->CreatePlanetGraphic(civ.m_CapitalPlanet, false, true, -1.0f);
+  if (m_planetView == nullptr || civ.Planets().m_CapitalPlanet == nullptr || g_pMainMap == nullptr) return;
+  ISceneNode* graphic = g_pMainMap->CreatePlanetGraphic(civ.Planets().m_CapitalPlanet, false, true, -1.0f);
   if (graphic == nullptr) return;
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
@@ -483,10 +494,11 @@ void CForeignStatsWnd::UpdateFields() {
     ClearPage();
     return;
   }
-  SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Empirename_Title), civ->m_DisplayName.c_str());
+  SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Empirename_Title),
+               civ->Identity().m_DisplayName.c_str());
   UpdateRankings();
   SetPictureFrame(Field(ids::ForeignStatsWnd::Foreign_Stats_Race_Logo),
-                  civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+                  civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
   ShowCapital(*civ);
   ShowLeaderBlock(*civ);
   ShowCategory(m_category);

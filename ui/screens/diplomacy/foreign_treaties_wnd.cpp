@@ -10,9 +10,12 @@
 #include "core/ini_file.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
-#include "empire/civilization.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treaties.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
 #include "render9/d3dx9core.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/screen_package_loader.h"
@@ -125,7 +128,8 @@ void CForeignTreatiesWnd::CreateControls() {
     GameStateGuard state;
     const classCivilization* local = foreign::LocalCiv();
     std::string title;
-    FormatTableText(title, Text("ScreenTitleFmt"), "%s", local != nullptr ? local->m_DisplayName.c_str() : "");
+    FormatTableText(title, Text("ScreenTitleFmt"), "%s",
+                    local != nullptr ? local->Identity().m_DisplayName.c_str() : "");
     SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treaties_Page_Title), title.c_str());
   }
   SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treaties_Summary_Tile), Text("TreatySummary"));
@@ -169,7 +173,8 @@ void CForeignTreatiesWnd::Refresh() {
   Create();
   {
     GameStateGuard state;
-    if (const classCivilization* local = foreign::LocalCiv()) SetColourARGB(local->m_InterfaceColor);
+    if (const classCivilization* local = foreign::LocalCiv())
+      SetColourARGB(local->Identity().m_InterfaceColor);
   }
   // A swatch takes its colour only while colourising is on, so the window's
   // own colour, set on every showing, leaves it alone.
@@ -215,8 +220,8 @@ void CForeignTreatiesWnd::ArrangeLogos() {
       logo->parent->ScreenToClient(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)), &px, &py);
     logo->SetPosition(px - logo->width / 2, py - logo->height / 2);
     logo->Show();
-    foreign::SetPicture(*this, logoName.c_str(), civ->m_Logo);
-    SetFieldToolTip(field, civ->m_DisplayName.c_str());
+    foreign::SetPicture(*this, logoName.c_str(), civ->Identity().m_Logo);
+    SetFieldToolTip(field, civ->Identity().m_DisplayName.c_str());
     m_listed.push_back(members[k]);
     m_centres.push_back(centre);
     m_logoFields.push_back(field);
@@ -291,22 +296,25 @@ void CForeignTreatiesWnd::ShowCivilization() {
     ClearDetails();
     return;
   }
-  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Name_Title), civ->m_DisplayName.c_str());
-  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Leader_Title), civ->m_RaceLeader.c_str());
-  foreign::SetPicture(*this, "Foreign_Treatie_Picture", civ->m_Portrait);
-  foreign::SetPicture(*this, "Foreign_Treatie_Logo", civ->m_Logo);
+  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Name_Title),
+               civ->Identity().m_DisplayName.c_str());
+  SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Leader_Title),
+               civ->Identity().m_RaceLeader.c_str());
+  foreign::SetPicture(*this, "Foreign_Treatie_Picture", civ->Identity().m_Portrait);
+  foreign::SetPicture(*this, "Foreign_Treatie_Logo", civ->Identity().m_Logo);
   SetFieldDisabled(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Speek_Button), 0, 1);
   std::string text;
-  FormatTableText(text, "%s %s\n\n", "%s %s\n\n", civ->m_ShortEmpireName.c_str(),
+  FormatTableText(text, "%s %s\n\n", "%s %s\n\n", civ->Identity().m_ShortEmpireName.c_str(),
                   foreigntreaties::Text("RelationsWith"));
   for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot) {
     if (slot == m_shown) continue;
     const classCivilization* other = foreign::CivAt(slot);
     if (!foreign::IsAlive(other) || !(foreign::IsMet(slot) || slot == foreign::LocalSlot())) continue;
     // The level's name is shown as written: it is an argument, never a format.
-    const char* relation = foreign::NumberedText("Common", "Relations_", other->GetRelation(static_cast<ULONG>(m_shown)));
+    const char* relation = foreign::NumberedText("Common", "Relations_",
+                                                 other->Relations().GetRelation(static_cast<ULONG>(m_shown)));
     std::string line;
-    FormatTableText(line, "%s: %s\n", "%s: %s\n", other->m_ShortEmpireName.c_str(), relation);
+    FormatTableText(line, "%s: %s\n", "%s: %s\n", other->Identity().m_ShortEmpireName.c_str(), relation);
     text += line;
   }
   SetFieldFormattedText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Discription), text.c_str());
@@ -354,7 +362,7 @@ std::vector<TreatyStroke> CForeignTreatiesWnd::TreatyLines() {
       if (!foreigntreaties::Direction(a, b, d)) continue;
       const D3DXVECTOR2 p(d.y, -d.x);
       float m = 0;
-      switch (first->GetRelation(static_cast<ULONG>(other))) {
+      switch (first->Relations().GetRelation(static_cast<ULONG>(other))) {
         case classCivilization::RELATION_WAR:
           DrawLink(out, a, b, LineColour(LINE_WAR));
           m = kLaneOffset;
@@ -370,7 +378,7 @@ std::vector<TreatyStroke> CForeignTreatiesWnd::TreatyLines() {
         default:
           break;
       }
-      if (first->HasTradeRouteWith(other)) {
+      if (first->TradeRoutes().HasTradeRouteWith(other)) {
         DrawLink(out, a + p * m, b + p * m, LineColour(LINE_TRADE));
         m += kLaneOffset;
       }
@@ -381,11 +389,11 @@ std::vector<TreatyStroke> CForeignTreatiesWnd::TreatyLines() {
       } kShares[] = {{foreigntreaties::kShareEconomy, LINE_SHARE_ECONOMY},
                      {foreigntreaties::kShareResearch, LINE_SHARE_RESEARCH}};
       for (const auto& share : kShares) {
-        if (first->CountTreatiesAsFirstPartyBySlot(share.kind, other, true) > 0) {
+        if (first->Treaties().CountTreatiesAsFirstPartyBySlot(share.kind, other, true) > 0) {
           DrawArrow(out, a + p * m, b + p * m, LineColour(share.line));
           m += kLaneOffset;
         }
-        if (first->CountTreatiesAsSecondPartyBySlot(share.kind, other, true) > 0) {
+        if (first->Treaties().CountTreatiesAsSecondPartyBySlot(share.kind, other, true) > 0) {
           DrawArrow(out, b + p * m, a + p * m, LineColour(share.line));
           m += kLaneOffset;
         }
@@ -444,7 +452,7 @@ LONG CForeignTreatiesWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, 
       } else if (field == Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Speek_Button)) {
         GameStateGuard state;
         if (classCivilization* local = foreign::LocalCiv(); local != nullptr && m_shown >= 0)
-          local->RequestDiplomacy(m_shown);
+          local->Contact().RequestDiplomacy(m_shown);
       } else {
         break;
       }

@@ -5,8 +5,12 @@
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
@@ -114,7 +118,8 @@ void CForeignWnd::Refresh() {
   CreateControls();
   {
     GameStateGuard state;
-    if (const classCivilization* local = foreign::LocalCiv()) SetColourARGB(local->m_InterfaceColor);
+    if (const classCivilization* local = foreign::LocalCiv())
+      SetColourARGB(local->Identity().m_InterfaceColor);
   }
   SelectPage(FOREIGN_PAGE_RELATIONS);
   classEditFieldWin::Refresh();
@@ -135,17 +140,18 @@ void CForeignWnd::UpdateFields() {
   {
     GameStateGuard state;
     const classCivilization* local = foreign::LocalCiv();
-    const bool minorTab =
-        g_pGalaxy != nullptr && g_pGalaxy->AreMinorRacesEnabled() && (local == nullptr || local->HasMetMinorRace());
+    const bool minorTab = g_pGalaxy != nullptr && g_pGalaxy->Settings().AreMinorRacesEnabled() &&
+                          (local == nullptr || local->Contact().HasMetMinorRace());
     SetFieldDisabled(Field(foreignwnd::kTabs[FOREIGN_PAGE_MINOR].objId), minorTab ? 0 : 1, 1);
-    const bool campaign = g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr;
+    const bool campaign = g_pGalaxy != nullptr && g_pGalaxy->Scenario().GetCampaign() != nullptr;
     SetFieldDisabled(Field(foreignwnd::kTabs[FOREIGN_PAGE_RZ].objId), campaign ? 1 : 0, 1);
     // A selection that names no living empire moves to the lowest living
     // major empire, met or not.
     if (!foreign::IsAlive(foreign::CivAt(m_selected))) {
       for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot) {
         const classCivilization* civ = foreign::CivAt(slot);
-        if (slot != foreign::LocalSlot() && foreign::IsAlive(civ) && civ->m_CivType == CIV_TYPE_MAJOR) {
+        if (slot != foreign::LocalSlot() && foreign::IsAlive(civ) &&
+            civ->Identity().m_CivType == CIV_TYPE_MAJOR) {
           m_selected = slot;
           break;
         }
@@ -208,7 +214,7 @@ LONG CForeignWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
           return 1;
         }
       if (field == Field(ids::ForeignWnd::Foreign_Done_Button)) {
-        if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kDoneSound);
+        if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kDoneSound);
         if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
       }
       return 1;

@@ -11,8 +11,15 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_topics.h"
 #include "graphics/display_random.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/lit_node.h"
@@ -65,7 +72,7 @@ classCivilization* MinorCivAt(LONG slot) {
 }
 
 bool MinorMet(const classCivilization* local, LONG slot) {
-  return local != nullptr && local->GetRelation(static_cast<ULONG>(slot)) != 0;
+  return local != nullptr && local->Relations().GetRelation(static_cast<ULONG>(slot)) != 0;
 }
 
 bool IsSpecialRace(LONG raceType) {
@@ -196,13 +203,14 @@ void CMinorRaceWnd::FillRaceButtons() {
   int k = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS && k < kRaceButtons; ++slot) {
     const classCivilization* civ = MinorCivAt(slot);
-    if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_CivType == CIV_TYPE_MAJOR ||
-        civ->m_CivType == CIV_TYPE_SPECIAL || civ->m_RaceID == kHiddenRaceType ||
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Identity().m_CivType == CIV_TYPE_MAJOR ||
+        civ->Identity().m_CivType == CIV_TYPE_SPECIAL || civ->Identity().m_RaceID == kHiddenRaceType ||
         !MinorMet(civ, g_ulLocalPlayerID))
       continue;
     if (m_shown == -1 || !MinorMet(local, m_shown)) m_shown = slot;
     const auto index = static_cast<size_t>(k);
-    SetPictureFrame(m_raceImages[index], civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+    SetPictureFrame(m_raceImages[index],
+                    civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
     SetFieldChecked(m_raceButtons[index], slot == m_shown);
     SetFieldHidden(m_raceButtons[index], false, false);
     SetFieldHidden(m_raceImages[index], false, false);
@@ -236,29 +244,29 @@ void CMinorRaceWnd::UpdateFields() {
   FillRaceButtons();
   classCivilization* race = ShownRace();
   classCivilization* local = MinorLocal();
-  if (race == nullptr || race->m_Eliminated != 0) {
+  if (race == nullptr || race->Identity().m_Eliminated != 0) {
     ClearRace();
   } else {
-    SetFieldChecked(m_embargo, local != nullptr && local->GetTradeEmbargo(m_shown));
+    SetFieldChecked(m_embargo, local != nullptr && local->TradeRoutes().GetTradeEmbargo(m_shown));
     BuildStatsList();
     std::string description;
     ComposeForeignDescription(race, local, description);
     SetFieldFormattedText(Field(ids::MinorRaceWnd::Foreign_Minor_FText_Back), description.c_str());
     SetPictureFrame(Field(ids::MinorRaceWnd::Foreign_Minor_Logo),
-                    race->m_Logo.empty() ? nullptr : race->m_Logo.c_str());
+                    race->Identity().m_Logo.empty() ? nullptr : race->Identity().m_Logo.c_str());
     SetPictureFrame(Field(ids::MinorRaceWnd::Foreign_Minor_Picture),
-                    race->m_Portrait.empty() ? nullptr : race->m_Portrait.c_str());
-    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Name_Title), race->m_DisplayName.c_str());
-    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Leader_Title), race->m_RaceLeader.c_str());
+                    race->Identity().m_Portrait.empty() ? nullptr : race->Identity().m_Portrait.c_str());
+    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Name_Title), race->Identity().m_DisplayName.c_str());
+    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Leader_Title), race->Identity().m_RaceLeader.c_str());
     // The trade both ways, as the routes' last incomes stand; the local
     // side's figure is read, not stored.
     LONG trade = 0;
     if (local != nullptr) {
-      const LONG before = local->m_TradeIncomeWith;
-      const LONG beforeTo = local->m_TradeIncomeTo;
-      trade = local->CalcTradeIncomeWith(m_shown);
-      local->m_TradeIncomeWith = before;
-      local->m_TradeIncomeTo = beforeTo;
+      const LONG before = local->TradeRoutes().m_TradeIncomeWith;
+      const LONG beforeTo = local->TradeRoutes().m_TradeIncomeTo;
+      trade = local->TradeRoutes().CalcTradeIncomeWith(m_shown);
+      local->TradeRoutes().m_TradeIncomeWith = before;
+      local->TradeRoutes().m_TradeIncomeTo = beforeTo;
     }
     SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Trade_Value),
                  MinorAmount("%lu %s", static_cast<unsigned long>(static_cast<ULONG>(trade)),
@@ -267,12 +275,12 @@ void CMinorRaceWnd::UpdateFields() {
   }
   if (m_sceneView != nullptr) m_sceneView->ClearScene();
   m_sceneBuilt = false;
-  if (race != nullptr) BuildScene(race->m_CapitalPlanet);
+  if (race != nullptr) BuildScene(race->Planets().m_CapitalPlanet);
 }
 
 void CMinorRaceWnd::BuildStatsList() {
   classCivilization* race = ShownRace();
-  if (m_list == nullptr || race == nullptr || race->m_Eliminated != 0) return;
+  if (m_list == nullptr || race == nullptr || race->Identity().m_Eliminated != 0) return;
   m_list->ClearEntries();
   size_t next = 0;
   const auto add = [&](const std::string& title, const std::string& value) {
@@ -282,29 +290,29 @@ void CMinorRaceWnd::BuildStatsList() {
     m_list->AddEntry(row, 0, false);
   };
   std::string population;
-  FormatMillions(static_cast<DWORD>(std::max<LONG>(race->m_Population, 0)), population);
+  FormatMillions(static_cast<DWORD>(std::max<LONG>(race->Statistics().m_Population, 0)), population);
   add(ReportText("ForeignStatsWnd", "Population"), population);
   std::string treasury;
-  FormatTableText(treasury, "%ld %s", "%ld %s", static_cast<long>(race->GetTreasury()),
+  FormatTableText(treasury, "%ld %s", "%ld %s", static_cast<long>(race->Treasury().GetTreasury()),
                   ReportText("Common", "bc"));
   add(ReportText(kMinorTable, "Treasury"), treasury);
   add(ReportText(kMinorTable, "TotalIncome"),
-      MinorAmount("%lu %s", static_cast<unsigned long>(static_cast<ULONG>(race->m_GrossIncome)),
+      MinorAmount("%lu %s", static_cast<unsigned long>(static_cast<ULONG>(race->Treasury().m_GrossIncome)),
                   ReportText("Common", "BCPerTurn")));
   add(ReportText(kMinorTable, "TotalExpenses"),
-      MinorAmount("%lu %s", static_cast<unsigned long>(static_cast<ULONG>(race->m_Expenses)),
+      MinorAmount("%lu %s", static_cast<unsigned long>(static_cast<ULONG>(race->Treasury().m_Expenses)),
                   ReportText("Common", "BCPerTurn")));
   std::string approval = ReportText("Common", "NotApplicable");
-  if (race->m_Population != 0)
+  if (race->Statistics().m_Population != 0)
     FormatTableText(approval, "%lu%%", "%lu%%",
-                    static_cast<unsigned long>(static_cast<ULONG>(race->GetApprovalRating())));
+                    static_cast<unsigned long>(static_cast<ULONG>(race->Statistics().GetApprovalRating())));
   add(ReportText("ForeignStatsWnd", "Approval"), approval);
   std::string colonies;
   FormatTableText(colonies, "%lu", "%lu",
-                  static_cast<unsigned long>(static_cast<ULONG>(race->m_ColonyCount)));
+                  static_cast<unsigned long>(static_cast<ULONG>(race->Planets().m_ColonyCount)));
   add(ReportText("ForeignStatsWnd", "NumOfColonies"), colonies);
   for (int i = 0; i < NUM_ABILITIES; ++i) {
-    const LONG value = race->GetAbility(i);
+    const LONG value = race->Abilities().GetAbility(i);
     if (value == 0) continue;
     std::string title;
     FormatTableText(title, "%s:", "%s:",
@@ -374,8 +382,9 @@ LONG CMinorRaceWnd::StepRace(int direction) const {
     if (slot > kLast) slot = kFirst;
     if (slot == m_shown) break;
     const classCivilization* civ = MinorCivAt(slot);
-    if (static_cast<ULONG>(slot) == g_ulLocalPlayerID || civ == nullptr || civ->m_Eliminated != 0 ||
-        !MinorMet(local, slot) || IsSpecialRace(civ->m_RaceID))
+    if (static_cast<ULONG>(slot) == g_ulLocalPlayerID || civ == nullptr ||
+        civ->Identity().m_Eliminated != 0 || !MinorMet(local, slot) ||
+        IsSpecialRace(civ->Identity().m_RaceID))
       continue;
     return slot;
   }
@@ -389,7 +398,7 @@ LONG CMinorRaceWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
       if (control == m_speak) {
         GameStateGuard state;
         if (classCivilization* local = MinorLocal(); local != nullptr && ShownRace() != nullptr)
-          local->RequestDiplomacy(m_shown);
+          local->Contact().RequestDiplomacy(m_shown);
         return 1;
       }
       if (control == m_prev || control == m_next) {

@@ -6,8 +6,9 @@
 #include "control_ids/RaceLegendWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_settings.h"
 #include "ports/interface_color.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/screen_package_loader.h"
@@ -39,9 +40,9 @@ void CRaceLegendEntryWnd::SetCivilization(const classCivilization* civ) {
     SetPictureFrame(m_logo, nullptr);
     return;
   }
-  SetColourARGB(civ->m_RaceColor);
-  SetFieldText(m_name, civ->m_DisplayName.c_str());
-  SetPictureFrame(m_logo, civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+  SetColourARGB(civ->Identity().m_RaceColor);
+  SetFieldText(m_name, civ->Identity().m_DisplayName.c_str());
+  SetPictureFrame(m_logo, civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
 }
 
 const char* CRaceLegendEntryWnd::GetName() const { return GetFieldText(m_name); }
@@ -75,11 +76,11 @@ void CRaceLegendWnd::UpdateFields() {
                                        ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
                                        : nullptr;
   if (local == nullptr) return;
-  const bool blind = g_pGalaxy->GetGameOption(classGalaxy::OPTION_BLIND_EXPLORATION) != 0;
+  const bool blind = g_pGalaxy->Settings().GetGameOption(classGalaxy::OPTION_BLIND_EXPLORATION) != 0;
   for (ULONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* civ = g_pGalaxy->GetCivilization(slot);
     if (civ == nullptr) continue;
-    if (blind && local->GetRelation(slot) == 0) continue;
+    if (blind && local->Relations().GetRelation(slot) == 0) continue;
     auto* row = new CRaceLegendEntryWnd(m_list, &m_rowCache);
     row->SetCivilization(civ);
     m_list->AddEntry(row, 0, true);

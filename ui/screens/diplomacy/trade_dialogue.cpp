@@ -17,11 +17,18 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
 #include "empire/empire_walks.h"
 #include "empire/phrase_database.h"
 #include "empire/power_rating.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
 #include "platform/format.h"
@@ -47,7 +54,7 @@ const char* Diplomacy(const char* entry) {
 }
 
 std::string TechName(LONG id) {
-  const classTech* tech = g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->GetTech(id) : nullptr;
+  const classTech* tech = g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->Techs().GetTech(id) : nullptr;
   return tech != nullptr ? tech->m_DisplayName : std::string();
 }
 
@@ -55,9 +62,9 @@ std::string TechName(LONG id) {
 // "[<who>LeaderName]" and "[<who>ShortCivName]".
 void ReplaceNames(std::string& text, const char* who, const classCivilization& civ) {
   const std::string prefix = std::string("[") + who;
-  ReplaceAll(text, (prefix + "EmpireName]").c_str(), civ.m_DisplayName.c_str());
-  ReplaceAll(text, (prefix + "LeaderName]").c_str(), civ.m_RaceLeader.c_str());
-  ReplaceAll(text, (prefix + "ShortCivName]").c_str(), civ.m_ShortEmpireName.c_str());
+  ReplaceAll(text, (prefix + "EmpireName]").c_str(), civ.Identity().m_DisplayName.c_str());
+  ReplaceAll(text, (prefix + "LeaderName]").c_str(), civ.Identity().m_RaceLeader.c_str());
+  ReplaceAll(text, (prefix + "ShortCivName]").c_str(), civ.Identity().m_ShortEmpireName.c_str());
 }
 
 bool HasTreatyItem(const std::vector<TradeItem>& offer, LONG item, DWORD key, bool matchKey) {
@@ -85,12 +92,13 @@ std::string CTradeWnd::GetPhrase(const std::string& key, int channel) {
   if (key == m_phraseKey[voice]) return m_phraseText[voice];
   const classCivilization& speaker = partnerSpeaks ? *P : *H;
   const classCivilization& listener = partnerSpeaks ? *H : *P;
-  const CPhrase* phrase =
-      FindPhrase(key.c_str(), speaker.m_DialogueTagID, listener.m_DialogueTagID, speaker.m_Alignment);
+  const CPhrase* phrase = FindPhrase(key.c_str(), speaker.Identity().m_DialogueTagID,
+                                     listener.Identity().m_DialogueTagID, speaker.Ethics().m_Alignment);
   if (phrase == nullptr) {
     DebugMessage("TradeWnd: Couldn't find phrase for %s! Speaker: %s with morality %lu Listener: %s",
-                 key.c_str(), speaker.m_DisplayName.c_str(), static_cast<unsigned long>(speaker.m_Alignment),
-                 listener.m_DisplayName.c_str());
+                 key.c_str(), speaker.Identity().m_DisplayName.c_str(),
+                 static_cast<unsigned long>(speaker.Ethics().m_Alignment),
+                 listener.Identity().m_DisplayName.c_str());
     return key;
   }
   const int count = phrase->GetAlternativeCount();
@@ -104,11 +112,11 @@ std::string CTradeWnd::GetPhrase(const std::string& key, int channel) {
   if (s.usefulTech >= 0) ReplaceAll(text, "[UsefulTechName]", tradetalk::TechName(s.usefulTech).c_str());
   // The base game names no planet of value and no technology of value.
   if (!IsBaseEdition()) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(s.planet);
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(s.planet);
     if (planet != nullptr) {
       // The capital as the partner keeps it: asking GetCapitalPlanet would
       // choose one, and speaking changes nothing.
-      classPlanet* capital = P->m_CapitalPlanet;
+      classPlanet* capital = P->Planets().m_CapitalPlanet;
       if (capital != nullptr && capital->GetOwner() == P->m_PlayerID)
         ReplaceAll(text, "[Homeworld]", capital->GetName());
       ReplaceAll(text, "[Planet]", planet->GetName());
@@ -156,8 +164,8 @@ void CTradeWnd::ComposePlayerLine(const std::string& key, bool opener, bool summ
     if (H != nullptr && P != nullptr) {
       // The Diplomat opens every proposal in the same plain way; the base
       // game knows no such rule.
-      const float r = P->GetStrengthRatio(H);
-      if (!IsBaseEdition() && H->GetSuperAbility() == 0)
+      const float r = P->Relations().GetStrengthRatio(H);
+      if (!IsBaseEdition() && H->Abilities().GetSuperAbility() == 0)
         o = tradetalk::Diplomacy("Human_Diplomacy_4");
       else if (r > tradetalk::kFarStronger)
         o = tradetalk::Diplomacy("Human_Diplomacy_1");
@@ -169,7 +177,7 @@ void CTradeWnd::ComposePlayerLine(const std::string& key, bool opener, bool summ
         o = tradetalk::Diplomacy("Human_Diplomacy_4");
       else
         FormatTableText(o, tradetalk::Diplomacy(IsBaseEdition() ? "Human_Diplomacy_5" : "Human_Diplomacy_3"),
-                        "%s", P->m_DisplayName.c_str());
+                        "%s", P->Identity().m_DisplayName.c_str());
     }
   }
   std::string s;
@@ -234,10 +242,11 @@ void CTradeWnd::ChoosePlayerLine() {
     if (state == TRADE_STATE_GIFT) {
       ComposePlayerLine("P_GIVE_GIFT", false, true);
     } else if (state == TRADE_STATE_NEGOTIATION) {
-      const char* d = tradetalk::DiplomacyWord(H->GetStrengthRatio(P));
+      const char* d = tradetalk::DiplomacyWord(H->Relations().GetStrengthRatio(P));
       if ((m_deal.flags & TRADE_FLAG_PEACE) != 0) {
-        const double mine = 1.5 * H->GetMilitaryShare() + H->GetEconomicShare();
-        const double theirs = 1.5 * P->GetMilitaryShare() + P->GetEconomicShare() + 1.0;
+        const double mine = 1.5 * H->Statistics().GetMilitaryShare() + H->Statistics().GetEconomicShare();
+        const double theirs =
+            1.5 * P->Statistics().GetMilitaryShare() + P->Statistics().GetEconomicShare() + 1.0;
         const double ratio = mine / theirs;
         const char* stem = ratio > 3.0   ? "P_TRADE_PEACE_STRONGER_"
                            : ratio < 0.4 ? "P_TRADE_PEACE_WEAKER_"
@@ -252,7 +261,7 @@ void CTradeWnd::ChoosePlayerLine() {
   if (!asked.empty()) {
     // The player asks without giving.
     const char* key = "B_DEMAND_EQUAL";
-    if (P->GetRelation(static_cast<ULONG>(m_deal.localSlot)) >= 6)
+    if (P->Relations().GetRelation(static_cast<ULONG>(m_deal.localSlot)) >= 6)
       key = "B_ASK_FOR_SUPPLIES";
     else if (GetCivPowerRating(*H) > tradetalk::kDemandMargin * GetCivPowerRating(*P))
       key = "B_DEMAND_STRONGER";
@@ -268,8 +277,9 @@ void CTradeWnd::ChoosePlayerLine() {
                         false);
       break;
     case TRADE_STATE_TEAM_UP: {
-      const classCivilization* leader = tradetalk::CivAt(g_pGalaxy->GetLeadingCiv());
-      const bool friends = leader != nullptr && H->GetRelation(static_cast<ULONG>(leader->m_PlayerID)) >= 6;
+      const classCivilization* leader = tradetalk::CivAt(g_pGalaxy->Ratings().GetLeadingCiv());
+      const bool friends =
+          leader != nullptr && H->Relations().GetRelation(static_cast<ULONG>(leader->m_PlayerID)) >= 6;
       ComposePlayerLine(friends ? "P_REPLY_GAVE_INFO_ON_FRIEND" : "P_REPLY_GAVE_INFO", false, false);
       break;
     }
@@ -279,14 +289,16 @@ void CTradeWnd::ChoosePlayerLine() {
       break;
     case TRADE_STATE_TRIBUTE_REFUSED:
       ShowPhrase("Trade_Lower_FText",
-                 P->GetRelation(static_cast<ULONG>(m_deal.localSlot)) >= 5 ? "P_REJECTION_RELATIONS_OK"
-                                                                           : "P_REJECTION_RELATIONS_LOW",
+                 P->Relations().GetRelation(static_cast<ULONG>(m_deal.localSlot)) >= 5
+                     ? "P_REJECTION_RELATIONS_OK"
+                     : "P_REJECTION_RELATIONS_LOW",
                  TRADE_CHANNEL_PLAYER);
       break;
     case TRADE_STATE_PROPOSAL_ANSWERED:
       ShowPhrase("Trade_Lower_FText",
-                 H->GetRelation(static_cast<ULONG>(m_deal.partnerSlot)) >= 6 ? "P_GROVEL_RELATIONS_OK"
-                                                                             : "P_GROVEL_RELATIONS_LOW",
+                 H->Relations().GetRelation(static_cast<ULONG>(m_deal.partnerSlot)) >= 6
+                     ? "P_GROVEL_RELATIONS_OK"
+                     : "P_GROVEL_RELATIONS_LOW",
                  TRADE_CHANNEL_PLAYER);
       break;
     case TRADE_STATE_GIFT:

@@ -16,10 +16,17 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/empire_walks.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_techs.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "platform/safeguards.h"
@@ -68,17 +75,18 @@ unsigned long Percent(LONG part, LONG gross) {
 
 std::string TradeReport(classCivilization& P, classCivilization& H) {
   // The trade incomes are reckoned afresh and the stored figures put back.
-  const LONG stored[] = {P.m_TradeIncome, P.m_TradeIncomeTo, P.m_TradeIncomeWith};
-  const LONG gross = P.m_GrossIncome;
-  const LONG all = P.CalcTradeIncome();
-  const LONG with = P.CalcTradeIncomeWith(H.m_PlayerID);
-  P.m_TradeIncome = stored[0];
-  P.m_TradeIncomeTo = stored[1];
-  P.m_TradeIncomeWith = stored[2];
+  const LONG stored[] = {P.Treasury().m_TradeIncome, P.TradeRoutes().m_TradeIncomeTo,
+                         P.TradeRoutes().m_TradeIncomeWith};
+  const LONG gross = P.Treasury().m_GrossIncome;
+  const LONG all = P.TradeRoutes().CalcTradeIncome();
+  const LONG with = P.TradeRoutes().CalcTradeIncomeWith(H.m_PlayerID);
+  P.Treasury().m_TradeIncome = stored[0];
+  P.TradeRoutes().m_TradeIncomeTo = stored[1];
+  P.TradeRoutes().m_TradeIncomeWith = stored[2];
   std::string summary;
   std::string humans;
-  FormatTableText(summary, Text("Diplomacy", "Info_Trade_Summary"), "%s %lu", P.m_DisplayName.c_str(),
-                  Percent(all, gross));
+  FormatTableText(summary, Text("Diplomacy", "Info_Trade_Summary"), "%s %lu",
+                  P.Identity().m_DisplayName.c_str(), Percent(all, gross));
   FormatTableText(humans, Text("Diplomacy", "Info_Trade_Humans"), "%lu", Percent(with, gross));
   return summary + "\n" + humans;
 }
@@ -87,13 +95,14 @@ std::string RelationsReport(const classCivilization& P) {
   std::string out = std::string(Text("Diplomacy", "DiplomacyStatus")) + "\n\n";
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ = CivAt(slot);
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    const DWORD relation = P.GetRelation(static_cast<ULONG>(slot));
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    const DWORD relation = P.Relations().GetRelation(static_cast<ULONG>(slot));
     const char* entry = relation == classCivilization::RELATION_WAR ? "AtWarWith"
                         : relation > kFriendsLevel                  ? "AlliedWith"
                         : relation == kFriendsLevel                 ? "FriendsWith"
                                                                     : nullptr;
-    if (entry != nullptr) out += std::string(Text("Diplomacy", entry)) + " " + civ->m_DisplayName + "\n";
+    if (entry != nullptr)
+      out += std::string(Text("Diplomacy", entry)) + " " + civ->Identity().m_DisplayName + "\n";
   }
   return out;
 }
@@ -104,12 +113,12 @@ void Paragraph(std::string& out, const char* title, const std::string& entry) {
 
 std::string ViewpointReport(classCivilization& P, classCivilization& H) {
   // A viewpoint that is no number reads as neutral.
-  const float stored = P.m_Grievance[H.m_PlayerID];
+  const float stored = P.AI().m_Grievance[H.m_PlayerID];
   const float f = std::isnan(stored) ? 1.0f : stored;
   const int v = f > 2.0f ? 4 : f > 1.0f ? 3 : f == 1.0f ? 2 : 1;
-  const float r = H.GetStrengthRatio(&P);
+  const float r = H.Relations().GetStrengthRatio(&P);
   const int d = r > 1.5f ? 6 : r > 1.2f ? 5 : r > 1.1f ? 4 : r > 0.95f ? 3 : r > 0.8f ? 2 : r > 0.7f ? 1 : 0;
-  const int a = P.m_Aggression > 4 ? 2 : 1;
+  const int a = P.Race().m_Aggression > 4 ? 2 : 1;
   std::string out;
   Paragraph(out, "Viewpoint", "Viewpoint_" + std::to_string(v));
   Paragraph(out, "Diplomatic", "Diplomatic_" + std::to_string(d));
@@ -119,9 +128,10 @@ std::string ViewpointReport(classCivilization& P, classCivilization& H) {
 
 std::string TechnologyReport(const classCivilization& P, const classCivilization& H) {
   std::string out = std::string(Text("TradeWnd", "TechsInCommon")) + "\n";
-  for (LONG id = 1; id < g_pGalaxy->GetTechCount(); ++id) {
-    const classTech* tech = g_pGalaxy->GetTech(id);
-    if (tech != nullptr && P.KnowsTech(id) && H.KnowsTech(id)) out += "\n" + tech->m_DisplayName;
+  for (LONG id = 1; id < g_pGalaxy->Techs().GetTechCount(); ++id) {
+    const classTech* tech = g_pGalaxy->Techs().GetTech(id);
+    if (tech != nullptr && P.Research().KnowsTech(id) && H.Research().KnowsTech(id))
+      out += "\n" + tech->m_DisplayName;
   }
   return out;
 }
@@ -129,7 +139,7 @@ std::string TechnologyReport(const classCivilization& P, const classCivilization
 std::string TreatiesReport(classCivilization& P) {
   std::string out = std::string(Text("TradeWnd", "TreatiesReport")) + "\n";
   std::vector<CCoreRef<ITreaty>> treaties;
-  P.GetTreaties(treaties);
+  P.Treaties().GetTreaties(treaties);
   for (const CCoreRef<ITreaty>& treaty : treaties) {
     if (!treaty || !treaty->IsActive()) continue;
     classCivilization* first = treaty->GetFirstParty();
@@ -137,8 +147,8 @@ std::string TreatiesReport(classCivilization& P) {
     if (first == nullptr || second == nullptr) continue;
     const bool gives = first == &P;
     out += std::string(GetTreatyName(static_cast<LONG>(treaty->GetKind()))) + " " +
-           Text("TradeWnd", gives ? "WithThe" : "FromThe") + " " + (gives ? second : first)->m_DisplayName +
-           "\n";
+           Text("TradeWnd", gives ? "WithThe" : "FromThe") + " " +
+           (gives ? second : first)->Identity().m_DisplayName + "\n";
   }
   return out;
 }
@@ -153,15 +163,16 @@ void CTradeWnd::PlayPartnerVideo() {
   GameStateGuard state;
   const classCivilization* P = tradereports::CivAt(m_deal.partnerSlot);
   if (P == nullptr) return;
-  const DWORD relation = P->GetRelation(static_cast<ULONG>(m_deal.localSlot));
-  const std::string& movie = relation <= tradereports::kUnfriendlyUpTo ? P->m_UnfriendlyTradeMovie
-                             : relation < tradereports::kFriendlyFrom  ? P->m_DefaultTradeMovie
-                                                                       : P->m_FriendlyTradeMovie;
+  const DWORD relation = P->Relations().GetRelation(static_cast<ULONG>(m_deal.localSlot));
+  const std::string& movie = relation <= tradereports::kUnfriendlyUpTo ? P->Identity().m_UnfriendlyTradeMovie
+                             : relation < tradereports::kFriendlyFrom  ? P->Identity().m_DefaultTradeMovie
+                                                                       : P->Identity().m_FriendlyTradeMovie;
   // The movie the partner's mood asks for, else its still portraits, else
   // its emblem.
-  if (!tradereports::OpenMedia(video, movie) && !tradereports::OpenMedia(video, P->m_DefaultTradePortrait) &&
-      !tradereports::OpenMedia(video, P->m_Portrait))
-    tradereports::OpenMedia(video, P->m_Logo);
+  if (!tradereports::OpenMedia(video, movie) &&
+      !tradereports::OpenMedia(video, P->Identity().m_DefaultTradePortrait) &&
+      !tradereports::OpenMedia(video, P->Identity().m_Portrait))
+    tradereports::OpenMedia(video, P->Identity().m_Logo);
   SetFieldHidden(Field(ids::TradeWnd::Trade_Video_FText), true, false);
 }
 

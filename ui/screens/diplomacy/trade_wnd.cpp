@@ -18,8 +18,15 @@
 #include "core/sound_system.h"
 #include "core/string_table.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/starship.h"
 #include "platform/format.h"
 #include "ui/framework/combo_box.h"
@@ -311,11 +318,12 @@ void CTradeTreatyPopup::UpdateFields() {
   std::vector<std::pair<std::string, LONG>> names;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ = tradewnd::CivAt(slot);
-    if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_CivType == CIV_TYPE_SPECIAL || slot == m_giver ||
-        slot == m_partner || !AcceptsRelation(giver->GetRelation(static_cast<ULONG>(slot))))
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0 ||
+        civ->Identity().m_CivType == CIV_TYPE_SPECIAL || slot == m_giver || slot == m_partner ||
+        !AcceptsRelation(giver->Relations().GetRelation(static_cast<ULONG>(slot))))
       continue;
     if (m_chosen < 0) m_chosen = slot;
-    names.emplace_back(civ->m_DisplayName, slot);
+    names.emplace_back(civ->Identity().m_DisplayName, slot);
   }
   std::stable_sort(names.begin(), names.end(),
                    [](const auto& a, const auto& b) { return classGalaxy::LessNoCase(a.first, b.first); });
@@ -326,7 +334,7 @@ void CTradeTreatyPopup::UpdateFields() {
 void CTradeTreatyPopup::Finish() {
   const classCivilization* third = tradewnd::CivAt(m_chosen);
   if (third != nullptr) {
-    const std::string text = GetTreatyItemText(m_item) + " " + third->m_DisplayName;
+    const std::string text = GetTreatyItemText(m_item) + " " + third->Identity().m_DisplayName;
     m_trade->AddThirdPartyTreaty(m_item, text, m_giver, m_chosen);
     m_trade->UpdateOffer();
   } else {
@@ -442,7 +450,7 @@ void CTradeWnd::PlayPartnerCue() {
     m_mutedMusic = true;
     return;
   }
-  std::string cue = partner->GetSoundCue();
+  std::string cue = partner->Identity().GetSoundCue();
   if (IsBaseEdition()) {
     char name[32];
     plat::FormatTo(name, sizeof name, "Race0%ld", static_cast<long>(m_deal.partnerSlot));
@@ -456,7 +464,8 @@ void CTradeWnd::UpdateFields() {
   const classCivilization* partner = tradewnd::CivAt(m_deal.partnerSlot);
   const classCivilization* local = tradewnd::CivAt(m_deal.localSlot);
   if (partner == nullptr || local == nullptr) return;
-  SetColourARGB(m_deal.state == TRADE_STATE_NONE ? local->m_InterfaceColor : partner->m_InterfaceColor);
+  SetColourARGB(m_deal.state == TRADE_STATE_NONE ? local->Identity().m_InterfaceColor
+                                                 : partner->Identity().m_InterfaceColor);
   EmptyOffers();
   const bool proposal = m_locked || m_deal.state == TRADE_STATE_PEACE_OFFER;
   SetFieldText(Field(ids::TradeWnd::Trade_Send_Button), tradewnd::Text(proposal ? "Accept" : "SendBtn"));
@@ -467,15 +476,16 @@ void CTradeWnd::UpdateFields() {
   for (int side = 0; side < kSides; ++side)
     for (int k = 0; k < NUM_TRADE_ITEM_KINDS; ++k) FillAvailableList(side, static_cast<TradeItemKind>(k + 1));
   std::string title;
-  FormatTableText(title, "%s: %s", "%s: %s", partner->m_RaceLeader.c_str(), partner->m_DisplayName.c_str());
+  FormatTableText(title, "%s: %s", "%s: %s", partner->Identity().m_RaceLeader.c_str(),
+                  partner->Identity().m_DisplayName.c_str());
   SetFieldText(Field(ids::TradeWnd::Trade_Video_Title), title.c_str());
   SetFieldText(Field(ids::TradeWnd::Trade_L_Title), tradewnd::Text("We Have"));
-  FormatTableText(title, tradewnd::Text("They Have"), "%s", partner->m_DisplayName.c_str());
+  FormatTableText(title, tradewnd::Text("They Have"), "%s", partner->Identity().m_DisplayName.c_str());
   SetFieldText(Field(ids::TradeWnd::Trade_R_Title), title.c_str());
   SetPictureFrame(Field(ids::TradeWnd::Trade_Lower_Logo_Picture),
-                  local->m_Logo.empty() ? nullptr : local->m_Logo.c_str());
+                  local->Identity().m_Logo.empty() ? nullptr : local->Identity().m_Logo.c_str());
   SetPictureFrame(Field(ids::TradeWnd::Trade_Upper_Logo_Picture),
-                  partner->m_Logo.empty() ? nullptr : partner->m_Logo.c_str());
+                  partner->Identity().m_Logo.empty() ? nullptr : partner->Identity().m_Logo.c_str());
 }
 
 ListBox* CTradeWnd::AvailableList(int side, TradeItemKind kind) const {
@@ -607,12 +617,12 @@ void CTradeWnd::AddSelectedItems(int side, TradeItemKind kind) {
       if (civ == nullptr || other == nullptr || m_amountPopup == nullptr) continue;
       m_amountPopup->SetGiver(giver);
       if (id == TRADE_MONEY_ID) {
-        const LONG treasury = civ->GetTreasury();
+        const LONG treasury = civ->Treasury().GetTreasury();
         if (treasury <= 0) {
           std::string message;
           FormatTableText(message,
                           tradewnd::Text(side == 0 ? "NoMoneyForTradePartner" : "NoMoneyForTradePlayer"),
-                          "%s", other->m_DisplayName.c_str());
+                          "%s", other->Identity().m_DisplayName.c_str());
           ShowMessage(message);
           continue;
         }
@@ -631,7 +641,7 @@ void CTradeWnd::AddSelectedItems(int side, TradeItemKind kind) {
         m_amountPopup->SetAmount(suggested, treasury, search);
       } else {
         m_amountPopup->SetKind(1);
-        m_amountPopup->SetAmount(1, civ->m_InfluenceTotal, false);
+        m_amountPopup->SetAmount(1, civ->Influence().m_InfluenceTotal, false);
       }
       // The popup stands by the list, inside the window.
       int left = list->x;
@@ -643,13 +653,13 @@ void CTradeWnd::AddSelectedItems(int side, TradeItemKind kind) {
     if (kind == TRADE_ITEM_SHIP) {
       GameStateGuard state;
       const classStarShip* ship =
-          g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(static_cast<LONG>(id)) : nullptr;
+          g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(static_cast<LONG>(id)) : nullptr;
       if (ship != nullptr && ship->IsStarbase() && !StarbaseRuleAllowsAdd(m_deal, *ship, giver)) {
         list->ClearSelection();
         const classCivilization* receiver = tradewnd::CivAt(SlotOfSide(1 - side));
         std::string message;
         FormatTableText(message, tradewnd::Text("StarbaseRuleAdd"), "%s %s %ld %ld", ship->GetName().c_str(),
-                        receiver != nullptr ? receiver->m_DisplayName.c_str() : "",
+                        receiver != nullptr ? receiver->Identity().m_DisplayName.c_str() : "",
                         static_cast<long>(ship->GetSectorX()), static_cast<long>(ship->GetSectorY()));
         ShowMessage(message);
         return;
@@ -667,12 +677,12 @@ bool CTradeWnd::RemoveOfferedItem(int side, CTradeItemWnd* row) {
   if (kind == TRADE_ITEM_SHIP) {
     GameStateGuard state;
     const classStarShip* ship =
-        g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(static_cast<LONG>(row->key)) : nullptr;
+        g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(static_cast<LONG>(row->key)) : nullptr;
     if (ship != nullptr && ship->IsStarbase() && !StarbaseRuleAllowsRemove(m_deal, *ship, SlotOfSide(side))) {
       const classCivilization* owner = tradewnd::CivAt(SlotOfSide(side));
       std::string message;
       FormatTableText(message, tradewnd::Text("StarbaseRuleRemove"), "%s %s %ld %ld", ship->GetName().c_str(),
-                      owner != nullptr ? owner->m_DisplayName.c_str() : "",
+                      owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "",
                       static_cast<long>(ship->GetSectorX()), static_cast<long>(ship->GetSectorY()));
       ShowMessage(message);
       return false;
@@ -862,14 +872,15 @@ void CTradeWnd::Unlock() {
 bool CTradeWnd::AcceptsPartner(LONG slot) const {
   const classCivilization* civ = tradewnd::CivAt(slot);
   const classCivilization* local = tradewnd::CivAt(m_deal.localSlot);
-  if (civ == nullptr || local == nullptr || civ->m_Eliminated != 0 || slot == m_deal.localSlot) return false;
-  const DWORD relation = local->GetRelation(static_cast<ULONG>(slot));
+  if (civ == nullptr || local == nullptr || civ->Identity().m_Eliminated != 0 || slot == m_deal.localSlot)
+    return false;
+  const DWORD relation = local->Relations().GetRelation(static_cast<ULONG>(slot));
   if (relation == classCivilization::RELATION_NONE) return false;
   for (LONG race : tradewnd::kSilentRaces)
-    if (civ->m_RaceID == race) return false;
+    if (civ->Identity().m_RaceID == race) return false;
   LONG pause = relation == classCivilization::RELATION_WAR ? tradewnd::kWarDealPause : tradewnd::kDealPause;
-  if (local->GetSuperAbility() == 0) pause /= 2;
-  return g_pGalaxy->GetTurnNumber() - local->m_LastDiplomacyTurn[slot] >= pause;
+  if (local->Abilities().GetSuperAbility() == 0) pause /= 2;
+  return g_pGalaxy->Calendar().GetTurnNumber() - local->Relations().m_LastDiplomacyTurn[slot] >= pause;
 }
 
 void CTradeWnd::StepPartner(int step) {
@@ -928,7 +939,8 @@ void CTradeWnd::SetAddMode(int side, bool add) {
 
 void CTradeWnd::ShowMessage(const std::string& text) {
   const classCivilization* local = tradewnd::CivAt(m_deal.localSlot);
-  UIShowMessageBox(local != nullptr ? local->m_RobotImage.c_str() : "", text.c_str(), nullptr, nullptr);
+  UIShowMessageBox(local != nullptr ? local->Identity().m_RobotImage.c_str() : "", text.c_str(), nullptr,
+                   nullptr);
 }
 
 void CTradeWnd::Close() {
@@ -971,13 +983,14 @@ std::string CTradeWnd::ItemDescription(TradeItemKind kind, LONG id, DWORD key, b
       break;
     }
     case TRADE_ITEM_TECH:
-      if (const classTech* tech = g_pGalaxy->GetTech(id)) g_pGalaxy->GetTechDescription(text, tech);
+      if (const classTech* tech = g_pGalaxy->Techs().GetTech(id))
+        g_pGalaxy->Descriptions().GetTechDescription(text, tech);
       break;
     case TRADE_ITEM_SHIP: {
-      const classStarShip* ship = g_pGalaxy->FindShipById(offered ? static_cast<LONG>(key) : id);
+      const classStarShip* ship = g_pGalaxy->Objects().FindShipById(offered ? static_cast<LONG>(key) : id);
       if (ship == nullptr || !offered || !ship->IsStarbase()) break;
       std::string abilities;
-      g_pGalaxy->GetStarbaseAbilitiesText(abilities, ship);
+      g_pGalaxy->Descriptions().GetStarbaseAbilitiesText(abilities, ship);
       text = ship->GetName() + "\n" + abilities;
       break;
     }
@@ -992,7 +1005,7 @@ void CTradeWnd::DescribeItem(TradeItemKind kind, LONG id, DWORD key, bool offere
   // report to show it.
   if (kind == TRADE_ITEM_SHIP && g_pGalaxy != nullptr && !IsBaseEdition()) {
     GameStateGuard state;
-    classStarShip* ship = g_pGalaxy->FindShipById(offered ? static_cast<LONG>(key) : id);
+    classStarShip* ship = g_pGalaxy->Objects().FindShipById(offered ? static_cast<LONG>(key) : id);
     if (ship != nullptr && !(offered && ship->IsStarbase())) {
       UIShowShipReport(ship, 1);
       return;

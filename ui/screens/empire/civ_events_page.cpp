@@ -13,8 +13,9 @@
 #include "core/text_helpers.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_messages.h"
 #include "ports/interface_color.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/screen_package_loader.h"
@@ -234,8 +235,9 @@ void CCivManagerEventWnd::Refresh() {
   {
     GameStateGuard state;
     const classCivilization* local = EmpirePageLocal();
-    SetPictureFrame(ReportField(*this, ids::CivEventWnd::CivManager_Event_Logo),
-                    local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
+    SetPictureFrame(
+        ReportField(*this, ids::CivEventWnd::CivManager_Event_Logo),
+        local != nullptr && !local->Identity().m_Logo.empty() ? local->Identity().m_Logo.c_str() : nullptr);
   }
   classEditFieldWin::Refresh();
   m_eventsAdded = 0;
@@ -247,7 +249,7 @@ void CCivManagerEventWnd::UpdateFields() {
   GameStateGuard state;
   const classCivilization* local = EmpirePageLocal();
   if (local == nullptr) return;
-  const DWORD n = local->GetQueuedMessageCount();
+  const DWORD n = local->Messages().GetQueuedMessageCount();
   // Rows made from another game's empire, or from more records than the
   // queue holds, belong to a game that is gone: start again.
   if (local != m_filledFrom || n < m_eventsAdded) m_eventsAdded = 0;
@@ -265,7 +267,7 @@ void CCivManagerEventWnd::UpdateFields() {
   }
   CivEventDates dates;
   for (DWORD i = m_eventsAdded; i < n; ++i) {
-    const ONNMessage* record = local->GetQueuedMessage(i);
+    const ONNMessage* record = local->Messages().GetQueuedMessage(i);
     if (record == nullptr) continue;
     CCivManagerEventEntryWnd* row = spare.Take(IconOfKind(record->m_Kind));
     if (row == nullptr) row = new CCivManagerEventEntryWnd(m_list, &m_rowCache);

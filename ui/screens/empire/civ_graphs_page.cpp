@@ -8,8 +8,12 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
 #include "ports/interface_color.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_package_loader.h"
@@ -31,7 +35,10 @@ const char* const kGraphKindCaptions[CCivManagerGraphsWnd::kKinds] = {
     "Economy",  "Military", "Population", "Research",   "Manufacturing", "Production",
     "Influence", "Morale",  "Popularity", "Diplomacy", "Treasury"};
 
-DWORD GraphsPageWeek() { return g_pGalaxy != nullptr ? static_cast<DWORD>(std::max<LONG>(g_pGalaxy->GetTurnNumber(), 0)) : 0; }
+DWORD GraphsPageWeek() {
+  return g_pGalaxy != nullptr ? static_cast<DWORD>(std::max<LONG>(g_pGalaxy->Calendar().GetTurnNumber(), 0))
+                              : 0;
+}
 
 // The page that answers UIRefreshGraphs, while it lives.
 CCivManagerGraphsWnd* g_GraphsPageForNewWeeks = nullptr;
@@ -127,25 +134,25 @@ LONG CCivManagerGraphsWnd::CurrentValue(classCivilization& civ, int kind) {
     case 9:
       // Diplomacy has no current figure of its own: the economic share
       // stands in, as manufacturing's is the military share.
-      return static_cast<LONG>(civ.GetEconomicShare());
+      return static_cast<LONG>(civ.Statistics().GetEconomicShare());
     case 1:
     case 4:
-      return static_cast<LONG>(civ.GetMilitaryShare());
+      return static_cast<LONG>(civ.Statistics().GetMilitaryShare());
     case 2:
       // The total the turn's planet count stored.
-      return civ.m_Population;
+      return civ.Statistics().m_Population;
     case 3:
-      return civ.GetRelativeTechScore();
+      return civ.Research().GetRelativeTechScore();
     case 5:
-      return civ.m_SocialExpenses;
+      return civ.Treasury().m_SocialExpenses;
     case 6:
-      return static_cast<LONG>(civ.GetInfluenceShare());
+      return static_cast<LONG>(civ.Statistics().GetInfluenceShare());
     case 7:
-      return static_cast<LONG>(civ.GetApprovalShare());
+      return static_cast<LONG>(civ.Statistics().GetApprovalShare());
     case 8:
-      return static_cast<LONG>(civ.GetRelationShare());
+      return static_cast<LONG>(civ.Statistics().GetRelationShare());
     case 10:
-      return static_cast<LONG>(civ.GetTreasuryShare());
+      return static_cast<LONG>(civ.Statistics().GetTreasuryShare());
     default:
       return 0;
   }
@@ -192,20 +199,21 @@ void CCivManagerGraphsWnd::PlotHistory(DWORD week) {
   DWORD largest = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || local->GetRelation(static_cast<ULONG>(slot)) == 0) continue;
+    if (civ == nullptr || local->Relations().GetRelation(static_cast<ULONG>(slot)) == 0) continue;
     std::vector<CGraphWnd::Point> points;
     points.reserve(static_cast<size_t>(last - first + 1));
     for (LONG w = first; w <= last; ++w) {
-      const auto value = static_cast<DWORD>(civ->GetHistoryAt(m_kind, w));
+      const auto value = static_cast<DWORD>(civ->Statistics().GetHistoryAt(m_kind, w));
       largest = std::max(largest, value);
       points.emplace_back(static_cast<DWORD>(w), value);
     }
-    graph->AddSeries(kGraphsPageGraph, civ->m_RaceColor, points);
+    graph->AddSeries(kGraphsPageGraph, civ->Identity().m_RaceColor, points);
   }
   graph->SetRanges(kGraphsPageGraph, static_cast<DWORD>(m_firstWeek), static_cast<DWORD>(last), 0, largest);
   SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Left_Date_Value),
-               g_pGalaxy->FormatDate(static_cast<DWORD>(m_firstWeek)).c_str());
-  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Right_Date_Value), g_pGalaxy->FormatDate(week).c_str());
+               g_pGalaxy->Calendar().FormatDate(static_cast<DWORD>(m_firstWeek)).c_str());
+  SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Right_Date_Value),
+               g_pGalaxy->Calendar().FormatDate(week).c_str());
   SetFieldNumber(Field(ids::CivManagerGraphsWnd::Graphs_Grid_Bottom_Left_Value), 0, false, nullptr);
   SetFieldNumber(Field(ids::CivManagerGraphsWnd::Graphs_Grid_Top_Left_Value), static_cast<LONG>(largest),
                  false, nullptr);
@@ -216,16 +224,16 @@ void CCivManagerGraphsWnd::PlotCurrentValues(DWORD week) {
   LONG lastValue = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->GetRelation(g_ulLocalPlayerID) == 0) continue;
+    if (civ == nullptr || civ->Relations().GetRelation(g_ulLocalPlayerID) == 0) continue;
     lastValue = CurrentValue(*civ, m_kind);
     const auto y = static_cast<DWORD>(lastValue);
-    graph->AddSeries(kGraphsPageGraph, civ->m_RaceColor, {{0, y}, {1, y}});
+    graph->AddSeries(kGraphsPageGraph, civ->Identity().m_RaceColor, {{0, y}, {1, y}});
   }
   // The y range follows the last empire drawn, as the flat lines always
   // have; another empire's line may stand above it.
   const LONG top = lastValue * 2;
   graph->SetRanges(kGraphsPageGraph, 0, 1, 0, lastValue > 0 ? static_cast<DWORD>(top) : 1);
-  const std::string date = g_pGalaxy->FormatDate(week);
+  const std::string date = g_pGalaxy->Calendar().FormatDate(week);
   SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Left_Date_Value), date.c_str());
   SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Right_Date_Value), date.c_str());
   SetFieldNumber(Field(ids::CivManagerGraphsWnd::Graphs_Grid_Bottom_Left_Value), 0, false, nullptr);

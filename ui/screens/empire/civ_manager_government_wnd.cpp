@@ -10,8 +10,16 @@
 #include "data/game_types.h"
 #include "data/political_party.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_package_loader.h"
@@ -116,8 +124,8 @@ void CCivManagerGovernmentWnd::UpdateFields() {
 }
 
 void CCivManagerGovernmentWnd::FillAlignment(const classCivilization& civ) {
-  const LONG a = civ.m_Alignment;
-  const LONG e = civ.GetEthicalType();
+  const LONG a = civ.Ethics().m_Alignment;
+  const LONG e = civ.Ethics().GetEthicalType();
   const WORD slider = Field(ids::CivManagerGovernmentWnd::Ethics_Current_Slider);
   SetFieldValue(slider, static_cast<int>(ALIGNMENT_MAX - a), ALIGNMENT_MAX);
   const EthicsEntry entry = EthicsEntryOf(e);
@@ -127,9 +135,9 @@ void CCivManagerGovernmentWnd::FillAlignment(const classCivilization& civ) {
   // The longer description of the path is looked up as well but belongs to
   // the ethics dialog; the page keeps to the bonuses.
   if (e == ETHICS_UNDECIDED && g_pGalaxy != nullptr) {
-    const LONG techId = g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_XENO_ETHICS);
-    if (const classTech* tech = techId >= 0 ? g_pGalaxy->GetTech(techId, true) : nullptr) {
-      if (!const_cast<classCivilization&>(civ).HasTech(techId)) {
+    const LONG techId = g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_XENO_ETHICS);
+    if (const classTech* tech = techId >= 0 ? g_pGalaxy->Techs().GetTech(techId, true) : nullptr) {
+      if (!const_cast<classCivilization&>(civ).Research().HasTech(techId)) {
         std::string need;
         FormatTableText(need, PageText("NeedResearch"), "%s", tech->m_DisplayName.c_str());
         text += "\n\n";
@@ -147,10 +155,10 @@ void CCivManagerGovernmentWnd::FillAlignment(const classCivilization& civ) {
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       if (slot == civ.m_PlayerID) continue;
       const classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-      if (other == nullptr || other->GetRelation(static_cast<ULONG>(civ.m_PlayerID)) == 0 ||
-          other->GetEthicalType() != e)
+      if (other == nullptr || other->Relations().GetRelation(static_cast<ULONG>(civ.m_PlayerID)) == 0 ||
+          other->Ethics().GetEthicalType() != e)
         continue;
-      names += other->m_DisplayName;
+      names += other->Identity().m_DisplayName;
       names += "\n";
     }
     if (names.empty()) {
@@ -164,23 +172,23 @@ void CCivManagerGovernmentWnd::FillAlignment(const classCivilization& civ) {
   m_alignment = text;
   SetFieldFormattedText(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Text_3), text.c_str());
   std::string picture;
-  civ.GetEthicsPicture(picture, true);
+  civ.Ethics().GetEthicsPicture(picture, true);
   SetPictureFrame(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Logo_3), picture.c_str());
   if (MWin* control = GetFieldWindow(slider)) control->SetColour(255, 255, 255);
 }
 
 void CCivManagerGovernmentWnd::FillGovernment(const classCivilization& civ) {
-  const government::Form* form = government::FormOf(civ.m_Government);
+  const government::Form* form = government::FormOf(civ.Elections().m_Government);
   std::string approval;
-  if (civ.m_ColonyCount > 0) {
-    const LONG r = civ.GetApprovalRating();
+  if (civ.Planets().m_ColonyCount > 0) {
+    const LONG r = civ.Statistics().GetApprovalRating();
     FormatTableText(approval, PageText(ApprovalEntry(r)), "%ld", static_cast<long>(r));
   }
   std::string text;
   if (form != nullptr) {
     text = government::BonusText(*form);
     text += "\n\n";
-    text += TableText("DomesticGovernmentWnd", government::DescriptionFor(*form, civ.m_Alignment));
+    text += TableText("DomesticGovernmentWnd", government::DescriptionFor(*form, civ.Ethics().m_Alignment));
   } else {
     text = "\n\n";
   }
@@ -196,7 +204,8 @@ void CCivManagerGovernmentWnd::FillGovernment(const classCivilization& civ) {
 
 void CCivManagerGovernmentWnd::FillParty(const classCivilization& civ) {
   const classPoliticalPartyType* own =
-      g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(civ.m_PoliticalParty) : nullptr;
+      g_pGalaxy != nullptr ? g_pGalaxy->Registries().FindPoliticalPartyById(civ.Elections().m_PoliticalParty)
+                           : nullptr;
   const WORD value = Field(ids::CivManagerGovernmentWnd::CivManager_Government_Value_2);
   const WORD textField = Field(ids::CivManagerGovernmentWnd::CivManager_Government_Text_2);
   const WORD logo = Field(ids::CivManagerGovernmentWnd::CivManager_Government_Logo_2);
@@ -209,7 +218,8 @@ void CCivManagerGovernmentWnd::FillParty(const classCivilization& civ) {
   }
   // A senate whose ruling party is missing is read as ruled by the empire's
   // own party: nothing to show as a penalty.
-  const classPoliticalPartyType* ruling = g_pGalaxy->FindPoliticalPartyById(civ.GetRulingParty());
+  const classPoliticalPartyType* ruling =
+      g_pGalaxy->Registries().FindPoliticalPartyById(civ.Elections().GetRulingParty());
   if (ruling == nullptr) ruling = own;
   SetFieldText(value, ruling->m_DisplayName);
 
@@ -217,7 +227,7 @@ void CCivManagerGovernmentWnd::FillParty(const classCivilization& civ) {
   text += "\n\n";
   text += own->m_Description;
   text += "\n\n";
-  if (civ.m_Government == 0) {
+  if (civ.Elections().m_Government == 0) {
     text += PageText("PoliticalBonusDictatorDesc");
   } else {
     if (ruling != own) {
@@ -228,7 +238,8 @@ void CCivManagerGovernmentWnd::FillParty(const classCivilization& civ) {
       text += PageText("PoliticalBonusDesc");
     }
     text += "\n\n";
-    const LONG d = civ.m_NextElectionTurn - static_cast<LONG>(g_pGalaxy->GetTurnNumber());
+    const LONG d =
+        civ.Elections().m_NextElectionTurn - static_cast<LONG>(g_pGalaxy->Calendar().GetTurnNumber());
     std::string election;
     if (d > 1)
       FormatTableText(election, PageText("NextElectionPlural"), "%ld", static_cast<long>(d));

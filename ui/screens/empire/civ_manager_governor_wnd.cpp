@@ -13,8 +13,13 @@
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -73,8 +78,8 @@ bool OwnedByLocal(LONG owner) { return owner >= 0 && static_cast<ULONG>(owner) =
 // The local player's colonies in planet-table order.
 template <typename Fn>
 void ForEachLocalColony(Fn fn) {
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     const classColony* colony = planet != nullptr && OwnedByLocal(planet->GetOwner()) ? planet->GetColony() : nullptr;
     if (colony != nullptr) fn(*colony);
   }
@@ -114,8 +119,8 @@ void CCivManagerGovernorEntryWnd::SetShipType(const classShipTypes* design) {
     return;
   }
   std::string key;
-  EnsureShipThumbnail(design, local->GetShipStylePrefix(), local->m_ModuleStyle, static_cast<LONG>(g_ulLocalPlayerID),
-                      &key);
+  EnsureShipThumbnail(design, local->Ships().GetShipStylePrefix(), local->Identity().m_ModuleStyle,
+                      static_cast<LONG>(g_ulLocalPlayerID), &key);
   ShowPlanetThumbnail(*this, picture, key);
 }
 
@@ -151,12 +156,14 @@ const char* CCivManagerGovernorEntryWnd::Title() const {
 }
 
 classRallyPoint* CCivManagerGovernorEntryWnd::RallyPoint() const {
-  return m_rallyId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindRallyPointById(m_rallyId) : nullptr;
+  return m_rallyId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindRallyPointById(m_rallyId)
+                                                : nullptr;
 }
 
 const classShipTypes* CCivManagerGovernorEntryWnd::ShipType() const {
-  return !m_typeName.empty() && g_pGalaxy != nullptr ? g_pGalaxy->FindShipTypeByName(m_typeName.c_str(), true)
-                                                     : nullptr;
+  return !m_typeName.empty() && g_pGalaxy != nullptr
+             ? g_pGalaxy->Ships().FindShipTypeByName(m_typeName.c_str(), true)
+             : nullptr;
 }
 
 void CCivManagerGovernorEntryWnd::ShowDetails() {
@@ -294,7 +301,8 @@ void CCivManagerGovernorWnd::SetMode(int mode) {
 void CCivManagerGovernorWnd::Refresh() {
   {
     GameStateGuard state;
-    if (const classCivilization* local = GovernorLocalCiv()) SetColourARGB(local->m_InterfaceColor);
+    if (const classCivilization* local = GovernorLocalCiv())
+      SetColourARGB(local->Identity().m_InterfaceColor);
   }
   classEditFieldWin::Refresh();
   if (m_miniMap != nullptr) {
@@ -320,7 +328,8 @@ CCivManagerGovernorEntryWnd* CCivManagerGovernorWnd::GetRow() {
     m_pool.push_back(row);
   }
   ++m_nextRow;
-  if (const classCivilization* local = GovernorLocalCiv()) row->SetColourARGB(local->m_InterfaceColor);
+  if (const classCivilization* local = GovernorLocalCiv())
+    row->SetColourARGB(local->Identity().m_InterfaceColor);
   return row;
 }
 
@@ -343,7 +352,7 @@ void CCivManagerGovernorWnd::AddStarportShipTypes() {
   std::set<std::string> listed;
   bool placed = false;
   ForEachLocalColony([&](const classColony& colony) {
-    const classShipTypes* design = g_pGalaxy->FindShipTypeByName(colony.GetMilitaryProject(), true);
+    const classShipTypes* design = g_pGalaxy->Ships().FindShipTypeByName(colony.GetMilitaryProject(), true);
     if (design == nullptr) {
       PutPlaceholderFirst(placed, "Nothing");
       return;
@@ -363,11 +372,12 @@ void CCivManagerGovernorWnd::AddBuildableShipTypes() {
   }
   const classCivilization* local = GovernorLocalCiv();
   if (local == nullptr) return;
-  for (classShipTypes* design = g_pGalaxy->GetFirstShipType(); design != nullptr;
+  for (classShipTypes* design = g_pGalaxy->Ships().GetFirstShipType(); design != nullptr;
        design = static_cast<classShipTypes*>(design->GetNext())) {
     if (design->IsObsolete() != 0 || design->IsDeleted() != 0) continue;
     // The answers without promoting a technology: a fill changes nothing.
-    if (!local->KnowsBuildableShipDesign(design) || !local->CanUseShipDesign(design)) continue;
+    if (!local->Research().KnowsBuildableShipDesign(design) || !local->Ships().CanUseShipDesign(design))
+      continue;
     CCivManagerGovernorEntryWnd* row = GetRow();
     row->SetShipType(design);
     AddRow(1, row);
@@ -377,7 +387,7 @@ void CCivManagerGovernorWnd::AddBuildableShipTypes() {
 void CCivManagerGovernorWnd::AddShipRallyPoints() {
   std::set<LONG> listed;
   bool placed = false;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (!OwnedByLocal(ship->GetOwner())) continue;
     classRallyPoint* point = ship->m_pTargetRallyPoint;
@@ -396,8 +406,9 @@ void CCivManagerGovernorWnd::AddColonyRallyPoints() {
   std::set<LONG> listed;
   bool placed = false;
   ForEachLocalColony([&](const classColony& colony) {
-    classRallyPoint* point =
-        colony.m_lRallyPointId >= 0 ? g_pGalaxy->FindRallyPointById(colony.m_lRallyPointId) : nullptr;
+    classRallyPoint* point = colony.m_lRallyPointId >= 0
+                                 ? g_pGalaxy->Objects().FindRallyPointById(colony.m_lRallyPointId)
+                                 : nullptr;
     if (point == nullptr) {
       PutPlaceholderFirst(placed, "None");
       return;
@@ -415,7 +426,7 @@ void CCivManagerGovernorWnd::AddRallyPoints() {
     m_lists[1]->AddEntry(m_placeholders[1], 0, false);
     m_lists[1]->SelectFirstEntry();
   }
-  for (classRallyPoint* point = g_pGalaxy->GetFirstRallyPoint(); point != nullptr;
+  for (classRallyPoint* point = g_pGalaxy->Objects().GetFirstRallyPoint(); point != nullptr;
        point = static_cast<classRallyPoint*>(point->GetNext())) {
     if (!OwnedByLocal(point->GetOwner()) || point->IsRemoved()) continue;
     CCivManagerGovernorEntryWnd* row = GetRow();
@@ -458,7 +469,7 @@ void CCivManagerGovernorWnd::UpdateFields() {
     for (CustomListBox* list : m_lists) {
       if (list == nullptr) continue;
       list->Relayout();
-      if (local != nullptr) list->SetColourARGB(local->m_InterfaceColor);
+      if (local != nullptr) list->SetColourARGB(local->Identity().m_InterfaceColor);
     }
   }
   RedrawMiniMap();
@@ -481,22 +492,22 @@ void CCivManagerGovernorWnd::Apply() {
   switch (m_mode) {
     case MODE_STARPORT:
       if (a->ShipTypeName() == b->ShipTypeName()) return;
-      local->ReplaceDesignAtStarports(const_cast<classShipTypes*>(a->ShipType()),
-                                      const_cast<classShipTypes*>(b->ShipType()), 0);
+      local->Orders().ReplaceDesignAtStarports(const_cast<classShipTypes*>(a->ShipType()),
+                                               const_cast<classShipTypes*>(b->ShipType()), 0);
       return;
     case MODE_SHIP:
-      local->MoveRallyPointShips(a->RallyPoint(), b->RallyPoint());
+      local->Orders().MoveRallyPointShips(a->RallyPoint(), b->RallyPoint());
       return;
     case MODE_PLANET:
-      local->RedirectRallyDestinations(a->RallyPoint(), b->RallyPoint());
+      local->Orders().RedirectRallyDestinations(a->RallyPoint(), b->RallyPoint());
       return;
     case MODE_SHIPTYPE:
       if (!a->HasObject()) return;
-      local->SendShipsOfTypeTo(a->ShipTypeName().c_str(), b->RallyPoint());
+      local->Orders().SendShipsOfTypeTo(a->ShipTypeName().c_str(), b->RallyPoint());
       return;
     case MODE_PLANET_RALLY:
       if (!b->HasObject()) return;
-      local->BuildAtRallyColonies(a->RallyPoint(), b->ShipTypeName().c_str());
+      local->Orders().BuildAtRallyColonies(a->RallyPoint(), b->ShipTypeName().c_str());
       return;
     default:
       return;

@@ -14,8 +14,12 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -173,7 +177,7 @@ CCivManagerListEntryWnd::CCivManagerListEntryWnd(MWin* list, CivManagerRowCache*
   }
   for (int focus = 0; focus < 3; ++focus)
     m_focusButtons[focus] = dynamic_cast<PushButton*>(m_columns[kFocusColumn[focus]]);
-  if (const classCivilization* local = ListLocalCiv()) SetColourARGB(local->m_InterfaceColor);
+  if (const classCivilization* local = ListLocalCiv()) SetColourARGB(local->Identity().m_InterfaceColor);
   // The building text takes clicks (0x8036).
   if (MWin* building = GetFieldWindow(g_colonyRowFields.columns[CCivManagerListWnd::COL_BUILDING])) {
     building->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
@@ -185,7 +189,7 @@ CCivManagerListEntryWnd::~CCivManagerListEntryWnd() = default;
 
 classPlanet* CCivManagerListEntryWnd::GetPlanet() const {
   if (g_pGalaxy == nullptr || key >= static_cast<DWORD>(kMaxPlanets)) return nullptr;
-  return g_pGalaxy->GetPlanet(static_cast<LONG>(key));
+  return g_pGalaxy->Objects().GetPlanet(static_cast<LONG>(key));
 }
 
 MWin* CCivManagerListEntryWnd::ColumnControl(int column) const {
@@ -249,7 +253,8 @@ CCivManagerListEntryWnd::Figures ReadColonyFigures(classPlanet& planet) {
   }
   f.starport = planet.HasStarport();
   if (f.starport) {
-    if (const classShipTypes* design = g_pGalaxy->FindShipTypeByName(colony->GetMilitaryProject(), false)) {
+    if (const classShipTypes* design =
+            g_pGalaxy->Ships().FindShipTypeByName(colony->GetMilitaryProject(), false)) {
       f.design = design;
       f.designName = design->GetDisplayName();
       f.shipTurns = colony->PeekTurnsToBuildShip(design, colony->m_lMilitaryProgress);
@@ -366,7 +371,7 @@ LONG CCivManagerListEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wpar
   const DWORD kind = MWinKind(message);
   const auto field = static_cast<WORD>(message & 0xFFFF);
   if (kind == MWIN_MSG_ACTIVATE) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(2);
     classPlanet* planet = GetPlanet();
     if (planet == nullptr) return 0;
     if (field == g_colonyRowFields.columns[CCivManagerListWnd::COL_STARPORT]) {
@@ -435,8 +440,8 @@ void CCivManagerListWnd::Refresh() {
   {
     GameStateGuard state;
     if (const classCivilization* local = ListLocalCiv()) {
-      SetColourARGB(local->m_InterfaceColor);
-      SetPictureFrame(m_logo, local->m_Logo.empty() ? nullptr : local->m_Logo.c_str());
+      SetColourARGB(local->Identity().m_InterfaceColor);
+      SetPictureFrame(m_logo, local->Identity().m_Logo.empty() ? nullptr : local->Identity().m_Logo.c_str());
     }
   }
   classEditFieldWin::Refresh();
@@ -457,7 +462,7 @@ void CCivManagerListWnd::UpdateFields() {
     if (local != m_filledFrom) m_list->ClearEntries();
     m_filledFrom = local;
     const ColonyRowTexts texts;
-    const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetCount() : 0;
+    const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetPlanetCount() : 0;
     // The rows there are, by their planet's index; a row whose planet is no
     // longer the empire's (or no longer in the table) is left here and goes.
     std::vector<CCivManagerListEntryWnd*> kept(static_cast<std::size_t>(std::max<LONG>(count, 0)), nullptr);
@@ -470,7 +475,7 @@ void CCivManagerListWnd::UpdateFields() {
         gone.push_back(entry);
     }
     for (LONG i = 0; i < count; ++i) {
-      classPlanet* planet = g_pGalaxy->GetPlanet(i);
+      classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
       CCivManagerListEntryWnd*& row = kept[static_cast<std::size_t>(i)];
       if (planet == nullptr || planet->GetOwner() < 0 ||
           static_cast<ULONG>(planet->GetOwner()) != g_ulLocalPlayerID) {

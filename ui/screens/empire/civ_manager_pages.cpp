@@ -1,7 +1,5 @@
 #include "ui/screens/empire/civ_manager_pages.h"
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
 #include "ui/screens/empire/civ_events_page.h"
 #include "ui/screens/empire/civ_graphs_page.h"
 #include "ui/screens/empire/civ_manager_government_wnd.h"

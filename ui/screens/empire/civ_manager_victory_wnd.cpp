@@ -7,8 +7,13 @@
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_victory.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/game/report_window_support.h"
@@ -29,7 +34,9 @@ const char* VictoryText(const char* entry) { return ReportText(kVictoryTable, en
 
 classCivilization* VictoryCiv(ULONG slot) { return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(slot) : nullptr; }
 
-bool VictoryLiving(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
+bool VictoryLiving(const classCivilization* civ) {
+  return civ != nullptr && civ->Identity().m_Eliminated == 0;
+}
 
 // The galaxy's switch of each condition, in the page's order.
 bool ConditionOn(int condition) {
@@ -37,7 +44,7 @@ bool ConditionOn(int condition) {
   static constexpr int kRule[CCivManagerVictoryWnd::kConditionCount] = {
       classGalaxy::VICTORY_CONQUEST, classGalaxy::VICTORY_CULTURAL, classGalaxy::VICTORY_ALLIED,
       classGalaxy::VICTORY_TECH};
-  return g_pGalaxy->m_VictoryRules[kRule[condition]] == 1;
+  return g_pGalaxy->Victory().m_VictoryRules[kRule[condition]] == 1;
 }
 
 // The major empires other than the local one that are still in the game,
@@ -49,7 +56,7 @@ ULONG CountOtherMajors(ULONG local, Test test, std::string& lastName) {
     const classCivilization* civ = VictoryCiv(slot);
     if (slot == local || !VictoryLiving(civ) || !test(*civ)) continue;
     ++count;
-    lastName = civ->m_DisplayName;
+    lastName = civ->Identity().m_DisplayName;
   }
   return count;
 }
@@ -61,14 +68,15 @@ void MilitaryRequirement(std::string& out) {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     const classCivilization* civ = VictoryCiv(slot);
     if (civ == nullptr || slot == local) continue;
-    bool counted = civ->m_Eliminated == 0 && civ->m_CivType == CIV_TYPE_MAJOR;
+    bool counted = civ->Identity().m_Eliminated == 0 && civ->Identity().m_CivType == CIV_TYPE_MAJOR;
     // The slot-23 empire counts while it is in the game; its elimination
     // check would destroy an empire with nobody left, which a page must not
     // do, so its answer is read from the stored flag and population.
-    if (slot == kMenaceSlot) counted = civ->m_Eliminated == 0 && civ->m_Population > 0;
+    if (slot == kMenaceSlot)
+      counted = civ->Identity().m_Eliminated == 0 && civ->Statistics().m_Population > 0;
     if (!counted) continue;
     ++count;
-    lastName = civ->m_DisplayName;
+    lastName = civ->Identity().m_DisplayName;
   }
   if (count == 0)
     out = VictoryText("MilitaryVictoryReqKillNone");
@@ -79,7 +87,7 @@ void MilitaryRequirement(std::string& out) {
   // The empires the player has driven out, as the conquests counted them
   // (the figure the saved game keeps).
   const classCivilization* player = VictoryCiv(local);
-  const LONG conquered = player != nullptr ? player->m_CivsDestroyed : 0;
+  const LONG conquered = player != nullptr ? player->Statistics().m_CivsDestroyed : 0;
   if (conquered <= 0) return;
   std::string line;
   if (conquered == 1)
@@ -92,14 +100,15 @@ void MilitaryRequirement(std::string& out) {
 }
 
 void CulturalRequirement(const classCivilization& local, std::string& out) {
-  const LONG year = g_pGalaxy->m_lYear;
+  const LONG year = g_pGalaxy->Calendar().m_lYear;
   if (year <= classGalaxy::FIRST_YEAR) {
     FormatTableText(out, VictoryText("CulturalVictoryReqGameYear"), "%ld", static_cast<long>(year + 1));
     return;
   }
   std::string lastName;
   const ULONG atWar = CountOtherMajors(
-      local.m_PlayerID, [&](const classCivilization& civ) { return local.IsAtWarWith(civ.m_PlayerID); }, lastName);
+      local.m_PlayerID,
+      [&](const classCivilization& civ) { return local.Relations().IsAtWarWith(civ.m_PlayerID); }, lastName);
   if (atWar == 1) {
     FormatTableText(out, VictoryText("CulturalVictoryReqPeace"), "%s", lastName.c_str());
     return;
@@ -108,11 +117,11 @@ void CulturalRequirement(const classCivilization& local, std::string& out) {
     FormatTableText(out, VictoryText("CulturalVictoryReqPeacePlural"), "%lu", static_cast<unsigned long>(atWar));
     return;
   }
-  const LONG influence = local.m_TerritoryShare;
-  const LONG turnsLeft = kCulturalTurnsHeld - g_pGalaxy->m_lCultureVictoryTurns;
+  const LONG influence = local.Statistics().m_TerritoryShare;
+  const LONG turnsLeft = kCulturalTurnsHeld - g_pGalaxy->Victory().m_lCultureVictoryTurns;
   if (influence < kCulturalInfluence)
     FormatTableText(out, VictoryText("CulturalVictoryReqControl"), "%ld", static_cast<long>(influence));
-  else if (g_pGalaxy->m_lCultureVictoryTurns < kCulturalTurnsHeld && turnsLeft >= 2)
+  else if (g_pGalaxy->Victory().m_lCultureVictoryTurns < kCulturalTurnsHeld && turnsLeft >= 2)
     FormatTableText(out, VictoryText("CulturalVictoryReqTurns"), "%ld %ld", static_cast<long>(influence),
                     static_cast<long>(turnsLeft));
   else
@@ -124,7 +133,7 @@ void AllianceRequirement(const classCivilization& local, std::string& out) {
   const ULONG apart = CountOtherMajors(
       local.m_PlayerID,
       [&](const classCivilization& civ) {
-        const DWORD level = local.GetRelation(civ.m_PlayerID);
+        const DWORD level = local.Relations().GetRelation(civ.m_PlayerID);
         return level != classCivilization::RELATION_ALLIED && level != classCivilization::RELATION_TEAM;
       },
       lastName);
@@ -140,15 +149,17 @@ void ResearchRequirement(const classCivilization& local, std::string& out) {
   // The chain runs through each technology's first prerequisite. The
   // loader cuts cycles; the walk still ends after as many steps as there
   // are technologies, so damaged data cannot hold the page.
-  const LONG techCount = g_pGalaxy->GetTechCount();
-  const classTech* tech = g_pGalaxy->GetTech(g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY), true);
+  const LONG techCount = g_pGalaxy->Techs().GetTechCount();
+  const classTech* tech = g_pGalaxy->Techs().GetTech(
+      g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY), true);
   const classTech* last = nullptr;
   LONG unresearched = 0;
   for (LONG steps = 0; tech != nullptr && steps < techCount; ++steps) {
-    if (local.KnowsTech(tech->m_Id)) break;
+    if (local.Research().KnowsTech(tech->m_Id)) break;
     ++unresearched;
     last = tech;
-    tech = tech->GetRequirementCount() > 0 ? g_pGalaxy->GetTech(tech->m_Requirements[0], true) : nullptr;
+    tech =
+        tech->GetRequirementCount() > 0 ? g_pGalaxy->Techs().GetTech(tech->m_Requirements[0], true) : nullptr;
   }
   const LONG count = unresearched - 1;
   const char* name = last != nullptr ? last->m_DisplayName.c_str() : "";
@@ -193,7 +204,8 @@ void CCivManagerVictoryWnd::Create() {
 
 void CCivManagerVictoryWnd::Refresh() {
   GameStateGuard state;
-  if (const classCivilization* local = VictoryCiv(g_ulLocalPlayerID)) SetColourARGB(local->m_InterfaceColor);
+  if (const classCivilization* local = VictoryCiv(g_ulLocalPlayerID))
+    SetColourARGB(local->Identity().m_InterfaceColor);
 }
 
 void CCivManagerVictoryWnd::GetRequirementText(int condition, std::string& out) const {
@@ -231,12 +243,12 @@ void CCivManagerVictoryWnd::UpdateFields() {
   classCivilization* local = VictoryCiv(g_ulLocalPlayerID);
   // The cultural check stores the war state it finds; the turn's own check
   // is the one that may, so the mark goes back as the turn left it.
-  const LONG atWar = local != nullptr ? local->m_AtWarFlag : 0;
-  g_pGalaxy->GetCultureProgress(cultural);
-  if (local != nullptr) local->m_AtWarFlag = atWar;
-  g_pGalaxy->GetConquestProgress(military);
-  g_pGalaxy->CheckStatusOfAllianceVictory(alliance);
-  g_pGalaxy->GetTechProgress(research);
+  const LONG atWar = local != nullptr ? local->Identity().m_AtWarFlag : 0;
+  g_pGalaxy->Victory().GetCultureProgress(cultural);
+  if (local != nullptr) local->Identity().m_AtWarFlag = atWar;
+  g_pGalaxy->Victory().GetConquestProgress(military);
+  g_pGalaxy->Victory().CheckStatusOfAllianceVictory(alliance);
+  g_pGalaxy->Victory().GetTechProgress(research);
   const std::string* values[kConditionCount] = {&military, &cultural, &alliance, &research};
   std::string objId, text;
   for (int n = 1; n <= kConditionCount; ++n) {

@@ -7,8 +7,8 @@
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_scenario.h"
 #include "objects/planet.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_package_loader.h"
@@ -95,7 +95,7 @@ classEditFieldWin* MakeManagerPage(MWin* container, int tab) {
   }
 }
 
-bool GalaxyRunsCampaign() { return g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr; }
+bool GalaxyRunsCampaign() { return g_pGalaxy != nullptr && g_pGalaxy->Scenario().GetCampaign() != nullptr; }
 
 classCivilization* ManagerLocalCiv() {
   return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
@@ -256,7 +256,7 @@ void CCivManagerWnd::Refresh() {
   D3DCOLOR colour = 0xFFFF0000;
   {
     GameStateGuard state;
-    if (const classCivilization* local = ManagerLocalCiv()) colour = local->m_InterfaceColor;
+    if (const classCivilization* local = ManagerLocalCiv()) colour = local->Identity().m_InterfaceColor;
   }
   SetColourARGB(colour);
   MWin* const order[] = {g_pCivManagerListWnd,  m_governmentPage, g_pCivManagerGovernorWnd,

@@ -10,8 +10,12 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_ratings.h"
 #include "ports/interface_color.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/drawn_geometry.h"
@@ -43,7 +47,7 @@ classCivilization* CompareCivAt(LONG slot) {
 }
 
 const char* CompareLogo(const classCivilization* civ) {
-  return civ != nullptr && !civ->m_Logo.empty() ? civ->m_Logo.c_str() : nullptr;
+  return civ != nullptr && !civ->Identity().m_Logo.empty() ? civ->Identity().m_Logo.c_str() : nullptr;
 }
 
 }  // namespace
@@ -149,24 +153,24 @@ LONG CCivManagerStatsWnd::GetStatisticValue(const classCivilization* civ, int st
   if (civ == nullptr) return 0;
   switch (statistic) {
     case 0:
-      return static_cast<LONG>(civ->GetMilitaryShare());
+      return static_cast<LONG>(civ->Statistics().GetMilitaryShare());
     case 1:
-      return civ->m_Population;
+      return civ->Statistics().m_Population;
     case 2:
-      return static_cast<LONG>(civ->GetApprovalShare());
+      return static_cast<LONG>(civ->Statistics().GetApprovalShare());
     case 3:
-      return static_cast<LONG>(civ->GetRelationShare());
+      return static_cast<LONG>(civ->Statistics().GetRelationShare());
     case 4:
-      return static_cast<LONG>(civ->GetEconomicShare());
+      return static_cast<LONG>(civ->Statistics().GetEconomicShare());
     case 5:
-      return static_cast<LONG>(civ->GetTreasuryShare());
+      return static_cast<LONG>(civ->Statistics().GetTreasuryShare());
     case 6:
-      return static_cast<LONG>(civ->GetInfluenceShare());
+      return static_cast<LONG>(civ->Statistics().GetInfluenceShare());
     case 7:
-      return static_cast<LONG>(civ->GetRelativeProductionShare());
+      return static_cast<LONG>(civ->Statistics().GetRelativeProductionShare());
     case 8:
       // The technology statistic the turn stored (the tech score).
-      return civ->GetStatistic(8);
+      return civ->Statistics().GetStatistic(8);
     default:
       return 0;
   }
@@ -174,7 +178,7 @@ LONG CCivManagerStatsWnd::GetStatisticValue(const classCivilization* civ, int st
 
 classCivilization* CCivManagerStatsWnd::LeaderOf(int statistic) const {
   if (g_pGalaxy == nullptr || g_ulLocalPlayerID == CIV_SLOT_NONE) return nullptr;
-  return CompareCivAt(g_pGalaxy->FindTopEmpireForStat(g_ulLocalPlayerID, statistic));
+  return CompareCivAt(g_pGalaxy->Ratings().FindTopEmpireForStat(g_ulLocalPlayerID, statistic));
 }
 
 void CCivManagerStatsWnd::RebuildSpinner() {
@@ -184,10 +188,10 @@ void CCivManagerStatsWnd::RebuildSpinner() {
   int items = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && local != nullptr; ++slot) {
     const classCivilization* civ = CompareCivAt(slot);
-    if (slot == static_cast<LONG>(g_ulLocalPlayerID) || civ == nullptr || civ->m_Eliminated != 0 ||
-        civ->GetRelation(g_ulLocalPlayerID) == 0)
+    if (slot == static_cast<LONG>(g_ulLocalPlayerID) || civ == nullptr || civ->Identity().m_Eliminated != 0 ||
+        civ->Relations().GetRelation(g_ulLocalPlayerID) == 0)
       continue;
-    m_spinner->AddItem(civ->m_DisplayName.c_str(), false);
+    m_spinner->AddItem(civ->Identity().m_DisplayName.c_str(), false);
     m_itemSlots[items++] = slot;
   }
   m_spinner->AddItem(ReportText(kCompareTable, "TopPlayer"), false);
@@ -219,10 +223,11 @@ void CCivManagerStatsWnd::RebuildComparison() {
     for (int s = 0; s < kStatistics; ++s) {
       if (m_topPlayer) m_compared = LeaderOf(s);
       auto* row = new CDomesticGraphsEntryWnd(m_compareList, &m_compareCache);
-      row->SetValues(m_statTitles[static_cast<size_t>(s)].c_str(), CompareLogo(m_viewed), CompareLogo(m_compared),
-                     GetStatisticValue(m_viewed, s), GetStatisticValue(m_compared, s),
-                     m_viewed != nullptr ? m_viewed->m_InterfaceColor : 0xFFFFFFFF,
-                     m_compared != nullptr ? m_compared->m_InterfaceColor : 0xFFFFFFFF);
+      row->SetValues(m_statTitles[static_cast<size_t>(s)].c_str(), CompareLogo(m_viewed),
+                     CompareLogo(m_compared), GetStatisticValue(m_viewed, s),
+                     GetStatisticValue(m_compared, s),
+                     m_viewed != nullptr ? m_viewed->Identity().m_InterfaceColor : 0xFFFFFFFF,
+                     m_compared != nullptr ? m_compared->Identity().m_InterfaceColor : 0xFFFFFFFF);
       row->key = static_cast<DWORD>(s);
       m_compareList->AddEntry(row, 0, true);
       if (s == m_selectedStat) selected = row;
@@ -245,14 +250,14 @@ void CCivManagerStatsWnd::RebuildComparison() {
     SetPictureFrame(logo, nullptr);
   } else {
     const classCivilization* rival = CompareCivAt(m_comparedSlot);
-    SetFieldText(name, rival != nullptr ? rival->m_DisplayName.c_str() : "");
+    SetFieldText(name, rival != nullptr ? rival->Identity().m_DisplayName.c_str() : "");
     SetPictureFrame(logo, CompareLogo(rival));
   }
 }
 
 void CCivManagerStatsWnd::OnSpinnerChanged(int item) {
   GameStateGuard state;
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(2);
   if (m_spinner != nullptr && m_spinner->GetCount() > 0) {
     if (item >= m_empireItems) {
       m_topPlayer = true;

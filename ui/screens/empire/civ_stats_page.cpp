@@ -11,8 +11,14 @@
 #include "core/safe_format.h"
 #include "data/game_types.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/planet.h"
 #include "ports/interface_color.h"
 #include "ui/framework/custom_list_box.h"
@@ -45,7 +51,8 @@ std::string StatsPageText(const char* entry) { return ReportText(kStatsPageTable
 // A party's name as GetPartyName gives it, without its repair of a missing
 // party (which sets the senate up again): showing the page changes nothing.
 std::string StatsPagePartyName(LONG party) {
-  const classPoliticalPartyType* record = g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(party) : nullptr;
+  const classPoliticalPartyType* record =
+      g_pGalaxy != nullptr ? g_pGalaxy->Registries().FindPoliticalPartyById(party) : nullptr;
   return record != nullptr ? record->m_DisplayName : "Political Party String Not Found";
 }
 
@@ -213,13 +220,13 @@ void CCivManagerStatsWnd::FillAbilities() {
   ClearList();
   if (classCivilization* civ = EmpirePageLocal()) {
     for (int i = 0; i < NUM_ABILITIES; ++i) {
-      const LONG total = civ->GetAbility(i);
+      const LONG total = civ->Abilities().GetAbility(i);
       if (total == 0) continue;
       LONG shown = total;
       if (i >= kStatsPageFirstColonization) {
         // The class's bonus (0, 0.5 or 1) from a level summed without
         // caching it, times 100 rounded.
-        const LONG level = civ->PeekColonizationLevel(i - kStatsPageColonizationOffset);
+        const LONG level = civ->Abilities().PeekColonizationLevel(i - kStatsPageColonizationOffset);
         const float bonus = level <= 0 ? 0.0f : level == 1 ? 0.5f : 1.0f;
         shown = static_cast<LONG>(std::lround(bonus * 100.0f));
       }
@@ -251,7 +258,7 @@ void CCivManagerStatsWnd::FillSociety() {
   ClearList();
   if (classCivilization* civ = EmpirePageLocal())
     for (const EmpireFigure& figure :
-         EmpireSocietyFigures(*civ, kStatsPageTable, StatsPagePartyName(civ->m_PoliticalParty)))
+         EmpireSocietyFigures(*civ, kStatsPageTable, StatsPagePartyName(civ->Elections().m_PoliticalParty)))
       AddRow(CAT_SOCIETY, StatsPageText(figure.entry), figure.value);
   EndFill();
 }
@@ -282,13 +289,13 @@ void CCivManagerStatsWnd::FillRankings() {
   if (civ == nullptr || g_pGalaxy == nullptr) return;
   std::string ranks;
   for (LONG statistic : kStatsPageRankStatistics) {
-    const auto rank = static_cast<ULONG>(civ->GetRank(statistic));
+    const auto rank = static_cast<ULONG>(civ->Statistics().GetRank(statistic));
     std::string line;
     FormatTableText(line, "%lu%s\n", "%lu%s\n", static_cast<unsigned long>(rank), GetRankOrdinalSuffix(rank));
     ranks += line;
   }
   SetFieldFormattedText(Field(ids::CivManagerStatsWnd::DStats_Ranking_Values), ranks.c_str());
-  const auto overall = static_cast<ULONG>(g_pGalaxy->GetScoreRank(g_ulLocalPlayerID));
+  const auto overall = static_cast<ULONG>(g_pGalaxy->Ratings().GetScoreRank(g_ulLocalPlayerID));
   std::string text;
   FormatTableText(text, "%lu%s", "%lu%s", static_cast<unsigned long>(overall), GetRankOrdinalSuffix(overall));
   SetFieldText(Field(ids::CivManagerStatsWnd::DStats_Ranking_Overall_Value), text.c_str());
@@ -302,18 +309,20 @@ int CCivManagerStatsWnd::LineCount(WORD field) const {
 void CCivManagerStatsWnd::FillSummary() {
   classCivilization* civ = EmpirePageLocal();
   if (civ == nullptr) return;
-  SetFieldText(Field(ids::CivManagerStatsWnd::DStats_Stats_Empirename_Title), civ->m_DisplayName.c_str());
+  SetFieldText(Field(ids::CivManagerStatsWnd::DStats_Stats_Empirename_Title),
+               civ->Identity().m_DisplayName.c_str());
   SetPictureFrame(Field(ids::CivManagerStatsWnd::DStats_Stats_RaceLogo_Image),
-                  civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+                  civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
   std::string alignment;
-  civ->GetAlignmentName(alignment);
+  civ->Ethics().GetAlignmentName(alignment);
   // The capital the empire keeps; looking one up here would cache it.
-  const std::string homeworld = civ->m_CapitalPlanet != nullptr ? std::string(civ->m_CapitalPlanet->GetName())
-                                                                 : std::string(ReportText("Common", "NotApplicable"));
+  const std::string homeworld = civ->Planets().m_CapitalPlanet != nullptr
+                                    ? std::string(civ->Planets().m_CapitalPlanet->GetName())
+                                    : std::string(ReportText("Common", "NotApplicable"));
   const WORD titlesField = Field(ids::CivManagerStatsWnd::DStats_Stats_Category_Titles);
   const WORD valuesField = Field(ids::CivManagerStatsWnd::DStats_Stats_Category_Values);
   std::string titles = StatsPageText("Leader");
-  std::string values = civ->m_RaceLeader;
+  std::string values = civ->Identity().m_RaceLeader;
   // Pads the shorter column to the longer one's laid-out lines, so the next
   // title stands level with its value; true when they differed.
   const auto level = [&]() {
@@ -341,8 +350,8 @@ void CCivManagerStatsWnd::FillSummary() {
   SetFieldFormattedText(titlesField, titles.c_str());
   SetFieldFormattedText(valuesField, values.c_str());
 
-  std::string description = civ->m_Description;
-  const LONG super = civ->GetSuperAbility();
+  std::string description = civ->Identity().m_Description;
+  const LONG super = civ->Abilities().GetSuperAbility();
   // The base edition has no super abilities.
   if (super != -1 && GetEdition() != Edition::Base) {
     const auto index = static_cast<ULONG>(super);

@@ -9,8 +9,10 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "objects/spy_agent.h"
@@ -125,8 +127,9 @@ void CDomesticEspionageWnd::UpdateFields() {
     classCivilization* civ = domestic::LocalCiv();
     if (civ == nullptr) return;
     if (auto* slider = FieldAs<Slider>(m_slider))
-      slider->SetRange(civ->GetSuperAbility() == kSuperAbility ? kSpendingCapSuper : kSpendingCap, 0);
-    const LONG available = civ->m_AgentsAvailable;
+      slider->SetRange(civ->Abilities().GetSuperAbility() == kSuperAbility ? kSpendingCapSuper : kSpendingCap,
+                       0);
+    const LONG available = civ->Espionage().m_AgentsAvailable;
     SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Agents_Value),
                  domesticespionage::Count(available).c_str());
     if (auto* icon = FieldAs<PictoGraph>(Field(ids::EspionageManagerWnd::Espionage_Agents_Pictorgraph)))
@@ -138,8 +141,8 @@ void CDomesticEspionageWnd::UpdateFields() {
     // The map's agent mode removes while no agent is ready to place.
     UISetRemovingAgent(removing);
     std::vector<classSpyAgent*> foreign, own;
-    for (const auto& agent : civ->GetForeignAgents()) foreign.push_back(agent.get());
-    for (const auto& agent : civ->GetOwnAgents()) own.push_back(agent.get());
+    for (const auto& agent : civ->Espionage().GetForeignAgents()) foreign.push_back(agent.get());
+    for (const auto& agent : civ->Espionage().GetOwnAgents()) own.push_back(agent.get());
     SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Foreign_Agents_Value),
                  domesticespionage::Count(static_cast<LONG>(foreign.size())).c_str());
     SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Our_Agents_Value),
@@ -155,19 +158,21 @@ void CDomesticEspionageWnd::UpdateSpendingTexts() {
   classCivilization* civ = domestic::LocalCiv();
   if (civ == nullptr) return;
   const WORD spending = Field(ids::EspionageManagerWnd::Espionage_Spending_Value);
-  SetFieldText(spending, domestic::Money(civ->m_EspionageBudget).c_str());
+  SetFieldText(spending, domestic::Money(civ->Espionage().m_EspionageBudget).c_str());
   const char* percent = domestic::Text("Common", "Percent");
   std::string tip;
   FormatTableText(tip, domesticespionage::Text("Espionage_Spending_Value"), "%ld%s %ld %s %ld%s %ld %s",
-                  static_cast<long>(civ->GetEspionageSpending()), percent, static_cast<long>(civ->m_GrossIncome),
-                  domestic::CurrencyUnit(), static_cast<long>(civ->GetAbility(ABILITY_ESPIONAGE)), percent,
-                  static_cast<long>(civ->m_EspionageBudget), domestic::CurrencyUnit());
+                  static_cast<long>(civ->Espionage().GetEspionageSpending()), percent,
+                  static_cast<long>(civ->Treasury().m_GrossIncome), domestic::CurrencyUnit(),
+                  static_cast<long>(civ->Abilities().GetAbility(ABILITY_ESPIONAGE)), percent,
+                  static_cast<long>(civ->Espionage().m_EspionageBudget), domestic::CurrencyUnit());
   SetFieldToolTip(spending, tip.c_str());
   std::string value;
-  FormatTableText(value, "%ld%s", "%ld%s", static_cast<long>(civ->GetEspionageSpending()), percent);
+  FormatTableText(value, "%ld%s", "%ld%s", static_cast<long>(civ->Espionage().GetEspionageSpending()),
+                  percent);
   SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Slider_Value), value.c_str());
-  if (auto* slider = FieldAs<Slider>(m_slider)) slider->SetPosition(civ->GetEspionageSpending());
-  const LONG weeks = civ->GetTurnsToNextAgent();
+  if (auto* slider = FieldAs<Slider>(m_slider)) slider->SetPosition(civ->Espionage().GetEspionageSpending());
+  const LONG weeks = civ->Espionage().GetTurnsToNextAgent();
   std::string time;
   if (weeks >= 1)
     FormatTableText(time, "%ld %s", "%ld %s", static_cast<long>(weeks),
@@ -175,7 +180,7 @@ void CDomesticEspionageWnd::UpdateSpendingTexts() {
   else
     time = domesticespionage::Text("Never");
   SetFieldText(Field(ids::EspionageManagerWnd::Espionage_Race_Agents_Value), time.c_str());
-  const LONG progress = civ->GetAgentProgressPercent();
+  const LONG progress = civ->Espionage().GetAgentProgressPercent();
   // A value above 100 widens the bar's range: the bar is full.
   SetFieldValue(Field(ids::EspionageManagerWnd::Espionage_Race_Agents_Status), progress, 100);
 }
@@ -183,7 +188,7 @@ void CDomesticEspionageWnd::UpdateSpendingTexts() {
 void CDomesticEspionageWnd::AfterAgentRemoved(LONG planetIndex) {
   {
     GameStateGuard state;
-    if (classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanet(planetIndex) : nullptr)
+    if (classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetPlanet(planetIndex) : nullptr)
       planet->NotifyChanged();
   }
   UpdateFields();
@@ -197,7 +202,9 @@ void CDomesticEspionageWnd::Recall() {
   bool recalled = false;
   {
     GameStateGuard state;
-    classPlanet* planet = g_pGalaxy != nullptr && domestic::LocalCiv() != nullptr ? g_pGalaxy->GetPlanet(ref.planet) : nullptr;
+    classPlanet* planet = g_pGalaxy != nullptr && domestic::LocalCiv() != nullptr
+                              ? g_pGalaxy->Objects().GetPlanet(ref.planet)
+                              : nullptr;
     IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
     // The surface checks that the tile still holds this owner's agent.
     recalled = surface != nullptr && surface->RecallAgent(ref.row, ref.column, ref.owner, -1);
@@ -213,12 +220,12 @@ void CDomesticEspionageWnd::Eliminate() {
   bool expelled = false;
   {
     GameStateGuard state;
-    classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanet(ref.planet) : nullptr;
+    classPlanet* planet = g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetPlanet(ref.planet) : nullptr;
     classCivilization* owner =
         planet != nullptr && planet->GetOwner() >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner())) : nullptr;
     IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
     // Eliminating spends one of the planet owner's ready agents.
-    if (owner != nullptr && owner->m_AgentsAvailable > 0 && surface != nullptr)
+    if (owner != nullptr && owner->Espionage().m_AgentsAvailable > 0 && surface != nullptr)
       expelled = surface->ExpelAgent(ref.row, ref.column);
   }
   if (expelled) AfterAgentRemoved(ref.planet);
@@ -254,7 +261,8 @@ LONG CDomesticEspionageWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam
           GameStateGuard state;
           const auto* slider = FieldAs<const Slider>(field);
           if (classCivilization* civ = domestic::LocalCiv())
-            civ->SetEspionageSpending(static_cast<DWORD>(std::max<LONG>(0, slider != nullptr ? slider->value : 0)));
+            civ->Espionage().SetEspionageSpending(
+                static_cast<DWORD>(std::max<LONG>(0, slider != nullptr ? slider->value : 0)));
         }
         UpdateSpendingTexts();
       }

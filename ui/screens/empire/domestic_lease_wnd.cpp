@@ -14,9 +14,12 @@
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_ships.h"
 #include "empire/ship_upkeep.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ui/flow/scrap_prompts.h"
@@ -98,7 +101,8 @@ void CDomesticLeaseEntry::SetLease(const classLease& lease, LONG position) {
 
 classLease* CDomesticLeaseEntry::FindLease(classCivilization& civ) const {
   LONG position = 0;
-  for (classLease* lease = civ.GetLeases().First(); lease != nullptr; lease = KXOwnedList<classLease>::Next(lease), ++position)
+  for (classLease* lease = civ.Leases().GetLeases().First(); lease != nullptr;
+       lease = KXOwnedList<classLease>::Next(lease), ++position)
     if (position == m_position)
       return lease->m_PerTurnPayment == m_payment && lease->m_Turns == m_turns && lease->m_Name == m_name ? lease
                                                                                                           : nullptr;
@@ -133,8 +137,8 @@ void CDomesticMaintenanceEntry::SetShip(classStarShip& ship, LONG upkeep, const 
   shown.upkeep = upkeep;
   shown.design = ship.GetDesign();
   if (local != nullptr) {
-    shown.style = local->GetShipStyle();
-    shown.moduleStyle = local->m_ModuleStyle;
+    shown.style = local->Ships().GetShipStyle();
+    shown.moduleStyle = local->Identity().m_ModuleStyle;
     shown.player = local->m_PlayerID;
   }
   if (m_filled && shown == m_shown) return;
@@ -146,7 +150,8 @@ void CDomesticMaintenanceEntry::SetShip(classStarShip& ship, LONG upkeep, const 
   if (m_cost != nullptr) m_cost->SetText(cost.c_str());
   if (local == nullptr || ship.GetDesign() == nullptr) return;
   std::string thumbnail;
-  EnsureShipThumbnail(ship.GetDesign(), local->GetShipStylePrefix(), local->m_ModuleStyle, local->m_PlayerID, &thumbnail);
+  EnsureShipThumbnail(ship.GetDesign(), local->Ships().GetShipStylePrefix(), local->Identity().m_ModuleStyle,
+                      local->m_PlayerID, &thumbnail);
   if (!thumbnail.empty()) SetPictureFrame(m_icon, thumbnail.c_str());
 }
 
@@ -206,7 +211,7 @@ void CDomesticLeaseAndMaintWnd::FillLeaseList() {
     GameStateGuard state;
     if (classCivilization* civ = domestic::LocalCiv()) {
       LONG position = 0;
-      for (const classLease* lease = civ->GetLeases().First(); lease != nullptr;
+      for (const classLease* lease = civ->Leases().GetLeases().First(); lease != nullptr;
            lease = KXOwnedList<classLease>::Next(lease), ++position) {
         if (lease->m_PerTurnPayment <= 0) continue;
         auto* row = new CDomesticLeaseEntry(m_leaseList, &m_leaseRowCache);
@@ -249,7 +254,7 @@ void CDomesticLeaseAndMaintWnd::FillMaintenanceList() {
     m_maintenanceList->ownsRows = owns;
     const char* costFormat = domestic::Text(domesticlease::kEntryTable, "BCPerWeek");
     const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext())) {
       if (ship->IsRemoved() || ship->IsFleet() || !PaysShipUpkeep(*ship, local)) continue;
       const LONG upkeep = ship->GetUpkeep();
@@ -300,8 +305,8 @@ void CDomesticLeaseAndMaintWnd::PayOff() {
     // The model refuses (and says so) when the treasury cannot cover it;
     // the record it hands back is the ended lease.
     if (lease != nullptr) {
-      std::unique_ptr<classLease> ended = civ->PayOffLease(lease);
-      if (ended != nullptr) civ->RecalcLeasePayments();
+      std::unique_ptr<classLease> ended = civ->Leases().PayOffLease(lease);
+      if (ended != nullptr) civ->Leases().RecalcLeasePayments();
     }
   }
   FillLeaseList();
@@ -317,7 +322,7 @@ void CDomesticLeaseAndMaintWnd::Decommission() {
   {
     GameStateGuard state;
     for (const LONG id : ids) {
-      classStarShip* ship = g_pGalaxy->FindShipById(id);
+      classStarShip* ship = g_pGalaxy->Objects().FindShipById(id);
       if (ship == nullptr || ship->IsRemoved() || ship->IsAboutToAttack()) continue;
       ships.push_back(ship);
     }

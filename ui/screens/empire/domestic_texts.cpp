@@ -2,7 +2,7 @@
 
 #include "core/safe_format.h"
 #include "core/string_table.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_topics.h"
 #include "platform/safeguards.h"
 
 namespace domestic {

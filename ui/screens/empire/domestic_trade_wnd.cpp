@@ -9,9 +9,12 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_topics.h"
 #include "graphics/galaxy_view.h"
 #include "objects/planet.h"
 #include "ports/interface_color.h"
@@ -79,9 +82,9 @@ void CTradeRouteListEntry::SetRoute(const CTradeRoute* route) {
     SetFieldText(GetFieldId(ids::TradeRouteListEntry::HomePlanet), route->m_pSource->GetName());
     SetFieldText(GetFieldId(ids::TradeRouteListEntry::Destination), route->m_pDestination->GetName());
     if (const classCivilization* owner = domestictrade::OwnerOf(route->m_pSource))
-      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::HomePlanet), owner->m_RaceColor);
+      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::HomePlanet), owner->Identity().m_RaceColor);
     if (const classCivilization* owner = domestictrade::OwnerOf(route->m_pDestination))
-      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::Destination), owner->m_RaceColor);
+      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::Destination), owner->Identity().m_RaceColor);
     SetFieldText(GetFieldId(ids::TradeRouteListEntry::CurrentValue),
                  domestictrade::Unsigned(route->m_lLastIncome).c_str());
     // No route records a maximum value: the column stays empty.
@@ -182,7 +185,7 @@ void CDomesticTradeWnd::FillDetails(const CTradeRoute* route) {
   const std::pair<const char*, std::string> lines[] = {
       {"HomePlanet", route->m_pSource->GetName()},
       {"DestPlanet", route->m_pDestination->GetName()},
-      {"TradingPartner", partner != nullptr ? partner->m_DisplayName : std::string()},
+      {"TradingPartner", partner != nullptr ? partner->Identity().m_DisplayName : std::string()},
       {"Turn", turn},
       {"Value", domestictrade::Unsigned(route->m_lLastIncome)},
       // The route holds no maximum: the line repeats the value.
@@ -228,8 +231,8 @@ void CDomesticTradeWnd::UpdateFields() {
     classCivilization* civ = domestic::LocalCiv();
     if (civ == nullptr) return;
     const WORD none = Field(ids::DomesticTradeWnd::DTrade_Routes_None_Title);
-    const bool member = civ->m_RZMember != 0;
-    const bool trade = member && civ->HasTechNamed("Trade");
+    const bool member = civ->TradeRoutes().m_RZMember != 0;
+    const bool trade = member && civ->Research().HasTechNamed("Trade");
     if (!trade) {
       SetFieldHidden(none, false, false);
       SetFieldText(none, domestictrade::Text(member ? "NoRoutes" : "NotInRZ"));
@@ -237,10 +240,10 @@ void CDomesticTradeWnd::UpdateFields() {
     } else {
       SetFieldHidden(none, true, false);
       if (m_list != nullptr) m_list->Show();
-      const LONG allowed = civ->GetMaxTradeRoutes();
+      const LONG allowed = civ->TradeRoutes().GetMaxTradeRoutes();
       for (int slot = 0; slot < kSlots; ++slot) {
         if (m_selected == -1) m_selected = slot;
-        const CTradeRoute* route = civ->GetTradeRoute(slot);
+        const CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(slot);
         const bool active = route != nullptr && route->IsActive();
         if (m_rows[slot] != nullptr) {
           m_rows[slot]->SetDisabled(!active && slot >= allowed ? 1 : 0, 1);
@@ -249,11 +252,13 @@ void CDomesticTradeWnd::UpdateFields() {
       }
     }
     if (m_list != nullptr) m_list->Relayout();
-    FillDetails(m_selected >= 0 && m_selected < kSlots ? civ->GetTradeRoute(m_selected) : nullptr);
+    FillDetails(m_selected >= 0 && m_selected < kSlots ? civ->TradeRoutes().GetTradeRoute(m_selected)
+                                                       : nullptr);
     SetPictureFrame(Field(ids::DomesticTradeWnd::DTrade_Race_Icon_Image),
-                    civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+                    civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
     std::string overall;
-    FormatTableText(overall, "%ld %s", "%ld %s", static_cast<long>(civ->m_TradeIncome), domestic::CurrencyUnit());
+    FormatTableText(overall, "%ld %s", "%ld %s", static_cast<long>(civ->Treasury().m_TradeIncome),
+                    domestic::CurrencyUnit());
     SetFieldText(Field(ids::DomesticTradeWnd::DTrade_Overall_Value), overall.c_str());
   }
   if (m_miniMap != nullptr) m_miniMap->Redraw();
@@ -267,7 +272,7 @@ void CDomesticTradeWnd::KillSelectedRoute() {
   {
     GameStateGuard state;
     classCivilization* civ = domestic::LocalCiv();
-    CTradeRoute* route = civ != nullptr ? civ->GetTradeRoute(slot) : nullptr;
+    CTradeRoute* route = civ != nullptr ? civ->TradeRoutes().GetTradeRoute(slot) : nullptr;
     if (route == nullptr) return;
     route->Cancel();
   }

@@ -6,7 +6,9 @@
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/render_lock.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_settings.h"
 #include "ports/interface_color.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/push_button.h"
@@ -209,7 +211,7 @@ LONG CDomesticWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   if (kind < MWIN_MSG_MOUSE_MOVE || kind > MWIN_MSG_ACTIVATE) return classEditFieldWin::OnMessage(window, message, wparam, lparam);
   if (kind != MWIN_MSG_ACTIVATE)
     return kind == MWIN_MSG_MOUSE_MOVE || kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_RCLICK ? 1 : 0;
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kTabSound);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kTabSound);
   if (field == Field(ids::DomesticWnd::Domestic_Done_Button)) {
     PressDone();
     return 1;
@@ -217,7 +219,7 @@ LONG CDomesticWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   if (field == Field(ids::DomesticWnd::Domestic_Espionage_Tab)) {
     // The rule belongs to the tab only: the agent icon opens the page all
     // the same.
-    if (g_pGalaxy != nullptr && g_pGalaxy->IsEspionageDisabled())
+    if (g_pGalaxy != nullptr && g_pGalaxy->Settings().IsEspionageDisabled())
       UIShowEspionageDisabled();
     else
       SelectPage(DOMESTIC_PAGE_ESPIONAGE);

@@ -8,9 +8,17 @@
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/spending_split.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_settings.h"
 #include "ports/interface_color.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
@@ -61,8 +69,9 @@ constexpr TitleText kTitles[] = {
 };
 
 LONG EspionageCap(const classCivilization& civ) {
-  return civ.GetSuperAbility() == CEconomicWnd::kEspionageSuperAbility ? CEconomicWnd::kEspionageCapSuper
-                                                                        : CEconomicWnd::kEspionageCap;
+  return civ.Abilities().GetSuperAbility() == CEconomicWnd::kEspionageSuperAbility
+             ? CEconomicWnd::kEspionageCapSuper
+             : CEconomicWnd::kEspionageCap;
 }
 
 // Lines of 0 or below are left out; the Total line (last) is always there.
@@ -164,9 +173,10 @@ void CEconomicWnd::Refresh() {
   {
     GameStateGuard state;
     if (const classCivilization* civ = domestic::LocalCiv()) {
-      SetSliderPosition(SLIDER_SPENDING, civ->m_SpendingRate);
-      SetSliderPosition(SLIDER_TAX, civ->m_TaxRate);
-      for (int i = 0; i < SHARE_COUNT; ++i) SetSliderPosition(SLIDER_MILITARY + i, civ->m_SpendingShare[i]);
+      SetSliderPosition(SLIDER_SPENDING, civ->Treasury().m_SpendingRate);
+      SetSliderPosition(SLIDER_TAX, civ->Treasury().m_TaxRate);
+      for (int i = 0; i < SHARE_COUNT; ++i)
+        SetSliderPosition(SLIDER_MILITARY + i, civ->Treasury().m_SpendingShare[i]);
       if (auto* slider = FieldAs<Slider>(m_sliders[SLIDER_ESPIONAGE]))
         slider->SetRange(economicwnd::EspionageCap(*civ), 0);
     }
@@ -190,53 +200,57 @@ void CEconomicWnd::UpdateFields() {
   GameStateGuard state;
   classCivilization* civ = domestic::LocalCiv();
   if (civ == nullptr) return;
-  const bool espionageOff = g_pGalaxy->IsEspionageDisabled();
+  const bool espionageOff = g_pGalaxy->Settings().IsEspionageDisabled();
   SetFieldDisabled(m_sliders[SLIDER_ESPIONAGE], espionageOff ? 1 : 0, 1);
 
   // Every figure is one the game model stored at its last computation
   // (the turn, or the last slider command): a draw computes nothing.
-  const LONGLONG income[kIncomeRows] = {civ->m_ColonyIncome,
-                                        civ->m_TradeIncome,
-                                        civ->m_OtherIncome,
-                                        civ->CalcTempleIncome(),
-                                        civ->GetTreatyShareBonus(3),
-                                        civ->m_GrossIncome};
-  const LONGLONG expenses[kExpenseRows] = {civ->m_MilitaryExpenses,
-                                           civ->m_SocialExpenses,
-                                           civ->m_ResearchExpenses,
-                                           civ->CalcShipMaintenance(),
-                                           civ->CalcColonyMaintenance(),
-                                           civ->m_LeasePayments,
-                                           civ->m_BonusUpkeep,
-                                           civ->CalcStarbaseMaintenance(),
-                                           civ->m_EspionageBudget,
-                                           civ->m_DestabilizationTotal,
-                                           civ->CalcWarTax(),
-                                           civ->CalcPlanetTax(-1),
-                                           civ->CalcStarbaseTaxPaid(),
+  const LONGLONG income[kIncomeRows] = {
+      civ->Treasury().m_ColonyIncome,         civ->Treasury().m_TradeIncome,
+      civ->Treasury().m_OtherIncome,          civ->Treasury().CalcTempleIncome(),
+      civ->Treaties().GetTreatyShareBonus(3), civ->Treasury().m_GrossIncome};
+  const LONGLONG expenses[kExpenseRows] = {civ->Treasury().m_MilitaryExpenses,
+                                           civ->Treasury().m_SocialExpenses,
+                                           civ->Treasury().m_ResearchExpenses,
+                                           civ->Treasury().CalcShipMaintenance(),
+                                           civ->Treasury().CalcColonyMaintenance(),
+                                           civ->Treasury().m_LeasePayments,
+                                           civ->Treasury().m_BonusUpkeep,
+                                           civ->Treasury().CalcStarbaseMaintenance(),
+                                           civ->Espionage().m_EspionageBudget,
+                                           civ->Treasury().m_DestabilizationTotal,
+                                           civ->Treasury().CalcWarTax(),
+                                           civ->Treasury().CalcPlanetTax(-1),
+                                           civ->Treasury().CalcStarbaseTaxPaid(),
                                            0,
-                                           civ->m_Expenses};
+                                           civ->Treasury().m_Expenses};
   const D3DCOLOR colour = GetInterfaceColor();
   economicwnd::FillLines(m_incomeList, m_incomeRows, income, colour);
   economicwnd::FillLines(m_expenseList, m_expenseRows, expenses, colour);
 
-  SetFieldText(Field(ids::EconomicWnd::Economic_Net_Value),
-               domestic::Money(static_cast<LONGLONG>(civ->m_GrossIncome) - civ->m_Expenses).c_str());
-  if (civ->m_ColonyCount > 0)
+  SetFieldText(
+      Field(ids::EconomicWnd::Economic_Net_Value),
+      domestic::Money(static_cast<LONGLONG>(civ->Treasury().m_GrossIncome) - civ->Treasury().m_Expenses)
+          .c_str());
+  if (civ->Planets().m_ColonyCount > 0)
     SetFieldText(Field(ids::EconomicWnd::Economic_Approval_Value),
-                 domestic::Percent(civ->GetApprovalRating()).c_str());
+                 domestic::Percent(civ->Statistics().GetApprovalRating()).c_str());
   else
     SetFieldText(Field(ids::EconomicWnd::Economic_Approval_Value), domestic::Text("Common", "NotApplicable"));
   for (int i = 0; i < SHARE_COUNT; ++i)
-    SetFieldText(Field(economicwnd::kShareValues[i]), domestic::Percent(civ->m_SpendingShare[i]).c_str());
+    SetFieldText(Field(economicwnd::kShareValues[i]),
+                 domestic::Percent(civ->Treasury().m_SpendingShare[i]).c_str());
   SetFieldText(Field(ids::EconomicWnd::Economic_Espionage_Value),
-               domestic::Money(civ->m_EspionageBudget).c_str());
-  SetFieldText(Field(ids::EconomicWnd::Economic_GovIn_Value), domestic::Percent(civ->m_TaxRate).c_str());
+               domestic::Money(civ->Espionage().m_EspionageBudget).c_str());
+  SetFieldText(Field(ids::EconomicWnd::Economic_GovIn_Value),
+               domestic::Percent(civ->Treasury().m_TaxRate).c_str());
   SetFieldText(Field(ids::EconomicWnd::Economic_GovOut_Value),
-               domestic::Percent(civ->m_SpendingRate).c_str());
-  SetFieldText(Field(ids::EconomicWnd::Economic_Revenue_Value), domestic::Money(civ->m_ColonyIncome).c_str());
-  SetFieldText(Field(ids::EconomicWnd::Economic_Spending_Value), domestic::Money(civ->m_Expenses).c_str());
-  SetSliderPosition(SLIDER_ESPIONAGE, civ->GetEspionageSpending());
+               domestic::Percent(civ->Treasury().m_SpendingRate).c_str());
+  SetFieldText(Field(ids::EconomicWnd::Economic_Revenue_Value),
+               domestic::Money(civ->Treasury().m_ColonyIncome).c_str());
+  SetFieldText(Field(ids::EconomicWnd::Economic_Spending_Value),
+               domestic::Money(civ->Treasury().m_Expenses).c_str());
+  SetSliderPosition(SLIDER_ESPIONAGE, civ->Espionage().GetEspionageSpending());
 }
 
 void CEconomicWnd::OnSliderChanged(WORD controlId, LONG value) {
@@ -246,12 +260,12 @@ void CEconomicWnd::OnSliderChanged(WORD controlId, LONG value) {
     if (civ != nullptr) {
       bool changed = true;
       if (controlId == m_sliders[SLIDER_SPENDING]) {
-        civ->m_SpendingRate = std::clamp<LONG>(value, 0, 100);
+        civ->Treasury().m_SpendingRate = std::clamp<LONG>(value, 0, 100);
       } else if (controlId == m_sliders[SLIDER_TAX]) {
-        civ->m_TaxRate = std::clamp<LONG>(value, 0, 100);
+        civ->Treasury().m_TaxRate = std::clamp<LONG>(value, 0, 100);
       } else if (controlId == m_sliders[SLIDER_ESPIONAGE]) {
-        changed = !g_pGalaxy->IsEspionageDisabled();
-        if (changed) civ->SetEspionageSpending(static_cast<DWORD>(std::max<LONG>(0, value)));
+        changed = !g_pGalaxy->Settings().IsEspionageDisabled();
+        if (changed) civ->Espionage().SetEspionageSpending(static_cast<DWORD>(std::max<LONG>(0, value)));
       } else {
         int moved = -1;
         for (int i = 0; i < SHARE_COUNT; ++i)
@@ -266,10 +280,10 @@ void CEconomicWnd::OnSliderChanged(WORD controlId, LONG value) {
       if (changed) {
         // The page shows stored figures: the command has the model store
         // the new ones (the espionage budget follows the gross income).
-        civ->RecalcLeasePayments();
-        civ->CalcIncome(0);
-        civ->GetEspionageBudget();
-        civ->CalcExpenses();
+        civ->Leases().RecalcLeasePayments();
+        civ->Treasury().CalcIncome(0);
+        civ->Espionage().GetEspionageBudget();
+        civ->Treasury().CalcExpenses();
       }
     }
   }
@@ -305,14 +319,14 @@ LONG CEconomicWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
     }
     case MWIN_MSG_ACTIVATE:
       if (field == m_done) {
-        if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kDoneSound);
+        if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kDoneSound);
         OnClose();
         if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
         return 1;
       }
       for (int i = 0; i < SHARE_COUNT; ++i)
         if (field == m_locks[i]) {
-          if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kLockSound);
+          if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kLockSound);
           ToggleLock(i);
         }
       return 1;

@@ -8,7 +8,7 @@
 
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_topics.h"
 
 class classCivilization;
 

@@ -3,8 +3,8 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_elections.h"
+#include "galaxy/galaxy_topics.h"
 #include "platform/safeguards.h"
 
 namespace government {
@@ -59,7 +59,7 @@ std::string AbilityName(int ability) {
 std::string SenateBonusLines(const classCivilization& civ, bool percent) {
   std::string out;
   for (int i = 0; i < NUM_ABILITIES; ++i) {
-    const LONG bonus = civ.GetSenateBonus(i);
+    const LONG bonus = civ.Elections().GetSenateBonus(i);
     if (bonus == 0) continue;
     std::string line;
     if (percent)

@@ -7,9 +7,14 @@
 #include "core/game_state_lock.h"
 #include "core/text_helpers.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_research.h"
 #include "empire/election.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_senate.h"
 #include "ports/interface_color.h"
 #include "shell/preferences.h"
 #include "ui/framework/custom_list_box.h"
@@ -92,7 +97,8 @@ void CDomesticGovernmentWnd::Show() {
   LONG current = 0;
   {
     GameStateGuard state;
-    if (const classCivilization* civ = government::LocalCivilization()) current = civ->m_Government;
+    if (const classCivilization* civ = government::LocalCivilization())
+      current = civ->Elections().m_Government;
   }
   SelectGovernment(current);
   classEditFieldWin::Show();
@@ -105,7 +111,7 @@ void CDomesticGovernmentWnd::SelectGovernment(LONG type) {
   for (int i = 0; i < government::kForms; ++i) {
     const government::Form* form = government::FormOf(i);
     const bool allowed =
-        form->technology == nullptr || (civ != nullptr && civ->HasTechNamed(form->technology));
+        form->technology == nullptr || (civ != nullptr && civ->Research().HasTechNamed(form->technology));
     if (allowed) SetFieldDisabled(m_buttons[i], 0, 1);
     SetFieldChecked(m_buttons[i], i == type);
   }
@@ -117,7 +123,7 @@ void CDomesticGovernmentWnd::SelectGovernment(LONG type) {
   SetFieldFormattedText(Field(ids::DomesticGovntWnd::DGovernment_Bonus_Text), bonus.c_str());
   SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_Government_Logo), form->picture);
   m_selected = type;
-  const LONG current = civ != nullptr ? civ->m_Government : 0;
+  const LONG current = civ != nullptr ? civ->Elections().m_Government : 0;
   SetFieldDisabled(m_accept, type == current ? 1 : 0, 1);
 }
 
@@ -126,17 +132,18 @@ void CDomesticGovernmentWnd::UpdateFields() {
   GameStateGuard state;
   classCivilization* civ = government::LocalCivilization();
   if (civ == nullptr || g_pGalaxy == nullptr) return;
-  SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_Race_Logo), civ->m_Logo.c_str());
-  const classPoliticalPartyType* ruling = g_pGalaxy->FindPoliticalPartyById(civ->GetRulingParty());
+  SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_Race_Logo), civ->Identity().m_Logo.c_str());
+  const classPoliticalPartyType* ruling =
+      g_pGalaxy->Registries().FindPoliticalPartyById(civ->Elections().GetRulingParty());
   SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_LeadingParty_Logo),
                   ruling != nullptr ? ruling->m_Model : "");
   if (auto* senate = FieldAs<CSenateControlWnd>(Field(ids::DomesticGovntWnd::DGovernment_Senate)))
     senate->UpdateFields();
   if (m_rundown == nullptr) return;
   m_rundown->ClearEntries();
-  const classElection* election = civ->GetElection();
-  for (const classPoliticalPartyType* party = g_pGalaxy->GetFirstPoliticalParty(); party != nullptr;
-       party = static_cast<const classPoliticalPartyType*>(party->GetNext())) {
+  const classElection* election = civ->Elections().GetElection();
+  for (const classPoliticalPartyType* party = g_pGalaxy->Registries().GetFirstPoliticalParty();
+       party != nullptr; party = static_cast<const classPoliticalPartyType*>(party->GetNext())) {
     auto* row = new CSenateListEntry(m_rundown, &m_rowTemplate);
     row->partyId = party->m_ID;
     const LONG share = election != nullptr ? election->GetSeats(party->m_ID) : 0;
@@ -157,16 +164,16 @@ std::string CDomesticGovernmentWnd::SenateBonusText() {
 }
 
 void CDomesticGovernmentWnd::Accept() {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(1);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(1);
   bool frozen = false;
   {
     GameStateGuard state;
-    frozen = g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kFrozenGovernmentLaw);
+    frozen = g_pGalaxy != nullptr && g_pGalaxy->Senate().IsRZLawActive(kFrozenGovernmentLaw);
     classCivilization* civ = government::LocalCivilization();
-    if (!frozen && civ != nullptr && m_selected != civ->m_Government) {
+    if (!frozen && civ != nullptr && m_selected != civ->Elections().m_Government) {
       // Imperial rule answers to no senate; every other form asks it.
-      if (civ->m_Government == 0)
-        civ->SetGovernment(m_selected);
+      if (civ->Elections().m_Government == 0)
+        civ->Elections().SetGovernment(m_selected);
       else
         UIShowGovernmentVote(m_selected);
     }
@@ -180,7 +187,7 @@ void CDomesticGovernmentWnd::Accept() {
 }
 
 void CDomesticGovernmentWnd::ShowDetails() {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(2);
   const std::string text = SenateBonusText();
   UIShowMessageBox(GetPlayerRobotImagePath().c_str(), text.c_str(), WindowText("GovBonusTitle"), nullptr);
 }
@@ -202,14 +209,14 @@ LONG CDomesticGovernmentWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) {
   if (control == m_accept) {
     Accept();
   } else if (control == m_cancel) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(4);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(4);
     Hide(1);
   } else if (control == m_details) {
     ShowDetails();
   } else {
     for (int i = 0; i < government::kForms; ++i) {
       if (control != m_buttons[i]) continue;
-      if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(3);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(3);
       SelectGovernment(i);
     }
   }

@@ -2,8 +2,11 @@
 
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -74,12 +77,14 @@ void CGovernorMiniMap::ClearSelection() {
 }
 
 classRallyPoint* CGovernorMiniMap::SelectedRallyPoint() const {
-  return m_selectedRallyId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindRallyPointById(m_selectedRallyId) : nullptr;
+  return m_selectedRallyId >= 0 && g_pGalaxy != nullptr
+             ? g_pGalaxy->Objects().FindRallyPointById(m_selectedRallyId)
+             : nullptr;
 }
 
 const classShipTypes* CGovernorMiniMap::SelectedShipType() const {
   return !m_selectedTypeName.empty() && g_pGalaxy != nullptr
-             ? g_pGalaxy->FindShipTypeByName(m_selectedTypeName.c_str(), true)
+             ? g_pGalaxy->Ships().FindShipTypeByName(m_selectedTypeName.c_str(), true)
              : nullptr;
 }
 
@@ -93,14 +98,14 @@ void CGovernorMiniMap::PaintPlanets() {
   const float h = GetPixelsPerTile() * 0.5f;
   const LONG r = static_cast<LONG>(h + 0.5f);
   classCivilization* local = GovernorCiv(GovernorLocal());
-  const bool charted = local != nullptr && local->HasTechNamed("StellarCartography");
+  const bool charted = local != nullptr && local->Research().HasTechNamed("StellarCartography");
   const classRallyPoint* rally = SelectedRallyPoint();
   const classShipTypes* design = SelectedShipType();
   LineStripBatch* rings = nullptr;
   TriangleFanBatch* discs = nullptr;
   TriangleStripBatch* squares = nullptr;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || !planet->IsActive() || planet->IsRemoved()) continue;
     const bool seen = GovernorTileSeen(planet->GetTileX(), planet->GetTileY());
     if (!seen && !charted) continue;
@@ -113,7 +118,7 @@ void CGovernorMiniMap::PaintPlanets() {
         ring = colony->IsBuildingShipType(design);
       if (seen) {
         const classCivilization* owner = GovernorCiv(planet->GetOwner());
-        if (owner != nullptr && owner->m_Eliminated == 0) colour = owner->m_SectorColor;
+        if (owner != nullptr && owner->Identity().m_Eliminated == 0) colour = owner->Identity().m_SectorColor;
       }
     }
     const LONG x = WorldToCanvasX(planet->GetTileX() * kTileUnits);
@@ -133,10 +138,10 @@ void CGovernorMiniMap::PaintShips() {
   const LONG hs = s / 2;
   const classCivilization* local = GovernorCiv(GovernorLocal());
   if (local == nullptr) return;
-  const D3DCOLOR colour = local->m_BaseColor;
+  const D3DCOLOR colour = local->Identity().m_BaseColor;
   const classRallyPoint* rally = !m_colonyFlag ? SelectedRallyPoint() : nullptr;
   TriangleListBatch* triangles = nullptr;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     // The stored hit points: a drawing computes nothing.
     if (ship->m_lHitPoints <= 0 || !ship->IsActive() || ship->GetOwner() != GovernorLocal()) continue;
@@ -159,7 +164,7 @@ void CGovernorMiniMap::PaintAutoPilot() {
   const classRallyPoint* rally = SelectedRallyPoint();
   if (g_pGalaxy == nullptr || m_canvas == nullptr || rally == nullptr) return;
   LineListBatch* lines = nullptr;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->GetOwner() != GovernorLocal() || ship->IsRemoved() || ship->IsOnTradeRoute()) continue;
     if (ship->m_pTargetRallyPoint != rally) continue;
@@ -182,7 +187,7 @@ void CGovernorMiniMap::PaintRallyPoints() {
   LineStripBatch* rings = nullptr;
   LineListBatch* crosses = nullptr;
   TriangleStripBatch* dots = nullptr;
-  for (classRallyPoint* point = g_pGalaxy->GetFirstRallyPoint(); point != nullptr;
+  for (classRallyPoint* point = g_pGalaxy->Objects().GetFirstRallyPoint(); point != nullptr;
        point = static_cast<classRallyPoint*>(point->GetNext())) {
     if (point->GetOwner() != GovernorLocal()) continue;
     const WorldPoint& at = point->GetPosition();
@@ -202,7 +207,7 @@ void CGovernorMiniMap::PaintMarkedObject() {
   // The highlight is found again by its id: the rally point it named may
   // have been deleted since it was chosen.
   classRallyPoint* marked =
-      m_markedId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindRallyPointById(m_markedId) : nullptr;
+      m_markedId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindRallyPointById(m_markedId) : nullptr;
   m_pMarked = marked;
   CMiniMap::PaintMarkedObject();
   if (m_pMarked == nullptr) m_markedId = -1;

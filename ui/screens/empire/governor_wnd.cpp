@@ -3,8 +3,8 @@
 #include "control_ids/GovernorWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "ui/framework/screen_package_loader.h"
@@ -43,7 +43,7 @@ void CGovernorWnd::SetPlanet(classPlanet* planet) {
 
 classPlanet* CGovernorWnd::GetPlanet() const {
   if (g_pGalaxy == nullptr || m_planetIndex < 0 || m_planetIndex >= kGovernorMaxPlanets) return nullptr;
-  return g_pGalaxy->GetPlanet(m_planetIndex);
+  return g_pGalaxy->Objects().GetPlanet(m_planetIndex);
 }
 
 classColony* CGovernorWnd::Colony() const {
@@ -90,7 +90,7 @@ void CGovernorWnd::Refresh() {
   {
     GameStateGuard state;
     const classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-    SetColourARGB(local != nullptr ? local->m_InterfaceColor : 0xFFFF0000);
+    SetColourARGB(local != nullptr ? local->Identity().m_InterfaceColor : 0xFFFF0000);
   }
   classEditFieldWin::Refresh();
 }

@@ -4,9 +4,11 @@
 
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "ui/framework/edit_fields.h"
@@ -55,7 +57,7 @@ void CTradeMiniMap::UpdateCanvas() {
     m_canvas->ClearLayer(-1);
     SetDirty(false);
     GameStateGuard state;
-    if (g_pGalaxy != nullptr && g_pGalaxy->GetStar(0) != nullptr) {
+    if (g_pGalaxy != nullptr && g_pGalaxy->Objects().GetStar(0) != nullptr) {
       TriangleStripBatch* back = nullptr;
       FillRect(kLayerBackground, 0, 0, CanvasWidth(), CanvasHeight(), kTradeMapBackground, &back);
       if (m_paintGrid != 0) DrawGrid();
@@ -70,9 +72,9 @@ void CTradeMiniMap::UpdateCanvas() {
 }
 
 void CTradeMiniMap::PaintRoutesOf(const classCivilization& civ, D3DCOLOR colour, LineListBatch** batch) {
-  const LONG routes = std::min<LONG>(civ.GetMaxTradeRoutes(), 12);
+  const LONG routes = std::min<LONG>(civ.TradeRoutes().GetMaxTradeRoutes(), 12);
   for (LONG slot = 0; slot < routes; ++slot) {
-    const CTradeRoute* route = civ.GetTradeRoute(slot);
+    const CTradeRoute* route = civ.TradeRoutes().GetTradeRoute(slot);
     if (route == nullptr || !route->IsActive()) continue;
     const classPlanet* from = route->m_pSource;
     const classPlanet* to = route->m_pDestination;
@@ -88,14 +90,16 @@ void CTradeMiniMap::PaintTradeRoutes() {
   const classCivilization* local = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
   if (local == nullptr) return;
   LineListBatch* batch = nullptr;
-  PaintRoutesOf(*local, local->m_RaceColor, &batch);
+  PaintRoutesOf(*local, local->Identity().m_RaceColor, &batch);
   if (!m_showOthers) return;
   for (LONG slot = 0; slot < kTradeMapSlots; ++slot) {
     if (slot == local->m_PlayerID) continue;
     const classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
     // Relation 0: never met.
-    if (other == nullptr || other->m_Eliminated != 0 || local->GetRelation(static_cast<ULONG>(slot)) == 0) continue;
-    PaintRoutesOf(*other, other->m_RaceColor, &batch);
+    if (other == nullptr || other->Identity().m_Eliminated != 0 ||
+        local->Relations().GetRelation(static_cast<ULONG>(slot)) == 0)
+      continue;
+    PaintRoutesOf(*other, other->Identity().m_RaceColor, &batch);
   }
 }
 
@@ -108,7 +112,7 @@ void CTradeMiniMap::PaintShips() {
   TriangleStripBatch* squares = nullptr;
   LineListBatch* lines = nullptr;
   TriangleListBatch* triangles = nullptr;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved() || ship->m_lHitPoints <= 0 || !ship->IsActive()) continue;
     if (!ship->HasAbilityFlags(SHIP_ABILITY_TRADE)) continue;
@@ -117,7 +121,7 @@ void CTradeMiniMap::PaintShips() {
     const classCivilization* owner =
         ship->GetOwner() >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(ship->GetOwner())) : nullptr;
     if (owner == nullptr) continue;
-    const D3DCOLOR colour = owner->m_BaseColor;
+    const D3DCOLOR colour = owner->Identity().m_BaseColor;
     const WorldPoint& at = ship->GetPosition();
     const LONG x = WorldToCanvasX(static_cast<LONG>(at.x)), y = WorldToCanvasY(static_cast<LONG>(at.y));
     if (ship->IsOnTradeRoute()) {

@@ -10,7 +10,7 @@
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "ui/screens/fleet/battle_panel_rows.h"
@@ -68,7 +68,7 @@ void CFleetCombatWnd::ClearShipRows() {
 
 void CFleetCombatWnd::SetShipDestroyed(LONG shipId) {
   GameStateGuard state;
-  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(shipId) : nullptr;
+  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(shipId) : nullptr;
   for (int side = 1; side <= 2; ++side) {
     CFleetCombatShipsEntryWnd* row = FindRow(ShipGrid(side), shipId);
     // A ship is counted out once: a second notice finds its row full.
@@ -93,7 +93,7 @@ void CFleetCombatWnd::SetShipDestroyed(LONG shipId) {
 void CFleetCombatWnd::ApplyShipDamage(LONG shipId, LONG damage) {
   {
     GameStateGuard state;
-    classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(shipId) : nullptr;
+    classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(shipId) : nullptr;
     for (int side = 1; side <= 2; ++side) {
       CFleetCombatShipsEntryWnd* row = FindRow(ShipGrid(side), shipId);
       if (row == nullptr) continue;

@@ -13,9 +13,11 @@
 #include "core/render_lock.h"
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_music.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_processes.h"
 #include "galaxy/zoc_map.h"
@@ -215,8 +217,8 @@ CFleet* CFleetCombatWnd::WrapLoneShip(classStarShip* ship) {
   // member list alone, so the ship's orders, moves and map entry stay as
   // the battle left them), with the ship's figures and battle log.
   auto* fleet = new CFleet(true);
-  const LONG fleetId = g_pGalaxy->m_lNextFleetId++;
-  const LONG index = g_pGalaxy->m_lNextShipId++;
+  const LONG fleetId = g_pGalaxy->Objects().m_lNextFleetId++;
+  const LONG index = g_pGalaxy->Objects().m_lNextShipId++;
   fleet->SetSectorMapper(ship->GetSectorMapper());
   fleet->SetFleetID(fleetId);
   fleet->SetIndex(index);
@@ -241,7 +243,7 @@ CFleet* CFleetCombatWnd::WrapLoneShip(classStarShip* ship) {
   std::string internal;
   FormatString(internal, "Fleet%lu", static_cast<unsigned long>(static_cast<DWORD>(fleetId)));
   fleet->SetInternalName(internal.c_str());
-  g_pGalaxy->AddShipToList(fleet);
+  g_pGalaxy->Objects().AddShipToList(fleet);
   return fleet;
 }
 
@@ -254,8 +256,8 @@ void CFleetCombatWnd::SetParticipants(const BattleReport& battle) {
   m_lone1 = m_lone2 = nullptr;
   if (battle.attacker == nullptr || battle.defender == nullptr || g_pGalaxy == nullptr) return;
   GameStateGuard state;
-  m_idsBefore[0] = g_pGalaxy->m_lNextFleetId;
-  m_idsBefore[1] = g_pGalaxy->m_lNextShipId;
+  m_idsBefore[0] = g_pGalaxy->Objects().m_lNextFleetId;
+  m_idsBefore[1] = g_pGalaxy->Objects().m_lNextShipId;
   classStarShip* sides[2] = {battle.attacker, battle.defender};
   for (int i = 0; i < 2; ++i) {
     classStarShip* ship = sides[i];
@@ -269,8 +271,8 @@ void CFleetCombatWnd::SetParticipants(const BattleReport& battle) {
       lone = ship;
     }
   }
-  m_idsAfter[0] = g_pGalaxy->m_lNextFleetId;
-  m_idsAfter[1] = g_pGalaxy->m_lNextShipId;
+  m_idsAfter[0] = g_pGalaxy->Objects().m_lNextFleetId;
+  m_idsAfter[1] = g_pGalaxy->Objects().m_lNextShipId;
   // Ids, not pointers: the addresses say nothing in a log.
   plat::DebugOutput(PlanetFormat("FLEET DEBUG INFO:\nCreated Fleet 1: %ld  Ship 1: %ld\nCreated Fleet 2: %ld Ship 2: %ld\n",
                                  static_cast<long>(m_fleet1->GetIndex()), static_cast<long>(battle.attacker->GetIndex()),
@@ -387,8 +389,8 @@ void CFleetCombatWnd::BuildBattle() {
                                        : nullptr;
     if (civ == nullptr) continue;
     const WORD logo = Field(Numbered("FleetCombat_Stats_Logo", side).c_str());
-    SetPictureFrame(logo, civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
-    SetFieldToolTip(logo, civ->m_DisplayName.c_str());
+    SetPictureFrame(logo, civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
+    SetFieldToolTip(logo, civ->Identity().m_DisplayName.c_str());
   }
   if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
   SetUpCamera();
@@ -632,7 +634,7 @@ void CFleetCombatWnd::UnwrapLoneShip(int side) {
   // The ship was never taken from its place: the display fleet lets go of
   // it and leaves the galaxy as if it had never been.
   fleet->m_Members.clear();
-  if (g_pGalaxy != nullptr) g_pGalaxy->DiscardShip(fleet);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Objects().DiscardShip(fleet);
   fleet = nullptr;
   lone = nullptr;
 }
@@ -665,8 +667,10 @@ void CFleetCombatWnd::OnEndOfBattle() {
     // shown, so the watched game numbers its next fleet as the unwatched
     // one does.
     if (g_pGalaxy != nullptr) {
-      if (g_pGalaxy->m_lNextFleetId == m_idsAfter[0]) g_pGalaxy->m_lNextFleetId = m_idsBefore[0];
-      if (g_pGalaxy->m_lNextShipId == m_idsAfter[1]) g_pGalaxy->m_lNextShipId = m_idsBefore[1];
+      if (g_pGalaxy->Objects().m_lNextFleetId == m_idsAfter[0])
+        g_pGalaxy->Objects().m_lNextFleetId = m_idsBefore[0];
+      if (g_pGalaxy->Objects().m_lNextShipId == m_idsAfter[1])
+        g_pGalaxy->Objects().m_lNextShipId = m_idsBefore[1];
     }
     // Every game-state step, as an unwatched battle ends.
     ApplyBattleOutcome(m_battle);
@@ -701,7 +705,7 @@ void CFleetCombatWnd::OnEndOfBattle() {
 void CFleetCombatWnd::Close() {
   if (IsHidden()) return;
   GetAudioPort().FadeOutMusic();
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayMusic(false, false);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Music().PlayMusic(false, false);
   HideReport();
   Hide(1);
 }

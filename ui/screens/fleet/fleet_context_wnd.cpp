@@ -9,9 +9,10 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "ports/interface_color.h"
@@ -66,7 +67,7 @@ LONG CFleetContextEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam
     classStarShip* ship = nullptr;
     {
       GameStateGuard state;
-      ship = g_pGalaxy != nullptr && m_fleetId >= 0 ? g_pGalaxy->FindShipById(m_shipId) : nullptr;
+      ship = g_pGalaxy != nullptr && m_fleetId >= 0 ? g_pGalaxy->Objects().FindShipById(m_shipId) : nullptr;
       if (ship != nullptr && !IsLocalPlayers(*ship)) ship = nullptr;
     }
     if (ship != nullptr && m_panel != nullptr) {
@@ -145,7 +146,7 @@ void CFleetContextWnd::SetFleet(CFleet* fleet) {
   if (!m_created || fleet == nullptr) return;
   GameStateGuard state;
   if (classCivilization* owner = OwnerCiv(*fleet))
-    if (owner->m_InterfaceColor != colour) SetColourARGB(owner->m_InterfaceColor);
+    if (owner->Identity().m_InterfaceColor != colour) SetColourARGB(owner->Identity().m_InterfaceColor);
 }
 
 bool CFleetContextWnd::ForgetFleet(const QVObject* object) {
@@ -188,7 +189,8 @@ void CFleetContextWnd::ShowSummary(CFleet& fleet) {
   classCivilization* owner = OwnerCiv(fleet);
   SetFieldText(
       Field(ids::FleetContextWnd::Fleet_Context_Stats_Title),
-      PlanetFormat("%s\n%s %lu / %lu\n%s %lu / %lu\n%s", owner != nullptr ? owner->m_DisplayName.c_str() : "",
+      PlanetFormat("%s\n%s %lu / %lu\n%s %lu / %lu\n%s",
+                   owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "",
                    ContextText("MovesLeft").c_str(), static_cast<unsigned long>(fleet.m_lMovesLeft),
                    static_cast<unsigned long>(fleet.m_lMovesPerTurn), ContextText("HitPoints").c_str(),
                    static_cast<unsigned long>(StoredHitPoints(fleet)),
@@ -204,8 +206,9 @@ void CFleetContextWnd::UpdateFields() {
     CFleet* fleet = LiveFleetById(m_fleetId);
     if (fleet != nullptr) {
       if (classCivilization* owner = OwnerCiv(*fleet))
-        if (!owner->m_Logo.empty())
-          SetPictureFrame(Field(ids::FleetContextWnd::Fleet_Context_Race_Logo), owner->m_Logo.c_str());
+        if (!owner->Identity().m_Logo.empty())
+          SetPictureFrame(Field(ids::FleetContextWnd::Fleet_Context_Race_Logo),
+                          owner->Identity().m_Logo.c_str());
       SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Title), fleet->GetName().c_str());
       ShowSummary(*fleet);
       ShowFleetCombatValues(*this, "Fleet_Context_", fleet);
@@ -223,7 +226,7 @@ void CFleetContextWnd::UpdateFields() {
 
 classStarShip* CFleetContextWnd::SelectedMember() const {
   auto* row = m_list != nullptr ? dynamic_cast<CFleetContextEntryWnd*>(m_list->GetSelectedEntry()) : nullptr;
-  return row != nullptr && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(row->ShipId()) : nullptr;
+  return row != nullptr && g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(row->ShipId()) : nullptr;
 }
 
 void CFleetContextWnd::UntickMember(LONG shipId) {
@@ -232,7 +235,8 @@ void CFleetContextWnd::UntickMember(LONG shipId) {
   {
     GameStateGuard state;
     CFleet* fleet = LiveFleetById(m_fleetId);
-    classStarShip* ship = fleet != nullptr && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(shipId) : nullptr;
+    classStarShip* ship =
+        fleet != nullptr && g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(shipId) : nullptr;
     if (ship == nullptr || !fleet->HasMember(ship) || !MayDisbandFleet(*fleet)) return;
     fleet->RemoveShip(ship, true, true);
     // An emptied fleet went with its last member; one left alone is no
@@ -241,9 +245,9 @@ void CFleetContextWnd::UntickMember(LONG shipId) {
     if (fleet == nullptr || fleet->GetMemberCount() < 2) {
       if (fleet != nullptr) {
         alone = fleet->GetFirstMember();
-        const bool selected = g_pGalaxy->GetSelectedShip() == fleet;
+        const bool selected = g_pGalaxy->Units().GetSelectedShip() == fleet;
         fleet->Disband();
-        if (selected && alone != nullptr) g_pGalaxy->SetSelectedShip(alone);
+        if (selected && alone != nullptr) g_pGalaxy->Units().SetSelectedShip(alone);
       }
       disbanded = true;
     }

@@ -9,8 +9,8 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
@@ -264,7 +264,7 @@ void CFleetManagerWnd::PreviewLogistics(classStarShip& ship) {
     if (control != nullptr) control->SetColourARGB(kOverLimitColour);
   } else if (control != nullptr) {
     classCivilization* owner = OwnerCiv(ship);
-    control->SetColourARGB(owner != nullptr ? owner->m_InterfaceColor : GetInterfaceColor());
+    control->SetColourARGB(owner != nullptr ? owner->Identity().m_InterfaceColor : GetInterfaceColor());
   }
   SetFieldValue(bar, static_cast<int>(needed), static_cast<int>(limit));
 }
@@ -288,10 +288,10 @@ void CFleetManagerWnd::ShowBuildButton(CFleet& fleet) {
   if (!fleet.IsSpaceTruck())
     show("ConstructBtn", constructor && field == nullptr && base == nullptr);
   else if (field != nullptr)
-    show("BuildMiningBaseBtn", !g_pGalaxy->HasShipAtAsteroidField(field->GetIndex()));
+    show("BuildMiningBaseBtn", !g_pGalaxy->Objects().HasShipAtAsteroidField(field->GetIndex()));
   else if (base != nullptr)
     show("ImproveMiningBaseBtn", base->GetOwner() == fleet.GetOwner() && base->GetNextModule() != nullptr &&
-                                     !g_pGalaxy->HasShipAtAsteroidField(base->m_lFieldIndex));
+                                     !g_pGalaxy->Objects().HasShipAtAsteroidField(base->m_lFieldIndex));
   else
     show(fleet.m_lAutoImprove != 0 ? "StopAutoImprove" : "AutoImprove", true);
 }
@@ -448,7 +448,7 @@ void CFleetManagerWnd::BuildCommand(CFleet& fleet) {
     if (field != nullptr) {
       fleet.BuildMiningBase(field, 4);
     } else if (base != nullptr && base->CanUpgrade(false)) {
-      if (CAsteroidField* baseField = g_pGalaxy->GetAsteroidField(base->m_lFieldIndex))
+      if (CAsteroidField* baseField = g_pGalaxy->Objects().GetAsteroidField(base->m_lFieldIndex))
         fleet.BuildMiningBase(baseField, 4);
     } else {
       fleet.SetAutoImprove(fleet.m_lAutoImprove == 0);

@@ -2,8 +2,13 @@
 
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "ui/framework/edit_field_win.h"
@@ -80,7 +85,8 @@ void ShowFleetShipPicture(classEditFieldWin& window, WORD field, classStarShip* 
   if (design != nullptr) {
     const classCivilization* owner = ship->GetOwnerCiv();
     const LONG slot = ship->GetOwner();
-    EnsureShipThumbnail(design, owner != nullptr ? owner->GetShipStylePrefix() : "", slot, slot, &key);
+    EnsureShipThumbnail(design, owner != nullptr ? owner->Ships().GetShipStylePrefix() : "", slot, slot,
+                        &key);
   }
   IDirect3DTexture9* texture = key.empty() ? nullptr : FindNamedTexture(key.c_str());
   if (texture == nullptr) {
@@ -105,7 +111,7 @@ LONG StoredMaxHitPoints(classStarShip& ship) {
 LONG FleetLogisticsLimit(LONG slot) {
   classCivilization* civ =
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-  return civ != nullptr ? civ->GetAbility(ABILITY_LOGISTICS) : 0;
+  return civ != nullptr ? civ->Abilities().GetAbility(ABILITY_LOGISTICS) : 0;
 }
 
 bool IsLocalPlayers(const classStarShip& ship) { return static_cast<ULONG>(ship.GetOwner()) == g_ulLocalPlayerID; }
@@ -117,7 +123,7 @@ classCivilization* OwnerCiv(const classStarShip& ship) {
 }
 
 classStarShip* ShipById(LONG id) {
-  return id >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
+  return id >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(id) : nullptr;
 }
 
 CFleet* LiveFleetById(LONG id) {
@@ -128,5 +134,5 @@ CFleet* LiveFleetById(LONG id) {
 bool MayDisbandFleet(const CFleet& fleet) { return !(g_bPreventMoveShip && fleet.IsAboutToAttack()); }
 
 void FleetClick() {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(2);
 }

@@ -8,8 +8,10 @@
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/starship.h"
 #include "ports/interface_color.h"
 #include "ui/framework/screen_package_loader.h"
@@ -188,8 +190,10 @@ void CFleetReportWnd::CountLog() {
   const LONG side1Owner = m_side1->GetOwner();
   for (auto record = log.rbegin(); record != log.rend(); ++record) {
     if (record->kind == 0) continue;
-    const classStarShip* shooter = g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(record->values[0]) : nullptr;
-    const classStarShip* target = g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(record->values[1]) : nullptr;
+    const classStarShip* shooter =
+        g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(record->values[0]) : nullptr;
+    const classStarShip* target =
+        g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(record->values[1]) : nullptr;
     // A shooter destroyed later in the battle has left the galaxy by the
     // time a report after the battle is read: its target then tells the
     // side, so its shots are not credited to its enemy.
@@ -234,10 +238,11 @@ void CFleetReportWnd::ShowSide(int side) {
   const classCivilization* owner = OwnerOf(combatant);
   const std::string n = std::to_string(side);
   SetFieldText(Field(("FleetReport_Fleet_Name_Title_" + n).c_str()),
-               owner != nullptr ? owner->m_DisplayName.c_str() : "");
+               owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "");
   SetFieldText(Field(("FleetReport_Collum_Name_Title_" + n).c_str()),
                combatant != nullptr ? combatant->GetName().c_str() : "");
-  const char* logo = owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr;
+  const char* logo =
+      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr;
   SetPictureFrame(Field(("FleetReport_Fleet_Logo_Image_" + n).c_str()), logo);
   SetPictureFrame(Field(("FleetReport_Collum_Name_Image_" + n).c_str()), logo);
 }
@@ -300,7 +305,7 @@ LONG CFleetReportWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
   if (kind < MWIN_MSG_MOUSE_MOVE || kind > MWIN_MSG_ACTIVATE) return 0;
   if (kind == MWIN_MSG_ACTIVATE) {
     if (field == Field(kCloseButton)) {
-      if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kClickSound);
       Hide(1);
       UIRestoreBattlePause();
     }

@@ -9,9 +9,14 @@
 #include "core/safe_format.h"
 #include "data/game_types.h"
 #include "data/high_score.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
 #include "empire/empire_texts.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -37,7 +42,7 @@ constexpr const char* kOptionsTacticList = "Invasion_Options_Listbox_back";
 std::string OptionsText(const char* entry) { return PlanetTableText(kOptionsTable, entry); }
 
 LONG Advantage(classCivilization* civ) {
-  return civ != nullptr ? civ->GetAbility(ABILITY_SOLDIERING) / 10 : 0;
+  return civ != nullptr ? civ->Abilities().GetAbility(ABILITY_SOLDIERING) / 10 : 0;
 }
 
 // The troops the ship lands: a fleet's troop carriers together, else the
@@ -95,7 +100,7 @@ LONG CInvasionOptionsWnd::SelectedTacticIndex() const {
   const ListBoxItem* item = list != nullptr ? list->GetSelectedItem() : nullptr;
   if (item == nullptr || !item->Enabled() || item->identifier >= classGalaxy::MAX_INVASION_TACTICS) return -1;
   const LONG index = static_cast<LONG>(item->identifier);
-  return g_pGalaxy != nullptr && g_pGalaxy->GetInvasionTactic(index) != nullptr ? index : -1;
+  return g_pGalaxy != nullptr && g_pGalaxy->Registries().GetInvasionTactic(index) != nullptr ? index : -1;
 }
 
 // The table gives the names; the code's own formats put the figures beside
@@ -159,10 +164,10 @@ void CInvasionOptionsWnd::FillTactics() {
   classCivilization* local = PromptLocalCiv();
   if (local == nullptr || g_pGalaxy == nullptr) return;
   for (LONG slot = 0; slot < classGalaxy::MAX_INVASION_TACTICS; ++slot) {
-    const classInvasionTacticType* tactic = g_pGalaxy->GetInvasionTactic(slot);
+    const classInvasionTacticType* tactic = g_pGalaxy->Registries().GetInvasionTactic(slot);
     if (tactic == nullptr) break;  // the table ends at its first empty slot
     if (!tactic->m_TechRequirement.empty() &&
-        !local->KnowsAllowedTechNamed(tactic->m_TechRequirement.c_str()))
+        !local->Research().KnowsAllowedTechNamed(tactic->m_TechRequirement.c_str()))
       continue;
     list->AddItem(tactic->m_DisplayName.c_str(), static_cast<DWORD>(slot), LBI_END, 0, 0);
   }
@@ -183,10 +188,11 @@ void CInvasionOptionsWnd::SetInvasion(classPlanet* planet, classStarShip* ship) 
                   planet->GetName());
   SetFieldText(Field(ids::InvasionOptionsWnd::Invasion_Title), title.c_str());
   const auto side = [this](const char* nameId, const char* logoId, const classCivilization* civ) {
-    SetFieldText(Field(nameId), civ != nullptr ? civ->m_DisplayName.c_str() : "");
-    SetPictureFrameTexture(Field(logoId),
-                           civ != nullptr && !civ->m_Logo.empty() ? civ->m_Logo.c_str() : nullptr, nullptr,
-                           true, false);
+    SetFieldText(Field(nameId), civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "");
+    SetPictureFrameTexture(
+        Field(logoId),
+        civ != nullptr && !civ->Identity().m_Logo.empty() ? civ->Identity().m_Logo.c_str() : nullptr, nullptr,
+        true, false);
   };
   side("Invasion_Name_Right_Title", "Invasion_Logo_Right_Picture", defender);
   side("Invasion_Name_Left_Title", "Invasion_Logo_Left_Picture", attacker);
@@ -202,7 +208,7 @@ void CInvasionOptionsWnd::UpdateFields() {
   classPlanet* planet = Planet();
   if (index < 0 || planet == nullptr || g_pGalaxy == nullptr) return;
   GameStateGuard lock;
-  const classInvasionTacticType& tactic = *g_pGalaxy->GetInvasionTactic(index);
+  const classInvasionTacticType& tactic = *g_pGalaxy->Registries().GetInvasionTactic(index);
   SetFieldText(Field(ids::InvasionOptionsWnd::Invasion_Details_Title), tactic.m_DisplayName.c_str());
   const std::string picture = PlanetFormat("Gfx\\TacticImages\\%s.png", tactic.m_Image.c_str());
   SetPictureFrameTexture(Field(ids::InvasionOptionsWnd::Invasion_Details_Picture), picture.c_str(), nullptr,
@@ -225,7 +231,7 @@ void CInvasionOptionsWnd::Attack() {
   const classCivilization* attacker = empire_texts::CivAt(ship->GetOwner());
   const bool local = ship->GetOwner() >= 0 && static_cast<ULONG>(ship->GetOwner()) == g_ulLocalPlayerID;
   const bool atWar = attacker != nullptr && planet->GetOwner() >= 0 &&
-                     const_cast<classCivilization*>(attacker)->GetRelation(
+                     const_cast<classCivilization*>(attacker)->Relations().GetRelation(
                          static_cast<ULONG>(planet->GetOwner())) == classCivilization::RELATION_WAR;
   if (!local || atWar)
     UIOpenInvasion(planet, ship, tactic);
@@ -239,10 +245,10 @@ LONG CInvasionOptionsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, 
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
       if (field == Field(kOptionsAttackButton)) {
-        if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
+        if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kClickSound);
         Attack();
       } else if (field == Field(kOptionsCancelButton)) {
-        if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
+        if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kClickSound);
         Hide(1);
       }
       return 1;

@@ -14,9 +14,14 @@
 #include "data/game_types.h"
 #include "data/high_score.h"
 #include "data/ship_style.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
 #include "empire/empire_texts.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
 #include "graphics/overlay_graphic.h"
@@ -63,9 +68,13 @@ constexpr float kRowsCentreZ = -133.33333f;
 
 std::string ViewText(const char* entry) { return PlanetTableText(kViewTable, entry); }
 
-LONG Offence(classCivilization* civ) { return civ != nullptr ? civ->GetAbility(ABILITY_SOLDIERING) : 0; }
+LONG Offence(classCivilization* civ) {
+  return civ != nullptr ? civ->Abilities().GetAbility(ABILITY_SOLDIERING) : 0;
+}
 
-DWORD CivColour(const classCivilization* civ) { return civ != nullptr ? civ->m_RaceColor : 0xFFFFFFFFu; }
+DWORD CivColour(const classCivilization* civ) {
+  return civ != nullptr ? civ->Identity().m_RaceColor : 0xFFFFFFFFu;
+}
 
 // A picture name through the resource index, else as given.
 std::string Resolve(const std::string& name) {
@@ -83,7 +92,7 @@ std::string TerrainPicture(const std::string& name, const char* fallback) {
 
 // The number of the side's unit models ("S<n>_...X"): its ship style's.
 LONG StyleNumberOf(const classCivilization* civ) {
-  const CShipStyle* style = civ != nullptr ? civ->GetShipStyle() : nullptr;
+  const CShipStyle* style = civ != nullptr ? civ->Ships().GetShipStyle() : nullptr;
   return style != nullptr ? std::max<LONG>(style->GetModuleStyle(), 0) : 0;
 }
 
@@ -227,10 +236,11 @@ void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship,
     SetFieldText(Field(ids::InvasionWnd::Invasion_Window_Title), title.c_str());
     SetFieldText(Field(kViewAttackButton), ViewText("AttackBtn").c_str());
     const auto side = [this](const char* nameId, const char* logoId, const classCivilization* civ) {
-      SetFieldText(Field(nameId), civ != nullptr ? civ->m_DisplayName.c_str() : "");
-      SetPictureFrameTexture(Field(logoId),
-                             civ != nullptr && !civ->m_Logo.empty() ? civ->m_Logo.c_str() : nullptr, nullptr,
-                             true, false);
+      SetFieldText(Field(nameId), civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "");
+      SetPictureFrameTexture(
+          Field(logoId),
+          civ != nullptr && !civ->Identity().m_Logo.empty() ? civ->Identity().m_Logo.c_str() : nullptr,
+          nullptr, true, false);
     };
     side("Invasion_Name_Right_Title", "Invasion_Logo_Right_Picture", empire_texts::CivAt(m_defenderSlot));
     side("Invasion_Name_Left_Title", "Invasion_Logo_Left_Picture", empire_texts::CivAt(m_attackerSlot));
@@ -240,7 +250,7 @@ void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship,
     SetFieldFormattedText(Field(ids::InvasionWnd::Invasion_Left_FText), landing.c_str());
 
     if (m_tactic == nullptr && empire_texts::IsLocalPlayer(m_attackerSlot) && g_pGalaxy != nullptr)
-      m_tactic = g_pGalaxy->FindInvasionTacticByName(kDefaultTactic);
+      m_tactic = g_pGalaxy->Registries().FindInvasionTacticByName(kDefaultTactic);
   }
   // The process takes the game-state lock itself for the rules' work.
   m_process = SmartPtr<CProcess>(new CInvasionProcess(planet, ship, m_tactic));
@@ -302,14 +312,16 @@ void CInvasionWnd::SetUpScene() {
   if (view == nullptr || view->GetScene() == nullptr) return;
   const classCivilization* attacker = empire_texts::CivAt(m_attackerSlot);
   const classCivilization* defender = empire_texts::CivAt(m_defenderSlot);
-  m_attackers.SetColors(attacker != nullptr ? attacker->m_BaseColor : 0xFFFFFFFFu,
-                        attacker != nullptr ? attacker->m_TrimColor : 0xFFFFFFFFu);
-  m_defenders.SetColors(defender != nullptr ? defender->m_BaseColor : 0xFFFFFFFFu,
-                        defender != nullptr ? defender->m_TrimColor : 0xFFFFFFFFu);
-  m_attackers.SetStyleName(
-      attacker != nullptr && attacker->GetShipStylePrefix() != nullptr ? attacker->GetShipStylePrefix() : "");
-  m_defenders.SetStyleName(
-      defender != nullptr && defender->GetShipStylePrefix() != nullptr ? defender->GetShipStylePrefix() : "");
+  m_attackers.SetColors(attacker != nullptr ? attacker->Identity().m_BaseColor : 0xFFFFFFFFu,
+                        attacker != nullptr ? attacker->Identity().m_TrimColor : 0xFFFFFFFFu);
+  m_defenders.SetColors(defender != nullptr ? defender->Identity().m_BaseColor : 0xFFFFFFFFu,
+                        defender != nullptr ? defender->Identity().m_TrimColor : 0xFFFFFFFFu);
+  m_attackers.SetStyleName(attacker != nullptr && attacker->Ships().GetShipStylePrefix() != nullptr
+                               ? attacker->Ships().GetShipStylePrefix()
+                               : "");
+  m_defenders.SetStyleName(defender != nullptr && defender->Ships().GetShipStylePrefix() != nullptr
+                               ? defender->Ships().GetShipStylePrefix()
+                               : "");
   AddTerrain();
   AddUnits(m_defenderSide.troopsAtStart, m_defenders, m_attackers, true, true);
   AddUnits(m_attackerSide.troopsAtStart, m_attackers, m_defenders, false, false);
@@ -373,7 +385,7 @@ void CInvasionWnd::AddUnits(LONG troops, GroundForce& group, GroundForce& enemy,
                        static_cast<float>(blue / 2) / 255.0f, 1.0f);
   const classCivilization* civ = empire_texts::CivAt(defender ? m_defenderSlot : m_attackerSlot);
   const LONG style = StyleNumberOf(civ);
-  const bool menace = civ != nullptr && civ->m_RaceID == kMenaceRace;
+  const bool menace = civ != nullptr && civ->Identity().m_RaceID == kMenaceRace;
   // The animation's numbers come from the display stream.
   CrtStreamScope display(g_DisplayRandom);
   const std::vector<InvasionUnitPlan> plan = PlanInvasionUnits(troops, turrets);
@@ -633,7 +645,7 @@ void CInvasionWnd::TakeResult() {
     anyCost = true;
   }
   if (anyCost && g_pGalaxy != nullptr)
-    g_pGalaxy->QueueMessagePopup(kLossesPicture, text.c_str(), nullptr, -1, -1, 0);
+    g_pGalaxy->Messages().QueueMessagePopup(kLossesPicture, text.c_str(), nullptr, -1, -1, 0);
   m_process = SmartPtr<CProcess>();
 }
 
@@ -710,7 +722,7 @@ LONG CInvasionWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
     }
     case MWIN_MSG_ACTIVATE:
       if (field == Field(kViewAttackButton)) {
-        if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
+        if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kClickSound);
         PressAttack();
       } else if (field == Field(kViewToggleButton)) {
         ToggleView();
@@ -744,7 +756,7 @@ CInvasionWnd* CreateInvasionWindow(MWin* parent) {
       if (view == nullptr || planet == nullptr || ship == nullptr || planet->GetOwner() == ship->GetOwner())
         return nullptr;
       const classInvasionTacticType* tactic = g_pGalaxy != nullptr && request.nValue >= 0
-                                                  ? g_pGalaxy->GetInvasionTactic(request.nValue)
+                                                  ? g_pGalaxy->Registries().GetInvasionTactic(request.nValue)
                                                   : nullptr;
       view->SetInvasion(planet, ship, tactic);
       view->EnableKeyMap(0);

@@ -11,9 +11,11 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/image_gen.h"
 #include "objects/anomaly.h"
 #include "objects/starbase.h"
@@ -137,7 +139,7 @@ void CShipContextWnd::Refresh() {
 }
 
 classStarShip* CShipContextWnd::GetShip() const {
-  return m_shipId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(m_shipId) : nullptr;
+  return m_shipId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(m_shipId) : nullptr;
 }
 
 bool CShipContextWnd::IsShowing(const classStarShip* ship) const {
@@ -226,8 +228,9 @@ void CShipContextWnd::UpdateFields() {
   if (ship == nullptr) return;
   classCivilization* owner = ship->GetOwnerCiv();
   SetFieldText(GetFieldId(ids::ShipContextWnd::ShipContext_Name_Title), ship->GetName().c_str());
-  SetPictureFrame(GetFieldId(ids::ShipContextWnd::ShipContext_Logo_Image),
-                  owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
+  SetPictureFrame(
+      GetFieldId(ids::ShipContextWnd::ShipContext_Logo_Image),
+      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
   ShowOrders(*ship);
   ShowLevel(*ship);
   SetFieldText(GetFieldId(ids::ShipContextWnd::ShipContext_HP_Value),
@@ -332,9 +335,9 @@ void CShipContextWnd::ShowCombatValues(classStarShip& ship) {
 
 void CShipContextWnd::ShowInformation(classStarShip& ship) {
   classCivilization* owner = ship.GetOwnerCiv();
-  std::string text = owner != nullptr ? owner->m_DisplayName : std::string();
+  std::string text = owner != nullptr ? owner->Identity().m_DisplayName : std::string();
   const classShipTypes* next = ship.m_lRefitTurns > 0 && g_pGalaxy != nullptr
-                                   ? g_pGalaxy->FindShipTypeById(ship.m_lRefitDesignId, true)
+                                   ? g_pGalaxy->Ships().FindShipTypeById(ship.m_lRefitDesignId, true)
                                    : nullptr;
   if (next != nullptr) {
     std::string upgrade;

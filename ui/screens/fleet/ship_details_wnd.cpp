@@ -10,8 +10,13 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/fleet.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -163,7 +168,7 @@ void CShipDetailsWnd::LoadScreen() {
 }
 
 classStarShip* CShipDetailsWnd::GetShip() const {
-  return m_shipId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(m_shipId) : nullptr;
+  return m_shipId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(m_shipId) : nullptr;
 }
 
 void CShipDetailsWnd::SetShip(classStarShip* ship) {
@@ -190,7 +195,7 @@ void CShipDetailsWnd::ShowOtherShip(int direction) {
     std::vector<classStarShip*> candidates;
     size_t at = 0;
     bool seen = false;
-    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext())) {
       if (ship == current) {
         at = candidates.size();
@@ -292,7 +297,7 @@ void CShipDetailsWnd::ShowShip(classStarShip& ship) {
   std::string description;
   if (ship.IsStarbase()) {
     const classStarbase* record = ship.GetStarbase();
-    if (g_pGalaxy != nullptr) g_pGalaxy->GetStarbaseAbilitiesText(description, &ship);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Descriptions().GetStarbaseAbilitiesText(description, &ship);
     description +=
         "\n\n" + PlanetFormat("%s %lu / %lu", PlanetTableText("StarbaseWnd", "InstalledModules").c_str(),
                               static_cast<unsigned long>(record != nullptr ? record->m_dwBuiltCount : 0),
@@ -328,8 +333,9 @@ void CShipDetailsWnd::ShowShip(classStarShip& ship) {
   SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Picture),
                   picture.empty() ? nullptr : picture.c_str());
   classCivilization* owner = ship.GetOwnerCiv();
-  SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Race_Logo),
-                  owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
+  SetPictureFrame(
+      GetFieldId(ids::ShipDetailsWnd::Ship_Details_Race_Logo),
+      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
   SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Name_Title), ship.GetName().c_str());
   SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Title), ship.GetDesignDisplayName().c_str());
   ShowChecks(&ship);
@@ -369,7 +375,7 @@ void CShipDetailsWnd::ShowDesign(classShipTypes& design) {
   SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Name_Title), design.GetDisplayName());
   SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Title), "");
   classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-  const char* prefix = local != nullptr ? local->GetShipStylePrefix() : "";
+  const char* prefix = local != nullptr ? local->Ships().GetShipStylePrefix() : "";
   // The map's model of the type: no ship is made for a look at a design.
   if (CGalaxyMapWnd* map = GetGalaxyMap(); map != nullptr && m_modelView != nullptr) {
     if (ISceneNode* node = map->BuildShipTypeModel(&design, prefix, 0, local)) {
@@ -378,11 +384,12 @@ void CShipDetailsWnd::ShowDesign(classShipTypes& design) {
     }
   }
   std::string thumbnail;
-  if (local != nullptr) design.GetThumbnailPath(prefix, local->m_RaceID, thumbnail);
+  if (local != nullptr) design.GetThumbnailPath(prefix, local->Identity().m_RaceID, thumbnail);
   SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Picture),
                   thumbnail.empty() ? nullptr : thumbnail.c_str());
-  SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Race_Logo),
-                  local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
+  SetPictureFrame(
+      GetFieldId(ids::ShipDetailsWnd::Ship_Details_Race_Logo),
+      local != nullptr && !local->Identity().m_Logo.empty() ? local->Identity().m_Logo.c_str() : nullptr);
   ShowChecks(nullptr);
   SetCommandButtons(false);
   const std::string speedUnit = DetailsText("SpeedUnit");
@@ -422,7 +429,7 @@ LONG CShipDetailsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
     return 0;
   }
   if (field == GetFieldId(ids::ShipDetailsWnd::Ship_Details_Done_Button)) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(4);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(4);
     Hide(0);
     return 0;
   }
@@ -512,7 +519,7 @@ CShipDetailsWnd* CreateShipDetailsWindow(MWin* parent) {
         // Without a ship, a design by its identifier (a design gone since
         // the request was queued opens nothing).
         classShipTypes* design = request.nDesignID >= 0 && g_pGalaxy != nullptr
-                                     ? g_pGalaxy->FindShipTypeById(request.nDesignID, true)
+                                     ? g_pGalaxy->Ships().FindShipTypeById(request.nDesignID, true)
                                      : nullptr;
         if (design == nullptr) return nullptr;
         details->SetDesign(design);

@@ -7,7 +7,7 @@
 #include "core/safe_format.h"
 #include "data/component_def.h"
 #include "data/game_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
 #include "graphics/data_bubble_graphic.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/weapon_effects.h"
@@ -161,7 +161,7 @@ void CShipReportWnd::CreateDataBubbles() {
     if (record == nullptr || g_pGalaxy == nullptr) return;
     // The last four built modules, in definition order.
     long long left = record->m_dwBuiltCount;
-    for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
+    for (const auto& module : g_pGalaxy->Registries().GetStarbaseModules()) {
       if (module == nullptr || !record->HasModule(module->m_lModuleNumber)) continue;
       if (--left < kCalloutBoxes) AddModuleBubble(module.get());
     }

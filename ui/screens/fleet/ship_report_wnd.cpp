@@ -11,8 +11,11 @@
 #include "core/render_lock.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/ship_graphic.h"
 #include "objects/fleet.h"
 #include "objects/starbase.h"
@@ -243,18 +246,19 @@ void CShipReportWnd::TintForOwner(const classStarShip& ship) {
   const classCivilization* owner = ship.GetOwnerCiv();
   if (owner == nullptr) return;
   if (m_modelView != nullptr)
-    m_modelView->SetBackgroundImage("./gfx/", "Grid_Backgorund.png", ColourOfArgb(owner->m_InterfaceColor));
-  SetColourARGB(owner->m_InterfaceColor);
+    m_modelView->SetBackgroundImage("./gfx/", "Grid_Backgorund.png",
+                                    ColourOfArgb(owner->Identity().m_InterfaceColor));
+  SetColourARGB(owner->Identity().m_InterfaceColor);
 }
 
 bool CShipReportWnd::ShowShipNode(ISceneNode* node, const classStarShip& ship) {
   ShipGraphicOf graphic(node);
   if (!graphic || m_modelView == nullptr) return false;
   const classCivilization* owner = ship.GetOwnerCiv();
-  if (owner != nullptr && !owner->m_Logo.empty()) {
+  if (owner != nullptr && !owner->Identity().m_Logo.empty()) {
     char drive[plat::MAX_DRIVE] = "", folder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
                                  extension[plat::MAX_EXT] = "";
-    plat::SplitPath(owner->m_Logo.c_str(), drive, folder, file, extension);
+    plat::SplitPath(owner->Identity().m_Logo.c_str(), drive, folder, file, extension);
     graphic->SetCivLogo((std::string(drive) + folder).c_str(), file, extension);
   }
   // Centred on its bounds, as the designer shows a design: the camera turns
@@ -302,8 +306,8 @@ void CShipReportWnd::ShowShipPage(classStarShip& ship) {
     // style of its own is built in its owner's): no ship is made for a look
     // at one.
     const char* style = ship.GetShipStyleName();
-    if (style == nullptr && owner != nullptr && owner->GetShipStyle() != nullptr)
-      style = owner->GetShipStyle()->GetPrefix();
+    if (style == nullptr && owner != nullptr && owner->Ships().GetShipStyle() != nullptr)
+      style = owner->Ships().GetShipStyle()->GetPrefix();
     ISceneNode* node =
         map != nullptr ? map->BuildShipTypeModel(design, style, ship.m_lStyleSet, owner) : nullptr;
     if (node != nullptr) {
@@ -324,7 +328,7 @@ void CShipReportWnd::ShowShipPage(classStarShip& ship) {
   }
 
   const ShipStats& stats = design->GetStats();
-  SetValue(1, owner != nullptr ? owner->m_DisplayName : "");
+  SetValue(1, owner != nullptr ? owner->Identity().m_DisplayName : "");
   SetValue(2, design->GetDisplayName());
   const std::string length = ShipReportText("LengthUnit");
   SetValue(3, PlanetFormat("%ld %s", Whole(m_length), length.c_str()));
@@ -354,8 +358,9 @@ void CShipReportWnd::ShowShipPage(classStarShip& ship) {
   SetValue(11, PlanetFormat("%ld / %ld", static_cast<long>(ship.m_lHitPoints), static_cast<long>(stats.lHitPoints)));
   SetValue(12, PlanetFormat("%ld %s", static_cast<long>(stats.lCost), PlanetTableText("Units", "Money").c_str()));
 
-  SetPictureFrame(Field(ids::ShipReportWnd::ShipReport_Race_Logo),
-                  owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
+  SetPictureFrame(
+      Field(ids::ShipReportWnd::ShipReport_Race_Logo),
+      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
   std::string readout;
   BuildShipDataReadout(design, readout);
   SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), readout.c_str());
@@ -397,7 +402,7 @@ void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
     if (node != nullptr) node->Release();
   }
 
-  SetValue(1, owner != nullptr ? owner->m_DisplayName : "");
+  SetValue(1, owner != nullptr ? owner->Identity().m_DisplayName : "");
   const char* typeEntry = StarbaseTypeEntry(record->m_lType);
   SetValue(2, typeEntry != nullptr
                   ? PlanetTableText("StarbaseWnd", typeEntry)
@@ -424,15 +429,16 @@ void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
   SetValue(12, PlanetFormat("%ld %s", static_cast<long>(starbase.GetCost()),
                             PlanetTableText("Units", "Money").c_str()));
 
-  SetPictureFrame(Field(ids::ShipReportWnd::ShipReport_Race_Logo),
-                  owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
+  SetPictureFrame(
+      Field(ids::ShipReportWnd::ShipReport_Race_Logo),
+      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
   std::string description;
   std::string abilities;
-  if (g_pGalaxy != nullptr) g_pGalaxy->GetStarbaseAbilitiesText(abilities, &starbase);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Descriptions().GetStarbaseAbilitiesText(abilities, &starbase);
   if (!abilities.empty()) description += ShipReportText("SBBonuses") + "\n" + abilities + "\n";
   description += ShipReportText("SBStat5") + "\n";
   if (g_pGalaxy != nullptr)
-    for (const auto& module : g_pGalaxy->GetStarbaseModules())
+    for (const auto& module : g_pGalaxy->Registries().GetStarbaseModules())
       if (module != nullptr && record->HasModule(module->m_lModuleNumber)) description += "+ " + module->m_Name + "\n";
   SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), description.c_str());
 }

@@ -2,8 +2,8 @@
 
 #include "core/debug_log.h"
 #include "core/safe_format.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_trade_routes.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "render9/d3dx9math.h"
@@ -97,18 +97,19 @@ int ExperienceBarPosition(classStarShip& ship) {
 std::string ShipInformationText(classStarShip& ship) {
   classCivilization* owner = ship.GetOwnerCiv();
   const char* table = "ShipContextWnd";
-  std::string text = PlanetFormat(
-      "%s\n%s %s\n\n%s %ld / %ld\n%s %ld %s\n%s %2.1f %s",
-      owner != nullptr ? owner->m_DisplayName.c_str() : "", PlanetTableText(table, "Class").c_str(),
-      ship.GetDesignDisplayName().c_str(), PlanetTableText(table, "MovesLeft").c_str(),
-      static_cast<long>(ship.m_lMovesLeft), static_cast<long>(ship.m_lMovesPerTurn),
-      PlanetTableText(table, "SensorRange").c_str(), static_cast<long>(ship.GetSensorRange()),
-      PlanetTableText("ShipStr", "SensorUnit").c_str(), PlanetTableText(table, "Range").c_str(),
-      static_cast<double>(ship.GetRange()) / 15.0, PlanetTableText("ShipStr", "RangeUnit").c_str());
+  std::string text =
+      PlanetFormat("%s\n%s %s\n\n%s %ld / %ld\n%s %ld %s\n%s %2.1f %s",
+                   owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "",
+                   PlanetTableText(table, "Class").c_str(), ship.GetDesignDisplayName().c_str(),
+                   PlanetTableText(table, "MovesLeft").c_str(), static_cast<long>(ship.m_lMovesLeft),
+                   static_cast<long>(ship.m_lMovesPerTurn), PlanetTableText(table, "SensorRange").c_str(),
+                   static_cast<long>(ship.GetSensorRange()), PlanetTableText("ShipStr", "SensorUnit").c_str(),
+                   PlanetTableText(table, "Range").c_str(), static_cast<double>(ship.GetRange()) / 15.0,
+                   PlanetTableText("ShipStr", "RangeUnit").c_str());
   if (owner != nullptr && ship.IsOnTradeRoute()) {
-    if (CTradeRoute* route = owner->GetTradeRoute(static_cast<int>(ship.m_lTradeRouteIndex)))
+    if (CTradeRoute* route = owner->TradeRoutes().GetTradeRoute(static_cast<int>(ship.m_lTradeRouteIndex)))
       text += PlanetFormat("\n%s %lu %s", PlanetTableText(table, "TradeValue").c_str(),
-                           static_cast<unsigned long>(owner->RouteIncome(route)),
+                           static_cast<unsigned long>(owner->TradeRoutes().RouteIncome(route)),
                            PlanetTableText("Common", "BCPerTurn").c_str());
   }
   return text;

@@ -8,8 +8,11 @@
 #include "control_ids/StackedShipsWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_fleets.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -78,7 +81,7 @@ void CStackedEntryWnd::SetShip(classStarShip* ship) {
   ShowFleetShipPicture(*this, thumb, ship);
   SetFieldText(logistics, PlanetFormat("%ld", static_cast<long>(ship->GetLogisticsCost())).c_str());
   SetFieldToolTip(thumb, ship->GetName().c_str());
-  if (classCivilization* owner = OwnerCiv(*ship)) SetColourARGB(owner->m_InterfaceColor);
+  if (classCivilization* owner = OwnerCiv(*ship)) SetColourARGB(owner->Identity().m_InterfaceColor);
 }
 
 void CStackedEntryWnd::SetObject(QVObject* object) {
@@ -102,7 +105,7 @@ void CStackedEntryWnd::SetObject(QVObject* object) {
   classCivilization* owner = g_pGalaxy != nullptr && object->GetOwner() >= 0
                                  ? g_pGalaxy->GetCivilization(static_cast<ULONG>(object->GetOwner()))
                                  : nullptr;
-  SetColourARGB(owner != nullptr ? owner->m_InterfaceColor : 0xFFFFFFFFu);
+  SetColourARGB(owner != nullptr ? owner->Identity().m_InterfaceColor : 0xFFFFFFFFu);
 }
 
 // The frame shows the row's look (hover, selected).
@@ -270,7 +273,7 @@ void CStackedShipsWnd::FillList() {
   m_list->Relayout();
   if (m_cursor > m_mostRows) {
     m_mostRows = m_cursor;
-    m_mostRowsTurn = g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0;
+    m_mostRowsTurn = g_pGalaxy != nullptr ? g_pGalaxy->Calendar().GetTurnNumber() : 0;
   }
 }
 
@@ -280,7 +283,7 @@ void CStackedShipsWnd::ShowSelectedShip() {
   auto* ship = static_cast<classStarShip*>(object);
   classCivilization* owner = OwnerCiv(*ship);
   SetFieldText(Field(ids::StackedShipsWnd::Stacked_Race_Title),
-               owner != nullptr ? owner->m_DisplayName.c_str() : "");
+               owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "");
   SetFieldText(Field(ids::StackedShipsWnd::Stacked_Name_Title), ship->GetName().c_str());
   SetFieldText(Field(ids::StackedShipsWnd::Stacked_Ship_HP),
                PlanetFormat("%s: %ld/%ld  %s: %ld/%ld", StackedText("HP").c_str(),
@@ -306,11 +309,11 @@ void CStackedShipsWnd::ShowLogistics() {
       m_logistics += ship->GetLogisticsCost();
   classCivilization* local =
       g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(g_ulLocalPlayerID)) : nullptr;
-  SetFieldText(
-      Field(ids::StackedShipsWnd::stacked_Lagistics_Value),
-      PlanetFormat("%lu %s %lu", static_cast<unsigned long>(m_logistics), StackedText("Of").c_str(),
-                   static_cast<unsigned long>(local != nullptr ? local->GetAbility(ABILITY_LOGISTICS) : 0))
-          .c_str());
+  SetFieldText(Field(ids::StackedShipsWnd::stacked_Lagistics_Value),
+               PlanetFormat("%lu %s %lu", static_cast<unsigned long>(m_logistics), StackedText("Of").c_str(),
+                            static_cast<unsigned long>(
+                                local != nullptr ? local->Abilities().GetAbility(ABILITY_LOGISTICS) : 0))
+                   .c_str());
 }
 
 void CStackedShipsWnd::UpdateFields() {
@@ -346,14 +349,14 @@ void CStackedShipsWnd::RowClicked(CStackedEntryWnd& row) {
   {
     GameStateGuard state;
     if (select) {
-      g_pGalaxy->SetSelectedShip(ship);
+      g_pGalaxy->Units().SetSelectedShip(ship);
       // The galaxy keeps one selected ship; the rows keep the others'
       // marks on the map.
       for (CStackedEntryWnd* other : SelectedRows())
         if (classStarShip* marked = RowShip(*other)) marked->SetSelected(true);
     } else {
       ship->SetSelected(false);
-      if (g_pGalaxy->GetSelectedShip() == ship) g_pGalaxy->SetSelectedShip(nullptr);
+      if (g_pGalaxy->Units().GetSelectedShip() == ship) g_pGalaxy->Units().SetSelectedShip(nullptr);
     }
   }
   OnMessage(this, MWinMessage(kRowClicked, row.id), row.key, static_cast<LPARAM>(ship->GetIndex()));
@@ -422,9 +425,10 @@ void CStackedShipsWnd::CreateFleet() {
     }
     // 3. The first selected fleet takes the others in, else a new fleet on
     // the tile; a fleet that can move this turn is queued to move.
-    fleet = g_pGalaxy->FormFleetFromShips(g_pSectorMapper != nullptr ? g_pSectorMapper->PointToTileX(m_tile) : 0,
-                                          g_pSectorMapper != nullptr ? g_pSectorMapper->PointToTileY(m_tile) : 0,
-                                          ships, static_cast<LONG>(g_ulLocalPlayerID));
+    fleet = g_pGalaxy->Fleets().FormFleetFromShips(
+        g_pSectorMapper != nullptr ? g_pSectorMapper->PointToTileX(m_tile) : 0,
+        g_pSectorMapper != nullptr ? g_pSectorMapper->PointToTileY(m_tile) : 0, ships,
+        static_cast<LONG>(g_ulLocalPlayerID));
     if (fleet == nullptr) return;
     for (classStarShip* ship : ships) ship->SetSelected(false);
   }
@@ -465,7 +469,7 @@ void CStackedShipsWnd::ScrapSelected() {
 }
 
 void CStackedShipsWnd::TrimPool() {
-  const LONG turn = g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0;
+  const LONG turn = g_pGalaxy != nullptr ? g_pGalaxy->Calendar().GetTurnNumber() : 0;
   if (m_cursor == 0 || m_cursor >= m_mostRows || turn - m_mostRowsTurn < kTrimTurns) return;
   const size_t keep = std::max(m_cursor, kKeptRows);
   while (m_pool.size() > keep) {

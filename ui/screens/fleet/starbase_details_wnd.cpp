@@ -10,8 +10,10 @@
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -173,7 +175,8 @@ void CStarbaseDetailsWnd::Refresh() {
 }
 
 classStarShip* CStarbaseDetailsWnd::GetStarbase() const {
-  return m_starbaseId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(m_starbaseId) : nullptr;
+  return m_starbaseId >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(m_starbaseId)
+                                                   : nullptr;
 }
 
 const CShipDetailsEntryWnd* CStarbaseDetailsWnd::Row(int index) const {
@@ -207,7 +210,7 @@ void CStarbaseDetailsWnd::UpdateFields() {
   SetFieldChecked(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Auto_Checkbox),
                   record != nullptr && record->m_lStored1 != 0);
   std::string abilities;
-  if (g_pGalaxy != nullptr) g_pGalaxy->GetStarbaseAbilitiesText(abilities, starbase);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Descriptions().GetStarbaseAbilitiesText(abilities, starbase);
   SetFieldFormattedText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Bonus_Text_Back), abilities.c_str());
 
   const std::string speedUnit = ScreenText("SpeedUnit");
@@ -234,7 +237,7 @@ void CStarbaseDetailsWnd::UpdateFields() {
   unsigned long installed = 0;
   if (m_moduleList != nullptr && g_pGalaxy != nullptr) {
     m_moduleList->ClearEntries();
-    for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
+    for (const auto& module : g_pGalaxy->Registries().GetStarbaseModules()) {
       if (record == nullptr || module == nullptr || !record->HasModule(module->m_lModuleNumber)) continue;
       auto* row = new CStarbaseDetailsEntryWnd(m_moduleList, &m_moduleDefinitions);
       row->SetModule(module.get());
@@ -266,8 +269,9 @@ void CStarbaseDetailsWnd::UpdateFields() {
   SetPictureFrame(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Type_Picture),
                   picture.empty() ? nullptr : picture.c_str());
   classCivilization* owner = starbase->GetOwnerCiv();
-  SetPictureFrame(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Race_Logo),
-                  owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
+  SetPictureFrame(
+      GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Race_Logo),
+      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
   SetFieldText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Name_Title), starbase->GetName().c_str());
   std::string type;
   const LONG kind = record != nullptr ? record->m_lType : -1;

@@ -9,8 +9,15 @@
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/safe_format.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_senate.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/starbox.h"
 #include "objects/anomaly.h"
@@ -310,7 +317,7 @@ void CStarbaseWnd::SetUp(classStarShip* ship, classStarShip* starbase) {
 bool CStarbaseWnd::Offers(const classStarbaseModule& module, classStarShip& starbase,
                           classCivilization* owner) const {
   const classStarbase& record = *starbase.GetStarbase();
-  if (owner == nullptr || !owner->MeetsTechRequirements(&module)) return false;
+  if (owner == nullptr || !owner->Research().MeetsTechRequirements(&module)) return false;
   // The repair module is offered to a damaged starbase, also once built.
   if (module.m_lAbility == SB_REPAIR_SB) return starbase.UpdateHitPoints() < starbase.CalcMaxHitPoints();
   return record.HasRequiredModule(&module) && !record.HasModule(module.m_lModuleNumber);
@@ -350,7 +357,7 @@ void CStarbaseWnd::FillChoiceList() {
                  WindowText(m_constructorIds.empty() ? "AvailableModules" : "ChooseModuleToBuild").c_str());
     classCivilization* owner = starbase->GetOwnerCiv();
     const LONG type = starbase->GetStarbase()->m_lType;
-    for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
+    for (const auto& module : g_pGalaxy->Registries().GetStarbaseModules()) {
       if (module == nullptr ||
           (module->m_lStarbaseType != type && module->m_lStarbaseType != STARBASE_TYPE_ANY))
         continue;
@@ -372,11 +379,11 @@ void CStarbaseWnd::AddModulesUnlockedBy(const classStarbaseModule* unlocking) {
     return;
   const classStarbase& record = *starbase->GetStarbase();
   classCivilization* owner = starbase->GetOwnerCiv();
-  for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
+  for (const auto& module : g_pGalaxy->Registries().GetStarbaseModules()) {
     if (module == nullptr || module->m_lRequiredModule != unlocking->m_lModuleNumber) continue;
     if (module->m_lStarbaseType != record.m_lType && module->m_lStarbaseType != STARBASE_TYPE_ANY) continue;
     if (record.HasModule(module->m_lModuleNumber) || owner == nullptr ||
-        !owner->MeetsTechRequirements(module.get()) || !record.HasRequiredModule(module.get()))
+        !owner->Research().MeetsTechRequirements(module.get()) || !record.HasRequiredModule(module.get()))
       continue;
     AddModuleRow(*module, owner);
   }
@@ -411,9 +418,9 @@ void CStarbaseWnd::ShowModel(classStarShip* starbase, classCivilization* civ) {
   m_modelView->SetModel(node);
   node->Release();
   if (starbase != nullptr && civ != nullptr) {
-    m_modelView->SetModelColor(0, Colour(civ->m_BaseColor));
-    m_modelView->SetModelColor(1, Colour(civ->m_TrimColor));
-    m_modelView->SetModelColor(2, Colour(civ->m_EngineColor));
+    m_modelView->SetModelColor(0, Colour(civ->Identity().m_BaseColor));
+    m_modelView->SetModelColor(1, Colour(civ->Identity().m_TrimColor));
+    m_modelView->SetModelColor(2, Colour(civ->Identity().m_EngineColor));
   }
 }
 
@@ -429,7 +436,7 @@ void CStarbaseWnd::UpdateFields() {
   if (starbase != nullptr && starbase->GetStarbase() != nullptr) {
     SetFieldText(GetFieldId(ids::StarbaseWnd::Starbase_Name_Title), starbase->GetName().c_str());
     std::string abilities;
-    if (g_pGalaxy != nullptr) g_pGalaxy->GetStarbaseAbilitiesText(abilities, starbase);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Descriptions().GetStarbaseAbilitiesText(abilities, starbase);
     SetFieldFormattedText(details, abilities.c_str());
     SetFieldText(GetFieldId(ids::StarbaseWnd::StarBase_Stat_Value_1),
                  PlanetFormat("%ld", static_cast<long>(m_moduleCount)).c_str());
@@ -446,7 +453,7 @@ void CStarbaseWnd::UpdateFields() {
   if (last == nullptr) return;
   std::string text;
   FormatTableText(text, PlanetTableText("Dialog", "BuildStarbase").c_str(), "%ld %ld %ld",
-                  static_cast<long>(civ != nullptr ? civ->GetAbility(ABILITY_LOGISTICS) : 0),
+                  static_cast<long>(civ != nullptr ? civ->Abilities().GetAbility(ABILITY_LOGISTICS) : 0),
                   static_cast<long>(last->CountOwnerStarbases()),
                   static_cast<long>(last->CalcStarbaseFee(m_resource)));
   SetFieldFormattedText(details, text.c_str());
@@ -492,7 +499,7 @@ void CStarbaseWnd::BuildSelectedModule() {
     if (module == nullptr || constructor == nullptr || starbase == nullptr) return;
     classCivilization* civ = constructor->GetOwnerCiv();
     const LONG cost = module->GetModuleCost(civ);
-    const LONG treasury = civ != nullptr ? civ->GetTreasury() : 0;
+    const LONG treasury = civ != nullptr ? civ->Treasury().GetTreasury() : 0;
     if (cost == 0 || (GetPreferenceInt("Prompts", "PromptToPayForUpgrade", 1) == 0 && treasury > cost)) {
       PopConstructor();
       starbase->AddStarbaseModule(module, constructor);
@@ -527,16 +534,17 @@ void CStarbaseWnd::Accept() {
     BuildSelectedModule();
     GameStateGuard lock;
     classStarShip* starbase = GetStarbase();
-    const LONG limit = g_pGalaxy != nullptr ? g_pGalaxy->GetRZLawValue(encounter::kLawRestrictModules) : 0;
+    const LONG limit =
+        g_pGalaxy != nullptr ? g_pGalaxy->Senate().GetRZLawValue(encounter::kLawRestrictModules) : 0;
     if (starbase != nullptr && starbase->GetStarbase() != nullptr &&
-        g_pGalaxy->IsRZLawActive(encounter::kLawRestrictModules) && !m_constructorIds.empty() &&
+        g_pGalaxy->Senate().IsRZLawActive(encounter::kLawRestrictModules) && !m_constructorIds.empty() &&
         static_cast<LONG>(starbase->GetStarbase()->m_dwBuiltCount) >= limit) {
       std::string text;
       FormatTableText(text, PlanetTableText("RZLaws", "RestrictModules").c_str(), "%lu",
                       static_cast<unsigned long>(limit));
-      g_pGalaxy->QueueMessagePopup(encounter::kSenatePicture, text.c_str(), "",
-                                   static_cast<LONG>(starbase->GetPosition().x),
-                                   static_cast<LONG>(starbase->GetPosition().y), 0);
+      g_pGalaxy->Messages().QueueMessagePopup(encounter::kSenatePicture, text.c_str(), "",
+                                              static_cast<LONG>(starbase->GetPosition().x),
+                                              static_cast<LONG>(starbase->GetPosition().y), 0);
       Hide(0);
     }
   }

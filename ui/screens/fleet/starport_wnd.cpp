@@ -11,8 +11,14 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/image_gen.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/starbox.h"
@@ -276,11 +282,11 @@ void CStarportWnd::SetOwner(LONG slot) {
   const classCivilization* owner = PortCiv(slot);
   if (owner == nullptr) return;
   m_owner = slot;
-  m_pShipStyle = owner->GetShipStyle();
-  m_moduleStyle = owner->m_ModuleStyle;
-  m_colours[0] = PortColourOf(owner->m_BaseColor);
-  m_colours[1] = PortColourOf(owner->m_TrimColor);
-  m_colours[2] = PortColourOf(owner->m_EngineColor);
+  m_pShipStyle = owner->Ships().GetShipStyle();
+  m_moduleStyle = owner->Identity().m_ModuleStyle;
+  m_colours[0] = PortColourOf(owner->Identity().m_BaseColor);
+  m_colours[1] = PortColourOf(owner->Identity().m_TrimColor);
+  m_colours[2] = PortColourOf(owner->Identity().m_EngineColor);
 }
 
 void CStarportWnd::SetPlanet(classPlanet* planet) {
@@ -316,8 +322,9 @@ void CStarportWnd::FillPlanetTexts(classPlanet& planet) {
   SetFieldText(Field(ids::StarportWnd::StarPort_Orbit_Title),
                PlanetFormat("%s %s", PortText("Location").c_str(), planet.GetName()).c_str());
   const classCivilization* owner = PortCiv(planet.GetOwner());
-  SetPictureFrame(Field(ids::StarportWnd::StarPort_Planet_Logo_Image),
-                  owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
+  SetPictureFrame(
+      Field(ids::StarportWnd::StarPort_Planet_Logo_Image),
+      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
 }
 
 void CStarportWnd::UpdatePicture(classPlanet* planet) {
@@ -357,7 +364,7 @@ void CStarportWnd::UpdateFields() {
   {
     GameStateGuard state;
     const classPlanet* next = planet != nullptr && g_pGalaxy != nullptr
-                                  ? g_pGalaxy->FindNextPlanetOfCiv(
+                                  ? g_pGalaxy->Objects().FindNextPlanetOfCiv(
                                         planet->GetIndex(), static_cast<ULONG>(planet->GetOwner()), false)
                                   : nullptr;
     const bool others = next != nullptr && next != planet;
@@ -365,13 +372,13 @@ void CStarportWnd::UpdateFields() {
     SetFieldDisabled(Field(ids::StarportWnd::StarPort_Planet_Prev), others ? 0 : 1, 1);
     const classCivilization* owner = Owner();
     SetFieldDisabled(Field(ids::StarportWnd::StarPort_Button_Rally),
-                     owner != nullptr && owner->CountRallyPoints() > 0 ? 0 : 1, 1);
+                     owner != nullptr && owner->Orders().CountRallyPoints() > 0 ? 0 : 1, 1);
   }
   m_selectedSlot = 0;
   if (m_pModelView != nullptr)
     for (int i = 0; i < 3; ++i) m_pModelView->SetModelColor(i, m_colours[i]);
   FillDesignList();
-  const LONG stored = g_pGalaxy != nullptr ? g_pGalaxy->GetBuildListFilter() : 0;
+  const LONG stored = g_pGalaxy != nullptr ? g_pGalaxy->Settings().GetBuildListFilter() : 0;
   // A saved game may carry any number here.
   SetFilter(Field(kPortFilterButtons[stored >= 0 && stored < kFilterCount ? stored : 0]));
   SelectShipType(m_design.Find());
@@ -426,7 +433,7 @@ void CStarportWnd::SetFilter(WORD buttonId) {
   }
   if (g_pGalaxy != nullptr) {
     GameStateGuard state;
-    g_pGalaxy->SetBuildListFilter(index);
+    g_pGalaxy->Settings().SetBuildListFilter(index);
   }
   if (m_pDesignList != nullptr) m_pDesignList->SetGroupFilter(static_cast<DWORD>(index), true);
 }
@@ -460,7 +467,7 @@ void CStarportWnd::ShowRowDesign(CComponentEntryWnd* row) {
   classShipTypes* design = nullptr;
   if (component != nullptr && component->GetName() != nullptr && g_pGalaxy != nullptr) {
     GameStateGuard state;
-    design = g_pGalaxy->FindShipTypeByName(component->GetName(), false);
+    design = g_pGalaxy->Ships().FindShipTypeByName(component->GetName(), false);
   }
   m_pSelectedComponent = component;
   m_shownDesign = PromptDesign::Of(design);
@@ -482,7 +489,7 @@ void CStarportWnd::UpdateShipDetails() {
   if (!m_screenBuilt) return;
   GameStateGuard state;
   classShipTypes* design = m_pSelectedComponent != nullptr && g_pGalaxy != nullptr
-                               ? g_pGalaxy->FindShipTypeByName(m_pSelectedComponent->GetName(), false)
+                               ? g_pGalaxy->Ships().FindShipTypeByName(m_pSelectedComponent->GetName(), false)
                                : nullptr;
   if (m_pStatsList != nullptr)
     FillShowcaseStats(
@@ -517,7 +524,7 @@ void CStarportWnd::ShowBuildTime(classShipTypes* design, classColony* colony) {
                     static_cast<BYTE>((m_buildColour >> 8) & 0xFF), static_cast<BYTE>(m_buildColour & 0xFF));
   const classCivilization* owner = PortCiv(colony->GetOwner());
   const bool blocked =
-      weeks == 0 || owner == nullptr || owner->GetTreasury() <= 0 || colony->m_lPurchased != 0;
+      weeks == 0 || owner == nullptr || owner->Treasury().GetTreasury() <= 0 || colony->m_lPurchased != 0;
   SetFieldDisabled(purchase, blocked ? 1 : 0, 1);
 }
 
@@ -609,8 +616,8 @@ void CStarportWnd::StepPlanet(bool next) {
   {
     GameStateGuard state;
     const ULONG owner = static_cast<ULONG>(planet->GetOwner());
-    other = next ? g_pGalaxy->FindNextPlanetOfCiv(planet->GetIndex(), owner, false)
-                 : g_pGalaxy->FindPrevPlanetOfCiv(planet->GetIndex(), owner, false);
+    other = next ? g_pGalaxy->Objects().FindNextPlanetOfCiv(planet->GetIndex(), owner, false)
+                 : g_pGalaxy->Objects().FindPrevPlanetOfCiv(planet->GetIndex(), owner, false);
     if (other == nullptr || other == planet) return;
     building = other->GetColony() != nullptr ? other->GetColony()->GetProjectDesign() : nullptr;
   }
@@ -720,7 +727,7 @@ CStarportWnd* CreateStarportWindow(MWin* parent) {
       classShipTypes* design = nullptr;
       if (request.nDesignID >= 0 && g_pGalaxy != nullptr) {
         GameStateGuard state;
-        design = g_pGalaxy->FindShipTypeById(request.nDesignID, false);
+        design = g_pGalaxy->Ships().FindShipTypeById(request.nDesignID, false);
       }
       port->SelectShipType(design);
       port->SetReturnMode(request.nParam4);

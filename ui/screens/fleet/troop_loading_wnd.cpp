@@ -7,7 +7,6 @@
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
-#include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "ui/framework/screen_package_loader.h"

@@ -4,8 +4,12 @@
 #include "core/game_state_lock.h"
 #include "core/sound_system.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_messages.h"
 #include "objects/planet.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/headline_wnd.h"
@@ -40,23 +44,24 @@ Speaker ReadSpeaker(LONG slot) {
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (civ == nullptr) return speaker;
   speaker.found = true;
-  speaker.major = civ->m_CivType == CIV_TYPE_MAJOR;
+  speaker.major = civ->Identity().m_CivType == CIV_TYPE_MAJOR;
   if (speaker.major) {
-    speaker.title = civ->m_RaceLeader + " : " + civ->m_DisplayName;
-    speaker.attitudeMovie = CAlienMsgWnd::AttitudeMovie(*civ, civ->GetRelation(g_ulLocalPlayerID));
+    speaker.title = civ->Identity().m_RaceLeader + " : " + civ->Identity().m_DisplayName;
+    speaker.attitudeMovie =
+        CAlienMsgWnd::AttitudeMovie(*civ, civ->Relations().GetRelation(g_ulLocalPlayerID));
   } else {
-    speaker.title = civ->m_DisplayName;
+    speaker.title = civ->Identity().m_DisplayName;
   }
-  speaker.fallbackMovie = civ->m_DefaultTradePortrait;
-  speaker.mainMovie = civ->m_Portrait;
-  speaker.picture = civ->m_Logo;
+  speaker.fallbackMovie = civ->Identity().m_DefaultTradePortrait;
+  speaker.mainMovie = civ->Identity().m_Portrait;
+  speaker.picture = civ->Identity().m_Logo;
   // The cached capital, while the empire still owns it: asking for the
   // capital (GetCapitalPlanet) may choose and store a new one, and showing a
   // message changes nothing.
-  const classPlanet* capital = civ->m_CapitalPlanet;
+  const classPlanet* capital = civ->Planets().m_CapitalPlanet;
   if (capital != nullptr && capital->GetOwner() == civ->m_PlayerID)
     speaker.homeworld = capital->m_ThumbnailName;
-  speaker.colour = civ->m_InterfaceColor;
+  speaker.colour = civ->Identity().m_InterfaceColor;
   return speaker;
 }
 
@@ -84,9 +89,9 @@ WORD CAlienMsgWnd::Field(const char* objId) const { return ReportField(*this, ob
 MWin* CAlienMsgWnd::Portrait() const { return m_portrait != 0 ? GetFieldWindow(m_portrait) : nullptr; }
 
 const std::string& CAlienMsgWnd::AttitudeMovie(const classCivilization& speaker, DWORD relation) {
-  if (relation >= 7) return speaker.m_FriendlyTradeMovie;
-  if (relation >= 4) return speaker.m_DefaultTradeMovie;
-  return speaker.m_UnfriendlyTradeMovie;
+  if (relation >= 7) return speaker.Identity().m_FriendlyTradeMovie;
+  if (relation >= 4) return speaker.Identity().m_DefaultTradeMovie;
+  return speaker.Identity().m_UnfriendlyTradeMovie;
 }
 
 void CAlienMsgWnd::Create() {
@@ -179,17 +184,17 @@ LONG CAlienMsgWnd::OnMessage(MWin* /*window*/, DWORD message, WPARAM /*wparam*/,
       return 1;
     case MWIN_MSG_ACTIVATE:
       if (field != 0 && field == m_done) {
-        if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
+        if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(2);
         CloseRecord(2);
       } else if (field != 0 && field == m_speakTo) {
-        if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
+        if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(2);
         const LONG slot = m_message != nullptr ? m_message->nSpeakerCivID : -1;
         if (slot != -1) {
           // The player's own request: it opens diplomacy or says why not.
           GameStateGuard state;
           classCivilization* local =
               g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-          if (local != nullptr) local->RequestDiplomacy(slot);
+          if (local != nullptr) local->Contact().RequestDiplomacy(slot);
         }
         CloseRecord(1);
       }

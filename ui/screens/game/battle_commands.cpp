@@ -8,7 +8,7 @@
 #include "battle/simple_battles.h"
 #include "core/game_state_lock.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_turn.h"
 #include "graphics/galaxy_view.h"
 #include "objects/planet.h"
 #include "objects/starship.h"

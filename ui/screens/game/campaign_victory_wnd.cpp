@@ -12,9 +12,13 @@
 #include "data/game_types.h"
 #include "data/scenario.h"
 #include "data/scenario_event.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_victory.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/files.h"
@@ -36,7 +40,7 @@ LONG CampaignPercent(double value) {
 }
 
 classCivilization* CampaignCivOfRace(const classGalaxy& galaxy, LONG race) {
-  return race >= 0 ? galaxy.GetCivOfRace(static_cast<ULONG>(race)) : nullptr;
+  return race >= 0 ? galaxy.Empires().GetCivOfRace(static_cast<ULONG>(race)) : nullptr;
 }
 
 // How far the player has come toward one of the scenario's victory events.
@@ -52,8 +56,8 @@ LONG EventProgress(classGalaxy& galaxy, CQVEvent& event, const classCivilization
       // The share of the habitable worlds the race still holds (or, with
       // none, its ships that could found one) is what is left to do.
       LONG habitable = 0, owned = 0;
-      for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
-        classPlanet* planet = galaxy.GetPlanet(i);
+      for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
+        classPlanet* planet = galaxy.Objects().GetPlanet(i);
         if (planet == nullptr) continue;
         if (planet->GetEffectivePlanetClass() > 0) ++habitable;
         if (planet->GetOwner() == target->m_PlayerID) ++owned;
@@ -70,7 +74,8 @@ LONG EventProgress(classGalaxy& galaxy, CQVEvent& event, const classCivilization
       const auto& relation = static_cast<const CDiplomaticRelationEvent&>(event);
       const classCivilization* other = CampaignCivOfRace(galaxy, event.GetRace());
       if (local == nullptr || other == nullptr) return 0;
-      const LONG level = static_cast<LONG>(local->GetRelation(static_cast<ULONG>(other->m_PlayerID)));
+      const LONG level =
+          static_cast<LONG>(local->Relations().GetRelation(static_cast<ULONG>(other->m_PlayerID)));
       if (level == 0) return 0;
       const LONG required = relation.GetRelationLevel();
       if (relation.GetComparison() == 0 && level < required) return 100;
@@ -81,7 +86,7 @@ LONG EventProgress(classGalaxy& galaxy, CQVEvent& event, const classCivilization
     case EVENT_AGENT: {
       const auto& agents = static_cast<const CAgentEvent&>(event);
       const classPlanet* planet =
-          local != nullptr ? galaxy.FindPlanetByName(agents.GetPlanetName().c_str()) : nullptr;
+          local != nullptr ? galaxy.Objects().FindPlanetByName(agents.GetPlanetName().c_str()) : nullptr;
       const classCivilization* civ = CampaignCivOfRace(galaxy, event.GetRace());
       if (planet == nullptr || civ == nullptr) return 0;
       const LONG value = planet->GetAgentsOf(civ->m_PlayerID);
@@ -109,17 +114,17 @@ LONG StandardProgress(classGalaxy& galaxy, ULONG kind) {
       // The check marks the player's war state on the way: the page puts
       // the mark back as the turn left it.
       classCivilization* local = galaxy.GetCivilization(g_ulLocalPlayerID);
-      const LONG atWar = local != nullptr ? local->m_AtWarFlag : 0;
-      const LONG percent = galaxy.GetCultureProgress(text);
-      if (local != nullptr) local->m_AtWarFlag = atWar;
+      const LONG atWar = local != nullptr ? local->Identity().m_AtWarFlag : 0;
+      const LONG percent = galaxy.Victory().GetCultureProgress(text);
+      if (local != nullptr) local->Identity().m_AtWarFlag = atWar;
       return percent;
     }
     case CScenario::VICTORY_RESEARCH:
-      return galaxy.GetTechProgress(text);
+      return galaxy.Victory().GetTechProgress(text);
     case CScenario::VICTORY_ALLIANCE:
-      return galaxy.CheckStatusOfAllianceVictory(text);
+      return galaxy.Victory().CheckStatusOfAllianceVictory(text);
     case CScenario::VICTORY_CONQUEST:
-      return galaxy.GetConquestProgress(text);
+      return galaxy.Victory().GetConquestProgress(text);
     default:
       return 0;  // the AI technology race has no figure
   }
@@ -174,14 +179,14 @@ ULONG CCampaignVictoryWnd::VictoryProgress(classGalaxy& galaxy, const CScenario*
 }
 
 ULONG CCampaignVictoryWnd::GetVictoryProgress() const {
-  return g_pGalaxy != nullptr ? VictoryProgress(*g_pGalaxy, g_pGalaxy->GetScenario()) : 0;
+  return g_pGalaxy != nullptr ? VictoryProgress(*g_pGalaxy, g_pGalaxy->Scenario().GetScenario()) : 0;
 }
 
 void CCampaignVictoryWnd::UpdateFields() {
   if (!m_created) Create();
-  const CScenario* scenario = g_pGalaxy != nullptr ? g_pGalaxy->GetScenario() : nullptr;
+  const CScenario* scenario = g_pGalaxy != nullptr ? g_pGalaxy->Scenario().GetScenario() : nullptr;
   if (scenario == nullptr) return;
-  const CCampaign* campaign = g_pGalaxy->GetCampaign();
+  const CCampaign* campaign = g_pGalaxy->Scenario().GetCampaign();
   SetFieldText(m_name, scenario->GetTitle().c_str());
   SetFieldFormattedText(m_description, scenario->GetDescription().c_str());
 

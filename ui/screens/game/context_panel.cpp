@@ -11,8 +11,8 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/galaxy_view.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -189,7 +189,7 @@ void CContextWnd::ComposePlanet(classPlanet& planet) {
   m_text = line;
   m_text += Text("Habitability") + " ";
   const LONG kind = planet.GetHabitabilityType();
-  if (local->CanColonize(&planet, false)) {
+  if (local->Planets().CanColonize(&planet, false)) {
     m_text += Text("Habitable") + "\n" + NumberedText("Habitability%lu", static_cast<unsigned long>(kind));
   } else {
     m_text += Text("Uninhabitable") + "\n";
@@ -198,7 +198,8 @@ void CContextWnd::ComposePlanet(classPlanet& planet) {
       static constexpr int kKindTechs[] = {classGalaxy::SPECIAL_TECH_HEAVY_GRAVITY, classGalaxy::SPECIAL_TECH_AQUATIC,
                                            classGalaxy::SPECIAL_TECH_TOXIC, classGalaxy::SPECIAL_TECH_BARREN,
                                            classGalaxy::SPECIAL_TECH_RADIOACTIVE};
-      const classTech* tech = g_pGalaxy->GetTech(g_pGalaxy->GetSpecialTechId(kKindTechs[kind - 2]));
+      const classTech* tech =
+          g_pGalaxy->Techs().GetTech(g_pGalaxy->Techs().GetSpecialTechId(kKindTechs[kind - 2]));
       if (tech != nullptr) {
         std::string needs;
         FormatTableText(needs, Text("RequiresTech").c_str(), "Requires %s", tech->m_DisplayName.c_str());
@@ -210,7 +211,7 @@ void CContextWnd::ComposePlanet(classPlanet& planet) {
   }
   std::string icon;
   std::string tip;
-  local->GetHabitabilityOverlay(kind, icon, tip);
+  local->Planets().GetHabitabilityOverlay(kind, icon, tip);
   if (MWin* field = GetFieldWindow(m_iconId)) {
     SetPictureFrame(m_iconId, icon.c_str());
     SetFieldToolTip(m_iconId, tip.c_str());

@@ -9,8 +9,14 @@
 #include "core/sound_system.h"
 #include "data/game_types.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -60,19 +66,19 @@ classCivilization* ElectionCiv() {
 const char* CivName(LONG slot) {
   const classCivilization* civ =
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-  return civ != nullptr ? civ->m_DisplayName.c_str() : "";
+  return civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
 }
 
 const classPoliticalPartyType* PartyById(LONG id) {
-  return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->FindPoliticalPartyById(id) : nullptr;
+  return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->Registries().FindPoliticalPartyById(id) : nullptr;
 }
 
 // The galaxy's parties in their order.
 std::vector<const classPoliticalPartyType*> PartiesInOrder() {
   std::vector<const classPoliticalPartyType*> parties;
   if (g_pGalaxy == nullptr) return parties;
-  for (const classPoliticalPartyType* party = g_pGalaxy->GetFirstPoliticalParty(); party != nullptr;
-       party = static_cast<const classPoliticalPartyType*>(party->GetNext()))
+  for (const classPoliticalPartyType* party = g_pGalaxy->Registries().GetFirstPoliticalParty();
+       party != nullptr; party = static_cast<const classPoliticalPartyType*>(party->GetNext()))
     parties.push_back(party);
   return parties;
 }
@@ -186,10 +192,10 @@ void CElectionWnd::UpdateFields() {
     SetFieldText(Field(value), party != nullptr ? party->m_DisplayName : "");
     SetFieldTextColour(Field(value), party != nullptr ? party->GetColor() : kTextWhite);
   };
-  showParty(civ != nullptr ? PartyById(civ->GetRulingParty()) : nullptr, "ElectionWnd_LeadParty_Icon",
-            "ElectionWnd_YourParty_Value");
-  showParty(civ != nullptr ? PartyById(civ->m_PoliticalParty) : nullptr, "ElectionWnd_YourParty_Icon",
-            "ElectionWnd_YourParty_Value2");
+  showParty(civ != nullptr ? PartyById(civ->Elections().GetRulingParty()) : nullptr,
+            "ElectionWnd_LeadParty_Icon", "ElectionWnd_YourParty_Value");
+  showParty(civ != nullptr ? PartyById(civ->Elections().m_PoliticalParty) : nullptr,
+            "ElectionWnd_YourParty_Icon", "ElectionWnd_YourParty_Value2");
 
   const WORD paragraph = Field(ids::ElectionWnd::ElectionWnd_Preamble_Paragraph);
   SetFieldFormattedText(paragraph, m_paragraph.c_str());
@@ -229,12 +235,13 @@ void CElectionWnd::PreparePreamble() {
   SetFieldHidden(m_done, true, false);
   const classCivilization* civ = ElectionCiv();
   SetPictureFrame(Field(ids::ElectionWnd::ElectionWnd_Senate_Government_Logo2),
-                  civ != nullptr ? civ->m_Logo.c_str() : "");
-  const std::string date = g_pGalaxy != nullptr
-                               ? g_pGalaxy->FormatDate(static_cast<DWORD>(g_pGalaxy->GetTurnNumber()))
-                               : std::string();
+                  civ != nullptr ? civ->Identity().m_Logo.c_str() : "");
+  const std::string date =
+      g_pGalaxy != nullptr
+          ? g_pGalaxy->Calendar().FormatDate(static_cast<DWORD>(g_pGalaxy->Calendar().GetTurnNumber()))
+          : std::string();
   SetFieldText(Field(ids::ElectionWnd::ElectionWnd_PreambleDate_Value), date.c_str());
-  const LONG government = civ != nullptr ? civ->m_Government : 0;
+  const LONG government = civ != nullptr ? civ->Elections().m_Government : 0;
   SetPictureFrame(Field(ids::ElectionWnd::ElectionWnd_Senate_Government_Logo), GovernmentPicture(government));
 
   const char* title = "";
@@ -274,7 +281,7 @@ void CElectionWnd::Scroll(int step) {
 void CElectionWnd::VoteElection() {
   classCivilization* civ = ElectionCiv();
   if (civ == nullptr) return;
-  const classCivilization::PlayerElection outcome = civ->HoldPlayerElection(m_shares);
+  const CivElections::PlayerElection outcome = civ->Elections().HoldPlayerElection(m_shares);
   m_passed = outcome.rulesNow;
   m_paragraph = ElectionText(outcome.rulesNow     ? (outcome.ruledBefore ? "KeptControl" : "GainedControl")
                              : outcome.ruledBefore ? "LostControl"
@@ -284,7 +291,7 @@ void CElectionWnd::VoteElection() {
   m_paragraph += "\n\n";
   // What the new senate gives or takes, ability by ability.
   for (int ability = 0; ability < NUM_ABILITIES; ++ability) {
-    const LONG modifier = civ->GetSenateBonus(ability);
+    const LONG modifier = civ->Elections().GetSenateBonus(ability);
     if (modifier == 0) continue;
     std::string line;
     FormatTableText(line, "%s:  %+ld\n", "%s:  %+ld\n",
@@ -296,17 +303,17 @@ void CElectionWnd::VoteElection() {
 void CElectionWnd::VoteWar() {
   const classCivilization* civ = ElectionCiv();
   const LONG victim = Victim();
-  const LONG tally = civ != nullptr ? civ->PollPartySupport(m_shares, 1, victim) : 0;
-  m_passed = civ != nullptr && VotePasses(tally, civ->IsLeadersPartyInPower());
+  const LONG tally = civ != nullptr ? civ->Elections().PollPartySupport(m_shares, 1, victim) : 0;
+  m_passed = civ != nullptr && VotePasses(tally, civ->Elections().IsLeadersPartyInPower());
   FormatTableText(m_paragraph, ElectionText(m_passed ? "GoToWar" : "NoWar"), "%s", CivName(victim));
   m_paragraph += "\n\n" + ForAgainst(tally);
 }
 
 void CElectionWnd::VoteGovernment() {
   const classCivilization* civ = ElectionCiv();
-  const LONG tally = civ != nullptr ? civ->PollPartySupport(m_shares, 2, -1) : 0;
-  m_passed = civ != nullptr && VotePasses(tally, civ->IsLeadersPartyInPower());
-  const char* empire = civ != nullptr ? civ->m_DisplayName.c_str() : "";
+  const LONG tally = civ != nullptr ? civ->Elections().PollPartySupport(m_shares, 2, -1) : 0;
+  m_passed = civ != nullptr && VotePasses(tally, civ->Elections().IsLeadersPartyInPower());
+  const char* empire = civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
   if (m_passed) {
     const char* name = kGovernmentPageNames[m_government >= 0 && m_government < kGovernments ? m_government : 0];
     FormatTableText(m_paragraph, ElectionText("ChangeGov"), "%s %s", ReportText("DomesticGovernmentWnd", name),
@@ -340,20 +347,20 @@ void CElectionWnd::CarryOut() {
   if (civ == nullptr) return;
   switch (m_mode) {
     case MODE_ELECTION_RESULT:
-      civ->RecalcAllAbilities();
+      civ->Abilities().RecalcAllAbilities();
       break;
     case MODE_WAR_RESULT:
       if (m_attack.ship != nullptr) {
         // The attack that asked for the vote declares the war and goes on.
         AnswerStartWar(m_attack, true, true);
       } else if (const LONG victim = Victim(); victim >= 0 && victim != civ->m_PlayerID &&
-                                               civ->GetRelation(static_cast<ULONG>(victim)) !=
+                                               civ->Relations().GetRelation(static_cast<ULONG>(victim)) !=
                                                    classCivilization::RELATION_WAR) {
-        civ->DeclareWar(static_cast<ULONG>(victim));
+        civ->Relations().DeclareWar(static_cast<ULONG>(victim));
       }
       break;
     case MODE_GOVERNMENT_RESULT:
-      civ->SetGovernment(m_government);
+      civ->Elections().SetGovernment(m_government);
       break;
     default:
       break;
@@ -364,7 +371,7 @@ LONG CElectionWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   switch (MWinKind(message)) {
     case MWIN_MSG_ACTIVATE: {
       const WORD control = static_cast<WORD>(message & 0xFFFF);
-      if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(2);
       if (control == m_up) {
         Scroll(-1);
       } else if (control == m_down) {

@@ -8,8 +8,10 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_messages.h"
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
@@ -109,13 +111,13 @@ void CEthicsWnd::UpdateFields() {
 
   // Where the empire stands: its choice, or while it has none the way its
   // alignment leans.
-  const LONG type = civ->GetEthicalType(false);
+  const LONG type = civ->Ethics().GetEthicalType(false);
   LONG leaning = kNoChoice;
   std::string leaningName;
   const WORD currentTitle = Field(ids::EthicsWnd::Ethics_Current_Title);
   const WORD currentValue = Field(ids::EthicsWnd::Ethics_Current_Value);
   if (type == ETHICS_UNDECIDED) {
-    const LONG a = civ->m_Alignment;
+    const LONG a = civ->Ethics().m_Alignment;
     leaning = a >= 61 ? ETHICS_GOOD : a >= 40 ? ETHICS_NEUTRAL : ETHICS_EVIL;
     leaningName = EthicsText(kChoiceNames[leaning]);
     SetFieldText(currentTitle, EthicsText("CurrentlyLeaning"));
@@ -125,10 +127,10 @@ void CEthicsWnd::UpdateFields() {
     SetFieldText(currentValue, type >= 0 && type < kChoices ? EthicsText(kChoiceNames[type]) : "");
   }
 
-  const LONG treasury = civ->GetTreasury();
+  const LONG treasury = civ->Treasury().GetTreasury();
   for (int k = 1; k <= kChoices; ++k) {
     const LONG choice = k - 1;
-    const LONG cost = civ->GetEthicsCost(choice);
+    const LONG cost = civ->Ethics().GetEthicsCost(choice);
     std::string text =
         EthicsTableText("CivManagerGovernmentWnd", EthicsNumberedName("AlignmentDescription", k).c_str());
     text += "\n\n";
@@ -157,7 +159,7 @@ void CEthicsWnd::UpdateFields() {
   }
 
   const WORD slider = Field(ids::EthicsWnd::Ethics_Current_Slider);
-  SetFieldValue(slider, static_cast<int>(ALIGNMENT_MAX - civ->m_Alignment), ALIGNMENT_MAX);
+  SetFieldValue(slider, static_cast<int>(ALIGNMENT_MAX - civ->Ethics().m_Alignment), ALIGNMENT_MAX);
   if (MWin* control = GetFieldWindow(slider)) control->SetColour(255, 255, 255);
 }
 
@@ -171,11 +173,11 @@ LONG CEthicsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
   switch (MWinKind(message)) {
     case MWIN_MSG_ACTIVATE: {
       const WORD control = static_cast<WORD>(message & 0xFFFF);
-      if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(2);
       if (control == m_done && m_choice != kNoChoice) {
         {
           GameStateGuard state;
-          if (classCivilization* civ = EthicsLocalCivilization()) civ->SetEthics(m_choice, true);
+          if (classCivilization* civ = EthicsLocalCivilization()) civ->Ethics().SetEthics(m_choice, true);
         }
         Hide(1);
         return 1;

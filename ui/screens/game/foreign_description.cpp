@@ -9,9 +9,20 @@
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -21,7 +32,7 @@
 
 namespace {
 
-using FactorRead = LONG (classCivilization::*)(classCivilization*);
+using FactorRead = LONG (CivAI::*)(classCivilization*);
 
 // Which of the model's attitude factors each description factor is: the
 // one place the slots are named.
@@ -31,22 +42,22 @@ struct FactorSlotEntry {
   FactorRead read;
 };
 constexpr FactorSlotEntry kFactorSlots[] = {
-    {ForeignFactor::Military, 23, &classCivilization::GetAttitudeFactor23},    // force comparison
-    {ForeignFactor::OtherWar, 24, &classCivilization::GetAttitudeFactor24},    // enemy of my enemy
-    {ForeignFactor::Trade, 25, &classCivilization::GetAttitudeFactor25},       // trade ties
-    {ForeignFactor::Ethics, 29, &classCivilization::GetAttitudeFactor29},      // alignment affinity
-    {ForeignFactor::Friendship, 30, &classCivilization::GetAttitudeFactor30},  // trade goodwill
-    {ForeignFactor::Help, 31, &classCivilization::GetAttitudeFactor31},        // gratitude for help
-    {ForeignFactor::Distance, 32, &classCivilization::GetAttitudeFactor32},    // distance
-    {ForeignFactor::Influence, 33, &classCivilization::GetAttitudeFactor33},   // colonies in the zone
-    {ForeignFactor::Race, 35, &classCivilization::GetAttitudeFactor35},        // racial enmity
-    {ForeignFactor::Trust, 36, &classCivilization::GetAttitudeFactor36},       // time since peace
-    {ForeignFactor::Diplomacy, 37, &classCivilization::GetAttitudeFactor37},   // diplomatic standing
-    {ForeignFactor::Fear, 40, &classCivilization::GetAttitudeFactor40},        // the player's understanding
-    {ForeignFactor::Warmonger, 41, &classCivilization::GetAttitudeFactor41},   // warmonger
-    {ForeignFactor::Treaty, 42, &classCivilization::GetAttitudeFactor42},      // shared wealth
-    {ForeignFactor::Grudge, 43, &classCivilization::GetAttitudeFactor43},      // grievance
-    {ForeignFactor::Militarism, 44, &classCivilization::GetAttitudeFactor44},  // own aggression
+    {ForeignFactor::Military, 23, &CivAI::GetAttitudeFactor23},    // force comparison
+    {ForeignFactor::OtherWar, 24, &CivAI::GetAttitudeFactor24},    // enemy of my enemy
+    {ForeignFactor::Trade, 25, &CivAI::GetAttitudeFactor25},       // trade ties
+    {ForeignFactor::Ethics, 29, &CivAI::GetAttitudeFactor29},      // alignment affinity
+    {ForeignFactor::Friendship, 30, &CivAI::GetAttitudeFactor30},  // trade goodwill
+    {ForeignFactor::Help, 31, &CivAI::GetAttitudeFactor31},        // gratitude for help
+    {ForeignFactor::Distance, 32, &CivAI::GetAttitudeFactor32},    // distance
+    {ForeignFactor::Influence, 33, &CivAI::GetAttitudeFactor33},   // colonies in the zone
+    {ForeignFactor::Race, 35, &CivAI::GetAttitudeFactor35},        // racial enmity
+    {ForeignFactor::Trust, 36, &CivAI::GetAttitudeFactor36},       // time since peace
+    {ForeignFactor::Diplomacy, 37, &CivAI::GetAttitudeFactor37},   // diplomatic standing
+    {ForeignFactor::Fear, 40, &CivAI::GetAttitudeFactor40},        // the player's understanding
+    {ForeignFactor::Warmonger, 41, &CivAI::GetAttitudeFactor41},   // warmonger
+    {ForeignFactor::Treaty, 42, &CivAI::GetAttitudeFactor42},      // shared wealth
+    {ForeignFactor::Grudge, 43, &CivAI::GetAttitudeFactor43},      // grievance
+    {ForeignFactor::Militarism, 44, &CivAI::GetAttitudeFactor44},  // own aggression
 };
 
 const FactorSlotEntry* FindSlot(ForeignFactor factor) {
@@ -122,19 +133,19 @@ class FactorCacheGuard {
   FactorCacheGuard(classCivilization& described, classCivilization& viewer)
       : m_described(described),
         m_viewer(viewer),
-        m_enemyMight(described.m_EnemyMight),
-        m_humanThreat(described.m_HumanThreat),
-        m_tradeTo(described.m_TradeIncomeTo),
-        m_tradeWith(described.m_TradeIncomeWith),
-        m_describedTechs(described.m_TechPoints),
-        m_viewerTechs(viewer.m_TechPoints) {}
+        m_enemyMight(described.AI().m_EnemyMight),
+        m_humanThreat(described.AI().m_HumanThreat),
+        m_tradeTo(described.TradeRoutes().m_TradeIncomeTo),
+        m_tradeWith(described.TradeRoutes().m_TradeIncomeWith),
+        m_describedTechs(described.Research().m_TechPoints),
+        m_viewerTechs(viewer.Research().m_TechPoints) {}
   ~FactorCacheGuard() {
-    m_described.m_EnemyMight = m_enemyMight;
-    m_described.m_HumanThreat = m_humanThreat;
-    m_described.m_TradeIncomeTo = m_tradeTo;
-    m_described.m_TradeIncomeWith = m_tradeWith;
-    m_described.m_TechPoints = m_describedTechs;
-    m_viewer.m_TechPoints = m_viewerTechs;
+    m_described.AI().m_EnemyMight = m_enemyMight;
+    m_described.AI().m_HumanThreat = m_humanThreat;
+    m_described.TradeRoutes().m_TradeIncomeTo = m_tradeTo;
+    m_described.TradeRoutes().m_TradeIncomeWith = m_tradeWith;
+    m_described.Research().m_TechPoints = m_describedTechs;
+    m_viewer.Research().m_TechPoints = m_viewerTechs;
   }
   FactorCacheGuard(const FactorCacheGuard&) = delete;
   FactorCacheGuard& operator=(const FactorCacheGuard&) = delete;
@@ -149,7 +160,7 @@ class FactorCacheGuard {
 };
 
 std::string ShipSentence(classCivilization& described) {
-  classStarShip* ship = described.GetRandomShip();
+  classStarShip* ship = described.Orders().GetRandomShip();
   if (ship == nullptr) return ReportText("ForeignPolicy", "Esp_InfoError");
   // The maximum as the last hit-point update left it (current plus
   // damage): asking the ship for it anew would store a new figure.
@@ -159,17 +170,17 @@ std::string ShipSentence(classCivilization& described) {
   std::string text;
   if (!destination.empty())
     FormatTableText(text, ReportText("ForeignPolicy", "Esp_LowShipInfo"), "%s %s %ld %ld %s",
-                    described.m_ShortEmpireName.c_str(), ship->GetName().c_str(), static_cast<long>(current),
-                    static_cast<long>(most), destination.c_str());
+                    described.Identity().m_ShortEmpireName.c_str(), ship->GetName().c_str(),
+                    static_cast<long>(current), static_cast<long>(most), destination.c_str());
   else
     FormatTableText(text, ReportText("ForeignPolicy", "Esp_LowShipInfoNoDest"), "%s %s %ld %ld",
-                    described.m_ShortEmpireName.c_str(), ship->GetName().c_str(), static_cast<long>(current),
-                    static_cast<long>(most));
+                    described.Identity().m_ShortEmpireName.c_str(), ship->GetName().c_str(),
+                    static_cast<long>(current), static_cast<long>(most));
   return text;
 }
 
 void PlanetSentences(classCivilization& described, std::string& low, std::string& mid) {
-  classPlanet* planet = described.GetRandomPlanet();
+  classPlanet* planet = described.Planets().GetRandomPlanet();
   const classColony* colony = planet != nullptr ? planet->GetColony() : nullptr;
   if (colony == nullptr) {
     low = mid = ReportText("ForeignPolicy", "Esp_InfoError");
@@ -190,7 +201,7 @@ void PlanetSentences(classCivilization& described, std::string& low, std::string
 // the local player's intelligence allows.
 std::string TechList(const classGalaxy& galaxy, const classCivilization& described) {
   DWORD limit = 0;
-  switch (galaxy.GetLocalIntelLevel(static_cast<ULONG>(described.m_PlayerID))) {
+  switch (galaxy.Ratings().GetLocalIntelLevel(static_cast<ULONG>(described.m_PlayerID))) {
     case 2:
       limit = 300;
       break;
@@ -204,9 +215,9 @@ std::string TechList(const classGalaxy& galaxy, const classCivilization& describ
       break;
   }
   std::vector<std::string> names;
-  for (LONG id = 0; limit != 0 && id < galaxy.GetTechCount(); ++id) {
-    const classTech* tech = galaxy.GetTech(id);
-    if (tech != nullptr && tech->m_Cost < limit && described.KnowsTech(id))
+  for (LONG id = 0; limit != 0 && id < galaxy.Techs().GetTechCount(); ++id) {
+    const classTech* tech = galaxy.Techs().GetTech(id);
+    if (tech != nullptr && tech->m_Cost < limit && described.Research().KnowsTech(id))
       names.push_back(tech->m_DisplayName);
   }
   if (names.empty()) return ReportText("SetupStrings", "NoTechsKnown");
@@ -228,16 +239,17 @@ LONG ForeignFactorSlot(ForeignFactor factor) {
 
 LONG ReadForeignFactor(classCivilization& described, classCivilization& viewer, ForeignFactor factor) {
   const FactorSlotEntry* entry = FindSlot(factor);
-  return entry != nullptr ? (described.*(entry->read))(&viewer) : 0;
+  return entry != nullptr ? (described.AI().*(entry->read))(&viewer) : 0;
 }
 
 std::string ForeignRelationsReport(classCivilization& described, classCivilization& viewer) {
-  std::string report = described.m_Description;
+  std::string report = described.Identity().m_Description;
   report += "\n\n";
   report += ReportText("ForeignReportWnd", "RelationsStatus");
   report += "\n";
   std::string relation;
-  FormatString(relation, "Relations_%lu", static_cast<unsigned long>(viewer.GetRelationWithCiv(&described)));
+  FormatString(relation, "Relations_%lu",
+               static_cast<unsigned long>(viewer.Relations().GetRelationWithCiv(&described)));
   report += ReportText("ForeignPolicy", relation.c_str());
   report += "\n\n";
   report += ReportText("ForeignReportWnd", "Factors");
@@ -257,7 +269,8 @@ std::string ForeignRelationsReport(classCivilization& described, classCivilizati
 
 void ComposeForeignDescription(classCivilization* described, classCivilization* viewer, std::string& out) {
   out.clear();
-  if (described == nullptr || viewer == nullptr || described->m_Eliminated != 0 || g_pGalaxy == nullptr)
+  if (described == nullptr || viewer == nullptr || described->Identity().m_Eliminated != 0 ||
+      g_pGalaxy == nullptr)
     return;
   GameStateGuard state;
   // Every draw of the description comes from the display stream, and the
@@ -266,16 +279,16 @@ void ComposeForeignDescription(classCivilization* described, classCivilization* 
   FactorCacheGuard keep(*described, *viewer);
   std::string topic;
   FormatString(topic, "Foreign_Descriptions_Esp%lu",
-               static_cast<unsigned long>(viewer->GetEspionageLevel(described->m_PlayerID)));
-  const CPhrase* phrase =
-      FindPhrase(topic.c_str(), viewer->m_DialogueTagID, described->m_DialogueTagID, viewer->m_Alignment);
+               static_cast<unsigned long>(viewer->Espionage().GetEspionageLevel(described->m_PlayerID)));
+  const CPhrase* phrase = FindPhrase(topic.c_str(), viewer->Identity().m_DialogueTagID,
+                                     described->Identity().m_DialogueTagID, viewer->Ethics().m_Alignment);
   if (phrase == nullptr) return;  // no words for this level: no description
   const std::string ship = ShipSentence(*described);
   std::string lowPlanet, midPlanet;
   PlanetSentences(*described, lowPlanet, midPlanet);
   std::string abilityNames[2], abilityValues[2];
   for (int index = 0, found = 0; index < NUM_ABILITIES && found < 2; ++index) {
-    const LONG value = described->GetAbility(index);
+    const LONG value = described->Abilities().GetAbility(index);
     if (value <= 0) continue;
     std::string entry;
     FormatString(entry, "Ability%lu", static_cast<unsigned long>(index));
@@ -289,11 +302,12 @@ void ComposeForeignDescription(classCivilization* described, classCivilization* 
   out = phrase->GetRandomText();
   ReplaceAll(out, "[RaceDescription]", report);
   ReplaceAll(out, "[TheirRaceDescription]", report);
-  ReplaceAll(out, "[TheirEmpireName]", described->m_DisplayName);
-  ReplaceAll(out, "[TheirLeaderName]", described->m_RaceLeader);
-  ReplaceAll(out, "[TheirShortCivName]", described->m_ShortEmpireName);
+  ReplaceAll(out, "[TheirEmpireName]", described->Identity().m_DisplayName);
+  ReplaceAll(out, "[TheirLeaderName]", described->Identity().m_RaceLeader);
+  ReplaceAll(out, "[TheirShortCivName]", described->Identity().m_ShortEmpireName);
   ReplaceAll(out, "[TheirHomeworld]",
-             described->m_Homeworld.empty() ? ReportText("Common", "NotApplicable") : described->m_Homeworld);
+             described->Identity().m_Homeworld.empty() ? ReportText("Common", "NotApplicable")
+                                                       : described->Identity().m_Homeworld);
   ReplaceAll(out, "[LowShipInfo]", ship);
   ReplaceAll(out, "[LowPlanetInfo]", lowPlanet);
   ReplaceAll(out, "[MidPlanetInfo]", midPlanet);
@@ -302,6 +316,6 @@ void ComposeForeignDescription(classCivilization* described, classCivilization* 
   ReplaceAll(out, "[Ability2Name]", abilityNames[1]);
   ReplaceAll(out, "[Ability2Value]", abilityValues[1]);
   ReplaceAll(out, "[TechList]", techs);
-  if (const classTech* wanted = g_pGalaxy->GetTech(described->m_ResearchTarget))
+  if (const classTech* wanted = g_pGalaxy->Techs().GetTech(described->Research().m_ResearchTarget))
     ReplaceAll(out, "[TechnologyName]", wanted->m_DisplayName);
 }

@@ -1,5 +1,4 @@
 #include "ui/screens/game/galaxy_map.h"
-#include "ui/screens/game/galaxy_map_thumbnails.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,8 +16,12 @@
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/asteroid_field.h"
 #include "graphics/display_random.h"
@@ -52,6 +55,7 @@
 #include "ui/framework/named_textures.h"
 #include "ui/framework/push_button.h"
 #include "ui/screens/game/galaxy_map_messages.h"
+#include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "platform/safeguards.h"
@@ -78,9 +82,9 @@ constexpr float kCursorFramesPerSecond = 30.0f;
 // back, so a game shows the same sky each time it is entered, loaded in
 // another run as well.
 unsigned int SkySeed(classGalaxy& galaxy) {
-  unsigned int seed = static_cast<unsigned int>(galaxy.GetSectorsAcross());
-  for (LONG i = 0; i < galaxy.GetStarCount(); ++i)
-    if (const classStar* star = galaxy.GetStar(i))
+  unsigned int seed = static_cast<unsigned int>(galaxy.Settings().GetSectorsAcross());
+  for (LONG i = 0; i < galaxy.Objects().GetStarCount(); ++i)
+    if (const classStar* star = galaxy.Objects().GetStar(i))
       seed = seed * 31u + static_cast<unsigned int>(star->GetTileX()) * 4099u +
              static_cast<unsigned int>(star->GetTileY());
   return seed;
@@ -318,8 +322,8 @@ void CGalaxyMapWnd::BuildSectorPartition(int columns, int rows) {
 }
 
 void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
-  if (galaxy == nullptr || galaxy->GetSectorsAcross() <= 0 || m_pScene == nullptr) return;
-  const int across = static_cast<int>(galaxy->GetSectorsAcross());
+  if (galaxy == nullptr || galaxy->Settings().GetSectorsAcross() <= 0 || m_pScene == nullptr) return;
+  const int across = static_cast<int>(galaxy->Settings().GetSectorsAcross());
   m_pScene->GetRoot()->InvalidateBounds();
   UpdateViewport();
   // Every game opens at the normal starting view, whatever the last game
@@ -343,20 +347,21 @@ void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
     if (object == nullptr || !object->IsActive() || HiddenFromLocalPlayer(object)) return;
     OnObjectNotification(MAP_MSG_REBUILD, object);
   };
-  for (LONG i = 0; i < galaxy->GetStarCount(); ++i) build(galaxy->GetStar(i));
-  for (LONG i = 0; i < galaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = galaxy->GetPlanet(i);
+  for (LONG i = 0; i < galaxy->Objects().GetStarCount(); ++i) build(galaxy->Objects().GetStar(i));
+  for (LONG i = 0; i < galaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy->Objects().GetPlanet(i);
     if (planet == nullptr || !planet->IsActive() || HiddenFromLocalPlayer(planet)) continue;
     OnObjectNotification(MAP_MSG_REBUILD, planet);
     OnObjectNotification(MAP_MSG_CHANGED, planet);
     OnObjectNotification(MAP_MSG_ORBIT_SLOTS, planet);
   }
-  for (LONG i = 0; i < galaxy->GetAnomalyCount(); ++i) build(galaxy->GetAnomaly(i));
-  for (LONG i = 0; i < galaxy->GetResourceCount(); ++i) build(galaxy->GetResource(i));
-  for (LONG i = 0; i < galaxy->GetAsteroidFieldCount(); ++i) build(galaxy->GetAsteroidField(i));
+  for (LONG i = 0; i < galaxy->Objects().GetAnomalyCount(); ++i) build(galaxy->Objects().GetAnomaly(i));
+  for (LONG i = 0; i < galaxy->Objects().GetResourceCount(); ++i) build(galaxy->Objects().GetResource(i));
+  for (LONG i = 0; i < galaxy->Objects().GetAsteroidFieldCount(); ++i)
+    build(galaxy->Objects().GetAsteroidField(i));
   // A base's field shows the base's warning, and the base its bonus lines.
   for (LONG i = 0; i < MAX_MINING_BASES; ++i) {
-    CAsteroidFieldMiningBase* base = galaxy->GetMiningBase(i);
+    CAsteroidFieldMiningBase* base = galaxy->Objects().GetMiningBase(i);
     if (base == nullptr || !base->IsActive() || HiddenFromLocalPlayer(base)) continue;
     OnObjectNotification(MAP_MSG_REBUILD, base);
     if (CAsteroidField* field = base->GetAsteroidField()) OnObjectNotification(MAP_MSG_CHANGED, field);
@@ -364,13 +369,13 @@ void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
   }
   // Ships show the damage they took before the map was made.
   m_populating = true;
-  for (classStarShip* ship = galaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = galaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved()) continue;
     build(ship);
   }
   m_populating = false;
-  for (classRallyPoint* point = galaxy->GetFirstRallyPoint(); point != nullptr;
+  for (classRallyPoint* point = galaxy->Objects().GetFirstRallyPoint(); point != nullptr;
        point = static_cast<classRallyPoint*>(point->GetNext()))
     build(point);
   m_partitionBuilt = true;
@@ -743,7 +748,8 @@ LONG CGalaxyMapWnd::OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   // Display toggles and overlay messages are the overlays'.
   if (kind == 1036 || kind == 1037 || (kind >= 1040 && kind <= 1045) || kind == 1052 || kind == 1053)
     return OnOverlayMessage(kind, wparam, lparam);
-  QVObject* object = g_pGalaxy->GetObjectByKind(static_cast<LONG>(lparam), static_cast<LONG>(wparam));
+  QVObject* object =
+      g_pGalaxy->Objects().GetObjectByKind(static_cast<LONG>(lparam), static_cast<LONG>(wparam));
   if (object == nullptr) return 1;
   return OnObjectNotification(kind, object);
 }
@@ -770,7 +776,7 @@ classCivilization* LiveEmpire(LONG owner) {
 
 D3DXCOLOR OwnerColour(LONG owner) {
   const classCivilization* civ = LiveEmpire(owner);
-  return D3DXCOLOR(civ != nullptr ? civ->m_RaceColor : 0xFFFFFFFFu);
+  return D3DXCOLOR(civ != nullptr ? civ->Identity().m_RaceColor : 0xFFFFFFFFu);
 }
 
 ShipRoleFacts RoleFactsOf(classStarShip* ship) {
@@ -990,7 +996,8 @@ ISceneNode* CGalaxyMapWnd::CreateMiningBaseGraphic(CAsteroidFieldMiningBase* bas
   if (node == nullptr) return nullptr;
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode)) {
     if (const classCivilization* owner = LiveEmpire(base->GetOwner())) {
-      const D3DXCOLOR hull(owner->m_BaseColor), trim(owner->m_TrimColor), main(owner->m_RaceColor);
+      const D3DXCOLOR hull(owner->Identity().m_BaseColor), trim(owner->Identity().m_TrimColor),
+          main(owner->Identity().m_RaceColor);
       coloured->SetColor(0, &hull);
       coloured->SetColor(1, &trim);
       coloured->SetColor(2, &main);
@@ -1205,9 +1212,9 @@ void CGalaxyMapWnd::UpdatePlanetOverlay(ISceneNode* node, classPlanet* planet) {
       ClearSlot(wrapper, kCapitalSlot);
     ClearSlot(wrapper, kLogoSlot);
     const classCivilization* owner = LiveEmpire(colony->GetOwner());
-    if (owner != nullptr && owner->m_Eliminated == 0 && !owner->m_Logo.empty()) {
+    if (owner != nullptr && owner->Identity().m_Eliminated == 0 && !owner->Identity().m_Logo.empty()) {
       // The logo is found in its own folder, drawn in its own colours.
-      const std::string& logo = owner->m_Logo;
+      const std::string& logo = owner->Identity().m_Logo;
       const std::size_t cut = logo.find_last_of("\\/");
       const std::string folder = cut == std::string::npos ? std::string() : logo.substr(0, cut + 1);
       const std::string file = cut == std::string::npos ? logo : logo.substr(cut + 1);
@@ -1246,7 +1253,8 @@ void CGalaxyMapWnd::UpdatePlanetOverlay(ISceneNode* node, classPlanet* planet) {
   classCivilization* localEmpire = LiveEmpire(local);
   const LONG habitability = planet->GetHabitabilityType();
   const EnvironmentPictures environment = PlanetEnvironmentPictures(
-      habitability, localEmpire != nullptr ? localEmpire->PeekColonizationLevel(habitability) : -1,
+      habitability,
+      localEmpire != nullptr ? localEmpire->Abilities().PeekColonizationLevel(habitability) : -1,
       localEmpire != nullptr);
   if (environment.large.empty())
     ClearSlot(wrapper, kEnvironmentSlot);
@@ -1261,9 +1269,9 @@ void CGalaxyMapWnd::UpdateAsteroidFieldOverlay(ISceneNode* node, CAsteroidField*
   RenderLockGuard lock;
   const D3DXCOLOR colour = OwnerColour(field->GetOwner());
   wrapper->SetTextureFolder(".\\gfx\\");
-  CAsteroidFieldMiningBase* base =
-      field->GetMiningBaseID() >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetMiningBase(field->GetMiningBaseID())
-                                                            : nullptr;
+  CAsteroidFieldMiningBase* base = field->GetMiningBaseID() >= 0 && g_pGalaxy != nullptr
+                                       ? g_pGalaxy->Objects().GetMiningBase(field->GetMiningBaseID())
+                                       : nullptr;
   if (base == nullptr) {
     ClearSlot(wrapper, kUnrestSlot);
   } else {
@@ -1665,7 +1673,7 @@ LONG CGalaxyMapWnd::OnLeftClick(int x, int y) {
       return 1;
     }
     if (picked == nullptr || HiddenFromLocalPlayer(picked)) {
-      g_pGalaxy->DeselectOtherFleets();
+      g_pGalaxy->Units().DeselectOtherFleets();
       if (g_pGameScreen != nullptr) {
         g_pGameScreen->ShowContextFor(nullptr);
         if (rally != nullptr) g_pGameScreen->ShowRallyPoint(rally);
@@ -1687,11 +1695,12 @@ LONG CGalaxyMapWnd::OnLeftClick(int x, int y) {
       case OBJECT_KIND_SHIP: {
         auto* ship = static_cast<classStarShip*>(picked);
         UIMapSelectShip(ship, true, true);
-        classStarShip* selected = g_pGalaxy->GetSelectedShip();
-        if (selected != nullptr && g_pGalaxy->GetTurnPhase() == 0 &&
-            selected->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID) && !classGalaxy::IsOnAutopilot(selected) &&
-            !selected->IsOnTradeRoute() && selected->IsAwaitingOrders())
-          g_pGalaxy->SetCurrentUnit(selected);
+        classStarShip* selected = g_pGalaxy->Units().GetSelectedShip();
+        if (selected != nullptr && g_pGalaxy->Turn().GetTurnPhase() == 0 &&
+            selected->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID) &&
+            !GalaxyUnits::IsOnAutopilot(selected) && !selected->IsOnTradeRoute() &&
+            selected->IsAwaitingOrders())
+          g_pGalaxy->Units().SetCurrentUnit(selected);
         break;
       }
       case OBJECT_KIND_STAR:
@@ -1707,7 +1716,7 @@ LONG CGalaxyMapWnd::OnLeftClick(int x, int y) {
         break;
       case OBJECT_KIND_ANOMALY:
       case OBJECT_KIND_RESOURCE:
-        g_pGalaxy->DeselectOtherFleets();
+        g_pGalaxy->Units().DeselectOtherFleets();
         if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(picked);
         break;
       case OBJECT_KIND_ASTEROID_FIELD:
@@ -1730,7 +1739,7 @@ LONG CGalaxyMapWnd::OnRightClick(int x, int y) {
   if (g_pGalaxy == nullptr) return 0;
   D3DXVECTOR3 mapPoint;
   if (!ScreenToMap(&mapPoint, x, y)) return 0;
-  CAsteroidFieldMiningBase* base = g_pGalaxy->m_pSelectedMiningBase;
+  CAsteroidFieldMiningBase* base = g_pGalaxy->Units().m_pSelectedMiningBase;
   if (base == nullptr) return OrderSelectedShipsTo(mapPoint) ? 1 : 0;
   if (g_pSectorMapper != nullptr && g_pSectorMapper->IsPointOnMap(ToWorld(mapPoint)))
     UISetMiningBaseTarget(base->GetIndex(), g_pSectorMapper->GetTopObjectAtPoint(ToWorld(mapPoint)));
@@ -1743,7 +1752,7 @@ bool CGalaxyMapWnd::OrderSelectedShipsTo(const D3DXVECTOR3& mapPoint) {
   std::vector<classStarShip*> waiting;
   bool ordered = false;
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved() || ship->GetOwner() != local || !ship->IsSelected() || ship->IsOnTradeRoute() ||
         ship->IsStarbase())
@@ -1756,10 +1765,11 @@ bool CGalaxyMapWnd::OrderSelectedShipsTo(const D3DXVECTOR3& mapPoint) {
       if (ship->IsAwaitingOrders()) waiting.push_back(ship);
       ordered = true;
     }
-    if (ship == g_pGalaxy->GetSelectedShip() && g_pGameScreen != nullptr) g_pGameScreen->RefreshContextPanel(false);
+    if (ship == g_pGalaxy->Units().GetSelectedShip() && g_pGameScreen != nullptr)
+      g_pGameScreen->RefreshContextPanel(false);
   }
   // Two waiting ships keep the focus where it is (the player is choosing
   // between them); one or more than two move it to the first.
-  if (waiting.size() > 2 || waiting.size() == 1) g_pGalaxy->SetCurrentUnit(waiting.front());
+  if (waiting.size() > 2 || waiting.size() == 1) g_pGalaxy->Units().SetCurrentUnit(waiting.front());
   return ordered;
 }

@@ -6,7 +6,7 @@
 
 #include "core/core_unknown.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
 #include "graphics/asteroid_field.h"
 #include "graphics/damage_indicator.h"
 #include "graphics/overlay_wrapper.h"
@@ -79,7 +79,7 @@ void ShowDamageOnModel(ISceneNode* model, classStarShip* ship, bool addDamage) {
 // The graphic of the asteroid field a ship builds its mining base on.
 CCoreRef<IAsteroidFieldGraphic> MiningFieldRocks(C3DWindow& map, const classStarShip* ship) {
   CAsteroidField* field =
-      g_pGalaxy != nullptr ? g_pGalaxy->GetAsteroidField(ship->GetMiningTargetID()) : nullptr;
+      g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetAsteroidField(ship->GetMiningTargetID()) : nullptr;
   ISceneNode* node = nullptr;
   if (field == nullptr || !map.FindObjectGraphic(field, &node, nullptr))
     return CCoreRef<IAsteroidFieldGraphic>();

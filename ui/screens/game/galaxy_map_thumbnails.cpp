@@ -14,9 +14,11 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/damage_indicator.h"
 #include "graphics/image_gen.h"
 #include "graphics/map_object_factory.h"
@@ -93,7 +95,9 @@ const char* StarbaseKindWord(LONG kind) {
 // naming at the ship's creation): its style, else its owner's.
 std::string ShipStylePrefix(const classStarShip* ship, const classCivilization* owner) {
   if (ship->m_pStyle != nullptr) return ship->m_pStyle->GetPrefix();
-  return owner != nullptr && owner->GetShipStyle() != nullptr ? owner->GetShipStyle()->GetPrefix() : "";
+  return owner != nullptr && owner->Ships().GetShipStyle() != nullptr
+             ? owner->Ships().GetShipStyle()->GetPrefix()
+             : "";
 }
 
 // A wrapper's model, else the node itself.
@@ -122,7 +126,8 @@ ISceneNode* CGalaxyMapWnd::BuildShipTypeModel(const classShipTypes* type, const 
     model = CreateShipGraphicForDesign(m_pScene, 0, 0, 0, 0, type->GetModel(), prefix, kTemplateFolder, type, 0,
                                        static_cast<DWORD>(type->GetIdentifier()), false, true);
   } else {
-    const std::string folder = g_pGalaxy != nullptr ? g_pGalaxy->GetShipConfigDir(type) : std::string();
+    const std::string folder =
+        g_pGalaxy != nullptr ? g_pGalaxy->Ships().GetShipConfigDir(type) : std::string();
     model = CreateShipNodeFromDesignInCell(0, 0, 0, 0, type->GetModel(), prefix, folder.c_str(), false, false,
                                            true);
   }
@@ -186,7 +191,7 @@ void CGalaxyMapWnd::ReleaseThumbnails() {
 bool CGalaxyMapWnd::EnsureShipTypeThumbnail(const classShipTypes* type, const char* style, LONG modelSettings,
                                             const classCivilization* civ, std::string* key) {
   if (type == nullptr || civ == nullptr || key == nullptr) return false;
-  type->GetThumbnailPath(OrEmpty(style), civ->m_RaceID, *key);
+  type->GetThumbnailPath(OrEmpty(style), civ->Identity().m_RaceID, *key);
   if (IsNamedTexture(key->c_str())) return true;
   ISceneNode* model = nullptr;
   {
@@ -212,7 +217,7 @@ void CGalaxyMapWnd::EnsureShipThumbnailTexture(classStarShip* ship, ISceneNode* 
   const classCivilization* owner = CivilizationOf(ship->GetOwner());
   if (type == nullptr || owner == nullptr) return;
   std::string key;
-  type->GetThumbnailPath(ShipStylePrefix(ship, owner).c_str(), owner->m_RaceID, key);
+  type->GetThumbnailPath(ShipStylePrefix(ship, owner).c_str(), owner->Identity().m_RaceID, key);
   if (ship->IsStarbase() && ship->GetStarbase() != nullptr) key += StarbaseKindWord(ship->GetStarbase()->m_lType);
   ship->SetImagePath(key.c_str());
   if (IsNamedTexture(key.c_str())) return;
@@ -233,7 +238,7 @@ bool CGalaxyMapWnd::RenderComponentThumbnail(const CComponentDef* component, con
                                extension[plat::MAX_EXT] = "";
   const classCivilization* local = CivilizationOf(static_cast<LONG>(g_ulLocalPlayerID));
   const bool logo = component->GetApplyCivLogo() != 0 && local != nullptr;
-  if (logo) plat::SplitPath(local->m_Logo.c_str(), drive, folder, file, extension);
+  if (logo) plat::SplitPath(local->Identity().m_Logo.c_str(), drive, folder, file, extension);
   const std::string logoFolder = std::string(drive) + folder;
   CShipGraphic* model = nullptr;
   {
@@ -269,7 +274,7 @@ void EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix, 
   if (CGalaxyMapWnd* map = GetGalaxyMap())
     map->EnsureShipTypeThumbnail(design, stylePrefix, renderValue, civ, path);
   else
-    design->GetThumbnailPath(OrEmpty(stylePrefix), civ->m_RaceID, *path);
+    design->GetThumbnailPath(OrEmpty(stylePrefix), civ->Identity().m_RaceID, *path);
 }
 
 void EnsureCustomStyleThumbnail(const classShipTypes* design, const char* stylePrefix, LONG renderValue,
@@ -310,8 +315,8 @@ void UpdateResourceGlows() {
   const float a = 2.576f - 2.4f * z;
   float b = a - 0.2f;
   if (b < 0.00001f) b = 0.0f;
-  for (LONG i = 0; i < g_pGalaxy->GetResourceCount(); ++i) {
-    classResource* resource = g_pGalaxy->GetResource(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetResourceCount(); ++i) {
+    classResource* resource = g_pGalaxy->Objects().GetResource(i);
     ISceneNode* node = nullptr;
     ISceneNode* container = nullptr;
     if (resource == nullptr || !map->FindObjectGraphic(resource, &node, &container)) continue;
@@ -339,7 +344,7 @@ void UIRefreshShipDamageEffects() {
   const bool show = GetDamageEffectSettings().showShipDamage;
   CGalaxyMapWnd* map = GetGalaxyMap();
   std::vector<classStarShip*> fleets;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (!ship->IsActive() || ship->m_lHitPoints <= 0 || !ship->m_pDamageIndicator) continue;
     if (ship->IsFleet()) {

@@ -15,10 +15,22 @@
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/power_rating.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/galaxy_view.h"
 #include "objects/asteroid_field.h"
@@ -596,7 +608,8 @@ void CGameScreen::RefreshContextPanel(bool reselect) {
     }
   }
   if (m_rallyShown != 0) {
-    classRallyPoint* point = g_pGalaxy != nullptr ? g_pGalaxy->FindRallyPointById(m_rallyId) : nullptr;
+    classRallyPoint* point =
+        g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindRallyPointById(m_rallyId) : nullptr;
     ShowRallyPoint(point);
   } else {
     ShowField(m_researchArea, true);
@@ -662,14 +675,14 @@ void CGameScreen::UpdateFields() {
     GameStateGuard lock;
     if (g_pGalaxy != nullptr) {
       std::string date;
-      const char* month = g_pGalaxy->GetMonthName(0);
-      FormatString(date, "%lu %s %lu", static_cast<unsigned long>(g_pGalaxy->GetDayOfMonth()),
-                   month != nullptr ? month : "", static_cast<unsigned long>(g_pGalaxy->m_lYear));
+      const char* month = g_pGalaxy->Calendar().GetMonthName(0);
+      FormatString(date, "%lu %s %lu", static_cast<unsigned long>(g_pGalaxy->Calendar().GetDayOfMonth()),
+                   month != nullptr ? month : "", static_cast<unsigned long>(g_pGalaxy->Calendar().m_lYear));
       SetFieldText(m_dateTitle, date.c_str());
     }
     if (const classCivilization* civ = LocalCiv()) {
       std::string population;
-      FormatMillions(static_cast<DWORD>(std::max<LONG>(civ->m_Population, 0)), population);
+      FormatMillions(static_cast<DWORD>(std::max<LONG>(civ->Statistics().m_Population, 0)), population);
       SetFieldText(m_popValue, population.c_str());
     }
   }
@@ -679,7 +692,7 @@ void CGameScreen::UpdateFields() {
   {
     GameStateGuard lock;
     const classCivilization* civ = LocalCiv();
-    ShowField(m_moraleImage, civ != nullptr && civ->m_DebtTurns > kMoraleDebtTurns);
+    ShowField(m_moraleImage, civ != nullptr && civ->Treasury().m_DebtTurns > kMoraleDebtTurns);
   }
   UpdateLocationTitle();
   UpdateApproval();
@@ -697,12 +710,13 @@ void CGameScreen::UpdateTreasury() {
   if (civ == nullptr) return;
   // The stored figures of the turn: the commands that change them
   // recompute them, so a draw changes nothing.
-  const LONG income = civ->m_GrossIncome;
-  const LONG spending = civ->m_Expenses;
+  const LONG income = civ->Treasury().m_GrossIncome;
+  const LONG spending = civ->Treasury().m_Expenses;
   std::string text;
-  FormatString(text, "%ld %s", static_cast<long>(civ->m_Treasury), GameScreenText("GalaxySetup", "bc"));
+  FormatString(text, "%ld %s", static_cast<long>(civ->Treasury().m_Treasury),
+               GameScreenText("GalaxySetup", "bc"));
   SetFieldText(m_moneyValue, text.c_str());
-  SetFieldTextColour(m_moneyValue, TreasuryColour(civ->m_Treasury, income, spending));
+  SetFieldTextColour(m_moneyValue, TreasuryColour(civ->Treasury().m_Treasury, income, spending));
   std::string tip;
   FormatTableText(tip, GameScreenText("MainWnd", "EmpTreasury"), "%ld %ld %ld", static_cast<long>(income),
                   static_cast<long>(spending), static_cast<long>(income) - spending);
@@ -712,8 +726,8 @@ void CGameScreen::UpdateTreasury() {
 void CGameScreen::UpdateResearchText() {
   GameStateGuard lock;
   classCivilization* civ = LocalCiv();
-  const classTech* tech = civ != nullptr && civ->m_ResearchTarget >= 0 && g_pGalaxy != nullptr
-                              ? g_pGalaxy->GetTech(civ->m_ResearchTarget)
+  const classTech* tech = civ != nullptr && civ->Research().m_ResearchTarget >= 0 && g_pGalaxy != nullptr
+                              ? g_pGalaxy->Techs().GetTech(civ->Research().m_ResearchTarget)
                               : nullptr;
   if (tech == nullptr) {
     SetFieldText(m_techName, "");
@@ -723,11 +737,11 @@ void CGameScreen::UpdateResearchText() {
   }
   SetFieldText(m_techName, tech->m_DisplayName.c_str());
   std::string eta;
-  FormatResearchEta(civ->GetTurnsToResearch(civ->m_ResearchTarget), eta);
+  FormatResearchEta(civ->Research().GetTurnsToResearch(civ->Research().m_ResearchTarget), eta);
   SetFieldText(m_techValue, eta.c_str());
-  LONG cost = civ->GetResearchCost(*tech);
+  LONG cost = civ->Research().GetResearchCost(*tech);
   if (cost < 2) cost = 1;
-  const LONG points = civ->GetTechPoints(civ->m_ResearchTarget);
+  const LONG points = civ->Research().GetTechPoints(civ->Research().m_ResearchTarget);
   const LONG percent =
       points < 0 ? 100 : static_cast<LONG>(std::min<LONGLONG>(100, LONGLONG{points} * 100 / cost));
   SetFieldValue(m_techStatus, percent, 100);
@@ -743,10 +757,10 @@ void CGameScreen::UpdateAgentButton() {
   }
   GameStateGuard lock;
   const classCivilization* civ = LocalCiv();
-  ShowField(m_agentButton, civ == nullptr || civ->m_AgentsAvailable > 0);
+  ShowField(m_agentButton, civ == nullptr || civ->Espionage().m_AgentsAvailable > 0);
   std::string tip;
   FormatTableText(tip, GameScreenText("GameScreenWnd", "AgentButtonTip"), "%ld",
-                  static_cast<long>(civ != nullptr ? civ->m_AgentsAvailable : 0));
+                  static_cast<long>(civ != nullptr ? civ->Espionage().m_AgentsAvailable : 0));
   SetFieldToolTip(m_agentButton, tip.c_str());
 }
 
@@ -754,8 +768,8 @@ void CGameScreen::UpdateApproval() {
   GameStateGuard lock;
   const classCivilization* civ = LocalCiv();
   if (civ == nullptr) return;
-  if (civ->m_Population > 0) {
-    const LONG approval = civ->GetApprovalRating();
+  if (civ->Statistics().m_Population > 0) {
+    const LONG approval = civ->Statistics().GetApprovalRating();
     std::string text;
     FormatString(text, "%lu%%", static_cast<unsigned long>(std::max<LONG>(approval, 0)));
     SetFieldText(m_approvalValue, text.c_str());
@@ -782,11 +796,11 @@ void CGameScreen::UpdatePowerBar() {
     GameStateGuard lock;
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && g_pGalaxy != nullptr; ++slot) {
       const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-      if (civ == nullptr || civ->m_Eliminated != 0) continue;
+      if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
       // The shares the turn stored: recomputing them here would change what
       // the AI worker reads while the player plays.
-      const LONG size = std::max<LONG>(0, civ->m_TerritoryShare + GetCivPowerRating(*civ));
-      const DWORD colour = civ->m_RaceColor;
+      const LONG size = std::max<LONG>(0, civ->Statistics().m_TerritoryShare + GetCivPowerRating(*civ));
+      const DWORD colour = civ->Identity().m_RaceColor;
       bar->AddSegment(static_cast<DWORD>(size), static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
                       static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
                       static_cast<float>(colour & 0xFF) / 255.0f,
@@ -884,7 +898,7 @@ void CGameScreen::InstallKeys() {
   classStarShip* selected = nullptr;
   {
     GameStateGuard lock;
-    selected = g_pGalaxy != nullptr ? g_pGalaxy->GetSelectedShip() : nullptr;
+    selected = g_pGalaxy != nullptr ? g_pGalaxy->Units().GetSelectedShip() : nullptr;
   }
   if (selected != nullptr && m_shipKeys != nullptr) {
     if (keys->FindMap(keymaps::kShipName) == nullptr)
@@ -897,7 +911,7 @@ void CGameScreen::InstallKeys() {
 // ---- Messages
 
 void CGameScreen::PlayClick(DWORD n) const {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(n);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(n);
 }
 
 const char* CGameScreen::LayerHint(WORD field) const {
@@ -940,7 +954,7 @@ void CGameScreen::HandleActivate(WORD field) {
     PlayClick(2);
     {
       GameStateGuard lock;
-      if (classStarShip* unit = g_pGalaxy != nullptr ? g_pGalaxy->GetCurrentUnit() : nullptr)
+      if (classStarShip* unit = g_pGalaxy != nullptr ? g_pGalaxy->Units().GetCurrentUnit() : nullptr)
         unit->m_lMovesLeft = 0;
     }
     RefreshContextPanel(false);
@@ -962,13 +976,13 @@ void CGameScreen::HandleActivate(WORD field) {
     UISetTargetMode(true, -1);
     if (g_pMainMap != nullptr) g_pMainMap->SetPickRequestId(0);
   } else if (field == m_agentButton) {
-    if (g_pGalaxy != nullptr && !g_pGalaxy->IsEspionageDisabled()) {
+    if (g_pGalaxy != nullptr && !g_pGalaxy->Settings().IsEspionageDisabled()) {
       PlayClick(2);
       UISetRemovingAgent(false);
       UISetAgentPlacementMode(true);
     }
   } else if (field == m_agentIcon) {
-    if (g_pGalaxy != nullptr && g_pGalaxy->IsEspionageDisabled()) {
+    if (g_pGalaxy != nullptr && g_pGalaxy->Settings().IsEspionageDisabled()) {
       UIShowEspionageDisabled();
     } else {
       PlayClick(2);
@@ -993,17 +1007,18 @@ void CGameScreen::HandleActivate(WORD field) {
     if (m_rallyShown != 0) UISetTargetMode(true, m_rallyId);
   } else if (field == m_rallyDetails) {
     PlayClick(2);
-    classRallyPoint* point = g_pGalaxy != nullptr ? g_pGalaxy->FindRallyPointById(m_rallyId) : nullptr;
+    classRallyPoint* point =
+        g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindRallyPointById(m_rallyId) : nullptr;
     if (m_rallyShown != 0 && point != nullptr) UIShowRallyPoints(point, nullptr, nullptr, 0);
   } else if (field == m_rallyDisband) {
     PlayClick(2);
     if (m_rallyShown != 0 && g_pGalaxy != nullptr) {
       GameStateGuard lock;
-      if (classRallyPoint* point = g_pGalaxy->FindRallyPointById(m_rallyId)) {
+      if (classRallyPoint* point = g_pGalaxy->Objects().FindRallyPointById(m_rallyId)) {
         // A disbanded point is gone at once, from the map and from the next
         // save; the ships bound for it stop where they are.
-        g_pGalaxy->ClearOrdersToRallyPoint(point);
-        g_pGalaxy->RemoveRallyPoint(point);
+        g_pGalaxy->Orders().ClearOrdersToRallyPoint(point);
+        g_pGalaxy->Objects().RemoveRallyPoint(point);
         UIRefreshCivManagerColonies();
       }
     }
@@ -1102,7 +1117,7 @@ void GameScreenShipKeys(MWin*, DWORD action, std::uintptr_t pressed) {
   // The map's target call (action -1 with the map's address) is no key.
   if (action == 0xFFFFFFFFu) return;
   GameStateGuard lock;
-  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->GetSelectedShip() : nullptr;
+  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->Units().GetSelectedShip() : nullptr;
   if (ship == nullptr || ship->IsRemoved()) return;
   UIShipKeyCallback(ship, action, static_cast<DWORD>(pressed));
 }

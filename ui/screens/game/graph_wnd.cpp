@@ -12,8 +12,10 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
 #include "ports/interface_color.h"
 #include "render9/d3d9.h"
 #include "ui/framework/app_hooks.h"
@@ -61,7 +63,9 @@ MWin* MakeGraphControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*,
 
 // The turns the history holds up to now: every turn from 0 to the current
 // one was recorded by the turn itself.
-LONG RecordedTurns() { return g_pGalaxy != nullptr ? std::max<LONG>(g_pGalaxy->GetTurnNumber(), 0) : 0; }
+LONG RecordedTurns() {
+  return g_pGalaxy != nullptr ? std::max<LONG>(g_pGalaxy->Calendar().GetTurnNumber(), 0) : 0;
+}
 
 }  // namespace
 
@@ -352,15 +356,16 @@ void CGraphContextWnd::RebuildGraph(int stat) {
   LONG largest = 0;
   for (LONG slot = 0; slot < kMajorEmpires && local != nullptr; ++slot) {
     const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0 || local->GetRelation(static_cast<ULONG>(slot)) == 0)
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0 ||
+        local->Relations().GetRelation(static_cast<ULONG>(slot)) == 0)
       continue;
     std::vector<CGraphWnd::Point> points;
     for (LONG turn = 0; turn < recorded; ++turn) {
-      const LONG value = civ->GetHistoryAt(HistorySeriesOfStat(stat), HistoryEntryIndex(turn));
+      const LONG value = civ->Statistics().GetHistoryAt(HistorySeriesOfStat(stat), HistoryEntryIndex(turn));
       largest = std::max(largest, value);
       points.emplace_back(static_cast<DWORD>(turn), static_cast<DWORD>(std::max<LONG>(value, 0)));
     }
-    graph->AddSeries(stat, civ->m_RaceColor, points);
+    graph->AddSeries(stat, civ->Identity().m_RaceColor, points);
   }
   graph->SetMaxima(stat, static_cast<DWORD>(std::max<LONG>(recorded - 1, 0)), static_cast<DWORD>(largest));
   m_builtTurns[stat] = recorded;
@@ -520,9 +525,9 @@ void CMainGraphWnd::UpdateFields() {
       SetFieldChecked(m_seriesButtons[i], m_choices[i] != 0);
       if (m_choices[i] == 0) continue;
       for (LONG turn = m_cachedTurns[i]; turn <= recorded; ++turn)
-        m_cache[i].emplace_back(
-            static_cast<DWORD>(turn),
-            static_cast<DWORD>(std::max<LONG>(local->GetHistoryAt(i, HistoryEntryIndex(turn)), 0)));
+        m_cache[i].emplace_back(static_cast<DWORD>(turn),
+                                static_cast<DWORD>(std::max<LONG>(
+                                    local->Statistics().GetHistoryAt(i, HistoryEntryIndex(turn)), 0)));
       m_cachedTurns[i] = recorded + 1;
       std::vector<CGraphWnd::Point> shown;
       for (const CGraphWnd::Point& point : m_cache[i]) {
@@ -533,8 +538,8 @@ void CMainGraphWnd::UpdateFields() {
     }
     graph->SetRanges(0, static_cast<DWORD>(start), static_cast<DWORD>(std::max<LONG>(recorded - 1, 0)), 0,
                      static_cast<DWORD>(m_largest));
-    SetFieldText(m_leftDate, g_pGalaxy->FormatDate(static_cast<DWORD>(start)).c_str());
-    SetFieldText(m_rightDate, g_pGalaxy->FormatDate(static_cast<DWORD>(recorded)).c_str());
+    SetFieldText(m_leftDate, g_pGalaxy->Calendar().FormatDate(static_cast<DWORD>(start)).c_str());
+    SetFieldText(m_rightDate, g_pGalaxy->Calendar().FormatDate(static_cast<DWORD>(recorded)).c_str());
   }
   graph->DrawGraph(0);
   SetFieldText(m_bottomValue, "0");

@@ -13,8 +13,14 @@
 #include "data/planet_imp_database.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/text.h"
 #include "ports/audio_port.h"
 #include "ports/interface_color.h"
@@ -123,14 +129,14 @@ void CHeadlineWnd::Refresh() {
     GameStateGuard state;
     const classCivilization* local =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-    if (local != nullptr) logo = local->m_Logo;
+    if (local != nullptr) logo = local->Identity().m_Logo;
   }
   SetPictureFrame(m_raceLogo, logo.empty() ? nullptr : logo.c_str());
   SetFieldText(m_network, ReportText(kHeadlineTable, "NetworkTitle"));
 }
 
 std::string CHeadlineWnd::RobotMovie(classCivilization& empire, bool alignmentVariant) {
-  return empire.GetRobotMovie(alignmentVariant);
+  return empire.Identity().GetRobotMovie(alignmentVariant);
 }
 
 std::string CHeadlineWnd::UnlockDescription(const classGalaxy& galaxy, const classCivilization& empire,
@@ -147,11 +153,11 @@ std::string CHeadlineWnd::UnlockDescription(const classGalaxy& galaxy, const cla
   AddSection(text, "Ability", lines);
 
   lines.clear();
-  for (const classShipTypes* design = galaxy.GetFirstShipType(); design != nullptr;
+  for (const classShipTypes* design = galaxy.Ships().GetFirstShipType(); design != nullptr;
        design = static_cast<const classShipTypes*>(design->GetNext())) {
     if (design->GetOwner() != empire.m_PlayerID || design->IsObsolete() != 0 || design->IsDeleted() != 0)
       continue;
-    if (!empire.CanUseShipDesign(design) || !design->RequiresTech(tech.m_Id)) continue;
+    if (!empire.Ships().CanUseShipDesign(design) || !design->RequiresTech(tech.m_Id)) continue;
     lines += design->GetDisplayName();
     lines += "\n";
     const size_t required = design->GetRequiredTechs().size();
@@ -168,7 +174,7 @@ std::string CHeadlineWnd::UnlockDescription(const classGalaxy& galaxy, const cla
   AddSection(text, "NewShips", lines);
 
   lines.clear();
-  if (CPlanetImpDatabase* database = galaxy.GetPlanetImpDatabase()) {
+  if (CPlanetImpDatabase* database = galaxy.Improvements().GetPlanetImpDatabase()) {
     for (LONG i = 0; i < database->GetRecordCount(); ++i) {
       IPlanetImpDBRecord* record = database->GetRecordAt(i);
       if (record == nullptr || !RecordNeedsTech(*record, tech)) continue;
@@ -179,8 +185,8 @@ std::string CHeadlineWnd::UnlockDescription(const classGalaxy& galaxy, const cla
   AddSection(text, "NewImprovements", lines);
 
   lines.clear();
-  for (LONG i = 0; i < galaxy.GetTechCount(); ++i) {
-    const classTech* next = galaxy.GetTech(i, true);
+  for (LONG i = 0; i < galaxy.Techs().GetTechCount(); ++i) {
+    const classTech* next = galaxy.Techs().GetTech(i, true);
     if (next == nullptr || next == &tech || !next->RequiresTech(tech.m_Id, false)) continue;
     lines += next->m_DisplayName;
     lines += "\n";
@@ -241,7 +247,7 @@ LONG CHeadlineWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
       if (field == m_done && m_done != 0) {
-        if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(1);
+        if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(1);
         Hide(0);
         if (g_pSoundSystem != nullptr) {
           g_pSoundSystem->SetMuted(false);

@@ -6,9 +6,12 @@
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
-#include "empire/civilization.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "ports/audio_port.h"
@@ -43,8 +46,8 @@ CInfoIcon::Colour IconRgb(int r, int g, int b) {
 }
 
 classPlanet* IconPlanetAt(LONG index) {
-  if (g_pGalaxy == nullptr || index < 0 || index >= g_pGalaxy->GetPlanetCount()) return nullptr;
-  return g_pGalaxy->GetPlanet(index);
+  if (g_pGalaxy == nullptr || index < 0 || index >= g_pGalaxy->Objects().GetPlanetCount()) return nullptr;
+  return g_pGalaxy->Objects().GetPlanet(index);
 }
 
 D3DXVECTOR3 IconMapPoint(const QVObject& object) {
@@ -110,7 +113,7 @@ LONG CInfoIcon::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
       return 1;
     case MWIN_MSG_LCLICK:
       if (!OnClick()) return 1;
-      if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(3);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(3);
       break;
     case MWIN_MSG_RCLICK:
       if (!OnRightClick() || !AllowsRightClick()) return 1;
@@ -188,14 +191,14 @@ bool CShipBuiltIcon::OnClick() {
 bool CShipBuiltIcon::HasAlternateAction() const {
   GameStateGuard state;
   if (g_pGalaxy == nullptr || IconPlanetAt(m_planet) == nullptr) return false;
-  const classStarShip* ship = g_pGalaxy->FindShipById(m_shipId);
+  const classStarShip* ship = g_pGalaxy->Objects().FindShipById(m_shipId);
   return ship != nullptr && !ship->HasOrders() && ship->m_pOrbitedPlanet != nullptr;
 }
 
 bool CShipBuiltIcon::DoAlternateAction() {
   GameStateGuard state;
   if (g_pGalaxy == nullptr) return false;
-  classStarShip* ship = g_pGalaxy->FindShipById(m_shipId);
+  classStarShip* ship = g_pGalaxy->Objects().FindShipById(m_shipId);
   if (ship == nullptr || ship->HasOrders() || ship->m_pOrbitedPlanet == nullptr ||
       IconPlanetAt(m_planet) == nullptr)
     return false;
@@ -208,7 +211,7 @@ bool CShipBuiltIcon::OnRightClick() {
   {
     GameStateGuard state;
     if (g_pGalaxy == nullptr) return true;
-    ship = g_pGalaxy->FindShipById(m_shipId);
+    ship = g_pGalaxy->Objects().FindShipById(m_shipId);
     if (ship == nullptr || ship->HasOrders() || ship->m_pOrbitedPlanet == nullptr) return true;
     ship->m_pOrbitedPlanet->RemoveOrbitingShip(ship);
   }
@@ -223,7 +226,7 @@ bool CRelationIcon::OnClick() {
   GameStateGuard state;
   if (g_pGalaxy == nullptr) return true;
   if (classCivilization* local = g_pGalaxy->GetCivilization(g_ulLocalPlayerID))
-    local->RequestDiplomacy(m_slot);
+    local->Contact().RequestDiplomacy(m_slot);
   return true;
 }
 
@@ -234,7 +237,7 @@ bool CRelationIcon::OnRightClick() {
     const classCivilization* civ = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(m_slot) : nullptr;
     // The capital as the empire last stored it: looking it up again would
     // pick and store a new one.
-    const classPlanet* capital = civ != nullptr ? civ->m_CapitalPlanet : nullptr;
+    const classPlanet* capital = civ != nullptr ? civ->Planets().m_CapitalPlanet : nullptr;
     if (capital == nullptr || capital->GetOwner() != civ->m_PlayerID || capital->IsHidden()) return true;
     point = IconMapPoint(*capital);
   }

@@ -7,8 +7,10 @@
 #include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
+#include "empire/civilization_messages.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_turn.h"
 #include "graphics/galaxy_view.h"
 #include "platform/app_window.h"
 #include "ports/ui_port.h"
@@ -46,7 +48,7 @@ DWORD GetDefaultInterfaceColor(BYTE* red, BYTE* green, BYTE* blue) {
 }
 
 void UIPlayClickSound(DWORD n) {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(n);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(n);
 }
 
 LRESULT SendMainWindowMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -75,8 +77,10 @@ void UIEndTurn() {
   UISetTurnGlow(false);
   {
     GameStateGuard state;
-    if (g_pGalaxy == nullptr || g_pGalaxy->GetTurnPhase() != 0 || g_pGalaxy->m_lEndTurnRequested != 0) return;
-    g_pGalaxy->RequestNextTurn();
+    if (g_pGalaxy == nullptr || g_pGalaxy->Turn().GetTurnPhase() != 0 ||
+        g_pGalaxy->Turn().m_lEndTurnRequested != 0)
+      return;
+    g_pGalaxy->Turn().RequestNextTurn();
   }
   if (g_pInfoIconBar != nullptr) g_pInfoIconBar->FadeIcons();
 }

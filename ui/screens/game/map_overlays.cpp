@@ -11,9 +11,12 @@
 #include "core/polyline.h"
 #include "core/render_lock.h"
 #include "core/text_helpers.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "graphics/asteroid_field.h"
@@ -123,7 +126,7 @@ void CGalaxyMapWnd::CreateTradeRouteGraphic(const CTradeRoute* route, LONG playe
 void CGalaxyMapWnd::RebuildTradeRoute(LONG playerSlot, LONG routeSlot) {
   classCivilization* civ = OverlayCiv(playerSlot);
   if (civ == nullptr || routeSlot < 0 || routeSlot >= kRouteSlots || m_pScene == nullptr) return;
-  const CTradeRoute* route = civ->GetTradeRoute(static_cast<int>(routeSlot));
+  const CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(static_cast<int>(routeSlot));
   if (route == nullptr) return;
   ISceneNode* found = nullptr;
   if (m_tradeLines.count({playerSlot, routeSlot}) != 0)
@@ -133,16 +136,16 @@ void CGalaxyMapWnd::RebuildTradeRoute(LONG playerSlot, LONG routeSlot) {
     RenderLockGuard lock;
     m_pScene->GetRoot()->RemoveChild(found);
   }
-  if (route->IsActive()) CreateTradeRouteGraphic(route, playerSlot, routeSlot, civ->m_RaceColor);
+  if (route->IsActive()) CreateTradeRouteGraphic(route, playerSlot, routeSlot, civ->Identity().m_RaceColor);
 }
 
 void CGalaxyMapWnd::SetTradeRoutesHidden(bool hidden) {
   if (m_pScene == nullptr || g_pGalaxy == nullptr) return;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ = OverlayCiv(slot);
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
     for (LONG index = 0; index < kRouteSlots; ++index) {
-      const CTradeRoute* route = civ->GetTradeRoute(static_cast<int>(index));
+      const CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(static_cast<int>(index));
       if (route == nullptr || !route->IsActive() || m_tradeLines.count({slot, index}) == 0) continue;
       if (ISceneNode* line = m_pScene->GetRoot()->FindNode(TradeRouteLineName(slot, index).c_str()))
         line->SetHidden(hidden);
@@ -153,12 +156,12 @@ void CGalaxyMapWnd::SetTradeRoutesHidden(bool hidden) {
 void CGalaxyMapWnd::BuildTradeRouteLines() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = OverlayCiv(slot);
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    const LONG routes = std::min<LONG>(civ->GetMaxTradeRoutes(), kRouteSlots);
+    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    const LONG routes = std::min<LONG>(civ->TradeRoutes().GetMaxTradeRoutes(), kRouteSlots);
     for (LONG index = 0; index < routes; ++index) {
-      const CTradeRoute* route = civ->GetTradeRoute(static_cast<int>(index));
+      const CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(static_cast<int>(index));
       if (route != nullptr && route->IsActive())
-        CreateTradeRouteGraphic(route, slot, index, civ->m_RaceColor);
+        CreateTradeRouteGraphic(route, slot, index, civ->Identity().m_RaceColor);
     }
   }
 }
@@ -171,9 +174,9 @@ void CGalaxyMapWnd::UpdateAutoPilotLine(classStarShip* ship) {
       !ship->IsOnTradeRoute() && !ship->IsStarbase() && ship->IsSelected() && ship->HasOrders();
   if (!qualifies) return HideAutoPilotLine(ship);
   const LONG owner = ship->GetOwner();
-  const bool known =
-      IsShowingAll() || owner == static_cast<LONG>(g_ulLocalPlayerID) ||
-      (owner >= 0 && g_pGalaxy != nullptr && g_pGalaxy->GetLocalIntelLevel(static_cast<ULONG>(owner)) != 0);
+  const bool known = IsShowingAll() || owner == static_cast<LONG>(g_ulLocalPlayerID) ||
+                     (owner >= 0 && g_pGalaxy != nullptr &&
+                      g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) != 0);
   // A line the ship already has stays as it is.
   if (!known) return;
   const QVObject* cursor = ship->m_pDestinationCursor.get();
@@ -193,8 +196,8 @@ void CGalaxyMapWnd::UpdateAutoPilotLine(classStarShip* ship) {
   Polyline points;
   BuildRoutePoints(points, ship->GetTileX(), ship->GetTileY(), cursor->GetTileX(), cursor->GetTileY());
   const classCivilization* civ = OverlayCiv(owner);
-  line->SetPath(points, civ != nullptr ? civ->m_RaceColor : 0xFFFFFFFFu, kAutoPilotWidth, kAutoPilotDensity,
-                kAutoPilotMode);
+  line->SetPath(points, civ != nullptr ? civ->Identity().m_RaceColor : 0xFFFFFFFFu, kAutoPilotWidth,
+                kAutoPilotDensity, kAutoPilotMode);
   line->Init(m_pScene);
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
@@ -209,12 +212,12 @@ void CGalaxyMapWnd::SetAutoPilotLinesHidden(bool hidden) {
     ReleasePool(m_autoPilotLines);
     m_autoPilotOf.clear();
     // The labels read the setting: off, they clear.
-    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext()))
       if (ship->m_pDestinationCursor != nullptr) RefreshDestinationLabel(ship);
     return;
   }
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (ship->IsSelected()) UpdateAutoPilotLine(ship);
 }
@@ -275,8 +278,8 @@ void CGalaxyMapWnd::UpdateBonusLines(CAsteroidFieldMiningBase* base) {
     rocks->Release();
   }
   const classCivilization* owner = OverlayCiv(target->GetOwner());
-  line->SetPath(points, owner != nullptr ? owner->m_RaceColor : 0xFFFFFFFFu, kBonusWidth, kBonusDensity,
-                kBonusMode);
+  line->SetPath(points, owner != nullptr ? owner->Identity().m_RaceColor : 0xFFFFFFFFu, kBonusWidth,
+                kBonusDensity, kBonusMode);
   line->Init(m_pScene);
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
@@ -291,8 +294,9 @@ void CGalaxyMapWnd::SetBonusLinesHidden(bool hidden) {
     return;
   }
   if (g_pGalaxy == nullptr) return;
-  for (LONG i = 0; i < g_pGalaxy->GetAsteroidFieldCount(); ++i)
-    if (CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(i); base != nullptr && !base->IsHidden())
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetAsteroidFieldCount(); ++i)
+    if (CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(i);
+        base != nullptr && !base->IsHidden())
       UpdateBonusLines(base);
 }
 
@@ -314,7 +318,7 @@ void CGalaxyMapWnd::ShowLaunchPointHighlight(classPlanet* planet) {
   RenderLockGuard lock;
   const classCivilization* owner = OverlayCiv(planet->GetOwner());
   // The owner's colour dimmed; an unowned planet's highlight is white.
-  const D3DXCOLOR main(owner != nullptr ? owner->m_RaceColor : 0xFFFFFFFFu);
+  const D3DXCOLOR main(owner != nullptr ? owner->Identity().m_RaceColor : 0xFFFFFFFFu);
   const D3DXCOLOR scaled = owner != nullptr ? D3DXCOLOR(main.r * 0.8f, main.g * 0.8f, main.b * 0.8f, 1.0f)
                                             : D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
   if (m_pLaunchHighlight == nullptr) {
@@ -381,7 +385,7 @@ void CGalaxyMapWnd::MoveLaunchSubHighlight(LONG direction) {
 }
 
 void CGalaxyMapWnd::SetLaunchDirectionHidden(bool hidden) {
-  classPlanet* selected = g_pGalaxy != nullptr ? g_pGalaxy->m_pSelectedPlanet : nullptr;
+  classPlanet* selected = g_pGalaxy != nullptr ? g_pGalaxy->Units().m_pSelectedPlanet : nullptr;
   if (!hidden && selected != nullptr) {
     UpdateSelectionMarker(selected, true);
     return;
@@ -403,7 +407,7 @@ LONG CGalaxyMapWnd::UpdateZoneBorders(const CZOCMap* zones) {
     const std::vector<Polyline>& outlines = zones->GetOutlines(slot);
     if (outlines.empty()) continue;
     const classCivilization* civ = OverlayCiv(slot);
-    const D3DCOLOR colour = civ != nullptr ? civ->m_SectorColor : 0xFFFFFFFFu;
+    const D3DCOLOR colour = civ != nullptr ? civ->Identity().m_SectorColor : 0xFFFFFFFFu;
     for (const Polyline& outline : outlines) {
       auto* zoc = new CZOCGraphic();
       zoc->AddRef();

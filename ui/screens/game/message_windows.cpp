@@ -9,7 +9,7 @@
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_turn.h"
 #include "ports/interface_color.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_package_loader.h"
@@ -215,8 +215,8 @@ LONG CAlertWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
     {
       GameStateGuard state;
       if (g_pGalaxy != nullptr) {
-        g_pGalaxy->FlushMapUpdates();
-        g_pGalaxy->FlushPlanetUpdates();
+        g_pGalaxy->Turn().FlushMapUpdates();
+        g_pGalaxy->Turn().FlushPlanetUpdates();
       }
     }
     Hide(1);

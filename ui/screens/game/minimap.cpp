@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "core/ini_file.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/starship.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/edit_fields.h"
@@ -51,7 +53,7 @@ MWin* CtlMakeMiniMap(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, I
 
 IDirect3DDevice9* CtlDevice() { return GetAppHooks() != nullptr ? GetAppHooks()->GetDevice() : nullptr; }
 
-bool CtlGameExists() { return g_pGalaxy != nullptr && g_pGalaxy->GetStar(0) != nullptr; }
+bool CtlGameExists() { return g_pGalaxy != nullptr && g_pGalaxy->Objects().GetStar(0) != nullptr; }
 
 }  // namespace
 
@@ -249,7 +251,7 @@ void CMiniMap::UpdateCanvas() {
         PaintPopulation();
       else
         PaintFogOfWar();
-      const classStarShip* selected = g_pGalaxy->GetSelectedShip();
+      const classStarShip* selected = g_pGalaxy->Units().GetSelectedShip();
       if (selected != nullptr && m_paintRanges != 0 && !m_middleDrag &&
           selected->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID))
         PaintRanges();
@@ -290,7 +292,7 @@ HRESULT CMiniMap::Render(IDirect3DDevice9* device, FontManager*) {
   if (device == nullptr) return S_OK;
   if (!m_canvasValid) {
     BuildVertices();
-    const LONG across = g_pGalaxy != nullptr ? g_pGalaxy->GetSectorsAcross() : 0;
+    const LONG across = g_pGalaxy != nullptr ? g_pGalaxy->Settings().GetSectorsAcross() : 0;
     CreateCanvas(device, kCanvasSize, kCanvasSize, across, across, true, false);
     m_composite = std::make_unique<LayeredCanvas>();
     m_composite->name = "Composite Canvas";

@@ -7,9 +7,16 @@
 
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
@@ -57,10 +64,10 @@ bool LayerTileSeen(LONG col, LONG row) {
 // colour at 70 %, every channel (alpha too) in floats as the screen always
 // drew it.
 D3DCOLOR LayerZoneColour(const classCivilization* civ) {
-  if (civ->m_CivType == CIV_TYPE_LEAGUE) return kLayerLeague;
+  if (civ->Identity().m_CivType == CIV_TYPE_LEAGUE) return kLayerLeague;
   D3DCOLOR out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const float c = static_cast<float>((civ->m_RaceColor >> shift) & 0xFF);
+    const float c = static_cast<float>((civ->Identity().m_RaceColor >> shift) & 0xFF);
     const auto scaled = static_cast<DWORD>(c * (1.0f / 255.0f) * 0.7f * 255.0f + 0.5f);
     out |= (scaled & 0xFF) << shift;
   }
@@ -104,8 +111,8 @@ void CMiniMap::PaintStars() {
   const float s = GetPixelsPerTile();
   TriangleStripBatch* rects = nullptr;
   TriangleFanBatch* discs = nullptr;
-  for (LONG i = 0; i < g_pGalaxy->GetStarCount(); ++i) {
-    classStar* star = g_pGalaxy->GetStar(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetStarCount(); ++i) {
+    classStar* star = g_pGalaxy->Objects().GetStar(i);
     if (star == nullptr || !star->IsActive() || star->IsRemoved()) continue;
     if (!IsSectorVisible(star->GetSectorX(), star->GetSectorY())) continue;
     DrawStarMark(WorldToCanvasX(star->GetTileX() * kTileUnits), WorldToCanvasY(star->GetTileY() * kTileUnits),
@@ -117,11 +124,11 @@ void CMiniMap::PaintPlanets() {
   if (g_pGalaxy == nullptr) return;
   const float s = GetPixelsPerTile();
   classCivilization* local = LayerCiv(LayerLocal());
-  const bool charted = local != nullptr && local->HasTechNamed("StellarCartography");
+  const bool charted = local != nullptr && local->Research().HasTechNamed("StellarCartography");
   TriangleStripBatch* rects = nullptr;
   TriangleFanBatch* discs = nullptr;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr || planet->IsRemoved() || !planet->IsActive()) continue;
     if (!IsSectorVisible(planet->GetSectorX(), planet->GetSectorY())) continue;
     const bool seen = LayerTileSeen(planet->GetTileX(), planet->GetTileY());
@@ -129,7 +136,7 @@ void CMiniMap::PaintPlanets() {
     D3DCOLOR colour = kLayerWhite;
     if (seen && planet->GetColony() != nullptr) {
       const classCivilization* owner = LayerCiv(planet->GetOwner());
-      if (owner != nullptr && owner->m_Eliminated == 0) colour = owner->m_RaceColor;
+      if (owner != nullptr && owner->Identity().m_Eliminated == 0) colour = owner->Identity().m_RaceColor;
     }
     DrawPlanetMark(WorldToCanvasX(planet->GetTileX() * kTileUnits),
                    WorldToCanvasY(planet->GetTileY() * kTileUnits), s * 0.5f, colour, &rects, &discs);
@@ -141,8 +148,8 @@ void CMiniMap::PaintAnomalies() {
   const float s = GetPixelsPerTile();
   const LONG half = LayerRound(s * 0.5f);
   TriangleStripBatch* batch = nullptr;
-  for (LONG i = 0; i < g_pGalaxy->GetAnomalyCount(); ++i) {
-    classAnomaly* anomaly = g_pGalaxy->GetAnomaly(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetAnomalyCount(); ++i) {
+    classAnomaly* anomaly = g_pGalaxy->Objects().GetAnomaly(i);
     if (anomaly == nullptr || !anomaly->IsActive() || anomaly->IsHidden()) continue;
     if (!IsSectorVisible(anomaly->GetSectorX(), anomaly->GetSectorY())) continue;
     const WorldPoint& at = anomaly->GetPosition();
@@ -156,8 +163,8 @@ void CMiniMap::PaintResources() {
   const float s = GetPixelsPerTile();
   const LONG half = LayerRound(s * 0.5f);
   TriangleStripBatch* batch = nullptr;
-  for (LONG i = 0; i < g_pGalaxy->GetResourceCount(); ++i) {
-    classResource* resource = g_pGalaxy->GetResource(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetResourceCount(); ++i) {
+    classResource* resource = g_pGalaxy->Objects().GetResource(i);
     if (resource == nullptr || !resource->IsActive() || resource->IsHidden()) continue;
     if (!IsSectorVisible(resource->GetSectorX(), resource->GetSectorY())) continue;
     const WorldPoint& at = resource->GetPosition();
@@ -173,12 +180,12 @@ void CMiniMap::PaintAsteroidFields() {
   const LONG inner = r < 2 ? 1 : r - 1;
   TriangleStripBatch* rects = nullptr;
   LineStripBatch* circles = nullptr;
-  for (LONG i = 0; i < g_pGalaxy->GetAsteroidFieldCount(); ++i) {
-    CAsteroidField* field = g_pGalaxy->GetAsteroidField(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetAsteroidFieldCount(); ++i) {
+    CAsteroidField* field = g_pGalaxy->Objects().GetAsteroidField(i);
     if (field == nullptr || !field->IsActive() || field->IsHidden()) continue;
     if (!IsSectorVisible(field->GetSectorX(), field->GetSectorY())) continue;
     D3DCOLOR colour = kLayerField;
-    if (const CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(field->GetMiningBaseID())) {
+    if (const CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(field->GetMiningBaseID())) {
       switch (base->GetType()) {
         case MINING_BASE_RESEARCH:
           colour = 0xFF00FFFF;
@@ -210,19 +217,19 @@ void CMiniMap::PaintShips() {
   // The wonder shows the local player every hidden ship once it stands.
   bool seesAll = false;
   if (classCivilization* local = LayerCiv(LayerLocal()))
-    if (IPlanetImprovement* eyes = local->GetOwnedWonder("EyesOfTheUniverse"))
+    if (IPlanetImprovement* eyes = local->Improvements().GetOwnedWonder("EyesOfTheUniverse"))
       seesAll = eyes->GetSurface() != nullptr && eyes->IsCompleted();
   TriangleStripBatch* squares = nullptr;
   TriangleStripBatch* pluses = nullptr;
   TriangleListBatch* triangles = nullptr;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->m_lHitPoints <= 0 || !ship->IsActive()) continue;
     if (ship->IsHidden() && ship->GetOwner() != LayerLocal() && !seesAll) continue;
     if (!IsSectorVisible(ship->GetSectorX(), ship->GetSectorY())) continue;
     const classCivilization* owner = LayerCiv(ship->GetOwner());
     if (owner == nullptr) continue;
-    const D3DCOLOR colour = owner->m_RaceColor;
+    const D3DCOLOR colour = owner->Identity().m_RaceColor;
     const WorldPoint& at = ship->GetPosition();
     const LONG x = WorldToCanvasX(LayerTrunc(at.x)), y = WorldToCanvasY(LayerTrunc(at.y));
     if (ship->IsOnTradeRoute()) {
@@ -246,7 +253,7 @@ void CMiniMap::PaintShips() {
 void CMiniMap::PaintAutoPilot() {
   if (g_pGalaxy == nullptr || m_canvas == nullptr) return;
   LineListBatch* batch = nullptr;
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     const QVObject* cursor = ship->m_pDestinationCursor.get();
     // Under way: its destination cursor is on the map (clearing its orders
@@ -268,9 +275,9 @@ void CMiniMap::PaintTradeRoutes() {
   classCivilization* local = LayerCiv(LayerLocal());
   if (local == nullptr || m_canvas == nullptr) return;
   LineListBatch* batch = nullptr;
-  const LONG routes = std::min<LONG>(local->GetMaxTradeRoutes(), 12);
+  const LONG routes = std::min<LONG>(local->TradeRoutes().GetMaxTradeRoutes(), 12);
   for (LONG slot = 0; slot < routes; ++slot) {
-    const CTradeRoute* route = local->GetTradeRoute(slot);
+    const CTradeRoute* route = local->TradeRoutes().GetTradeRoute(slot);
     if (route == nullptr || !route->IsActive()) continue;
     const classPlanet* from = route->m_pSource;
     const classPlanet* to = route->m_pDestination;
@@ -278,7 +285,7 @@ void CMiniMap::PaintTradeRoutes() {
                       static_cast<float>(WorldToCanvasY(from->GetTileY() * kTileUnits)), 0.0f,
                       static_cast<float>(WorldToCanvasX(to->GetTileX() * kTileUnits)),
                       static_cast<float>(WorldToCanvasY(to->GetTileY() * kTileUnits)), 0.0f,
-                      local->m_RaceColor, &batch);
+                      local->Identity().m_RaceColor, &batch);
   }
 }
 
@@ -288,7 +295,7 @@ void CMiniMap::PaintRallyPoints() {
   const LONG h = LayerRound(s * 0.5f);
   TriangleStripBatch* dots = nullptr;
   LineListBatch* crosses = nullptr;
-  for (classRallyPoint* point = g_pGalaxy->GetFirstRallyPoint(); point != nullptr;
+  for (classRallyPoint* point = g_pGalaxy->Objects().GetFirstRallyPoint(); point != nullptr;
        point = static_cast<classRallyPoint*>(point->GetNext())) {
     if (point->GetOwner() != LayerLocal()) continue;
     if (!IsSectorVisible(point->GetSectorX(), point->GetSectorY())) continue;
@@ -332,14 +339,15 @@ void CMiniMap::PaintPlanetDiscs(SHORT (*valueOf)(classPlanet* planet)) {
   const classCivilization* local = LayerCiv(LayerLocal());
   const float s = GetPixelsPerTile();
   TriangleFanBatch* batch = nullptr;
-  const LONG count = std::min<LONG>(g_pGalaxy->GetPlanetCount(), kLayerMaxPopulationPlanets);
+  const LONG count = std::min<LONG>(g_pGalaxy->Objects().GetPlanetCount(), kLayerMaxPopulationPlanets);
   for (LONG i = 0; i < count; ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet == nullptr) continue;
     const LONG owner = planet->GetOwner();
     const classCivilization* civ = LayerCiv(owner);
     if (civ == nullptr) continue;
-    if (owner != LayerLocal() && (local == nullptr || local->GetRelation(static_cast<ULONG>(owner)) == 0))
+    if (owner != LayerLocal() &&
+        (local == nullptr || local->Relations().GetRelation(static_cast<ULONG>(owner)) == 0))
       continue;
     if (!IsSectorVisible(planet->GetSectorX(), planet->GetSectorY())) continue;
     const SHORT value = valueOf(planet);
@@ -348,7 +356,7 @@ void CMiniMap::PaintPlanetDiscs(SHORT (*valueOf)(classPlanet* planet)) {
     m_canvas->AddFilledCircle(kLayerBackground,
                               static_cast<float>(WorldToCanvasX(planet->GetTileX() * kTileUnits)),
                               static_cast<float>(WorldToCanvasY(planet->GetTileY() * kTileUnits)), 0.0f,
-                              static_cast<float>(radius), civ->m_RaceColor, &batch, 10);
+                              static_cast<float>(radius), civ->Identity().m_RaceColor, &batch, 10);
   }
 }
 
@@ -371,7 +379,7 @@ void CMiniMap::PaintManufacturing() {
 
 void CMiniMap::PaintOwnership() {
   if (g_pGalaxy == nullptr || g_pSectorMapper == nullptr || !HasGalaxy()) return;
-  const bool blind = g_pGalaxy->GetGameOption(classGalaxy::OPTION_BLIND_EXPLORATION) != 0;
+  const bool blind = g_pGalaxy->Settings().GetGameOption(classGalaxy::OPTION_BLIND_EXPLORATION) != 0;
   const LONG tiles = m_sectorsAcross * 15;
   const LONG col0 = std::max<LONG>(0, m_visible[0] * 15), col1 = std::min(tiles - 1, m_visible[1] * 15 + 14);
   const LONG row0 = std::max<LONG>(0, m_visible[2] * 15), row1 = std::min(tiles - 1, m_visible[3] * 15 + 14);
@@ -418,10 +426,10 @@ void CMiniMap::PaintFogOfWar() {
 
 void CMiniMap::PaintRanges() {
   if (g_pGalaxy == nullptr || g_pSectorMapper == nullptr || !HasGalaxy()) return;
-  classStarShip* ship = g_pGalaxy->GetSelectedShip();
+  classStarShip* ship = g_pGalaxy->Units().GetSelectedShip();
   if (ship == nullptr || !ship->IsActive() || ship->GetOwner() != LayerLocal()) return;
   TriangleStripBatch* batch = nullptr;
-  if (g_pGalaxy->IsRangeDisabled()) {
+  if (g_pGalaxy->Settings().IsRangeDisabled()) {
     FillRect(kLayerRanges, 0, 0, m_canvasWidth, m_canvasHeight, kLayerRange, &batch);
     return;
   }

@@ -8,8 +8,9 @@
 #include "core/render_lock.h"
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/lit_node.h"
 #include "graphics/ship_graphic.h"
 #include "scene3d/background.h"
@@ -225,8 +226,8 @@ LONG CModelViewWindow::ShowShipDesign(const classShipTypes* design, LONG player)
   const classCivilization* civ =
       g_pGalaxy != nullptr && player >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(player)) : nullptr;
   if (map == nullptr || civ == nullptr || design == nullptr) return 1;
-  const char* prefix = civ->GetShipStyle() != nullptr ? civ->GetShipStyle()->GetPrefix() : "";
-  ISceneNode* model = map->BuildShipTypeModelFor(design, prefix, civ->m_ModuleStyle, player);
+  const char* prefix = civ->Ships().GetShipStyle() != nullptr ? civ->Ships().GetShipStyle()->GetPrefix() : "";
+  ISceneNode* model = map->BuildShipTypeModelFor(design, prefix, civ->Identity().m_ModuleStyle, player);
   if (model == nullptr) return 1;
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);

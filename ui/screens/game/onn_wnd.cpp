@@ -7,8 +7,8 @@
 #include "core/ini_file.h"
 #include "core/render_lock.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_contact.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/planet.h"
 #include "ports/interface_color.h"
 #include "ui/framework/named_textures.h"
@@ -162,8 +162,9 @@ void CONNWnd::GoTo() {
   bool ownPlanet = false;
   {
     GameStateGuard state;
-    if (g_pGalaxy != nullptr && message.m_Planet >= 0 && message.m_Planet < g_pGalaxy->GetPlanetCount())
-      planet = g_pGalaxy->GetPlanet(message.m_Planet);
+    if (g_pGalaxy != nullptr && message.m_Planet >= 0 &&
+        message.m_Planet < g_pGalaxy->Objects().GetPlanetCount())
+      planet = g_pGalaxy->Objects().GetPlanet(message.m_Planet);
     ownPlanet = planet != nullptr && planet->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID);
   }
   const LONG kind = message.m_Kind;
@@ -192,7 +193,7 @@ void CONNWnd::GoTo() {
         GameStateGuard state;
         classCivilization* local =
             g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-        if (local != nullptr) local->RequestDiplomacy(message.m_Object);
+        if (local != nullptr) local->Contact().RequestDiplomacy(message.m_Object);
       }
       UIShowONN();
       break;
@@ -279,10 +280,10 @@ void CONNEntryWnd::SetMessage(int index, const CONNWnd::Story* story) {
     std::string planetPicture;
     {
       GameStateGuard state;
-      const classPlanet* planet =
-          g_pGalaxy != nullptr && message.m_Planet >= 0 && message.m_Planet < g_pGalaxy->GetPlanetCount()
-              ? g_pGalaxy->GetPlanet(message.m_Planet)
-              : nullptr;
+      const classPlanet* planet = g_pGalaxy != nullptr && message.m_Planet >= 0 &&
+                                          message.m_Planet < g_pGalaxy->Objects().GetPlanetCount()
+                                      ? g_pGalaxy->Objects().GetPlanet(message.m_Planet)
+                                      : nullptr;
       if (planet != nullptr) planetPicture = planet->m_ThumbnailName;
     }
     ShowPlanetThumbnail(*this, picture, planetPicture);

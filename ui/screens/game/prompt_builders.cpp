@@ -9,8 +9,11 @@
 #include "core/string_table.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/star.h"
@@ -49,7 +52,7 @@ std::string Plain(const char* table, const char* entry) {
 std::string EmpireName(LONG slot) {
   const classCivilization* civ =
       slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-  return civ != nullptr ? civ->m_DisplayName : std::string();
+  return civ != nullptr ? civ->Identity().m_DisplayName : std::string();
 }
 
 template <class Record = CMessageData>
@@ -281,7 +284,7 @@ static std::string StarbaseFeeText(const char* table, const char* entry, classSt
   if (constructor == nullptr) return text;
   classCivilization* owner = constructor->GetOwnerCiv();
   FormatTableText(text, TableText(table, entry), "%ld %ld %ld",
-                  static_cast<long>(owner != nullptr ? owner->GetAbility(ABILITY_LOGISTICS) : 0),
+                  static_cast<long>(owner != nullptr ? owner->Abilities().GetAbility(ABILITY_LOGISTICS) : 0),
                   static_cast<long>(constructor->CountOwnerStarbases()),
                   static_cast<long>(constructor->CalcStarbaseFee(resource)));
   return text;
@@ -354,9 +357,9 @@ void UIOpenInvasion(classPlanet* planet, classStarShip* ship, LONG value) {
   // until the next turn (the ship's own rule).
   if (ship->IsAntiAggressionInForce(planet->GetOwner())) {
     if (ship->GetOwner() >= 0 && static_cast<ULONG>(ship->GetOwner()) == g_ulLocalPlayerID && g_pGalaxy != nullptr)
-      g_pGalaxy->QueueMessagePopup(kLawPicture, Plain("RZLaws", "AntiAggression_CantInvade").c_str(), nullptr,
-                                   static_cast<LONG>(ship->GetPosition().x),
-                                   static_cast<LONG>(ship->GetPosition().y), 0);
+      g_pGalaxy->Messages().QueueMessagePopup(
+          kLawPicture, Plain("RZLaws", "AntiAggression_CantInvade").c_str(), nullptr,
+          static_cast<LONG>(ship->GetPosition().x), static_cast<LONG>(ship->GetPosition().y), 0);
     return;
   }
   if (g_pPopupManager == nullptr) return;
@@ -473,7 +476,8 @@ void UIPromptDeleteShipDesign(classShipTypes* design) {
 
 void UIPromptDecommissionDeletedDesigns(classShipTypes* design) {
   if (design == nullptr || g_pGalaxy == nullptr) return;
-  const LONG count = g_pGalaxy->CountShipsOfType(design, static_cast<LONG>(g_ulLocalPlayerID), false);
+  const LONG count =
+      g_pGalaxy->Objects().CountShipsOfType(design, static_cast<LONG>(g_ulLocalPlayerID), false);
   std::string text;
   FormatTableText(text, TableText("Dialog", "DecommissionDeletedDesigns"), "%ld %s %ld",
                   static_cast<long>(count), design->GetDisplayName(),

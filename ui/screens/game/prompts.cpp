@@ -12,9 +12,24 @@
 #include "core/text_helpers.h"
 #include "data/empire_records.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_end_game_record.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ownership.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -63,8 +78,8 @@ void LogMissingWindow(const char* prompt, const char* window) {
 // Scraps one ship of the local player's: a quarter of its cost back, the
 // selection moves on when it was selected, and the ship goes.
 void ScrapShip(classCivilization& local, classStarShip& ship) {
-  local.AddTreasury(ship.GetCost() / 4);
-  if (g_pGalaxy->GetSelectedShip() == &ship) {
+  local.Treasury().AddTreasury(ship.GetCost() / 4);
+  if (g_pGalaxy->Units().GetSelectedShip() == &ship) {
     if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
     GetUiPort().SelectNextUnit();
     ship.SetAboutToAttack(false);
@@ -99,7 +114,7 @@ PromptObject PromptObject::Of(const QVObject* object) {
 
 QVObject* PromptObject::Find() const {
   if (!IsSet() || g_pGalaxy == nullptr) return nullptr;
-  QVObject* object = g_pGalaxy->GetObjectByKind(kind, id);
+  QVObject* object = g_pGalaxy->Objects().GetObjectByKind(kind, id);
   return object != nullptr && !object->IsRemoved() ? object : nullptr;
 }
 
@@ -112,7 +127,8 @@ CAsteroidFieldMiningBase* PromptObject::FindMiningBase() const {
 }
 
 classResource* PromptObject::FindResource() const {
-  return kind == OBJECT_KIND_RESOURCE && g_pGalaxy != nullptr ? g_pGalaxy->GetResource(id) : nullptr;
+  return kind == OBJECT_KIND_RESOURCE && g_pGalaxy != nullptr ? g_pGalaxy->Objects().GetResource(id)
+                                                              : nullptr;
 }
 
 PromptDesign PromptDesign::Of(const classShipTypes* design) {
@@ -125,7 +141,8 @@ PromptDesign PromptDesign::Of(const classShipTypes* design) {
 
 classShipTypes* PromptDesign::Find() const {
   if (id < 0 || g_pGalaxy == nullptr) return nullptr;
-  return isTemplate ? g_pGalaxy->FindShipTemplateById(id) : g_pGalaxy->FindShipTypeById(id, true);
+  return isTemplate ? g_pGalaxy->Ships().FindShipTemplateById(id)
+                    : g_pGalaxy->Ships().FindShipTypeById(id, true);
 }
 
 classCivilization* PromptLocalCiv() {
@@ -165,15 +182,15 @@ void CNameQVObjectMessageData::OnResult(const char* text, int button) {
     // The news of a new colony carries the name the player gave it, so it
     // is made here, in the founding turn only.
     if (colony != nullptr && owner != nullptr &&
-        static_cast<LONG>(colony->m_wAcquisitionTurn) == g_pGalaxy->GetTurnNumber()) {
+        static_cast<LONG>(colony->m_wAcquisitionTurn) == g_pGalaxy->Calendar().GetTurnNumber()) {
       ONNMessage news;
       news.m_Kind = kNewsPlanetColonized;
-      news.m_Object = g_pGalaxy->GetPlanetIndex(planet);
+      news.m_Object = g_pGalaxy->Objects().GetPlanetIndex(planet);
       std::string headline;
       FormatTableText(headline, PromptTableText("Dialog", "PlanetColonized"), "%s", text);
       std::strncpy(news.m_Headline, headline.c_str(), ONNMessage::TEXT_SIZE - 1);
       news.m_Headline[ONNMessage::TEXT_SIZE - 1] = '\0';
-      owner->PostMessage(news, true);
+      owner->Messages().PostMessage(news, true);
     }
     UIRefreshPlanetWindows();
   } else {
@@ -187,13 +204,13 @@ void CSearchByNameMessageData::OnResult(const char* text, int button) {
   GameStateGuard lock;
   switch (nSearchMode) {
     case 0:
-      g_pGalaxy->FindShipForSearch(text, true, true);
+      g_pGalaxy->Objects().FindShipForSearch(text, true, true);
       break;
     case 1:
-      g_pGalaxy->FindStarForSearch(text, true, true);
+      g_pGalaxy->Objects().FindStarForSearch(text, true, true);
       break;
     case 2:
-      g_pGalaxy->FindPlanetForSearch(text, true, true);
+      g_pGalaxy->Objects().FindPlanetForSearch(text, true, true);
       break;
     default:
       break;
@@ -205,13 +222,13 @@ void CSearchByNameMessageData::OnResult(const char* text, int button) {
 void CChangeGovernment::OnResult(const char*, int button) {
   if (button != 1) return;
   GameStateGuard lock;
-  if (classCivilization* local = PromptLocalCiv()) local->SetGovernment(nGovernmentType);
+  if (classCivilization* local = PromptLocalCiv()) local->Elections().SetGovernment(nGovernmentType);
 }
 
 void CLeaveRovereZavozuz::OnResult(const char*, int button) {
   if (button != 1) return;
   GameStateGuard lock;
-  if (classCivilization* local = PromptLocalCiv()) local->LeaveRovereZavozuz();
+  if (classCivilization* local = PromptLocalCiv()) local->TradeRoutes().LeaveRovereZavozuz();
   if (IForeignScreenCommands* foreign = g_ForeignScreenCommands.Get()) foreign->RovereZavozuzLeft();
 }
 
@@ -228,7 +245,7 @@ void CAreYouSureYouWantToRetirePrompt::OnResult(const char*, int button) {
     DebugMessage("Could not retire: player civ not found");
     return;
   }
-  local->Retire();
+  local->Relations().Retire();
 }
 
 // ---- Starbases and mining bases
@@ -245,8 +262,9 @@ void CStarbasePrompt::OnResult(const char*, int button) {
   classStarShip* constructor = ScrappableShip(pConstructor);
   if (constructor == nullptr) return;
   classStarShip* starbase = pStarbase.FindShip();
-  const classStarbaseModule* module =
-      pModule >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindStarbaseModuleById(pModule) : nullptr;
+  const classStarbaseModule* module = pModule >= 0 && g_pGalaxy != nullptr
+                                          ? g_pGalaxy->Registries().FindStarbaseModuleById(pModule)
+                                          : nullptr;
   if (button != 1) {
     constructor->ClearOrders(true);
     if (module != nullptr && starbase != nullptr && g_pPopupManager != nullptr) {
@@ -284,10 +302,10 @@ void CDecommissionAsteroidFieldMiningBase::OnResult(const char*, int button) {
   classCivilization* local = PromptLocalCiv();
   if (base == nullptr || local == nullptr || !IsLocalSlot(base->GetOwner())) return;
   if (g_bPreventMoveShip && base->m_lUpgradeProgress != 0) return;
-  local->AddTreasury(base->GetRefundValue());
-  if (g_pGalaxy->m_pSelectedMiningBase == base) {
+  local->Treasury().AddTreasury(base->GetRefundValue());
+  if (g_pGalaxy->Units().m_pSelectedMiningBase == base) {
     if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
-    g_pGalaxy->m_pSelectedMiningBase = nullptr;
+    g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
   }
   base->Demolish();
   UIRequestTreasuryUpdate();
@@ -318,7 +336,8 @@ void CDeleteDesignPrompt::OnResult(const char*, int button) {
   GameStateGuard lock;
   classShipTypes* design = pDesign.Find();
   if (design == nullptr || g_pGalaxy == nullptr) return;
-  const LONG count = g_pGalaxy->CountShipsOfType(design, static_cast<LONG>(g_ulLocalPlayerID), false);
+  const LONG count =
+      g_pGalaxy->Objects().CountShipsOfType(design, static_cast<LONG>(g_ulLocalPlayerID), false);
   if (count <= 0) {
     if (IShipYardCommands* shipYard = g_ShipYardCommands.Get()) shipYard->RemoveDesign(design);
     return;
@@ -347,15 +366,15 @@ void CDecommisionDeletedDesignPrompt::OnResult(const char*, int button) {
   if (design == nullptr || g_pGalaxy == nullptr) return;
   if (button == 1) {
     if (classCivilization* local = PromptLocalCiv())
-      local->AddTreasury(static_cast<LONGLONG>(design->GetStats().lCost / 4) * nShipCount);
+      local->Treasury().AddTreasury(static_cast<LONGLONG>(design->GetStats().lCost / 4) * nShipCount);
     bool selectedGone = false;
     // Collected first: destroying a ship takes it out of the list.
     std::vector<classStarShip*> doomed;
-    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
          ship = KXOwnedList<classStarShip>::Next(ship))
       if (ship->GetDesign() == design && !ship->IsRemoved()) doomed.push_back(ship);
     for (classStarShip* ship : doomed) {
-      if (g_pGalaxy->GetSelectedShip() == ship) selectedGone = true;
+      if (g_pGalaxy->Units().GetSelectedShip() == ship) selectedGone = true;
       ship->SetAboutToAttack(false);
       ship->Destroy(0);
     }
@@ -448,11 +467,11 @@ void CSaveCustomMapPrompt::OnResult(const char*, int button) {
   saveItem->ReadFields(title, description, asTemplate);
   if (g_pGalaxy == nullptr) return;
   GameStateGuard lock;
-  const HRESULT saved = g_pGalaxy->SaveCustomMap(title.c_str(), description.c_str());
+  const HRESULT saved = g_pGalaxy->EndGameRecord().SaveCustomMap(title.c_str(), description.c_str());
   const std::string robot = GetPlayerRobotImagePath();
-  g_pGalaxy->QueueMessagePopup(robot.c_str(),
-                               PromptTableText("Dialog", FAILED(saved) ? "SaveMapFailed" : "SaveMapSuccess"),
-                               nullptr, -1, -1, 0);
+  g_pGalaxy->Messages().QueueMessagePopup(
+      robot.c_str(), PromptTableText("Dialog", FAILED(saved) ? "SaveMapFailed" : "SaveMapSuccess"), nullptr,
+      -1, -1, 0);
 }
 
 void CLoseShipDesignChangesPrompt::OnResult(const char*, int button) {
@@ -506,7 +525,7 @@ void CCreateOmnirankCharacter::OnResult(const char*, int button) {
 
 CRaceDescriptionPrompt::CRaceDescriptionPrompt(classCivilization* race, int saveToFile)
     : pRace(race != nullptr ? static_cast<LONG>(race->m_PlayerID) : -1), bSaveToFile(saveToFile) {
-  if (race != nullptr) strOriginalDescription = race->m_Description;
+  if (race != nullptr) strOriginalDescription = race->Identity().m_Description;
 }
 
 void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
@@ -520,8 +539,8 @@ void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
   }
   // The name as handed over, or both fields as the player left them in the
   // save-item dialog.
-  std::string name = text != nullptr ? text : race->m_DisplayName;
-  std::string description = race->m_Description;
+  std::string name = text != nullptr ? text : race->Identity().m_DisplayName;
+  std::string description = race->Identity().m_Description;
   if (text == nullptr) {
     bool asTemplate = false;
     ISaveItemCommands* saveItem = g_SaveItemCommands.Get();
@@ -532,11 +551,11 @@ void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
     saveItem->ReadFields(name, description, asTemplate);
   }
   if (name.size() > MAX_NAME) name.resize(MAX_NAME);
-  race->m_DisplayName = name;
-  race->SetDescription(description.c_str());
+  race->Identity().m_DisplayName = name;
+  race->Identity().SetDescription(description.c_str());
   // A description of the player's own is no longer one the personality
   // page may write over.
-  if (description != strOriginalDescription) race->m_GeneratedDescription = 0;
+  if (description != strOriginalDescription) race->Identity().m_GeneratedDescription = 0;
   if (bSaveToFile == 0) {
     races->RaceDescribed();
     return;
@@ -634,17 +653,18 @@ void CConfirmDestroyColonyPrompt::OnResult(const char*, int button) {
   classPlanet* capital = nullptr;
   const LONG owner = pPlanet->GetOwner();
   if (pPlanet->IsCapital() && owner >= 0) {
-    const LONG index = g_pGalaxy->GetPlanetIndex(pPlanet);
-    capital = g_pGalaxy->FindNextPlanetOfCiv(index, static_cast<ULONG>(owner), true);
-    if (capital == nullptr) capital = g_pGalaxy->FindNextPlanetOfCiv(index, static_cast<ULONG>(owner), false);
+    const LONG index = g_pGalaxy->Objects().GetPlanetIndex(pPlanet);
+    capital = g_pGalaxy->Objects().FindNextPlanetOfCiv(index, static_cast<ULONG>(owner), true);
+    if (capital == nullptr)
+      capital = g_pGalaxy->Objects().FindNextPlanetOfCiv(index, static_cast<ULONG>(owner), false);
     if (capital == pPlanet) capital = nullptr;
     if (capital != nullptr) {
-      if (classCivilization* local = PromptLocalCiv()) local->SetCapitalPlanet(capital, true);
+      if (classCivilization* local = PromptLocalCiv()) local->Planets().SetCapitalPlanet(capital, true);
       capital->SetCapital(true, true);
     }
   }
   pPlanet->SetCapital(false, true);
-  g_pGalaxy->AbandonPlanet(g_pGalaxy->GetPlanetIndex(pPlanet));
+  g_pGalaxy->Ownership().AbandonPlanet(g_pGalaxy->Objects().GetPlanetIndex(pPlanet));
   pPlanet->SetPlanetClass(0);
   NotifyChanged(capital);
   NotifyChanged(pPlanet);

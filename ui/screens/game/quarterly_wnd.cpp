@@ -11,9 +11,15 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/empire_walks.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
 #include "objects/colony.h"
 #include "ports/interface_color.h"
 #include "ui/framework/list_box.h"
@@ -84,7 +90,7 @@ void CQuarterlyWnd::Refresh() {
   {
     GameStateGuard state;
     classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-    if (local != nullptr) robot = local->GetRobotImage(true);
+    if (local != nullptr) robot = local->Identity().GetRobotImage(true);
   }
   SetPictureFrame(m_picture, robot.empty() ? nullptr : robot.c_str());
 }
@@ -96,30 +102,31 @@ void CQuarterlyWnd::UpdateFields() {
 LONG CQuarterlyWnd::GetPollValue(const classGalaxy& galaxy, LONG poll, LONG slot) {
   if (poll < 0 || poll >= kPollCount || slot < 0 || slot >= NUM_CIV_SLOTS) return kNotPolled;
   const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-  if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_CivType == CIV_TYPE_SPECIAL) return kNotPolled;
+  if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Identity().m_CivType == CIV_TYPE_SPECIAL)
+    return kNotPolled;
   for (LONG race : kUnpolledRaces)
-    if (civ->m_RaceID == race) return kNotPolled;
-  if (civ->GetRelation(g_ulLocalPlayerID) == 0) return kNotPolled;
+    if (civ->Identity().m_RaceID == race) return kNotPolled;
+  if (civ->Relations().GetRelation(g_ulLocalPlayerID) == 0) return kNotPolled;
   // What the turn stored: the Calc* rules would store them again.
   switch (poll) {
     case 0:
-      return civ->m_MilitaryMight;
+      return civ->Statistics().m_MilitaryMight;
     case 1:
-      return civ->m_EconomicOutput;
+      return civ->Treasury().m_EconomicOutput;
     case 2:
-      return civ->GetApprovalRating();
+      return civ->Statistics().GetApprovalRating();
     case 3:
-      return civ->m_ColonyCount;
+      return civ->Planets().m_ColonyCount;
     case 4:
-      return civ->m_InfluencePerTurn;
+      return civ->Influence().m_InfluencePerTurn;
     case 5:
-      return civ->m_Alignment;
+      return civ->Ethics().m_Alignment;
     case 6:
-      return -civ->m_Alignment;
+      return -civ->Ethics().m_Alignment;
     case 7:
       return StoredColonyOutput(slot);
     default:
-      return civ->m_TradeIncome;
+      return civ->Treasury().m_TradeIncome;
   }
 }
 
@@ -147,9 +154,9 @@ void CQuarterlyWnd::Setup(LONG poll, const char* title, const char* body) {
   GameStateGuard state;
   if (g_pGalaxy == nullptr) return;
   std::string text;
-  const char* month = g_pGalaxy->GetMonthName(0);
+  const char* month = g_pGalaxy->Calendar().GetMonthName(0);
   FormatTableText(text, QuarterlyText("ScreenTitle"), "%s %ld", month != nullptr ? month : "",
-                  static_cast<long>(g_pGalaxy->m_lYear));
+                  static_cast<long>(g_pGalaxy->Calendar().m_lYear));
   SetFieldText(m_title, text.c_str());
   if (title != nullptr) SetFieldText(m_reportTitle, title);
   if (body != nullptr) SetFieldFormattedText(m_reportText, body);
@@ -163,7 +170,7 @@ void CQuarterlyWnd::Setup(LONG poll, const char* title, const char* body) {
         continue;
       }
       FormatTableText(text, QuarterlyText("PollValue"), "%lu %s", static_cast<unsigned long>(i + 1),
-                      civ->m_DisplayName.c_str());
+                      civ->Identity().m_DisplayName.c_str());
       m_list->AddItem(text.c_str(), static_cast<DWORD>(m_ranking[i].second), LBI_END, 0, 0);
     }
   }

@@ -9,7 +9,11 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_orders.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/colony.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
@@ -122,7 +126,7 @@ void CRallyPointWnd::FillRallyPointList() {
   if (m_list == nullptr) return;
   if (g_pGalaxy != nullptr) {
     GameStateGuard state;
-    for (classRallyPoint* point = g_pGalaxy->GetFirstRallyPoint(); point != nullptr;
+    for (classRallyPoint* point = g_pGalaxy->Objects().GetFirstRallyPoint(); point != nullptr;
          point = static_cast<classRallyPoint*>(point->GetNext())) {
       if (point->IsRemoved() || !IsLocalRallyPoint(point)) continue;
       std::string line;
@@ -197,7 +201,7 @@ void CRallyPointWnd::OnListSelect(LONG key) {
     ShowDescription(RallyWndNumbered("RallyPointTypeDescription", key).c_str());
     m_chosenType = key;
   } else if (m_mode == kAssignMode) {
-    m_pRallyPoint = g_pGalaxy != nullptr ? g_pGalaxy->FindRallyPointById(key) : nullptr;
+    m_pRallyPoint = g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindRallyPointById(key) : nullptr;
     if (m_pRallyPoint != nullptr) {
       ShowDescription(RallyWndNumbered("RallyPointTypeDescription", m_pRallyPoint->m_lMode).c_str());
       m_chosenType = m_pRallyPoint->m_lMode;
@@ -267,8 +271,8 @@ void CRallyPointWnd::RemovePoint(bool stopShips) {
   classRallyPoint* point = m_pRallyPoint;
   m_pRallyPoint = nullptr;
   GameStateGuard state;
-  if (stopShips) g_pGalaxy->ClearOrdersToRallyPoint(point);
-  g_pGalaxy->RemoveRallyPoint(point);
+  if (stopShips) g_pGalaxy->Orders().ClearOrdersToRallyPoint(point);
+  g_pGalaxy->Objects().RemoveRallyPoint(point);
 }
 
 void CRallyPointWnd::SetUpButton(WORD field) {
@@ -331,7 +335,7 @@ void CRallyPointWnd::AssignShip(classStarShip* ship) {
       orbited->RemoveOrbitingShip(ship);
       UIRefreshPlanetContext();
     }
-    if (g_pGalaxy->IsCivsTurn(ship->GetOwner())) g_pGalaxy->QueueShipToMove(ship);
+    if (g_pGalaxy->Turn().IsCivsTurn(ship->GetOwner())) g_pGalaxy->Units().QueueShipToMove(ship);
     ship->m_pTargetRallyPoint = m_pRallyPoint;
     ship->MoveToDestination(false);
   } else if (m_homeChosen) {

@@ -11,8 +11,8 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/random_event_type.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_calendar.h"
 #include "graphics/galaxy_view.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
@@ -183,12 +183,12 @@ void CRandomEventWnd::UpdateFields() {
   {
     GameStateGuard state;
     if (m_target != nullptr) {
-      if (m_civ != nullptr) logo = m_civ->m_Logo;
+      if (m_civ != nullptr) logo = m_civ->Identity().m_Logo;
       const std::string targetName = m_target->GetName();
       if (g_pGalaxy != nullptr)
         FormatString(title, "%s - %02lu %lu", targetName.c_str(),
-                     static_cast<unsigned long>(static_cast<ULONG>(g_pGalaxy->m_lMonth)),
-                     static_cast<unsigned long>(static_cast<ULONG>(g_pGalaxy->m_lYear)));
+                     static_cast<unsigned long>(static_cast<ULONG>(g_pGalaxy->Calendar().m_lMonth)),
+                     static_cast<unsigned long>(static_cast<ULONG>(g_pGalaxy->Calendar().m_lYear)));
       table.emplace_back("[PLANETNAME]", targetName);
       if (g_pMainMap != nullptr && m_target->GetKind() == OBJECT_KIND_PLANET)
         graphic = g_pMainMap->CreatePlanetGraphic(static_cast<classPlanet*>(m_target), false, true, -1.0f);
@@ -196,8 +196,8 @@ void CRandomEventWnd::UpdateFields() {
       m_civ = ChoosingEmpire();
     }
     if (m_civ != nullptr) {
-      table.emplace_back("[CIVNAME]", m_civ->m_DisplayName);
-      table.emplace_back("[PLAYERNAME]", m_civ->m_RaceLeader);
+      table.emplace_back("[CIVNAME]", m_civ->Identity().m_DisplayName);
+      table.emplace_back("[PLAYERNAME]", m_civ->Identity().m_RaceLeader);
     }
   }
   // Without a target no earlier event's logo stays behind.

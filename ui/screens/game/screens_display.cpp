@@ -6,23 +6,27 @@
 #include "core/debug_log.h"
 #include "data/campaign.h"
 #include "data/game_types.h"
-#include "galaxy/galaxy.h"
+#include "data/tech.h"
+#include "galaxy/galaxy_end_game_record.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_victory.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
 #include "shell/preferences.h"
 #include "shell/save_file_manager.h"
+#include "ui/screens/game/achievement_wnd.h"
+#include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
-#include "ui/screens/game/ui_commands_windows.h"
-#include "ui/screens/game/galaxy_map.h"
-#include "ui/screens/game/ui_commands_map.h"
-#include "ui/screens/game/rally_point_wnd.h"
-#include "ui/screens/game/achievement_wnd.h"
 #include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/rally_point_wnd.h"
+#include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
 void CScreensDisplay::UpdateObjectOnMap(DWORD message, QVObject* object) {
@@ -247,9 +251,9 @@ constexpr int kCreditsPopupKind = 44;
 // The screens after a campaign mission's summary. Only a victory moves the
 // campaign on; a loss leaves the mission to be played again.
 void QueueCampaignFollowers(classGalaxy& galaxy, CCampaign& campaign, LONG code, bool ranked) {
-  const bool won = classGalaxy::IsVictoryCode(code);
+  const bool won = GalaxyVictory::IsVictoryCode(code);
   if (won) {
-    campaign.Advance(true, galaxy.GetScore(g_ulLocalPlayerID, code));
+    campaign.Advance(true, galaxy.Ratings().GetScore(g_ulLocalPlayerID, code));
     campaign.SaveProgress();
   }
   if (campaign.IsFinished()) {
@@ -278,14 +282,15 @@ void CScreensDisplay::ShowEndOfGame(LONG gameOverCode, const char* movie, bool r
   UIShowSummary();
   classGalaxy* galaxy = g_pGalaxy;
   if (galaxy == nullptr) return;
-  CCampaign* campaign = galaxy->GetCampaign();
-  if (campaign != nullptr && galaxy->GetScenario() != nullptr && gameOverCode != classGalaxy::GAME_OVER_RETIRED) {
+  CCampaign* campaign = galaxy->Scenario().GetCampaign();
+  if (campaign != nullptr && galaxy->Scenario().GetScenario() != nullptr &&
+      gameOverCode != classGalaxy::GAME_OVER_RETIRED) {
     QueueCampaignFollowers(*galaxy, *campaign, gameOverCode, ranked);
   } else if (ranked) {
     UIPromptPostGameOutcome();
   } else {
     std::string record;
-    galaxy->WriteEndGameRecord(record);
+    galaxy->EndGameRecord().WriteEndGameRecord(record);
     UIShowTitleScreen();
   }
 }

@@ -6,7 +6,7 @@
 #include "battle/battle_seams.h"
 #include "battle/battle_textures.h"
 #include "core/game_state_lock.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_topics.h"
 #include "objects/object_types.h"
 #include "objects/starship.h"
 #include "scene3d/resource_manager.h"

@@ -16,9 +16,12 @@
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
+#include "data/tech.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/asteroid_field.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
@@ -60,7 +63,7 @@ bool PortLookUp(const PortObjectRef& ref, QVObject*& object) {
   object = nullptr;
   if (!ref.given) return true;
   if (!IsGameInProgress() || g_pGalaxy == nullptr || ref.kind == OBJECT_KIND_UNSET) return false;
-  object = g_pGalaxy->GetObjectByKind(ref.kind, ref.id);
+  object = g_pGalaxy->Objects().GetObjectByKind(ref.kind, ref.id);
   return object != nullptr;
 }
 
@@ -626,10 +629,10 @@ void ScreensUiPort::QueueRelationNews(const char* key, LONG first, LONG second) 
   news.m_Object = kind == kNewsSurrender || we ? second : first;
   std::string text;
   FormatTableText(text, g_pStringTable != nullptr ? g_pStringTable->GetString("RelationNews", key) : nullptr,
-                  "%s %s", actor->m_DisplayName.c_str(), other->m_DisplayName.c_str());
+                  "%s %s", actor->Identity().m_DisplayName.c_str(), other->Identity().m_DisplayName.c_str());
   CopyBounded(news.m_Headline, text);
-  CopyBounded(news.m_Picture, shown->m_Logo);
-  local->AddMessage(news);
+  CopyBounded(news.m_Picture, shown->Identity().m_Logo);
+  local->Messages().AddMessage(news);
 }
 
 void ScreensUiPort::ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {

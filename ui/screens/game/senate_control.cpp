@@ -10,9 +10,9 @@
 #include "core/safe_format.h"
 #include "data/game_types.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
 #include "empire/election.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_package_loader.h"
@@ -79,15 +79,16 @@ void CSenateControlWnd::UpdateFields() {
   if (g_pGalaxy == nullptr || g_ulLocalPlayerID == CIV_SLOT_NONE) return;
   const classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
   if (civ == nullptr) return;
-  const classElection* senate = civ->GetElection();
+  const classElection* senate = civ->Elections().GetElection();
 
-  if (const classPoliticalPartyType* ruling = g_pGalaxy->FindPoliticalPartyById(civ->GetRulingParty()))
+  if (const classPoliticalPartyType* ruling =
+          g_pGalaxy->Registries().FindPoliticalPartyById(civ->Elections().GetRulingParty()))
     TintSeat(LeadingSeat(), ruling->GetColor());
 
   // The parties take their shares of seats in the galaxy's order until the
   // senate is full; a share that would overfill it ends at the last seat.
   int filled = 0;
-  for (const classPoliticalPartyType* party = g_pGalaxy->GetFirstPoliticalParty();
+  for (const classPoliticalPartyType* party = g_pGalaxy->Registries().GetFirstPoliticalParty();
        party != nullptr && filled < kSeats;
        party = static_cast<const classPoliticalPartyType*>(party->GetNext())) {
     const LONG share = senate != nullptr ? senate->GetSeats(party->m_ID) : 0;

@@ -2,8 +2,10 @@
 
 #include "data/empire_records.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_events.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
@@ -51,7 +53,7 @@ TurnIcon RelationIcon(LONG kind) {
 // must not move a game's later draws.
 void ShowYearlyReportKeepingTheRuleStream(classGalaxy& galaxy) {
   const unsigned int state = crt_get_state();
-  galaxy.ShowYearlyStatusReport();
+  galaxy.Events().ShowYearlyStatusReport();
   crt_set_state(state);
 }
 
@@ -61,22 +63,24 @@ std::vector<TurnNewsEntry> UIProcessTurnMessages(classGalaxy& galaxy, bool showQ
   std::vector<TurnNewsEntry> entries;
   classCivilization* local = galaxy.GetCivilization(g_ulLocalPlayerID);
   if (local == nullptr) return entries;
-  if (showQuarterlyReport && galaxy.IsYearlyStatusReportDue()) ShowYearlyReportKeepingTheRuleStream(galaxy);
+  if (showQuarterlyReport && galaxy.Events().IsYearlyStatusReportDue())
+    ShowYearlyReportKeepingTheRuleStream(galaxy);
 
   for (int slot = 0; slot < classCivilization::NUM_MESSAGE_SLOTS; ++slot) {
-    ONNMessage* record = local->GetMessageSlot(slot);
+    ONNMessage* record = local->Messages().GetMessageSlot(slot);
     if (record == nullptr || record->m_InUse == 0 || record->m_Age >= AgeLimit(record->m_Kind)) continue;
     // A saved record's planet index may lie outside the table (or be -1):
     // such a record gets no planet and no planet icon.
-    const bool planetKnown = record->m_Planet >= 0 && record->m_Planet < galaxy.GetPlanetCount() &&
-                             galaxy.GetPlanet(record->m_Planet) != nullptr;
+    const bool planetKnown = record->m_Planet >= 0 && record->m_Planet < galaxy.Objects().GetPlanetCount() &&
+                             galaxy.Objects().GetPlanet(record->m_Planet) != nullptr;
     TurnNewsEntry entry;
     entry.slot = slot;
     entry.kind = record->m_Kind;
     entry.planet = planetKnown ? record->m_Planet : -1;
     switch (record->m_Kind) {
       case 1: {
-        const classColony* colony = planetKnown ? galaxy.GetPlanet(record->m_Planet)->GetColony() : nullptr;
+        const classColony* colony =
+            planetKnown ? galaxy.Objects().GetPlanet(record->m_Planet)->GetColony() : nullptr;
         if (colony == nullptr) continue;
         if (colony->GetSocialProjectName().empty()) {
           entry.idlePlanet = true;

@@ -4,7 +4,8 @@
 #include "core/ini_file.h"
 #include "core/window_geometry.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/ship_graphic.h"
 #include "objects/asteroid_field.h"
@@ -184,8 +185,8 @@ classRallyPoint* UIPlaceRallyPoint(const D3DXVECTOR3& point, LONG owner, LONG va
   }
   PointerModes& modes = Modes();
   if (modes.targetRallyPoint != -1) {
-    auto* moved = static_cast<classRallyPoint*>(g_pGalaxy->GetObjectByKind(OBJECT_KIND_RALLY_POINT,
-                                                                            modes.targetRallyPoint));
+    auto* moved = static_cast<classRallyPoint*>(
+        g_pGalaxy->Objects().GetObjectByKind(OBJECT_KIND_RALLY_POINT, modes.targetRallyPoint));
     if (moved != nullptr) {
       moved->SetPosition(at);
       NormalCursor();
@@ -194,7 +195,7 @@ classRallyPoint* UIPlaceRallyPoint(const D3DXVECTOR3& point, LONG owner, LONG va
       return moved;
     }
   }
-  classRallyPoint* made = g_pGalaxy->NewRallyPoint(owner);
+  classRallyPoint* made = g_pGalaxy->Objects().NewRallyPoint(owner);
   if (made == nullptr) return nullptr;
   made->SetPosition(at);
   made->m_lMode = value;
@@ -208,12 +209,12 @@ classRallyPoint* UIPlaceRallyPoint(const D3DXVECTOR3& point, LONG owner, LONG va
 void UISetMiningBaseTarget(LONG miningBaseId, QVObject* object) {
   if (object == nullptr || g_pGalaxy == nullptr || object->GetKind() != OBJECT_KIND_PLANET) return;
   GameStateGuard guard;
-  CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(miningBaseId);
+  CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(miningBaseId);
   auto* planet = static_cast<classPlanet*>(object);
   if (base == nullptr || base->GetOwner() != Local() || planet->GetOwner() != Local()) return;
   if (planet->GetPlanetClass() == 0 || planet->GetHabitabilityType() == 0) return;
   base->SetBonusPlanet(planet);
-  if (g_pGalaxy->m_pSelectedMiningBase == base) UIUpdateBonusLines(base);
+  if (g_pGalaxy->Units().m_pSelectedMiningBase == base) UIUpdateBonusLines(base);
   UISetMoveAsteroidMode(false, -1);
   if (g_pGameScreen != nullptr) g_pGameScreen->RefreshContextPanel(false);
 }
@@ -245,7 +246,7 @@ QVObject* UIGetContextObject() {
       if (shown == nullptr || shown->GetKind() != OBJECT_KIND_ASTEROID_FIELD) return shown;
       GameStateGuard guard;
       const LONG id = static_cast<CAsteroidField*>(shown)->GetMiningBaseID();
-      return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->GetMiningBase(id) : nullptr;
+      return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->Objects().GetMiningBase(id) : nullptr;
     }
     default:
       return nullptr;
@@ -264,23 +265,23 @@ void UICloseContextFor(QVObject* object) {
 
 void UIMapSelectShip(classStarShip* ship, bool playSound, bool byPlayer) {
   if (g_pGalaxy == nullptr) return;
-  if (!byPlayer && g_pGalaxy->m_lAutoSelectShip == 0) return;
+  if (!byPlayer && g_pGalaxy->Units().m_lAutoSelectShip == 0) return;
   GameStateGuard guard;
   Modes().autoNextUnit = !byPlayer;
-  g_pGalaxy->m_pSelectedPlanet = nullptr;
-  g_pGalaxy->m_pSelectedAsteroidField = nullptr;
-  g_pGalaxy->m_pSelectedMiningBase = nullptr;
-  g_pGalaxy->m_pSelectedStar = nullptr;
-  g_pGalaxy->DeselectOtherFleets();
+  g_pGalaxy->Units().m_pSelectedPlanet = nullptr;
+  g_pGalaxy->Units().m_pSelectedAsteroidField = nullptr;
+  g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
+  g_pGalaxy->Units().m_pSelectedStar = nullptr;
+  g_pGalaxy->Units().DeselectOtherFleets();
   if (ship != nullptr && playSound)
     PlaySound(ship->GetOwner() == Local() ? "QV2_ClickPlayerShip" : "QV2_ClickAlienShip");
-  g_pGalaxy->SetSelectedShip(ship);
+  g_pGalaxy->Units().SetSelectedShip(ship);
   if (g_pGameScreen != nullptr) {
     g_pGameScreen->ShowContextFor(ship);
     g_pGameScreen->InstallKeys();
   }
   if (ship == nullptr) return;
-  if (!byPlayer && g_pGalaxy->m_lAutoFocus == 0) return;
+  if (!byPlayer && g_pGalaxy->Units().m_lAutoFocus == 0) return;
   const WorldPoint& at = ship->GetPosition();
   UICenterMapOn(D3DXVECTOR3(at.x, at.y, at.z), true);
   if (byPlayer && OptionOn("CancelDestinationOnClick", false)) {
@@ -294,12 +295,12 @@ void UIMapSelectStar(classStar* star) {
   GameStateGuard guard;
   // A star takes the selection whole: no planet, ship, field or base stays
   // selected, nor another fleet.
-  g_pGalaxy->SetSelectedPlanet(nullptr);
+  g_pGalaxy->Units().SetSelectedPlanet(nullptr);
   UIMapClearShipSelection(nullptr);
-  g_pGalaxy->SetSelectedAsteroidField(nullptr);
-  g_pGalaxy->SetSelectedMiningBase(nullptr);
-  g_pGalaxy->DeselectOtherFleets();
-  g_pGalaxy->SetSelectedStar(star);
+  g_pGalaxy->Units().SetSelectedAsteroidField(nullptr);
+  g_pGalaxy->Units().SetSelectedMiningBase(nullptr);
+  g_pGalaxy->Units().DeselectOtherFleets();
+  g_pGalaxy->Units().SetSelectedStar(star);
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(star);
 }
 
@@ -312,21 +313,22 @@ void UIMapSelectObject(QVObject* object) {
   // As a star takes it: the whole selection, silently; the object becomes
   // the galaxy's selection of its kind where the galaxy keeps one.
   UIMapSelectStar(nullptr);
-  if (kind == OBJECT_KIND_PLANET) g_pGalaxy->SetSelectedPlanet(static_cast<classPlanet*>(object));
-  if (kind == OBJECT_KIND_ASTEROID_FIELD) g_pGalaxy->SetSelectedAsteroidField(static_cast<CAsteroidField*>(object));
+  if (kind == OBJECT_KIND_PLANET) g_pGalaxy->Units().SetSelectedPlanet(static_cast<classPlanet*>(object));
+  if (kind == OBJECT_KIND_ASTEROID_FIELD)
+    g_pGalaxy->Units().SetSelectedAsteroidField(static_cast<CAsteroidField*>(object));
   if (kind == OBJECT_KIND_MINING_BASE)
-    g_pGalaxy->SetSelectedMiningBase(static_cast<CAsteroidFieldMiningBase*>(object));
+    g_pGalaxy->Units().SetSelectedMiningBase(static_cast<CAsteroidFieldMiningBase*>(object));
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(object);
 }
 
 void UISelectPlanet(classPlanet* planet) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
-  g_pGalaxy->m_pSelectedStar = nullptr;
-  g_pGalaxy->m_pSelectedAsteroidField = nullptr;
-  g_pGalaxy->m_pSelectedMiningBase = nullptr;
+  g_pGalaxy->Units().m_pSelectedStar = nullptr;
+  g_pGalaxy->Units().m_pSelectedAsteroidField = nullptr;
+  g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
   PlayStarSound(planet);
-  g_pGalaxy->SetSelectedPlanet(planet);
+  g_pGalaxy->Units().SetSelectedPlanet(planet);
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(planet);
 }
 
@@ -334,12 +336,12 @@ namespace {
 
 // The shared first steps of selecting a field or a base.
 void ClearForFieldSelection(QVObject* object) {
-  g_pGalaxy->SetSelectedShip(nullptr);
+  g_pGalaxy->Units().SetSelectedShip(nullptr);
   if (g_pGameScreen != nullptr) g_pGameScreen->InstallKeys();
-  g_pGalaxy->m_pSelectedStar = nullptr;
-  g_pGalaxy->m_pSelectedPlanet = nullptr;
-  g_pGalaxy->m_pSelectedAsteroidField = nullptr;
-  g_pGalaxy->m_pSelectedMiningBase = nullptr;
+  g_pGalaxy->Units().m_pSelectedStar = nullptr;
+  g_pGalaxy->Units().m_pSelectedPlanet = nullptr;
+  g_pGalaxy->Units().m_pSelectedAsteroidField = nullptr;
+  g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
   PlayStarSound(object);
 }
 
@@ -349,7 +351,7 @@ void UISelectAsteroidField(CAsteroidField* field) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
   ClearForFieldSelection(field);
-  g_pGalaxy->SetSelectedAsteroidField(field);
+  g_pGalaxy->Units().SetSelectedAsteroidField(field);
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(field);
 }
 
@@ -357,7 +359,7 @@ void UISelectMiningBase(CAsteroidFieldMiningBase* base) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
   ClearForFieldSelection(base);
-  g_pGalaxy->SetSelectedMiningBase(base);
+  g_pGalaxy->Units().SetSelectedMiningBase(base);
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(base);
 }
 
@@ -367,7 +369,7 @@ void SelectNext(bool autopilot) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
   WorldPoint reference{0.0f, 0.0f, 0.0f};
-  classStarShip* selected = g_pGalaxy->GetSelectedShip();
+  classStarShip* selected = g_pGalaxy->Units().GetSelectedShip();
   if (selected != nullptr && !selected->IsRemoved()) {
     reference = selected->GetPosition();
   } else {
@@ -376,12 +378,12 @@ void SelectNext(bool autopilot) {
     if (map == nullptr || !map->GetScreenCentreOnMap(&centre)) return;
     reference = WorldPoint{centre.x, centre.y, 0.0f};
   }
-  classStarShip* unit =
-      autopilot ? g_pGalaxy->FindNextAutopilotUnit(reference) : g_pGalaxy->FindNextIdleUnit(reference);
+  classStarShip* unit = autopilot ? g_pGalaxy->Units().FindNextAutopilotUnit(reference)
+                                  : g_pGalaxy->Units().FindNextIdleUnit(reference);
   if (unit == nullptr && !autopilot) {
     // With no other unit the selected ship takes the focus again, unless it
     // is busy on its own.
-    if (selected == nullptr || selected->IsOnTradeRoute() || classGalaxy::IsOnAutopilot(selected)) return;
+    if (selected == nullptr || selected->IsOnTradeRoute() || GalaxyUnits::IsOnAutopilot(selected)) return;
     unit = selected;
   }
   if (unit != nullptr && unit->GetOwner() == Local()) UIMapSelectShip(unit, true, true);
@@ -399,10 +401,10 @@ void UIMapDeselectObject(QVObject* object) {
       UIClearShipSelection(static_cast<classStarShip*>(object));
       break;
     case OBJECT_KIND_STAR:
-      if (g_pGalaxy->m_pSelectedStar == object) g_pGalaxy->m_pSelectedStar = nullptr;
+      if (g_pGalaxy->Units().m_pSelectedStar == object) g_pGalaxy->Units().m_pSelectedStar = nullptr;
       break;
     case OBJECT_KIND_PLANET:
-      if (g_pGalaxy->m_pSelectedPlanet == object) g_pGalaxy->m_pSelectedPlanet = nullptr;
+      if (g_pGalaxy->Units().m_pSelectedPlanet == object) g_pGalaxy->Units().m_pSelectedPlanet = nullptr;
       break;
     default:
       object->SetSelected(false);
@@ -526,11 +528,11 @@ void UIUpdateBonusLines(CAsteroidFieldMiningBase* base) {
 
 void UIRefreshPlanetsOfHabitability(LONG habitability) {
   if (g_pGalaxy == nullptr || !IsGameInProgress()) return;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+  for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
     if (planet != nullptr && planet->GetHabitabilityType() == habitability) Notify(MAP_MSG_CHANGED, planet);
   }
-  classPlanet* selected = g_pGalaxy->m_pSelectedPlanet;
+  classPlanet* selected = g_pGalaxy->Units().m_pSelectedPlanet;
   if (selected != nullptr && selected->GetHabitabilityType() == habitability && g_pGameScreen != nullptr)
     g_pGameScreen->RefreshContextPanel(false);
 }
@@ -550,20 +552,22 @@ void UIShipKeyCallback(void* ship, DWORD command, DWORD state) {
 void UIDeselectPlanet(classPlanet* planet) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
-  if (planet == nullptr || planet == g_pGalaxy->m_pSelectedPlanet) g_pGalaxy->SetSelectedPlanet(nullptr);
+  if (planet == nullptr || planet == g_pGalaxy->Units().m_pSelectedPlanet)
+    g_pGalaxy->Units().SetSelectedPlanet(nullptr);
 }
 
 void UIDeselectAsteroidField(CAsteroidField* field) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
-  if (field == nullptr || field == g_pGalaxy->m_pSelectedAsteroidField)
-    g_pGalaxy->SetSelectedAsteroidField(nullptr);
+  if (field == nullptr || field == g_pGalaxy->Units().m_pSelectedAsteroidField)
+    g_pGalaxy->Units().SetSelectedAsteroidField(nullptr);
 }
 
 void UIDeselectMiningBase(CAsteroidFieldMiningBase* base) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
-  if (base == nullptr || base == g_pGalaxy->m_pSelectedMiningBase) g_pGalaxy->SetSelectedMiningBase(nullptr);
+  if (base == nullptr || base == g_pGalaxy->Units().m_pSelectedMiningBase)
+    g_pGalaxy->Units().SetSelectedMiningBase(nullptr);
 }
 
 // ---- Ship graphics --------------------------------------------------------
@@ -581,9 +585,9 @@ void UIMapClearShipSelection(classStarShip* ship) {
   if (ship != nullptr) {
     // Every destroyed ship comes here: only a marked one tells the map.
     if (ship->IsSelected()) ship->SetSelected(false);
-    if (ship != g_pGalaxy->GetSelectedShip()) return;
+    if (ship != g_pGalaxy->Units().GetSelectedShip()) return;
   }
-  g_pGalaxy->SetSelectedShip(nullptr);
+  g_pGalaxy->Units().SetSelectedShip(nullptr);
   UIRepaintMiniMap();
   if (g_pGameScreen == nullptr) return;
   g_pGameScreen->InstallKeys();

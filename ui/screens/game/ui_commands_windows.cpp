@@ -10,9 +10,17 @@
 #include "core/sound_system.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "data/tech.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_music.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "graphics/display_random.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -244,7 +252,7 @@ void UIShowRallyPoints(classRallyPoint* point, classPlanet* planet, QVObject* ob
 }
 
 void UIShowRovereZavozuz() {
-  if (g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr) return;
+  if (g_pGalaxy != nullptr && g_pGalaxy->Scenario().GetCampaign() != nullptr) return;
   QueuePopupKind(18, PopupRequest());
 }
 
@@ -296,7 +304,7 @@ void UIShowStarport(classPlanet* planet, classShipTypes* design, LONG inFront, L
   if (chosen == nullptr && planet != nullptr && g_pGalaxy != nullptr) {
     if (const classColony* colony = planet->GetColony()) {
       const char* name = colony->GetMilitaryProject();
-      if (name != nullptr && *name != '\0') chosen = g_pGalaxy->FindShipTypeByName(name, false);
+      if (name != nullptr && *name != '\0') chosen = g_pGalaxy->Ships().FindShipTypeByName(name, false);
     }
   }
   request.nParam3 = chosen != nullptr ? chosen->GetIdentifier() : 0;
@@ -311,8 +319,8 @@ void UIPromptRaceDescription(classCivilization* race, LONG saveToFile) {
   ISaveItemCommands* saveItem = g_SaveItemCommands.Get();
   MWin* dialog = WindowOf(g_SaveItemCommands);
   if (IsBaseEdition() || saveItem == nullptr) return;
-  saveItem->SetUpItem(race != nullptr ? race->m_DisplayName.c_str() : "",
-                      race != nullptr ? race->m_Description.c_str() : "", 1);
+  saveItem->SetUpItem(race != nullptr ? race->Identity().m_DisplayName.c_str() : "",
+                      race != nullptr ? race->Identity().m_Description.c_str() : "", 1);
   auto* prompt = new CRaceDescriptionPrompt(race, saveToFile);
   if (!dialog->IsHidden()) {
     PopupRequest request;
@@ -504,7 +512,7 @@ void UIRefreshQuickProject() {
 
 void UIOpenAgentPlacement(classPlanet* planet) {
   // Each refusal tells the player why, in this order.
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsEspionageDisabled()) {
+  if (g_pGalaxy != nullptr && g_pGalaxy->Settings().IsEspionageDisabled()) {
     UIShowEspionageDisabled();
     return;
   }
@@ -528,7 +536,7 @@ void UIOpenAgentPlacement(classPlanet* planet) {
   }
   const classCivilization* local =
       g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-  if (local != nullptr && local->m_AgentsAvailable <= 0 && !own) {
+  if (local != nullptr && local->Espionage().m_AgentsAvailable <= 0 && !own) {
     UIShowNoAgents();
     return;
   }
@@ -555,7 +563,7 @@ void UIEnterGameScreen() {
     // opening movie) leaves the turn's rule stream where a game that was
     // never interrupted has it.
     CrtStreamScope display(g_DisplayRandom);
-    g_pGalaxy->PlayMusic(true, false);
+    g_pGalaxy->Music().PlayMusic(true, false);
   }
   if (g_pGameScreen != nullptr) g_pGameScreen->UpdatePowerBar();
 }
@@ -617,7 +625,7 @@ void UpdateFieldsIfVisible(MWin* window) {
 }
 
 bool IsSelectedShip(const classStarShip* ship) {
-  return ship != nullptr && g_pGalaxy != nullptr && g_pGalaxy->GetSelectedShip() == ship;
+  return ship != nullptr && g_pGalaxy != nullptr && g_pGalaxy->Units().GetSelectedShip() == ship;
 }
 
 bool SamePosition(const QVObject& a, const QVObject& b) {
@@ -764,9 +772,9 @@ LONG GetLocalCivID() {
 }
 
 void SetRaceEmpireName(classCivilization* race, const char* name) {
-  if (race != nullptr) SetRaceName(race->m_DisplayName, name, "SetRaceEmpireName");
+  if (race != nullptr) SetRaceName(race->Identity().m_DisplayName, name, "SetRaceEmpireName");
 }
 
 void SetRaceHomeName(classCivilization* race, const char* name) {
-  if (race != nullptr) SetRaceName(race->m_Homeworld, name, "SetRaceHomeName");
+  if (race != nullptr) SetRaceName(race->Identity().m_Homeworld, name, "SetRaceHomeName");
 }

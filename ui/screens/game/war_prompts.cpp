@@ -8,11 +8,14 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "data/tech.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_topics.h"
+#include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/object_types.h"
-#include "objects/anomaly.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
 #include "objects/starbase.h"
@@ -45,7 +48,7 @@ std::string NameOf(QVObject* object) {
 std::string EmpireOf(const QVObject* object) {
   if (object == nullptr || g_pGalaxy == nullptr || object->GetOwner() < 0) return std::string();
   const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(object->GetOwner()));
-  return civ != nullptr ? civ->m_DisplayName : std::string();
+  return civ != nullptr ? civ->Identity().m_DisplayName : std::string();
 }
 
 bool KeyIs(const PromptRequest& request, const char* key) { return request.key == key; }
@@ -56,7 +59,7 @@ const classCivilization* CivAt(LONG slot) {
 
 std::string EmpireAt(LONG slot) {
   const classCivilization* civ = CivAt(slot);
-  return civ != nullptr ? civ->m_DisplayName : std::string();
+  return civ != nullptr ? civ->Identity().m_DisplayName : std::string();
 }
 
 classStarShip* ShipOf(QVObject* object) {
@@ -183,7 +186,7 @@ void CScreensPrompts::ShowPrompt(PromptRequest request) {
   if (IsAlliancePrompt(request)) {
     // The logo of the ally attacked, or of the organizer.
     const classCivilization* shown = CivAt(request.otherSlot);
-    if (shown != nullptr && !shown->m_Logo.empty()) picture = shown->m_Logo;
+    if (shown != nullptr && !shown->Identity().m_Logo.empty()) picture = shown->Identity().m_Logo;
   }
   // Scrapping prompts carry their ships by identifier; the answer is the
   // scrapping prompt's own.
@@ -219,7 +222,7 @@ void CScreensPrompts::ShowRelationMessage(const char* key, LONG first, LONG seco
   std::string text;
   FormatTableText(text, WarTableText("RelationNews", key), "%s %s", EmpireAt(first).c_str(),
                   EmpireAt(second).c_str());
-  UIShowMessageBox(joining->m_Logo.c_str(), text.c_str(), nullptr, nullptr);
+  UIShowMessageBox(joining->Identity().m_Logo.c_str(), text.c_str(), nullptr, nullptr);
 }
 
 void CScreensPrompts::OpenWarVote(classStarShip* ship, classStarShip* targetShip, classPlanet* planet,
@@ -247,7 +250,7 @@ namespace {
 classCivilization* LivingCiv(LONG slot) {
   classCivilization* civ =
       slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-  return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
 }
 
 // The start-war prompt with its text, queued at the back; a ship sweeping
@@ -291,10 +294,11 @@ void CAreYouYouSureYouWantWar::OnResult(const char*, int button) {
                           (pTargetBase.IsSet() && attack.base == nullptr);
   if (attack.ship == nullptr || targetGone) return;
   classCivilization* civ = attack.ship->GetOwnerCiv();
-  if (bInvasion && button == 1 && attack.planet != nullptr && civ != nullptr && civ->m_Government == 0) {
-    if (attack.planet->GetOwner() >= 0 &&
-        civ->GetRelation(static_cast<ULONG>(attack.planet->GetOwner())) != classCivilization::RELATION_WAR)
-      civ->DeclareWar(static_cast<ULONG>(attack.planet->GetOwner()));
+  if (bInvasion && button == 1 && attack.planet != nullptr && civ != nullptr &&
+      civ->Elections().m_Government == 0) {
+    if (attack.planet->GetOwner() >= 0 && civ->Relations().GetRelation(static_cast<ULONG>(
+                                              attack.planet->GetOwner())) != classCivilization::RELATION_WAR)
+      civ->Relations().DeclareWar(static_cast<ULONG>(attack.planet->GetOwner()));
     UIOpenInvasion(attack.planet, attack.ship, attack.tactic);
     return;
   }
@@ -310,9 +314,9 @@ void CHonorAlliance::OnResult(const char*, int button) {
   classCivilization* local = PromptLocalCiv();
   if (local == nullptr) return;
   if (button == 1 && LivingCiv(pAggressor) != nullptr)
-    local->DeclareWar(static_cast<ULONG>(pAggressor));
+    local->Relations().DeclareWar(static_cast<ULONG>(pAggressor));
   else if (button == 2 && pVictim >= 0)
-    local->BreakAlliance(static_cast<ULONG>(pVictim));
+    local->Relations().BreakAlliance(static_cast<ULONG>(pVictim));
 }
 
 CHelpSuperOrganizer::CHelpSuperOrganizer(const classCivilization* organizer, const classCivilization* target)
@@ -323,7 +327,8 @@ void CHelpSuperOrganizer::OnResult(const char*, int button) {
   if (button != 1) return;
   GameStateGuard lock;
   classCivilization* local = PromptLocalCiv();
-  if (local != nullptr && LivingCiv(pWarTarget) != nullptr) local->DeclareWar(static_cast<ULONG>(pWarTarget));
+  if (local != nullptr && LivingCiv(pWarTarget) != nullptr)
+    local->Relations().DeclareWar(static_cast<ULONG>(pWarTarget));
 }
 
 void UIShowCannotAttackAlly(classStarShip* ship, classStarShip* target) {
@@ -372,24 +377,25 @@ void UIPromptStartWarRuinStar(classStarShip* ship, classPlanet* planet) {
 }
 
 void UIPromptHonorAlliance(classCivilization* victim, classCivilization* aggressor) {
-  if (victim == nullptr || aggressor == nullptr || victim->m_Eliminated != 0 || aggressor->m_Eliminated != 0)
+  if (victim == nullptr || aggressor == nullptr || victim->Identity().m_Eliminated != 0 ||
+      aggressor->Identity().m_Eliminated != 0)
     return;
   auto* record = new CHonorAlliance(victim, aggressor);
   FormatTableText(record->strText, WarTableText("Dialog", "HumanHonorAlliance"), "%s %s",
-                  aggressor->m_DisplayName.c_str(), victim->m_DisplayName.c_str());
-  record->SetPicture(victim->m_Logo.c_str());
+                  aggressor->Identity().m_DisplayName.c_str(), victim->Identity().m_DisplayName.c_str());
+  record->SetPicture(victim->Identity().m_Logo.c_str());
   record->bYesNo = 1;
   QueueMessageRecord(record, PromptQueue::Back);
 }
 
 void UIPromptHelpSuperOrganizer(classCivilization* organizer, classCivilization* target) {
-  if (organizer == nullptr || target == nullptr || organizer->m_Eliminated != 0 ||
-      target->m_Eliminated != 0 || IsBaseEdition())
+  if (organizer == nullptr || target == nullptr || organizer->Identity().m_Eliminated != 0 ||
+      target->Identity().m_Eliminated != 0 || IsBaseEdition())
     return;
   auto* record = new CHelpSuperOrganizer(organizer, target);
   FormatTableText(record->strText, WarTableText("Dialog", "HumanHelpSuperOrganizer"), "%s %s",
-                  target->m_DisplayName.c_str(), organizer->m_DisplayName.c_str());
-  record->SetPicture(organizer->m_Logo.c_str());
+                  target->Identity().m_DisplayName.c_str(), organizer->Identity().m_DisplayName.c_str());
+  record->SetPicture(organizer->Identity().m_Logo.c_str());
   record->bYesNo = 1;
   QueueMessageRecord(record, PromptQueue::Back);
 }

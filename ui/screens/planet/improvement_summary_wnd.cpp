@@ -12,8 +12,11 @@
 #include "data/name_tables.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/asteroid_field.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
@@ -166,10 +169,10 @@ bool CImprovementSummaryWnd::IsUpkeepWaived(IPlanetImprovement* improvement) con
       g_pGalaxy != nullptr && m_planet->GetOwner() >= 0
           ? g_pGalaxy->GetCivilization(static_cast<ULONG>(m_planet->GetOwner()))
           : nullptr;
-  if (owner == nullptr || colony == nullptr || owner->GetEthicalType() != ETHICS_GOOD) return false;
+  if (owner == nullptr || colony == nullptr || owner->Ethics().GetEthicalType() != ETHICS_GOOD) return false;
   std::string name;
   return improvement->GetInternalName(name) && plat::StrICmp(name.c_str(), "InitialColony") == 0 &&
-         owner->IsAmongMostPopulousColonies(colony);
+         owner->Treasury().IsAmongMostPopulousColonies(colony);
 }
 
 void CImprovementSummaryWnd::UpdateFields() {
@@ -269,9 +272,9 @@ void CImprovementSummaryWnd::BuildImprovementRow(CSummaryEntryWnd* row, IPlanetS
 
 void CImprovementSummaryWnd::AddMiningBaseRows() {
   if (g_pGalaxy == nullptr) return;
-  const LONG count = g_pGalaxy->GetAsteroidFieldCount();
+  const LONG count = g_pGalaxy->Objects().GetAsteroidFieldCount();
   for (LONG i = 0; i < count && i < MAX_MINING_BASES; ++i) {
-    CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(i);
+    CAsteroidFieldMiningBase* base = g_pGalaxy->Objects().GetMiningBase(i);
     // A base without a bonus planet gives no planet anything: it is listed
     // nowhere.
     if (base == nullptr || base->IsRemoved() || base->GetBonusPlanet() != m_planet) continue;
@@ -350,7 +353,7 @@ LONG CImprovementSummaryWnd::OnMessage(MWin* window, DWORD message, WPARAM wpara
   if (kind < MWIN_MSG_MOUSE_MOVE || kind > MWIN_MSG_ACTIVATE) return 0;
   if (kind == MWIN_MSG_ACTIVATE) {
     if (field == Field(kDoneButton)) {
-      if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kClickSound);
       Hide(1);
     }
     return 1;

@@ -13,8 +13,12 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_map.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/asteroid_field.h"
 #include "graphics/lit_node.h"
 #include "graphics/starbox.h"
@@ -127,10 +131,10 @@ MiningBaseLevel CountMiningBaseLevel(LONG type, const CAsteroidFieldMiningBaseMo
   if (current == nullptr || g_pGalaxy == nullptr) return level;
   // The chain comes from the data, and a mod's modules may name each other
   // in a circle: no chain is longer than the table of modules.
-  const LONG limit = g_pGalaxy->GetMiningBaseModuleCount();
-  const CAsteroidFieldMiningBaseModule* module = g_pGalaxy->GetBaseMiningBaseModule(type);
+  const LONG limit = g_pGalaxy->Registries().GetMiningBaseModuleCount();
+  const CAsteroidFieldMiningBaseModule* module = g_pGalaxy->Registries().GetBaseMiningBaseModule(type);
   for (; module != nullptr && level.count < limit;
-       module = g_pGalaxy->FindMiningBaseModule(module->GetNextModuleName().c_str())) {
+       module = g_pGalaxy->Registries().FindMiningBaseModule(module->GetNextModuleName().c_str())) {
     ++level.count;
     if (level.position == 0 && module->GetInternalName() == current->GetInternalName())
       level.position = level.count;
@@ -239,7 +243,7 @@ void CMiningBaseContextWnd::SetAsteroidField(CAsteroidField* field, classStarShi
 
 CAsteroidFieldMiningBase* CMiningBaseContextWnd::GetFieldMiningBase() const {
   if (m_asteroidField == nullptr || g_pGalaxy == nullptr) return nullptr;
-  return g_pGalaxy->GetMiningBase(m_asteroidField->GetMiningBaseID());
+  return g_pGalaxy->Objects().GetMiningBase(m_asteroidField->GetMiningBaseID());
 }
 
 QVObject* CMiningBaseContextWnd::GetShownObject() const {
@@ -301,7 +305,7 @@ void CMiningBaseContextWnd::ShowBase(CAsteroidFieldMiningBase& base) {
                bonusPlanet != nullptr ? bonusPlanet->GetName() : "");
   if (owner != nullptr)
     SetPictureFrame(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Race_Logo),
-                    owner->m_Logo.empty() ? nullptr : owner->m_Logo.c_str());
+                    owner->Identity().m_Logo.empty() ? nullptr : owner->Identity().m_Logo.c_str());
 
   const LONG type = base.GetType();
   const std::string typeText = MiningTypeText(kMiningPanelTable, type);
@@ -318,8 +322,8 @@ void CMiningBaseContextWnd::ShowBase(CAsteroidFieldMiningBase& base) {
   SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Distance_Value), distance.c_str());
 
   const CAsteroidField* field = base.GetAsteroidField();
-  const bool upgrading =
-      g_pGalaxy != nullptr && field != nullptr && g_pGalaxy->HasShipAtAsteroidField(field->GetIndex());
+  const bool upgrading = g_pGalaxy != nullptr && field != nullptr &&
+                         g_pGalaxy->Objects().HasShipAtAsteroidField(field->GetIndex());
   SetFieldText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Upgrade_Title),
                PlanetTableText(kMiningPanelTable, upgrading ? "UpgradingTo" : "NextModule").c_str());
   const CAsteroidFieldMiningBaseModule* current = base.GetCurrentModule();
@@ -336,9 +340,9 @@ void CMiningBaseContextWnd::ShowBase(CAsteroidFieldMiningBase& base) {
     ShowNextModule(*next, base.GetUpgradeTurnsLeft());
     std::string description = next->m_Description;
     const classTech* tech = g_pGalaxy != nullptr && !next->m_TechRequirement.empty()
-                                ? g_pGalaxy->FindTech(next->m_TechRequirement.c_str())
+                                ? g_pGalaxy->Techs().FindTech(next->m_TechRequirement.c_str())
                                 : nullptr;
-    if (tech != nullptr && (owner == nullptr || !owner->KnowsTech(tech->m_Id))) {
+    if (tech != nullptr && (owner == nullptr || !owner->Research().KnowsTech(tech->m_Id))) {
       std::string needed;
       FormatTableText(needed, PlanetTableText(kMiningPanelTable, "Requires").c_str(), "%s",
                       tech->m_DisplayName.c_str());
@@ -366,7 +370,8 @@ void CMiningBaseContextWnd::ShowBase(CAsteroidFieldMiningBase& base) {
 
 void CMiningBaseContextWnd::ShowInfluence(CAsteroidFieldMiningBase& base) {
   const WORD picture = GetFieldId(ids::MiningBaseContextWnd::Miningbase_Moral_Picture);
-  const LONG zoneOwner = g_pGalaxy != nullptr ? g_pGalaxy->GetZOCOwner(base.GetTileX(), base.GetTileY()) : -1;
+  const LONG zoneOwner =
+      g_pGalaxy != nullptr ? g_pGalaxy->Map().GetZOCOwner(base.GetTileX(), base.GetTileY()) : -1;
   if (zoneOwner == base.GetOwner()) {
     SetFieldHidden(picture, true, false);
     return;
@@ -400,7 +405,8 @@ void CMiningBaseContextWnd::ShowField(CAsteroidField& field) {
   SetFieldDisabled(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Colony_Change_Button), 1, 1);
 
   const CAsteroidFieldMiningBaseModule* first =
-      g_pGalaxy != nullptr ? g_pGalaxy->GetBaseMiningBaseModule(field.GetMiningBaseType()) : nullptr;
+      g_pGalaxy != nullptr ? g_pGalaxy->Registries().GetBaseMiningBaseModule(field.GetMiningBaseType())
+                           : nullptr;
   if (first != nullptr) {
     ShowNextModule(*first, field.GetBuildTurnsLeft());
     SetFieldFormattedText(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Discription_Title),
@@ -529,14 +535,14 @@ void CMiningBaseWnd::FillTypeList() {
   if (m_typeList == nullptr || g_pGalaxy == nullptr) return;
   // Another game (a mod, the ranked data set) brings other modules: the
   // list follows the galaxy's table of modules, not the first game's.
-  const ULONG serial = g_pGalaxy->GetMiningBaseModulesSerial();
+  const ULONG serial = g_pGalaxy->Registries().GetMiningBaseModulesSerial();
   if (m_listFilled && serial == m_listedSerial) return;
   m_listFilled = true;
   m_listedSerial = serial;
   m_typeList->ClearEntries();
   m_rowDefinitions.clear();
   for (LONG type = MINING_BASE_RESEARCH; type <= MINING_BASE_INDUSTRIAL; ++type) {
-    const CAsteroidFieldMiningBaseModule* module = g_pGalaxy->GetBaseMiningBaseModule(type);
+    const CAsteroidFieldMiningBaseModule* module = g_pGalaxy->Registries().GetBaseMiningBaseModule(type);
     if (module == nullptr) continue;
     auto* row = new CMiningBaseEntryWnd(m_typeList, &m_rowDefinitions);
     const std::string bonus = PlanetFormat("%+ld %s", static_cast<long>(module->GetBonusValue()),
@@ -672,7 +678,7 @@ void CMiningBaseWnd::PreviewMiningBase(LONG type) {
   PreviewView view;
   if (!PreviewViewOf(m_fieldGraphic, view)) return;
   const CAsteroidFieldMiningBaseModule* module =
-      g_pGalaxy != nullptr ? g_pGalaxy->GetBaseMiningBaseModule(type) : nullptr;
+      g_pGalaxy != nullptr ? g_pGalaxy->Registries().GetBaseMiningBaseModule(type) : nullptr;
   CGalaxyMapWnd* map = MiningGalaxyMap();
   if (module != nullptr && map != nullptr)
     m_previewModel = map->CreateModuleShipGraphic(module->m_Model.c_str(), type,
@@ -735,8 +741,9 @@ void CMiningBaseContextWnd::ShowInPanel(QVObject* object) {
     SetMiningBase(base);
   } else if (auto* field = dynamic_cast<CAsteroidField*>(object)) {
     // The game screen shows a field here for the ship building on it.
-    SetAsteroidField(field,
-                     g_pGalaxy != nullptr ? g_pGalaxy->GetShipAtAsteroidField(field->GetIndex()) : nullptr);
+    SetAsteroidField(field, g_pGalaxy != nullptr
+                                ? g_pGalaxy->Objects().GetShipAtAsteroidField(field->GetIndex())
+                                : nullptr);
   }
 }
 

@@ -12,8 +12,9 @@
 #include "data/name_tables.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -134,7 +135,7 @@ void CPlaceAgentWnd::Show() {
 void CPlaceAgentWnd::Refresh() {
   if (!m_created) Create();
   if (const classCivilization* owner = m_planet != nullptr ? CivOfSlot(m_planet->GetOwner()) : nullptr)
-    SetColourARGB(owner->m_InterfaceColor);
+    SetColourARGB(owner->Identity().m_InterfaceColor);
   classEditFieldWin::Refresh();
 }
 
@@ -183,7 +184,7 @@ void CPlaceAgentWnd::UpdateFields() {
   ShowTileInfo();
   classCivilization* owner = m_planet != nullptr ? CivOfSlot(m_planet->GetOwner()) : nullptr;
   if (owner != nullptr) {
-    SetColourARGB(owner->m_InterfaceColor);
+    SetColourARGB(owner->Identity().m_InterfaceColor);
     if (static_cast<ULONG>(m_planet->GetOwner()) == g_ulLocalPlayerID) {
       SetFieldText(Field(ids::PlaceAgentWnd::PlaceAgnet_Window_Title), AgentText("NullifyTitle").c_str());
       m_mode = kModeNullify;
@@ -196,7 +197,7 @@ void CPlaceAgentWnd::UpdateFields() {
     SetFieldText(Field(ids::PlaceAgentWnd::PlaceAgnet_Planet_Tile), m_planet->GetName());
     if (owner != nullptr)
       SetPictureFrame(Field(ids::PlaceAgentWnd::PlaceAgnet_RaceLogo),
-                      owner->m_Logo.empty() ? nullptr : owner->m_Logo.c_str());
+                      owner->Identity().m_Logo.empty() ? nullptr : owner->Identity().m_Logo.c_str());
   }
   // The counts and the colony's production, as the turn stored them.
   const classCivilization* local = LocalCiv();
@@ -204,7 +205,7 @@ void CPlaceAgentWnd::UpdateFields() {
     SetFieldText(Field(objId), PlanetFormat("%ld", static_cast<long>(value)).c_str());
   };
   number("PlaceAgnet_Planet_Tile4", m_planet != nullptr ? m_planet->GetAgentCount() : 0);
-  number("PlaceAgnet_Planet_Tile5", local != nullptr ? local->m_AgentsAvailable : 0);
+  number("PlaceAgnet_Planet_Tile5", local != nullptr ? local->Espionage().m_AgentsAvailable : 0);
   classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
   number("PlaceAgnet_Planet_Tile6",
          colony != nullptr ? colony->m_lMilitarySpending + colony->PeekMilitaryProductionBonus() : 0);
@@ -238,7 +239,7 @@ void CPlaceAgentWnd::SetupMap() {
 
 bool CPlaceAgentWnd::LocalAgentOnTile(const classCivilization* owner) const {
   if (owner == nullptr || m_planet == nullptr) return false;
-  for (const auto& agent : owner->GetForeignAgents())
+  for (const auto& agent : owner->Espionage().GetForeignAgents())
     if (agent != nullptr && agent->GetPlanetIndex() == m_planet->GetIndex() && agent->GetRow() == m_selectedRow &&
         agent->GetColumn() == m_selectedColumn &&
         agent->GetOwnerIndex() == static_cast<LONG>(g_ulLocalPlayerID))
@@ -302,7 +303,7 @@ void CPlaceAgentWnd::ShowTileInfo() {
     m_tileMap->SetCursorVisible(true);
   }
   const classCivilization* local = LocalCiv();
-  const bool agentReady = local != nullptr && local->m_AgentsAvailable > 0;
+  const bool agentReady = local != nullptr && local->Espionage().m_AgentsAvailable > 0;
   const bool habitable = surface->GetTerrain(row, column) < kFirstBarrenTerrain;
   if (ownAgentHere) {
     m_mode = kModeRemove;
@@ -432,7 +433,7 @@ bool CPlaceAgentWnd::PlaceAgent() {
     const classCivilization* owner = CivOfSlot(m_planet->GetOwner());
     if (surface->GetTileLock(m_selectedRow, m_selectedColumn) < 1 &&
         surface->GetImprovement(m_selectedRow, m_selectedColumn) != nullptr && local != nullptr &&
-        owner != nullptr && local->m_AgentsAvailable >= 1 &&
+        owner != nullptr && local->Espionage().m_AgentsAvailable >= 1 &&
         static_cast<ULONG>(m_planet->GetOwner()) != g_ulLocalPlayerID)
       placed = surface->PlaceAgent(m_selectedRow, m_selectedColumn, static_cast<LONG>(g_ulLocalPlayerID));
   }
@@ -458,8 +459,8 @@ bool CPlaceAgentWnd::NullifyAgent() {
   bool expelled = false;
   {
     GameStateGuard state;
-    if (local->m_AgentsAvailable >= 1)
-      expelled = local->NullifyAgentAt(m_selectedRow, m_selectedColumn, m_planet->GetIndex());
+    if (local->Espionage().m_AgentsAvailable >= 1)
+      expelled = local->Espionage().NullifyAgentAt(m_selectedRow, m_selectedColumn, m_planet->GetIndex());
   }
   if (expelled) AfterAction();
   return expelled;
@@ -470,8 +471,9 @@ void CPlaceAgentWnd::ShowNeighbourPlanet(int step) {
   const LONG owner = m_planet->GetOwner();
   if (owner < 0) return;
   const auto neighbour = [step, owner](const classPlanet* from) {
-    return step > 0 ? g_pGalaxy->FindNextPlanetOfCiv(from->GetIndex(), static_cast<ULONG>(owner), false)
-                    : g_pGalaxy->FindPrevPlanetOfCiv(from->GetIndex(), static_cast<ULONG>(owner), false);
+    return step > 0
+               ? g_pGalaxy->Objects().FindNextPlanetOfCiv(from->GetIndex(), static_cast<ULONG>(owner), false)
+               : g_pGalaxy->Objects().FindPrevPlanetOfCiv(from->GetIndex(), static_cast<ULONG>(owner), false);
   };
   classPlanet* found = nullptr;
   {
@@ -481,7 +483,7 @@ void CPlaceAgentWnd::ShowNeighbourPlanet(int step) {
     // ends at the shown planet or after as many steps as there are planets,
     // so a table that changes meanwhile cannot keep it going.
     if (static_cast<ULONG>(owner) != g_ulLocalPlayerID) {
-      const LONG limit = g_pGalaxy->GetPlanetCount();
+      const LONG limit = g_pGalaxy->Objects().GetPlanetCount();
       for (LONG steps = 0; found != nullptr && found != m_planet && found->RefusesAgents(); ++steps) {
         if (steps >= limit) {
           DebugMessage("PlaceAgentWnd: the walk to the next planet of slot %ld stopped after %ld steps",

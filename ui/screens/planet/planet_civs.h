@@ -4,8 +4,8 @@
 #pragma once
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_topics.h"
+#include "galaxy/galaxy_topics.h"
 
 namespace planetwnds {
 

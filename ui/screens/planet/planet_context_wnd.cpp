@@ -16,8 +16,18 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_contact.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/image_gen.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -68,7 +78,7 @@ classCivilization* PanelCiv(LONG slot) {
 }
 
 void PanelClick() {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kPanelClickSound);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kPanelClickSound);
 }
 
 bool IsPanelStarport(IPlanetImprovement* improvement) {
@@ -84,7 +94,7 @@ std::string PanelShipThumbnail(classStarShip& ship) {
   if (design == nullptr) return key;
   const classCivilization* owner = ship.GetOwnerCiv();
   const LONG slot = ship.GetOwner();
-  EnsureShipThumbnail(design, owner != nullptr ? owner->GetShipStylePrefix() : "", slot, slot, &key);
+  EnsureShipThumbnail(design, owner != nullptr ? owner->Ships().GetShipStylePrefix() : "", slot, slot, &key);
   return key;
 }
 
@@ -423,7 +433,7 @@ void CPlanetContextWnd::UpdateFields() {
 
   classCivilization* ownerCiv = PanelCiv(owner);
   SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_Owner_Value),
-               ownerCiv != nullptr ? ownerCiv->m_DisplayName.c_str() : "");
+               ownerCiv != nullptr ? ownerCiv->Identity().m_DisplayName.c_str() : "");
   SetFieldDisabled(Field(ids::PlanetContextWnd::PlanetContext_Planet_Button), owner < 0 ? 1 : 0, 1);
 
   FormatMillions(static_cast<DWORD>(planet.GetPopulation()), m_populationText);
@@ -436,7 +446,8 @@ void CPlanetContextWnd::UpdateFields() {
   const WORD typeIcon = Field(ids::PlanetContextWnd::PlanetContext_Type_Icon);
   std::string iconPath;
   std::string iconTip;
-  if (local != nullptr) local->GetHabitabilityOverlay(planet.GetHabitabilityType(), iconPath, iconTip);
+  if (local != nullptr)
+    local->Planets().GetHabitabilityOverlay(planet.GetHabitabilityType(), iconPath, iconTip);
   if (!iconPath.empty()) {
     SetPictureFrame(typeIcon, iconPath.c_str());
     if (!iconTip.empty()) SetFieldToolTip(typeIcon, iconTip.c_str());
@@ -483,8 +494,8 @@ void CPlanetContextWnd::UpdateFields() {
 
   // Influence and revenue are the owner's secrets unless the local empire's
   // spies reach it.
-  const bool known = m_isOwn || (owner >= 0 && g_pGalaxy != nullptr && g_pGalaxy->GetLocalIntelLevel(
-                                                                             static_cast<ULONG>(owner)) != 0);
+  const bool known = m_isOwn || (owner >= 0 && g_pGalaxy != nullptr &&
+                                 g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) != 0);
   const WORD influence = Field(ids::PlanetContextWnd::PlanetContext_Influ_Value);
   const WORD revenue = Field(ids::PlanetContextWnd::PlanetContext_Rev_Value);
   if (known) {
@@ -502,7 +513,9 @@ void CPlanetContextWnd::UpdateFields() {
 
   UpdatePicture();
   const WORD logo = Field(ids::PlanetContextWnd::PlanetContext_Logo_Image);
-  SetPictureFrame(logo, ownerCiv != nullptr && !ownerCiv->m_Logo.empty() ? ownerCiv->m_Logo.c_str() : nullptr);
+  SetPictureFrame(logo, ownerCiv != nullptr && !ownerCiv->Identity().m_Logo.empty()
+                            ? ownerCiv->Identity().m_Logo.c_str()
+                            : nullptr);
   ShowPlanetView();
   UpdateButtons(colony, m_isOwn);
   SetFieldHidden(Field(ids::PlanetContextWnd::PlanetContext_Shield_Icon), !planet.IsDefended(), false);
@@ -570,7 +583,7 @@ void CPlanetContextWnd::UpdateButtons(classColony* colony, bool ownPlanet) {
     const bool reachable = owner >= 0 && owner != kMenaceSlot;
     SetFieldDisabled(launch, reachable ? 0 : 1, 1);
     const classCivilization* local = PanelCiv(static_cast<LONG>(g_ulLocalPlayerID));
-    const bool agents = local != nullptr && local->m_AgentsAvailable > 0;
+    const bool agents = local != nullptr && local->Espionage().m_AgentsAvailable > 0;
     SetFieldDisabled(build, reachable && agents && !m_planet->RefusesAgents() ? 0 : 1, 1);
   }
   SetFieldDisabled(Field(ids::PlanetContextWnd::Planet_Launch_Area_Button), ownPlanet ? 0 : 1, 1);
@@ -603,10 +616,10 @@ void CPlanetContextWnd::UpdateShipyard(classColony* colony, bool ownPlanet) {
     SetFieldText(title, design->GetDisplayName());
     std::string key;
     const classCivilization* owner = PanelCiv(colony->GetOwner());
-    EnsureShipThumbnail(design, owner != nullptr ? owner->GetShipStylePrefix() : "", colony->GetOwner(),
-                        colony->GetOwner(), &key);
+    EnsureShipThumbnail(design, owner != nullptr ? owner->Ships().GetShipStylePrefix() : "",
+                        colony->GetOwner(), colony->GetOwner(), &key);
     const classCivilization* local = PanelCiv(static_cast<LONG>(g_ulLocalPlayerID));
-    const bool affordable = local != nullptr && local->GetTreasury() >= 1;
+    const bool affordable = local != nullptr && local->Treasury().GetTreasury() >= 1;
     SetFieldDisabled(buy, affordable && colony->m_lPurchased == 0 ? 0 : 1, 1);
   } else {
     SetFieldText(title, "");
@@ -639,7 +652,7 @@ void CPlanetContextWnd::UpdateOrbitSlots(classColony* colony) {
       row->ClearSlot(slot);
   }
   const classCivilization* local = PanelCiv(static_cast<LONG>(g_ulLocalPlayerID));
-  const bool rallies = m_isOwn && local != nullptr && local->CountRallyPoints() > 0;
+  const bool rallies = m_isOwn && local != nullptr && local->Orders().CountRallyPoints() > 0;
   SetFieldDisabled(Field(ids::PlanetContextWnd::Planet_Planet_Rally_Button), rallies ? 0 : 1, 1);
   SetFieldDisabled(Field(ids::PlanetContextWnd::ShipContext_Assign_Button), rallies ? 0 : 1, 1);
 }
@@ -653,8 +666,9 @@ void CPlanetContextWnd::ShowShipView() {
   m_planetFrame->Hide(1);
   m_shipFrame->Show();
   const classCivilization* owner = ship->GetOwnerCiv();
-  SetPictureFrame(Field(ids::PlanetContextWnd::ShipContext_Logo_Image),
-                  owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
+  SetPictureFrame(
+      Field(ids::PlanetContextWnd::ShipContext_Logo_Image),
+      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
   ShowPanelPicture(*this, Field(ids::PlanetContextWnd::ShipContext_Ship_Model), PanelShipThumbnail(*ship));
   SetFieldText(Field(ids::PlanetContextWnd::ShipContext_HP_Value),
                PlanetFormat("%ld/%ld", static_cast<long>(ship->m_lHitPoints),
@@ -742,7 +756,7 @@ void CPlanetContextWnd::OnButton(WORD field) {
     } else if (m_planet != nullptr) {
       GameStateGuard state;
       if (classCivilization* local = PanelCiv(static_cast<LONG>(g_ulLocalPlayerID)))
-        local->RequestDiplomacy(m_planet->GetOwner());
+        local->Contact().RequestDiplomacy(m_planet->GetOwner());
     }
   } else if (field == Field(ids::PlanetContextWnd::PlanetContext_Planet_Button)) {
     PanelClick();
@@ -750,7 +764,8 @@ void CPlanetContextWnd::OnButton(WORD field) {
     if (!m_isOwn) {
       const LONG owner = m_planet->GetOwner();
       if (owner > 12) return;
-      if (g_pGalaxy != nullptr && owner >= 0 && g_pGalaxy->GetLocalIntelLevel(static_cast<ULONG>(owner)) < 3) {
+      if (g_pGalaxy != nullptr && owner >= 0 &&
+          g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) < 3) {
         UIShowEspionageTip(3);
         return;
       }

@@ -11,9 +11,12 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
 #include "graphics/display_random.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/lit_node.h"
@@ -60,7 +63,7 @@ classCivilization* DetailsCiv(LONG slot) {
 }
 
 void DetailsClick() {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kDetailsClickSound);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kDetailsClickSound);
 }
 
 // A float from the display stream in [low, high].
@@ -254,7 +257,8 @@ void CPlanetDetailsWnd::SetPlanet(classPlanet* planet, bool rebuild) {
 
 void CPlanetDetailsWnd::ShowNextPlanet() {
   if (m_planet == nullptr || g_pGalaxy == nullptr || m_planet->GetOwner() < 0) return;
-  classPlanet* next = g_pGalaxy->FindNextPlanetOfCiv(m_planetIndex, static_cast<ULONG>(m_planet->GetOwner()), false);
+  classPlanet* next = g_pGalaxy->Objects().FindNextPlanetOfCiv(
+      m_planetIndex, static_cast<ULONG>(m_planet->GetOwner()), false);
   if (next == nullptr) return;
   m_sceneBuilt = false;
   SetPlanet(next, true);
@@ -262,8 +266,8 @@ void CPlanetDetailsWnd::ShowNextPlanet() {
 
 void CPlanetDetailsWnd::ShowPreviousPlanet() {
   if (m_planet == nullptr || g_pGalaxy == nullptr || m_planet->GetOwner() < 0) return;
-  classPlanet* previous =
-      g_pGalaxy->FindPrevPlanetOfCiv(m_planetIndex, static_cast<ULONG>(m_planet->GetOwner()), false);
+  classPlanet* previous = g_pGalaxy->Objects().FindPrevPlanetOfCiv(
+      m_planetIndex, static_cast<ULONG>(m_planet->GetOwner()), false);
   if (previous == nullptr) return;
   m_sceneBuilt = false;
   SetPlanet(previous, true);
@@ -272,7 +276,7 @@ void CPlanetDetailsWnd::ShowPreviousPlanet() {
 void CPlanetDetailsWnd::RefreshWordOnStreet(classColony* colony, bool regenerate) {
   if (colony == nullptr) {
     if (m_planetIndex < 0 || m_planetIndex >= kPlanetTableSize || g_pGalaxy == nullptr) return;
-    classPlanet* planet = g_pGalaxy->GetPlanet(m_planetIndex);
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(m_planetIndex);
     colony = planet != nullptr ? planet->GetColony() : nullptr;
     if (colony == nullptr) return;
   }
@@ -298,7 +302,7 @@ void CPlanetDetailsWnd::UpdateFields() {
 void CPlanetDetailsWnd::UpdateTexts() {
   if (m_planetIndex < 0 || m_planetIndex >= kPlanetTableSize || g_pGalaxy == nullptr) return;
   GameStateGuard state;
-  classPlanet* planet = g_pGalaxy->GetPlanet(m_planetIndex);
+  classPlanet* planet = g_pGalaxy->Objects().GetPlanet(m_planetIndex);
   if (planet == nullptr || planet != m_planet) return;
   classColony* colony = planet->GetColony();
   if (colony == nullptr) return;
@@ -333,9 +337,9 @@ void CPlanetDetailsWnd::UpdateStatistics(classColony& colony) {
   m_statsList->ClearEntries();
   m_allPlanets.clear();
   m_ownPlanets.clear();
-  const LONG count = g_pGalaxy->GetPlanetCount();
+  const LONG count = g_pGalaxy->Objects().GetPlanetCount();
   for (LONG index = 0; index < count && index < kPlanetTableSize; ++index) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(index);
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(index);
     const classColony* other = planet != nullptr ? planet->GetColony() : nullptr;
     if (other == nullptr) continue;
     m_allPlanets.push_back(planet);
@@ -433,7 +437,7 @@ void CPlanetDetailsWnd::UpdateBonusText(classColony& colony) {
 void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
   classPlanet& planet = *m_planet;
   classCivilization* owner = DetailsCiv(colony.GetOwner());
-  const LONG alignment = owner != nullptr ? owner->m_Alignment : 50;
+  const LONG alignment = owner != nullptr ? owner->Ethics().m_Alignment : 50;
   // Which phrase of several is shown is the player's to read, not a rule.
   CrtStreamScope display(g_DisplayRandom);
   const char* acquireTopic = "PlanetPara_AcquireText_Default";
@@ -450,8 +454,8 @@ void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
     acquired = phrase->GetAlternativeCount() > 1 ? phrase->GetRandomText() : phrase->GetText();
   const classCivilization* from = DetailsCiv(colony.m_lAcquiredFrom);
   ReplaceAll(acquired, "[DATEOFACQUIRE]", PlanetFormat("%d", static_cast<int>(colony.GetAcquisitionYear())));
-  ReplaceAll(acquired, "[EMPIRENAME]", owner != nullptr ? owner->m_DisplayName : "");
-  ReplaceAll(acquired, "[ACQUIREDFROMEMPIRENAME]", from != nullptr ? from->m_DisplayName : "");
+  ReplaceAll(acquired, "[EMPIRENAME]", owner != nullptr ? owner->Identity().m_DisplayName : "");
+  ReplaceAll(acquired, "[ACQUIREDFROMEMPIRENAME]", from != nullptr ? from->Identity().m_DisplayName : "");
 
   const char* topic = "PlanetPara_MidQuality";
   const LONG quality = planet.GetEffectivePlanetClass();
@@ -470,7 +474,7 @@ void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
   else
     topic = "PlanetPara_VeryHighQuality";
   const LONG bucket = alignment <= 40 ? 2 : alignment < 60 ? 1 : 0;
-  const LONG race = owner != nullptr ? GetDialogueTagIndex(owner->m_DialogueTag) : -1;
+  const LONG race = owner != nullptr ? GetDialogueTagIndex(owner->Identity().m_DialogueTag) : -1;
   const CPhrase* phrase = race >= 0 ? GetTopicPhrase(topic, -1, race, bucket) : nullptr;
   if (phrase == nullptr) phrase = GetTopicPhrase(topic, -1, -1, bucket);
   std::string text = phrase != nullptr ? phrase->GetText() : "";
@@ -479,13 +483,13 @@ void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
   else if (colony.IsRZPrison())
     text = PlanetFormat("%s\n\n%s", text.c_str(), DetailsText("PlanetDescription_RZPrision", "RZLaws").c_str());
   const classCivilization* rival = DetailsCiv(planet.GetStrongestRivalAt());
-  ReplaceAll(text, "[CULTUREHIGHEMPIRENAME]", rival != nullptr ? rival->m_DisplayName : "");
+  ReplaceAll(text, "[CULTUREHIGHEMPIRENAME]", rival != nullptr ? rival->Identity().m_DisplayName : "");
   ReplaceAll(text, "[ACQUIREDTEXT]", acquired);
-  ReplaceAll(text, "[EMPIRENAME]", owner != nullptr ? owner->m_DisplayName : "");
-  ReplaceAll(text, "[LEADERNAME]", owner != nullptr ? owner->m_RaceLeader : "");
+  ReplaceAll(text, "[EMPIRENAME]", owner != nullptr ? owner->Identity().m_DisplayName : "");
+  ReplaceAll(text, "[LEADERNAME]", owner != nullptr ? owner->Identity().m_RaceLeader : "");
   ReplaceAll(text, "[PLANETNAME]", planet.GetName());
-  ReplaceAll(text, "[LEADERHISHER]", owner != nullptr ? owner->GetLeaderPronoun() : "");
-  ReplaceAll(text, "[SHORTEMPIRENAME]", owner != nullptr ? owner->m_ShortEmpireName : "");
+  ReplaceAll(text, "[LEADERHISHER]", owner != nullptr ? owner->Identity().GetLeaderPronoun() : "");
+  ReplaceAll(text, "[SHORTEMPIRENAME]", owner != nullptr ? owner->Identity().m_ShortEmpireName : "");
   m_descriptionText = text;
   SetFieldFormattedText(Field(ids::PlanetDetailsWnd::Planet_Details_Discription_Text), text.c_str());
 }

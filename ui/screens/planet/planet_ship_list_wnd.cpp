@@ -14,8 +14,13 @@
 #include "core/text_helpers.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -142,7 +147,7 @@ void CPlanetListEntry::UpdateFields() {
     if (const classStar* star = planet->GetStar()) v.starName = star->GetName();
     v.planetClass = planet->GetEffectivePlanetClass();
     v.habitability = planet->GetHabitabilityType();
-    const LONG across = g_pGalaxy != nullptr ? g_pGalaxy->GetSectorsAcross() : 0;
+    const LONG across = g_pGalaxy != nullptr ? g_pGalaxy->Settings().GetSectorsAcross() : 0;
     v.sector = across * planet->GetSectorY() + planet->GetSectorX();
     v.hasStarport = planet->HasStarport();
     if (classColony* colony = m_colony) {
@@ -255,7 +260,7 @@ LONG CPlanetListEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
       if (field == GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Shipyard_Title)) {
         if (!m_values.hasStarport) {
           const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
-          UIShowMessageBox(local != nullptr ? local->m_Portrait.c_str() : nullptr,
+          UIShowMessageBox(local != nullptr ? local->Identity().m_Portrait.c_str() : nullptr,
                            ListText("NoStarport", kRowTable).c_str(),
                            ListText("NoStarportHeader", kRowTable).c_str(), nullptr);
         } else {
@@ -400,8 +405,9 @@ void CPlanetShipListWnd::UpdateFields() {
   Create();
   GameStateGuard state;
   const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
-  SetPictureFrame(Field(ids::PlanetShipListWnd::PlanetShip_List_Stat_Image),
-                  local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
+  SetPictureFrame(
+      Field(ids::PlanetShipListWnd::PlanetShip_List_Stat_Image),
+      local != nullptr && !local->Identity().m_Logo.empty() ? local->Identity().m_Logo.c_str() : nullptr);
   if (m_mode == 0)
     UpdatePlanetMode();
   else
@@ -427,20 +433,21 @@ void CPlanetShipListWnd::UpdatePlanetMode() {
   const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
   std::string values[4];
   if (local != nullptr) {
-    values[0] = local->m_Population != 0 ? PlanetFormat("%d%%", static_cast<int>(local->GetApprovalRating()))
-                                         : ListText("NotApplicable", "Common");
-    FormatMillions(static_cast<DWORD>(local->m_Population), values[1]);
+    values[0] = local->Statistics().m_Population != 0
+                    ? PlanetFormat("%d%%", static_cast<int>(local->Statistics().GetApprovalRating()))
+                    : ListText("NotApplicable", "Common");
+    FormatMillions(static_cast<DWORD>(local->Statistics().m_Population), values[1]);
     const std::string perTurn = ListText("BCPerTurn", "Common");
-    values[2] = PlanetFormat("%d %s", static_cast<int>(local->m_GrossIncome), perTurn.c_str());
-    values[3] = PlanetFormat("%d %s", static_cast<int>(local->m_Expenses), perTurn.c_str());
+    values[2] = PlanetFormat("%d %s", static_cast<int>(local->Treasury().m_GrossIncome), perTurn.c_str());
+    values[3] = PlanetFormat("%d %s", static_cast<int>(local->Treasury().m_Expenses), perTurn.c_str());
   }
   ShowPageHeader({"ShowAll", "ShowMine", "ShowAliens", "ShowUnowned"}, {"Morale", "Population", "Income", "Expenses"},
                  values, m_planetLabels.data(), kPlanetSortKeys);
   if (m_list == nullptr || g_pGalaxy == nullptr) return;
   m_list->ClearEntries();
-  const LONG count = g_pGalaxy->GetPlanetCount();
+  const LONG count = g_pGalaxy->Objects().GetPlanetCount();
   for (LONG index = 0; index < count && index < kPlanetTableSize; ++index) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(index);
+    classPlanet* planet = g_pGalaxy->Objects().GetPlanet(index);
     if (planet == nullptr || !IsListed(*planet)) continue;
     if (CPlanetListEntry* row = MakePlanetRow(planet))
       m_list->AddEntry(row, static_cast<DWORD>(CategoryOf(*planet)), false);
@@ -509,17 +516,17 @@ void CPlanetShipListWnd::UpdateShipMode() {
   classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
   std::string values[4];
   if (local != nullptr) {
-    values[0] = PlanetFormat("%d", static_cast<int>(local->GetNumTotalShips()));
-    values[1] = PlanetFormat("%d", static_cast<int>(local->CalcShipMaintenance()));
-    values[2] = PlanetFormat("%d", static_cast<int>(local->GetRank(0)));
-    values[3] = PlanetFormat("%d", static_cast<int>(local->GetNumStarbases(-1)));
+    values[0] = PlanetFormat("%d", static_cast<int>(local->Statistics().GetNumTotalShips()));
+    values[1] = PlanetFormat("%d", static_cast<int>(local->Treasury().CalcShipMaintenance()));
+    values[2] = PlanetFormat("%d", static_cast<int>(local->Statistics().GetRank(0)));
+    values[3] = PlanetFormat("%d", static_cast<int>(local->Statistics().GetNumStarbases(-1)));
   }
   ShowPageHeader({"ShowAll", "ShowMine", "ShowAliens", "ShowStarbases"},
                  {"FleetSize", "Maintenance", "MilitaryRank", "NumStarbases"}, values, m_shipLabels.data(),
                  kShipSortKeys);
   if (m_list == nullptr || g_pGalaxy == nullptr) return;
   m_list->ClearEntries();
-  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (!IsShipListed(*ship)) {
       const auto found = m_shipRows.find(ship->GetIndex());
@@ -588,7 +595,7 @@ void CPlanetShipListWnd::RestoreShipSelection() {
 
 void CPlanetShipListWnd::OnShipRowNotice(LONG id) {
   m_selectedShipId = id;
-  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
+  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->Objects().FindShipById(id) : nullptr;
   if (ship == nullptr) return;
   // A ship in orbit is picked on the map through its planet, as a click
   // on the planet's orbit would.
@@ -791,7 +798,7 @@ LONG CPlanetShipListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, L
       return 1;
     }
     case MWIN_MSG_ACTIVATE: {
-      if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kListClickSound);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kListClickSound);
       if (field == Field(ids::PlanetShipListWnd::PlanetShip_List_Planet_Button)) {
         SetMode(0, true);
       } else if (field == Field(ids::PlanetShipListWnd::PlanetShip_List_Ship_Button)) {

@@ -14,8 +14,19 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/galaxy_view.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -336,13 +347,14 @@ void CPlanetWnd::UpdatePanels(bool keepSelection) {
   UpdateFocusMarkers();
   UpdateFilterButtons();
   RebuildQueueList(keepSelection);
-  if (m_fullRefreshPending != 0 || (g_pGalaxy != nullptr && g_pGalaxy->GetTurnNumber() != m_turnShown))
+  if (m_fullRefreshPending != 0 ||
+      (g_pGalaxy != nullptr && g_pGalaxy->Calendar().GetTurnNumber() != m_turnShown))
     RefreshPlanetDisplay(keepSelection, true, true, false);
   const classCivilization* local = CivAt(static_cast<LONG>(g_ulLocalPlayerID));
-  SetFieldToolTip(
-      Field(ids::PlanetWnd::Planet_Agent_Button),
-      Formatted("Tip_Agent_Btn", "%ld", static_cast<long>(local != nullptr ? local->m_AgentsAvailable : 0))
-          .c_str());
+  SetFieldToolTip(Field(ids::PlanetWnd::Planet_Agent_Button),
+                  Formatted("Tip_Agent_Btn", "%ld",
+                            static_cast<long>(local != nullptr ? local->Espionage().m_AgentsAvailable : 0))
+                      .c_str());
 }
 
 void CPlanetWnd::UpdateFocusMarkers() {
@@ -361,7 +373,7 @@ void CPlanetWnd::RefreshPlanetDisplay(bool keepSelection, bool rebuildModel, boo
   if (m_planet == nullptr) return;
   GameStateGuard state;
   m_fullRefreshPending = 0;
-  if (g_pGalaxy != nullptr) m_turnShown = g_pGalaxy->GetTurnNumber();
+  if (g_pGalaxy != nullptr) m_turnShown = g_pGalaxy->Calendar().GetTurnNumber();
   if (rebuildModel && m_modelView != nullptr) {
     ISceneNode* graphic = g_pMainMap != nullptr ? g_pMainMap->CreatePlanetGraphic(m_planet, false, true, -1.0f)
                                                  : nullptr;
@@ -385,7 +397,7 @@ void CPlanetWnd::RefreshPlanetDisplay(bool keepSelection, bool rebuildModel, boo
   }
   const LONG owner = colony != nullptr ? colony->GetOwner() : -1;
   const classCivilization* ownerCiv = CivAt(owner);
-  const bool walkable = ownerCiv == nullptr || ownerCiv->m_ColonyCount >= 2;
+  const bool walkable = ownerCiv == nullptr || ownerCiv->Planets().m_ColonyCount >= 2;
   SetFieldDisabled(Field(ids::PlanetWnd::Planet_Previous_Button), walkable ? 0 : 1, 1);
   SetFieldDisabled(Field(ids::PlanetWnd::Planet_Next_Button), walkable ? 0 : 1, 1);
   m_notColonised = owner != static_cast<LONG>(g_ulLocalPlayerID) || owner < 0 ? 1 : 0;
@@ -412,7 +424,8 @@ LONG CPlanetWnd::HeaderMaintenance(classPlanet& planet) {
   const classCivilization* owner = colony != nullptr ? CivAt(colony->GetOwner()) : nullptr;
   // The treasury's own rule: a good empire's five most populous colonies
   // keep their initial colony free.
-  if (owner != nullptr && owner->GetEthicalType() == ETHICS_GOOD && owner->IsAmongMostPopulousColonies(colony))
+  if (owner != nullptr && owner->Ethics().GetEthicalType() == ETHICS_GOOD &&
+      owner->Treasury().IsAmongMostPopulousColonies(colony))
     if (IPlanetImprovement* initial = surface->FindImprovementByName("InitialColony", true))
       maintenance -= initial->GetInt("Maintenance");
   return maintenance;
@@ -451,8 +464,10 @@ void CPlanetWnd::UpdateHeader(classColony* colony) {
   long ability = 0;
   long empire = 0;
   if (ownerCiv != nullptr) {
-    ability = static_cast<long>((ownerCiv->GetAbility(ABILITY_CULTURE) * 0.01 + 1.0) * base - base);
-    empire = static_cast<long>(std::pow(static_cast<double>(static_cast<ULONG>(ownerCiv->m_InfluenceTotal)), 0.3));
+    ability =
+        static_cast<long>((ownerCiv->Abilities().GetAbility(ABILITY_CULTURE) * 0.01 + 1.0) * base - base);
+    empire = static_cast<long>(
+        std::pow(static_cast<double>(static_cast<ULONG>(ownerCiv->Influence().m_InfluenceTotal)), 0.3));
   }
   const long rest = total - ability - base - people - empire;
   SetFieldToolTip(Field(ids::PlanetWnd::Planet_Influence_Value),
@@ -514,7 +529,8 @@ void CPlanetWnd::UpdateHabitabilityIcon() {
   const WORD icon = Field(ids::PlanetWnd::Planet_Habitability_Icon);
   std::string picture;
   std::string tip;
-  if (local != nullptr && m_planet != nullptr) local->GetHabitabilityOverlay(m_planet->GetHabitabilityType(), picture, tip);
+  if (local != nullptr && m_planet != nullptr)
+    local->Planets().GetHabitabilityOverlay(m_planet->GetHabitabilityType(), picture, tip);
   if (!picture.empty()) {
     SetPictureFrame(icon, picture.c_str());
     if (!tip.empty()) SetFieldToolTip(icon, tip.c_str());
@@ -562,11 +578,12 @@ void CPlanetWnd::UpdateShipyardPanel() {
   if (classShipTypes* design = colony->GetProjectDesign()) {
     SetFieldValue(bar, colony->m_lMilitaryProgress, design->GetStats().lCost);
     classCivilization* owner = CivAt(colony->GetOwner());
-    const char* prefix = owner != nullptr ? owner->GetShipStylePrefix() : nullptr;
+    const char* prefix = owner != nullptr ? owner->Ships().GetShipStylePrefix() : nullptr;
     std::string thumbnail;
-    design->GetThumbnailPath(prefix, owner != nullptr ? owner->m_RaceID : 0, thumbnail);
+    design->GetThumbnailPath(prefix, owner != nullptr ? owner->Identity().m_RaceID : 0, thumbnail);
     if (owner != nullptr)
-      ShellScreens().EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", owner->m_ModuleStyle,
+      ShellScreens().EnsureShipThumbnail(design, prefix != nullptr ? prefix : "",
+                                         owner->Identity().m_ModuleStyle,
                                          static_cast<unsigned long>(colony->GetOwner()), thumbnail.c_str());
     SetPictureFrame(picture, thumbnail.c_str());
     SetFieldText(title, design->GetName());
@@ -692,7 +709,8 @@ void CPlanetWnd::ShowNextPlanet() {
   classPlanet* next = nullptr;
   {
     GameStateGuard state;
-    next = g_pGalaxy->FindNextPlanetOfCiv(m_planet->GetIndex(), static_cast<ULONG>(m_planet->GetOwner()), false);
+    next = g_pGalaxy->Objects().FindNextPlanetOfCiv(m_planet->GetIndex(),
+                                                    static_cast<ULONG>(m_planet->GetOwner()), false);
   }
   if (next == nullptr) return;
   SetPlanet(next);
@@ -705,7 +723,8 @@ void CPlanetWnd::ShowPreviousPlanet() {
   classPlanet* previous = nullptr;
   {
     GameStateGuard state;
-    previous = g_pGalaxy->FindPrevPlanetOfCiv(m_planet->GetIndex(), static_cast<ULONG>(m_planet->GetOwner()), false);
+    previous = g_pGalaxy->Objects().FindPrevPlanetOfCiv(m_planet->GetIndex(),
+                                                        static_cast<ULONG>(m_planet->GetOwner()), false);
   }
   if (previous == nullptr) return;
   SetPlanet(previous);
@@ -743,7 +762,7 @@ void CPlanetWnd::OnFocusButton(int focus) {
 }
 
 void CPlanetWnd::OnButton(WORD field) {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kClickSound);
   if (field == Field(ids::PlanetWnd::Planet_Done_Button)) {
     NotifyPlanetChanged();
     Hide(1);

@@ -23,8 +23,11 @@
 #include "data/name_tables.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_improvements.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -160,7 +163,7 @@ LONG CPlanetWnd::SocialProductionRate() const {
   const classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
   if (colony == nullptr) return 0;
   const classCivilization* owner = CivOfSlot(colony->GetOwner());
-  const long long share = owner != nullptr ? owner->m_SpendingShare[0] : 0;
+  const long long share = owner != nullptr ? owner->Treasury().m_SpendingShare[0] : 0;
   const long long rate = colony->m_lSocialProduction + static_cast<long long>(colony->m_lProduction) * share / 100;
   return static_cast<LONG>(rate);
 }
@@ -175,7 +178,8 @@ bool CPlanetWnd::HasValidTile() const {
 
 void CPlanetWnd::BuildProjectPool() {
   if (m_projectList == nullptr) return;
-  CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  CPlanetImpDatabase* database =
+      g_pGalaxy != nullptr ? g_pGalaxy->Improvements().GetPlanetImpDatabase() : nullptr;
   const LONG records = database != nullptr ? database->GetRecordCount() : 0;
   // The pool's rows are the screen's: the list only shows them.
   m_selectedProject = nullptr;
@@ -410,7 +414,8 @@ void CPlanetWnd::RebuildProjectList(LONG civ) {
         mark = false;
       }
       reselect = reselect || mark;
-    } else if (valid && local != nullptr && local->IsImprovementObsolete(record->GetInternalName()) &&
+    } else if (valid && local != nullptr &&
+               local->Improvements().IsImprovementObsolete(record->GetInternalName()) &&
                !m_surface->IsPlacementLimitReached(record) &&
                (m_surface->CanBuildAt(record, tile) || m_surface->CanReplaceAt(record, tile))) {
       add(row, kKeySuperseded, !(otherThanTiles && queued != nullptr));
@@ -488,8 +493,8 @@ void CPlanetWnd::UpdateBuildControls() {
   SetFieldDisabled(Field(ids::PlanetWnd::Planet_Build_Button), buildDisabled ? 1 : 0, 1);
   classCivilization* local = LocalCiv();
   const classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
-  const bool canBuy =
-      local != nullptr && local->GetTreasury() >= 1 && colony != nullptr && colony->m_lPurchased == 0 && !buyDisabled;
+  const bool canBuy = local != nullptr && local->Treasury().GetTreasury() >= 1 && colony != nullptr &&
+                      colony->m_lPurchased == 0 && !buyDisabled;
   SetFieldDisabled(Field(ids::PlanetWnd::Planet_Buy_Button), canBuy ? 0 : 1, 1);
   // 7. An enemy agent's tile takes the agent button instead.
   // The base game has no agents on tiles, and so no agent button.
@@ -500,7 +505,8 @@ void CPlanetWnd::UpdateBuildControls() {
   if (agent) {
     SetFieldDisabled(Field(ids::PlanetWnd::Planet_Build_Button), 1, 1);
     SetFieldDisabled(Field(ids::PlanetWnd::Planet_Buy_Button), 1, 1);
-    SetFieldDisabled(Field(ids::PlanetWnd::Planet_Agent_Button), local->m_AgentsAvailable > 0 ? 0 : 1, 1);
+    SetFieldDisabled(Field(ids::PlanetWnd::Planet_Agent_Button),
+                     local->Espionage().m_AgentsAvailable > 0 ? 0 : 1, 1);
   } else {
     SetFieldDisabled(Field(ids::PlanetWnd::Planet_Agent_Button), 1, 1);
   }
@@ -629,8 +635,9 @@ void CPlanetWnd::ShowTileImprovement() {
   const classCivilization* owner = colony != nullptr ? CivOfSlot(colony->GetOwner()) : nullptr;
   std::string name;
   improvement->GetInternalName(name);
-  const bool free = owner != nullptr && owner->GetEthicalType() == ETHICS_GOOD &&
-                    plat::StrICmp(name.c_str(), "InitialColony") == 0 && owner->IsAmongMostPopulousColonies(colony);
+  const bool free = owner != nullptr && owner->Ethics().GetEthicalType() == ETHICS_GOOD &&
+                    plat::StrICmp(name.c_str(), "InitialColony") == 0 &&
+                    owner->Treasury().IsAmongMostPopulousColonies(colony);
   if (maintenance != 0 && owner != nullptr && !free)
     AddStatRow(TileText("BuildMenuMaintLabel"),
                PlanetFormat("%d %s", static_cast<int>(maintenance), TileText("bc", "GalaxySetup").c_str()),
@@ -798,9 +805,9 @@ void CPlanetWnd::RefreshTileAt(int row, int column) {
 
 void CPlanetWnd::OnAgentButton() {
   classCivilization* local = LocalCiv();
-  if (local != nullptr && local->m_AgentsAvailable > 0 && m_planet != nullptr && HasValidTile()) {
+  if (local != nullptr && local->Espionage().m_AgentsAvailable > 0 && m_planet != nullptr && HasValidTile()) {
     GameStateGuard state;
-    local->NullifyAgentAt(m_tileRow, m_tileColumn, m_planet->GetIndex());
+    local->Espionage().NullifyAgentAt(m_tileRow, m_tileColumn, m_planet->GetIndex());
     m_agentOnTile = m_surface->HasAgent(m_tileRow, m_tileColumn) ? 1 : 0;
   }
   UIUpdateAgentButton();

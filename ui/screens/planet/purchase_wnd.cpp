@@ -13,8 +13,13 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "ports/audio_port.h"
@@ -68,12 +73,13 @@ DWORD ImprovementAmountLeft(IPlanetImprovement& improvement) {
 // The thumbnail key of the design in the empire's style, drawn when the
 // map can draw it.
 std::string ShipThumbnail(const classShipTypes& design, classCivilization* owner, LONG slot) {
-  const char* prefix = owner != nullptr ? owner->GetShipStylePrefix() : nullptr;
+  const char* prefix = owner != nullptr ? owner->Ships().GetShipStylePrefix() : nullptr;
   std::string path;
-  design.GetThumbnailPath(prefix, owner != nullptr ? owner->m_RaceID : 0, path);
+  design.GetThumbnailPath(prefix, owner != nullptr ? owner->Identity().m_RaceID : 0, path);
   if (owner != nullptr)
-    ShellScreens().EnsureShipThumbnail(&design, prefix != nullptr ? prefix : "", owner->m_ModuleStyle,
-                                       static_cast<unsigned long>(slot), path.c_str());
+    ShellScreens().EnsureShipThumbnail(&design, prefix != nullptr ? prefix : "",
+                                       owner->Identity().m_ModuleStyle, static_cast<unsigned long>(slot),
+                                       path.c_str());
   return path;
 }
 
@@ -139,7 +145,7 @@ void CPurchaseWnd::OpenForImprovement(IPlanetImprovement* improvement, classColo
 void CPurchaseWnd::FillOffers(classCivilization& payer, DWORD amount) {
   for (int plan = 0; plan < kPlanCount; ++plan) {
     m_offers[plan] = std::make_unique<classLease>();
-    payer.CalcLeasePlan(amount, plan, *m_offers[plan]);
+    payer.Leases().CalcLeasePlan(amount, plan, *m_offers[plan]);
   }
 }
 
@@ -218,8 +224,8 @@ void CPurchaseWnd::SelectPlan(int plan) {
   const classLease* offer = m_offers[plan].get();
   if (payer == nullptr || offer == nullptr) return;
   // In 64 bits: a dear plan may take the treasury far below 0.
-  const LONGLONG treasury = static_cast<LONGLONG>(payer->GetTreasury()) - offer->m_Price;
-  const LONGLONG weekly = static_cast<LONGLONG>(offer->m_PerTurnPayment) + payer->m_Expenses;
+  const LONGLONG treasury = static_cast<LONGLONG>(payer->Treasury().GetTreasury()) - offer->m_Price;
+  const LONGLONG weekly = static_cast<LONGLONG>(offer->m_PerTurnPayment) + payer->Treasury().m_Expenses;
   std::string text;
   FormatString(text, "%lld bc", static_cast<long long>(treasury));
   SetFieldText(Field(ids::PurchaseWnd::PurchaseWnd_Value_TreasuryAfter), text.c_str());
@@ -234,24 +240,24 @@ bool CPurchaseWnd::CompleteAndPay(classCivilization& payer) {
     GameStateGuard state;
     const DWORD amount = ShipAmountLeft(*m_colony);
     classLease price;
-    payer.CalcLeasePlan(amount, m_selectedPlan, price);
+    payer.Leases().CalcLeasePlan(amount, m_selectedPlan, price);
     // The colony completes first: one that bought already this turn
     // refuses, and then nothing is charged.
     if (m_colony->PurchaseShip(price.m_Price) == 0) return false;
-    payer.AddLease(plan, amount, ShipThumbnail(*m_design, &payer, m_colony->GetOwner()).c_str());
+    payer.Leases().AddLease(plan, amount, ShipThumbnail(*m_design, &payer, m_colony->GetOwner()).c_str());
     return true;
   }
   if (m_improvement == nullptr) return false;
   GameStateGuard state;
   const DWORD amount = ImprovementAmountLeft(*m_improvement);
   classLease price;
-  payer.CalcLeasePlan(amount, m_selectedPlan, price);
+  payer.Leases().CalcLeasePlan(amount, m_selectedPlan, price);
   // The planet screen places and finishes the improvement; it refuses a
   // colony that bought already this turn, and then nothing is charged.
   if (g_pPlanetWnd == nullptr) return false;
   const PlanetTile tile{m_tileRow, m_tileColumn};
   if (!g_pPlanetWnd->CompletePurchase(m_improvement, m_colony->GetPlanet(), tile, price.m_Price)) return false;
-  payer.AddLease(plan, amount, (kPurchaseLeasePrefix + m_improvement->GetIconName()).c_str());
+  payer.Leases().AddLease(plan, amount, (kPurchaseLeasePrefix + m_improvement->GetIconName()).c_str());
   return true;
 }
 
@@ -289,7 +295,7 @@ LONG CPurchaseWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       return 1;
     }
     if (field == m_cancelButton) {
-      if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kPurchaseClickSound);
+      if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kPurchaseClickSound);
       Cancel();
       return 1;
     }

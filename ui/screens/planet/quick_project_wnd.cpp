@@ -11,8 +11,12 @@
 #include "core/text_helpers.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/image_gen.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -160,7 +164,8 @@ void CQuickProjectWnd::Show() {
   const classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
   if (m_mode == kShipMode && colony != nullptr && g_pGalaxy != nullptr) {
     GameStateGuard state;
-    if (const classShipTypes* design = g_pGalaxy->FindShipTypeByName(colony->m_szMilitaryProject, false))
+    if (const classShipTypes* design =
+            g_pGalaxy->Ships().FindShipTypeByName(colony->m_szMilitaryProject, false))
       m_projectAtShow = design->GetIdentifier();
   }
 }
@@ -169,7 +174,7 @@ void CQuickProjectWnd::UpdateFields() {
   if (!m_created) return;
   if (m_list != nullptr) m_list->RemoveAllItems();
   classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
-  if (g_pGalaxy != nullptr) SetFilter(g_pGalaxy->GetBuildListFilter(), false);
+  if (g_pGalaxy != nullptr) SetFilter(g_pGalaxy->Settings().GetBuildListFilter(), false);
   const WORD buy = Field(ids::QuickProjectWnd::QuickProject_Buy_Button);
   if (m_mode == kImprovementMode) {
     FillQueueList();
@@ -198,7 +203,7 @@ void CQuickProjectWnd::SetFilter(LONG filter, bool rebuild) {
     if (m_list != nullptr) m_list->RemoveAllItems();
     FillShipList();
   }
-  if (g_pGalaxy != nullptr) g_pGalaxy->SetBuildListFilter(filter);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Settings().SetBuildListFilter(filter);
 }
 
 int CQuickProjectWnd::FilterOfButton(WORD field) const {
@@ -275,10 +280,12 @@ void CQuickProjectWnd::FillShipList() {
   LONG project = kNoDesign;
   {
     GameStateGuard state;
-    for (classShipTypes* design = g_pGalaxy->GetFirstShipType(); design != nullptr;
+    for (classShipTypes* design = g_pGalaxy->Ships().GetFirstShipType(); design != nullptr;
          design = static_cast<classShipTypes*>(design->GetNext())) {
       if (design->IsObsolete() != 0 || design->IsDeleted() != 0) continue;
-      if (owner == nullptr || !owner->CanBuildShipDesign(design) || !owner->CanUseShipDesign(design)) continue;
+      if (owner == nullptr || !owner->Research().CanBuildShipDesign(design) ||
+          !owner->Ships().CanUseShipDesign(design))
+        continue;
       if (m_filter == kFilterPredefined && design->IsUserDefined() != 0) continue;
       if (m_filter == kFilterUserDefined && design->IsUserDefined() == 0) continue;
       m_list->AddItem(design->GetDisplayName(), static_cast<DWORD>(design->GetIdentifier()), LBI_SORTED, 0, 0);
@@ -299,8 +306,9 @@ void CQuickProjectWnd::ShowShipType(LONG typeId) {
   const WORD picture = Field(ids::QuickProjectWnd::QuickProject_Picture);
   const WORD description = Field(ids::QuickProjectWnd::QuickProject_FText_Back);
   const WORD time = Field(ids::QuickProjectWnd::QuickProject_Time_Title);
-  classShipTypes* design =
-      g_pGalaxy != nullptr && typeId != kNoDesign ? g_pGalaxy->FindShipTypeById(typeId, false) : nullptr;
+  classShipTypes* design = g_pGalaxy != nullptr && typeId != kNoDesign
+                               ? g_pGalaxy->Ships().FindShipTypeById(typeId, false)
+                               : nullptr;
   if (design == nullptr) {
     SetFieldText(description, "");
     SetFieldText(time, "");
@@ -357,7 +365,7 @@ void CQuickProjectWnd::ShowQueueEntry(LONG itemId) {
     SetPictureFrame(Field(ids::QuickProjectWnd::QuickProject_Picture),
                     (kQueryPictureFolder + improvement->GetQueryGraphicName()).c_str());
     std::string text;
-    g_pGalaxy->GetImprovementDescription(text, improvement);
+    g_pGalaxy->Descriptions().GetImprovementDescription(text, improvement);
     SetFieldText(description, text.c_str());
     const LONG weeks = colony->CalcTurnsToBuildImprovement(improvement, improvement->GetProgress());
     SetFieldText(Field(ids::QuickProjectWnd::QuickProject_Time_Title), BuildTimeText(weeks).c_str());
@@ -374,7 +382,7 @@ void CQuickProjectWnd::ApplyChange() {
       {
         GameStateGuard state;
         classShipTypes* design = ItemId(item) != kNoDesign && g_pGalaxy != nullptr
-                                     ? g_pGalaxy->FindShipTypeById(ItemId(item), false)
+                                     ? g_pGalaxy->Ships().FindShipTypeById(ItemId(item), false)
                                      : nullptr;
         // No design clears the project ("BuildNothing").
         colony->BuildShip(design, 0);
@@ -413,7 +421,8 @@ void CQuickProjectWnd::UpdateBuyButton() {
   SetFieldDisabled(buy, 0, 1);
   const classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
   const classCivilization* owner = OwnerOf(m_planet);
-  if ((colony != nullptr && colony->m_lPurchased != 0) || (owner != nullptr && owner->GetTreasury() <= 0))
+  if ((colony != nullptr && colony->m_lPurchased != 0) ||
+      (owner != nullptr && owner->Treasury().GetTreasury() <= 0))
     SetFieldDisabled(buy, 1, 1);
 }
 
@@ -423,7 +432,7 @@ void CQuickProjectWnd::Buy() {
   classColony* colony = m_planet != nullptr ? m_planet->GetColony() : nullptr;
   if (m_mode == kShipMode && colony != nullptr) {
     classShipTypes* design = g_pGalaxy != nullptr && ItemId(item) != kNoDesign
-                                 ? g_pGalaxy->FindShipTypeById(ItemId(item), false)
+                                 ? g_pGalaxy->Ships().FindShipTypeById(ItemId(item), false)
                                  : nullptr;
     if (design != nullptr) g_pPurchaseWnd->OpenForShip(design, colony);
   } else if (m_mode == kImprovementMode && colony != nullptr) {

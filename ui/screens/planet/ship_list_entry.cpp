@@ -5,8 +5,8 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_topics.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/rally_point.h"
 #include "objects/starbase.h"
@@ -133,7 +133,7 @@ LONG CShipListEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
       break;
     case MWIN_MSG_LDOUBLECLICK:
       if (m_ship->GetFirstTarget() == nullptr && m_ship->IsAwaitingOrders() && g_pGalaxy != nullptr)
-        g_pGalaxy->SetCurrentUnit(m_ship);
+        g_pGalaxy->Units().SetCurrentUnit(m_ship);
       break;
     case MWIN_MSG_ACTIVATE:
       if ((message & 0xFFFF) == GetFieldId(kShipCentre) && UIIsMapVisible() &&

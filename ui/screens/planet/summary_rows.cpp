@@ -3,8 +3,8 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_topics.h"
 #include "ui/screens/planet/local_colour.h"
 #include "ui/screens/planet/planet_texts.h"
 #include "platform/safeguards.h"
@@ -28,7 +28,7 @@ void SetPicture(classEditFieldWin& row, WORD field, const std::string& picture) 
 bool LocalEmpireColour(DWORD& out) {
   const classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
   if (local == nullptr) return false;
-  out = local->m_InterfaceColor;
+  out = local->Identity().m_InterfaceColor;
   return true;
 }
 

@@ -9,8 +9,8 @@
 #include "data/component_def.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
@@ -56,9 +56,10 @@ classCivilization* PartLocalEmpire() {
 // The record a design or template row stands for (obsolete designs left out).
 classShipTypes* PartRecordOf(const CComponentDef* component, LONG componentClass) {
   if (g_pGalaxy == nullptr || component == nullptr || component->GetName() == nullptr) return nullptr;
-  if (componentClass == COMPONENT_SHIP) return g_pGalaxy->FindShipTypeByName(component->GetName(), false);
+  if (componentClass == COMPONENT_SHIP)
+    return g_pGalaxy->Ships().FindShipTypeByName(component->GetName(), false);
   if (componentClass == COMPONENT_SHIPTEMPLATE)
-    return g_pGalaxy->FindShipTemplateByName(component->GetName(), 0, 0);
+    return g_pGalaxy->Ships().FindShipTemplateByName(component->GetName(), 0, 0);
   return nullptr;
 }
 
@@ -257,8 +258,8 @@ void CComponentEntryWnd::LoadThumbnail() {
         if (local != nullptr) {
           // The thumbnail service renders the design in the empire's colours
           // and style into the named-texture cache and names its key.
-          EnsureShipThumbnail(record, local->GetShipStylePrefix(), 0, static_cast<LONG>(g_ulLocalPlayerID),
-                              &path);
+          EnsureShipThumbnail(record, local->Ships().GetShipStylePrefix(), 0,
+                              static_cast<LONG>(g_ulLocalPlayerID), &path);
         } else {
           record->GetThumbnailPath(m_stylePrefix.c_str(), static_cast<LONG>(g_ulLocalPlayerID), path);
         }

@@ -7,8 +7,10 @@
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/starbox.h"
 #include "platform/files.h"
@@ -16,8 +18,8 @@
 #include "scene3d/scene_node.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
-#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/game/model_view.h"
+#include "ui/screens/planet/ship_list_entry.h"
 #include "ui/screens/research/component_entry_wnd.h"
 #include "platform/safeguards.h"
 
@@ -61,17 +63,18 @@ void ShowShowcaseModel(CModelViewWindow& view, const CComponentEntryWnd* row, co
     view.SetModel(nullptr);
     return;
   }
-  const std::string folder = g_pGalaxy != nullptr ? g_pGalaxy->GetShipConfigDir(design) : std::string();
+  const std::string folder =
+      g_pGalaxy != nullptr ? g_pGalaxy->Ships().GetShipConfigDir(design) : std::string();
   if (FAILED(view.LoadModel(row->GetModelFile().c_str(), true, folder.c_str())))
     view.ShowShipDesign(design, static_cast<LONG>(g_ulLocalPlayerID));
-  if (logoOwner == nullptr || logoOwner->m_Logo.empty()) return;
+  if (logoOwner == nullptr || logoOwner->Identity().m_Logo.empty()) return;
   // GetModel hands out a reference of its own: the holder gives it back.
   const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(view.GetModel());
   ShipGraphicOf ship(model.Get());
   if (!ship) return;
   char drive[plat::MAX_DRIVE] = "", logoFolder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
        extension[plat::MAX_EXT] = "";
-  plat::SplitPath(logoOwner->m_Logo.c_str(), drive, logoFolder, file, extension);
+  plat::SplitPath(logoOwner->Identity().m_Logo.c_str(), drive, logoFolder, file, extension);
   ship->SetCivLogo((std::string(drive) + logoFolder).c_str(), file, extension);
   ship->ApplyLogoToAllFrames();
 }
@@ -93,7 +96,8 @@ void ShowShowcaseFigures(classEditFieldWin& screen, const char* prefix, const cl
     screen.SetFieldText(screen.GetFieldId((std::string(prefix) + figure.ending).c_str()), text.c_str());
   }
   std::string abilities;
-  if (design != nullptr && g_pGalaxy != nullptr) g_pGalaxy->GetShipAbilitiesText(abilities, design);
+  if (design != nullptr && g_pGalaxy != nullptr)
+    g_pGalaxy->Descriptions().GetShipAbilitiesText(abilities, design);
   screen.SetFieldFormattedText(screen.GetFieldId((std::string(prefix) + "_Special_Text_Top").c_str()),
                                abilities.c_str());
 }

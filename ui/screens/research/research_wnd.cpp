@@ -12,9 +12,16 @@
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/planet.h"
 #include "ports/interface_color.h"
 #include "scene3d/background.h"
@@ -66,10 +73,12 @@ std::string Text(const char* table, const char* entry) {
 std::string Text(const char* entry) { return Text(kTable, entry); }
 
 void PlayClick(LONG sound) {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(sound);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(sound);
 }
 
-classTech* TechRecord(LONG id) { return g_pGalaxy != nullptr ? g_pGalaxy->GetTech(id, false) : nullptr; }
+classTech* TechRecord(LONG id) {
+  return g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTech(id, false) : nullptr;
+}
 
 // The screen's sort keys of one technology, read once per sort.
 struct SortKeys {
@@ -250,7 +259,7 @@ void CResearchWnd::LoadScreen() {
   DWORD colour = kNoEmpireColour;
   {
     GameStateGuard state;
-    if (classCivilization* local = TechTreeLocalEmpire()) colour = local->m_RaceColor;
+    if (classCivilization* local = TechTreeLocalEmpire()) colour = local->Identity().m_RaceColor;
   }
   TintBackground(colour);
 }
@@ -328,8 +337,9 @@ void CResearchWnd::Hide(int mode) {
     GameStateGuard state;
     classCivilization* local = TechTreeLocalEmpire();
     // The capital while the empire still holds it.
-    if (local != nullptr && local->m_CapitalPlanet != nullptr && local->m_CapitalPlanet->GetOwner() == local->m_PlayerID)
-      capital = local->m_CapitalPlanet;
+    if (local != nullptr && local->Planets().m_CapitalPlanet != nullptr &&
+        local->Planets().m_CapitalPlanet->GetOwner() == local->m_PlayerID)
+      capital = local->Planets().m_CapitalPlanet;
   }
   if (capital != nullptr) {
     if (g_pPlanetWnd != nullptr) {
@@ -370,13 +380,14 @@ void CResearchWnd::FillTechList() {
     DebugError("Research screen: the list is filled without a local empire");
     return;
   }
-  for (LONG id = 0; id < g_pGalaxy->GetTechCount(); ++id) {
-    const classTech* tech = g_pGalaxy->GetTech(id, true);
+  for (LONG id = 0; id < g_pGalaxy->Techs().GetTechCount(); ++id) {
+    const classTech* tech = g_pGalaxy->Techs().GetTech(id, true);
     if (tech == nullptr) {
       DebugError("Research screen: technology %ld has no record", static_cast<long>(id));
       continue;
     }
-    if (tech->m_Disabled != 0 || local->KnowsTech(id) || !local->CanResearchTech(id) || !local->CanUseTech(id))
+    if (tech->m_Disabled != 0 || local->Research().KnowsTech(id) || !local->Research().CanResearchTech(id) ||
+        !local->Research().CanUseTech(id))
       continue;
     auto* row = new CResearchTechItemEntry(m_techList, &m_rowTemplate);
     row->SetTech(*tech);
@@ -396,7 +407,7 @@ void CResearchWnd::SortList(int option) {
       SortKeys& k = keys[row->key];
       if (const classTech* tech = TechRecord(static_cast<LONG>(row->key))) {
         k.cost = tech->GetResearchCost();
-        k.turns = local != nullptr ? local->GetTurnsToResearch(tech->m_Id) : -1;
+        k.turns = local != nullptr ? local->Research().GetTurnsToResearch(tech->m_Id) : -1;
         k.kind = tech->m_KindTag;
         k.firstRequirement = tech->GetRequirementCount() > 0 ? tech->m_Requirements[0] : -1;
         k.name = tech->m_DisplayName;
@@ -443,7 +454,7 @@ std::string CResearchWnd::RowTitle(const classTech& tech, LONG turns, MWin* titl
 
 void CResearchWnd::SetResearchTarget(LONG techId) {
   GameStateGuard state;
-  if (classCivilization* local = TechTreeLocalEmpire()) local->RequireTech(techId);
+  if (classCivilization* local = TechTreeLocalEmpire()) local->Research().RequireTech(techId);
 }
 
 void CResearchWnd::UpdateFields() {
@@ -457,7 +468,7 @@ void CResearchWnd::UpdateFields() {
       GameStateGuard state;
       if (classCivilization* local = TechTreeLocalEmpire()) {
         hasLocal = true;
-        target = local->m_ResearchTarget;
+        target = local->Research().m_ResearchTarget;
       }
     }
     if (hasLocal) {
@@ -487,7 +498,7 @@ void CResearchWnd::UpdateFields() {
         DebugError("Research screen: a row's technology %lu has no record", static_cast<unsigned long>(entry->key));
         return true;
       }
-      const LONG turns = local != nullptr ? local->GetTurnsToResearch(tech->m_Id) : -1;
+      const LONG turns = local != nullptr ? local->Research().GetTurnsToResearch(tech->m_Id) : -1;
       row->SetTitle(
           RowTitle(*tech, turns,
                    row->GetFieldWindow(row->GetFieldId(ids::ResearchTechItemEntry::Research_Tech_Title))));
@@ -504,8 +515,8 @@ void CResearchWnd::UpdateFields() {
   {
     GameStateGuard state;
     if (classCivilization* local = TechTreeLocalEmpire()) {
-      output = local->m_ResearchExpenses + local->m_ColonyResearch;
-      shared = local->GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
+      output = local->Treasury().m_ResearchExpenses + local->Research().m_ColonyResearch;
+      shared = local->Treaties().GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
     }
   }
   const std::string money = Text("Units", "Money");
@@ -528,7 +539,7 @@ void CResearchWnd::SetProgress(const char* objId, int range, int position) {
 void CResearchWnd::UpdateCurrentResearch() {
   GameStateGuard state;
   classCivilization* local = TechTreeLocalEmpire();
-  const LONG target = local != nullptr ? local->m_ResearchTarget : -1;
+  const LONG target = local != nullptr ? local->Research().m_ResearchTarget : -1;
   const classTech* tech = TechRecord(target);
   if (local == nullptr || tech == nullptr) {
     SetFieldText(Field(ids::ResearchWnd::Research_Weeks_Value), "");
@@ -536,10 +547,10 @@ void CResearchWnd::UpdateCurrentResearch() {
     SetProgress("Research_Bottom_Status", 0, 0);
     return;
   }
-  const int percent = static_cast<int>(local->GetResearchPercent(target));
+  const int percent = static_cast<int>(local->Research().GetResearchPercent(target));
   SetProgress("Research_Current_Progress", 100, percent);
   SetProgress("Research_Bottom_Status", 100, percent);
-  const std::string time = ResearchTimeText(local->GetTurnsToResearch(target));
+  const std::string time = ResearchTimeText(local->Research().GetTurnsToResearch(target));
   SetFieldText(Field(ids::ResearchWnd::Research_Weeks_Value), time.c_str());
   SetFieldText(Field(ids::ResearchWnd::Research_Bottom_Status_Value),
                PlanetFormat("%s (%s)", tech->m_DisplayName.c_str(), time.c_str()).c_str());
@@ -591,11 +602,11 @@ bool CResearchWnd::SelectTech(LONG techId) {
     tech = TechRecord(techId);
     classCivilization* local = TechTreeLocalEmpire();
     if (tech == nullptr || local == nullptr) return false;
-    known = local->KnowsTech(techId);
-    researchable = !known && local->CanResearchTech(techId);
+    known = local->Research().KnowsTech(techId);
+    researchable = !known && local->Research().CanResearchTech(techId);
     if (researchable) {
-      turns = local->GetTurnsToResearch(techId);
-      percent = static_cast<int>(local->GetResearchPercent(techId));
+      turns = local->Research().GetTurnsToResearch(techId);
+      percent = static_cast<int>(local->Research().GetResearchPercent(techId));
     }
   }
   if (known) {
@@ -707,7 +718,8 @@ LONG CResearchWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       {
         GameStateGuard state;
         classCivilization* local = TechTreeLocalEmpire();
-        researchable = local != nullptr && !local->KnowsTech(techId) && local->CanResearchTech(techId);
+        researchable = local != nullptr && !local->Research().KnowsTech(techId) &&
+                       local->Research().CanResearchTech(techId);
       }
       if (researchable) {
         SetResearchTarget(techId);
@@ -740,7 +752,7 @@ LONG CResearchWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       LONG target = -1;
       {
         GameStateGuard state;
-        if (classCivilization* local = TechTreeLocalEmpire()) target = local->m_ResearchTarget;
+        if (classCivilization* local = TechTreeLocalEmpire()) target = local->Research().m_ResearchTarget;
       }
       SelectTech(target);
       if (m_tree != nullptr) m_tree->CentreOnTech(m_selectedTech);
@@ -752,7 +764,7 @@ LONG CResearchWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       {
         GameStateGuard state;
         if (const classTech* tech = TechRecord(static_cast<LONG>(wparam)); tech != nullptr && g_pGalaxy != nullptr)
-          g_pGalaxy->GetTechDescription(description, tech);
+          g_pGalaxy->Descriptions().GetTechDescription(description, tech);
       }
       const std::string robot = GetPlayerRobotImagePath();
       UIShowMessageNow(robot.c_str(), 0, description.c_str(), nullptr);
@@ -787,7 +799,7 @@ void AddTechToResearchTree(LONG techId) {
 
 void CResearchWnd::FlagTreeForRebuild() {
   FlagListForRebuild();
-  const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
+  const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0;
   for (LONG id = 0; id < count; ++id) AddTechToResearchTree(id);
 }
 
@@ -796,7 +808,7 @@ void CResearchWnd::BeginGame() {
   LONG target = -1;
   {
     GameStateGuard state;
-    if (classCivilization* local = TechTreeLocalEmpire()) target = local->m_ResearchTarget;
+    if (classCivilization* local = TechTreeLocalEmpire()) target = local->Research().m_ResearchTarget;
   }
   if (target != -1) SelectTech(target);
 }

@@ -11,8 +11,11 @@
 #include "data/game_types.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/ship_graphic.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -116,8 +119,9 @@ bool BrowserModelKnown(const CComponentDef* component, const char* stylePrefix) 
 
 classShipTypes* BrowserFindDesignRecord(const CComponentDef* component, LONG componentClass) {
   if (g_pGalaxy == nullptr || component == nullptr || component->GetName() == nullptr) return nullptr;
-  return componentClass == COMPONENT_SHIP ? g_pGalaxy->FindShipTypeByName(component->GetName(), false)
-                                          : g_pGalaxy->FindShipTemplateByName(component->GetName(), 0, 0);
+  return componentClass == COMPONENT_SHIP
+             ? g_pGalaxy->Ships().FindShipTypeByName(component->GetName(), false)
+             : g_pGalaxy->Ships().FindShipTemplateByName(component->GetName(), 0, 0);
 }
 
 classCivilization* BrowserEmpireOf(LONG slot) {
@@ -235,8 +239,8 @@ void CShipDesignScreen::BuildStyleEntries(LONG componentClass, const char* style
 }
 
 void CShipDesignScreen::PrebuildEntries(classCivilization* empire) {
-  if (empire == nullptr || empire->GetShipStyle() == nullptr) return;
-  const CShipStyle* style = empire->GetShipStyle();
+  if (empire == nullptr || empire->Ships().GetShipStyle() == nullptr) return;
+  const CShipStyle* style = empire->Ships().GetShipStyle();
   const LONG styleNumber = style->GetStyleNumber();
   for (LONG componentClass = 0; componentClass <= COMPONENT_SHIPTEMPLATE; ++componentClass) {
     std::string prefix = "S0";
@@ -246,7 +250,7 @@ void CShipDesignScreen::PrebuildEntries(classCivilization* empire) {
       number = styleNumber;
     } else if (componentClass == COMPONENT_SHIP || componentClass == COMPONENT_SHIPTEMPLATE) {
       prefix = style->GetPrefix();
-      number = empire->GetShipStyleID();
+      number = empire->Ships().GetShipStyleID();
     }
     std::vector<CComponentDef*> components;
     CollectComponentDefsOfClass(componentClass, components);
@@ -254,9 +258,11 @@ void CShipDesignScreen::PrebuildEntries(classCivilization* empire) {
       const bool design = componentClass == COMPONENT_SHIP || componentClass == COMPONENT_SHIPTEMPLATE;
       if (design) {
         classShipTypes* record = BrowserFindDesignRecord(component, componentClass);
-        if (record == nullptr || !empire->CanBuildShipDesign(record) || !empire->CanUseShipDesign(record))
+        if (record == nullptr || !empire->Research().CanBuildShipDesign(record) ||
+            !empire->Ships().CanUseShipDesign(record))
           continue;
-      } else if (!empire->CanUseComponent(component) || !BrowserModelKnown(component, prefix.c_str())) {
+      } else if (!empire->Research().CanUseComponent(component) ||
+                 !BrowserModelKnown(component, prefix.c_str())) {
         continue;
       }
       if (FindPartEntry(component, prefix.c_str(), number) != nullptr) continue;
@@ -317,7 +323,7 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
   const bool design = componentClass == COMPONENT_SHIP || componentClass == COMPONENT_SHIPTEMPLATE;
   const unsigned designAbilities = BrowserDesignAbilityFlags(m_pDesign);
   const classCivilization* localEmpire = BrowserEmpireOf(-1);
-  const LONG localStyle = localEmpire != nullptr ? localEmpire->GetShipStyleID() : -1;
+  const LONG localStyle = localEmpire != nullptr ? localEmpire->Ships().GetShipStyleID() : -1;
 
   std::vector<CComponentDef*> components;
   CollectComponentDefsOfClass(componentClass, components);
@@ -328,13 +334,14 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
     if (design) {
       record = BrowserFindDesignRecord(component, componentClass);
       if (record == nullptr && !local && empire != nullptr)
-        record = empire->FindRoleDesignByName(component->GetName());
+        record = empire->AI().FindRoleDesignByName(component->GetName());
       if (record == nullptr || record->IsObsolete() != 0 || record->IsDeleted() != 0) continue;
-      if (empire != nullptr && (!empire->CanBuildShipDesign(record) || !empire->CanUseShipDesign(record)))
+      if (empire != nullptr &&
+          (!empire->Research().CanBuildShipDesign(record) || !empire->Ships().CanUseShipDesign(record)))
         continue;
       key = record->IsUserDefined() != 0 || record->IsAIDesigned() != 0 ? 2 : 1;
     } else {
-      if (empire != nullptr && !empire->CanUseComponent(component)) continue;
+      if (empire != nullptr && !empire->Research().CanUseComponent(component)) continue;
       if (!BrowserModelKnown(component, prefix.c_str())) continue;
       if (componentClass == COMPONENT_MODULE && m_pDesign != nullptr &&
           !BrowserModuleFits(designAbilities, BrowserAbilityFlags(component)))
@@ -387,7 +394,7 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
       row->key = static_cast<DWORD>(record->GetIdentifier());
     }
   }
-  const DWORD colour = empire != nullptr ? empire->m_InterfaceColor : DEFAULT_INTERFACE_COLOR;
+  const DWORD colour = empire != nullptr ? empire->Identity().m_InterfaceColor : DEFAULT_INTERFACE_COLOR;
   list->SetColourARGB(colour);
   if (componentClass != COMPONENT_SHIP && componentClass != COMPONENT_SHIPTEMPLATE &&
       componentClass != COMPONENT_STRUCTURE)
@@ -594,7 +601,7 @@ void CShipDesignScreen::ShowPartDetails(CComponentDef* component, const char* mo
   std::string folder;
   if (design && g_pGalaxy != nullptr)
     if (const classShipTypes* record = BrowserFindDesignRecord(component, COMPONENT_SHIP))
-      folder = g_pGalaxy->GetShipConfigDir(record);
+      folder = g_pGalaxy->Ships().GetShipConfigDir(record);
   preview->LoadModel(modelFile, design, folder.c_str());
   SetFieldText(title, component->GetString("DisplayName", ""));
   // The empire's logo goes on a part that carries it.
@@ -606,7 +613,7 @@ void CShipDesignScreen::ShowPartDetails(CComponentDef* component, const char* mo
     if (ship) {
       char drive[plat::MAX_DRIVE] = "", folderPart[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
            extension[plat::MAX_EXT] = "";
-      plat::SplitPath(local->m_Logo.c_str(), drive, folderPart, file, extension);
+      plat::SplitPath(local->Identity().m_Logo.c_str(), drive, folderPart, file, extension);
       ship->SetCivLogo((std::string(drive) + folderPart).c_str(), file, extension);
       ship->ApplyLogoToAllFrames();
     }

@@ -25,8 +25,14 @@
 #include "data/record_io.h"
 #include "data/ship_definition_file.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
@@ -110,8 +116,9 @@ void DeleteThumbnailFile(const std::string& key) {
 std::string ThumbnailKey(const classShipTypes& design, const char* prefix) {
   const classCivilization* local = SavingEmpire();
   std::string key;
-  design.GetThumbnailPath(prefix != nullptr ? prefix : "",
-                          local != nullptr ? local->m_RaceID : static_cast<LONG>(g_ulLocalPlayerID), key);
+  design.GetThumbnailPath(
+      prefix != nullptr ? prefix : "",
+      local != nullptr ? local->Identity().m_RaceID : static_cast<LONG>(g_ulLocalPlayerID), key);
   return key;
 }
 
@@ -120,19 +127,19 @@ std::string ThumbnailKey(const classShipTypes& design, const char* prefix) {
 void RenewThumbnail(const classShipTypes& design) {
   classCivilization* local = SavingEmpire();
   if (local == nullptr) return;
-  const char* prefix = local->GetShipStylePrefix();
+  const char* prefix = local->Ships().GetShipStylePrefix();
   std::string key = ThumbnailKey(design, prefix);
   RemoveNamedTexture(key.c_str());
-  EnsureShipThumbnail(&design, prefix != nullptr ? prefix : "", local->m_ModuleStyle,
+  EnsureShipThumbnail(&design, prefix != nullptr ? prefix : "", local->Identity().m_ModuleStyle,
                       static_cast<LONG>(g_ulLocalPlayerID), &key);
 }
 
 void EnsureLocalThumbnail(const classShipTypes* design) {
   classCivilization* local = SavingEmpire();
   if (design == nullptr || local == nullptr) return;
-  const char* prefix = local->GetShipStylePrefix();
+  const char* prefix = local->Ships().GetShipStylePrefix();
   std::string key;
-  EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", local->m_ModuleStyle,
+  EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", local->Identity().m_ModuleStyle,
                       static_cast<LONG>(g_ulLocalPlayerID), &key);
 }
 
@@ -169,7 +176,8 @@ void CShipDesignScreen::SaveChecked(bool asTemplate) {
   classShipTypes* keptTemplate = nullptr;
   // The base game has no templates.
   if (asTemplate && !IsBaseEdition()) {
-    classShipTypes* existing = g_pGalaxy->FindShipTemplateByName(SavedTemplateName(*m_pDesign).c_str(), 0, 0);
+    classShipTypes* existing =
+        g_pGalaxy->Ships().FindShipTemplateByName(SavedTemplateName(*m_pDesign).c_str(), 0, 0);
     if (existing == nullptr) {
       MakeTemplate(-1);
     } else if (existing->IsUserDefined() == 0 || existing->IsMod() != 0) {
@@ -179,7 +187,7 @@ void CShipDesignScreen::SaveChecked(bool asTemplate) {
       keptTemplate = existing;
     }
   }
-  classShipTypes* existing = g_pGalaxy->FindShipTypeByName(m_pDesign->GetName(), true);
+  classShipTypes* existing = g_pGalaxy->Ships().FindShipTypeByName(m_pDesign->GetName(), true);
   if (existing != nullptr) {
     if (existing->IsMod() != 0 || existing->IsUserDefined() == 0) {
       UIShowCannotOverwriteShipDesign(existing);
@@ -218,7 +226,7 @@ void CShipDesignScreen::AnswerOverwrite(classShipTypes* oldDesign, classShipType
   // Modifying a design that has ships: offer to refit them all.
   if (m_pSourceDesign != nullptr && oldDesign != nullptr && g_pUpgradeShipWnd != nullptr &&
       m_pDesign != nullptr &&
-      g_pGalaxy->CountShipsOfType(oldDesign, static_cast<LONG>(g_ulLocalPlayerID), false) > 0) {
+      g_pGalaxy->Objects().CountShipsOfType(oldDesign, static_cast<LONG>(g_ulLocalPlayerID), false) > 0) {
     g_pUpgradeShipWnd->SetUpgradeClass(oldDesign);
     m_pendingUpgradeFrom = oldDesign;
   }
@@ -241,10 +249,10 @@ void CShipDesignScreen::SaveDesign(bool save) {
     {
       GameStateGuard state;
       saved->SetTemplate(0);
-      g_pGalaxy->AddShipType(saved);
+      g_pGalaxy->Ships().AddShipType(saved);
       // The galaxy owns it from here on.
       m_pDesign = nullptr;
-      if (local != nullptr) saved->SetOwner(local->GetNameHash());
+      if (local != nullptr) saved->SetOwner(local->Ships().GetNameHash());
       saved->SetModel(
           plat::Format("UD_%s%lu", saved->GetName(), static_cast<unsigned long>(saved->GetVersion()))
               .c_str());
@@ -283,7 +291,7 @@ void CShipDesignScreen::SwitchFromSourceDesign(const classShipTypes& design) {
   GameStateGuard state;
   if (std::strcmp(source->GetDisplayName(), design.GetDisplayName()) == 0) source->SetObsolete(1);
   if (classCivilization* local = SavingEmpire())
-    local->ReplaceDesignAtStarports(source, const_cast<classShipTypes*>(&design), 0);
+    local->Orders().ReplaceDesignAtStarports(source, const_cast<classShipTypes*>(&design), 0);
 }
 
 void CShipDesignScreen::PostDesignNews(const classShipTypes& design) {
@@ -300,7 +308,7 @@ void CShipDesignScreen::PostDesignNews(const classShipTypes& design) {
   news.m_Kind = kSavedDesignNewsKind;
   CopyToField(news.m_Headline, ONNMessage::TEXT_SIZE, text.c_str());
   GameStateGuard state;
-  local->PostMessage(news, true);
+  local->Messages().PostMessage(news, true);
 }
 
 void CShipDesignScreen::MakeTemplate(LONG replaceId) {
@@ -309,16 +317,16 @@ void CShipDesignScreen::MakeTemplate(LONG replaceId) {
   auto* record = new classShipTypes();
   {
     GameStateGuard state;
-    classShipTypes* replaced = replaceId >= 0 ? g_pGalaxy->FindShipTemplateById(replaceId) : nullptr;
+    classShipTypes* replaced = replaceId >= 0 ? g_pGalaxy->Ships().FindShipTemplateById(replaceId) : nullptr;
     if (replaced == nullptr)
-      replaced = g_pGalaxy->FindShipTemplateByName(SavedTemplateName(*m_pDesign).c_str(), 0, 0);
+      replaced = g_pGalaxy->Ships().FindShipTemplateByName(SavedTemplateName(*m_pDesign).c_str(), 0, 0);
     if (replaced != nullptr) replaced->SetObsolete(1);
     record->CopyFrom(*m_pDesign);
     record->SetIdentifier(replaced != nullptr ? replaced->GetIdentifier() : -1);
     record->StripToHull();
-    if (local != nullptr) record->SetOwner(local->GetNameHash());
+    if (local != nullptr) record->SetOwner(local->Ships().GetNameHash());
     record->SetTemplate(1);
-    g_pGalaxy->AddShipTemplate(record);
+    g_pGalaxy->Ships().AddShipTemplate(record);
     record->SetModel(
         plat::Format("UD_T_%s%lu", record->GetName(), static_cast<unsigned long>(record->GetVersion()))
             .c_str());
@@ -363,9 +371,10 @@ void CShipDesignScreen::OnDesignDeleted(classShipTypes* design) {
   // Its picture in the empire's style goes from the player's folder; the
   // texture stays while ships of the design still show it.
   classCivilization* local = SavingEmpire();
-  const std::string key = ThumbnailKey(*design, local != nullptr ? local->GetShipStylePrefix() : nullptr);
+  const std::string key =
+      ThumbnailKey(*design, local != nullptr ? local->Ships().GetShipStylePrefix() : nullptr);
   DeleteThumbnailFile(key);
-  if (g_pGalaxy == nullptr || g_pGalaxy->CountShipsOfType(design, -1, false) == 0)
+  if (g_pGalaxy == nullptr || g_pGalaxy->Objects().CountShipsOfType(design, -1, false) == 0)
     RemoveNamedTexture(key.c_str());
   EraseEntriesOf(design->GetSourceDefinition());
 }

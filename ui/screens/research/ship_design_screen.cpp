@@ -12,8 +12,10 @@
 #include "core/string_table.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/starbox.h"
 #include "ports/interface_color.h"
 #include "scene3d/bound_box.h"
@@ -348,12 +350,12 @@ void CShipDesignScreen::SetPlayer(LONG slot) {
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (empire == nullptr) return;
   m_playerSet = true;
-  m_pShipStyle = empire->GetShipStyle();
-  m_styleNumber = empire->GetShipStyleID();
-  m_moduleStyle = empire->m_ModuleStyle;
-  m_colours[0] = EmpireColourOf(empire->m_BaseColor);
-  m_colours[1] = EmpireColourOf(empire->m_TrimColor);
-  m_colours[2] = EmpireColourOf(empire->m_EngineColor);
+  m_pShipStyle = empire->Ships().GetShipStyle();
+  m_styleNumber = empire->Ships().GetShipStyleID();
+  m_moduleStyle = empire->Identity().m_ModuleStyle;
+  m_colours[0] = EmpireColourOf(empire->Identity().m_BaseColor);
+  m_colours[1] = EmpireColourOf(empire->Identity().m_TrimColor);
+  m_colours[2] = EmpireColourOf(empire->Identity().m_EngineColor);
   if (m_pDesignView != nullptr) m_pDesignView->SetColours(m_colours[0], m_colours[1], m_colours[2]);
 }
 
@@ -451,15 +453,17 @@ void CShipDesignScreen::SelectEntry(CComponentEntryWnd* entry) {
       m_pSelectedEntry = entry;
       classShipTypes* found = nullptr;
       if (g_pGalaxy != nullptr && component->GetName() != nullptr) {
-        found = componentClass == kClassDesign ? g_pGalaxy->FindShipTypeByName(component->GetName(), false)
-                                               : g_pGalaxy->FindShipTemplateByName(component->GetName(), 0, 0);
+        found = componentClass == kClassDesign
+                    ? g_pGalaxy->Ships().FindShipTypeByName(component->GetName(), false)
+                    : g_pGalaxy->Ships().FindShipTemplateByName(component->GetName(), 0, 0);
       }
       delete m_pDesign;
       m_pDesign = nullptr;
       // A row whose design is gone leaves the screen without a design.
       if (found != nullptr) {
         m_pDesign = new classShipTypes;
-        if (const classCivilization* local = DesignLocalEmpire()) m_pDesign->SetOwner(local->GetNameHash());
+        if (const classCivilization* local = DesignLocalEmpire())
+          m_pDesign->SetOwner(local->Ships().GetNameHash());
         // The copy belongs to no list: editing it touches no galaxy design.
         m_pDesign->CopyFrom(*found);
         m_designBucket = *component;
@@ -467,7 +471,7 @@ void CShipDesignScreen::SelectEntry(CComponentEntryWnd* entry) {
         m_designBucket.CacheFields();
         UpdateEntrySizes();
         if (m_pDesignView != nullptr) {
-          const std::string folder = g_pGalaxy->GetShipConfigDir(found);
+          const std::string folder = g_pGalaxy->Ships().GetShipConfigDir(found);
           bool stripped = false;
           if (m_pSourceDesign != nullptr) {
             if (m_pSourceDesign->IsTemplate() != 0 ||
@@ -579,7 +583,7 @@ void CShipDesignScreen::UpdateStats(classShipTypes* design) {
   }
   UpdateCapacityBar(design);
   std::string abilities;
-  if (g_pGalaxy != nullptr) g_pGalaxy->GetShipAbilitiesText(abilities, design);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Descriptions().GetShipAbilitiesText(abilities, design);
   SetFieldFormattedText(Field(ids::ShipDesignWnd::SDesign_Special_Text_Top), abilities.c_str());
 }
 

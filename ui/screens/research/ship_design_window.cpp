@@ -10,8 +10,8 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_definition_file.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_topics.h"
 #include "graphics/hard_point_node.h"
 #include "graphics/lit_node.h"
 #include "graphics/ship_graphic.h"
@@ -213,10 +213,10 @@ void CShipDesignWindow::ApplyLogo(CShipGraphic* model) {
   // The base game's designer shows no logo.
   if (model == nullptr || IsBaseEdition()) return;
   const classCivilization* local = ViewLocalEmpire();
-  if (local == nullptr || local->m_Logo.empty()) return;
+  if (local == nullptr || local->Identity().m_Logo.empty()) return;
   char drive[plat::MAX_DRIVE] = "", folder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
                                extension[plat::MAX_EXT] = "";
-  plat::SplitPath(local->m_Logo.c_str(), drive, folder, file, extension);
+  plat::SplitPath(local->Identity().m_Logo.c_str(), drive, folder, file, extension);
   model->SetCivLogo((std::string(drive) + folder).c_str(), file, extension);
 }
 

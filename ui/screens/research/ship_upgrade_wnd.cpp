@@ -13,8 +13,18 @@
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_orders.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_order_cleanup.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/galaxy_view.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
@@ -117,10 +127,11 @@ void CUpgradeShipEntryWnd::UpdateFields() {
   if (m_target == nullptr) return;
   SetFieldText(GetFieldId(ids::UpgradeEntryWnd::Upgrade_Entry_Ship_Name_Title), m_target->GetDisplayName());
   if (classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr) {
-    SetColourARGB(local->m_InterfaceColor);
+    SetColourARGB(local->Identity().m_InterfaceColor);
     std::string thumbnail;
-    const char* prefix = local->GetShipStylePrefix();
-    EnsureShipThumbnail(m_target, prefix != nullptr ? prefix : "", local->m_ModuleStyle, UpgradeSlot(), &thumbnail);
+    const char* prefix = local->Ships().GetShipStylePrefix();
+    EnsureShipThumbnail(m_target, prefix != nullptr ? prefix : "", local->Identity().m_ModuleStyle,
+                        UpgradeSlot(), &thumbnail);
     SetPictureFrameTexture(GetFieldId(ids::UpgradeEntryWnd::Upgrade_Entry_Ship_Picture), thumbnail.c_str(),
                            nullptr, true, false);
   }
@@ -144,7 +155,7 @@ void CUpgradeShipEntryWnd::UpdateFields() {
 LONG CUpgradeShipEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   if (kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_ACTIVATE || kind == 0x8036) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kUpgradeRowClickSound);
+    if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kUpgradeRowClickSound);
     // Selecting tells the window (NotifySelected).
     if (selected == 0 && ownerList != nullptr) ownerList->SelectEntry(this, true);
     return 1;
@@ -221,15 +232,16 @@ void CUpgradeShipWnd::Create() {
 }
 
 void CUpgradeShipWnd::Refresh() {
-  if (classCivilization* local = LocalEmpire()) SetColourARGB(local->m_InterfaceColor);
+  if (classCivilization* local = LocalEmpire()) SetColourARGB(local->Identity().m_InterfaceColor);
   Create();
   classEditFieldWin::Refresh();
 }
 
 void CUpgradeShipWnd::RecountShips() {
   classCivilization* local = LocalEmpire();
-  m_shipCount = local != nullptr && m_current != nullptr ? local->CountShipsOfType(m_current->GetIdentifier(), false)
-                                                         : 0;
+  m_shipCount = local != nullptr && m_current != nullptr
+                    ? local->Orders().CountShipsOfType(m_current->GetIdentifier(), false)
+                    : 0;
 }
 
 void CUpgradeShipWnd::SetUpgradeShip(classStarShip* ship) {
@@ -251,7 +263,8 @@ void CUpgradeShipWnd::SetUpgradeClass(classShipTypes* design) {
 }
 
 void CUpgradeShipWnd::ChooseUpgradeTarget(LONG typeId) {
-  classShipTypes* design = g_pGalaxy != nullptr ? g_pGalaxy->FindShipTypeById(typeId, false) : nullptr;
+  classShipTypes* design =
+      g_pGalaxy != nullptr ? g_pGalaxy->Ships().FindShipTypeById(typeId, false) : nullptr;
   if (design == nullptr) return;
   m_target = design;
   FillTargetSection();
@@ -269,11 +282,12 @@ void CUpgradeShipWnd::Show() {
       GameStateGuard state;
       const ULONG slot = g_ulLocalPlayerID;
       const LONG room = m_current != nullptr ? m_current->GetCapacityFor(slot) : 0;
-      for (classShipTypes* design = g_pGalaxy->GetFirstShipType(); design != nullptr;
+      for (classShipTypes* design = g_pGalaxy->Ships().GetFirstShipType(); design != nullptr;
            design = static_cast<classShipTypes*>(design->GetNext())) {
         if (m_current != nullptr && design->GetCapacityFor(slot) != room) continue;
         if (design->IsObsolete() != 0 || design->IsDeleted() != 0 || design->IsAIDesigned() != 0) continue;
-        if (!local->KnowsBuildableShipDesign(design) || !local->CanUseShipDesign(design)) continue;
+        if (!local->Research().KnowsBuildableShipDesign(design) || !local->Ships().CanUseShipDesign(design))
+          continue;
         auto* row = new CUpgradeShipEntryWnd(m_targetList, &m_rowTemplate);
         row->SetDesigns(design, m_current);
         row->UpdateFields();
@@ -288,7 +302,7 @@ void CUpgradeShipWnd::Show() {
           ChooseUpgradeTarget(static_cast<LONG>(first->key));
     }
   }
-  if (classCivilization* local = LocalEmpire()) SetColourARGB(local->m_InterfaceColor);
+  if (classCivilization* local = LocalEmpire()) SetColourARGB(local->Identity().m_InterfaceColor);
   RefreshTargetEntries();
   const bool wasHidden = IsHidden();
   classEditFieldWin::Show();
@@ -423,7 +437,7 @@ void CUpgradeShipWnd::UpdateTimeToComplete() {
     if (m_classMode && m_shipCount > 1) {
       LONG longest = -1;
       LONG shortest = -1;
-      g_pGalaxy->GetRefitTimeRange(g_ulLocalPlayerID, m_current, m_target, &longest, &shortest);
+      g_pGalaxy->Ratings().GetRefitTimeRange(g_ulLocalPlayerID, m_current, m_target, &longest, &shortest);
       if (longest == shortest)
         FormatString(text, "%lu %s", static_cast<unsigned long>(shortest),
                      UpgradeText(kUpgradeTable, shortest == 1 ? "WeekSingular" : "WeekPlural").c_str());
@@ -450,7 +464,7 @@ void CUpgradeShipWnd::FillPurchaseOptions() {
   const LONGLONG ships = m_classMode ? m_shipCount : 1;
   for (int i = 0; i < kPlanCount; ++i) {
     classLease& plan = *m_plans[i];
-    if (local != nullptr) local->CalcLeasePlan(baseCost, i, plan);
+    if (local != nullptr) local->Leases().CalcLeasePlan(baseCost, i, plan);
     std::string cost = "---";
     if (priced) {
       // Class mode pays for every ship the empire has of the design.
@@ -480,10 +494,11 @@ void CUpgradeShipWnd::SelectPurchaseOption(int plan) {
   if (local == nullptr || chosen == nullptr) return;
   // In 64 bits: a dear plan may take the treasury far below 0.
   std::string text;
-  FormatString(text, "%lld %s", static_cast<long long>(local->GetTreasury()) - chosen->m_Price,
+  FormatString(text, "%lld %s", static_cast<long long>(local->Treasury().GetTreasury()) - chosen->m_Price,
                UpgradeText("Common", "bc").c_str());
   SetFieldText(Field(ids::UpgradeWnd::Upgrade_Treasury_Value), text.c_str());
-  FormatString(text, "%lld %s", static_cast<long long>(local->m_Expenses) + chosen->m_PerTurnPayment,
+  FormatString(text, "%lld %s",
+               static_cast<long long>(local->Treasury().m_Expenses) + chosen->m_PerTurnPayment,
                UpgradeText("Common", "BCPerTurn").c_str());
   SetFieldText(Field(ids::UpgradeWnd::Upgrade_Expenses_Value), text.c_str());
 }
@@ -503,16 +518,16 @@ void CUpgradeShipWnd::AcceptUpgrade() {
     const LONG owner = UpgradeSlot();
     const LONG targetId = m_target->GetIdentifier();
     if (m_classMode) {
-      for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+      for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
            ship = static_cast<classStarShip*>(ship->GetNext()))
         if (ship->GetDesign() == m_current && MayBeRefitted(*ship, owner))
           ship->BeginRefit(targetId, ship->CalcRefitTurns(m_target));
-      local->ReplaceDesignAtStarportsByName(m_current->GetName(), m_target->GetName(), 0);
+      local->Orders().ReplaceDesignAtStarportsByName(m_current->GetName(), m_target->GetName(), 0);
     } else if (m_ship != nullptr) {
       m_ship->BeginRefit(targetId, m_ship->CalcRefitTurns(m_target));
     }
     // The empire takes the chosen plan over; the window keeps the rest.
-    local->RegisterLease(m_plans[m_selectedPlan].release());
+    local->Leases().RegisterLease(m_plans[m_selectedPlan].release());
     if (g_pGameScreen != nullptr) g_pGameScreen->UpdateFields();
     UIRefreshContextPanel(false);
     m_ship = nullptr;
@@ -535,7 +550,7 @@ void CUpgradeShipWnd::WalkToUpgradeShip(int step) {
   classStarShip* found = nullptr;
   {
     GameStateGuard state;
-    classStarShip* first = g_pGalaxy->GetFirstShip();
+    classStarShip* first = g_pGalaxy->Objects().GetFirstShip();
     LONG length = 0;
     for (classStarShip* ship = first; ship != nullptr; ship = static_cast<classStarShip*>(ship->GetNext())) ++length;
     // The ship may have left the list: the walk stops after one round of it.
@@ -545,7 +560,7 @@ void CUpgradeShipWnd::WalkToUpgradeShip(int step) {
         ship = static_cast<classStarShip*>(ship->GetNext());
         if (ship == nullptr) ship = first;
       } else {
-        ship = g_pGalaxy->GetPreviousShip(ship, -1);
+        ship = g_pGalaxy->Objects().GetPreviousShip(ship, -1);
         if (ship == nullptr) break;
       }
       if (ship == m_ship) break;
@@ -586,7 +601,8 @@ LONG CUpgradeShipWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
     case MWIN_MSG_ROW_CLICK:
       // A click selects its row before the row hears of it; the sound is
       // the row's.
-      if (field == Field(kTargetList) && g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kUpgradeRowClickSound);
+      if (field == Field(kTargetList) && g_pGalaxy != nullptr)
+        g_pGalaxy->Messages().PlayClickSound(kUpgradeRowClickSound);
       return 0;
     case MWIN_MSG_ACTIVATE:
       if (field == Field(kCancelButton)) {

@@ -15,8 +15,12 @@
 #include "data/ship_definition_file.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_victory.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -99,10 +103,10 @@ void YardNoHoverHighlight(const classEditFieldWin& screen, const char* objId) {
 // the removed ships for the turn-start purge, which deletes a deleted
 // design only after the last ship that points at it.
 bool YardDesignInUse(const classGalaxy& galaxy, const classShipTypes* design) {
-  for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = galaxy.Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (ship->GetDesign() == design) return true;
-  for (const auto& ship : galaxy.GetRemovedShips())
+  for (const auto& ship : galaxy.Victory().GetRemovedShips())
     if (ship->GetDesign() == design) return true;
   return false;
 }
@@ -257,19 +261,19 @@ void CShipYardWnd::SetShipyardPlayer(LONG slot) {
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (empire == nullptr) return;
   m_playerSet = true;
-  m_pShipStyle = empire->GetShipStyle();
-  m_moduleStyle = empire->m_ModuleStyle;
-  m_colours[0] = YardColourOf(empire->m_BaseColor);
-  m_colours[1] = YardColourOf(empire->m_TrimColor);
-  m_colours[2] = YardColourOf(empire->m_EngineColor);
+  m_pShipStyle = empire->Ships().GetShipStyle();
+  m_moduleStyle = empire->Identity().m_ModuleStyle;
+  m_colours[0] = YardColourOf(empire->Identity().m_BaseColor);
+  m_colours[1] = YardColourOf(empire->Identity().m_TrimColor);
+  m_colours[2] = YardColourOf(empire->Identity().m_EngineColor);
 }
 
 // ---- The design list ------------------------------------------------------------------
 
 int CShipYardWnd::StoredFilter(int tab) const {
   if (g_pGalaxy == nullptr) return 0;
-  const LONG stored =
-      tab == kTabTemplates ? g_pGalaxy->GetDesignListFilter() : g_pGalaxy->GetBuildListFilter();
+  const LONG stored = tab == kTabTemplates ? g_pGalaxy->Settings().GetDesignListFilter()
+                                           : g_pGalaxy->Settings().GetBuildListFilter();
   // A saved game may carry any number here.
   return stored >= 0 && stored < kFilterCount ? static_cast<int>(stored) : 0;
 }
@@ -305,9 +309,9 @@ void CShipYardWnd::FillDesignList() {
     for (CComponentEntryWnd* row : m_shownRows) {
       if (row->GetEntryComponentClass() == CShipDesignScreen::kClassDesign && g_pGalaxy != nullptr) {
         // A design row's key is its design's identifier.
-        const classShipTypes* design = g_pGalaxy->FindShipTypeById(static_cast<LONG>(row->key), true);
-        row->SetNameWithCount(design != nullptr ? g_pGalaxy->CountShipsOfType(design, YardLocalSlot(), false)
-                                                : 0);
+        const classShipTypes* design = g_pGalaxy->Ships().FindShipTypeById(static_cast<LONG>(row->key), true);
+        row->SetNameWithCount(
+            design != nullptr ? g_pGalaxy->Objects().CountShipsOfType(design, YardLocalSlot(), false) : 0);
       }
       row->ShowSuffixedName(true);
     }
@@ -327,9 +331,9 @@ void CShipYardWnd::SetDesignFilter(WORD buttonId) {
   if (g_pGalaxy != nullptr) {
     GameStateGuard state;
     if (m_tab == kTabTemplates)
-      g_pGalaxy->SetDesignListFilter(index);
+      g_pGalaxy->Settings().SetDesignListFilter(index);
     else
-      g_pGalaxy->SetBuildListFilter(index);
+      g_pGalaxy->Settings().SetBuildListFilter(index);
   }
   if (m_pDesignList != nullptr) {
     m_pDesignList->SetGroupFilter(static_cast<DWORD>(index), true);
@@ -359,8 +363,8 @@ void CShipYardWnd::ShowDesign(CComponentEntryWnd* row) {
   if (m_pSelectedComponent != nullptr && m_pSelectedComponent->GetName() != nullptr && g_pGalaxy != nullptr) {
     const char* designName = m_pSelectedComponent->GetName();
     m_pSelectedDesign = m_pSelectedComponent->GetComponentClass() == CShipDesignScreen::kClassDesign
-                            ? g_pGalaxy->FindShipTypeByName(designName, false)
-                            : g_pGalaxy->FindShipTemplateByName(designName, 0, 0);
+                            ? g_pGalaxy->Ships().FindShipTypeByName(designName, false)
+                            : g_pGalaxy->Ships().FindShipTemplateByName(designName, 0, 0);
   }
   ShowModel(row);
   FillStats();
@@ -391,13 +395,13 @@ void CShipYardWnd::MakeObsolete(classShipTypes* design) {
   if (g_pGalaxy != nullptr) {
     GameStateGuard state;
     // The local player's colonies stop building it...
-    for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-      classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i) {
+      classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
       if (planet == nullptr || planet->GetOwner() != YardLocalSlot()) continue;
       if (classColony* colony = planet->GetColony()) colony->CancelShipProjectIfType(design);
     }
     // ...and no ship is refitted to it any more.
-    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext()))
       if (!ship->IsRemoved() && ship->m_lRefitTurns > 0 && ship->m_lRefitDesignId == design->GetIdentifier())
         ship->CancelRefit();
@@ -443,9 +447,9 @@ void CShipYardWnd::DeleteDesign(classShipTypes* design) {
     if (!YardDesignInUse(*g_pGalaxy, design)) {
       NotifyDesignScreenDesignRemoved(design);
       if (isTemplate)
-        g_pGalaxy->DeleteShipTemplate(design);
+        g_pGalaxy->Ships().DeleteShipTemplate(design);
       else
-        g_pGalaxy->DeleteShipDesign(design);
+        g_pGalaxy->Ships().DeleteShipDesign(design);
     }
   }
   FillDesignList();
@@ -471,7 +475,7 @@ LONG CShipYardWnd::OnButton(WORD control) {
   } else if (control == Field(ids::ShipYardWnd::ShipYard_Obsolete_Button)) {
     classShipTypes* design = m_pSelectedDesign;
     if (design != nullptr && g_pGalaxy != nullptr &&
-        g_pGalaxy->CountShipsOfType(design, YardLocalSlot(), false) > 0)
+        g_pGalaxy->Objects().CountShipsOfType(design, YardLocalSlot(), false) > 0)
       UIPromptDecommissionDeletedDesigns(design);
     MakeObsolete(design);
   } else if (control == Field(ids::ShipYardWnd::ShipYard_Delete_Button)) {

@@ -11,8 +11,13 @@
 #include "data/planet_imp_database.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/asteroid_field.h"
 #include "objects/starbase.h"
 #include "platform/text.h"
@@ -72,16 +77,16 @@ void AddAbilities(Sections& out, const classTech& tech) {
 
 void AddStarbaseModules(Sections& out, const classGalaxy& galaxy, const classTech& tech) {
   out.Begin("Modules");
-  for (const auto& module : galaxy.GetStarbaseModules())
+  for (const auto& module : galaxy.Registries().GetStarbaseModules())
     if (module != nullptr && module->GetRequiredTech(0) == tech.m_Id) out.Add(module->m_Name);
 }
 
 void AddShipDesigns(Sections& out, const classGalaxy& galaxy, classCivilization& local, const classTech& tech) {
   out.Begin("NewShips");
-  for (const classShipTypes* design = galaxy.GetFirstShipType(); design != nullptr;
+  for (const classShipTypes* design = galaxy.Ships().GetFirstShipType(); design != nullptr;
        design = static_cast<const classShipTypes*>(design->GetNext())) {
     if (design->GetOwnerPlayer() != local.m_PlayerID || design->IsDeleted() != 0) continue;
-    if (!local.CanUseShipDesign(design) || !design->RequiresTech(tech.m_Id)) continue;
+    if (!local.Ships().CanUseShipDesign(design) || !design->RequiresTech(tech.m_Id)) continue;
     const std::vector<LONG>& required = design->GetRequiredTechs();
     if (required.size() < 2) {
       out.Add(design->GetDisplayName());
@@ -90,7 +95,7 @@ void AddShipDesigns(Sections& out, const classGalaxy& galaxy, classCivilization&
                            TableText(kSectionTable, "OtherTechsReq").c_str()));
       for (LONG other : required) {
         if (other == tech.m_Id) continue;
-        const classTech* record = galaxy.GetTech(other, false);
+        const classTech* record = galaxy.Techs().GetTech(other, false);
         if (record != nullptr) out.Add(" -" + record->m_DisplayName);
       }
     }
@@ -101,7 +106,7 @@ void AddShipDesigns(Sections& out, const classGalaxy& galaxy, classCivilization&
 
 void AddImprovements(Sections& out, const classGalaxy& galaxy, const classTech& tech) {
   out.Begin("NewImprovements");
-  CPlanetImpDatabase* database = galaxy.GetPlanetImpDatabase();
+  CPlanetImpDatabase* database = galaxy.Improvements().GetPlanetImpDatabase();
   if (database == nullptr) return;
   for (LONG i = 0; i < database->GetRecordCount(); ++i) {
     IPlanetImpDBRecord* record = database->GetRecordAt(i);
@@ -116,7 +121,7 @@ void AddImprovements(Sections& out, const classGalaxy& galaxy, const classTech& 
 
 void AddComponents(Sections& out, const classGalaxy& galaxy, const classTech& tech) {
   out.Begin("NewShipComponents");
-  const auto range = galaxy.GetComponentsForTech(&tech);
+  const auto range = galaxy.Techs().GetComponentsForTech(&tech);
   for (auto it = range.first; it != range.second; ++it) {
     const CPropertyBucket* component = it->second;
     if (component == nullptr || component->GetInt("ComponentClass", 0) == 7) continue;
@@ -126,17 +131,17 @@ void AddComponents(Sections& out, const classGalaxy& galaxy, const classTech& te
 
 void AddFollowUps(Sections& out, const classGalaxy& galaxy, classCivilization& local, const classTech& tech) {
   out.Begin("NewTechs");
-  if (!local.CanUseTech(tech.m_Id)) return;
-  for (LONG i = 0; i < galaxy.GetTechCount(); ++i) {
-    const classTech* next = galaxy.GetTech(i, false);
+  if (!local.Research().CanUseTech(tech.m_Id)) return;
+  for (LONG i = 0; i < galaxy.Techs().GetTechCount(); ++i) {
+    const classTech* next = galaxy.Techs().GetTech(i, false);
     if (next != nullptr && next->RequiresTech(tech.m_Id, false)) out.Add(next->m_DisplayName);
   }
 }
 
 void AddTactics(Sections& out, const classGalaxy& galaxy, const classTech& tech) {
   out.Begin("NewTactics");
-  for (LONG i = 0; i < galaxy.GetInvasionTacticCount(); ++i) {
-    const classInvasionTacticType* tactic = galaxy.GetInvasionTactic(i);
+  for (LONG i = 0; i < galaxy.Registries().GetInvasionTacticCount(); ++i) {
+    const classInvasionTacticType* tactic = galaxy.Registries().GetInvasionTactic(i);
     if (tactic != nullptr && plat::EqualsNoCase(tactic->m_TechRequirement, tech.m_DisplayName))
       out.Add(tactic->m_DisplayName);
   }
@@ -146,10 +151,10 @@ void AddMiningBaseModules(Sections& out, const classGalaxy& galaxy, const classT
   out.Begin("NewAsteroidFieldMiningBaseModules");
   // The modules in data order: each base type's chain from its first
   // module, every module once.
-  if (galaxy.GetMiningBaseModuleCount() == 0) return;
+  if (galaxy.Registries().GetMiningBaseModuleCount() == 0) return;
   std::set<const CAsteroidFieldMiningBaseModule*> seen;
   for (LONG type = MINING_BASE_RESEARCH; type <= MINING_BASE_INDUSTRIAL; ++type) {
-    for (const CAsteroidFieldMiningBaseModule* module = galaxy.GetBaseMiningBaseModule(type);
+    for (const CAsteroidFieldMiningBaseModule* module = galaxy.Registries().GetBaseMiningBaseModule(type);
          module != nullptr && seen.insert(module).second; module = module->GetNextModule()) {
       if (!module->m_TechRequirement.empty() && module->m_TechRequirement == tech.m_ID)
         out.Add(module->m_DisplayName);

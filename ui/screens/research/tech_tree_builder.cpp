@@ -4,8 +4,8 @@
 
 #include "core/debug_log.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_techs.h"
 #include "ui/screens/research/tech_category_colours.h"
 #include "ui/screens/research/tech_tree_node.h"
 #include "platform/safeguards.h"
@@ -47,7 +47,7 @@ CTechTreeNode* CTechTreeBuilder::BuildTree() {
   // one tree.
   CTechTreeNode* master = MakeRoot(std::string());
   m_kindRoots.emplace(std::string(), master);
-  const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
+  const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0;
   for (LONG id = 0; id < count; ++id) AddTechToTree(id);
   return master;
 }
@@ -64,7 +64,7 @@ CTechTreeNode* CTechTreeBuilder::MakeNode(classTech* tech, CTechTreeNode* parent
 
 CTechTreeNode* CTechTreeBuilder::MakeGroupNode(classTech* tech, CTechTreeNode* parent) {
   std::vector<classTech*> members;
-  g_pGalaxy->GetTechsInGroup(tech->m_Group.c_str(), members, false);
+  g_pGalaxy->Techs().GetTechsInGroup(tech->m_Group.c_str(), members, false);
   auto* node = new CTechTreeNode();
   node->AddTech(tech);
   for (classTech* member : members)
@@ -85,10 +85,10 @@ CTechTreeNode* CTechTreeBuilder::PlaceUnder(classTech* tech, CTechTreeNode* pare
 
 CTechTreeNode* CTechTreeBuilder::AddTechToTree(LONG techId) {
   if (g_pGalaxy == nullptr) return nullptr;
-  classTech* tech = g_pGalaxy->GetTech(techId, false);
+  classTech* tech = g_pGalaxy->Techs().GetTech(techId, false);
   if (tech == nullptr) return nullptr;
   classCivilization* local = TechTreeLocalEmpire();
-  if (tech->m_Researchable == 0 && (local == nullptr || !local->KnowsTech(techId))) return nullptr;
+  if (tech->m_Researchable == 0 && (local == nullptr || !local->Research().KnowsTech(techId))) return nullptr;
 
   CTechTreeNode* master = MasterRoot();
   if (master == nullptr) {

@@ -4,8 +4,8 @@
 
 #include "data/game_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_topics.h"
 #include "platform/safeguards.h"
 
 classCivilization* TechTreeLocalEmpire() {
@@ -51,7 +51,7 @@ int CTechTreeNode::CountKnown(classCivilization* local) const {
   // What the screen shows must not promote points to knowledge, so it asks
   // the non-writing question.
   for (const classTech* tech : m_techs)
-    if (tech != nullptr && local->KnowsTech(tech->m_Id)) ++known;
+    if (tech != nullptr && local->Research().KnowsTech(tech->m_Id)) ++known;
   return known;
 }
 
@@ -72,7 +72,9 @@ bool CTechTreeNode::IsAvailable() {
   classCivilization* local = TechTreeLocalEmpire();
   if (local == nullptr) return false;
   for (const classTech* tech : m_techs)
-    if (tech != nullptr && !local->KnowsTech(tech->m_Id) && local->CanResearchTech(tech->m_Id)) return true;
+    if (tech != nullptr && !local->Research().KnowsTech(tech->m_Id) &&
+        local->Research().CanResearchTech(tech->m_Id))
+      return true;
   return false;
 }
 
@@ -81,13 +83,13 @@ bool CTechTreeNode::IsHidden() {
   if (first == nullptr) return true;
   if (first->m_Disabled != 0 || first->m_Researchable == 0) return true;
   classCivilization* local = TechTreeLocalEmpire();
-  return local != nullptr && !local->CanUseTech(first->m_Id);
+  return local != nullptr && !local->Research().CanUseTech(first->m_Id);
 }
 
 bool CTechTreeNode::IsTechResearched(int index) {
   const classTech* tech = GetTech(index);
   classCivilization* local = TechTreeLocalEmpire();
-  return tech != nullptr && local != nullptr && local->KnowsTech(tech->m_Id);
+  return tech != nullptr && local != nullptr && local->Research().KnowsTech(tech->m_Id);
 }
 
 float CTechTreeNode::GetTechFraction(LONG techId) const {
@@ -104,7 +106,7 @@ classTech* CTechTreeNode::GetFirstUnresearchedTech() {
   classCivilization* local = TechTreeLocalEmpire();
   if (local != nullptr)
     for (classTech* tech : m_techs)
-      if (tech != nullptr && !local->KnowsTech(tech->m_Id)) return tech;
+      if (tech != nullptr && !local->Research().KnowsTech(tech->m_Id)) return tech;
   return m_techs.back();
 }
 

@@ -8,8 +8,9 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/ship_creation.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/starbox.h"
@@ -50,7 +51,7 @@ const char* AppearanceText(const char* entry) { return ShellScreenText(kAppearan
 
 bool HasUserTemplate() {
   if (g_pGalaxy == nullptr) return false;
-  for (classShipTypes* design = g_pGalaxy->GetFirstShipTemplate(); design != nullptr;
+  for (classShipTypes* design = g_pGalaxy->Ships().GetFirstShipTemplate(); design != nullptr;
        design = static_cast<classShipTypes*>(design->GetNext()))
     if (design->IsUserDefined() != 0) return true;
   return false;
@@ -81,7 +82,7 @@ bool ShowShipConfigInPreview(CModelViewWindow* preview, const char* model, const
   }
   if (race != nullptr) {
     std::string folder, name, extension;
-    SplitPicturePath(race->m_Logo, folder, name, extension);
+    SplitPicturePath(race->Identity().m_Logo, folder, name, extension);
     graphic->SetCivLogo(folder.c_str(), name.c_str(), extension.c_str());
   }
   graphic->SetCentered(true);
@@ -109,9 +110,9 @@ D3DCOLOR AppearanceColourToARGB(const D3DXCOLOR& colour) {
 
 void SetRaceShipStyle(classCivilization* race, CShipStyle* style) {
   if (race == nullptr) return;
-  race->SetShipStyle(style);
+  race->Ships().SetShipStyle(style);
   // The race file keeps the style by name.
-  race->m_ShipStyleName = style != nullptr ? style->GetName() : "";
+  race->Identity().m_ShipStyleName = style != nullptr ? style->GetName() : "";
 }
 
 CSetupAppearanceWnd::CSetupAppearanceWnd(MWin* parent) : classEditFieldWin(parent) {
@@ -137,8 +138,9 @@ void CSetupAppearanceWnd::Create() {
 void CSetupAppearanceWnd::ReadRaceColours() {
   const classCivilization* race = g_pCustomRaceCiv;
   if (race == nullptr) return;
-  const D3DCOLOR colours[COLOUR_COUNT] = {race->m_BaseColor, race->m_TrimColor, race->m_EngineColor,
-                                          race->m_RaceColor, race->m_InterfaceColor};
+  const D3DCOLOR colours[COLOUR_COUNT] = {race->Identity().m_BaseColor, race->Identity().m_TrimColor,
+                                          race->Identity().m_EngineColor, race->Identity().m_RaceColor,
+                                          race->Identity().m_InterfaceColor};
   for (int i = 0; i < COLOUR_COUNT; ++i) m_colours[i] = AppearanceColourFromARGB(colours[i]);
 }
 
@@ -193,13 +195,13 @@ void CSetupAppearanceWnd::UpdateFields() {
   PaintColourSwatch(GetFieldWindow(m_modelBack), AppearanceColourToARGB(m_colours[INTERFACE]));
   if (m_styleList != nullptr) {
     m_styleList->RemoveAllItems();
-    const DWORD count = g_pGalaxy != nullptr ? g_pGalaxy->GetShipStyleCount() : 0;
+    const DWORD count = g_pGalaxy != nullptr ? g_pGalaxy->Ships().GetShipStyleCount() : 0;
     for (DWORD i = 0; i < count; ++i) {
-      const CShipStyle* style = g_pGalaxy->GetShipStyle(i);
+      const CShipStyle* style = g_pGalaxy->Ships().GetShipStyle(i);
       if (style == nullptr || style->IsHidden() != 0) continue;
       m_styleList->AddItem(style->GetDisplayName(), i, LBI_SORTED, 0, 0);
     }
-    if (const CShipStyle* style = race->GetShipStyle())
+    if (const CShipStyle* style = race->Ships().GetShipStyle())
       m_styleList->SelectById(static_cast<DWORD>(style->GetStyleNumber()), false);
   }
   SetFieldDisabled(m_styleButton, IsEditingPlayerRace() != 0 ? 1 : 0, 1);
@@ -209,25 +211,26 @@ void CSetupAppearanceWnd::UpdateFields() {
 void CSetupAppearanceWnd::CommitToRace() {
   classCivilization* race = g_pCustomRaceCiv;
   if (!m_modified || race == nullptr) return;
-  race->m_BaseColor = AppearanceColourToARGB(m_colours[BASE]);
-  race->m_TrimColor = AppearanceColourToARGB(m_colours[TRIM]);
-  race->m_EngineColor = AppearanceColourToARGB(m_colours[ENGINE]);
-  race->m_RaceColor = AppearanceColourToARGB(m_colours[RACE]);
-  race->m_InterfaceColor = AppearanceColourToARGB(m_colours[INTERFACE]);
+  race->Identity().m_BaseColor = AppearanceColourToARGB(m_colours[BASE]);
+  race->Identity().m_TrimColor = AppearanceColourToARGB(m_colours[TRIM]);
+  race->Identity().m_EngineColor = AppearanceColourToARGB(m_colours[ENGINE]);
+  race->Identity().m_RaceColor = AppearanceColourToARGB(m_colours[RACE]);
+  race->Identity().m_InterfaceColor = AppearanceColourToARGB(m_colours[INTERFACE]);
   const long selected = m_styleList != nullptr ? m_styleList->GetSelectedItemId() : -1;
-  SetRaceShipStyle(race, selected >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetShipStyle(static_cast<DWORD>(selected))
-                                                                : nullptr);
-  race->m_ModuleStyle = m_moduleStyle;
-  race->m_SectorColor = race->m_RaceColor;
-  race->m_UndefendedStarColor = race->m_InterfaceColor;
-  race->m_DefendedStarColor = race->m_InterfaceColor;
+  SetRaceShipStyle(race, selected >= 0 && g_pGalaxy != nullptr
+                             ? g_pGalaxy->Ships().GetShipStyle(static_cast<DWORD>(selected))
+                             : nullptr);
+  race->Identity().m_ModuleStyle = m_moduleStyle;
+  race->Identity().m_SectorColor = race->Identity().m_RaceColor;
+  race->Identity().m_UndefendedStarColor = race->Identity().m_InterfaceColor;
+  race->Identity().m_DefendedStarColor = race->Identity().m_InterfaceColor;
   m_modified = false;
 }
 
 void CSetupAppearanceWnd::PreviewStyle(DWORD position) {
   classCivilization* race = g_pCustomRaceCiv;
   if (m_preview == nullptr || race == nullptr || g_pGalaxy == nullptr) return;
-  CShipStyle* style = g_pGalaxy->GetShipStyle(position);
+  CShipStyle* style = g_pGalaxy->Ships().GetShipStyle(position);
   if (style == nullptr) return;
   const LONG moduleStyle = style->GetModuleStyle();
   SetRaceShipStyle(race, style);
@@ -235,10 +238,10 @@ void CSetupAppearanceWnd::PreviewStyle(DWORD position) {
   std::string prefix;
   if (IsEditingPlayerRace() != 0) {
     prefix = style->GetPrefix();
-    const classShipTypes* colonyShip = g_pGalaxy->FindShipTypeByName("ColonyShip", true);
+    const classShipTypes* colonyShip = g_pGalaxy->Ships().FindShipTypeByName("ColonyShip", true);
     model = colonyShip != nullptr ? colonyShip->GetModel() : "ColonyShip";
   } else {
-    prefix = race->GetShipStylePrefix() != nullptr ? race->GetShipStylePrefix() : "";
+    prefix = race->Ships().GetShipStylePrefix() != nullptr ? race->Ships().GetShipStylePrefix() : "";
     model = style->GetAITemplateName(AISHIP_COLONY, 0);
   }
   const std::vector<std::string> folders = {InstallShipConfigFolder(), GetShipsDirectory(),
@@ -287,7 +290,7 @@ void CSetupAppearanceWnd::OnCustomStyle() {
   g_pCustomShipStyleWnd->Create();
   const long selected = m_styleList != nullptr ? m_styleList->GetSelectedItemId() : -1;
   if (selected >= 0 && g_pGalaxy != nullptr)
-    g_pCustomShipStyleWnd->LoadStyle(g_pGalaxy->GetShipStyle(static_cast<DWORD>(selected)));
+    g_pCustomShipStyleWnd->LoadStyle(g_pGalaxy->Ships().GetShipStyle(static_cast<DWORD>(selected)));
   g_pCustomShipStyleWnd->Show();
 }
 

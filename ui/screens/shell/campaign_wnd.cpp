@@ -16,7 +16,9 @@
 #include "data/scenario.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_victory.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/save_slots.h"
 #include "platform/files.h"
@@ -49,11 +51,13 @@ const char* const kCampaignOptionTexts[] = {"RestartCampaign", "RestartMission",
 std::string CampaignEnglishFolder() { return GetDataSetFolders(false).english; }
 
 // The galaxy's campaign: the campaign of the game last played.
-CCampaign* CampaignLastPlayed() { return g_pGalaxy != nullptr ? g_pGalaxy->GetCampaign() : nullptr; }
+CCampaign* CampaignLastPlayed() {
+  return g_pGalaxy != nullptr ? g_pGalaxy->Scenario().GetCampaign() : nullptr;
+}
 
 bool CampaignGameLost() {
-  return g_pGalaxy != nullptr && g_pGalaxy->IsGameOver() &&
-         !classGalaxy::IsVictoryCode(g_pGalaxy->GetGameOverCode());
+  return g_pGalaxy != nullptr && g_pGalaxy->Victory().IsGameOver() &&
+         !GalaxyVictory::IsVictoryCode(g_pGalaxy->Victory().GetGameOverCode());
 }
 
 void CampaignRowTakeSize(MWin& row, const MWin* frame) {
@@ -157,7 +161,7 @@ void CCampaignListEntryWnd::UpdateFields() {
     label = "AlternativeMission";
   SetFieldText(Field(ids::CampaignListEntryWnd::ContinueMission),
                ShellScreenText("CampaignListEntryWnd", label));
-  const DWORD closed = g_pGalaxy != nullptr && g_pGalaxy->IsCampaignMissionWon() ? 1 : 0;
+  const DWORD closed = g_pGalaxy != nullptr && g_pGalaxy->Scenario().IsCampaignMissionWon() ? 1 : 0;
   SetFieldDisabled(Field(ids::CampaignListEntryWnd::ContinueMission), closed, 1);
   SetFieldDisabled(Field(ids::CampaignListEntryWnd::RestartMission), closed, 1);
 }
@@ -384,9 +388,9 @@ void CCampaignWnd::Continue() {
         }
       } else if (CampaignGameLost() && !m_campaign->IsLastMission(false)) {
         // The road after a loss: the score of the game lost goes with it.
-        const LONG code = g_pGalaxy->GetGameOverCode();
+        const LONG code = g_pGalaxy->Victory().GetGameOverCode();
         const LONG score =
-            g_ulLocalPlayerID != CIV_SLOT_NONE ? g_pGalaxy->GetScore(g_ulLocalPlayerID, code) : 0;
+            g_ulLocalPlayerID != CIV_SLOT_NONE ? g_pGalaxy->Ratings().GetScore(g_ulLocalPlayerID, code) : 0;
         m_campaign->Advance(false, score);
         m_campaign->SaveProgress();
       }

@@ -10,7 +10,8 @@
 #include "core/text_helpers.h"
 #include "data/ability_options.h"
 #include "data/race_config.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
 #include "galaxy/game_setup.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
@@ -210,7 +211,7 @@ void CSetupAbilitiesWnd::ShowAbility(int r) {
   SetFieldFormattedText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Discription_FText),
                         ReportText("Abilities", AbilitiesNumbered("Description%ld", r).c_str()));
   const classCivilization* race = g_pCustomRaceCiv;
-  const LONG inherent = race != nullptr ? race->GetRaceAbility(r) : 0;
+  const LONG inherent = race != nullptr ? race->Abilities().GetRaceAbility(r) : 0;
   std::string bonus;
   if (inherent >= 1) FormatString(bonus, "%s: +%d", AbilitiesPageText("InherentAbility"), static_cast<int>(inherent));
   SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Racial_Bonus_title), bonus.c_str());
@@ -225,7 +226,7 @@ LONG CSetupAbilitiesWnd::GetChosenBonus(int r) const {
 
 LONG CSetupAbilitiesWnd::Budget() const {
   const classCivilization* race = g_pCustomRaceCiv;
-  const RaceConfig* config = race != nullptr ? GetGameRaceConfig(race->m_RaceID) : nullptr;
+  const RaceConfig* config = race != nullptr ? GetGameRaceConfig(race->Identity().m_RaceID) : nullptr;
   return config != nullptr ? config->GetInt("CustomizationPoints", DEFAULT_CUSTOMIZATION_POINTS)
                            : DEFAULT_CUSTOMIZATION_POINTS;
 }
@@ -293,7 +294,7 @@ void CSetupAbilitiesWnd::RefreshAbilityList() {
     std::string name = ReportText("Abilities", AbilitiesNumbered("Ability%ld", r).c_str());
     if (list->FindItemById(static_cast<DWORD>(r)) == nullptr)
       list->AddItem(name.c_str(), static_cast<DWORD>(r), LBI_SORTED, 0, 0);
-    const LONG total = GetChosenBonus(r) + (race != nullptr ? race->GetRaceAbility(r) : 0);
+    const LONG total = GetChosenBonus(r) + (race != nullptr ? race->Abilities().GetRaceAbility(r) : 0);
     if (total >= 1) {
       name += AbilitiesNumbered("  (+%ld)", total);
       if (list->GetSelectedItem() == nullptr) list->SelectById(static_cast<DWORD>(r), false);
@@ -314,7 +315,7 @@ void CSetupAbilitiesWnd::ShowRaceAbilities() {
 
 void CSetupAbilitiesWnd::ShowSuperAbilityDescription() {
   const classCivilization* race = g_pCustomRaceCiv;
-  const LONG super = race != nullptr ? race->GetSuperAbility() : -1;
+  const LONG super = race != nullptr ? race->Abilities().GetSuperAbility() : -1;
   const std::string key = super == -1 ? std::string("NoSpecialAbilityDescription")
                                       : AbilitiesNumbered("SuperAbilityDescription%ld", super);
   SetFieldText(Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Disctiption_Title),
@@ -326,11 +327,11 @@ void CSetupAbilitiesWnd::CommitToRace() {
   if (!m_modified || race == nullptr) return;
   for (int r = 0; r < NUM_ABILITIES; ++r) {
     const LONG bonus = GetChosenBonus(r);
-    race->SetAbilityAdjustment(r, r == ABILITY_SPEED ? bonus * kSpeedScale : bonus);
+    race->Abilities().SetAbilityAdjustment(r, r == ABILITY_SPEED ? bonus * kSpeedScale : bonus);
   }
   if (auto* spinner =
           FieldAs<Spinner>(Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Disctiption_Spinner_Back)))
-    race->SetSuperAbility(SuperAbilityOfSpinner(*spinner));
+    race->Abilities().SetSuperAbility(SuperAbilityOfSpinner(*spinner));
 }
 
 void CSetupAbilitiesWnd::UpdateFields() {
@@ -340,15 +341,15 @@ void CSetupAbilitiesWnd::UpdateFields() {
   const classCivilization* race = g_pCustomRaceCiv;
   if (race == nullptr) return;
   for (int r = 0; r < NUM_ABILITIES; ++r) {
-    LONG value = race->GetAbilityAdjustment(r);
+    LONG value = race->Abilities().GetAbilityAdjustment(r);
     if (r == ABILITY_SPEED) value /= kSpeedScale;  // truncated toward zero
     SelectBonus(r, value);
   }
   ShowRaceAbilities();
   const WORD spinnerField = Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Disctiption_Spinner_Back);
   if (auto* spinner = FieldAs<Spinner>(spinnerField)) {
-    SelectSuperAbility(*spinner, race->GetSuperAbility());
-    const bool custom = race->m_RaceID == RACE_ID_CUSTOM;
+    SelectSuperAbility(*spinner, race->Abilities().GetSuperAbility());
+    const bool custom = race->Identity().m_RaceID == RACE_ID_CUSTOM;
     SetFieldDisabled(spinnerField, custom ? 0 : 1, 1);
     for (const char* arrow :
          {"CustomAbilitie_Special_Disctiption_Spinner_Down", "CustomAbilitie_Special_Disctiption_Spinner_Up"})

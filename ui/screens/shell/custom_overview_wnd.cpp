@@ -7,8 +7,15 @@
 #include "data/political_party.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/starbox.h"
 #include "platform/files.h"
@@ -95,11 +102,11 @@ void CCustomRaceOverviewWnd::Init() {
 
 std::string CCustomRaceOverviewWnd::ColonyShipFile(const classCivilization& race, bool playerRace) {
   // Without a ship style the prefix (and an opponent's template) is empty.
-  const std::string style = race.GetShipStyle() != nullptr ? race.GetShipStylePrefix() : "";
+  const std::string style = race.Ships().GetShipStyle() != nullptr ? race.Ships().GetShipStylePrefix() : "";
   std::string file;
   if (playerRace) {
     const classShipTypes* design =
-        g_pGalaxy != nullptr ? g_pGalaxy->FindShipTypeByName("ColonyShip", false) : nullptr;
+        g_pGalaxy != nullptr ? g_pGalaxy->Ships().FindShipTypeByName("ColonyShip", false) : nullptr;
     if (design != nullptr)
       FormatString(file, "%s_%s.shipcfg", style.c_str(), design->GetModel());
     else
@@ -107,7 +114,7 @@ std::string CCustomRaceOverviewWnd::ColonyShipFile(const classCivilization& race
     return file;
   }
   std::string model;
-  if (race.GetShipStyle() != nullptr) race.GetAIShipTemplateModel(model, 0, 0);
+  if (race.Ships().GetShipStyle() != nullptr) race.Identity().GetAIShipTemplateModel(model, 0, 0);
   FormatString(file, "%s_%s.shipcfg", style.c_str(), model.c_str());
   return file;
 }
@@ -116,9 +123,9 @@ void CCustomRaceOverviewWnd::ShowModel(const classCivilization& race) {
   m_modelFile = ColonyShipFile(race, IsEditingPlayerRace() != 0);
   if (m_modelView == nullptr) return;
   m_modelView->LoadModel(m_modelFile.c_str(), true, nullptr);
-  m_modelView->SetModelColor(0, ColourOf(race.m_BaseColor));
-  m_modelView->SetModelColor(1, ColourOf(race.m_TrimColor));
-  m_modelView->SetModelColor(2, ColourOf(race.m_EngineColor));
+  m_modelView->SetModelColor(0, ColourOf(race.Identity().m_BaseColor));
+  m_modelView->SetModelColor(1, ColourOf(race.Identity().m_TrimColor));
+  m_modelView->SetModelColor(2, ColourOf(race.Identity().m_EngineColor));
   ISceneNode* model = m_modelView->GetModel();
   if (model == nullptr) return;
   {
@@ -126,7 +133,7 @@ void CCustomRaceOverviewWnd::ShowModel(const classCivilization& race) {
     if (graphic) {
       char drive[plat::MAX_DRIVE] = "", folder[plat::MAX_DIR] = "", name[plat::MAX_FNAME] = "",
            extension[plat::MAX_EXT] = "";
-      plat::SplitPath(race.m_Logo.c_str(), drive, folder, name, extension);
+      plat::SplitPath(race.Identity().m_Logo.c_str(), drive, folder, name, extension);
       graphic->SetCivLogo((std::string(drive) + folder).c_str(), name, extension);
       graphic->SetCentered(true);
     }
@@ -142,7 +149,7 @@ void CCustomRaceOverviewWnd::UpdateFields() {
   if (auto* abilities = FieldAs<ListBox>(Field(ids::CustomOverViewWnd::CustomOverView_Abilities_FText))) {
     abilities->RemoveAllItems();
     for (int i = 0; i < NUM_ABILITIES; ++i) {
-      const LONG sum = race->GetAbilityAdjustment(i) + race->GetRaceAbility(i);
+      const LONG sum = race->Abilities().GetAbilityAdjustment(i) + race->Abilities().GetRaceAbility(i);
       if (sum == 0) continue;
       std::string key, line;
       FormatString(key, "Ability%lu", static_cast<unsigned long>(i));
@@ -152,36 +159,38 @@ void CCustomRaceOverviewWnd::UpdateFields() {
   }
   if (auto* techs = FieldAs<ListBox>(Field(ids::CustomOverViewWnd::CustomOverView_Tech_FText))) {
     techs->RemoveAllItems();
-    const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
+    const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0;
     for (LONG i = 1; i < count; ++i) {
-      const classTech* tech = g_pGalaxy->GetTech(i);
+      const classTech* tech = g_pGalaxy->Techs().GetTech(i);
       // Read unsigned: the researched mark (-1) always covers the cost.
-      if (tech != nullptr && static_cast<DWORD>(race->GetTechPoints(i)) >= tech->m_Cost)
+      if (tech != nullptr && static_cast<DWORD>(race->Research().GetTechPoints(i)) >= tech->m_Cost)
         techs->AddItem(tech->m_DisplayName.c_str(), static_cast<DWORD>(i), LBI_END, 0, 0);
     }
   }
   ShowModel(*race);
 
   const classPoliticalPartyType* party =
-      g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(race->m_PoliticalParty) : nullptr;
+      g_pGalaxy != nullptr
+          ? g_pGalaxy->Registries().FindPoliticalPartyById(race->Elections().m_PoliticalParty)
+          : nullptr;
   std::string bonuses;
-  if (party != nullptr) g_pGalaxy->GetPartyAbilitiesText(bonuses, party);
+  if (party != nullptr) g_pGalaxy->Descriptions().GetPartyAbilitiesText(bonuses, party);
   SetPictureFrame(Field(ids::CustomOverViewWnd::CustomOverView_Political_Logo_PictureFrame),
                   party != nullptr ? party->m_Model : nullptr);
   SetFieldFormattedText(Field(ids::CustomOverViewWnd::CustomOverView_Political_FText), bonuses.c_str());
   SetFieldText(Field(ids::CustomOverViewWnd::CustomApperance_ShipColor_Title),
                party != nullptr ? party->m_DisplayName : "");
 
-  const LONG super = race->GetSuperAbility();
+  const LONG super = race->Abilities().GetSuperAbility();
   std::string key;
   FormatString(key, "SuperAbility%lu", static_cast<unsigned long>(super));
   SetFieldText(Field(ids::CustomOverViewWnd::CustomOverView_Special_Disctiption_Value),
                super == -1 ? ReportText("ForeignPolicy", "Unknown") : ReportText("Abilities", key.c_str()));
-  if (!race->m_Description.empty())
+  if (!race->Identity().m_Description.empty())
     SetFieldFormattedText(Field(ids::CustomOverViewWnd::CustomOverView_Description_FText),
-                          race->m_Description.c_str());
+                          race->Identity().m_Description.c_str());
   SetFieldDisabled(Field(ids::CustomOverViewWnd::CustomOverView_Description_Button),
-                   race->m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
+                   race->Identity().m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
 }
 
 LONG CCustomRaceOverviewWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

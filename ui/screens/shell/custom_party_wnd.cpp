@@ -4,8 +4,9 @@
 
 #include "control_ids/CustomPoliticalWnd.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_elections.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_registries.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/interface_glue.h"
@@ -55,14 +56,14 @@ void CSetupPoliticalPartyWnd::Init() {
     list->flags |= LBF_CLICK_SELECTS | LBF_KEEP_SELECTION;
     list->SetColourARGB(colour);
     if (g_pGalaxy != nullptr)
-      for (const classPoliticalPartyType* party = g_pGalaxy->GetFirstPoliticalParty(); party != nullptr;
-           party = static_cast<const classPoliticalPartyType*>(party->GetNext()))
+      for (const classPoliticalPartyType* party = g_pGalaxy->Registries().GetFirstPoliticalParty();
+           party != nullptr; party = static_cast<const classPoliticalPartyType*>(party->GetNext()))
         list->AddItem(party->m_DisplayName, static_cast<DWORD>(party->m_ID), LBI_SORTED, 0, 0);
     list->SelectFirstEnabledItem();
   }
   if (const classCivilization* race = g_pCustomRaceCiv) {
-    SelectParty(race->m_PoliticalParty);
-    ShowParty(race->m_PoliticalParty);
+    SelectParty(race->Elections().m_PoliticalParty);
+    ShowParty(race->Elections().m_PoliticalParty);
   }
 }
 
@@ -75,14 +76,14 @@ void CSetupPoliticalPartyWnd::SelectParty(LONG id) {
 
 void CSetupPoliticalPartyWnd::ShowParty(LONG id) {
   const classPoliticalPartyType* party =
-      g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(id) : nullptr;
+      g_pGalaxy != nullptr ? g_pGalaxy->Registries().FindPoliticalPartyById(id) : nullptr;
   if (party == nullptr) return;
   SetFieldText(Field(ids::CustomPoliticalWnd::CustomPolitical_Name_Title), party->m_DisplayName);
   SetFieldFormattedText(Field(ids::CustomPoliticalWnd::CustomPolitical_Discription_FText),
                         party->m_Description);
   SetPictureFrame(Field(ids::CustomPoliticalWnd::CustomPolitical_Logo_PictureFrame), party->m_Model);
   std::string bonuses;
-  g_pGalaxy->GetPartyAbilitiesText(bonuses, party);
+  g_pGalaxy->Descriptions().GetPartyAbilitiesText(bonuses, party);
   SetFieldFormattedText(Field(ids::CustomPoliticalWnd::CustomPolitical_Bonus_Values), bonuses.c_str());
   CommitToRace();
 }
@@ -92,7 +93,7 @@ void CSetupPoliticalPartyWnd::CommitToRace() {
   if (!m_modified || race == nullptr) return;
   const auto* list = FieldAs<const ListBox>(Field(ids::CustomPoliticalWnd::CustomPolitical_Avalible_Listbox));
   const ListBoxItem* item = list != nullptr ? list->GetSelectedItem() : nullptr;
-  race->m_PoliticalParty = item != nullptr ? static_cast<LONG>(item->identifier) : 0;
+  race->Elections().m_PoliticalParty = item != nullptr ? static_cast<LONG>(item->identifier) : 0;
   m_modified = false;
 }
 
@@ -100,8 +101,8 @@ void CSetupPoliticalPartyWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
   const classCivilization* race = g_pCustomRaceCiv;
   if (!m_created || race == nullptr) return;
-  SelectParty(race->m_PoliticalParty);
-  ShowParty(race->m_PoliticalParty);
+  SelectParty(race->Elections().m_PoliticalParty);
+  ShowParty(race->Elections().m_PoliticalParty);
   SetFieldFormattedText(Field(ids::CustomPoliticalWnd::CustomPolitical_Abilities_FText),
                         DescribeRaceAbilities(*race, "\n").c_str());
 }

@@ -4,7 +4,11 @@
 
 #include "control_ids/CustomPersonalityWnd.h"
 #include "core/text_helpers.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
 #include "empire/phrase_database.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/text_loaders.h"
@@ -198,19 +202,20 @@ void CCustomPersonalityWnd::UpdateFields() {
   if (!m_created) return;
   m_updating = true;
   if (classCivilization* race = g_pCustomRaceCiv) {
-    const bool found = SelectPresetByName(race->m_DialogueTag);
-    if (!found || race->m_AIPersonality != PresetPersonalityForName(race->m_DialogueTag))
+    const bool found = SelectPresetByName(race->Identity().m_DialogueTag);
+    if (!found ||
+        race->Identity().m_AIPersonality != PresetPersonalityForName(race->Identity().m_DialogueTag))
       if (auto* behaviour = FieldAs<Spinner>(Field(kBehaviour))) behaviour->SelectItem(kGenericPreset);
-    SetSliderValue(kAbilities, static_cast<int>(race->m_AIAbilities));
-    SetSliderValue(kAggression, static_cast<int>(race->m_Aggression));
-    SetSliderValue(kMoney, static_cast<int>(race->m_FinancialResources) - kMoneyOffset);
-    SetSliderValue(kAlignment, static_cast<int>(race->m_Alignment));
-    SetSliderValue(kCpu, static_cast<int>(race->GetEffectiveCPUUsage()));
-    SetPictureFrame(Field(ids::CustomPersonalityWnd::Personality_Race_Logo), race->m_Logo.c_str());
+    SetSliderValue(kAbilities, static_cast<int>(race->Race().m_AIAbilities));
+    SetSliderValue(kAggression, static_cast<int>(race->Race().m_Aggression));
+    SetSliderValue(kMoney, static_cast<int>(race->Race().m_FinancialResources) - kMoneyOffset);
+    SetSliderValue(kAlignment, static_cast<int>(race->Ethics().m_Alignment));
+    SetSliderValue(kCpu, static_cast<int>(race->AI().GetEffectiveCPUUsage()));
+    SetPictureFrame(Field(ids::CustomPersonalityWnd::Personality_Race_Logo), race->Identity().m_Logo.c_str());
     UpdateDescription();
     if (auto* super = FieldAs<Spinner>(Field(kSuper))) {
-      SelectSuperAbility(*super, race->GetSuperAbility());
-      SetFieldDisabled(Field(kSuper), race->m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
+      SelectSuperAbility(*super, race->Abilities().GetSuperAbility());
+      SetFieldDisabled(Field(kSuper), race->Identity().m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
     }
     ShowSuperAbilityDescription();
     MatchSlidersToIntelligence();
@@ -235,8 +240,8 @@ void CCustomPersonalityWnd::MatchSlidersToIntelligence() {
   SetSliderValue(kMoney, static_cast<int>(value) + 10);
   SetSliderValue(kAbilities, static_cast<int>(value) + 20);
   if (classCivilization* race = g_pCustomRaceCiv) {
-    race->m_AIAbilities = SliderValue(kAbilities);
-    race->m_FinancialResources = SliderValue(kMoney) + kMoneyOffset;
+    race->Race().m_AIAbilities = SliderValue(kAbilities);
+    race->Race().m_FinancialResources = SliderValue(kMoney) + kMoneyOffset;
   }
 }
 
@@ -245,17 +250,17 @@ void CCustomPersonalityWnd::StorePersonality() {
   if (m_modified && race != nullptr) {
     const auto* behaviour = FieldAs<const Spinner>(Field(kBehaviour));
     const int preset = behaviour != nullptr ? behaviour->GetSelectedIndex() : kGenericPreset;
-    race->m_AIPersonality = PresetPersonality(preset);
-    race->m_DialogueTag = PresetName(preset);
-    race->m_AIAbilities = SliderValue(kAbilities);
-    race->m_Aggression = SliderValue(kAggression);
-    race->m_Alignment = SliderValue(kAlignment);
-    race->SetCPUUsage(SliderValue(kCpu));
-    race->m_FinancialResources = SliderValue(kMoney) + kMoneyOffset;
+    race->Identity().m_AIPersonality = PresetPersonality(preset);
+    race->Identity().m_DialogueTag = PresetName(preset);
+    race->Race().m_AIAbilities = SliderValue(kAbilities);
+    race->Race().m_Aggression = SliderValue(kAggression);
+    race->Ethics().m_Alignment = SliderValue(kAlignment);
+    race->Race().SetCPUUsage(SliderValue(kCpu));
+    race->Race().m_FinancialResources = SliderValue(kMoney) + kMoneyOffset;
     SetSelectedOpponentIntelligence(LevelFromSliders());
-    if (race->m_RaceID == RACE_ID_CUSTOM)
+    if (race->Identity().m_RaceID == RACE_ID_CUSTOM)
       if (const auto* super = FieldAs<const Spinner>(Field(kSuper)))
-        race->SetSuperAbility(SuperAbilityOfSpinner(*super));
+        race->Abilities().SetSuperAbility(SuperAbilityOfSpinner(*super));
     m_modified = false;
   }
   ShowValueTexts();
@@ -279,8 +284,9 @@ void CCustomPersonalityWnd::ShowValueTexts() {
 void CCustomPersonalityWnd::ShowSuperAbilityDescription() {
   const classCivilization* race = g_pCustomRaceCiv;
   std::string key = "NoSpecialAbilityDescription";
-  if (race != nullptr && race->GetSuperAbility() != -1)
-    FormatString(key, "SuperAbilityDescription%lu", static_cast<unsigned long>(race->GetSuperAbility()));
+  if (race != nullptr && race->Abilities().GetSuperAbility() != -1)
+    FormatString(key, "SuperAbilityDescription%lu",
+                 static_cast<unsigned long>(race->Abilities().GetSuperAbility()));
   SetFieldText(Field(ids::CustomPersonalityWnd::Personality_Special_Disctiption_Title),
                PersonalityPageText(key.c_str()));
 }
@@ -290,10 +296,10 @@ void CCustomPersonalityWnd::UpdateDescription() {
   if (race == nullptr) return;
   static const std::string defaultText = ReportText("CustomRaceWnd", "CustomRaceDefaultString");
   static const std::string noDescription = ReportText("CustomRaceWnd", "NoDescription");
-  std::string description = race->m_Description;
+  std::string description = race->Identity().m_Description;
   // A description the player wrote stays.
   if (description.empty() || description == defaultText || description == noDescription ||
-      (race->m_RaceID == RACE_ID_CUSTOM && race->m_GeneratedDescription != 0))
+      (race->Identity().m_RaceID == RACE_ID_CUSTOM && race->Identity().m_GeneratedDescription != 0))
     ComposeDescription(description);
   SetFieldFormattedText(Field(ids::CustomPersonalityWnd::Personality_Discription_FText), description.c_str());
 }
@@ -310,14 +316,14 @@ void CCustomPersonalityWnd::DescriptionTopics(int aggression, int money, int abi
 
 void CCustomPersonalityWnd::ComposeDescription(std::string& out) {
   classCivilization* race = g_pCustomRaceCiv;
-  if (race == nullptr || race->m_RaceID != RACE_ID_CUSTOM) return;
+  if (race == nullptr || race->Identity().m_RaceID != RACE_ID_CUSTOM) return;
   std::string topics[3];
   DescriptionTopics(SliderValue(kAggression), SliderValue(kMoney), SliderValue(kAbilities), topics);
   const int alignment = SliderValue(kAlignment);
   const LONG morality = alignment < 30 ? 0 : alignment > 70 ? 100 : 50;
   if (topics[0] == m_lastTopics[0] && topics[1] == m_lastTopics[1] && topics[2] == m_lastTopics[2] &&
-      morality == m_lastMorality && race->m_DisplayName == m_lastEmpireName &&
-      race->m_RaceLeader == m_lastLeaderName)
+      morality == m_lastMorality && race->Identity().m_DisplayName == m_lastEmpireName &&
+      race->Identity().m_RaceLeader == m_lastLeaderName)
     return;
   std::string description;
   const LONG anyone = GetGenericDialogueIndex();
@@ -329,17 +335,17 @@ void CCustomPersonalityWnd::ComposeDescription(std::string& out) {
       CrtStreamScope display(g_DisplayRandom);
       text = phrase->GetRandomText();
     }
-    ReplaceAll(text, "[LeaderName]", race->m_RaceLeader);
-    ReplaceAll(text, "[EmpireName]", race->m_DisplayName);
+    ReplaceAll(text, "[LeaderName]", race->Identity().m_RaceLeader);
+    ReplaceAll(text, "[EmpireName]", race->Identity().m_DisplayName);
     if (part > 0) description += " ";
     description += text;
   }
-  race->SetDescription(description.c_str());
-  race->m_GeneratedDescription = 1;
+  race->Identity().SetDescription(description.c_str());
+  race->Identity().m_GeneratedDescription = 1;
   for (int part = 0; part < 3; ++part) m_lastTopics[part] = topics[part];
   m_lastMorality = morality;
-  m_lastEmpireName = race->m_DisplayName;
-  m_lastLeaderName = race->m_RaceLeader;
+  m_lastEmpireName = race->Identity().m_DisplayName;
+  m_lastLeaderName = race->Identity().m_RaceLeader;
   out = description;
 }
 

@@ -4,7 +4,7 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/report_window_support.h"
@@ -45,7 +45,7 @@ void SelectSuperAbility(Spinner& spinner, LONG superAbility) {
 std::string DescribeRaceAbilities(const classCivilization& race, const char* ending) {
   std::string text;
   for (int r = 0; r < NUM_ABILITIES; ++r) {
-    const LONG sum = race.GetAbilityAdjustment(r) + race.GetRaceAbility(r);
+    const LONG sum = race.Abilities().GetAbilityAdjustment(r) + race.Abilities().GetRaceAbility(r);
     if (sum == 0) continue;
     std::string key;
     FormatString(key, "Ability%lu", static_cast<unsigned long>(r));

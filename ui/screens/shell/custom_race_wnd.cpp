@@ -13,9 +13,17 @@
 #include "core/text_helpers.h"
 #include "data/race_config.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_lifecycle.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "ports/audio_port.h"
@@ -125,10 +133,10 @@ bool SettingUpCampaign() { return g_GameSetup.pCampaign.Get() != nullptr; }
 
 void ApplyRace(classCivilization* civ, const RaceConfig* race) {
   if (g_pGalaxy == nullptr || civ == nullptr || race == nullptr) return;
-  g_pGalaxy->ApplyRaceConfiguration(civ, race, false);
+  g_pGalaxy->Creation().ApplyRaceConfiguration(civ, race, false);
   // The galaxy binds the style itself; the race file is written from the
   // name, which a saved race must keep to come back with its style.
-  civ->m_ShipStyleName = race->GetString("ShipStyle", "");
+  civ->Identity().m_ShipStyleName = race->GetString("ShipStyle", "");
 }
 
 classEditFieldWin* MakePlainPage(MWin* container, const char* name) {
@@ -140,13 +148,13 @@ classEditFieldWin* MakePlainPage(MWin* container, const char* name) {
 }  // namespace
 
 void ClearRaceFields(classCivilization* civ) {
-  civ->ClearAbilities();
-  civ->ResetResearchForGalaxy();
-  civ->m_DisplayName.clear();
-  civ->m_Name.clear();
-  civ->m_RaceLeader.clear();
-  civ->m_Homeworld.clear();
-  civ->m_Homestar.clear();
+  civ->Abilities().ClearAbilities();
+  civ->Research().ResetResearchForGalaxy();
+  civ->Identity().m_DisplayName.clear();
+  civ->Identity().m_Name.clear();
+  civ->Identity().m_RaceLeader.clear();
+  civ->Identity().m_Homeworld.clear();
+  civ->Identity().m_Homestar.clear();
 }
 
 std::string CustomRaceFilePath(const char* name) {
@@ -156,15 +164,15 @@ std::string CustomRaceFilePath(const char* name) {
 }
 
 void SetRaceName(classCivilization* race, const char* text) {
-  if (race != nullptr) race->m_Name = text != nullptr ? text : "";
+  if (race != nullptr) race->Identity().m_Name = text != nullptr ? text : "";
 }
 
 void SetLeaderName(classCivilization* race, const char* text) {
-  if (race != nullptr && text != nullptr) race->m_RaceLeader = Clipped(text, kNameChars);
+  if (race != nullptr && text != nullptr) race->Identity().m_RaceLeader = Clipped(text, kNameChars);
 }
 
 void SetLogo(classCivilization* race, const char* path) {
-  if (race != nullptr && path != nullptr) race->m_Logo = Clipped(path, kPathChars);
+  if (race != nullptr && path != nullptr) race->Identity().m_Logo = Clipped(path, kPathChars);
 }
 
 
@@ -173,16 +181,16 @@ CCustomRaceWnd::CCustomRaceWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("CustomRaceWnd");
   g_pCustomRaceWnd = this;
   delete g_pCustomRaceCiv;
-  g_pCustomRaceCiv = new classCivilization(RACE_ID_CUSTOM);
+  g_pCustomRaceCiv = new CivilizationState(RACE_ID_CUSTOM);
   classCivilization* civ = g_pCustomRaceCiv;
-  civ->InitNewGame();
-  civ->ResetResearch(g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0);
-  civ->m_DisplayName = Clipped(RaceText("CustomCivName"), kNameChars);
-  civ->m_RaceLeader = Clipped(RaceText("CustomCivLeaderName"), kNameChars);
-  civ->m_Homeworld = Clipped(RaceText("CustomCivHomeworld"), kNameChars);
-  civ->SetAbilityAdjustment(kStartingLogisticsAbility, kStartingLogistics);
-  civ->m_Logo = kDefaultLogo;
-  civ->m_Portrait = kDefaultPortrait;
+  civ->Lifecycle().InitNewGame();
+  civ->Research().ResetResearch(g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0);
+  civ->Identity().m_DisplayName = Clipped(RaceText("CustomCivName"), kNameChars);
+  civ->Identity().m_RaceLeader = Clipped(RaceText("CustomCivLeaderName"), kNameChars);
+  civ->Identity().m_Homeworld = Clipped(RaceText("CustomCivHomeworld"), kNameChars);
+  civ->Abilities().SetAbilityAdjustment(kStartingLogisticsAbility, kStartingLogistics);
+  civ->Identity().m_Logo = kDefaultLogo;
+  civ->Identity().m_Portrait = kDefaultPortrait;
 }
 
 CCustomRaceWnd::~CCustomRaceWnd() {
@@ -283,7 +291,8 @@ void CCustomRaceWnd::FillGalleries() {
   // pictures are the game's own; the user's and the active mod's follow.
   const std::string install = GetInstallPath();
   const std::string user = GetUserDataDirectory();
-  const std::string mod = g_pGalaxy != nullptr && g_pGalaxy->m_lModsActive != 0 ? GetModsDirectory() : "";
+  const std::string mod =
+      g_pGalaxy != nullptr && g_pGalaxy->DataLoad().m_lModsActive != 0 ? GetModsDirectory() : "";
   const auto fill = [](ImageSelectWnd* gallery, const std::string& folder, const char* mask) {
     gallery->SetFolder(folder.c_str());
     gallery->LoadImages(mask, false);
@@ -342,18 +351,18 @@ void CCustomRaceWnd::UpdateFields() {
   classCivilization* civ = g_pCustomRaceCiv;
   if (civ == nullptr) return;
   SetFieldDisabled(Field(kTabs[PAGE_PERSONALITY]), m_forPlayer ? 1 : 0, 1);
-  SetFieldDisabled(Field(kTabs[PAGE_TECHNOLOGIES]), civ->m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
+  SetFieldDisabled(Field(kTabs[PAGE_TECHNOLOGIES]), civ->Identity().m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
   SetFieldDisabled(Field(ids::CustomRaceWnd::CustomRace_Load_Button),
                    g_GameSetup.pScenario.Get() != nullptr ? 1 : 0, 1);
-  if (civ->m_Description.empty()) civ->SetDescription(RaceText("NoDescription"));
-  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Empire_Value), civ->m_DisplayName.c_str(),
+  if (civ->Identity().m_Description.empty()) civ->Identity().SetDescription(RaceText("NoDescription"));
+  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Empire_Value), civ->Identity().m_DisplayName.c_str(),
                     kNameChars - 1);
-  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Leader_Value), civ->m_RaceLeader.c_str(),
+  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Leader_Value), civ->Identity().m_RaceLeader.c_str(),
                     kNameChars - 1);
-  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Home_Value), civ->m_Homeworld.c_str(),
+  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Home_Value), civ->Identity().m_Homeworld.c_str(),
                     kNameChars - 1);
-  if (m_portraitGallery != nullptr) m_portraitGallery->SelectByName(civ->m_Portrait.c_str());
-  if (m_logoGallery != nullptr) m_logoGallery->SelectByName(civ->m_Logo.c_str());
+  if (m_portraitGallery != nullptr) m_portraitGallery->SelectByName(civ->Identity().m_Portrait.c_str());
+  if (m_logoGallery != nullptr) m_logoGallery->SelectByName(civ->Identity().m_Logo.c_str());
   for (int page : {PAGE_ABILITIES, PAGE_TECHNOLOGIES})
     if (auto* window = dynamic_cast<classEditFieldWin*>(m_pages[page])) window->UpdateFields();
   ColourAbilitiesTab();
@@ -387,12 +396,12 @@ void CCustomRaceWnd::ColourTab(WORD tab, LONG pointsLeft) {
 void CCustomRaceWnd::ColourAbilitiesTab() { ColourTab(Field(kTabs[PAGE_ABILITIES]), g_iAbilityPointsLeft); }
 
 void CCustomRaceWnd::ColourTechTab() {
-  const bool custom = g_pCustomRaceCiv != nullptr && g_pCustomRaceCiv->m_RaceID == RACE_ID_CUSTOM;
+  const bool custom = g_pCustomRaceCiv != nullptr && g_pCustomRaceCiv->Identity().m_RaceID == RACE_ID_CUSTOM;
   ColourTab(Field(kTabs[PAGE_TECHNOLOGIES]), custom ? g_iTechPointsLeft : 0);
 }
 
 void CCustomRaceWnd::LoadRace(const char* name, bool forPlayer) {
-  if (g_pCustomRaceCiv == nullptr) g_pCustomRaceCiv = new classCivilization(RACE_ID_CUSTOM);
+  if (g_pCustomRaceCiv == nullptr) g_pCustomRaceCiv = new CivilizationState(RACE_ID_CUSTOM);
   m_forPlayer = forPlayer;
   SetTitle();
   const std::string path = CustomRaceFilePath(name);
@@ -408,8 +417,8 @@ void CCustomRaceWnd::LoadRace(const char* name, bool forPlayer) {
 void CCustomRaceWnd::ResetRace(bool reload) {
   classCivilization* civ = g_pCustomRaceCiv;
   if (civ == nullptr) return;
-  const std::string empireName = civ->m_DisplayName;
-  const LONG raceType = civ->m_RaceID;
+  const std::string empireName = civ->Identity().m_DisplayName;
+  const LONG raceType = civ->Identity().m_RaceID;
   ClearRaceFields(civ);
   if (!reload) return;
   const RaceConfig* race =
@@ -428,10 +437,10 @@ int CCustomRaceWnd::LoadCustomRace(const char* name, bool showError) {
   if (!path.empty() && LoadRacesFile(path.c_str(), -1)) race = FindRaceConfig(name);
   if (race != nullptr && civ != nullptr) {
     ClearRaceFields(civ);
-    civ->m_RaceID = RACE_ID_CUSTOM;
+    civ->Identity().m_RaceID = RACE_ID_CUSTOM;
     ApplyRace(civ, race);
     // A custom race file is a custom race whatever id it was saved with.
-    civ->m_RaceID = RACE_ID_CUSTOM;
+    civ->Identity().m_RaceID = RACE_ID_CUSTOM;
     if (m_created) SelectPage(PAGE_OVERVIEW);
     return 1;
   }
@@ -450,13 +459,14 @@ void CCustomRaceWnd::StoreEntry(WORD field) {
   const char* text = GetFieldEntryText(field);
   if (civ == nullptr || text == nullptr) return;
   if (field == Field(ids::CustomRaceWnd::CustomRace_Empire_Value)) {
-    civ->m_DisplayName = Clipped(text, kNameChars);
-    if (civ->m_RaceID == RACE_ID_CUSTOM) civ->m_ShortEmpireName = Clipped(text, kNameChars);
+    civ->Identity().m_DisplayName = Clipped(text, kNameChars);
+    if (civ->Identity().m_RaceID == RACE_ID_CUSTOM)
+      civ->Identity().m_ShortEmpireName = Clipped(text, kNameChars);
     SetRaceName(civ, text);
   } else if (field == Field(ids::CustomRaceWnd::CustomRace_Leader_Value)) {
     SetLeaderName(civ, text);
   } else if (field == Field(ids::CustomRaceWnd::CustomRace_Home_Value)) {
-    civ->m_Homeworld = Clipped(text, kNameChars);
+    civ->Identity().m_Homeworld = Clipped(text, kNameChars);
   }
 }
 
@@ -467,7 +477,7 @@ void CCustomRaceWnd::CommitPages() {
   for (const char* entry : {"CustomRace_Empire_Value", "CustomRace_Leader_Value", "CustomRace_Home_Value"})
     if (Field(entry) != 0xFFFF) StoreEntry(Field(entry));
   if (m_portraitGallery != nullptr && !m_portraitGallery->GetSlotImage(0).empty())
-    civ->m_Portrait = Clipped(m_portraitGallery->GetSlotImage(0).c_str(), kPathChars);
+    civ->Identity().m_Portrait = Clipped(m_portraitGallery->GetSlotImage(0).c_str(), kPathChars);
   if (m_logoGallery != nullptr && !m_logoGallery->GetSlotImage(0).empty())
     SetLogo(civ, m_logoGallery->GetSlotImage(0).c_str());
   // Each page keeps its single instance in its global while it exists.
@@ -484,13 +494,14 @@ int CCustomRaceWnd::Validate(bool showMessages) {
   const classCivilization* civ = g_pCustomRaceCiv;
   if (civ == nullptr) return 0;
   const char* failed = nullptr;
-  if (civ->m_DisplayName.empty())
+  if (civ->Identity().m_DisplayName.empty())
     failed = "EmptyCivName";
-  else if (IsValidFileName(reinterpret_cast<const unsigned char*>(civ->m_DisplayName.c_str())) == 0)
+  else if (IsValidFileName(reinterpret_cast<const unsigned char*>(civ->Identity().m_DisplayName.c_str())) ==
+           0)
     failed = "InvalidCivFileName";
-  else if (civ->m_RaceLeader.empty())
+  else if (civ->Identity().m_RaceLeader.empty())
     failed = "EmptyPlayerName";
-  else if (civ->m_Homeworld.empty())
+  else if (civ->Identity().m_Homeworld.empty())
     failed = "EmptyHomeworldName";
   if (failed == nullptr) return 1;
   if (showMessages) ShowRaceMessage(ReportText("ErrorMsgs", failed));
@@ -499,9 +510,11 @@ int CCustomRaceWnd::Validate(bool showMessages) {
 
 bool CCustomRaceWnd::SaveRace() {
   classCivilization* civ = g_pCustomRaceCiv;
-  const std::string path = civ != nullptr ? CustomRaceFilePath(civ->m_DisplayName.c_str()) : std::string();
+  const std::string path =
+      civ != nullptr ? CustomRaceFilePath(civ->Identity().m_DisplayName.c_str()) : std::string();
   if (path.empty() || !WriteRaceXml(path.c_str(), civ)) {
-    DebugError("Could not save the custom race %s", civ != nullptr ? civ->m_DisplayName.c_str() : "");
+    DebugError("Could not save the custom race %s",
+               civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "");
     ShowRaceMessage(ReportText("ErrorMsgs", "SaveRaceFailed"));
     return false;
   }
@@ -509,7 +522,7 @@ bool CCustomRaceWnd::SaveRace() {
   // the next load find it by name).
   LoadRacesFile(path.c_str(), -1);
   if (m_forPlayer && !SettingUpCampaign() && g_GameSetup.PlayerRace == RACE_ID_CUSTOM)
-    SetPrefString("CustomRace", "LastRace", civ->m_DisplayName);
+    SetPrefString("CustomRace", "LastRace", civ->Identity().m_DisplayName);
   return true;
 }
 
@@ -526,19 +539,21 @@ void CCustomRaceWnd::WriteToSetup() {
   const classCivilization* civ = g_pCustomRaceCiv;
   if (!m_forPlayer || civ == nullptr) return;
   const LONG player = g_GameSetup.PlayerRace;
-  if (player >= 0 && player < GameSetupRecord::NUM_RACES) g_GameSetup.RaceName[player] = civ->m_DisplayName;
-  g_GameSetup.PoliticalParty = civ->m_PoliticalParty;
+  if (player >= 0 && player < GameSetupRecord::NUM_RACES)
+    g_GameSetup.RaceName[player] = civ->Identity().m_DisplayName;
+  g_GameSetup.PoliticalParty = civ->Elections().m_PoliticalParty;
   if (SettingUpCampaign()) return;
-  if (player == RACE_ID_CUSTOM) SetPrefString("CustomRace", "LastRace", civ->m_DisplayName);
+  if (player == RACE_ID_CUSTOM) SetPrefString("CustomRace", "LastRace", civ->Identity().m_DisplayName);
   if (g_pPreferences != nullptr)
-    g_pPreferences->SetInt("CustomRace", "InterfaceColor", static_cast<int>(civ->m_InterfaceColor));
-  SetPrefString("RaceSetup", "PlayerEmpire", civ->m_DisplayName);
+    g_pPreferences->SetInt("CustomRace", "InterfaceColor",
+                           static_cast<int>(civ->Identity().m_InterfaceColor));
+  SetPrefString("RaceSetup", "PlayerEmpire", civ->Identity().m_DisplayName);
 }
 
 void SetPortraitAndMovies(classCivilization* race, const std::string& portrait) {
   if (race == nullptr) return;
   const std::string path = Clipped(portrait.c_str(), kPathChars);
-  race->m_Portrait = path;
+  race->Identity().m_Portrait = path;
   // drive + folder, name and extension, split as a Windows path.
   const size_t slash = path.find_last_of("\\/:");
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -546,11 +561,12 @@ void SetPortraitAndMovies(classCivilization* race, const std::string& portrait) 
   const size_t dot = file.find_last_of('.');
   const std::string name = dot == std::string::npos ? file : file.substr(0, dot);
   const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
-  race->m_DefaultTradePortrait = Clipped((folder + name + "_Trade" + extension).c_str(), kPathChars);
-  race->m_DefaultTradeMovie = Clipped((name + "_neutral.bik").c_str(), kPathChars);
-  race->m_UnfriendlyTradeMovie = Clipped((name + "_angry.bik").c_str(), kPathChars);
-  race->m_FriendlyTradeMovie = Clipped((name + "_happy.bik").c_str(), kPathChars);
-  race->m_RovereZavozuzMovie = Clipped((name + "_Small.bik").c_str(), kPathChars);
+  race->Identity().m_DefaultTradePortrait =
+      Clipped((folder + name + "_Trade" + extension).c_str(), kPathChars);
+  race->Identity().m_DefaultTradeMovie = Clipped((name + "_neutral.bik").c_str(), kPathChars);
+  race->Identity().m_UnfriendlyTradeMovie = Clipped((name + "_angry.bik").c_str(), kPathChars);
+  race->Identity().m_FriendlyTradeMovie = Clipped((name + "_happy.bik").c_str(), kPathChars);
+  race->Identity().m_RovereZavozuzMovie = Clipped((name + "_Small.bik").c_str(), kPathChars);
 }
 
 void CCustomRaceWnd::OnPictureChosen() {
@@ -576,8 +592,8 @@ void CCustomRaceWnd::OnSaveClicked() {
   if (g_pSaveRaceWnd != nullptr) g_pSaveRaceWnd->Create();
   // A custom race is saved with a description of its own: without one the
   // description dialog comes first, and its OK saves the race.
-  if (civ->m_RaceID == RACE_ID_CUSTOM &&
-      (civ->m_Description.empty() || civ->m_Description == RaceText("NoDescription"))) {
+  if (civ->Identity().m_RaceID == RACE_ID_CUSTOM &&
+      (civ->Identity().m_Description.empty() || civ->Identity().m_Description == RaceText("NoDescription"))) {
     UIPromptRaceDescription(civ, 1);
     return;
   }
@@ -587,7 +603,7 @@ void CCustomRaceWnd::OnSaveClicked() {
 void CCustomRaceWnd::SaveUnderEmpireName() {
   const classCivilization* civ = g_pCustomRaceCiv;
   if (civ == nullptr) return;
-  const std::string name = civ->m_DisplayName;
+  const std::string name = civ->Identity().m_DisplayName;
   if (IsValidFileName(reinterpret_cast<const unsigned char*>(name.c_str())) == 0) {
     ShowRaceMessage(ReportText("ErrorMsgs", "InvalidCivFileName"));
     return;
@@ -607,8 +623,8 @@ bool CCustomRaceWnd::SaveRaceAs(const char* name) {
   // The file and the race it holds share the name: the race takes the name
   // it is saved under, so loading it by that name finds it.
   const std::string empire = Clipped(name, kNameChars);
-  civ->m_DisplayName = empire;
-  if (civ->m_RaceID == RACE_ID_CUSTOM) civ->m_ShortEmpireName = empire;
+  civ->Identity().m_DisplayName = empire;
+  if (civ->Identity().m_RaceID == RACE_ID_CUSTOM) civ->Identity().m_ShortEmpireName = empire;
   SetRaceName(civ, empire.c_str());
   if (Validate(true) == 0) return false;
   UpdateFields();
@@ -691,10 +707,10 @@ void CCustomRaceWnd::OnDone() {
   // race that no file holds.
   if (!SaveRace()) return;
   if (m_forPlayer) {
-    if (classCivilization* preview = GetRacePreviewCiv()) preview->CopyRaceSettings(*g_pCustomRaceCiv);
+    if (classCivilization* preview = GetRacePreviewCiv()) preview->Race().CopyRaceSettings(*g_pCustomRaceCiv);
     WriteToSetup();
   }
-  if (IsRankedGame() && RankedRaceFails(g_pCustomRaceCiv->m_Name.c_str()))
+  if (IsRankedGame() && RankedRaceFails(g_pCustomRaceCiv->Identity().m_Name.c_str()))
     ShowRaceMessage(ReportText("Dialog", "InvalidRaceConfig"), false);
   Hide(0);
   if (SettingUpCampaign()) {

@@ -15,8 +15,15 @@
 #include "data/race_config.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_lifecycle.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/ship_creation.h"
 #include "graphics/ship_graphic.h"
 #include "platform/files.h"
@@ -233,10 +240,10 @@ void CCustomShipStyleWnd::UpdateFields() {
       m_slotList->AddEntry(row, HullGroup(design), false);
     }
   if (g_pGalaxy != nullptr) {
-    const char* prefix = race != nullptr ? race->GetShipStylePrefix() : nullptr;
-    for (classShipTypes* design = g_pGalaxy->GetFirstShipTemplate(); design != nullptr;
+    const char* prefix = race != nullptr ? race->Ships().GetShipStylePrefix() : nullptr;
+    for (classShipTypes* design = g_pGalaxy->Ships().GetFirstShipTemplate(); design != nullptr;
          design = static_cast<classShipTypes*>(design->GetNext())) {
-      if (design->IsObsolete() != 0 || !g_pGalaxy->ShipConfigExists(design, prefix)) continue;
+      if (design->IsObsolete() != 0 || !g_pGalaxy->Ships().ShipConfigExists(design, prefix)) continue;
       auto* row = new CCustomShipStyleEntryWnd(m_availableList, &m_rowCache);
       row->SetShip(design->GetDisplayName(), design->GetDescription(), design, m_style.GetPrefix(),
                    m_style.GetModuleStyle(), race);
@@ -259,9 +266,9 @@ void CCustomShipStyleWnd::ShowPreview(const classShipTypes* design) {
   if (m_preview == nullptr || design == nullptr) return;
   const classCivilization* race = g_pCustomRaceCiv;
   if (race != nullptr) {
-    m_preview->SetModelColor(0, AppearanceColourFromARGB(race->m_BaseColor));
-    m_preview->SetModelColor(1, AppearanceColourFromARGB(race->m_TrimColor));
-    m_preview->SetModelColor(2, AppearanceColourFromARGB(race->m_EngineColor));
+    m_preview->SetModelColor(0, AppearanceColourFromARGB(race->Identity().m_BaseColor));
+    m_preview->SetModelColor(1, AppearanceColourFromARGB(race->Identity().m_TrimColor));
+    m_preview->SetModelColor(2, AppearanceColourFromARGB(race->Identity().m_EngineColor));
   }
   // The install's data folder, then the player's.
   ShowShipConfigInPreview(m_preview, design->GetModel(), m_style.GetPrefix(),
@@ -322,7 +329,8 @@ void CCustomShipStyleWnd::ResetSlot(DWORD type, DWORD index) {
   m_style.SetAITemplateByName(type, index, name.c_str());
   CCustomShipStyleEntryWnd* row = SlotRowOfKey(static_cast<LONG>(type + index));
   if (row == nullptr) return;
-  row->SetDesign(g_pGalaxy != nullptr ? g_pGalaxy->FindShipTemplateByName(name.c_str(), 0, 0) : nullptr);
+  row->SetDesign(g_pGalaxy != nullptr ? g_pGalaxy->Ships().FindShipTemplateByName(name.c_str(), 0, 0)
+                                      : nullptr);
   if (row->selected != 0) m_slotList->SelectEntry(row, true);
 }
 
@@ -333,12 +341,13 @@ void CCustomShipStyleWnd::ResetAllSlots() {
 
 CShipStyle* CCustomShipStyleWnd::RegisterWorkingStyle() {
   if (g_pGalaxy == nullptr) return nullptr;
-  const CShipStyle* old = g_pGalaxy->FindShipStyle(m_style.GetName());
-  const bool raceHadIt = old != nullptr && g_pCustomRaceCiv != nullptr && g_pCustomRaceCiv->GetShipStyle() == old;
+  const CShipStyle* old = g_pGalaxy->Ships().FindShipStyle(m_style.GetName());
+  const bool raceHadIt =
+      old != nullptr && g_pCustomRaceCiv != nullptr && g_pCustomRaceCiv->Ships().GetShipStyle() == old;
   // The galaxy replaces a style of the same name in its place (so it keeps
   // its position) and deletes the old one.
   auto* copy = new CShipStyle(m_style);
-  g_pGalaxy->AddShipStyle(copy);
+  g_pGalaxy->Ships().AddShipStyle(copy);
   m_style.SetStyleNumber(copy->GetStyleNumber());
   // The working race is no empire of the galaxy: it follows by hand.
   if (raceHadIt) SetRaceShipStyle(g_pCustomRaceCiv, copy);
@@ -378,10 +387,11 @@ void CCustomShipStyleWnd::DeleteShipStyle(const char* name) {
   // The file of the folder the dialog listed.
   plat::DeleteFile(path);
   if (g_pGalaxy == nullptr) return;
-  if (g_pCustomRaceCiv != nullptr && g_pCustomRaceCiv->GetShipStyle() == g_pGalaxy->FindShipStyle(name))
+  if (g_pCustomRaceCiv != nullptr &&
+      g_pCustomRaceCiv->Ships().GetShipStyle() == g_pGalaxy->Ships().FindShipStyle(name))
     SetRaceShipStyle(g_pCustomRaceCiv, nullptr);
-  g_pGalaxy->RemoveShipStyle(name);
-  if (g_pGalaxy->GetShipStyleCount() == 0) return;
+  g_pGalaxy->Ships().RemoveShipStyle(name);
+  if (g_pGalaxy->Ships().GetShipStyleCount() == 0) return;
   // Every saved race that used the style is saved again without one.
   for (const std::string& raceName : RacesUsingStyle(name)) {
     std::string racePath;
@@ -389,11 +399,11 @@ void CCustomShipStyleWnd::DeleteShipStyle(const char* name) {
     if (!LoadRacesFile(racePath.c_str(), -1)) continue;
     const RaceConfig* race = FindRaceConfig(raceName.c_str());
     if (race == nullptr) continue;
-    auto civ = std::make_unique<classCivilization>(RACE_ID_CUSTOM);
-    civ->InitNewGame();
-    civ->ResetResearch(g_pGalaxy->GetTechCount());
+    auto civ = std::make_unique<CivilizationState>(RACE_ID_CUSTOM);
+    civ->Lifecycle().InitNewGame();
+    civ->Research().ResetResearch(g_pGalaxy->Techs().GetTechCount());
     ClearRaceFields(civ.get());
-    g_pGalaxy->ApplyRaceConfiguration(civ.get(), race, false);
+    g_pGalaxy->Creation().ApplyRaceConfiguration(civ.get(), race, false);
     SetRaceShipStyle(civ.get(), nullptr);
     if (!WriteRaceXml(racePath.c_str(), civ.get())) DebugError("Could not save the custom race %s", racePath.c_str());
     LoadRacesFile(racePath.c_str(), -1);

@@ -7,8 +7,8 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/game_setup.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/screen_package_loader.h"
@@ -32,9 +32,11 @@ constexpr int kMovieFramesPerSecond = 30;
 
 const char* TechPageText(const char* entry) { return ReportText(kTechTable, entry); }
 
-const classTech* Tech(LONG index) { return g_pGalaxy != nullptr ? g_pGalaxy->GetTech(index) : nullptr; }
+const classTech* Tech(LONG index) {
+  return g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTech(index) : nullptr;
+}
 
-LONG CustomTechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0; }
+LONG CustomTechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0; }
 
 }  // namespace
 
@@ -221,9 +223,9 @@ void CSetupTechnologiesWnd::ShowTechnology(LONG index) {
 void CSetupTechnologiesWnd::CommitToRace() {
   classCivilization* race = g_pCustomRaceCiv;
   if (!m_modified || race == nullptr) return;
-  race->ClearResearch();
+  race->Research().ClearResearch();
   for (LONG index : Chosen())
-    if (Tech(index) != nullptr) race->MarkTechResearched(index);
+    if (Tech(index) != nullptr) race->Research().MarkTechResearched(index);
   m_modified = false;
 }
 
@@ -240,7 +242,8 @@ void CSetupTechnologiesWnd::UpdateFields() {
   for (LONG i = 1; i < count; ++i) {
     const classTech* tech = Tech(i);
     // Read unsigned: the researched mark (-1) always covers the cost.
-    if (tech != nullptr && static_cast<DWORD>(race->GetTechPoints(i)) >= tech->m_Cost) AddTechnology(i);
+    if (tech != nullptr && static_cast<DWORD>(race->Research().GetTechPoints(i)) >= tech->m_Cost)
+      AddTechnology(i);
   }
 }
 

@@ -7,7 +7,8 @@
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "data/high_score.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_end_game_record.h"
 #include "platform/files.h"
 #include "shell/shell_folders.h"
 #include "ui/framework/screen_package_loader.h"
@@ -38,7 +39,7 @@ bool PrepareDefaultHighScoreFolder() {
                folder.c_str());
     return false;
   }
-  if (g_pGalaxy != nullptr) g_pGalaxy->WriteDefaultHighScores();
+  if (g_pGalaxy != nullptr) g_pGalaxy->EndGameRecord().WriteDefaultHighScores();
   return true;
 }
 
@@ -129,12 +130,12 @@ void CHighScoresWnd::FreeEntries() {
 void CHighScoresWnd::BuildTable() {
   if (g_pGalaxy != nullptr) {
     // Records a reader left behind belong to nobody: start empty.
-    g_pGalaxy->TakeHighScoreRecords();
+    g_pGalaxy->DataLoad().TakeHighScoreRecords();
     if (PrepareDefaultHighScoreFolder()) ReadHighScoreFiles((DefaultHighScoreFolder() + "/*.xml").c_str());
     const std::string user = GetUserDataDirectory();
     ReadHighScoreFiles((user + "/SandboxGames/*.xml").c_str());
     ReadHighScoreFiles((user + "/Omnirank/*.xml").c_str());
-    for (auto& record : g_pGalaxy->TakeHighScoreRecords()) m_entries.push_back(std::move(record));
+    for (auto& record : g_pGalaxy->DataLoad().TakeHighScoreRecords()) m_entries.push_back(std::move(record));
   }
   if (m_list == nullptr) return;
   m_list->ClearEntries();

@@ -17,7 +17,7 @@
 #include "data/scenario_event.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scenario.h"
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "shell/game_start.h"
@@ -169,8 +169,8 @@ void CMissionWnd::UpdateFields() {
   m_scenario.Reset();
   if (g_pGameSession != nullptr && g_pGameSession->IsInGame()) {
     if (g_pGalaxy != nullptr) {
-      m_campaign = CCoreRef<CCampaign>(g_pGalaxy->GetCampaign());
-      m_scenario = CCoreRef<CScenario>(g_pGalaxy->GetScenario());
+      m_campaign = CCoreRef<CCampaign>(g_pGalaxy->Scenario().GetCampaign());
+      m_scenario = CCoreRef<CScenario>(g_pGalaxy->Scenario().GetScenario());
     }
   } else {
     if (g_pGameSession != nullptr) g_pGameSession->SetGameMode(1);

@@ -9,7 +9,7 @@
 #include "data/game_types.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_end_game_record.h"
 #include "platform/debug_output.h"
 #include "shell/omnirank_processes.h"
 #include "shell/omnirank_screens.h"
@@ -159,7 +159,7 @@ bool COmnirankLoginWnd::PostGameOutcome() {
   if (m_connectEvent != nullptr || (m_process && !m_process->IsDead())) return false;
   // The finished game's record, as the galaxy writes it.
   std::string record;
-  if (g_pGalaxy != nullptr) g_pGalaxy->WriteEndGameRecord(record);
+  if (g_pGalaxy != nullptr) g_pGalaxy->EndGameRecord().WriteEndGameRecord(record);
   m_processScreens = std::make_unique<COmnirankShellScreens>(ShellScreens(), g_pStringTable,
                                                              static_cast<long>(g_ulLocalPlayerID));
   m_process = SmartPtr<CProcess>(new COmnirankPostGameOutcomeProcess(client, record, m_processScreens.get()));

@@ -12,7 +12,7 @@
 #include "data/custom_map.h"
 #include "data/race_config.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_data_load.h"
 #include "galaxy/game_setup.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
@@ -189,7 +189,7 @@ void COpponentWnd::BuildAvailableList() {
   ClearAvailableList();
 
   std::vector<std::string> files;
-  if (g_pGalaxy != nullptr && g_pGalaxy->m_lModsActive != 0)
+  if (g_pGalaxy != nullptr && g_pGalaxy->DataLoad().m_lModsActive != 0)
     for (const std::string& name : plat::ListFolder(GetModsDirectory() + "\\Data\\CustomRaces", "*.xml"))
       files.push_back(GetModsDirectory() + "\\Data\\CustomRaces\\" + name);
   const std::string user = GetUserDataDirectory();

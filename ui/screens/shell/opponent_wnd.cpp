@@ -13,8 +13,8 @@
 #include "core/string_table.h"
 #include "data/race_config.h"
 #include "data/scenario.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_data_load.h"
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "ports/audio_port.h"
@@ -149,7 +149,7 @@ void COpponentWnd::Init() {
   FillSpinnerItems();
   SetFieldFormattedText(Field(ids::OpponentWnd::Civ_Discription_Text), "");
   SetFieldFormattedText(Field(ids::OpponentWnd::Civ_Bonus_Text), "");
-  m_modsEnabledSeen = g_pGalaxy != nullptr ? g_pGalaxy->m_lModsActive : 0;
+  m_modsEnabledSeen = g_pGalaxy != nullptr ? g_pGalaxy->DataLoad().m_lModsActive : 0;
 }
 
 void COpponentWnd::Create() {
@@ -360,7 +360,7 @@ void COpponentWnd::ToggleRandomIntelligence() {
 void COpponentWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
   std::fill(std::begin(m_raceTaken), std::end(m_raceTaken), 0);
-  const LONG mods = g_pGalaxy != nullptr ? g_pGalaxy->m_lModsActive : 0;
+  const LONG mods = g_pGalaxy != nullptr ? g_pGalaxy->DataLoad().m_lModsActive : 0;
   if (mods != m_modsEnabledSeen) {
     m_modsEnabledSeen = mods;
     if (m_selectedSlot >= 0) SelectSlot(m_selectedSlot);
@@ -400,11 +400,11 @@ void COpponentWnd::UpdateFields() {
     const std::string player = PlayerRaceName();
     const classCivilization* edited = g_pCustomRaceCiv;
     for (int slot = 0; slot < kSlots; ++slot) {
-      if (slot == m_editedSlot && edited != nullptr && !edited->m_DisplayName.empty() &&
-          edited->m_Name != "Custom Race") {
+      if (slot == m_editedSlot && edited != nullptr && !edited->Identity().m_DisplayName.empty() &&
+          edited->Identity().m_Name != "Custom Race") {
         m_slotActive[slot] = 1;
-        if (m_slotName[slot] != edited->m_DisplayName) {
-          m_slotName[slot] = edited->m_DisplayName;
+        if (m_slotName[slot] != edited->Identity().m_DisplayName) {
+          m_slotName[slot] = edited->Identity().m_DisplayName;
           m_slotRelation[slot] = CurrentItem(SPIN_RELATIONS);
           m_slotIntelligence[slot] = CurrentItem(SPIN_INTELLIGENCE);
         }

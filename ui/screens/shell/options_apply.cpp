@@ -10,7 +10,11 @@
 #include "core/sound_system.h"
 #include "data/game_types.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_music.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "graphics/damage_indicator.h"
 #include "graphics/grid.h"
 #include "graphics/lit_node.h"
@@ -114,16 +118,16 @@ void SetGalaxyOption(WORD id, LONG value) {
   GameStateGuard guard;
   switch (id) {
     case 31:
-      g_pGalaxy->m_lAutoTurn = value;
+      g_pGalaxy->Turn().m_lAutoTurn = value;
       break;
     case 32:
-      g_pGalaxy->m_lAutoFocus = value;
+      g_pGalaxy->Units().m_lAutoFocus = value;
       break;
     case 33:
-      g_pGalaxy->m_lAutoSelectShip = value;
+      g_pGalaxy->Units().m_lAutoSelectShip = value;
       break;
     case 89:
-      g_pGalaxy->m_lAIMaxCPU = value;
+      g_pGalaxy->Turn().m_lAIMaxCPU = value;
       break;
     default:
       break;
@@ -334,7 +338,7 @@ void COptionsWnd::ApplyOption(DWORD optionId, DWORD userChange) {
       if (value == 0)
         StopSound(SoundSystem::kTypeMusic);
       else if (g_pGalaxy != nullptr)
-        g_pGalaxy->PlayMusic(true, false);
+        g_pGalaxy->Music().PlayMusic(true, false);
       break;
     case 16:
       SetChannelOff(SoundSystem::kTypeEventMusic, value == 0);
@@ -358,7 +362,7 @@ void COptionsWnd::ApplyOption(DWORD optionId, DWORD userChange) {
     case 46:
       if (g_pGalaxy != nullptr) {
         GameStateGuard guard;
-        g_pGalaxy->SetAutosaveInterval(value);
+        g_pGalaxy->Settings().SetAutosaveInterval(value);
       }
       break;
     case 59:
@@ -454,8 +458,8 @@ void COptionsWnd::RunPendingRefreshes() {
     {
       // The fog test keeps its answer in the planet's display cache.
       GameStateGuard guard;
-      for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
-        if (classPlanet* planet = g_pGalaxy->GetPlanet(i))
+      for (LONG i = 0; i < g_pGalaxy->Objects().GetPlanetCount(); ++i)
+        if (classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i))
           if (!planet->UpdateHidden(static_cast<LONG>(g_ulLocalPlayerID))) shown.push_back(planet);
     }
     for (classPlanet* planet : shown) UIUpdateObjectOnMap(message, planet);

@@ -10,7 +10,15 @@
 #include "data/scenario.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_lifecycle.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_new_game.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "ports/audio_port.h"
@@ -47,9 +55,9 @@ std::string ButtonName(const char* format, int position) {
   return out;
 }
 
-LONG ModsActive() { return g_pGalaxy != nullptr ? g_pGalaxy->m_lModsActive : 0; }
+LONG ModsActive() { return g_pGalaxy != nullptr ? g_pGalaxy->DataLoad().m_lModsActive : 0; }
 
-LONG TechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0; }
+LONG TechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0; }
 
 int RememberedPosition() {
   const int position = g_pPreferences != nullptr ? g_pPreferences->GetInt("RaceSetup", "PlayerRace", 0) : 0;
@@ -59,11 +67,11 @@ int RememberedPosition() {
 }
 
 void EmptyNames(classCivilization* civ) {
-  civ->m_DisplayName.clear();
-  civ->m_Name.clear();
-  civ->m_RaceLeader.clear();
-  civ->m_Homeworld.clear();
-  civ->m_Homestar.clear();
+  civ->Identity().m_DisplayName.clear();
+  civ->Identity().m_Name.clear();
+  civ->Identity().m_RaceLeader.clear();
+  civ->Identity().m_Homeworld.clear();
+  civ->Identity().m_Homestar.clear();
 }
 
 }  // namespace
@@ -96,9 +104,9 @@ CRaceWnd::~CRaceWnd() {
 void CRaceWnd::BuildPreviewCivs() {
   for (int i = 0; i < kRaceButtons; ++i) {
     if (m_previewCivs[i].get() == g_pRacePreviewCiv) g_pRacePreviewCiv = nullptr;
-    m_previewCivs[i] = std::make_unique<classCivilization>(static_cast<DWORD>(i));
-    m_previewCivs[i]->InitNewGame();
-    m_previewCivs[i]->ResetResearch(TechCount());
+    m_previewCivs[i] = std::make_unique<CivilizationState>(static_cast<DWORD>(i));
+    m_previewCivs[i]->Lifecycle().InitNewGame();
+    m_previewCivs[i]->Research().ResetResearch(TechCount());
   }
 }
 
@@ -158,8 +166,8 @@ void CRaceWnd::Init() {
 void CRaceWnd::Rebuild() {
   const LONG techs = TechCount();
   for (int i = 0; i < kRaceButtons; ++i) {
-    m_previewCivs[i]->ClearAbilities();
-    if (m_previewCivs[i]->GetNumTechs() < techs) m_previewCivs[i]->ResetResearch(techs);
+    m_previewCivs[i]->Abilities().ClearAbilities();
+    if (m_previewCivs[i]->Research().GetNumTechs() < techs) m_previewCivs[i]->Research().ResetResearch(techs);
     const RaceConfig* race = i < kCustomPosition ? GetRaceConfig(i) : nullptr;
     if (race != nullptr) SetPictureFrame(RaceButton(i), RacePicture(race->GetString("Portrait", "")).c_str());
   }
@@ -182,8 +190,8 @@ void CRaceWnd::Rebuild() {
   if (remembered.size() > static_cast<size_t>(classCivilization::NUM_NAME_CHARS))
     remembered.resize(classCivilization::NUM_NAME_CHARS);
   EmptyNames(g_pRacePreviewCiv);
-  g_pRacePreviewCiv->m_DisplayName = remembered;
-  g_pRacePreviewCiv->m_Name = remembered;
+  g_pRacePreviewCiv->Identity().m_DisplayName = remembered;
+  g_pRacePreviewCiv->Identity().m_Name = remembered;
   SelectPosition(m_selected);
 }
 
@@ -243,15 +251,15 @@ void CRaceWnd::SelectPosition(int position) {
   classCivilization* civ = m_previewCivs[position].get();
   g_pRacePreviewCiv = civ;
   // A race the player saved under the name shown replaces the button's.
-  const std::string path = CustomRaceFilePath(civ->m_DisplayName.c_str());
+  const std::string path = CustomRaceFilePath(civ->Identity().m_DisplayName.c_str());
   if (!path.empty() && plat::FileExists(path)) LoadRacesFile(path.c_str(), position);
   EmptyNames(civ);
-  civ->ClearAbilities();
-  civ->ResetResearchForGalaxy();
-  if (g_pGalaxy != nullptr) g_pGalaxy->ApplyRaceConfiguration(civ, GetRaceConfig(position), false);
+  civ->Abilities().ClearAbilities();
+  civ->Research().ResetResearchForGalaxy();
+  if (g_pGalaxy != nullptr) g_pGalaxy->Creation().ApplyRaceConfiguration(civ, GetRaceConfig(position), false);
 
   const std::string portrait =
-      position == kCustomPosition ? kCustomPortrait : RacePicture(civ->m_Portrait.c_str());
+      position == kCustomPosition ? kCustomPortrait : RacePicture(civ->Identity().m_Portrait.c_str());
   SetPictureFrame(Field(ids::RaceWnd::Selected_Race_PictureFrame), portrait.c_str());
   if (auto* latched = FieldAs<PushButton>(RaceFrame(position))) {
     latched->SetLatched(1);
@@ -262,7 +270,7 @@ void CRaceWnd::SelectPosition(int position) {
   FillTechnologies();
   ShowParty();
   SetFieldText(Field(ids::RaceWnd::Race_Super_Title), RaceScreenText("SuperAbilityTitle"));
-  const LONG super = civ->m_SuperAbility;
+  const LONG super = civ->Abilities().m_SuperAbility;
   SetFieldText(Field(ids::RaceWnd::Race_Super_Value),
                super == -1 ? ReportText("ForeignPolicy", "Unknown")
                            : ReportText("Abilities", Numbered("SuperAbility%ld", super).c_str()));
@@ -270,13 +278,13 @@ void CRaceWnd::SelectPosition(int position) {
 
 void CRaceWnd::ShowPreviewNames() {
   const classCivilization* civ = g_pRacePreviewCiv;
-  SetFieldText(Field(ids::RaceWnd::Name_Value), civ != nullptr ? civ->m_DisplayName.c_str() : "");
+  SetFieldText(Field(ids::RaceWnd::Name_Value), civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "");
   SetFieldText(Field(ids::RaceWnd::Race_Homeworld_Value),
-               civ != nullptr ? civ->m_Homeworld.c_str() : ReportText("Common", "NotApplicable"));
+               civ != nullptr ? civ->Identity().m_Homeworld.c_str() : ReportText("Common", "NotApplicable"));
   SetPictureFrame(Field(ids::RaceWnd::Race_Logo_Picture),
-                  civ != nullptr ? RacePicture(civ->m_Logo.c_str()).c_str() : "");
+                  civ != nullptr ? RacePicture(civ->Identity().m_Logo.c_str()).c_str() : "");
   SetFieldFormattedText(Field(ids::RaceWnd::Race_Description_Text),
-                        civ != nullptr ? civ->m_Description.c_str() : "");
+                        civ != nullptr ? civ->Identity().m_Description.c_str() : "");
 }
 
 void CRaceWnd::FillAbilities() {
@@ -285,7 +293,7 @@ void CRaceWnd::FillAbilities() {
   if (list == nullptr || civ == nullptr) return;
   list->RemoveAllItems();
   for (int i = 0; i < NUM_ABILITIES; ++i) {
-    const LONG value = civ->GetAbilityAdjustment(i) + civ->GetRaceAbility(i);
+    const LONG value = civ->Abilities().GetAbilityAdjustment(i) + civ->Abilities().GetRaceAbility(i);
     if (value == 0) continue;
     std::string line;
     FormatTableText(line, "%s: %+ld", "%s %+ld", ReportText("Abilities", Numbered("Ability%ld", i).c_str()),
@@ -299,10 +307,10 @@ void CRaceWnd::FillTechnologies() {
   const classCivilization* civ = g_pRacePreviewCiv;
   if (list == nullptr || civ == nullptr || g_pGalaxy == nullptr) return;
   list->RemoveAllItems();
-  for (LONG i = 1; i < g_pGalaxy->GetTechCount(); ++i) {
-    const classTech* tech = g_pGalaxy->GetTech(i);
+  for (LONG i = 1; i < g_pGalaxy->Techs().GetTechCount(); ++i) {
+    const classTech* tech = g_pGalaxy->Techs().GetTech(i);
     if (tech == nullptr) continue;
-    const LONG points = civ->GetTechPoints(i);
+    const LONG points = civ->Research().GetTechPoints(i);
     // -1 marks a technology the race starts with.
     if (points == -1 || points >= static_cast<LONG>(tech->m_Cost))
       list->AddItem(tech->m_DisplayName.c_str(), static_cast<DWORD>(i), LBI_END, 0, 0);
@@ -311,9 +319,10 @@ void CRaceWnd::FillTechnologies() {
 
 void CRaceWnd::ShowParty() {
   const classCivilization* civ = g_pRacePreviewCiv;
-  const classPoliticalPartyType* party = civ != nullptr && g_pGalaxy != nullptr
-                                             ? g_pGalaxy->FindPoliticalPartyById(civ->m_PoliticalParty)
-                                             : nullptr;
+  const classPoliticalPartyType* party =
+      civ != nullptr && g_pGalaxy != nullptr
+          ? g_pGalaxy->Registries().FindPoliticalPartyById(civ->Elections().m_PoliticalParty)
+          : nullptr;
   if (party == nullptr) {
     SetPictureFrame(Field(ids::RaceWnd::Race_PolParty_Logo), "");
     SetFieldFormattedText(Field(ids::RaceWnd::Race_Political_FText), "");
@@ -337,15 +346,15 @@ void CRaceWnd::ShowParty() {
 void CRaceWnd::ApplyChoice() {
   if (m_selected < 0 || m_selected >= kRaceButtons || g_pRacePreviewCiv == nullptr) return;
   g_GameSetup.PlayerRace = m_selected;
-  g_GameSetup.PoliticalParty = g_pRacePreviewCiv->m_PoliticalParty;
-  g_GameSetup.RaceName[m_selected] = g_pRacePreviewCiv->m_DisplayName;
+  g_GameSetup.PoliticalParty = g_pRacePreviewCiv->Elections().m_PoliticalParty;
+  g_GameSetup.RaceName[m_selected] = g_pRacePreviewCiv->Identity().m_DisplayName;
   if (g_GameSetup.pCampaign.Get() != nullptr || g_pPreferences == nullptr) return;
   g_pPreferences->SetInt("RaceSetup", "PlayerRace", m_selected);
   g_pPreferences->SetString("RaceSetup", "PlayerEmpire", g_GameSetup.RaceName[m_selected]);
 }
 
 void CRaceWnd::ShowSuperAbilityInfo() {
-  const LONG super = g_pRacePreviewCiv != nullptr ? g_pRacePreviewCiv->m_SuperAbility : -1;
+  const LONG super = g_pRacePreviewCiv != nullptr ? g_pRacePreviewCiv->Abilities().m_SuperAbility : -1;
   if (super == -1) {
     UIShowMessageBox("GFX\\Anomaly_Data8.png",
                      ReportText("CustomPersonalityWnd", "NoSpecialAbilityDescription"),
@@ -363,7 +372,8 @@ void CRaceWnd::OnNext() {
   if (editor == nullptr) return;
   Hide(0);
   editor->Create();
-  editor->LoadRace(g_pRacePreviewCiv != nullptr ? g_pRacePreviewCiv->m_DisplayName.c_str() : "", true);
+  editor->LoadRace(g_pRacePreviewCiv != nullptr ? g_pRacePreviewCiv->Identity().m_DisplayName.c_str() : "",
+                   true);
   if (g_GameSetup.PlayerRace == kCustomPosition) {
     std::string last;
     if (g_pPreferences != nullptr) g_pPreferences->GetString(last, "CustomRace", "LastRace", "");

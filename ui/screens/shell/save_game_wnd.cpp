@@ -11,7 +11,7 @@
 #include "data/campaign.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scenario.h"
 #include "platform/text.h"
 #include "shell/game_start.h"
 #include "shell/preferences.h"
@@ -39,8 +39,8 @@ WORD SaveListField(const classEditFieldWin& window, const char* objId) { return 
 
 // The campaign the galaxy plays, empty outside one.
 std::string SaveListRunningCampaign() {
-  if (g_pGalaxy == nullptr || g_pGalaxy->GetCampaign() == nullptr) return {};
-  return g_pGalaxy->GetCampaign()->GetName();
+  if (g_pGalaxy == nullptr || g_pGalaxy->Scenario().GetCampaign() == nullptr) return {};
+  return g_pGalaxy->Scenario().GetCampaign()->GetName();
 }
 
 void ShowSaveListMessage(const char* table, const char* entry) {

@@ -8,8 +8,9 @@
 #include "control_ids/SummaryGraphWnd.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_package_loader.h"
@@ -103,18 +104,20 @@ void CSummaryGraphWnd::UpdateFields() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && position < kLogos; ++slot) {
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) continue;
-    SetPictureFrame(m_logos[position], civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
-    SummaryTintSwatch(GetFieldWindow(m_swatches[position]), civ->m_RaceColor);
+    SetPictureFrame(m_logos[position],
+                    civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
+    SummaryTintSwatch(GetFieldWindow(m_swatches[position]), civ->Identity().m_RaceColor);
     ++position;
   }
   const classCivilization* local = galaxy.GetCivilization(g_ulLocalPlayerID);
   for (; position < kLogos; ++position) {
     SetPictureFrame(m_logos[position], nullptr);
-    if (local != nullptr) SummaryTintSwatch(GetFieldWindow(m_swatches[position]), local->m_InterfaceColor);
+    if (local != nullptr)
+      SummaryTintSwatch(GetFieldWindow(m_swatches[position]), local->Identity().m_InterfaceColor);
   }
 
   // The lines: turns 0..T, but never more points than the history holds.
-  const LONG turn = std::max<LONG>(galaxy.GetTurnNumber(), 0);
+  const LONG turn = std::max<LONG>(galaxy.Calendar().GetTurnNumber(), 0);
   const LONG lastTurn = std::min<LONG>(turn, classCivilization::NUM_HISTORY_TURNS - 1);
   m_largest = 0;
   if (m_graph != nullptr) m_graph->ClearGraph(0);
@@ -124,11 +127,11 @@ void CSummaryGraphWnd::UpdateFields() {
     std::vector<CGraphWnd::Point> points;
     points.reserve(static_cast<size_t>(lastTurn) + 1);
     for (LONG t = 0; t <= lastTurn; ++t) {
-      const DWORD value = static_cast<DWORD>(civ->GetHistoryAt(static_cast<int>(m_kind), t));
+      const DWORD value = static_cast<DWORD>(civ->Statistics().GetHistoryAt(static_cast<int>(m_kind), t));
       m_largest = std::max(m_largest, value);
       points.emplace_back(static_cast<DWORD>(t), value);
     }
-    if (m_graph != nullptr) m_graph->AddSeries(0, civ->m_RaceColor, points);
+    if (m_graph != nullptr) m_graph->AddSeries(0, civ->Identity().m_RaceColor, points);
   }
   if (m_graph != nullptr) {
     // Turn 0 gives an empty span, which the control widens to 1.
@@ -137,9 +140,9 @@ void CSummaryGraphWnd::UpdateFields() {
     m_graph->DrawGraph(0);
   }
 
-  SetFieldText(Field(ids::SummaryGraphWnd::Summary_Left_Date_Value), galaxy.FormatDate(0).c_str());
+  SetFieldText(Field(ids::SummaryGraphWnd::Summary_Left_Date_Value), galaxy.Calendar().FormatDate(0).c_str());
   SetFieldText(Field(ids::SummaryGraphWnd::Summary_Right_Date_Value),
-               galaxy.FormatDate(static_cast<DWORD>(turn)).c_str());
+               galaxy.Calendar().FormatDate(static_cast<DWORD>(turn)).c_str());
   SetFieldText(Field(ids::SummaryGraphWnd::Summary_Grid_Bottom_Left_Value), "0");
   std::string top;
   FormatString(top, "%lu", static_cast<unsigned long>(m_largest));

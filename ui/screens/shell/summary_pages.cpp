@@ -10,8 +10,11 @@
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/scenario.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_victory.h"
 #include "galaxy/story_log.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_package_loader.h"
@@ -35,7 +38,7 @@ classCivilization* SummaryLocalEmpire() {
 
 const char* SummaryLocalLogo() {
   const classCivilization* civ = SummaryLocalEmpire();
-  return civ != nullptr && !civ->m_Logo.empty() ? civ->m_Logo.c_str() : nullptr;
+  return civ != nullptr && !civ->Identity().m_Logo.empty() ? civ->Identity().m_Logo.c_str() : nullptr;
 }
 
 }  // namespace
@@ -56,7 +59,7 @@ LONG SummaryPageMessage(DWORD message) {
 
 D3DCOLOR SummaryPageColour() {
   const classCivilization* civ = SummaryLocalEmpire();
-  return civ != nullptr ? civ->m_InterfaceColor : ShellScreenColour();
+  return civ != nullptr ? civ->Identity().m_InterfaceColor : ShellScreenColour();
 }
 
 void SummaryPageFitTo(classEditFieldWin& page, const char* backObjId) {
@@ -69,30 +72,30 @@ const char* SummaryOverviewTitleEntry(LONG code, LONG winnerSlot, ULONG localSlo
   if (code < 1 || code > 22) return nullptr;
   if (code == 10)
     return winnerSlot >= 0 && static_cast<ULONG>(winnerSlot) == localSlot ? "Victory" : "Defeat";
-  return classGalaxy::IsVictoryCode(code) ? "Victory" : "Defeat";
+  return GalaxyVictory::IsVictoryCode(code) ? "Victory" : "Defeat";
 }
 
 std::string SummaryOverviewStory(const classGalaxy& galaxy) {
-  const LONG code = galaxy.GetGameOverCode();
-  const LONG winner = galaxy.m_lWinnerSlot;
+  const LONG code = galaxy.Victory().GetGameOverCode();
+  const LONG winner = galaxy.Victory().m_lWinnerSlot;
   std::string race;
   std::string leader;
   // The story tells of the local empire, or of the empire that beat it.
   if (winner != -1 && static_cast<ULONG>(winner) != g_ulLocalPlayerID) {
     const classCivilization* civ =
         winner >= 0 && winner < NUM_CIV_SLOTS ? galaxy.GetCivilization(static_cast<ULONG>(winner)) : nullptr;
-    race = civ != nullptr ? civ->m_DisplayName : "?";
-    leader = civ != nullptr ? civ->m_RaceLeader : "?";
+    race = civ != nullptr ? civ->Identity().m_DisplayName : "?";
+    leader = civ != nullptr ? civ->Identity().m_RaceLeader : "?";
   } else if (const classCivilization* civ = galaxy.GetCivilization(g_ulLocalPlayerID)) {
-    race = civ->m_DisplayName;
-    leader = civ->m_RaceLeader;
+    race = civ->Identity().m_DisplayName;
+    leader = civ->Identity().m_RaceLeader;
   }
   const char* const r = race.c_str();
   const char* const l = leader.c_str();
-  if (const CScenario* scenario = galaxy.GetScenario()) {
+  if (const CScenario* scenario = galaxy.Scenario().GetScenario()) {
     // The scenario's texts are its author's: filled, never used as a format.
     const std::string& text =
-        classGalaxy::IsVictoryCode(code) ? scenario->GetVictoryText() : scenario->GetDefeatText();
+        GalaxyVictory::IsVictoryCode(code) ? scenario->GetVictoryText() : scenario->GetDefeatText();
     return FillTextArguments(text.c_str(), {l, r, r});
   }
   switch (code) {
@@ -121,7 +124,7 @@ std::string SummaryOverviewStory(const classGalaxy& galaxy) {
 std::string SummaryOverviewScoreLine(const classGalaxy& galaxy) {
   if (galaxy.GetCivilization(g_ulLocalPlayerID) == nullptr) return {};
   std::string line;
-  const LONG score = galaxy.GetScore(g_ulLocalPlayerID, galaxy.GetGameOverCode());
+  const LONG score = galaxy.Ratings().GetScore(g_ulLocalPlayerID, galaxy.Victory().GetGameOverCode());
   FormatString(line, "%s %lu %s", SummaryOverviewText("TotalScore"),
                static_cast<unsigned long>(static_cast<DWORD>(score)), ShellScreenText("Units", "pts"));
   return line;
@@ -156,8 +159,8 @@ void CSummaryOverviewWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
   if (g_pGalaxy == nullptr) return;
   const classGalaxy& galaxy = *g_pGalaxy;
-  if (const char* title =
-          SummaryOverviewTitleEntry(galaxy.GetGameOverCode(), galaxy.m_lWinnerSlot, g_ulLocalPlayerID))
+  if (const char* title = SummaryOverviewTitleEntry(galaxy.Victory().GetGameOverCode(),
+                                                    galaxy.Victory().m_lWinnerSlot, g_ulLocalPlayerID))
     SetFieldText(Field(ids::SummaryOverviewWnd::Summary_OverView_Title), SummaryOverviewText(title));
   m_story = SummaryOverviewStory(galaxy);
   SetFieldFormattedText(Field(ids::SummaryOverviewWnd::Summary_OverView_Text), m_story.c_str());
@@ -206,7 +209,7 @@ void CSummaryEpicWnd::UpdateFields() {
   bool told = false;
   if (g_pGalaxy != nullptr) {
     GameStateGuard lock;
-    if (const CStoryGenerator* story = g_pGalaxy->GetStoryGenerator()) {
+    if (const CStoryGenerator* story = g_pGalaxy->DataLoad().GetStoryGenerator()) {
       epic = story->GetEpicText();
       told = true;
     }

@@ -4,8 +4,14 @@
 #include "control_ids/SummaryTableWnd.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_victory.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "ui/framework/mwin.h"
@@ -45,13 +51,13 @@ std::string SummaryAmount(DWORD value, const char* unit) {
 }
 
 std::string SummaryScoreCell(const classCivilization& civ, int word) {
-  return SummaryAmount(static_cast<DWORD>(civ.m_Scores[word]), "pts");
+  return SummaryAmount(static_cast<DWORD>(civ.Statistics().m_Scores[word]), "pts");
 }
 
 // A record planet by its index: its name while the index names a planet of
 // the galaxy's table, else "NotApplicable".
 std::string SummaryPlanetCell(const classGalaxy& galaxy, LONG index) {
-  classPlanet* planet = index >= 0 && index < MAX_PLANETS ? galaxy.GetPlanet(index) : nullptr;
+  classPlanet* planet = index >= 0 && index < MAX_PLANETS ? galaxy.Objects().GetPlanet(index) : nullptr;
   if (planet == nullptr) return ShellScreenText(kTableTable, "NotApplicable");
   const char* name = planet->GetName();
   return name != nullptr ? name : "";
@@ -78,8 +84,8 @@ const std::array<const char*, kSummaryTableColumns>& SummaryTableTitleEntries(in
 }
 
 LONG SummaryTableScoreCode(const classGalaxy& galaxy) {
-  LONG code = galaxy.GetGameOverCode();
-  const LONG winner = galaxy.m_lWinnerSlot;
+  LONG code = galaxy.Victory().GetGameOverCode();
+  const LONG winner = galaxy.Victory().m_lWinnerSlot;
   if (winner < 0 || static_cast<ULONG>(winner) != g_ulLocalPlayerID) {
     if (code == classGalaxy::GAME_OVER_ELIMINATED)
       code = classGalaxy::GAME_OVER_CONQUEST;
@@ -102,39 +108,42 @@ SummaryRowTexts SummaryTableCells(const classGalaxy& galaxy, int kind, ULONG slo
       cells[1] = SummaryScoreCell(civ, classCivilization::SCORE_TECHNOLOGY);
       cells[2] = SummaryScoreCell(civ, classCivilization::SCORE_ECONOMY);
       cells[3] = SummaryScoreCell(civ, classCivilization::SCORE_MILITARY);
-      cells[4] =
-          SummaryAmount(static_cast<DWORD>(galaxy.GetScore(slot, SummaryTableScoreCode(galaxy))), "pts");
+      cells[4] = SummaryAmount(
+          static_cast<DWORD>(galaxy.Ratings().GetScore(slot, SummaryTableScoreCode(galaxy))), "pts");
       break;
     case 1:
-      cells[0] = SummaryAmount(static_cast<DWORD>(static_cast<LONG>(civ.m_TechsResearchedStat)), "Techs");
-      cells[1] = SummaryAmount(static_cast<DWORD>(static_cast<LONG>(civ.m_TechsStolenStat)), "Techs");
-      cells[2] = civ.m_LongestResearchName;
-      cells[3] = SummaryPlanetCell(galaxy, civ.m_MostProductivePlanet);
+      cells[0] =
+          SummaryAmount(static_cast<DWORD>(static_cast<LONG>(civ.Research().m_TechsResearchedStat)), "Techs");
+      cells[1] =
+          SummaryAmount(static_cast<DWORD>(static_cast<LONG>(civ.Statistics().m_TechsStolenStat)), "Techs");
+      cells[2] = civ.Statistics().m_LongestResearchName;
+      cells[3] = SummaryPlanetCell(galaxy, civ.Statistics().m_MostProductivePlanet);
       cells[4] = SummaryScoreCell(civ, classCivilization::SCORE_TECHNOLOGY);
       break;
     case 2:
-      cells[0] = SummaryAmount(static_cast<DWORD>(civ.m_EnemyShipsDestroyed), "Ships");
-      cells[1] = SummaryAmount(static_cast<DWORD>(civ.m_OwnShipsLost), "Ships");
-      cells[2] = civ.GetStrongestShipName();
-      cells[3] = SummarySoldiersCell(civ.m_SoldiersKilled);
+      cells[0] = SummaryAmount(static_cast<DWORD>(civ.Statistics().m_EnemyShipsDestroyed), "Ships");
+      cells[1] = SummaryAmount(static_cast<DWORD>(civ.Statistics().m_OwnShipsLost), "Ships");
+      cells[2] = civ.Statistics().GetStrongestShipName();
+      cells[3] = SummarySoldiersCell(civ.Statistics().m_SoldiersKilled);
       cells[4] = SummaryScoreCell(civ, classCivilization::SCORE_MILITARY);
       break;
     case 3:
-      FormatString(cells[0], "%d %s", static_cast<int>(civ.m_AvgNetIncome), SummaryUnits("bcmonth"));
+      FormatString(cells[0], "%d %s", static_cast<int>(civ.Treasury().m_AvgNetIncome),
+                   SummaryUnits("bcmonth"));
       // The most profitable month of the game and its year.
-      FormatString(cells[1], "%s %d", civ.m_BestNetIncomeMonth.c_str(),
-                   static_cast<int>(civ.m_BestNetIncomeYear));
+      FormatString(cells[1], "%s %d", civ.Treasury().m_BestNetIncomeMonth.c_str(),
+                   static_cast<int>(civ.Treasury().m_BestNetIncomeYear));
       // What the empire committed to leases is the money it lost.
-      cells[2] = SummaryAmount(static_cast<DWORD>(civ.m_LeaseCommitted), "Money");
-      FormatString(cells[3], "%d%%", static_cast<int>(civ.m_AvgTaxRate));
+      cells[2] = SummaryAmount(static_cast<DWORD>(civ.Leases().m_LeaseCommitted), "Money");
+      FormatString(cells[3], "%d%%", static_cast<int>(civ.Treasury().m_AvgTaxRate));
       cells[4] = SummaryScoreCell(civ, classCivilization::SCORE_ECONOMY);
       break;
     case 4:
-      cells[0] = SummaryPlanetCell(galaxy, civ.m_MostPopulousPlanet);
-      cells[1] = SummaryPlanetCell(galaxy, civ.m_HappiestPlanet);
-      FormatString(cells[2], "%d%% %s", static_cast<int>(civ.m_AvgApproval),
+      cells[0] = SummaryPlanetCell(galaxy, civ.Statistics().m_MostPopulousPlanet);
+      cells[1] = SummaryPlanetCell(galaxy, civ.Statistics().m_HappiestPlanet);
+      FormatString(cells[2], "%d%% %s", static_cast<int>(civ.Statistics().m_AvgApproval),
                    ShellScreenText(kTableTable, "Approval"));
-      cells[3] = SummaryPlanetCell(galaxy, civ.m_TopInfluencePlanet);
+      cells[3] = SummaryPlanetCell(galaxy, civ.Statistics().m_TopInfluencePlanet);
       cells[4] = SummaryScoreCell(civ, classCivilization::SCORE_SOCIETY);
       break;
   }
@@ -223,8 +232,8 @@ void CSummaryTableWnd::UpdateFields() {
       delete row;
       continue;
     }
-    row->SetRow(civ->m_Logo.c_str(), SummaryTableCells(galaxy, m_kind, static_cast<ULONG>(slot)),
-                civ->m_RaceColor);
+    row->SetRow(civ->Identity().m_Logo.c_str(), SummaryTableCells(galaxy, m_kind, static_cast<ULONG>(slot)),
+                civ->Identity().m_RaceColor);
     m_list->AddEntry(row, 0, true);
   }
 }

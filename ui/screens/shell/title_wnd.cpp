@@ -10,7 +10,7 @@
 #include "core/sound_system.h"
 #include "core/string_table.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_music.h"
 #include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/screen_package_loader.h"
@@ -192,7 +192,7 @@ void CTitleWnd::PressButton(WORD field) {
     if (g_pGalaxy != nullptr) {
       // The music choice draws from the rule generator.
       GameStateGuard state;
-      g_pGalaxy->PlayMusic(true, false);
+      g_pGalaxy->Music().PlayMusic(true, false);
     }
   } else if (is("SaveGame_Btn")) {
     if (MWin* saves = FindShellWindow("CSaveGameWnd")) {

@@ -7,7 +7,8 @@
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "core/sound_system.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_messages.h"
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/screens/game/headline_wnd.h"
@@ -34,7 +35,7 @@ constexpr DWORD kMovieEndedKind = 0x0400;
 constexpr DWORD kMovieSkippedKind = 0x0401;
 
 void ClickSound(DWORD n) {
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(n);
+  if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(n);
 }
 
 void SuspendMusic(bool on) {

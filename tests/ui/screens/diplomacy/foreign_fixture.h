@@ -10,8 +10,9 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_relations.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
@@ -34,13 +35,13 @@ class ForeignScreenTest : public ::testing::Test {
     const char* shorts[] = {"Terran", "Quorl", "Drakh", "Veyl"};
     for (LONG slot = 0; slot < 4; ++slot) {
       classCivilization* civ = slot == 0 ? world.local : slot == 1 ? world.ai : world.Empire(slot);
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_DisplayName = names[slot];
-      civ->m_ShortEmpireName = shorts[slot];
-      civ->m_RaceLeader = std::string("Leader of ") + shorts[slot];
-      civ->m_Logo = "Gfx\\InfoIcons\\Trade_Money.png";
-      civ->m_RaceColor = 0xFF808080u + static_cast<DWORD>(slot) * 0x202020u;
-      civ->m_InfluenceTotal = 10 * (slot + 1);
+      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Identity().m_DisplayName = names[slot];
+      civ->Identity().m_ShortEmpireName = shorts[slot];
+      civ->Identity().m_RaceLeader = std::string("Leader of ") + shorts[slot];
+      civ->Identity().m_Logo = "Gfx\\InfoIcons\\Trade_Money.png";
+      civ->Identity().m_RaceColor = 0xFF808080u + static_cast<DWORD>(slot) * 0x202020u;
+      civ->Influence().m_InfluenceTotal = 10 * (slot + 1);
       civs[slot] = civ;
     }
     Meet(kLocal, 1, 5);
@@ -50,8 +51,8 @@ class ForeignScreenTest : public ::testing::Test {
     screen->Create();
   }
   void Meet(LONG a, LONG b, DWORD level) {
-    civs[a]->SetRelation(static_cast<ULONG>(b), level);
-    civs[b]->SetRelation(static_cast<ULONG>(a), level);
+    civs[a]->Relations().SetRelation(static_cast<ULONG>(b), level);
+    civs[b]->Relations().SetRelation(static_cast<ULONG>(a), level);
   }
   // Shows the screen (every showing starts on the relations page).
   void ShowScreen() {

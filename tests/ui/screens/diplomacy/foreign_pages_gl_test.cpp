@@ -10,9 +10,17 @@
 
 #include "data/game_types.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -30,13 +38,13 @@
 namespace foreignpagesgltest {
 
 void MeetBothWays(classCivilization* a, classCivilization* b) {
-  a->SetRelation(static_cast<ULONG>(b->m_PlayerID), 6);
-  b->SetRelation(static_cast<ULONG>(a->m_PlayerID), 6);
+  a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), 6);
+  b->Relations().SetRelation(static_cast<ULONG>(a->m_PlayerID), 6);
 }
 
 // A yellow star at (7, 7) with the owner's colony beside it.
 classPlanet* HomeSystem(qvtest::ColonyWorld& world, LONG owner, const char* name) {
-  StarType* type = world.Galaxy().AddStarType("Yellow");
+  StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
   std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");
@@ -62,34 +70,34 @@ TEST(ForeignPagesGl, TheStatisticsPagesEconomy) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   qvtest::InGame game;
-  world.Galaxy().SetGalaxySize(3, true);
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   classCivilization* quorl = world.ai;
-  world.local->m_DisplayName = "Terran Union";
-  world.local->m_InterfaceColor = 0xFF3CB4E6;
-  quorl->m_DisplayName = "Quorl Dominion";
-  quorl->m_RaceLeader = "Ambassador Vex";
-  quorl->m_Description = "A patient people of traders who remember every debt.";
-  quorl->m_Logo = "Gfx\\Race\\RaceLogo01.png";
-  quorl->m_Alignment = 30;
+  world.local->Identity().m_DisplayName = "Terran Union";
+  world.local->Identity().m_InterfaceColor = 0xFF3CB4E6;
+  quorl->Identity().m_DisplayName = "Quorl Dominion";
+  quorl->Identity().m_RaceLeader = "Ambassador Vex";
+  quorl->Identity().m_Description = "A patient people of traders who remember every debt.";
+  quorl->Identity().m_Logo = "Gfx\\Race\\RaceLogo01.png";
+  quorl->Ethics().m_Alignment = 30;
   classCivilization* drakh = world.Empire(2);
-  drakh->m_DisplayName = "Drakh Horde";
-  drakh->m_Logo = "Gfx\\Race\\RaceLogo02.png";
-  for (classCivilization* civ : {world.local, quorl, drakh}) civ->m_CivType = CIV_TYPE_MAJOR;
+  drakh->Identity().m_DisplayName = "Drakh Horde";
+  drakh->Identity().m_Logo = "Gfx\\Race\\RaceLogo02.png";
+  for (classCivilization* civ : {world.local, quorl, drakh}) civ->Identity().m_CivType = CIV_TYPE_MAJOR;
   MeetBothWays(world.local, quorl);
   MeetBothWays(world.local, drakh);
-  quorl->m_CapitalPlanet = HomeSystem(world, quorl->m_PlayerID, "Quorlis");
-  quorl->m_ColonyIncome = 240;
-  quorl->m_TradeIncome = 60;
-  quorl->m_OtherIncome = 25;
-  quorl->m_GrossIncome = 325;
-  quorl->m_MilitaryExpenses = 90;
-  quorl->m_SocialExpenses = 70;
-  quorl->m_ResearchExpenses = 110;
-  quorl->m_LeasePayments = 15;
-  quorl->m_Expenses = 300;
+  quorl->Planets().m_CapitalPlanet = HomeSystem(world, quorl->m_PlayerID, "Quorlis");
+  quorl->Treasury().m_ColonyIncome = 240;
+  quorl->Treasury().m_TradeIncome = 60;
+  quorl->Treasury().m_OtherIncome = 25;
+  quorl->Treasury().m_GrossIncome = 325;
+  quorl->Treasury().m_MilitaryExpenses = 90;
+  quorl->Treasury().m_SocialExpenses = 70;
+  quorl->Treasury().m_ResearchExpenses = 110;
+  quorl->Treasury().m_LeasePayments = 15;
+  quorl->Treasury().m_Expenses = 300;
   const LONG ranks[] = {1, 2, 3, 1, 2, 3, 2, 1, 3};
-  for (int i = 0; i < 9; ++i) quorl->m_Rank[i] = ranks[i];
-  world.Galaxy().m_ScoreRank[1] = 2;
+  for (int i = 0; i < 9; ++i) quorl->Statistics().m_Rank[i] = ranks[i];
+  world.Galaxy().Ratings().m_ScoreRank[1] = 2;
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 980, 640);
     ASSERT_NE(harness.device(), nullptr);
@@ -118,10 +126,10 @@ TEST(ForeignPagesGl, TheMinorRacesPageWithItsScene) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   qvtest::InGame game;
-  world.Galaxy().SetGalaxySize(3, true);
-  world.local->m_DisplayName = "Terran Union";
-  world.local->m_InterfaceColor = 0xFF3CB4E6;
-  world.local->m_CivType = CIV_TYPE_MAJOR;
+  world.Galaxy().Settings().SetGalaxySize(3, true);
+  world.local->Identity().m_DisplayName = "Terran Union";
+  world.local->Identity().m_InterfaceColor = 0xFF3CB4E6;
+  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
   const struct {
     LONG slot;
     const char* name;
@@ -131,24 +139,24 @@ TEST(ForeignPagesGl, TheMinorRacesPageWithItsScene) {
                 {16, "Ushani Drifters", "Gfx\\Race\\RaceLogo16.png"}};
   for (const auto& m : minors) {
     classCivilization* civ = world.Empire(m.slot);
-    civ->m_CivType = CIV_TYPE_MINOR;
-    civ->m_RaceID = 14 + (m.slot - 13);
-    civ->m_DisplayName = m.name;
-    civ->m_Logo = m.logo;
+    civ->Identity().m_CivType = CIV_TYPE_MINOR;
+    civ->Identity().m_RaceID = 14 + (m.slot - 13);
+    civ->Identity().m_DisplayName = m.name;
+    civ->Identity().m_Logo = m.logo;
     MeetBothWays(world.local, civ);
   }
   classCivilization* drennic = world.Galaxy().GetCivilization(13);
-  drennic->m_RaceLeader = "Chief Orro";
-  drennic->m_Portrait = "Gfx\\Race\\MinorPortrait14.png";
-  drennic->m_Treasury = 840;
-  drennic->m_GrossIncome = 45;
-  drennic->m_Expenses = 30;
-  drennic->m_Population = 900;
-  for (int ability : {0, 4, 9, 21}) drennic->SetRaceAbility(ability, 10 + ability);
-  drennic->RecalcAllAbilities();
-  drennic->m_CapitalPlanet = HomeSystem(world, 13, "Dren");
-  drennic->m_Alignment = 50;
-  world.local->m_Alignment = 50;
+  drennic->Identity().m_RaceLeader = "Chief Orro";
+  drennic->Identity().m_Portrait = "Gfx\\Race\\MinorPortrait14.png";
+  drennic->Treasury().m_Treasury = 840;
+  drennic->Treasury().m_GrossIncome = 45;
+  drennic->Treasury().m_Expenses = 30;
+  drennic->Statistics().m_Population = 900;
+  for (int ability : {0, 4, 9, 21}) drennic->Abilities().SetRaceAbility(ability, 10 + ability);
+  drennic->Abilities().RecalcAllAbilities();
+  drennic->Planets().m_CapitalPlanet = HomeSystem(world, 13, "Dren");
+  drennic->Ethics().m_Alignment = 50;
+  world.local->Ethics().m_Alignment = 50;
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_file("Data/English/QV2_Conversations.xml"));
   ASSERT_GT(LoadTopics(StandardTopics(), doc), 0);

@@ -1,14 +1,18 @@
 // The relations page: which empires get a row and what a row shows, the
 // embargo box toward a friend, an ally and a team member, the
 // destabilization slider and its spending, and previous and next.
-#include "ui/screens/diplomacy/foreign_relations_wnd.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "tests/ui/screens/diplomacy/foreign_fixture.h"
 #include "ui/framework/slider.h"
+#include "ui/screens/diplomacy/foreign_relations_wnd.h"
 
 namespace foreignrelationstest {
 
@@ -37,10 +41,10 @@ class ForeignRelationsTest : public qvtest::ForeignScreenTest {
 };
 
 TEST_F(ForeignRelationsTest, RowsOfMetLivingEmpiresWithTheirStandingsAndRelations) {
-  civs[1]->m_EconomicRating = 4;
-  civs[1]->m_MilitaryRating = 1;
+  civs[1]->Statistics().m_EconomicRating = 4;
+  civs[1]->Statistics().m_MilitaryRating = 1;
   Meet(kLocal, 1, 1);  // at war
-  civs[1]->SetRelation(kLocal, 1);
+  civs[1]->Relations().SetRelation(kLocal, 1);
   page->UpdateFields();
   EXPECT_EQ(RowSlots(), (std::vector<LONG>{1, 2}));  // slot 3 is unmet
   EXPECT_EQ(RowText(1, "Foreign_Relations_Entry_Title"), "Quorl");
@@ -56,7 +60,7 @@ TEST_F(ForeignRelationsTest, RowsOfMetLivingEmpiresWithTheirStandingsAndRelation
 
   // Met but eliminated: no row, and shown through the shared selection it
   // reads as nothing.
-  civs[2]->m_Eliminated = 1;
+  civs[2]->Identity().m_Eliminated = 1;
   page->UpdateFields();
   EXPECT_EQ(RowSlots(), (std::vector<LONG>{1}));
   Show(2);
@@ -82,15 +86,15 @@ TEST_F(ForeignRelationsTest, TheBoxIsAnEmbargoABreakOfAllianceOrNothingTowardATe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Meet(kLocal, 1, c.level);
-    civs[kLocal]->SetTradeEmbargo(1, false);
+    civs[kLocal]->TradeRoutes().SetTradeEmbargo(1, false);
     page->UpdateFields();
     Show(1);
     EXPECT_EQ(TextOf(page, "Foreign_Relations_Embargo_Title"), c.title);
     EXPECT_EQ(Disabled(page, "Foreign_Relations_Embargo_Checkbox"), c.disabled);
     if (!c.disabled) Press(page, "Foreign_Relations_Embargo_Checkbox");
-    EXPECT_EQ(civs[kLocal]->GetRelation(1), c.levelAfterPress);
-    EXPECT_EQ(civs[1]->GetRelation(kLocal), c.levelAfterPress);
-    EXPECT_EQ(civs[kLocal]->GetTradeEmbargo(1), c.embargoAfterPress);
+    EXPECT_EQ(civs[kLocal]->Relations().GetRelation(1), c.levelAfterPress);
+    EXPECT_EQ(civs[1]->Relations().GetRelation(kLocal), c.levelAfterPress);
+    EXPECT_EQ(civs[kLocal]->TradeRoutes().GetTradeEmbargo(1), c.embargoAfterPress);
   }
   // A broken alliance is an ordinary relation again.
   Meet(kLocal, 1, 9);
@@ -105,7 +109,7 @@ TEST_F(ForeignRelationsTest, TheSliderStoresAtMost25AndSpendingIsNothingWhileInc
   auto* slider = dynamic_cast<Slider*>(page->GetFieldWindow(scale));
   ASSERT_NE(slider, nullptr);
   EXPECT_EQ(slider->maximum, CForeignRelationsWnd::kMaxDestabilization);
-  civs[kLocal]->m_GrossIncome = 1000;
+  civs[kLocal]->Treasury().m_GrossIncome = 1000;
   struct Case {
     int moved;
     LONG stored;
@@ -115,10 +119,10 @@ TEST_F(ForeignRelationsTest, TheSliderStoresAtMost25AndSpendingIsNothingWhileInc
   const Case cases[] = {{10, 10, 1000, "100 bc"}, {30, 25, 1000, "250 bc"}, {20, 20, -50, "0 bc"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moved);
-    civs[kLocal]->m_GrossIncome = c.income;
+    civs[kLocal]->Treasury().m_GrossIncome = c.income;
     slider->value = c.moved;
     page->OnMessage(page, MWinMessage(0x8301, scale), 0, c.moved);
-    EXPECT_EQ(civs[kLocal]->GetDestabilizationPercent(1), c.stored);
+    EXPECT_EQ(civs[kLocal]->Treasury().GetDestabilizationPercent(1), c.stored);
     EXPECT_EQ(TextOf(page, "Foreign_Relations_Destabilize_Value"), c.spending);
   }
 }

@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_trade_routes.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_senate.h"
 #include "objects/planet.h"
 #include "tests/ui/screens/diplomacy/foreign_fixture.h"
 #include "ui/framework/value_displays.h"
@@ -43,7 +47,7 @@ TEST_F(ForeignReportTest, TheReportFollowsTheEspionageLevel) {
   const char* levels[] = {"no agents in place", "scant", "partial", "thorough", "complete"};
   for (LONG level = 0; level <= 4; ++level) {
     SCOPED_TRACE(level);
-    civs[kLocal]->SetEspionageLevel(1, level);
+    civs[kLocal]->Espionage().SetEspionageLevel(1, level);
     page->UpdateFields();
     EXPECT_EQ(TextOf(page, "Foreign_Report_FText_Title"), std::string("Intelligence report: ") + levels[level]);
     std::string expected;
@@ -67,7 +71,7 @@ class ForeignSenateTest : public qvtest::ForeignScreenTest {
     ASSERT_NE(page, nullptr);
   }
   void Law(LONG law, LONG value, LONG expiry = 0, LONG flagged = -1) {
-    LONG* words = world.Galaxy().m_RZLaws[law];
+    LONG* words = world.Galaxy().Senate().m_RZLaws[law];
     words[0] = 1;
     words[classGalaxy::RZ_LAW_WORDS - 1] = value;
     words[classGalaxy::RZ_LAW_EXPIRY_WORD] = expiry;
@@ -83,8 +87,8 @@ TEST_F(ForeignSenateTest, WeeksUntilTheSenateMeets) {
     const char* shown;
   };
   for (const Case& c : {Case{1, 1, "48"}, Case{4, 12, "1"}, Case{2, 3, "39"}}) {
-    world.Galaxy().m_lWeekOfMonth = c.week;
-    world.Galaxy().m_lMonth = c.month;
+    world.Galaxy().Calendar().m_lWeekOfMonth = c.week;
+    world.Galaxy().Calendar().m_lMonth = c.month;
     page->UpdateFields();
     EXPECT_EQ(TextOf(page, "Foreign_RZ_Weeks_Value"), c.shown) << c.week << "/" << c.month;
   }
@@ -96,7 +100,7 @@ TEST_F(ForeignSenateTest, WeeksUntilTheSenateMeets) {
   const MWin* weeks = page->GetFieldWindow(page->Field("Foreign_RZ_Weeks_Value"));
   EXPECT_EQ(weeks->toolTip, "The senate will not hear us before we know other empires.");
   EXPECT_FALSE(Disabled(page, "Foreign_RZ_Leave_Button"));
-  civs[kLocal]->m_RZMember = 0;
+  civs[kLocal]->TradeRoutes().m_RZMember = 0;
   page->UpdateFields();
   EXPECT_EQ(TextOf(page, "Foreign_RZ_Weeks_Value"), "Never");
   EXPECT_TRUE(Disabled(page, "Foreign_RZ_Leave_Button"));
@@ -143,7 +147,7 @@ TEST_F(ForeignSenateTest, VotesAsRowsAndSlicesAndLeavingAfterTheQuestion) {
   // The question's yes: the player leaves, and the page shows it.
   CLeaveRovereZavozuz question;
   question.OnResult(nullptr, 1);
-  EXPECT_EQ(civs[kLocal]->m_RZMember, 0);
+  EXPECT_EQ(civs[kLocal]->TradeRoutes().m_RZMember, 0);
   EXPECT_TRUE(Disabled(page, "Foreign_RZ_Leave_Button"));
 }
 

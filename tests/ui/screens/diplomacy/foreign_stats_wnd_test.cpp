@@ -14,8 +14,17 @@
 
 #include "core/edition.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
@@ -29,26 +38,27 @@ class ForeignStatsTest : public ::testing::Test {
   static constexpr LONG kShown = 1;
 
   void SetUp() override {
-    world.local->m_DisplayName = "Terran Union";
-    world.ai->m_DisplayName = "Quorl Dominion";
-    world.ai->m_RaceLeader = "Ambassador Vex";
-    world.ai->m_Description = "A patient people of traders.";
+    world.local->Identity().m_DisplayName = "Terran Union";
+    world.ai->Identity().m_DisplayName = "Quorl Dominion";
+    world.ai->Identity().m_RaceLeader = "Ambassador Vex";
+    world.ai->Identity().m_Description = "A patient people of traders.";
     third = world.Empire(2);
-    third->m_DisplayName = "Drakh Horde";
+    third->Identity().m_DisplayName = "Drakh Horde";
     unmet = world.Empire(3);
-    unmet->m_DisplayName = "Veyl Compact";
-    for (classCivilization* civ : {world.local, world.ai, third, unmet}) civ->m_CivType = CIV_TYPE_MAJOR;
+    unmet->Identity().m_DisplayName = "Veyl Compact";
+    for (classCivilization* civ : {world.local, world.ai, third, unmet})
+      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
     Meet(world.local, world.ai);
     Meet(world.local, third);
-    world.local->m_EspionageLevel[kShown] = 2;
+    world.local->Espionage().m_EspionageLevel[kShown] = 2;
     page = new CForeignStatsWnd(harness.root(), &selection);
     page->Create();
     page->SetSelectedCivilization(kShown);
   }
 
   static void Meet(classCivilization* a, classCivilization* b) {
-    a->SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
-    b->SetRelation(static_cast<ULONG>(a->m_PlayerID), 5);
+    a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
+    b->Relations().SetRelation(static_cast<ULONG>(a->m_PlayerID), 5);
   }
   // Every row of the list, title -> value.
   std::vector<std::pair<std::string, std::string>> Rows() const {
@@ -89,10 +99,10 @@ TEST_F(ForeignStatsTest, OrdinalSuffixesGiveElevenItsOwnAndTwelveThirteenTheSeco
 
   // The rank lines read the ranks the turn stored, in the names' order
   // (population, economy, military, ...: statistics 1, 4, 0, ...).
-  world.ai->m_Rank[1] = 11;
-  world.ai->m_Rank[4] = 12;
-  world.ai->m_Rank[0] = 13;
-  world.Galaxy().m_ScoreRank[kShown] = 2;
+  world.ai->Statistics().m_Rank[1] = 11;
+  world.ai->Statistics().m_Rank[4] = 12;
+  world.ai->Statistics().m_Rank[0] = 13;
+  world.Galaxy().Ratings().m_ScoreRank[kShown] = 2;
   page->UpdateFields();
   EXPECT_EQ(std::string(FieldText("Foreign_Stats_Rank_Value")).rfind("11th\n12nd\n13rd\n", 0), 0u)
       << FieldText("Foreign_Stats_Rank_Value");
@@ -106,15 +116,15 @@ TEST_F(ForeignStatsTest, IntelligenceValuesPickTheFirstThresholdAtLeastAsHigh) {
   } cases[] = {{0, 0}, {15, 0}, {16, 1}, {20, 1}, {21, 2}, {150, 11}, {151, 11}, {-5, 0}};
   for (const auto& c : cases) EXPECT_EQ(CForeignStatsWnd::IntelligenceIndex(c.value), c.index) << c.value;
 
-  world.ai->m_IntelligenceRating = 16;
+  world.ai->Race().m_IntelligenceRating = 16;
   page->UpdateFields();
   page->ShowCategory(CForeignStatsWnd::STATS_MISC);
   EXPECT_EQ(Value("Intelligence"), "Slow");
 }
 
 TEST_F(ForeignStatsTest, WithoutSpiesAbilitiesReadQuestionMarksAndColonisationRowsGo) {
-  for (int ability : {0, 5, 31, 33}) world.ai->SetRaceAbility(ability, ability == 5 ? -20 : 1);
-  world.ai->RecalcAllAbilities();
+  for (int ability : {0, 5, 31, 33}) world.ai->Abilities().SetRaceAbility(ability, ability == 5 ? -20 : 1);
+  world.ai->Abilities().RecalcAllAbilities();
 
   page->UpdateFields();
   page->ShowCategory(CForeignStatsWnd::STATS_ABILITIES);
@@ -124,7 +134,7 @@ TEST_F(ForeignStatsTest, WithoutSpiesAbilitiesReadQuestionMarksAndColonisationRo
   EXPECT_EQ(Value("Heavy Gravity Colonies"), "+50%");
   EXPECT_EQ(Value("Toxic World Colonies"), "+50%");
 
-  world.local->m_EspionageLevel[kShown] = 0;
+  world.local->Espionage().m_EspionageLevel[kShown] = 0;
   page->UpdateFields();
   page->ShowCategory(CForeignStatsWnd::STATS_ABILITIES);
   const auto rows = Rows();
@@ -136,9 +146,9 @@ TEST_F(ForeignStatsTest, WithoutSpiesAbilitiesReadQuestionMarksAndColonisationRo
 }
 
 TEST_F(ForeignStatsTest, ATributeRowComesWithTributeAndStaysUntilTheCategoryIsBuiltAgain) {
-  world.ai->m_ColonyIncome = 120;
-  world.ai->m_GrossIncome = 120;
-  world.ai->m_Expenses = 80;
+  world.ai->Treasury().m_ColonyIncome = 120;
+  world.ai->Treasury().m_GrossIncome = 120;
+  world.ai->Treasury().m_Expenses = 80;
   page->UpdateFields();
   page->ShowCategory(CForeignStatsWnd::STATS_ECONOMY);
   EXPECT_FALSE(HasRow("Tribute and payments"));
@@ -147,14 +157,14 @@ TEST_F(ForeignStatsTest, ATributeRowComesWithTributeAndStaysUntilTheCategoryIsBu
   EXPECT_TRUE(HasRow("Income"));  // the headings are always there
   EXPECT_TRUE(HasRow("Expenses"));
 
-  world.ai->m_OtherIncome = 30;
+  world.ai->Treasury().m_OtherIncome = 30;
   page->UpdateFields();
   page->ShowCategory(CForeignStatsWnd::STATS_ECONOMY);
   EXPECT_EQ(Value("Tribute and payments"), "30 BC per turn");
 
   // Every category into the list as it stands: the row of the tribute the
   // empire no longer gets stays with its last value...
-  world.ai->m_OtherIncome = 0;
+  world.ai->Treasury().m_OtherIncome = 0;
   page->ShowCategory(CForeignStatsWnd::kAllCategories);
   EXPECT_EQ(Value("Tribute and payments"), "30 BC per turn");
   EXPECT_TRUE(HasRow("Ships"));
@@ -169,8 +179,8 @@ TEST_F(ForeignStatsTest, ATributeRowComesWithTributeAndStaysUntilTheCategoryIsBu
 }
 
 TEST_F(ForeignStatsTest, SocietyRowsFormatTheFiguresOfThePeople) {
-  world.ai->m_Population = 0;
-  world.ai->m_Government = 2;
+  world.ai->Statistics().m_Population = 0;
+  world.ai->Elections().m_Government = 2;
   page->UpdateFields();
   page->ShowCategory(CForeignStatsWnd::STATS_SOCIETY);
   EXPECT_EQ(Value("Approval"), "N/A");
@@ -179,7 +189,7 @@ TEST_F(ForeignStatsTest, SocietyRowsFormatTheFiguresOfThePeople) {
   EXPECT_EQ(Value("Ruling party"), "Political Party String Not Found");
 
   world.AddColony(4, 4, kShown, 2500);
-  world.ai->m_Population = 2500;
+  world.ai->Statistics().m_Population = 2500;
   page->UpdateFields();
   page->ShowCategory(CForeignStatsWnd::STATS_SOCIETY);
   EXPECT_NE(Value("Approval"), "N/A");
@@ -187,7 +197,7 @@ TEST_F(ForeignStatsTest, SocietyRowsFormatTheFiguresOfThePeople) {
 }
 
 TEST_F(ForeignStatsTest, TheLeaderBlocksTwoTextsEndWithEqualLineCounts) {
-  world.ai->m_RaceLeader =
+  world.ai->Identity().m_RaceLeader =
       "Most Exalted High Ambassador of the Seven Rings and Keeper of the Long Archive Vex";
   page->UpdateFields();
   const auto lines = [&](const char* objId) {
@@ -219,7 +229,7 @@ TEST_F(ForeignStatsTest, RaceButtonsListTheMetLivingEmpiresAndReportTheSelection
   EXPECT_EQ(selection, 2);
   EXPECT_STREQ(page->GetFieldText(page->Field("Foreign_Stats_Empirename_Title")), "Drakh Horde");
 
-  third->m_Eliminated = 1;
+  third->Identity().m_Eliminated = 1;
   page->UpdateFields();
   EXPECT_EQ(selection, kShown);
   EXPECT_EQ(page->RaceButtonSlot(1), -1);
@@ -231,7 +241,7 @@ TEST_F(ForeignStatsTest, RaceButtonsListTheMetLivingEmpiresAndReportTheSelection
 }
 
 TEST_F(ForeignStatsTest, TheSuperAbilityParagraphOnlyInTheExpansion) {
-  world.ai->SetSuperAbility(6);
+  world.ai->Abilities().SetSuperAbility(6);
   {
     ScopedEdition edition(Edition::Expansion);
     page->UpdateFields();
@@ -245,14 +255,14 @@ TEST_F(ForeignStatsTest, TheSuperAbilityParagraphOnlyInTheExpansion) {
 
 TEST_F(ForeignStatsTest, ShowingEveryCategoryLeavesTheGameStateAsItWas) {
   world.AddColony(4, 4, kShown, 800);
-  world.ai->m_Population = 800;
-  world.ai->m_ResearchTarget = 0;
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  world.ai->Statistics().m_Population = 800;
+  world.ai->Research().m_ResearchTarget = 0;
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   page->Refresh();
   page->UpdateFields();
   for (int category = 0; category <= CForeignStatsWnd::kAllCategories; ++category)
     page->ShowCategory(category);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace foreignstatstest

@@ -2,8 +2,6 @@
 // lines between them (wars, trade beside them, share treaties as arrows
 // both ways), a logo click, the preferences' line colours, and the lines
 // drawn through render9's line.
-#include "ui/screens/diplomacy/foreign_treaties_wnd.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,11 +10,14 @@
 
 #include "core/edition.h"
 #include "core/ini_file.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treaties.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
 #include "render9/null_device.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/ui/screens/diplomacy/foreign_fixture.h"
+#include "ui/screens/diplomacy/foreign_treaties_wnd.h"
 
 namespace foreigntreatiestest {
 
@@ -33,7 +34,7 @@ class ForeignTreatiesTest : public qvtest::ForeignScreenTest {
   void Route(LONG from, LONG to) {
     classPlanet* home = world.World().AddPlanet(5, 5 + from, from);
     classPlanet* market = world.World().AddPlanet(30, 20 + to, to);
-    CTradeRoute* route = civs[from]->GetTradeRoute(0);
+    CTradeRoute* route = civs[from]->TradeRoutes().GetTradeRoute(0);
     route->m_pSource = home;
     route->m_pDestination = market;
     route->m_pFreighter = world.Ship(world.scout, 5, 5 + from, from, "Freighter");
@@ -41,8 +42,8 @@ class ForeignTreatiesTest : public qvtest::ForeignScreenTest {
   void ShareEconomy(LONG giver, LONG receiver) {
     CCoreRef<ITreaty> treaty = CreateShareEconomyTreaty(civs[giver], civs[receiver], 10);
     treaty->Execute(true);
-    civs[giver]->AddTreaty(treaty.Get());
-    civs[receiver]->AddTreaty(treaty.Get());
+    civs[giver]->Treaties().AddTreaty(treaty.Get());
+    civs[receiver]->Treaties().AddTreaty(treaty.Get());
   }
   static float Length(D3DXVECTOR2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
   CForeignTreatiesWnd* page = nullptr;
@@ -84,7 +85,7 @@ TEST_F(ForeignTreatiesTest, WarAndTradeLieSideBySideAndShareTreatiesPointBothWay
   // Peace, no route, and the economy shared both ways: two arrows, one
   // each way, five pixels apart.
   Meet(kLocal, 1, 5);
-  civs[kLocal]->GetTradeRoute(0)->m_pFreighter = nullptr;
+  civs[kLocal]->TradeRoutes().GetTradeRoute(0)->m_pFreighter = nullptr;
   ShareEconomy(kLocal, 1);
   ShareEconomy(1, kLocal);
   lines = page->TreatyLines();

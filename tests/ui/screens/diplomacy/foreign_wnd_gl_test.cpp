@@ -6,10 +6,14 @@
 
 #include <string>
 
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
 #include "graphics/display_random.h"
 #include "objects/planet.h"
 #include "scene3d/resource_manager.h"
@@ -34,32 +38,32 @@ void MakeEmpires(qvtest::ColonyWorld& world) {
   classCivilization* civs[4];
   for (LONG slot = 0; slot < 4; ++slot) {
     classCivilization* civ = slot == 0 ? world.local : slot == 1 ? world.ai : world.Empire(slot);
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->m_DisplayName = names[slot];
-    civ->m_ShortEmpireName = shorts[slot];
-    civ->m_RaceLeader = std::string("First Speaker of the ") + shorts[slot];
-    civ->m_Logo = logos[slot];
-    civ->m_EconomicRating = economy[slot];
-    civ->m_MilitaryRating = military[slot];
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Identity().m_DisplayName = names[slot];
+    civ->Identity().m_ShortEmpireName = shorts[slot];
+    civ->Identity().m_RaceLeader = std::string("First Speaker of the ") + shorts[slot];
+    civ->Identity().m_Logo = logos[slot];
+    civ->Statistics().m_EconomicRating = economy[slot];
+    civ->Statistics().m_MilitaryRating = military[slot];
     civs[slot] = civ;
   }
   const auto meet = [&civs](LONG a, LONG b, DWORD level) {
-    civs[a]->SetRelation(static_cast<ULONG>(b), level);
-    civs[b]->SetRelation(static_cast<ULONG>(a), level);
+    civs[a]->Relations().SetRelation(static_cast<ULONG>(b), level);
+    civs[b]->Relations().SetRelation(static_cast<ULONG>(a), level);
   };
   meet(0, 1, classCivilization::RELATION_ALLIED);
   meet(0, 2, 6);
   meet(1, 2, classCivilization::RELATION_WAR);
-  civs[0]->m_GrossIncome = 800;
-  civs[0]->SetDestabilizationPercent(2, 15);
-  CTradeRoute* route = civs[0]->GetTradeRoute(0);
+  civs[0]->Treasury().m_GrossIncome = 800;
+  civs[0]->Treasury().SetDestabilizationPercent(2, 15);
+  CTradeRoute* route = civs[0]->TradeRoutes().GetTradeRoute(0);
   route->m_pSource = world.World().AddPlanet(5, 5, 0);
   route->m_pDestination = world.World().AddPlanet(30, 20, 2);
   route->m_pFreighter = world.Ship(world.scout, 5, 5, 0, "Freighter");
   CCoreRef<ITreaty> shared = CreateShareEconomyTreaty(civs[0], civs[1], 10);
   shared->Execute(true);
-  civs[0]->AddTreaty(shared.Get());
-  civs[1]->AddTreaty(shared.Get());
+  civs[0]->Treaties().AddTreaty(shared.Get());
+  civs[1]->Treaties().AddTreaty(shared.Get());
 }
 
 void RunScreenScript(const char* script) {

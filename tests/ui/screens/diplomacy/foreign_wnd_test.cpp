@@ -7,6 +7,12 @@
 
 #include "core/core_unknown.h"
 #include "data/campaign.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
 #include "tests/ui/screens/diplomacy/foreign_fixture.h"
 #include "ui/screens/diplomacy/foreign_stats_wnd.h"
 
@@ -38,7 +44,7 @@ TEST_F(ForeignWndTest, PagesSitInTheSheetInTheirOrderAndEveryShowingStartsOnRela
 TEST_F(ForeignWndTest, MinorRacesTabOnlyOnceOneIsMetAndSenateTabNotInACampaign) {
   const LONG minorSlot = NUM_MAJOR_CIV_SLOTS + 1;
   classCivilization* minor = world.Empire(minorSlot);
-  minor->m_CivType = CIV_TYPE_MINOR;
+  minor->Identity().m_CivType = CIV_TYPE_MINOR;
   auto campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
   struct Case {
     const char* what;
@@ -53,14 +59,14 @@ TEST_F(ForeignWndTest, MinorRacesTabOnlyOnceOneIsMetAndSenateTabNotInACampaign) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    world.Galaxy().m_bMinorRacesEnabled = c.minorRaces;
-    civs[kLocal]->SetRelation(static_cast<ULONG>(minorSlot), c.metMinor ? 5 : 0);
-    world.Galaxy().SetCampaign(c.inCampaign ? campaign.Get() : nullptr);
+    world.Galaxy().Settings().m_bMinorRacesEnabled = c.minorRaces;
+    civs[kLocal]->Relations().SetRelation(static_cast<ULONG>(minorSlot), c.metMinor ? 5 : 0);
+    world.Galaxy().Scenario().SetCampaign(c.inCampaign ? campaign.Get() : nullptr);
     ShowScreen();
     EXPECT_EQ(!Disabled(screen, "Foreign_Minor_Tab"), c.minorTab);
     EXPECT_EQ(!Disabled(screen, "Foreign_United_Tab"), c.senateTab);
   }
-  world.Galaxy().SetCampaign(nullptr);
+  world.Galaxy().Scenario().SetCampaign(nullptr);
 }
 
 TEST_F(ForeignWndTest, AnEliminatedSelectionMovesToTheLowestLivingMajorEmpireMetOrNot) {
@@ -68,12 +74,12 @@ TEST_F(ForeignWndTest, AnEliminatedSelectionMovesToTheLowestLivingMajorEmpireMet
   EXPECT_EQ(screen->SelectedCivilization(), 1);
   // The statistics page keeps whatever the screen holds.
   Press(screen, "Foreign_Stats_Tab");
-  civs[1]->m_Eliminated = 1;
-  civs[2]->m_Eliminated = 1;
+  civs[1]->Identity().m_Eliminated = 1;
+  civs[2]->Identity().m_Eliminated = 1;
   screen->UpdateFields();
   // Slot 3 was never met, and is chosen all the same.
   EXPECT_EQ(screen->SelectedCivilization(), 3);
-  civs[3]->m_Eliminated = 1;
+  civs[3]->Identity().m_Eliminated = 1;
   screen->UpdateFields();
   EXPECT_EQ(screen->SelectedCivilization(), 3) << "no living empire: the selection stays";
 }
@@ -96,15 +102,15 @@ TEST_F(ForeignWndTest, TheEmpireChosenOnTheReportPageIsTheSharedSelection) {
 }
 
 TEST_F(ForeignWndTest, ShowingEachPageLeavesTheGameUnchanged) {
-  civs[kLocal]->m_GrossIncome = 500;
-  civs[kLocal]->SetDestabilizationPercent(1, 10);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  civs[kLocal]->Treasury().m_GrossIncome = 500;
+  civs[kLocal]->Treasury().SetDestabilizationPercent(1, 10);
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   ShowScreen();
   for (const char* tab : {"Foreign_Treaties_Tab", "Foreign_Stats_Tab", "Foreign_Report_Tab", "Foreign_United_Tab",
                           "Foreign_Relations_Tab"}) {
     Press(screen, tab);
     harness.Render();
-    EXPECT_EQ(world.Galaxy().ComputeStateHash(), before) << tab;
+    EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before) << tab;
   }
 }
 

@@ -15,8 +15,15 @@
 
 #include "data/game_types.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -40,9 +47,9 @@ class MinorRaceTest : public ::testing::Test {
 
   MinorRaceTest() {
     g_DisplayRandom.Seed(108);
-    world.local->m_CivType = CIV_TYPE_MAJOR;
-    world.Galaxy().SetGalaxySize(3, true);
-    StarType* type = world.Galaxy().AddStarType("Yellow");
+    world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+    world.Galaxy().Settings().SetGalaxySize(3, true);
+    StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
     type->m_Type = 0;
     std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
     std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");
@@ -56,7 +63,7 @@ class MinorRaceTest : public ::testing::Test {
     home->m_fSize = 40.0f;
     home->SetName("Dren");
     home->SetActive(true);
-    race->m_CapitalPlanet = home;
+    race->Planets().m_CapitalPlanet = home;
     map = new CGalaxyMapWnd(nullptr);
     g_pMainMap = map;
     map->PopulateMap(&world.Galaxy());
@@ -73,12 +80,12 @@ class MinorRaceTest : public ::testing::Test {
   // A minor power in the slot, met both ways unless told otherwise.
   classCivilization* Minor(LONG slot, const char* name, LONG raceType, bool met = true) {
     classCivilization* civ = world.Empire(slot);
-    civ->m_CivType = CIV_TYPE_MINOR;
-    civ->m_RaceID = raceType;
-    civ->m_DisplayName = name;
+    civ->Identity().m_CivType = CIV_TYPE_MINOR;
+    civ->Identity().m_RaceID = raceType;
+    civ->Identity().m_DisplayName = name;
     if (met) {
-      civ->SetRelation(0, 5);
-      world.local->SetRelation(static_cast<ULONG>(slot), 5);
+      civ->Relations().SetRelation(0, 5);
+      world.local->Relations().SetRelation(static_cast<ULONG>(slot), 5);
     }
     return civ;
   }
@@ -111,14 +118,14 @@ class MinorRaceTest : public ::testing::Test {
 };
 
 TEST_F(MinorRaceTest, RaceButtonsListTheMetPowersButMajorsPiratesAndTheHiddenRace) {
-  world.ai->m_CivType = CIV_TYPE_MAJOR;
-  world.ai->SetRelation(0, 5);
+  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Relations().SetRelation(0, 5);
   Minor(14, "Kalloth Enclave", 15, false);  // not met
-  Minor(15, "Raiders", 40)->m_CivType = CIV_TYPE_SPECIAL;
+  Minor(15, "Raiders", 40)->Identity().m_CivType = CIV_TYPE_SPECIAL;
   Minor(16, "Hidden Ones", 23);
-  Minor(17, "Fallen", 16)->m_Eliminated = 1;
+  Minor(17, "Fallen", 16)->Identity().m_Eliminated = 1;
   Minor(18, "Ushani Drifters", 16);
-  Minor(19, "Rebels", 41)->m_CivType = CIV_TYPE_REBELS;
+  Minor(19, "Rebels", 41)->Identity().m_CivType = CIV_TYPE_REBELS;
   page->UpdateFields();
   EXPECT_EQ(ButtonSlots(), (std::vector<LONG>{kRace, 18, 19}));
   EXPECT_EQ(page->GetShownRace(), kRace);
@@ -132,15 +139,15 @@ TEST_F(MinorRaceTest, RaceButtonsListTheMetPowersButMajorsPiratesAndTheHiddenRac
 }
 
 TEST_F(MinorRaceTest, PreviousAndNextStayAmongTheMinorSlotsAndSkipTheSpecialPowers) {
-  world.ai->m_CivType = CIV_TYPE_MAJOR;
-  world.ai->SetRelation(0, 5);
-  world.local->SetRelation(1, 5);
+  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Relations().SetRelation(0, 5);
+  world.local->Relations().SetRelation(1, 5);
   Minor(20, "Pirates", 26);
   Minor(22, "Monsters", 29);
   Minor(24, "Ushani Drifters", 16);
   Minor(27, "Wardens", 30);
   Minor(29, "Kalloth Enclave", 15, false);  // they met us, we never met them
-  world.Empire(29)->SetRelation(0, 5);
+  world.Empire(29)->Relations().SetRelation(0, 5);
   Minor(35, "Edge Folk", 17);
   page->UpdateFields();
   ASSERT_EQ(page->GetShownRace(), kRace);
@@ -157,9 +164,9 @@ TEST_F(MinorRaceTest, PreviousAndNextStayAmongTheMinorSlotsAndSkipTheSpecialPowe
 
 TEST_F(MinorRaceTest, ARaceWithoutAHomePlanetShowsItsFiguresAndAnEmptyView) {
   qvtest::LogCapture log;
-  race->m_CapitalPlanet = nullptr;
-  race->m_Population = 900;
-  race->m_Treasury = 1500;
+  race->Planets().m_CapitalPlanet = nullptr;
+  race->Statistics().m_Population = 900;
+  race->Treasury().m_Treasury = 1500;
   page->UpdateFields();
   EXPECT_FALSE(page->IsSceneBuilt());
   const std::vector<std::string> nodes = SceneNodes();
@@ -172,7 +179,7 @@ TEST_F(MinorRaceTest, ARaceWithoutAHomePlanetShowsItsFiguresAndAnEmptyView) {
   EXPECT_STREQ(treasury->Value(), "1500 BC");
 
   // The page stays usable: the race gets its planet back and shows it.
-  race->m_CapitalPlanet = home;
+  race->Planets().m_CapitalPlanet = home;
   page->UpdateFields();
   EXPECT_TRUE(page->IsSceneBuilt());
 }
@@ -201,8 +208,8 @@ TEST_F(MinorRaceTest, TheStarStandsOnOneOfTwoSidesDrawnFromTheDisplayStream) {
 }
 
 TEST_F(MinorRaceTest, ARaceWithEveryAbilityFillsThePoolExactly) {
-  for (int i = 0; i < NUM_ABILITIES; ++i) race->SetRaceAbility(i, 5);
-  race->RecalcAllAbilities();
+  for (int i = 0; i < NUM_ABILITIES; ++i) race->Abilities().SetRaceAbility(i, 5);
+  race->Abilities().RecalcAllAbilities();
   page->UpdateFields();
   EXPECT_EQ(page->List()->rows.size(), static_cast<size_t>(CMinorRaceWnd::kPoolRows));
   const auto* last = static_cast<const CMinorRaceEntryWnd*>(page->List()->rows.back());
@@ -214,11 +221,11 @@ TEST_F(MinorRaceTest, ShowingThePageLeavesTheGameStateAsItWas) {
   crt_srand(11);
   const int ruleDraw = crt_rand();
   crt_srand(11);
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   page->Refresh();
   page->UpdateFields();
   Press(page->Field("Foreign_Minor_Race_Next"));
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
   EXPECT_EQ(crt_rand(), ruleDraw);
 }
 

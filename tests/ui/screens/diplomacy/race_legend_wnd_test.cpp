@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
@@ -27,16 +29,16 @@ class RaceLegendTest : public ::testing::Test {
   ~RaceLegendTest() override { g_pPopupManager = previousManager; }
 
   void SetUp() override {
-    world.local->m_DisplayName = "Terran Union";
-    world.ai->m_DisplayName = "Quorl Dominion";
-    world.ai->m_RaceColor = 0xFF20C040;
+    world.local->Identity().m_DisplayName = "Terran Union";
+    world.ai->Identity().m_DisplayName = "Quorl Dominion";
+    world.ai->Identity().m_RaceColor = 0xFF20C040;
     drakh = world.Empire(2);
-    drakh->m_DisplayName = "Drakh Horde";
+    drakh->Identity().m_DisplayName = "Drakh Horde";
     veyl = world.Empire(4);
-    veyl->m_DisplayName = "Veyl Compact";
+    veyl->Identity().m_DisplayName = "Veyl Compact";
     minor = world.Empire(14);
-    minor->m_DisplayName = "Drennic Tribes";
-    world.local->SetRelation(1, 5);
+    minor->Identity().m_DisplayName = "Drennic Tribes";
+    world.local->Relations().SetRelation(1, 5);
     legend = CreateRaceLegendWindow(harness.root());
   }
 
@@ -64,7 +66,7 @@ class RaceLegendTest : public ::testing::Test {
 };
 
 TEST_F(RaceLegendTest, ListsEveryMajorSlotsEmpireEliminatedOrNotOnEveryShowing) {
-  drakh->m_Eliminated = 1;
+  drakh->Identity().m_Eliminated = 1;
   Open();
   ASSERT_FALSE(legend->IsHidden());
   ASSERT_NE(legend->List(), nullptr);
@@ -81,25 +83,25 @@ TEST_F(RaceLegendTest, ListsEveryMajorSlotsEmpireEliminatedOrNotOnEveryShowing) 
 }
 
 TEST_F(RaceLegendTest, BlindExplorationListsTheMetEmpiresAndTheNewlyMet) {
-  world.Galaxy().SetGameOption(classGalaxy::OPTION_BLIND_EXPLORATION, 1);
+  world.Galaxy().Settings().SetGameOption(classGalaxy::OPTION_BLIND_EXPLORATION, 1);
   Open();
   EXPECT_EQ(Names(), (std::vector<std::string>{"Terran Union", "Quorl Dominion"}));
   legend->Hide(1);
   manager.Update();
 
-  world.local->SetRelation(4, 5);
+  world.local->Relations().SetRelation(4, 5);
   ASSERT_TRUE(legend->IsHidden());
-  ASSERT_EQ(world.local->GetRelation(4), 5u);
+  ASSERT_EQ(world.local->Relations().GetRelation(4), 5u);
   Open();
   ASSERT_FALSE(legend->IsHidden());
   EXPECT_EQ(Names(), (std::vector<std::string>{"Terran Union", "Quorl Dominion", "Veyl Compact"}));
 }
 
 TEST_F(RaceLegendTest, ShowingTheLegendLeavesTheGameStateAsItWas) {
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open();
   legend->Refresh();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace racelegendtest

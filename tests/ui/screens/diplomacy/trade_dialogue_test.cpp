@@ -12,10 +12,16 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_treasury.h"
+#include "empire/civilization_treaties.h"
 #include "empire/phrase_database.h"
 #include "empire/treaty.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
 #include "platform/crt_rand.h"
 #include "tests/ui/screens/diplomacy/trade_window_fixture.h"
 #include "tests/ui/screens/game/stand_in_movie.h"
@@ -66,14 +72,14 @@ class TradeDialogueTest : public qvtest::TradeWindowTest {
   ~TradeDialogueTest() override { crt_rand_script_clear(); }
   void SetUp() override {
     qvtest::TradeWindowTest::SetUp();
-    world.local->m_RaceLeader = "Admiral Hale";
-    world.ai->m_UnfriendlyTradeMovie = "Movies\\Quorl_Angry.bik";
-    world.ai->m_DefaultTradeMovie = "Quorl_Calm";
-    world.ai->m_FriendlyTradeMovie = "Quorl_Glad";
-    world.ai->m_DefaultTradePortrait = "Gfx\\Race\\QuorlTalk.png";
-    world.ai->m_Portrait = "..\\..\\Quorl";
-    world.ai->m_Logo = "Gfx\\Race\\QuorlLogo";
-    for (classCivilization* civ : {world.local, world.ai, third}) civ->m_Alignment = 50;
+    world.local->Identity().m_RaceLeader = "Admiral Hale";
+    world.ai->Identity().m_UnfriendlyTradeMovie = "Movies\\Quorl_Angry.bik";
+    world.ai->Identity().m_DefaultTradeMovie = "Quorl_Calm";
+    world.ai->Identity().m_FriendlyTradeMovie = "Quorl_Glad";
+    world.ai->Identity().m_DefaultTradePortrait = "Gfx\\Race\\QuorlTalk.png";
+    world.ai->Identity().m_Portrait = "..\\..\\Quorl";
+    world.ai->Identity().m_Logo = "Gfx\\Race\\QuorlLogo";
+    for (classCivilization* civ : {world.local, world.ai, third}) civ->Ethics().m_Alignment = 50;
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(kTopics));
     LoadTopics(StandardTopics(), doc);
@@ -83,8 +89,8 @@ class TradeDialogueTest : public qvtest::TradeWindowTest {
     ASSERT_FALSE(window->IsHidden());
   }
   void SetDiplomacy(classCivilization* civ, LONG value) {
-    civ->SetAbilityAdjustment(ABILITY_DIPLOMACY, value);
-    civ->RecalcAbility(ABILITY_DIPLOMACY);
+    civ->Abilities().SetAbilityAdjustment(ABILITY_DIPLOMACY, value);
+    civ->Abilities().RecalcAbility(ABILITY_DIPLOMACY);
   }
   std::string PlayerLine() { return window->FieldText("Trade_Lower_FText"); }
   std::string Report(LONG report) {
@@ -159,10 +165,10 @@ TEST_F(TradeDialogueTest, ThePlayersLineFollowsTheTopicAndTheBalanceOfDiplomacy)
       {80, -1, "Human_Diplomacy_3", "Take it:"},         // the partner 0.56 times as strong
       {-50, 0, "Human_Diplomacy_4", "If you please:"},   // the Diplomat's opening whatever the balance
   };
-  world.Galaxy().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 1);
+  world.Galaxy().Settings().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 1);
   for (const Case& c : cases) {
     SetDiplomacy(world.local, c.ownDiplomacy);
-    world.local->SetSuperAbility(c.superAbility);
+    world.local->Abilities().SetSuperAbility(c.superAbility);
     window->ChoosePlayerLine();
     EXPECT_EQ(window->State(), TRADE_STATE_NEGOTIATION);
     EXPECT_EQ(PlayerLine(), DiplomacyText(c.opener) + "\n\n" + c.line + " 100 BC " + trade2 + " 50 BC.")
@@ -191,7 +197,7 @@ TEST_F(TradeDialogueTest, TheReportsReadThePartnersStanding) {
   };
   for (const ViewCase& c : {ViewCase{1.0f, "Viewpoint_2"}, ViewCase{0.9f, "Viewpoint_1"},
                             ViewCase{2.0f, "Viewpoint_3"}, ViewCase{2.5f, "Viewpoint_4"}}) {
-    world.ai->m_Grievance[kLocal] = c.viewpoint;
+    world.ai->AI().m_Grievance[kLocal] = c.viewpoint;
     EXPECT_NE(Report(3).find(entry(c.text)), std::string::npos) << c.viewpoint;
   }
   struct StrengthCase {
@@ -205,7 +211,7 @@ TEST_F(TradeDialogueTest, TheReportsReadThePartnersStanding) {
   }
   // No gross income, or less than none: no percentages to take.
   for (LONG gross : {0, -500}) {
-    world.ai->m_GrossIncome = gross;
+    world.ai->Treasury().m_GrossIncome = gross;
     std::string summary;
     std::string humans;
     FormatTableText(summary, DiplomacyText("Info_Trade_Summary").c_str(), "%s %lu", "Quorl", 0ul);
@@ -224,7 +230,7 @@ TEST_F(TradeDialogueTest, TheReportsReadThePartnersStanding) {
   CCoreRef<ITreaty> asleep = CreateShareResearchTreaty(third, world.ai, 10);
   CCoreRef<ITreaty> alone = CreateShareResearchTreaty(world.ai, nullptr, 10);
   alone->Execute(true);
-  for (ITreaty* treaty : {&*shared, &*asleep, &*alone}) world.ai->AddTreaty(treaty);
+  for (ITreaty* treaty : {&*shared, &*asleep, &*alone}) world.ai->Treaties().AddTreaty(treaty);
   const std::string with = g_pStringTable->GetString("TradeWnd", "WithThe");
   EXPECT_EQ(Report(5), std::string(g_pStringTable->GetString("TradeWnd", "TreatiesReport")) + "\n" +
                            GetTreatyName(TREATY_SHARE_ECONOMY) + " " + with + " Terran Union\n");
@@ -292,11 +298,11 @@ TEST_F(TradeDialogueTest, TheReportComboSwitchesReportsAndItsFirstItemRestartsTh
 }
 
 TEST_F(TradeDialogueTest, TheReportsAndTheVideoChangeNothingInTheGame) {
-  world.ai->m_GrossIncome = 400;
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  world.ai->Treasury().m_GrossIncome = 400;
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   for (LONG report = 1; report <= 5; ++report) Report(report);
   window->PlayPartnerVideo();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 }  // namespace tradedialoguetest

@@ -5,9 +5,13 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "empire/civilization.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
 #include "graphics/display_random.h"
 #include "platform/crt_rand.h"
 #include "scene3d/resource_manager.h"
@@ -24,31 +28,31 @@ TEST(TradeReportGl, TheRelationsReport) {
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::InGame game;
-  world.local->m_DisplayName = "Terran Union";
-  world.local->m_RaceLeader = "Admiral Hale";
-  world.ai->m_DisplayName = "Quorl";
-  world.ai->m_RaceLeader = "Ambassador Vex";
-  world.local->m_Logo = "Gfx\\Race\\RaceLogo14.png";
-  world.ai->m_Logo = "Gfx\\Race\\RaceLogo32.png";
+  world.local->Identity().m_DisplayName = "Terran Union";
+  world.local->Identity().m_RaceLeader = "Admiral Hale";
+  world.ai->Identity().m_DisplayName = "Quorl";
+  world.ai->Identity().m_RaceLeader = "Ambassador Vex";
+  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo14.png";
+  world.ai->Identity().m_Logo = "Gfx\\Race\\RaceLogo32.png";
   classCivilization* drakh = world.Empire(2);
   classCivilization* veyl = world.Empire(3);
-  drakh->m_DisplayName = "Drakh";
-  veyl->m_DisplayName = "Veyl Compact";
+  drakh->Identity().m_DisplayName = "Drakh";
+  veyl->Identity().m_DisplayName = "Veyl Compact";
   for (classCivilization* civ : {world.local, world.ai, drakh, veyl}) {
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->m_MilitaryMight = 100;
-    civ->m_EconomicOutput = 100;
-    civ->m_Alignment = 50;
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Statistics().m_MilitaryMight = 100;
+    civ->Treasury().m_EconomicOutput = 100;
+    civ->Ethics().m_Alignment = 50;
   }
   const auto meet = [&](classCivilization* a, classCivilization* b, DWORD level) {
-    a->SetRelation(static_cast<ULONG>(b->m_PlayerID), level);
-    b->SetRelation(static_cast<ULONG>(a->m_PlayerID), level);
+    a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), level);
+    b->Relations().SetRelation(static_cast<ULONG>(a->m_PlayerID), level);
   };
   meet(world.local, world.ai, 8);
   meet(world.ai, veyl, 9);
   meet(world.ai, drakh, classCivilization::RELATION_WAR);
   meet(world.local, drakh, 5);
-  world.Galaxy().SetTurnNumber(120);
+  world.Galaxy().Calendar().SetTurnNumber(120);
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_file("Data/English/QV2_Conversations.xml"));
   ASSERT_GT(LoadTopics(StandardTopics(), doc), 0);

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
 #include "ports/ui_port.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -43,27 +47,33 @@ class TradeWindowTest : public ::testing::Test {
   // The empires, 5000 and 3000 in the treasuries, turn 200, and the window
   // made (not yet created).
   void SetUp() override {
-    world.local->m_DisplayName = "Terran Union";
-    world.ai->m_DisplayName = "Quorl";
-    world.ai->m_RaceLeader = "Ambassador Vex";
+    world.local->Identity().m_DisplayName = "Terran Union";
+    world.ai->Identity().m_DisplayName = "Quorl";
+    world.ai->Identity().m_RaceLeader = "Ambassador Vex";
     third = world.Empire(kThird);
-    third->m_DisplayName = "Drakh";
+    third->Identity().m_DisplayName = "Drakh";
     for (classCivilization* civ : {world.local, world.ai, third}) {
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_MilitaryMight = 100;
-      civ->m_IntelligenceRating = 50;
+      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Statistics().m_MilitaryMight = 100;
+      civ->Race().m_IntelligenceRating = 50;
     }
     Meet(kLocal, kPartner, 5);
     Meet(kLocal, kThird, 5);
     Meet(kPartner, kThird, 5);
-    world.local->m_Treasury = 5000;
-    world.ai->m_Treasury = 3000;
-    world.Galaxy().SetTurnNumber(200);
+    world.local->Treasury().m_Treasury = 5000;
+    world.ai->Treasury().m_Treasury = 3000;
+    world.Galaxy().Calendar().SetTurnNumber(200);
     window = CreateTradeWindow(harness.root());
   }
   void Meet(LONG a, LONG b, DWORD level) {
-    world.Galaxy().GetCivilization(static_cast<ULONG>(a))->SetRelation(static_cast<ULONG>(b), level);
-    world.Galaxy().GetCivilization(static_cast<ULONG>(b))->SetRelation(static_cast<ULONG>(a), level);
+    world.Galaxy()
+        .GetCivilization(static_cast<ULONG>(a))
+        ->Relations()
+        .SetRelation(static_cast<ULONG>(b), level);
+    world.Galaxy()
+        .GetCivilization(static_cast<ULONG>(b))
+        ->Relations()
+        .SetRelation(static_cast<ULONG>(a), level);
   }
 
   ScreensInstall install;

@@ -4,14 +4,19 @@
 // the two lines of the shipped conversation.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <string>
 
-#include <pugixml.hpp>
-
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -38,32 +43,32 @@ TEST(TradeWndGl, BothOffersFilled) {
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
   qvtest::UiPortScope portScope(&port);
-  world.local->m_DisplayName = "Terran Union";
-  world.ai->m_DisplayName = "Quorl";
-  world.ai->m_RaceLeader = "Ambassador Vex";
-  world.local->m_Logo = "Gfx\\Race\\RaceLogo14.png";
-  world.ai->m_Logo = "Gfx\\Race\\RaceLogo32.png";
+  world.local->Identity().m_DisplayName = "Terran Union";
+  world.ai->Identity().m_DisplayName = "Quorl";
+  world.ai->Identity().m_RaceLeader = "Ambassador Vex";
+  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo14.png";
+  world.ai->Identity().m_Logo = "Gfx\\Race\\RaceLogo32.png";
   for (classCivilization* civ : {world.local, world.ai}) {
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->m_MilitaryMight = 100;
-    civ->m_IntelligenceRating = 50;
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Statistics().m_MilitaryMight = 100;
+    civ->Race().m_IntelligenceRating = 50;
   }
-  world.local->SetRelation(1, classCivilization::RELATION_WAR);
-  world.ai->SetRelation(0, classCivilization::RELATION_WAR);
-  world.local->m_Treasury = 6000;
-  world.ai->m_Treasury = 2500;
-  world.Galaxy().SetTurnNumber(120);
+  world.local->Relations().SetRelation(1, classCivilization::RELATION_WAR);
+  world.ai->Relations().SetRelation(0, classCivilization::RELATION_WAR);
+  world.local->Treasury().m_Treasury = 6000;
+  world.ai->Treasury().m_Treasury = 2500;
+  world.Galaxy().Calendar().SetTurnNumber(120);
   // The shipped conversation (the screens run in gamedata/), so both lines
   // read as the players see them.
   pugi::xml_document conversation;
   ASSERT_TRUE(conversation.load_file("Data/English/QV2_Conversations.xml"));
   LoadTopics(StandardTopics(), conversation);
-  classTech* tech = world.Galaxy().GetOrCreateTech("Gravitic Looms");
+  classTech* tech = world.Galaxy().Techs().GetOrCreateTech("Gravitic Looms");
   tech->m_Cost = 200;
   tech->m_DisplayName = "Gravitic Looms";
   tech->m_Resolved = 1;
-  for (classCivilization* civ : {world.local, world.ai}) civ->ResetResearchForGalaxy();
-  world.ai->m_TechPoints[static_cast<size_t>(tech->m_Id)] = -1;
+  for (classCivilization* civ : {world.local, world.ai}) civ->Research().ResetResearchForGalaxy();
+  world.ai->Research().m_TechPoints[static_cast<size_t>(tech->m_Id)] = -1;
   world.AddColony(4, 4, 0, 3000)->GetPlanet()->SetName("Tessaly");
   world.AddColony(30, 30, 1, 1500)->GetPlanet()->SetName("Quorl Minor");
   world.AddColony(33, 30, 1, 5200)->GetPlanet()->SetName("Quorl Prime");

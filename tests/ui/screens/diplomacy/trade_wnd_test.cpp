@@ -13,8 +13,15 @@
 #include <vector>
 
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ai.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_descriptions.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
 #include "tests/ui/screens/diplomacy/trade_window_fixture.h"
@@ -80,15 +87,16 @@ class TradeWndTest : public qvtest::TradeWindowTest {
   // A technology every empire may trade, the empires' tables following the
   // galaxy's.
   classTech* Tech(const char* id) {
-    classTech* tech = world.Galaxy().GetOrCreateTech(id);
+    classTech* tech = world.Galaxy().Techs().GetOrCreateTech(id);
     tech->m_Cost = 50;
     tech->m_Category = "Science";
     tech->m_DisplayName = id;
     tech->m_Resolved = 1;
     for (classCivilization* civ : {world.local, world.ai, third}) {
-      const std::vector<LONG> known = civ->m_TechPoints;
-      civ->ResetResearchForGalaxy();
-      std::copy_n(known.begin(), std::min(known.size(), civ->m_TechPoints.size()), civ->m_TechPoints.begin());
+      const std::vector<LONG> known = civ->Research().m_TechPoints;
+      civ->Research().ResetResearchForGalaxy();
+      std::copy_n(known.begin(), std::min(known.size(), civ->Research().m_TechPoints.size()),
+                  civ->Research().m_TechPoints.begin());
     }
     return tech;
   }
@@ -124,12 +132,12 @@ TEST_F(TradeWndTest, TheOneDoorOpensTheWindowOnlyWithALocalPlayer) {
 }
 
 TEST_F(TradeWndTest, MoneyGoesInThroughTheAmountPopup) {
-  world.ai->m_Treasury = 100000;
+  world.ai->Treasury().m_Treasury = 100000;
   Open(kPartner, TRADE_STATE_GREETING);
   // The partner wants 1200 influence's worth: the popup opens with the
   // least the partner accepts.
-  world.ai->m_InfluenceTotal = 5000;
-  world.local->m_Treasury = 3000;
+  world.ai->Influence().m_InfluenceTotal = 5000;
+  world.local->Treasury().m_Treasury = 3000;
   window->SetInfluenceItem(1200, kPartner);
   ClickItem(0, TRADE_ITEM_MONEY, TRADE_MONEY_ID);
   CTradeAmountPopup* popup = window->AmountPopup();
@@ -148,7 +156,7 @@ TEST_F(TradeWndTest, MoneyGoesInThroughTheAmountPopup) {
   ASSERT_EQ(window->Deal().playerOffer.size(), 1u);
   EXPECT_EQ(window->Deal().playerOffer[0].amount, 2400);
   // A side without money is told so and gets no popup.
-  world.ai->m_Treasury = 0;
+  world.ai->Treasury().m_Treasury = 0;
   window->UpdateFields();
   ClickItem(1, TRADE_ITEM_MONEY, TRADE_MONEY_ID);
   EXPECT_TRUE(popup->IsHidden());
@@ -197,8 +205,8 @@ TEST_F(TradeWndTest, PeaceIsOnBothSidesAtOnce) {
 
 TEST_F(TradeWndTest, TheTreatyPopupNamesTheThirdEmpire) {
   classCivilization* ally = world.Empire(3);
-  ally->m_CivType = CIV_TYPE_MAJOR;
-  ally->m_DisplayName = "Aster";
+  ally->Identity().m_CivType = CIV_TYPE_MAJOR;
+  ally->Identity().m_DisplayName = "Aster";
   Meet(kPartner, 3, classCivilization::RELATION_ALLIED);  // never an attack target
   Open(kPartner, TRADE_STATE_GREETING);
   // The partner attacks: only the empires at levels 2 to 6 with it.
@@ -224,11 +232,11 @@ TEST_F(TradeWndTest, TheTreatyPopupNamesTheThirdEmpire) {
 
 TEST_F(TradeWndTest, ThePartnerButtonsPassOverRecentPartners) {
   classCivilization* fourth = world.Empire(3);
-  fourth->m_CivType = CIV_TYPE_MAJOR;
+  fourth->Identity().m_CivType = CIV_TYPE_MAJOR;
   Meet(kLocal, 3, 5);
   Open(kPartner, TRADE_STATE_GREETING);
   // A deal with the Drakh two turns ago: they are passed over.
-  world.local->m_LastDiplomacyTurn[kThird] = 198;
+  world.local->Relations().m_LastDiplomacyTurn[kThird] = 198;
   Press("Trade_Race_Next_Button");
   EXPECT_EQ(window->Partner(), 3);
   // On from the last: round to the first, never beyond the empire slots.
@@ -237,7 +245,7 @@ TEST_F(TradeWndTest, ThePartnerButtonsPassOverRecentPartners) {
   Press("Trade_Race_Back_Button");
   EXPECT_EQ(window->Partner(), 3);
   // Nine turns later they may be talked to again.
-  world.local->m_LastDiplomacyTurn[kThird] = 191;
+  world.local->Relations().m_LastDiplomacyTurn[kThird] = 191;
   Press("Trade_Race_Back_Button");
   EXPECT_EQ(window->Partner(), kThird);
 }
@@ -258,11 +266,11 @@ TEST_F(TradeWndTest, RowsReadTheirAmountAndNegotiatingChangesNothing) {
   }
   // Putting items in and clearing the table: the deal is only proposed,
   // never carried out.
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   ClickItem(0, TRADE_ITEM_TREATY, TRADE_TREATY_SURRENDER);
   window->UpdateOffer();
   Press("Trade_Leave_Button");
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 TEST_F(TradeWndTest, ATributeRefusedByCloseKeepsTheWindowOpen) {
@@ -274,7 +282,7 @@ TEST_F(TradeWndTest, ATributeRefusedByCloseKeepsTheWindowOpen) {
   EXPECT_FALSE(window->Locked());
   EXPECT_EQ(window->State(), TRADE_STATE_NEGOTIATION);
   EXPECT_EQ(window->PlayerAnswer(), 2);
-  EXPECT_EQ(world.ai->m_TradeGoodwill[kLocal], -1);
+  EXPECT_EQ(world.ai->AI().m_TradeGoodwill[kLocal], -1);
   EXPECT_EQ(window->FieldText("Trade_Send_Button"), "Propose");
   Press("Trade_Button_Close");
   EXPECT_TRUE(window->IsHidden());
@@ -286,8 +294,8 @@ TEST_F(TradeWndTest, AnAcceptedTechnologySwapIsCarriedOut) {
   Tech("Base Lore");
   classTech* theirs = Tech("Gravitic Looms");
   classTech* ours = Tech("Star Charts");
-  world.ai->m_TechPoints[static_cast<size_t>(theirs->m_Id)] = -1;
-  world.local->m_TechPoints[static_cast<size_t>(ours->m_Id)] = -1;
+  world.ai->Research().m_TechPoints[static_cast<size_t>(theirs->m_Id)] = -1;
+  world.local->Research().m_TechPoints[static_cast<size_t>(ours->m_Id)] = -1;
   Open(kPartner, TRADE_STATE_TECH_SWAP);
   // The partner proposes the swap and holds the offer to it.
   EXPECT_TRUE(window->Locked());
@@ -295,15 +303,15 @@ TEST_F(TradeWndTest, AnAcceptedTechnologySwapIsCarriedOut) {
   EXPECT_EQ(Rows(1), (std::vector<std::string>{"Gravitic Looms"}));
   EXPECT_EQ(window->FieldText("Trade_Send_Button"), "Accept");
   Press("Trade_Send_Button");
-  EXPECT_TRUE(world.local->KnowsTech(theirs->m_Id));
-  EXPECT_TRUE(world.ai->KnowsTech(ours->m_Id));
+  EXPECT_TRUE(world.local->Research().KnowsTech(theirs->m_Id));
+  EXPECT_TRUE(world.ai->Research().KnowsTech(ours->m_Id));
   EXPECT_FALSE(window->IsHidden());
   EXPECT_EQ(window->PlayerAnswer(), 1);
   EXPECT_EQ(window->State(), TRADE_STATE_NEGOTIATION);
   EXPECT_TRUE(window->Offer(0)->rows.empty());
   EXPECT_TRUE(window->Offer(1)->rows.empty());
   // The deal holds the player back from this partner for a while.
-  EXPECT_EQ(world.local->m_LastDiplomacyTurn[kPartner], 200);
+  EXPECT_EQ(world.local->Relations().m_LastDiplomacyTurn[kPartner], 200);
 }
 
 TEST_F(TradeWndTest, ADealThatDeclaresWarClosesTheWindow) {
@@ -313,12 +321,12 @@ TEST_F(TradeWndTest, ADealThatDeclaresWarClosesTheWindow) {
   // The partner hears the declaration; the deal is carried out at once.
   Press("Trade_Send_Button");
   EXPECT_TRUE(window->IsHidden());
-  EXPECT_EQ(world.ai->GetRelation(kLocal), classCivilization::RELATION_WAR);
+  EXPECT_EQ(world.ai->Relations().GetRelation(kLocal), classCivilization::RELATION_WAR);
 }
 
 TEST_F(TradeWndTest, ARightClickDescribesTheItem) {
   classTech* tech = Tech("Gravitic Looms");
-  world.ai->m_TechPoints[static_cast<size_t>(tech->m_Id)] = -1;
+  world.ai->Research().m_TechPoints[static_cast<size_t>(tech->m_Id)] = -1;
   Open(kPartner, TRADE_STATE_GREETING);
   struct Case {
     TradeItemKind kind;
@@ -328,7 +336,7 @@ TEST_F(TradeWndTest, ARightClickDescribesTheItem) {
     std::string expected;  // empty: no text
   };
   std::string techText;
-  world.Galaxy().GetTechDescription(techText, tech);
+  world.Galaxy().Descriptions().GetTechDescription(techText, tech);
   ASSERT_FALSE(techText.empty());
   const std::vector<Case> cases = {
       {TRADE_ITEM_TREATY, TRADE_TREATY_PEACE, 0, false, "A peace treaty ends the war between both empires at once."},

@@ -13,7 +13,13 @@
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/local_player_scope.h"
 #include "tests/support/window_harness.h"
@@ -30,8 +36,8 @@
 namespace civgraphseventstest {
 
 void MeetBothWays(classCivilization* a, classCivilization* b) {
-  a->SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
-  b->SetRelation(static_cast<ULONG>(a->m_PlayerID), 5);
+  a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
+  b->Relations().SetRelation(static_cast<ULONG>(a->m_PlayerID), 5);
 }
 
 // The manager's door as the manager answers it for its graphs page; the
@@ -49,13 +55,13 @@ class ManagerOverGraphs : public ICivManagerCommands {
 class CivGraphsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (classCivilization* civ : {world.local, world.ai}) civ->m_CivType = CIV_TYPE_MAJOR;
-    world.local->SetRelation(0, 5);
+    for (classCivilization* civ : {world.local, world.ai}) civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    world.local->Relations().SetRelation(0, 5);
     MeetBothWays(world.local, world.ai);
     // Economy history: week w holds 10 w for the local empire, 5 w for the AI.
     for (LONG w = 0; w <= 30; ++w) {
-      world.local->GetHistory(0)[w] = 10 * w;
-      world.ai->GetHistory(0)[w] = 5 * w;
+      world.local->Statistics().GetHistory(0)[w] = 10 * w;
+      world.ai->Statistics().GetHistory(0)[w] = 5 * w;
     }
   }
   CCivManagerGraphsWnd* MakePage() {
@@ -79,8 +85,8 @@ class CivGraphsPageTest : public ::testing::Test {
 };
 
 TEST_F(CivGraphsPageTest, WeekZeroGivesOneItemAndFlatLinesAtTheCurrentValues) {
-  world.Galaxy().SetTurnNumber(0);
-  world.local->m_Population = 700;
+  world.Galaxy().Calendar().SetTurnNumber(0);
+  world.local->Statistics().m_Population = 700;
   CCivManagerGraphsWnd* page = MakePage();
   page->SelectGraphKind(2);  // population: the stored total
   ASSERT_NE(page->TimelineSpinner(), nullptr);
@@ -95,7 +101,7 @@ TEST_F(CivGraphsPageTest, WeekZeroGivesOneItemAndFlatLinesAtTheCurrentValues) {
 }
 
 TEST_F(CivGraphsPageTest, SpansAtWeekThirtyGiveTheirRanges) {
-  world.Galaxy().SetTurnNumber(30);
+  world.Galaxy().Calendar().SetTurnNumber(30);
   CCivManagerGraphsWnd* page = MakePage();
   const struct {
     const char* button;  // null: spinner item 2 picked by the player
@@ -125,11 +131,11 @@ TEST_F(CivGraphsPageTest, SpansAtWeekThirtyGiveTheirRanges) {
 }
 
 TEST_F(CivGraphsPageTest, AnEarlierGameResetsTheSpanAndRefillsTheSpinner) {
-  world.Galaxy().SetTurnNumber(30);
+  world.Galaxy().Calendar().SetTurnNumber(30);
   CCivManagerGraphsWnd* page = MakePage();
   Press(page, "Graphs_Button_View_1");
   ASSERT_EQ(page->TimelineSpinner()->GetCount(), 31);
-  world.Galaxy().SetTurnNumber(12);  // a game loaded at week 12
+  world.Galaxy().Calendar().SetTurnNumber(12);  // a game loaded at week 12
   page->UpdateFields();
   EXPECT_EQ(page->Span(), 12u);
   EXPECT_EQ(page->TimelineSpinner()->GetCount(), 13);
@@ -138,10 +144,10 @@ TEST_F(CivGraphsPageTest, AnEarlierGameResetsTheSpanAndRefillsTheSpinner) {
 }
 
 TEST_F(CivGraphsPageTest, ANewWeekWithTheLastItemSelectedKeepsTheWholeHistory) {
-  world.Galaxy().SetTurnNumber(0);
+  world.Galaxy().Calendar().SetTurnNumber(0);
   CCivManagerGraphsWnd* page = MakePage();
   for (LONG week = 1; week <= 3; ++week) {
-    world.Galaxy().SetTurnNumber(week);
+    world.Galaxy().Calendar().SetTurnNumber(week);
     UIRefreshGraphs();  // the game model's new week
   }
   EXPECT_EQ(page->TimelineSpinner()->GetCount(), 4);
@@ -154,24 +160,24 @@ TEST_F(CivGraphsPageTest, ANewWeekWithTheLastItemSelectedKeepsTheWholeHistory) {
   // children to whoever deletes it: its controls go first.
   page->DeleteChildren();
   delete page;
-  world.Galaxy().SetTurnNumber(4);
+  world.Galaxy().Calendar().SetTurnNumber(4);
   UIRefreshGraphs();
 }
 
 TEST_F(CivGraphsPageTest, AWeekPastTheHistoryPlotsAtMostItsLength) {
-  world.Galaxy().SetTurnNumber(CCivManagerGraphsWnd::kMaxWeeksPlotted + 500);
+  world.Galaxy().Calendar().SetTurnNumber(CCivManagerGraphsWnd::kMaxWeeksPlotted + 500);
   CCivManagerGraphsWnd* page = MakePage();
   Press(page, "Graphs_Button_View_1");
   EXPECT_EQ(FirstSeries(page).points.size(), static_cast<size_t>(CCivManagerGraphsWnd::kMaxWeeksPlotted));
 }
 
 TEST_F(CivGraphsPageTest, ShowingTheGraphsLeavesTheGameStateAsItWas) {
-  world.Galaxy().SetTurnNumber(0);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  world.Galaxy().Calendar().SetTurnNumber(0);
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   CCivManagerGraphsWnd* page = MakePage();
   page->Refresh();
   for (int kind = 0; kind < CCivManagerGraphsWnd::kKinds; ++kind) page->SelectGraphKind(kind);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 // ---- Events
@@ -187,7 +193,7 @@ class CivEventsPageTest : public ::testing::Test {
     message.m_Kind = kind;
     message.m_Turn = week;
     std::snprintf(message.m_Headline, sizeof message.m_Headline, "%s", headline);
-    civ->PostMessage(message, false);
+    civ->Messages().PostMessage(message, false);
   }
   // The kinds of the rows shown, top to bottom.
   std::vector<LONG> ShownKinds() const {
@@ -263,7 +269,7 @@ TEST_F(CivEventsPageTest, ALoadReplacingTheEmpiresLeavesNoRowOfTheOldRecords) {
   // Another game: a new local empire object (made while the old one lives,
   // so it is another object) with more records than the page has shown,
   // and the old empire deleted while the page still holds its rows.
-  auto* fresh = new classCivilization();
+  auto* fresh = new CivilizationState();
   fresh->m_PlayerID = 0;
   for (LONG week = 7; week <= 9; ++week) Post(fresh, 24, week, "new game");
   world.Galaxy().SetCivilization(0, fresh);
@@ -276,7 +282,7 @@ TEST_F(CivEventsPageTest, ALoadReplacingTheEmpiresLeavesNoRowOfTheOldRecords) {
 
   // The same object with fewer records than the list (its queue replaced
   // by a load into it) starts the list again too.
-  auto* shorter = new classCivilization();
+  auto* shorter = new CivilizationState();
   shorter->m_PlayerID = 0;
   Post(shorter, 5, 10, "shorter");
   world.Galaxy().SetCivilization(0, shorter);
@@ -336,11 +342,11 @@ TEST_F(CivEventsPageTest, AListMadeAgainShowsWhatAListMadeAnewShows) {
 
 TEST_F(CivEventsPageTest, ShowingTheEventsLeavesTheGameStateAsItWas) {
   Post(world.local, 29, 1, "contact");
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   page->Refresh();
   page->UpdateFields();
   page->SoloFilter(2);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 }  // namespace civgraphseventstest

@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -54,7 +55,7 @@ class EmpireScreensGl : public ::testing::Test {
     ASSERT_EQ(InitializeGlobalResourceManager(), S_OK);
     ResourceManagerSetBaseDirectory("gfx");
     ResourceManagerRegisterFiles("gfx", "*.png");
-    world.local->m_InterfaceColor = 0xFF4FA3D9;
+    world.local->Identity().m_InterfaceColor = 0xFF4FA3D9;
     NamedColony(world, 1, "Aster", 850, 72);
     classColony* brine = NamedColony(world, 2, "Brine", 12345, 44);
     brine->m_lFocus = COLONY_FOCUS_MILITARY;
@@ -86,12 +87,13 @@ TEST_F(EmpireScreensGl, GovernorPage) {
   qvtest::SmallGalaxy& g = world.World();
   // The mini-map paints a galaxy of its size that has stars; the empire
   // sees all of it.
-  world.Galaxy().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
+  world.Galaxy().Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
   g.Mapper().GetVisibilityGrid().SetAllVisible(true);
   for (LONG i = 0; i < 3; ++i) g.AddStar(8 + 12 * i, 6 + 14 * i);
-  world.local->m_SectorColor = 0xFF3C78FF;
-  world.local->m_BaseColor = 0xFFFFD040;
-  for (LONG i = 0; i < world.Galaxy().GetPlanetCount(); ++i) world.Galaxy().GetPlanet(i)->SetActive(true);
+  world.local->Identity().m_SectorColor = 0xFF3C78FF;
+  world.local->Identity().m_BaseColor = 0xFFFFD040;
+  for (LONG i = 0; i < world.Galaxy().Objects().GetPlanetCount(); ++i)
+    world.Galaxy().Objects().GetPlanet(i)->SetActive(true);
   classRallyPoint* north = g.AddRallyPoint(12, 30, 0);
   north->SetName("Northern Picket");
   g.AddRallyPoint(30, 12, 0)->SetName("Forward Base");

@@ -6,8 +6,6 @@
 // the out-of-range notice), the mini-map's marks for a selection, a new game
 // under a selection, the dialog's boxes, and that showing the page changes
 // no game state.
-#include "ui/screens/empire/civ_manager_governor_wnd.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +18,10 @@
 #include "data/game_types.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/colony.h"
@@ -34,6 +34,7 @@
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "tests/ui/screens/planet/buildable_designs.h"
+#include "ui/screens/empire/civ_manager_governor_wnd.h"
 #include "ui/screens/empire/governor_mini_map.h"
 #include "ui/screens/empire/governor_wnd.h"
 #include "ui/screens/game/popup_manager.h"
@@ -65,7 +66,7 @@ struct GovernorWorld {
     following->m_pTargetRallyPoint = near;
     loose = world.Ship(world.scout, 11, 11, 0, "Loose");
   }
-  ~GovernorWorld() { world.local->SetShipStyle(nullptr); }
+  ~GovernorWorld() { world.local->Ships().SetShipStyle(nullptr); }
   classColony* Starport(LONG col, LONG row, classShipTypes* design) {
     classColony* colony = world.AddColony(col, row, 0, 100);
     colony->m_lStarport = 1;
@@ -280,11 +281,11 @@ TEST_F(GovernorPageTest, ShipRallyPointsMoveTheShipsInReachAndCountTheOthers) {
 TEST_F(GovernorPageTest, UpdateRightAfterAFillChangesNothingButModeOnesUnassignedShips) {
   GovernorWorld& g = *w;
   g.loose->m_pTargetRallyPoint = nullptr;
-  const ULONGLONG before = g.world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = g.world.Galaxy().Saves().ComputeStateHash();
   for (int mode : {0, 2, 3, 4}) {
     Mode(mode);
     Update();
-    EXPECT_EQ(g.world.Galaxy().ComputeStateHash(), before) << mode;
+    EXPECT_EQ(g.world.Galaxy().Saves().ComputeStateHash(), before) << mode;
   }
   // Mode 1 with "None" on both sides clears the orders of the ships
   // without a rally point and moves none.
@@ -296,13 +297,13 @@ TEST_F(GovernorPageTest, UpdateRightAfterAFillChangesNothingButModeOnesUnassigne
 }
 
 TEST_F(GovernorPageTest, ShowingThePageChangesNoGameState) {
-  const ULONGLONG before = w->world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = w->world.Galaxy().Saves().ComputeStateHash();
   for (int mode = 0; mode < CCivManagerGovernorWnd::kModeCount; ++mode) {
     Mode(mode);
     page->Refresh();
     page->SelectRowTitled(0, GovernorEntry("None").c_str());
   }
-  EXPECT_EQ(w->world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(w->world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 TEST_F(GovernorPageTest, ANewGameUnderASelectionDrawsWithoutTheOldObjects) {
@@ -339,7 +340,7 @@ class GovernorMapTest : public ::testing::Test {
     g.world.World().Mapper().GetVisibilityGrid().SetAllVisible(true);
     for (classColony* colony : {g.building1, g.building2, g.idle, g.rallyingElsewhere})
       colony->GetPlanet()->SetActive(true);
-    g.world.local->m_BaseColor = 0xFF112233;
+    g.world.local->Identity().m_BaseColor = 0xFF112233;
   }
   ~GovernorMapTest() override { g.world.World().Mapper().GetVisibilityGrid().SetAllVisible(false); }
   void Canvas(LONG sectorsAcross) {
@@ -465,14 +466,14 @@ TEST(GovernorDialog, TheBoxesInvertTheColonysFlags) {
   EXPECT_EQ(colony->m_lSurfaceNotice, 1);
 
   // Without a colony both boxes are clear and presses change nothing.
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   dialog->SetPlanet(bare);
   dialog->UpdateFields();
   EXPECT_FALSE(dialog->IsUpgradeChecked());
   EXPECT_FALSE(dialog->IsTerraformChecked());
   press(dialog->UpgradeBox());
   EXPECT_FALSE(dialog->IsUpgradeChecked());
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
   dialog->SetPlanet(nullptr);
   press(dialog->TerraformBox());
   EXPECT_FALSE(dialog->IsTerraformChecked());

@@ -14,8 +14,8 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -248,7 +248,7 @@ TEST(ColonyListCompare, LargeValuesCompareWithoutOverflow) {
   EXPECT_LT(CCivManagerListWnd::CompareRows(CCivManagerListWnd::COL_INCOME, b, a), 0);
   EXPECT_EQ(CCivManagerListWnd::CompareRows(CCivManagerListWnd::COL_INCOME, a, a), 0);
   // A row whose planet lost its colony compares equal to any.
-  world.Galaxy().SetColony(poor->GetPlanet()->GetIndex(), nullptr);
+  world.Galaxy().Objects().SetColony(poor->GetPlanet()->GetIndex(), nullptr);
   EXPECT_EQ(CCivManagerListWnd::CompareRows(CCivManagerListWnd::COL_INCOME, a, b), 0);
 }
 
@@ -399,13 +399,13 @@ TEST_F(ColonyListTest, AFillAgainShowsWhatAListMadeAnewShows) {
 
 TEST_F(ColonyListTest, ShowingTheListChangesNoGameState) {
   world.AttachSurface(beta);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   list->Hide(1);
   list->Show();
   list->UpdateFields();
   for (int column = 0; column < CCivManagerListWnd::kColumnCount; ++column) list->SortByColumn(column);
   list->UpdateColonyRows({alpha->GetPlanet()->GetIndex(), beta->GetPlanet()->GetIndex()});
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
   EXPECT_EQ(beta->GetPlanet()->GetSurfaceObject() != nullptr, true);
   EXPECT_EQ(alpha->GetPlanet()->GetSurfaceObject(), nullptr);  // no surface made by a look
 }

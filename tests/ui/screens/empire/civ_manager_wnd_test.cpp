@@ -17,8 +17,15 @@
 #include "data/campaign.h"
 #include "data/game_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/galaxy_victory.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
@@ -74,7 +81,7 @@ class CivManagerTest : public ::testing::Test {
   }
   ~CivManagerTest() override {
     for (int tab = 0; tab < CCivManagerWnd::kTabCount; ++tab) CCivManagerWnd::SetPageFactory(tab, nullptr);
-    world.Galaxy().SetCampaign(nullptr);
+    world.Galaxy().Scenario().SetCampaign(nullptr);
     popups.Clear(0);
     g_pPopupManager = nullptr;
   }
@@ -134,12 +141,12 @@ TEST_F(CivManagerTest, TheVictoryTabFollowsACampaignBegunInTheSameRun) {
   PressTab(CCivManagerWnd::TAB_VICTORY);
   EXPECT_EQ(Shown(), g_pCivManagerVictoryWnd);
   auto* campaign = new CCampaign();
-  world.Galaxy().SetCampaign(campaign);
+  world.Galaxy().Scenario().SetCampaign(campaign);
   campaign->Release();
   frame->UpdateFields();
   EXPECT_EQ(Shown(), g_pCampaignVictoryWnd);
   EXPECT_EQ(frame->CurrentTab(), CCivManagerWnd::TAB_VICTORY);
-  world.Galaxy().SetCampaign(nullptr);
+  world.Galaxy().Scenario().SetCampaign(nullptr);
   frame->UpdateFields();
   EXPECT_EQ(Shown(), g_pCivManagerVictoryWnd);
 }
@@ -189,7 +196,7 @@ TEST_F(CivManagerTest, TheStatsTabResetsItsSubjectsToTheLocalEmpire) {
 }
 
 TEST_F(CivManagerTest, RefreshColoursTheFrameAndRefreshesThePagesInOrder) {
-  world.local->m_InterfaceColor = 0xFF336699;
+  world.local->Identity().m_InterfaceColor = 0xFF336699;
   frame->Refresh();
   // Of the counting pages: government before stats before graphs.
   EXPECT_EQ(refreshLog, (std::vector<std::string>{"Government", "Stats", "Graphs"}));
@@ -226,10 +233,10 @@ class VictoryTextTest : public ::testing::Test {
   VictoryTextTest() {
     page = new CCivManagerVictoryWnd(harness.root());
     page->Create();
-    world.ai->m_CivType = CIV_TYPE_MAJOR;
-    world.ai->m_DisplayName = "Vessari";
-    world.local->m_CivType = CIV_TYPE_MAJOR;
-    for (LONG& rule : world.Galaxy().m_VictoryRules) rule = 1;
+    world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+    world.ai->Identity().m_DisplayName = "Vessari";
+    world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+    for (LONG& rule : world.Galaxy().Victory().m_VictoryRules) rule = 1;
   }
   std::string Requirement(int condition) {
     std::string text;
@@ -259,7 +266,7 @@ TEST_F(VictoryTextTest, CulturalRequirementTable) {
     DWORD relation;
     std::string expected;
   };
-  const std::string name = world.ai->m_DisplayName;
+  const std::string name = world.ai->Identity().m_DisplayName;
   const Case cases[] = {
       {2226, 90, 0, 5, Expected("CulturalVictoryReqGameYear", "2227")},
       {2227, 75, 0, 1, Expected("CulturalVictoryReqPeace", name)},
@@ -269,52 +276,54 @@ TEST_F(VictoryTextTest, CulturalRequirementTable) {
       {2227, 80, 12, 5, Expected("CulturalVictoryReqTurn", "80")},
   };
   for (const Case& c : cases) {
-    world.Galaxy().m_lYear = c.year;
-    world.local->m_TerritoryShare = c.influence;
-    world.Galaxy().m_lCultureVictoryTurns = c.turnsHeld;
-    world.local->SetRelation(1, c.relation);
+    world.Galaxy().Calendar().m_lYear = c.year;
+    world.local->Statistics().m_TerritoryShare = c.influence;
+    world.Galaxy().Victory().m_lCultureVictoryTurns = c.turnsHeld;
+    world.local->Relations().SetRelation(1, c.relation);
     EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_CULTURAL), c.expected) << c.year << " " << c.influence;
   }
 }
 
 TEST_F(VictoryTextTest, AllianceAndMilitaryRequirementsCountTheOtherEmpires) {
   classCivilization* third = world.Empire(2);
-  third->m_CivType = CIV_TYPE_MAJOR;
-  third->m_DisplayName = "Oskan";
+  third->Identity().m_CivType = CIV_TYPE_MAJOR;
+  third->Identity().m_DisplayName = "Oskan";
   struct Case {
     DWORD toAi, toThird;
     bool thirdAlive;
     std::string alliance;
   };
   const Case cases[] = {
-      {classCivilization::RELATION_ALLIED, classCivilization::RELATION_TEAM, true, Expected("AllianceVictoryReqNone")},
-      {classCivilization::RELATION_ALLIED, 5, true, Expected("AllianceVictoryReqCiv", third->m_DisplayName)},
+      {classCivilization::RELATION_ALLIED, classCivilization::RELATION_TEAM, true,
+       Expected("AllianceVictoryReqNone")},
+      {classCivilization::RELATION_ALLIED, 5, true,
+       Expected("AllianceVictoryReqCiv", third->Identity().m_DisplayName)},
       {5, 5, true, Expected("AllianceVictoryReqCivs", "2")},
-      {5, 5, false, Expected("AllianceVictoryReqCiv", world.ai->m_DisplayName)},
+      {5, 5, false, Expected("AllianceVictoryReqCiv", world.ai->Identity().m_DisplayName)},
   };
   for (const Case& c : cases) {
-    world.local->SetRelation(1, c.toAi);
-    world.local->SetRelation(2, c.toThird);
-    third->m_Eliminated = c.thirdAlive ? 0 : 1;
+    world.local->Relations().SetRelation(1, c.toAi);
+    world.local->Relations().SetRelation(2, c.toThird);
+    third->Identity().m_Eliminated = c.thirdAlive ? 0 : 1;
     EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_ALLIANCE), c.alliance) << c.toAi << " " << c.toThird;
   }
   // Military: one rival, then the slot-23 empire too (counted while it has
   // people, whatever its kind), then none.
-  third->m_Eliminated = 1;
+  third->Identity().m_Eliminated = 1;
   EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY),
-            Expected("MilitaryVictoryReqKillOne", world.ai->m_DisplayName));
+            Expected("MilitaryVictoryReqKillOne", world.ai->Identity().m_DisplayName));
   classCivilization* menace = world.Empire(23);
-  menace->m_CivType = CIV_TYPE_MINOR;
-  menace->m_Population = 10;
+  menace->Identity().m_CivType = CIV_TYPE_MINOR;
+  menace->Statistics().m_Population = 10;
   EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), Expected("MilitaryVictoryReqKillPlural", "2"));
-  menace->m_Population = 0;  // nobody left: out of the game, and the page destroys nothing
-  world.ai->m_Eliminated = 1;
+  menace->Statistics().m_Population = 0;  // nobody left: out of the game, and the page destroys nothing
+  world.ai->Identity().m_Eliminated = 1;
   EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), Expected("MilitaryVictoryReqKillNone"));
-  EXPECT_EQ(menace->m_Eliminated, 0);
+  EXPECT_EQ(menace->Identity().m_Eliminated, 0);
 }
 
 TEST_F(VictoryTextTest, TheMilitaryTextEndsWithTheEmpiresThePlayerConquered) {
-  const std::string rivals = Expected("MilitaryVictoryReqKillOne", world.ai->m_DisplayName);
+  const std::string rivals = Expected("MilitaryVictoryReqKillOne", world.ai->Identity().m_DisplayName);
   struct Case {
     LONG conquered;
     std::string expected;
@@ -325,32 +334,32 @@ TEST_F(VictoryTextTest, TheMilitaryTextEndsWithTheEmpiresThePlayerConquered) {
       {3, rivals + "\n\n" + Expected("MilitaryVictoryCivsConqueredPlural", "3")},
   };
   for (const Case& c : cases) {
-    world.local->m_CivsDestroyed = c.conquered;
+    world.local->Statistics().m_CivsDestroyed = c.conquered;
     EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), c.expected) << c.conquered;
   }
   // Another empire's conquests are not the player's.
-  world.local->m_CivsDestroyed = 0;
-  world.ai->m_CivsDestroyed = 2;
+  world.local->Statistics().m_CivsDestroyed = 0;
+  world.ai->Statistics().m_CivsDestroyed = 2;
   EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), rivals);
   // A switched-off condition says only that.
-  world.local->m_CivsDestroyed = 2;
-  world.Galaxy().m_VictoryRules[classGalaxy::VICTORY_CONQUEST] = 0;
+  world.local->Statistics().m_CivsDestroyed = 2;
+  world.Galaxy().Victory().m_VictoryRules[classGalaxy::VICTORY_CONQUEST] = 0;
   EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), Expected("VictoryConditionDisabled"));
 }
 
 TEST_F(VictoryTextTest, ShowingThePageChangesNoGameState) {
-  world.Galaxy().m_lYear = 2230;
-  world.local->SetRelation(1, classCivilization::RELATION_WAR);
-  world.local->m_AtWarFlag = 0;  // as the turn left it: the cultural check would set it
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  world.Galaxy().Calendar().m_lYear = 2230;
+  world.local->Relations().SetRelation(1, classCivilization::RELATION_WAR);
+  world.local->Identity().m_AtWarFlag = 0;  // as the turn left it: the cultural check would set it
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   page->Refresh();
   page->UpdateFields();
-  EXPECT_EQ(world.local->m_AtWarFlag, 0);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.local->Identity().m_AtWarFlag, 0);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 TEST_F(VictoryTextTest, EveryConditionSwitchedOffReadsDisabled) {
-  for (LONG& rule : world.Galaxy().m_VictoryRules) rule = 0;
+  for (LONG& rule : world.Galaxy().Victory().m_VictoryRules) rule = 0;
   page->UpdateFields();
   const std::string off = g_pStringTable->GetString("OptionsMenu", "OFF");
   for (int n = 0; n < CCivManagerVictoryWnd::kConditionCount; ++n)
@@ -364,10 +373,11 @@ TEST_F(VictoryTextTest, EveryConditionSwitchedOffReadsDisabled) {
 TEST_F(VictoryTextTest, ResearchRequirementWalksTheChainToWhatIsKnown) {
   // Root (id 0, always known) <- Alloys <- Beacons <- the victory technology.
   classGalaxy& g = world.Galaxy();
-  classTech* root = g.GetOrCreateTech("Root");
-  classTech* alloys = g.GetOrCreateTech("Alloys");
-  classTech* beacons = g.GetOrCreateTech("Beacons");
-  classTech* victory = g.GetOrCreateTech(classGalaxy::s_SpecialTechNames[classGalaxy::SPECIAL_TECH_VICTORY]);
+  classTech* root = g.Techs().GetOrCreateTech("Root");
+  classTech* alloys = g.Techs().GetOrCreateTech("Alloys");
+  classTech* beacons = g.Techs().GetOrCreateTech("Beacons");
+  classTech* victory =
+      g.Techs().GetOrCreateTech(GalaxyTechs::s_SpecialTechNames[classGalaxy::SPECIAL_TECH_VICTORY]);
   alloys->m_DisplayName = "Alloys";
   beacons->m_DisplayName = "Beacons";
   victory->m_DisplayName = "Ascension";
@@ -375,8 +385,8 @@ TEST_F(VictoryTextTest, ResearchRequirementWalksTheChainToWhatIsKnown) {
   alloys->m_Requirements[0] = root->m_Id;
   beacons->m_Requirements[0] = alloys->m_Id;
   victory->m_Requirements[0] = beacons->m_Id;
-  g.CacheSpecialTechIds();
-  world.local->ResetResearchForGalaxy();
+  g.Techs().CacheSpecialTechIds();
+  world.local->Research().ResetResearchForGalaxy();
   ASSERT_EQ(root->m_Id, 0);
   struct Case {
     classTech* known;  // researched as well as the root (null: the root only)
@@ -389,15 +399,16 @@ TEST_F(VictoryTextTest, ResearchRequirementWalksTheChainToWhatIsKnown) {
       {victory, Expected("TechVictoryReqVictory")},
   };
   for (const Case& c : cases) {
-    if (c.known != nullptr) world.local->m_TechPoints[static_cast<size_t>(c.known->m_Id)] = -1;
+    if (c.known != nullptr) world.local->Research().m_TechPoints[static_cast<size_t>(c.known->m_Id)] = -1;
     EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_RESEARCH), c.text);
   }
   // A chain that comes back on itself (damaged data past the loader) still
   // ends: after as many steps as there are technologies.
-  world.local->ResetResearchForGalaxy();
+  world.local->Research().ResetResearchForGalaxy();
   victory->m_Requirements[0] = victory->m_Id;
-  EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_RESEARCH),
-            Expected("TechVictoryReqTechs", std::to_string(g.GetTechCount() - 1), victory->m_DisplayName));
+  EXPECT_EQ(
+      Requirement(CCivManagerVictoryWnd::COND_RESEARCH),
+      Expected("TechVictoryReqTechs", std::to_string(g.Techs().GetTechCount() - 1), victory->m_DisplayName));
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_ratings.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -21,8 +25,8 @@
 namespace civpagesgltest {
 
 void MeetBothWays(classCivilization* a, classCivilization* b) {
-  a->SetRelation(static_cast<ULONG>(b->m_PlayerID), 6);
-  b->SetRelation(static_cast<ULONG>(a->m_PlayerID), 6);
+  a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), 6);
+  b->Relations().SetRelation(static_cast<ULONG>(a->m_PlayerID), 6);
 }
 
 // The resource manager with the pictures the pages name, the race logos
@@ -52,22 +56,23 @@ class Graphics {
 // The local empire and two rivals it has met, with logos and colours.
 struct ThreeEmpires {
   explicit ThreeEmpires(qvtest::ColonyWorld& world) : local(world.local), quorl(world.ai), drakh(world.Empire(2)) {
-    local->m_DisplayName = "Terran Union";
-    local->m_RaceLeader = "Chancellor Ada Marlowe";
-    local->m_Description = "A young union of colonies that trusts its engineers more than its admirals.";
-    local->m_Logo = "Gfx\\Race\\RaceLogo03.png";
-    local->m_InterfaceColor = 0xFF3CB4E6;
-    local->m_RaceColor = 0xFF3CB4E6;
-    quorl->m_DisplayName = "Quorl Dominion";
-    quorl->m_Logo = "Gfx\\Race\\RaceLogo01.png";
-    quorl->m_InterfaceColor = 0xFFE6A03C;
-    quorl->m_RaceColor = 0xFFE6A03C;
-    drakh->m_DisplayName = "Drakh Horde";
-    drakh->m_Logo = "Gfx\\Race\\RaceLogo02.png";
-    drakh->m_InterfaceColor = 0xFFD23C3C;
-    drakh->m_RaceColor = 0xFFD23C3C;
-    for (classCivilization* civ : {local, quorl, drakh}) civ->m_CivType = CIV_TYPE_MAJOR;
-    local->SetRelation(0, 5);
+    local->Identity().m_DisplayName = "Terran Union";
+    local->Identity().m_RaceLeader = "Chancellor Ada Marlowe";
+    local->Identity().m_Description =
+        "A young union of colonies that trusts its engineers more than its admirals.";
+    local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
+    local->Identity().m_InterfaceColor = 0xFF3CB4E6;
+    local->Identity().m_RaceColor = 0xFF3CB4E6;
+    quorl->Identity().m_DisplayName = "Quorl Dominion";
+    quorl->Identity().m_Logo = "Gfx\\Race\\RaceLogo01.png";
+    quorl->Identity().m_InterfaceColor = 0xFFE6A03C;
+    quorl->Identity().m_RaceColor = 0xFFE6A03C;
+    drakh->Identity().m_DisplayName = "Drakh Horde";
+    drakh->Identity().m_Logo = "Gfx\\Race\\RaceLogo02.png";
+    drakh->Identity().m_InterfaceColor = 0xFFD23C3C;
+    drakh->Identity().m_RaceColor = 0xFFD23C3C;
+    for (classCivilization* civ : {local, quorl, drakh}) civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    local->Relations().SetRelation(0, 5);
     MeetBothWays(local, quorl);
     MeetBothWays(local, drakh);
   }
@@ -84,19 +89,19 @@ TEST(CivPagesGl, TheStatsPageWithItsComparison) {
   qvtest::InGame game;
   ThreeEmpires empires(world);
   classCivilization* local = empires.local;
-  local->m_ColonyIncome = 240;
-  local->m_TradeIncome = 60;
-  local->m_GrossIncome = 300;
-  local->m_MilitaryExpenses = 90;
-  local->m_SocialExpenses = 70;
-  local->m_ResearchExpenses = 110;
-  local->m_Expenses = 270;
-  local->m_Population = 1800;
-  empires.quorl->m_Population = 2400;
-  empires.drakh->m_Population = 900;
+  local->Treasury().m_ColonyIncome = 240;
+  local->Treasury().m_TradeIncome = 60;
+  local->Treasury().m_GrossIncome = 300;
+  local->Treasury().m_MilitaryExpenses = 90;
+  local->Treasury().m_SocialExpenses = 70;
+  local->Treasury().m_ResearchExpenses = 110;
+  local->Treasury().m_Expenses = 270;
+  local->Statistics().m_Population = 1800;
+  empires.quorl->Statistics().m_Population = 2400;
+  empires.drakh->Statistics().m_Population = 900;
   const LONG ranks[] = {2, 1, 3, 1, 2, 3, 2, 1, 3};
-  for (int i = 0; i < 9; ++i) local->m_Rank[i] = ranks[i];
-  world.Galaxy().m_ScoreRank[0] = 2;
+  for (int i = 0; i < 9; ++i) local->Statistics().m_Rank[i] = ranks[i];
+  world.Galaxy().Ratings().m_ScoreRank[0] = 2;
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 980, 640);
     ASSERT_NE(harness.device(), nullptr);
@@ -129,11 +134,11 @@ TEST(CivPagesGl, TheGraphsPageOverTheWholeHistory) {
   // Three economies over 40 weeks: a steady climb, a boom and bust, a late
   // riser.
   for (LONG w = 0; w <= 40; ++w) {
-    empires.local->GetHistory(0)[w] = 100 + 8 * w;
-    empires.quorl->GetHistory(0)[w] = w < 20 ? 120 + 20 * w : 520 - 12 * (w - 20);
-    empires.drakh->GetHistory(0)[w] = w < 25 ? 60 : 60 + 25 * (w - 25);
+    empires.local->Statistics().GetHistory(0)[w] = 100 + 8 * w;
+    empires.quorl->Statistics().GetHistory(0)[w] = w < 20 ? 120 + 20 * w : 520 - 12 * (w - 20);
+    empires.drakh->Statistics().GetHistory(0)[w] = w < 25 ? 60 : 60 + 25 * (w - 25);
   }
-  world.Galaxy().SetTurnNumber(40);
+  world.Galaxy().Calendar().SetTurnNumber(40);
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 980, 640);
     ASSERT_NE(harness.device(), nullptr);

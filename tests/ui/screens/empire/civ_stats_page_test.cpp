@@ -12,8 +12,14 @@
 
 #include "data/game_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
@@ -26,16 +32,16 @@ namespace civstatstest {
 class CivStatsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.local->m_DisplayName = "Terran Union";
-    world.ai->m_DisplayName = "Quorl Dominion";
-    for (classCivilization* civ : {world.local, world.ai}) civ->m_CivType = CIV_TYPE_MAJOR;
+    world.local->Identity().m_DisplayName = "Terran Union";
+    world.ai->Identity().m_DisplayName = "Quorl Dominion";
+    for (classCivilization* civ : {world.local, world.ai}) civ->Identity().m_CivType = CIV_TYPE_MAJOR;
     page = new CCivManagerStatsWnd(harness.root());
     page->Create();
   }
 
   static void Meet(classCivilization* a, classCivilization* b) {
-    a->SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
-    b->SetRelation(static_cast<ULONG>(a->m_PlayerID), 5);
+    a->Relations().SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
+    b->Relations().SetRelation(static_cast<ULONG>(a->m_PlayerID), 5);
   }
   std::string Value(const char* title) const {
     const CDomesticStatsEntryWnd* row = page->FindRow(title);
@@ -64,10 +70,10 @@ class CivStatsPageTest : public ::testing::Test {
 };
 
 TEST_F(CivStatsPageTest, MoneyFiguresOfZeroOrLessHaveNoRowWhileBothHeadingsStay) {
-  world.local->m_ColonyIncome = 240;
-  world.local->m_TradeIncome = 0;
-  world.local->m_OtherIncome = -5;
-  world.local->m_Expenses = 90;
+  world.local->Treasury().m_ColonyIncome = 240;
+  world.local->Treasury().m_TradeIncome = 0;
+  world.local->Treasury().m_OtherIncome = -5;
+  world.local->Treasury().m_Expenses = 90;
   page->SelectCategory(CCivManagerStatsWnd::CAT_ECONOMY);
   EXPECT_EQ(Value("Income"), "");
   EXPECT_EQ(Value("Expenses"), "");
@@ -82,11 +88,11 @@ TEST_F(CivStatsPageTest, MoneyFiguresOfZeroOrLessHaveNoRowWhileBothHeadingsStay)
 TEST_F(CivStatsPageTest, AbilitiesWithoutTotalHaveNoRowAndColonisationShowsTheClassBonus) {
   // 31: one level (50), 33: two levels (100), 32 with a total of 0: no row;
   // an ordinary ability shows its signed total.
-  world.local->SetRaceAbility(31, 1);
-  world.local->SetRaceAbility(33, 2);
-  world.local->SetRaceAbility(5, -20);
-  world.local->RecalcAllAbilities();
-  const LONG before = world.local->GetAbility(33);
+  world.local->Abilities().SetRaceAbility(31, 1);
+  world.local->Abilities().SetRaceAbility(33, 2);
+  world.local->Abilities().SetRaceAbility(5, -20);
+  world.local->Abilities().RecalcAllAbilities();
+  const LONG before = world.local->Abilities().GetAbility(33);
   page->SelectCategory(CCivManagerStatsWnd::CAT_ABILITIES);
   const struct {
     int ability;
@@ -96,16 +102,16 @@ TEST_F(CivStatsPageTest, AbilitiesWithoutTotalHaveNoRowAndColonisationShowsTheCl
     const std::string title = g_pStringTable->GetString("Abilities", ("Ability" + std::to_string(c.ability)).c_str());
     EXPECT_EQ(Value(title.c_str()), c.value) << c.ability;
   }
-  EXPECT_EQ(world.local->GetAbility(33), before);
+  EXPECT_EQ(world.local->Abilities().GetAbility(33), before);
 }
 
 TEST_F(CivStatsPageTest, ApprovalWithoutPeopleAndTheResearchWeeks) {
-  world.local->m_Population = 0;
+  world.local->Statistics().m_Population = 0;
   page->SelectCategory(CCivManagerStatsWnd::CAT_SOCIETY);
   EXPECT_EQ(Value("Approval"), "N/A");
 
   // No technology researched: both research rows stay empty.
-  world.local->m_ResearchTarget = -1;
+  world.local->Research().m_ResearchTarget = -1;
   page->SelectCategory(CCivManagerStatsWnd::CAT_MISC);
   EXPECT_EQ(Value("Researching"), "");
   EXPECT_EQ(Value("Time left"), "");
@@ -120,10 +126,10 @@ TEST_F(CivStatsPageTest, RankSuffixesGoByTheLastDigitWithElevenItsOwn) {
 
   // The lines read the ranks the turn stored, in the names' order
   // (population, economy, military: statistics 1, 4, 0), and the score rank.
-  world.local->m_Rank[1] = 11;
-  world.local->m_Rank[4] = 21;
-  world.local->m_Rank[0] = 12;
-  world.Galaxy().m_ScoreRank[0] = 3;
+  world.local->Statistics().m_Rank[1] = 11;
+  world.local->Statistics().m_Rank[4] = 21;
+  world.local->Statistics().m_Rank[0] = 12;
+  world.Galaxy().Ratings().m_ScoreRank[0] = 3;
   page->FillRankings();
   EXPECT_EQ(Text("DStats_Ranking_Values").rfind("11th\n21st\n12nd\n", 0), 0u) << Text("DStats_Ranking_Values");
   EXPECT_EQ(Text("DStats_Ranking_Overall_Value"), "3rd");
@@ -131,7 +137,7 @@ TEST_F(CivStatsPageTest, RankSuffixesGoByTheLastDigitWithElevenItsOwn) {
 
 TEST_F(CivStatsPageTest, ALeaderNameOnTwoLinesMovesHomeworldDownOneLine) {
   const std::string leader = "Supreme Chancellor Ottavian";
-  world.local->m_RaceLeader = leader;
+  world.local->Identity().m_RaceLeader = leader;
   page->FillSummary();
   const auto* values =
       dynamic_cast<const FormattedTextWin*>(page->GetFieldWindow(page->Field("DStats_Stats_Category_Values")));
@@ -147,7 +153,7 @@ TEST_F(CivStatsPageTest, ALeaderNameOnTwoLinesMovesHomeworldDownOneLine) {
       << Text("DStats_Stats_Category_Values");
 
   // A leader on one line: a blank line between the pairs in both columns.
-  world.local->m_RaceLeader = "Vex";
+  world.local->Identity().m_RaceLeader = "Vex";
   page->FillSummary();
   EXPECT_EQ(Text("DStats_Stats_Category_Titles").rfind("Leader\n\nHome world\n\nAlignment", 0), 0u);
   EXPECT_EQ(Text("DStats_Stats_Category_Values").rfind("Vex\n\nN/A\n\n", 0), 0u);
@@ -171,15 +177,15 @@ TEST_F(CivStatsPageTest, NoEmpireMetLeavesTheLeadersAloneAndUnselected) {
 
 TEST_F(CivStatsPageTest, EqualLeadersPickTheHigherSlotAndPicksSwitchTheComparedEmpire) {
   classCivilization* third = world.Empire(2);
-  third->m_DisplayName = "Drakh Horde";
-  third->m_CivType = CIV_TYPE_MAJOR;
+  third->Identity().m_DisplayName = "Drakh Horde";
+  third->Identity().m_CivType = CIV_TYPE_MAJOR;
   Meet(world.local, world.ai);
   Meet(world.local, third);
-  world.ai->m_Statistics[1] = 500;
-  third->m_Statistics[1] = 500;
-  world.ai->m_Population = 400;
-  third->m_Population = 800;
-  world.local->m_Population = 200;
+  world.ai->Statistics().m_Statistics[1] = 500;
+  third->Statistics().m_Statistics[1] = 500;
+  world.ai->Statistics().m_Population = 400;
+  third->Statistics().m_Population = 800;
+  world.local->Statistics().m_Population = 200;
   page->SetSubjects(world.local, nullptr);
   page->UpdateFields();
   ASSERT_EQ(page->EmpireSpinner()->GetCount(), 3);
@@ -210,7 +216,7 @@ TEST_F(CivStatsPageTest, EqualLeadersPickTheHigherSlotAndPicksSwitchTheComparedE
 
 TEST_F(CivStatsPageTest, APopulationDetailReadsInMillions) {
   Meet(world.local, world.ai);
-  world.local->m_Population = 2500;
+  world.local->Statistics().m_Population = 2500;
   page->SetSubjects(world.local, nullptr);
   page->UpdateFields();
   page->ShowStatisticDetail(1, 2500, 0);
@@ -222,9 +228,9 @@ TEST_F(CivStatsPageTest, APopulationDetailReadsInMillions) {
 TEST_F(CivStatsPageTest, ShowingEveryCategoryLeavesTheGameStateAsItWas) {
   Meet(world.local, world.ai);
   world.AddColony(3, 3, 0, 900);
-  world.local->SetRaceAbility(31, 1);
-  world.local->RecalcAllAbilities();
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  world.local->Abilities().SetRaceAbility(31, 1);
+  world.local->Abilities().RecalcAllAbilities();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   page->Refresh();
   page->SetSubjects(world.local, nullptr);
   page->UpdateFields();
@@ -234,7 +240,7 @@ TEST_F(CivStatsPageTest, ShowingEveryCategoryLeavesTheGameStateAsItWas) {
     page->UpdateFields();
   }
   PlayerPicks(0);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 }  // namespace civstatstest

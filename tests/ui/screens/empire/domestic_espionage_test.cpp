@@ -2,19 +2,20 @@
 // ready, agent rows sorted by planet name byte by byte, the time to the
 // next agent, the progress bar, Recall (button and double click) and
 // Eliminate, which needs an agent of the planet's owner.
-#include "ui/screens/empire/domestic_espionage_wnd.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_treasury.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "tests/ui/screens/empire/domestic_fixture.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/slider.h"
+#include "ui/screens/empire/domestic_espionage_wnd.h"
 #include "ui/screens/game/ui_commands_map.h"
 
 namespace espionagepagetest {
@@ -38,7 +39,7 @@ class EspionagePageTest : public qvtest::DomesticScreenTest {
   }
   // The spy's agent on a tile of the planet.
   void Place(classPlanet* planet, classCivilization* spy, LONG row = 0, LONG column = 0) {
-    spy->m_AgentsAvailable += 1;
+    spy->Espionage().m_AgentsAvailable += 1;
     ASSERT_TRUE(planet->GetSurface()->PlaceAgent(row, column, spy->m_PlayerID)) << planet->GetName();
   }
   void OpenEspionage() {
@@ -58,7 +59,7 @@ class EspionagePageTest : public qvtest::DomesticScreenTest {
 };
 
 TEST_F(EspionagePageTest, NoAgentReadyGivesTheRemovalTextsAndMode) {
-  local->m_AgentsAvailable = 0;
+  local->Espionage().m_AgentsAvailable = 0;
   OpenEspionage();
   EXPECT_EQ(TextOf(g_pDomesticEspionageWnd, "Espionage_Place_Button"), "Remove Agent");
   EXPECT_TRUE(UIIsRemovingAgent());
@@ -67,7 +68,7 @@ TEST_F(EspionagePageTest, NoAgentReadyGivesTheRemovalTextsAndMode) {
   EXPECT_TRUE(screen->IsHidden()) << "the frame goes so the map can be used";
 
   UIResetPointerModes();
-  local->m_AgentsAvailable = 2;
+  local->Espionage().m_AgentsAvailable = 2;
   OpenEspionage();
   EXPECT_EQ(TextOf(g_pDomesticEspionageWnd, "Espionage_Place_Button"), "Place Agent");
   EXPECT_EQ(TextOf(g_pDomesticEspionageWnd, "Espionage_Agents_Value"), "2");
@@ -86,11 +87,11 @@ TEST_F(EspionagePageTest, RowsAreSortedByPlanetNameByteByByte) {
 }
 
 TEST_F(EspionagePageTest, WeeksToTheNextAgentAndTheProgressBar) {
-  local->m_GrossIncome = 1000;
-  local->m_EspionageSpending = 10;
-  const LONG budget = local->GetEspionageBudget();
+  local->Treasury().m_GrossIncome = 1000;
+  local->Espionage().m_EspionageSpending = 10;
+  const LONG budget = local->Espionage().GetEspionageBudget();
   ASSERT_GT(budget, 0);
-  const LONG cost = static_cast<LONG>(local->GetAgentCost());
+  const LONG cost = static_cast<LONG>(local->Espionage().GetAgentCost());
   const struct {
     const char* what;
     LONG spending, progress;
@@ -103,13 +104,13 @@ TEST_F(EspionagePageTest, WeeksToTheNextAgentAndTheProgressBar) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    local->m_EspionageSpending = c.spending;
-    local->m_AgentProgress = c.progress;
+    local->Espionage().m_EspionageSpending = c.spending;
+    local->Espionage().m_AgentProgress = c.progress;
     OpenEspionage();
     EXPECT_EQ(TextOf(g_pDomesticEspionageWnd, "Espionage_Race_Agents_Value"), c.text);
   }
   // Progress past 100 percent fills the bar (the range widens).
-  local->m_AgentProgress = 10 * cost;
+  local->Espionage().m_AgentProgress = 10 * cost;
   g_pDomesticEspionageWnd->UpdateFields();
   const auto* bar = dynamic_cast<const Slider*>(
       g_pDomesticEspionageWnd->GetFieldWindow(g_pDomesticEspionageWnd->Field("Espionage_Race_Agents_Status")));
@@ -121,13 +122,13 @@ TEST_F(EspionagePageTest, WeeksToTheNextAgentAndTheProgressBar) {
 TEST_F(EspionagePageTest, ADoubleClickRecallsTheAgentAndGivesItBack) {
   classPlanet* planet = Colony("Vexhold", world.ai->m_PlayerID, 3);
   Place(planet, local, 1, 2);
-  ASSERT_EQ(local->m_AgentsAvailable, 0);
+  ASSERT_EQ(local->Espionage().m_AgentsAvailable, 0);
   OpenEspionage();
   ASSERT_EQ(g_pDomesticEspionageWnd->OwnList()->rows.size(), 1u);
   DoubleClick(g_pDomesticEspionageWnd->OwnList(), 0);
   EXPECT_FALSE(planet->GetSurface()->HasAgent(1, 2));
-  EXPECT_EQ(local->m_AgentsAvailable, 1);
-  EXPECT_TRUE(local->GetOwnAgents().empty());
+  EXPECT_EQ(local->Espionage().m_AgentsAvailable, 1);
+  EXPECT_TRUE(local->Espionage().GetOwnAgents().empty());
   EXPECT_TRUE(g_pDomesticEspionageWnd->OwnList()->rows.empty()) << "the page filled its lists again";
 }
 
@@ -147,7 +148,7 @@ TEST_F(EspionagePageTest, RecallFindsTheAgentAgainAndDoesNothingWhenItIsGone) {
 TEST_F(EspionagePageTest, EliminateNeedsAnAgentOfThePlanetsOwner) {
   classPlanet* home = Colony("Homeworld", local->m_PlayerID, 5);
   Place(home, world.ai, 0, 3);
-  local->m_AgentsAvailable = 0;
+  local->Espionage().m_AgentsAvailable = 0;
   OpenEspionage();
   CustomListBox* foreign = g_pDomesticEspionageWnd->ForeignList();
   ASSERT_EQ(foreign->rows.size(), 1u);
@@ -157,12 +158,12 @@ TEST_F(EspionagePageTest, EliminateNeedsAnAgentOfThePlanetsOwner) {
   EXPECT_EQ(Hash(), before) << "no agent of ours ready: nothing happens";
   EXPECT_TRUE(home->GetSurface()->HasAgent(0, 3));
 
-  local->m_AgentsAvailable = 1;
+  local->Espionage().m_AgentsAvailable = 1;
   g_pDomesticEspionageWnd->UpdateFields();
   DoubleClick(g_pDomesticEspionageWnd->ForeignList(), 0);
   EXPECT_FALSE(home->GetSurface()->HasAgent(0, 3));
-  EXPECT_EQ(local->m_AgentsAvailable, 0) << "eliminating spent our agent";
-  EXPECT_TRUE(local->GetForeignAgents().empty());
+  EXPECT_EQ(local->Espionage().m_AgentsAvailable, 0) << "eliminating spent our agent";
+  EXPECT_TRUE(local->Espionage().GetForeignAgents().empty());
 }
 
 }  // namespace espionagepagetest

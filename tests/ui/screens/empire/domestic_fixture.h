@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/game_screen_shown.h"
@@ -25,8 +25,8 @@ class DomesticScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     local = world.local;
-    local->m_DisplayName = "Terran Union";
-    world.ai->m_DisplayName = "Quorl Hegemony";
+    local->Identity().m_DisplayName = "Terran Union";
+    world.ai->Identity().m_DisplayName = "Quorl Hegemony";
     gameScreen = MakeGameScreen(harness.root());
     screen = CreateDomesticWindow(harness.root());
     g_DomesticScreenCommands.Install(screen);  // as the program's composition does
@@ -53,7 +53,7 @@ class DomesticScreenTest : public ::testing::Test {
     const MWin* control = in->GetFieldWindow(in->GetFieldId(objId));
     return control == nullptr || control->IsHidden();
   }
-  ULONGLONG Hash() { return world.Galaxy().ComputeStateHash(); }
+  ULONGLONG Hash() { return world.Galaxy().Saves().ComputeStateHash(); }
 
   ScreensInstall install;
   ColonyWorld world;

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "data/empire_records.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/starship.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/ui/screens/empire/domestic_fixture.h"
@@ -46,7 +49,7 @@ class LeasePageTest : public qvtest::DomesticScreenTest {
     lease->m_Turns = weeks;
     lease->m_Price = 0;
     lease->m_Name = name;
-    local->RegisterLease(lease);
+    local->Leases().RegisterLease(lease);
     return lease;
   }
   classStarShip* Ship(const char* name, LONG upkeep, LONG col) {
@@ -118,32 +121,32 @@ TEST_F(LeasePageTest, PayingOffCostsPaymentTimesWeeksAndIsRefusedWhenTheTreasury
   const CCustomListBoxEntry* row = g_pDomesticLeaseAndMaintWnd->LeaseList()->rows.front();
   EXPECT_STREQ(row->GetFieldText(row->GetFieldId("Lease_Entry_Payoff_Title")), "Pay-off: 120 bc");
 
-  local->AddTreasury(119 - local->GetTreasury());
+  local->Treasury().AddTreasury(119 - local->Treasury().GetTreasury());
   const ULONGLONG before = Hash();
   Press(g_pDomesticLeaseAndMaintWnd, "Lease_Lease_Pay_Button");
   EXPECT_EQ(port.refusals, 1);
   EXPECT_EQ(Hash(), before) << "a refused pay-off changes nothing";
-  EXPECT_EQ(local->GetLeases().Count(), 1);
+  EXPECT_EQ(local->Leases().GetLeases().Count(), 1);
 
-  local->AddTreasury(1);
+  local->Treasury().AddTreasury(1);
   Press(g_pDomesticLeaseAndMaintWnd, "Lease_Lease_Pay_Button");
-  EXPECT_EQ(local->GetTreasury(), 0);
-  EXPECT_EQ(local->GetLeases().Count(), 0);
+  EXPECT_EQ(local->Treasury().GetTreasury(), 0);
+  EXPECT_EQ(local->Leases().GetLeases().Count(), 0);
   EXPECT_TRUE(g_pDomesticLeaseAndMaintWnd->LeaseList()->rows.empty());
   EXPECT_TRUE(Disabled(g_pDomesticLeaseAndMaintWnd, "Lease_Lease_Pay_Button")) << "an empty list, no selection";
 }
 
 TEST_F(LeasePageTest, TheSelectedLeaseThatEndedMeanwhileIsNotPaid) {
   classLease* lease = Lease(20, 6);
-  local->AddTreasury(1000);
+  local->Treasury().AddTreasury(1000);
   OpenLeases();
   // The lease ends between two frames; another of other terms takes its place.
-  local->PayOffLease(lease);
+  local->Leases().PayOffLease(lease);
   Lease(25, 3);
-  const LONG treasury = local->GetTreasury();
+  const LONG treasury = local->Treasury().GetTreasury();
   Press(g_pDomesticLeaseAndMaintWnd, "Lease_Lease_Pay_Button");
-  EXPECT_EQ(local->GetTreasury(), treasury);
-  EXPECT_EQ(local->GetLeases().Count(), 1);
+  EXPECT_EQ(local->Treasury().GetTreasury(), treasury);
+  EXPECT_EQ(local->Leases().GetLeases().Count(), 1);
 }
 
 TEST_F(LeasePageTest, ShipsThatCostUpkeepLargestFirstAndNeverFleetsOrFreeOnes) {
@@ -157,7 +160,7 @@ TEST_F(LeasePageTest, ShipsThatCostUpkeepLargestFirstAndNeverFleetsOrFreeOnes) {
   CustomListBox* list = g_pDomesticLeaseAndMaintWnd->MaintenanceList();
   EXPECT_EQ(ShipNames(list), (std::vector<std::string>{"Large", "Small"}));
   EXPECT_EQ(g_pDomesticLeaseAndMaintWnd->UpkeepTotal(), 11);
-  EXPECT_EQ(g_pDomesticLeaseAndMaintWnd->UpkeepTotal(), local->CalcShipMaintenance())
+  EXPECT_EQ(g_pDomesticLeaseAndMaintWnd->UpkeepTotal(), local->Treasury().CalcShipMaintenance())
       << "the list counts what the empire pays";
   (void)large;
 }
@@ -253,7 +256,8 @@ TEST_F(LeasePageTest, DecommissionAsksForTheSelectedShipsNotAboutToAttackAndYesS
 
   // The player's yes scraps both and the shown list is filled again.
   CDecommissionShip yes;
-  for (const LONG id : port.requests[0].ships) yes.vecShips.push_back(PromptObject::Of(world.Galaxy().FindShipById(id)));
+  for (const LONG id : port.requests[0].ships)
+    yes.vecShips.push_back(PromptObject::Of(world.Galaxy().Objects().FindShipById(id)));
   yes.OnResult(nullptr, 1);
   EXPECT_EQ(ShipNames(list), (std::vector<std::string>{"Comet"}));
 }

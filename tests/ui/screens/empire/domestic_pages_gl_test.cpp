@@ -9,9 +9,16 @@
 #include <utility>
 
 #include "data/empire_records.h"
-#include "empire/civilization.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_trade_routes.h"
+#include "empire/civilization_treasury.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -31,30 +38,30 @@ namespace domesticpagesgltest {
 // and espionage out; two trade routes with the Quorl.
 void MakeEconomy(qvtest::ColonyWorld& world) {
   classCivilization* local = world.local;
-  local->m_DisplayName = "Terran Union";
-  local->m_Logo = "Gfx\\Race\\RaceLogo14.png";
-  local->m_RaceColor = 0xFF3FA7FF;
-  world.ai->m_DisplayName = "Quorl Dominion";
-  world.ai->m_RaceColor = 0xFFE0A040;
-  local->m_TaxRate = 45;
-  local->m_SpendingRate = 60;
-  local->m_SpendingShare[0] = 40;
-  local->m_SpendingShare[1] = 25;
-  local->m_SpendingShare[2] = 35;
-  local->m_ColonyIncome = 520;
-  local->m_TradeIncome = 85;
-  local->m_OtherIncome = 30;
-  local->m_GrossIncome = 635;
-  local->m_MilitaryExpenses = 120;
-  local->m_SocialExpenses = 80;
-  local->m_ResearchExpenses = 95;
-  local->m_LeasePayments = 15;
-  local->m_EspionageSpending = 5;
-  local->m_EspionageBudget = 30;
-  local->m_Expenses = 340;
-  world.Galaxy().SetGalaxySize(3, true);
+  local->Identity().m_DisplayName = "Terran Union";
+  local->Identity().m_Logo = "Gfx\\Race\\RaceLogo14.png";
+  local->Identity().m_RaceColor = 0xFF3FA7FF;
+  world.ai->Identity().m_DisplayName = "Quorl Dominion";
+  world.ai->Identity().m_RaceColor = 0xFFE0A040;
+  local->Treasury().m_TaxRate = 45;
+  local->Treasury().m_SpendingRate = 60;
+  local->Treasury().m_SpendingShare[0] = 40;
+  local->Treasury().m_SpendingShare[1] = 25;
+  local->Treasury().m_SpendingShare[2] = 35;
+  local->Treasury().m_ColonyIncome = 520;
+  local->Treasury().m_TradeIncome = 85;
+  local->Treasury().m_OtherIncome = 30;
+  local->Treasury().m_GrossIncome = 635;
+  local->Treasury().m_MilitaryExpenses = 120;
+  local->Treasury().m_SocialExpenses = 80;
+  local->Treasury().m_ResearchExpenses = 95;
+  local->Treasury().m_LeasePayments = 15;
+  local->Espionage().m_EspionageSpending = 5;
+  local->Espionage().m_EspionageBudget = 30;
+  local->Treasury().m_Expenses = 340;
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   for (LONG col : {4, 12, 20, 28}) world.World().AddStar(col, 6 + col / 4);
-  world.Galaxy().m_lBaseTradeRoutes = 3;
+  world.Galaxy().Settings().m_lBaseTradeRoutes = 3;
   classShipTypes* freighter = world.AbilityDesign("Freighter", "Trade");
   for (int slot = 0; slot < 2; ++slot) {
     classPlanet* home = world.AddColony(4 + slot * 8, 8, local->m_PlayerID, 900)->GetPlanet();
@@ -63,7 +70,7 @@ void MakeEconomy(qvtest::ColonyWorld& world) {
     // Of a size the map draws: the route's planet view shows its home.
     home->m_fSize = away->m_fSize = 12.0f;
     away->SetName(slot == 0 ? "Quorl Major" : "Vexhold");
-    CTradeRoute* route = local->GetTradeRoute(slot);
+    CTradeRoute* route = local->TradeRoutes().GetTradeRoute(slot);
     route->m_pSource = home;
     route->m_pDestination = away;
     route->m_pFreighter = world.Ship(freighter, 4 + slot * 8, 8, local->m_PlayerID, "Freighter");
@@ -79,7 +86,7 @@ void MakeEconomy(qvtest::ColonyWorld& world) {
   // A freighter of the Quorl without a route yet, and one of ours.
   world.Ship(freighter, 24, 12, world.ai->m_PlayerID, "Quorl Trader");
   world.Ship(freighter, 10, 16, local->m_PlayerID, "Spare Freighter");
-  local->m_ColonyCount = 2;
+  local->Planets().m_ColonyCount = 2;
 }
 
 // Runs after the device is made and before the screen is: what a test adds
@@ -91,10 +98,10 @@ void RunScreenScript(const char* script, const ExtraSetup& extra = {}) {
   qvtest::ColonyWorld world;
   qvtest::InGame game;
   MakeEconomy(world);
-  world.Galaxy().GetOrCreateTech("Root");
-  world.Galaxy().GetOrCreateTech("Trade");
-  world.local->ResetResearch(world.Galaxy().GetTechCount());
-  world.local->GiveTechNamed("Trade", false, false, false);
+  world.Galaxy().Techs().GetOrCreateTech("Root");
+  world.Galaxy().Techs().GetOrCreateTech("Trade");
+  world.local->Research().ResetResearch(world.Galaxy().Techs().GetTechCount());
+  world.local->Research().GiveTechNamed("Trade", false, false, false);
   const std::string path = qvtest::WindowHarness::InputScript(script);
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(path));
   qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 1024, 768);
@@ -147,7 +154,7 @@ TEST(DomesticPagesGl, LeasePageWithTheLeasesPictures) {
       lease->m_Turns = 12;
       lease->m_Price = 0;
       lease->m_Name = name;
-      world.local->RegisterLease(lease);
+      world.local->Leases().RegisterLease(lease);
     }
   });
   RemoveNamedTexture(kThumbnail);

@@ -3,14 +3,18 @@
 // detail panel's Turn line in tiles, Kill (the slot emptied, map message
 // 1036, the line dropped), and other empires' routes on the mini-map only
 // for empires met.
-#include "ui/screens/empire/domestic_trade_wnd.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
+#include "graphics/galaxy_view.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -18,8 +22,8 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/layered_canvas.h"
 #include "ui/framework/primitive_batches.h"
+#include "ui/screens/empire/domestic_trade_wnd.h"
 #include "ui/screens/empire/trade_minimap.h"
-#include "graphics/galaxy_view.h"
 #include "ui/screens/game/interface_glue.h"
 
 namespace tradepagetest {
@@ -44,16 +48,16 @@ class TradePageTest : public qvtest::DomesticScreenTest {
  protected:
   void SetUp() override {
     DomesticScreenTest::SetUp();
-    world.Galaxy().GetOrCreateTech("Root");
+    world.Galaxy().Techs().GetOrCreateTech("Root");
     // A cost above 0: otherwise 0 points would already count as known.
-    world.Galaxy().GetOrCreateTech("Trade")->m_Cost = 500;
+    world.Galaxy().Techs().GetOrCreateTech("Trade")->m_Cost = 500;
     // The mini-map draws only a galaxy with a star.
     world.World().AddStar(1, 1);
     for (classCivilization* civ : {local, world.ai}) {
-      civ->ResetResearch(world.Galaxy().GetTechCount());
-      civ->m_RZMember = 1;
+      civ->Research().ResetResearch(world.Galaxy().Techs().GetTechCount());
+      civ->TradeRoutes().m_RZMember = 1;
     }
-    local->GiveTechNamed("Trade", false, false, false);
+    local->Research().GiveTechNamed("Trade", false, false, false);
     freighterDesign = world.AbilityDesign("Hauler", "None");
   }
   // An active route of the empire in the slot, from a planet at (col, 2)
@@ -68,7 +72,7 @@ class TradePageTest : public qvtest::DomesticScreenTest {
     at.x += static_cast<float>(travelled);
     freighter->SetPosition(at);
     freighter->m_pTargetPlanet = away;
-    CTradeRoute* route = civ->GetTradeRoute(slot);
+    CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(slot);
     route->m_pSource = home;
     route->m_pDestination = away;
     route->m_pFreighter = freighter;
@@ -108,9 +112,9 @@ TEST_F(TradePageTest, OutsideTheSenateOrWithoutTradeTheListGivesWayToAMessage) {
                {"no Trade technology", 1, false, "We know no way to trade yet: research Trade first."}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    local->m_RZMember = c.member;
-    local->ResetResearch(world.Galaxy().GetTechCount());
-    if (c.trade) local->GiveTechNamed("Trade", false, false, false);
+    local->TradeRoutes().m_RZMember = c.member;
+    local->Research().ResetResearch(world.Galaxy().Techs().GetTechCount());
+    if (c.trade) local->Research().GiveTechNamed("Trade", false, false, false);
     OpenTrade();
     EXPECT_EQ(TextOf(g_pDomesticTradeWnd, "DTrade_Routes_None_Title"), c.text);
     EXPECT_FALSE(Hidden(g_pDomesticTradeWnd, "DTrade_Routes_None_Title"));
@@ -120,7 +124,7 @@ TEST_F(TradePageTest, OutsideTheSenateOrWithoutTradeTheListGivesWayToAMessage) {
 }
 
 TEST_F(TradePageTest, RowsFilledOpenEmptyAndDisabledByTheAllowedSlots) {
-  world.Galaxy().m_lBaseTradeRoutes = 3;
+  world.Galaxy().Settings().m_lBaseTradeRoutes = 3;
   Route(local, 0, 2);
   Route(local, 4, 2);
   OpenTrade();
@@ -142,7 +146,7 @@ TEST_F(TradePageTest, RowsFilledOpenEmptyAndDisabledByTheAllowedSlots) {
 }
 
 TEST_F(TradePageTest, TheTurnLineCountsTilesOfTheRoundTrip) {
-  world.Galaxy().m_lBaseTradeRoutes = 3;
+  world.Galaxy().Settings().m_lBaseTradeRoutes = 3;
   Route(local, 0, 2, 350);
   OpenTrade();
   const std::string values = TextOf(g_pDomesticTradeWnd, "DTrade_Stats_Category_Values");
@@ -152,7 +156,7 @@ TEST_F(TradePageTest, TheTurnLineCountsTilesOfTheRoundTrip) {
 }
 
 TEST_F(TradePageTest, KillEmptiesTheSlotTellsTheMapAndDropsTheLine) {
-  world.Galaxy().m_lBaseTradeRoutes = 3;
+  world.Galaxy().Settings().m_lBaseTradeRoutes = 3;
   CTradeRoute* route = Route(local, 0, 2);
   classStarShip* freighter = route->m_pFreighter;
   OpenTrade();
@@ -177,7 +181,7 @@ TEST_F(TradePageTest, KillEmptiesTheSlotTellsTheMapAndDropsTheLine) {
 }
 
 TEST_F(TradePageTest, OtherEmpiresRoutesOnlyForEmpiresMetAndOnlyWithShowAll) {
-  world.Galaxy().m_lBaseTradeRoutes = 3;
+  world.Galaxy().Settings().m_lBaseTradeRoutes = 3;
   Route(local, 0, 2);
   Route(world.ai, 1, 20);
   OpenTrade();
@@ -187,7 +191,7 @@ TEST_F(TradePageTest, OtherEmpiresRoutesOnlyForEmpiresMetAndOnlyWithShowAll) {
   Press(g_pDomesticTradeWnd, "DTrade_Show_All_Routes_Button");
   EXPECT_EQ(TextOf(g_pDomesticTradeWnd, "DTrade_Show_All_Routes_Button"), "Show My Routes");
   EXPECT_EQ(RouteLines(), 1u) << "not met: not drawn";
-  local->SetRelation(static_cast<ULONG>(world.ai->m_PlayerID), 3);
+  local->Relations().SetRelation(static_cast<ULONG>(world.ai->m_PlayerID), 3);
   g_pDomesticTradeWnd->UpdateFields();
   EXPECT_EQ(RouteLines(), 2u);
 }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/edition.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_settings.h"
 #include "tests/ui/screens/empire/domestic_fixture.h"
 #include "tests/ui/screens/game/program_shell_stand_in.h"
 #include "ui/framework/edit_field_win.h"
@@ -59,7 +62,7 @@ TEST_F(DomesticWndTest, AGamesFirstShowingOpensOnEconomyAndLaterOnesOnTheLastPag
 }
 
 TEST_F(DomesticWndTest, DisabledEspionageRefusesTheTabButNotTheAgentIcon) {
-  world.Galaxy().m_bEspionageDisabled = true;
+  world.Galaxy().Settings().m_bEspionageDisabled = true;
   Open();
   Press(screen, "Domestic_Lease_Tab");
   const ULONGLONG before = Hash();
@@ -72,7 +75,7 @@ TEST_F(DomesticWndTest, DisabledEspionageRefusesTheTabButNotTheAgentIcon) {
   EXPECT_EQ(screen->CurrentPage(), DOMESTIC_PAGE_ESPIONAGE);
   EXPECT_EQ(screen->Sheet()->GetPage(), g_pDomesticEspionageWnd);
   EXPECT_FALSE(screen->IsHidden());
-  world.Galaxy().m_bEspionageDisabled = false;
+  world.Galaxy().Settings().m_bEspionageDisabled = false;
   Press(screen, "Domestic_Economic_Tab");
   Press(screen, "Domestic_Espionage_Tab");
   EXPECT_EQ(screen->CurrentPage(), DOMESTIC_PAGE_ESPIONAGE);
@@ -87,11 +90,11 @@ TEST_F(DomesticWndTest, TheDomesticButtonWhileShownReturnsToTheMap) {
 }
 
 TEST_F(DomesticWndTest, ShowingEachPageLeavesTheGameUnchanged) {
-  local->m_GrossIncome = 400;
-  local->m_Expenses = 250;
-  local->m_TaxRate = 40;
-  local->m_EspionageSpending = 10;
-  local->GetEspionageBudget();
+  local->Treasury().m_GrossIncome = 400;
+  local->Treasury().m_Expenses = 250;
+  local->Treasury().m_TaxRate = 40;
+  local->Espionage().m_EspionageSpending = 10;
+  local->Espionage().GetEspionageBudget();
   const ULONGLONG before = Hash();
   Open();
   for (const char* tab : {"Domestic_Trade_Tab", "Domestic_Espionage_Tab", "Domestic_Lease_Tab", "Domestic_Economic_Tab"}) {

@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "empire/spending_split.h"
+#include "galaxy/galaxy_settings.h"
 #include "tests/ui/screens/empire/domestic_fixture.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/slider.h"
@@ -39,15 +45,15 @@ class EconomicWndTest : public qvtest::DomesticScreenTest {
 };
 
 TEST_F(EconomicWndTest, LinesAboveZeroAreListedAndTheTotalsAlways) {
-  local->m_ColonyIncome = 120;
-  local->m_TradeIncome = 0;
-  local->m_OtherIncome = -5;
-  local->m_GrossIncome = 120;
-  local->m_MilitaryExpenses = 30;
-  local->m_SocialExpenses = 0;
-  local->m_ResearchExpenses = -5;
-  local->m_BonusUpkeep = 12;  // the "Starbases" line
-  local->m_Expenses = 160;
+  local->Treasury().m_ColonyIncome = 120;
+  local->Treasury().m_TradeIncome = 0;
+  local->Treasury().m_OtherIncome = -5;
+  local->Treasury().m_GrossIncome = 120;
+  local->Treasury().m_MilitaryExpenses = 30;
+  local->Treasury().m_SocialExpenses = 0;
+  local->Treasury().m_ResearchExpenses = -5;
+  local->Treasury().m_BonusUpkeep = 12;  // the "Starbases" line
+  local->Treasury().m_Expenses = 160;
   Open();
   const std::vector<std::string> income = Titles(g_pEconomicWnd->IncomeList());
   EXPECT_EQ(income, (std::vector<std::string>{"Taxes", "Total"}));
@@ -58,11 +64,11 @@ TEST_F(EconomicWndTest, LinesAboveZeroAreListedAndTheTotalsAlways) {
   EXPECT_EQ(TextOf(g_pEconomicWnd, "Economic_Spending_Value"), "160 bc");
 
   // Totals of 0 or below are listed all the same.
-  local->m_ColonyIncome = 0;
-  local->m_GrossIncome = -10;
-  local->m_MilitaryExpenses = 0;
-  local->m_BonusUpkeep = 0;
-  local->m_Expenses = 0;
+  local->Treasury().m_ColonyIncome = 0;
+  local->Treasury().m_GrossIncome = -10;
+  local->Treasury().m_MilitaryExpenses = 0;
+  local->Treasury().m_BonusUpkeep = 0;
+  local->Treasury().m_Expenses = 0;
   g_pEconomicWnd->UpdateFields();
   EXPECT_EQ(Titles(g_pEconomicWnd->IncomeList()), (std::vector<std::string>{"Total"}));
   EXPECT_EQ(Titles(g_pEconomicWnd->ExpenseList()), (std::vector<std::string>{"Total"}));
@@ -70,12 +76,13 @@ TEST_F(EconomicWndTest, LinesAboveZeroAreListedAndTheTotalsAlways) {
 }
 
 TEST_F(EconomicWndTest, ApprovalReadsNotApplicableWithoutColonies) {
-  local->m_ColonyCount = 0;
+  local->Planets().m_ColonyCount = 0;
   Open();
   EXPECT_EQ(TextOf(g_pEconomicWnd, "Economic_Approval_Value"), "N/A");
   world.AddColony(4, 4, local->m_PlayerID, 300);
   g_pEconomicWnd->UpdateFields();
-  EXPECT_EQ(TextOf(g_pEconomicWnd, "Economic_Approval_Value"), std::to_string(local->GetApprovalRating()) + "%");
+  EXPECT_EQ(TextOf(g_pEconomicWnd, "Economic_Approval_Value"),
+            std::to_string(local->Statistics().GetApprovalRating()) + "%");
 }
 
 TEST_F(EconomicWndTest, EspionageSliderRangeAndCap) {
@@ -85,45 +92,45 @@ TEST_F(EconomicWndTest, EspionageSliderRangeAndCap) {
   } cases[] = {{-1, 25}, {3, 25}, {11, 35}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.superAbility);
-    local->SetSuperAbility(c.superAbility);
+    local->Abilities().SetSuperAbility(c.superAbility);
     gameScreen->SwitchScreen(0, false);
     classEditFieldWin::SetRefreshOnShow(screen, 1);
     Open();
     EXPECT_EQ(SliderAt(CEconomicWnd::SLIDER_ESPIONAGE)->maximum, c.range);
     // A value past the cap is stored as the cap.
     g_pEconomicWnd->OnSliderChanged(g_pEconomicWnd->SliderField(CEconomicWnd::SLIDER_ESPIONAGE), 60);
-    EXPECT_EQ(local->GetEspionageSpending(), c.range);
+    EXPECT_EQ(local->Espionage().GetEspionageSpending(), c.range);
   }
 }
 
 TEST_F(EconomicWndTest, EspionageSliderIgnoredWhileTheScenarioDisablesEspionage) {
-  world.Galaxy().m_bEspionageDisabled = true;
-  local->m_EspionageSpending = 5;
+  world.Galaxy().Settings().m_bEspionageDisabled = true;
+  local->Espionage().m_EspionageSpending = 5;
   Open();
   EXPECT_TRUE(Disabled(g_pEconomicWnd, "Economic_Espionage_Slider"));
   g_pEconomicWnd->OnSliderChanged(g_pEconomicWnd->SliderField(CEconomicWnd::SLIDER_ESPIONAGE), 20);
-  EXPECT_EQ(local->GetEspionageSpending(), 5);
+  EXPECT_EQ(local->Espionage().GetEspionageSpending(), 5);
 }
 
 TEST_F(EconomicWndTest, SliderCommandsStoreRatesSplitAndTotals) {
-  local->m_SpendingShare[0] = 33;
-  local->m_SpendingShare[1] = 33;
-  local->m_SpendingShare[2] = 34;
-  local->m_ColonyIncome = 200;
+  local->Treasury().m_SpendingShare[0] = 33;
+  local->Treasury().m_SpendingShare[1] = 33;
+  local->Treasury().m_SpendingShare[2] = 34;
+  local->Treasury().m_ColonyIncome = 200;
   Open();
   Move(CEconomicWnd::SLIDER_TAX, 55);
-  EXPECT_EQ(local->m_TaxRate, 55);
+  EXPECT_EQ(local->Treasury().m_TaxRate, 55);
   Move(CEconomicWnd::SLIDER_SPENDING, 70);
-  EXPECT_EQ(local->m_SpendingRate, 70);
+  EXPECT_EQ(local->Treasury().m_SpendingRate, 70);
   // The slider command had the model store the gross income it shows.
-  EXPECT_EQ(local->m_GrossIncome, local->CalcIncome(0));
+  EXPECT_EQ(local->Treasury().m_GrossIncome, local->Treasury().CalcIncome(0));
 
   SliderAt(CEconomicWnd::SLIDER_SOCIAL)->SetPosition(30);
   SliderAt(CEconomicWnd::SLIDER_RESEARCH)->SetPosition(20);
   Move(CEconomicWnd::SLIDER_MILITARY, 60);
-  EXPECT_EQ(local->m_SpendingShare[0], 55);
-  EXPECT_EQ(local->m_SpendingShare[1], 27);
-  EXPECT_EQ(local->m_SpendingShare[2], 18);
+  EXPECT_EQ(local->Treasury().m_SpendingShare[0], 55);
+  EXPECT_EQ(local->Treasury().m_SpendingShare[1], 27);
+  EXPECT_EQ(local->Treasury().m_SpendingShare[2], 18);
   EXPECT_EQ(TextOf(g_pEconomicWnd, "Economic_Military_Value"), "55%");
 
   // Locking social at 27 latches the button and disables its slider.
@@ -131,18 +138,20 @@ TEST_F(EconomicWndTest, SliderCommandsStoreRatesSplitAndTotals) {
   EXPECT_TRUE(g_pEconomicWnd->IsLocked(SHARE_SOCIAL));
   EXPECT_TRUE(Disabled(g_pEconomicWnd, "Economic_Social_Slider"));
   Move(CEconomicWnd::SLIDER_RESEARCH, 40);
-  EXPECT_EQ(local->m_SpendingShare[1], 27);
-  EXPECT_EQ(local->m_SpendingShare[0] + local->m_SpendingShare[1] + local->m_SpendingShare[2], 100);
+  EXPECT_EQ(local->Treasury().m_SpendingShare[1], 27);
+  EXPECT_EQ(local->Treasury().m_SpendingShare[0] + local->Treasury().m_SpendingShare[1] +
+                local->Treasury().m_SpendingShare[2],
+            100);
   Press(g_pEconomicWnd, "Economic_Social_Value_Lock");
   EXPECT_FALSE(g_pEconomicWnd->IsLocked(SHARE_SOCIAL));
   EXPECT_FALSE(Disabled(g_pEconomicWnd, "Economic_Social_Slider"));
 }
 
 TEST_F(EconomicWndTest, SliderPositionsComeFromTheEmpireOnlyAtRefresh) {
-  local->m_TaxRate = 20;
+  local->Treasury().m_TaxRate = 20;
   Open();
   EXPECT_EQ(SliderAt(CEconomicWnd::SLIDER_TAX)->value, 20);
-  local->m_TaxRate = 80;
+  local->Treasury().m_TaxRate = 80;
   gameScreen->SwitchScreen(0, false);
   Open();
   EXPECT_EQ(SliderAt(CEconomicWnd::SLIDER_TAX)->value, 20) << "kept the player's position";

@@ -14,9 +14,18 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
 #include "empire/election.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -44,13 +53,13 @@ class GovernmentTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     for (const char* name : {"Unity Party", "Free Traders"}) {
-      classPoliticalPartyType* party = world.Galaxy().GetOrCreatePoliticalParty(name);
+      classPoliticalPartyType* party = world.Galaxy().Registries().GetOrCreatePoliticalParty(name);
       std::snprintf(party->m_DisplayName, sizeof party->m_DisplayName, "%s", name);
       std::snprintf(party->m_Description, sizeof party->m_Description, "About the %s.", name);
     }
-    world.local->m_DisplayName = "Terran Accord";
-    world.local->m_PoliticalParty = 0;
-    world.local->SetupElection();
+    world.local->Identity().m_DisplayName = "Terran Accord";
+    world.local->Elections().m_PoliticalParty = 0;
+    world.local->Elections().SetupElection();
     page = static_cast<CCivManagerGovernmentWnd*>(MakeCivGovernmentPage(harness.root()));
     choice = CreateDomesticGovernmentWindow(harness.root());
     page->Create();
@@ -79,7 +88,7 @@ TEST_F(GovernmentTest, DescriptionsFollowTheAlignment) {
       {60, "ImperialDescription"}, {61, "ImperialGood"}, {40, "ImperialEvil"}, {41, "ImperialDescription"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.alignment);
-    world.local->m_Alignment = c.alignment;
+    world.local->Ethics().m_Alignment = c.alignment;
     page->UpdateFields();
     std::string bonus = Table("DomGovernmentScreen", "GovBonuses0");
     bonus.replace(bonus.find("%%"), 2, "%");  // a format without values
@@ -89,16 +98,16 @@ TEST_F(GovernmentTest, DescriptionsFollowTheAlignment) {
     EXPECT_EQ(page->GovernmentText(), expected);
   }
   world.AddColony(4, 4, 0, 1000);
-  world.local->m_ColonyCount = 1;
+  world.local->Planets().m_ColonyCount = 1;
   page->UpdateFields();
   EXPECT_TRUE(Contains(page->GovernmentText(), "Approval: "));
   EXPECT_FALSE(EndsWith(page->GovernmentText(), "\n\n"));
 }
 
 TEST_F(GovernmentTest, AnUndecidedEmpireLeansByItsOwnBounds) {
-  world.Galaxy().GetOrCreateTech("Xeno Ethics");
-  world.Galaxy().CacheSpecialTechIds();
-  world.ai->m_EthicalType = ETHICS_NEUTRAL;  // met, but an undecided empire lists no contacts
+  world.Galaxy().Techs().GetOrCreateTech("Xeno Ethics");
+  world.Galaxy().Techs().CacheSpecialTechIds();
+  world.ai->Ethics().m_EthicalType = ETHICS_NEUTRAL;  // met, but an undecided empire lists no contacts
   const std::string need = "Research ";
   const struct {
     LONG alignment;
@@ -107,9 +116,9 @@ TEST_F(GovernmentTest, AnUndecidedEmpireLeansByItsOwnBounds) {
   } cases[] = {{60, false, "Neutral"}, {39, false, "Evil"}, {60, true, "Neutral"}, {61, true, "Good"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.alignment);
-    world.local->SetEthicalType(ETHICS_UNDECIDED);
-    world.local->m_Alignment = c.alignment;
-    if (c.hasTech) world.local->GiveTechNamed("Xeno Ethics", false, false, false);
+    world.local->Ethics().SetEthicalType(ETHICS_UNDECIDED);
+    world.local->Ethics().m_Alignment = c.alignment;
+    if (c.hasTech) world.local->Research().GiveTechNamed("Xeno Ethics", false, false, false);
     page->UpdateFields();
     const std::string& text = page->AlignmentText();
     EXPECT_EQ(Contains(text, need), !c.hasTech) << text;
@@ -122,20 +131,20 @@ TEST_F(GovernmentTest, AnUndecidedEmpireLeansByItsOwnBounds) {
 }
 
 TEST_F(GovernmentTest, ContactsOfTheSamePath) {
-  world.local->SetEthicalType(ETHICS_GOOD);
-  world.ai->m_DisplayName = "Orrin Compact";
-  world.ai->SetEthicalType(ETHICS_GOOD);
-  world.ai->SetRelation(0, 5);
+  world.local->Ethics().SetEthicalType(ETHICS_GOOD);
+  world.ai->Identity().m_DisplayName = "Orrin Compact";
+  world.ai->Ethics().SetEthicalType(ETHICS_GOOD);
+  world.ai->Relations().SetRelation(0, 5);
   page->UpdateFields();
   EXPECT_TRUE(EndsWith(page->AlignmentText(), "\n\nOrrin Compact\n")) << page->AlignmentText();
-  world.ai->SetEthicalType(ETHICS_EVIL);
+  world.ai->Ethics().SetEthicalType(ETHICS_EVIL);
   page->UpdateFields();
   EXPECT_TRUE(EndsWith(page->AlignmentText(), Table("CivManagerGovernmentWnd", "NoContacts")));
 }
 
 TEST_F(GovernmentTest, PartyTextAndTheNextElection) {
-  world.Galaxy().SetTurnNumber(10);
-  world.local->SetGovernment(1);
+  world.Galaxy().Calendar().SetTurnNumber(10);
+  world.local->Elections().SetGovernment(1);
   const struct {
     LONG turnsAway;
     std::string line;
@@ -145,44 +154,44 @@ TEST_F(GovernmentTest, PartyTextAndTheNextElection) {
                {-1, Table("CivManagerGovernmentWnd", "NextElectionNow")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.turnsAway);
-    world.local->m_NextElectionTurn = 10 + c.turnsAway;
+    world.local->Elections().m_NextElectionTurn = 10 + c.turnsAway;
     page->UpdateFields();
     EXPECT_TRUE(EndsWith(page->PartyText(), c.line)) << page->PartyText();
     EXPECT_TRUE(Contains(page->PartyText(), "About the Unity Party."));
   }
   // The other party rules: the penalty line names it. A ruling party the
   // galaxy does not know reads as the own party: no penalty line.
-  world.local->GetElection()->SetRulingParty(1);
+  world.local->Elections().GetElection()->SetRulingParty(1);
   page->UpdateFields();
   EXPECT_TRUE(Contains(page->PartyText(), "The Free Traders lead the senate")) << page->PartyText();
-  world.local->GetElection()->SetRulingParty(9);
+  world.local->Elections().GetElection()->SetRulingParty(9);
   page->UpdateFields();
   EXPECT_TRUE(Contains(page->PartyText(), Table("CivManagerGovernmentWnd", "PoliticalBonusDesc")));
-  world.local->SetGovernment(0);
+  world.local->Elections().SetGovernment(0);
   page->UpdateFields();
   EXPECT_TRUE(EndsWith(page->PartyText(), Table("CivManagerGovernmentWnd", "PoliticalBonusDictatorDesc")));
   // Without a party record the panel is empty.
-  world.local->m_PoliticalParty = 7;
+  world.local->Elections().m_PoliticalParty = 7;
   page->UpdateFields();
   EXPECT_EQ(page->PartyText(), "");
 }
 
 TEST_F(GovernmentTest, LookingChangesNothing) {
-  world.local->m_Alignment = 55;
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  world.local->Ethics().m_Alignment = 55;
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   page->Show();
   page->UpdateFields();
   choice->Show();
   choice->UpdateFields();
   Click("DGovernment_GovSlot_Btn1");
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 TEST_F(GovernmentTest, ChoosingAForm) {
-  world.Galaxy().GetOrCreateTech("StarRep");
-  world.Galaxy().GetOrCreateTech("StarDem");
-  world.local->GiveTechNamed("StarRep", false, false, false);
-  world.local->GiveTechNamed("StarDem", false, false, false);
+  world.Galaxy().Techs().GetOrCreateTech("StarRep");
+  world.Galaxy().Techs().GetOrCreateTech("StarDem");
+  world.local->Research().GiveTechNamed("StarRep", false, false, false);
+  world.local->Research().GiveTechNamed("StarDem", false, false, false);
   choice->Show();
   // In the middle of the harness's 1024 x 768 screen.
   const RECT placed = choice->GetScreenRect();
@@ -199,7 +208,7 @@ TEST_F(GovernmentTest, ChoosingAForm) {
   Click("DGovernment_GovSlot_Btn2");
   EXPECT_FALSE(Disabled("DGovernment_Accept_Btn"));
   Click("DGovernment_Accept_Btn");
-  EXPECT_EQ(world.local->m_Government, 1);
+  EXPECT_EQ(world.local->Elections().m_Government, 1);
   EXPECT_TRUE(choice->IsHidden());
   EXPECT_TRUE(popups.QueuedKinds().empty());
 
@@ -208,16 +217,16 @@ TEST_F(GovernmentTest, ChoosingAForm) {
   EXPECT_EQ(choice->Selected(), 1);
   Click("DGovernment_GovSlot_Btn3");
   Click("DGovernment_Accept_Btn");
-  EXPECT_EQ(world.local->m_Government, 1);
+  EXPECT_EQ(world.local->Elections().m_Government, 1);
   ASSERT_EQ(popups.QueuedKinds(), std::vector<int>{29});
   popups.Clear(0);
 
   // Under the senate's law nothing changes and the window stays.
-  world.Galaxy().m_RZLaws[CDomesticGovernmentWnd::kFrozenGovernmentLaw][0] = 1;
+  world.Galaxy().Senate().m_RZLaws[CDomesticGovernmentWnd::kFrozenGovernmentLaw][0] = 1;
   choice->Show();
   Click("DGovernment_GovSlot_Btn3");
   Click("DGovernment_Accept_Btn");
-  EXPECT_EQ(world.local->m_Government, 1);
+  EXPECT_EQ(world.local->Elections().m_Government, 1);
   EXPECT_FALSE(choice->IsHidden());
   EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{10});  // the refusal
 
@@ -229,9 +238,9 @@ TEST_F(GovernmentTest, ChoosingAForm) {
 TEST_F(GovernmentTest, SenateBonusDetails) {
   EXPECT_EQ(CDomesticGovernmentWnd::SenateBonusText(),
             Table("DomesticGovernmentWnd", "SenateBonusTitle") + "\n\n");
-  world.Galaxy().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_RESEARCH] = 5;
-  world.local->SetupElection();
-  ASSERT_EQ(world.local->GetSenateBonus(ABILITY_RESEARCH), 5);
+  world.Galaxy().Registries().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_RESEARCH] = 5;
+  world.local->Elections().SetupElection();
+  ASSERT_EQ(world.local->Elections().GetSenateBonus(ABILITY_RESEARCH), 5);
   char key[32];
   std::snprintf(key, sizeof key, "Ability%d", static_cast<int>(ABILITY_RESEARCH));
   EXPECT_TRUE(Contains(CDomesticGovernmentWnd::SenateBonusText(), Table("Abilities", key) + ": +5%\n"));

@@ -9,8 +9,13 @@
 #include "data/game_types.h"
 #include "data/political_party.h"
 #include "data/rz_issue.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_registries.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -40,19 +45,19 @@ TEST(GovernmentScreensGl, TheSenateVoteAfterTheCount) {
   qvtest::ColonyWorld world;
   const std::string script = qvtest::WindowHarness::InputScript("rovere_zavozuz_counted.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
-  world.local->m_DisplayName = "Terran Accord";
-  world.local->m_RaceLeader = "Ada Voss";
-  world.local->m_Logo = "Gfx\\Race\\RaceLogo03.png";
-  world.local->m_RaceColor = 0xff3a78d8;
-  world.local->m_InfluenceTotal = 30;
-  world.ai->m_DisplayName = "Orrin Compact";
-  world.ai->m_Logo = "Gfx\\Race\\RaceLogo05.png";
-  world.ai->m_RaceColor = 0xffd8683a;
-  world.ai->m_InfluenceTotal = 12;
-  world.ai->m_Alignment = 50;
-  world.local->SetRelation(1, 4);
-  world.ai->SetRelation(0, 4);
-  classRZIssueType* issue = world.Galaxy().GetOrCreateRZIssue("Tariffs");
+  world.local->Identity().m_DisplayName = "Terran Accord";
+  world.local->Identity().m_RaceLeader = "Ada Voss";
+  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
+  world.local->Identity().m_RaceColor = 0xff3a78d8;
+  world.local->Influence().m_InfluenceTotal = 30;
+  world.ai->Identity().m_DisplayName = "Orrin Compact";
+  world.ai->Identity().m_Logo = "Gfx\\Race\\RaceLogo05.png";
+  world.ai->Identity().m_RaceColor = 0xffd8683a;
+  world.ai->Influence().m_InfluenceTotal = 12;
+  world.ai->Ethics().m_Alignment = 50;
+  world.local->Relations().SetRelation(1, 4);
+  world.ai->Relations().SetRelation(0, 4);
+  classRZIssueType* issue = world.Galaxy().Registries().GetOrCreateRZIssue("Tariffs");
   issue->m_Attribute = 3;
   issue->m_HowAIWouldVote = 3;
   issue->m_YearsInEffect = 4;
@@ -94,24 +99,24 @@ TEST(GovernmentScreensGl, TheGovernmentPageOfAGoodRepublic) {
   const std::string script = qvtest::WindowHarness::InputScript("government_page.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   for (const char* name : {"Unity Party", "Free Traders"}) {
-    classPoliticalPartyType* party = world.Galaxy().GetOrCreatePoliticalParty(name);
+    classPoliticalPartyType* party = world.Galaxy().Registries().GetOrCreatePoliticalParty(name);
     std::snprintf(party->m_DisplayName, sizeof party->m_DisplayName, "%s", name);
     std::snprintf(party->m_Description, sizeof party->m_Description,
                   "The %s stand for order at home and strength abroad.", name);
     std::snprintf(party->m_Model, sizeof party->m_Model, "%s", "Gfx\\Parties\\Expansionists.png");
   }
-  world.Galaxy().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_RESEARCH] = 5;
-  world.local->m_DisplayName = "Terran Accord";
-  world.local->m_PoliticalParty = 0;
-  world.local->SetupElection();
-  world.local->SetGovernment(1);
-  world.local->m_NextElectionTurn = 12;
-  world.Galaxy().SetTurnNumber(9);
-  world.local->m_Alignment = 72;
-  world.local->SetEthicalType(ETHICS_GOOD);
-  world.ai->m_DisplayName = "Orrin Compact";
-  world.ai->SetEthicalType(ETHICS_GOOD);
-  world.ai->SetRelation(0, 5);
+  world.Galaxy().Registries().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_RESEARCH] = 5;
+  world.local->Identity().m_DisplayName = "Terran Accord";
+  world.local->Elections().m_PoliticalParty = 0;
+  world.local->Elections().SetupElection();
+  world.local->Elections().SetGovernment(1);
+  world.local->Elections().m_NextElectionTurn = 12;
+  world.Galaxy().Calendar().SetTurnNumber(9);
+  world.local->Ethics().m_Alignment = 72;
+  world.local->Ethics().SetEthicalType(ETHICS_GOOD);
+  world.ai->Identity().m_DisplayName = "Orrin Compact";
+  world.ai->Ethics().SetEthicalType(ETHICS_GOOD);
+  world.ai->Relations().SetRelation(0, 5);
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 992, 626);
     ASSERT_NE(harness.device(), nullptr);

@@ -12,8 +12,13 @@
 
 #include "core/string_table.h"
 #include "data/rz_issue.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_senate.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -29,14 +34,14 @@ class SenateVoteTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     senate = CreateRovereZavozuzWindow(harness.root());
-    world.local->m_DisplayName = "Terran Accord";
-    world.local->m_RaceLeader = "Ada Voss";
-    world.local->m_InfluenceTotal = 30;
-    world.ai->m_DisplayName = "Orrin Compact";
-    world.ai->m_InfluenceTotal = 10;
-    world.ai->m_Alignment = 50;
-    world.local->SetRelation(1, 4);
-    world.ai->SetRelation(0, 4);
+    world.local->Identity().m_DisplayName = "Terran Accord";
+    world.local->Identity().m_RaceLeader = "Ada Voss";
+    world.local->Influence().m_InfluenceTotal = 30;
+    world.ai->Identity().m_DisplayName = "Orrin Compact";
+    world.ai->Influence().m_InfluenceTotal = 10;
+    world.ai->Ethics().m_Alignment = 50;
+    world.local->Relations().SetRelation(1, 4);
+    world.ai->Relations().SetRelation(0, 4);
   }
   void TearDown() override {
     popups.Clear(0);
@@ -45,7 +50,7 @@ class SenateVoteTest : public ::testing::Test {
   // An issue of law 3 whose computer voters (behaviour 3 at alignment 50)
   // take "No"; "%s" in the question must stay as written.
   classRZIssueType* Issue() {
-    classRZIssueType* issue = world.Galaxy().GetOrCreateRZIssue("Tariffs");
+    classRZIssueType* issue = world.Galaxy().Registries().GetOrCreateRZIssue("Tariffs");
     issue->m_Attribute = 3;
     issue->m_HowAIWouldVote = 3;
     issue->m_YearsInEffect = 4;
@@ -118,15 +123,15 @@ TEST_F(SenateVoteTest, ChooseSubmitAndClose) {
   EXPECT_EQ(TextOf("RZ_Player_Vote_Button"), "Done");
   EXPECT_NE(TextOf("RZ_Results_Text").find("4 years"), std::string::npos) << TextOf("RZ_Results_Text");
   // Counted is not yet decided: the law waits for Done.
-  EXPECT_FALSE(world.Galaxy().IsRZLawActive(3));
+  EXPECT_FALSE(world.Galaxy().Senate().IsRZLawActive(3));
 
   ASSERT_TRUE(harness.ClickMiddle(VoteButton()));
   EXPECT_TRUE(senate->IsHidden());
-  EXPECT_TRUE(world.Galaxy().IsRZLawActive(3));
-  EXPECT_EQ(world.Galaxy().GetRZLawValue(3), 5);
-  EXPECT_EQ(world.Galaxy().GetRZLawExpiryYear(3), world.Galaxy().m_lYear + 4);
-  EXPECT_EQ(world.local->m_InfluenceTotal, 0);
-  EXPECT_EQ(world.ai->m_InfluenceTotal, 0);
+  EXPECT_TRUE(world.Galaxy().Senate().IsRZLawActive(3));
+  EXPECT_EQ(world.Galaxy().Senate().GetRZLawValue(3), 5);
+  EXPECT_EQ(world.Galaxy().Senate().GetRZLawExpiryYear(3), world.Galaxy().Calendar().m_lYear + 4);
+  EXPECT_EQ(world.local->Influence().m_InfluenceTotal, 0);
+  EXPECT_EQ(world.ai->Influence().m_InfluenceTotal, 0);
   EXPECT_TRUE(senate->OptionList()->rows.empty());
   popups.Update();
   EXPECT_EQ(popups.QueuedCount(), 0u);

@@ -10,8 +10,8 @@
 
 #include "battle/battle_seams.h"
 #include "core/file_registry.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
 #include "graphics/display_random.h"
 #include "graphics/fleet_formation.h"
 #include "objects/fleet.h"
@@ -39,10 +39,10 @@ TEST(FleetCombatGl, AFleetBattlePlayedToItsEnd) {
   g_ulLocalPlayerID = 1;
   classCivilization* ours = world.Empire(1);
   classCivilization* theirs = world.Empire(2);
-  ours->m_DisplayName = "Ardent Concord";
-  ours->m_Logo = ".\\gfx\\Race\\RaceLogo03.png";
-  theirs->m_DisplayName = "Quorl Dominion";
-  theirs->m_Logo = ".\\gfx\\Race\\RaceLogo07.png";
+  ours->Identity().m_DisplayName = "Ardent Concord";
+  ours->Identity().m_Logo = ".\\gfx\\Race\\RaceLogo03.png";
+  theirs->Identity().m_DisplayName = "Quorl Dominion";
+  theirs->Identity().m_Logo = ".\\gfx\\Race\\RaceLogo07.png";
   CFleet* a = world.Fleet(5, 5, 1, 1, {world.Ship(world.warship, 5, 5, 1, "Lancer"), world.Ship(world.warship, 5, 5, 1, "Halberd"),
                                        world.Ship(world.warship, 5, 5, 1, "Pike")});
   classStarShip* warship = world.Ship(world.warship, 6, 5, 2, "Warden");
@@ -91,8 +91,8 @@ TEST(FleetCombatGl, AFleetBattlePlayedToItsEnd) {
     const std::vector<BattleLogEntry>& log = a->GetBattleLog();
     for (auto record = log.rbegin(); record != log.rend(); ++record) {
       if (record->kind == 0) continue;
-      classStarShip* shooter = world.Galaxy().FindShipById(record->values[0]);
-      classStarShip* target = world.Galaxy().FindShipById(record->values[1]);
+      classStarShip* shooter = world.Galaxy().Objects().FindShipById(record->values[0]);
+      classStarShip* target = world.Galaxy().Objects().FindShipById(record->values[1]);
       UIDamageBattleShip(record->values[1], record->values[2]);
       if (record->flag != 0) UIUpdateBattleShip(record->values[1], true);
       UIAddCombatLogEntry(shooter, target, record->values[2], record->flag != 0, record->more[1] > 0,

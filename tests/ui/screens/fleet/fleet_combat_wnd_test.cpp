@@ -14,7 +14,9 @@
 #include "battle/battle_port_impl.h"
 #include "battle/battle_seams.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_turn.h"
 #include "graphics/particle_node.h"
 #include "graphics/ship_graphic.h"
 #include "objects/fleet.h"
@@ -188,7 +190,7 @@ TEST_F(FleetCombatTest, AWatchedBattleEndsAsTheUnwatchedOne) {
           EXPECT_EQ(wrapper->GetMembers(), std::vector<classStarShip*>{attacker});
           EXPECT_EQ(wrapper->GetBattleLogCount(), attacker->GetBattleLogCount());
           EXPECT_EQ(viewer->LoneShip(1), attacker);
-          EXPECT_EQ(world.Galaxy().FindShipById(wrapper->GetIndex()), wrapper);
+          EXPECT_EQ(world.Galaxy().Objects().FindShipById(wrapper->GetIndex()), wrapper);
         }
         // A save would hold the display fleets: the port says a battle is
         // shown while one is set.
@@ -209,8 +211,9 @@ TEST_F(FleetCombatTest, AWatchedBattleEndsAsTheUnwatchedOne) {
       } else {
         ApplyBattleOutcome(battle);
       }
-      endings[watched ? 1 : 0] = {world.Galaxy().ComputeStateHash(), world.Galaxy().m_lNextFleetId,
-                                  world.Galaxy().m_lNextShipId, g_bPreventMoveShip};
+      endings[watched ? 1 : 0] = {world.Galaxy().Saves().ComputeStateHash(),
+                                  world.Galaxy().Objects().m_lNextFleetId,
+                                  world.Galaxy().Objects().m_lNextShipId, g_bPreventMoveShip};
       g_bPreventMoveShip = false;
     }
     EXPECT_EQ(endings[1].hash, endings[0].hash);
@@ -296,7 +299,7 @@ TEST_F(FleetCombatTest, AShownBattleRefusesSavesAndEndsBeforeALoad) {
   const BattleReport battle = Fought(lone, world.Fleet(6, 5, kViewerEnemy, 2,
                                                         {world.Ship(world.warship, 6, 5, kViewerEnemy),
                                                          world.Ship(world.scout, 6, 5, kViewerEnemy)}));
-  const LONG shipsBefore = world.Galaxy().m_lNextShipId;
+  const LONG shipsBefore = world.Galaxy().Objects().m_lNextShipId;
   viewer->SetParticipants(battle);
   viewer->Show();
   // The display fleet is in the galaxy's list: no save may hold it.
@@ -310,7 +313,7 @@ TEST_F(FleetCombatTest, AShownBattleRefusesSavesAndEndsBeforeALoad) {
   EXPECT_FALSE(viewer->IsBattleSet());
   EXPECT_TRUE(viewer->IsHidden());
   EXPECT_FALSE(GetBattlePort().IsBattleWindowShown());
-  EXPECT_EQ(world.Galaxy().m_lNextShipId, shipsBefore);
+  EXPECT_EQ(world.Galaxy().Objects().m_lNextShipId, shipsBefore);
   InstallBattlePort(previousPort);
 }
 

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "flow/process_manager.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "tests/ui/screens/fleet/fleet_panels_fixture.h"
 
 namespace {
@@ -37,7 +41,7 @@ class FleetContextTest : public qvtest::FleetPanelsTest {
     CFleet* fleet = world.Fleet(10, 10, owner, fleetId, {});
     for (classStarShip* ship : ships) fleet->AddShip(ship, false, true);
     fleet->RecalcStats();
-    world.Galaxy().SetSelectedShip(fleet);
+    world.Galaxy().Units().SetSelectedShip(fleet);
     gameScreen->ShowContextFor(fleet);
     return fleet;
   }
@@ -101,7 +105,7 @@ TEST_F(FleetContextTest, UntickingAMemberTakesItOutAndALoneShipLeavesTheFleet) {
     EXPECT_EQ(fleet->IsRemoved(), c.disbanded);
     if (c.disbanded) {
       EXPECT_EQ(panel->GetFleet(), nullptr);
-      EXPECT_EQ(world.Galaxy().GetSelectedShip(), second);
+      EXPECT_EQ(world.Galaxy().Units().GetSelectedShip(), second);
       EXPECT_EQ(gameScreen->PanelKindShown(), CGameScreen::PANEL_SHIP);
     } else {
       EXPECT_EQ(fleet->GetMemberCount(), 2);
@@ -174,11 +178,11 @@ TEST_F(FleetContextTest, ASmallerFleetReusesThePoolsRows) {
 // object; the panel never reads it again.
 TEST_F(FleetContextTest, AFleetTheModelRemovesIsForgotten) {
   CFleet* fleet = ShowFleet(kLocal, 2);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   panel->UpdateFields();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
   fleet->Destroy(0);
-  for (int turn = 0; turn < 6; ++turn) world.Galaxy().PurgeRemovedObjects();
+  for (int turn = 0; turn < 6; ++turn) world.Galaxy().Objects().PurgeRemovedObjects();
   EXPECT_EQ(panel->GetFleet(), nullptr);
   EXPECT_EQ(gameScreen->PanelKindShown(), CGameScreen::PANEL_GRAPHS);
   EXPECT_TRUE(panel->IsHidden());

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_saves.h"
 #include "shell/shell_screens.h"
 #include "tests/ui/screens/fleet/fleet_panels_fixture.h"
 #include "ui/framework/slider.h"
@@ -85,8 +87,8 @@ TEST_F(FleetManagerTest, TheNeededBarPreviewsAStackedShip) {
   };
   for (const Case& c : {Case{5, 5, true}, Case{10, 6, false}}) {
     SCOPED_TRACE(c.limit);
-    local->SetRaceAbility(ABILITY_LOGISTICS, c.limit);
-    local->RecalcAllAbilities();
+    local->Abilities().SetRaceAbility(ABILITY_LOGISTICS, c.limit);
+    local->Abilities().RecalcAllAbilities();
     CFleet* fleet = MakeFleet(c.limit, 2);
     classStarShip* lone = Warship(kLocal, "Lone");
     Open(fleet);
@@ -139,8 +141,8 @@ TEST_F(FleetManagerTest, AddingFromAnotherFleet) {
   LONG col = kFleetCol;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    local->SetRaceAbility(ABILITY_LOGISTICS, c.limit);
-    local->RecalcAllAbilities();
+    local->Abilities().SetRaceAbility(ABILITY_LOGISTICS, c.limit);
+    local->Abilities().RecalcAllAbilities();
     CFleet* fleet = MakeFleet(id++, 2, nullptr, col);
     CFleet* old = MakeFleet(id++, c.oldMembers, nullptr, col);
     classStarShip* ship = old->GetMembers()[0];
@@ -192,7 +194,7 @@ TEST_F(FleetManagerTest, ASpaceTruckFleetSwitchesAutomaticImprovement) {
 TEST_F(FleetManagerTest, AFifthStarbaseInASectorIsRefused) {
   HeadlessShellScreens shellScreens;
   SetShellScreens(&shellScreens);
-  local->m_Treasury = 1000000;
+  local->Treasury().m_Treasury = 1000000;
   for (LONG i = 0; i < 4; ++i) world.Starbase(0, 2 + i, 2, kLocal);
   CFleet* fleet = MakeFleet(1, 2, world.AbilityDesign("Builder", "ConstructStarbase"), 5);
   Open(fleet);
@@ -208,12 +210,12 @@ TEST_F(FleetManagerTest, AFifthStarbaseInASectorIsRefused) {
 TEST_F(FleetManagerTest, ShowingChangesNothing) {
   CFleet* fleet = MakeFleet(1, 3);
   classStarShip* lone = Warship(kLocal, "Lone");
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   Open(fleet);
   Select(manager->StackedList(), lone);
   Select(manager->FleetList(), fleet->GetMembers()[2]);
   manager->UpdateFields();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "galaxy/galaxy.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"

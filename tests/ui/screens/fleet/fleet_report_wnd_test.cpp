@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
@@ -137,9 +137,9 @@ TEST_F(FleetReportTest, AFoughtBattleSetsTheSidesBesideEachOtherAndChangesNothin
   a->SetName("First Fleet");
   ASSERT_EQ(a->Fight(a, d), FLEET_BATTLE_DEFENDER_LOST);
 
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   Open(a, d);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 
   EXPECT_EQ(Text(report, "FleetReport_Title"), "Victory");
   EXPECT_EQ(Text(report, "FleetReport_Collum_Name_Title_1"), "First Fleet");

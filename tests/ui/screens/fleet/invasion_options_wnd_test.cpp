@@ -16,8 +16,16 @@
 #include "data/game_types.h"
 #include "data/high_score.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -65,13 +73,13 @@ class InvasionOptionsTest : public ::testing::Test {
   }
 
   classInvasionTacticType* Tactic(const char* name, const char* tech = "") {
-    classInvasionTacticType* tactic = world.Galaxy().GetOrCreateInvasionTactic(name);
+    classInvasionTacticType* tactic = world.Galaxy().Registries().GetOrCreateInvasionTactic(name);
     tactic->m_DisplayName = std::string(name) + " shown";
     tactic->m_TechRequirement = tech;
     return tactic;
   }
   LONG Tech(const char* id, LONG alignment) {
-    classTech* tech = world.Galaxy().GetOrCreateTech(id);
+    classTech* tech = world.Galaxy().Techs().GetOrCreateTech(id);
     tech->m_Cost = 10;
     tech->m_Alignment = alignment;
     return tech->m_Id;
@@ -110,26 +118,26 @@ class InvasionOptionsTest : public ::testing::Test {
 };
 
 TEST_F(InvasionOptionsTest, TheListHoldsTheTacticsThePlayerKnowsAndMayUse) {
-  world.local->m_EthicalType = ETHICS_GOOD;
+  world.local->Ethics().m_EthicalType = ETHICS_GOOD;
   const LONG known = Tech("Drop Pods", TECH_ALIGN_NONE);
   const LONG evil = Tech("Nerve Gas", TECH_ALIGN_EVIL);
   Tech("Orbital Lances", TECH_ALIGN_NONE);
-  world.local->ResetResearchForGalaxy();
-  world.local->GiveTech(known, false, false, false);
-  world.local->GiveTech(evil, false, false, false);
+  world.local->Research().ResetResearchForGalaxy();
+  world.local->Research().GiveTech(known, false, false, false);
+  world.local->Research().GiveTech(evil, false, false, false);
   Tactic("TraditionalWarfare");
   Tactic("Drop", "Drop Pods");
   Tactic("Gas", "Nerve Gas");         // known, but a good empire may not use it
   Tactic("Lance", "Orbital Lances");  // not known
   Tactic("Rush");
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open(troops);
   EXPECT_EQ(Listed(),
             (std::vector<std::string>{"0:TraditionalWarfare shown", "1:Drop shown", "4:Rush shown"}));
   EXPECT_EQ(options->SelectedTacticIndex(), 0);
   EXPECT_EQ(Text("Invasion_Details_Title"), "TraditionalWarfare shown");
   // Asking about the technologies promoted nothing.
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 
   // Without a local player's empire nothing is listed.
   g_ulLocalPlayerID = CIV_SLOT_NONE;
@@ -140,8 +148,8 @@ TEST_F(InvasionOptionsTest, TheListHoldsTheTacticsThePlayerKnowsAndMayUse) {
 }
 
 TEST_F(InvasionOptionsTest, TheSidesShowTroopsAdvantageAndMorale) {
-  world.local->m_Ability[ABILITY_SOLDIERING] = 59;
-  world.ai->m_Ability[ABILITY_SOLDIERING] = 9;
+  world.local->Abilities().m_Ability[ABILITY_SOLDIERING] = 59;
+  world.ai->Abilities().m_Ability[ABILITY_SOLDIERING] = 9;
   Tactic("TraditionalWarfare");
   Open(troops);
   const auto line = [](const char* entry, long value) {
@@ -151,8 +159,8 @@ TEST_F(InvasionOptionsTest, TheSidesShowTroopsAdvantageAndMorale) {
             OptionsText("AttackingRace") + ":\n" + line("Troops", 120) + line("Advantage", 5));
   EXPECT_EQ(Text("Invasion_Rights_FText"), OptionsText("DefendingRace") + ":\n" + line("Troops", 400) +
                                                line("Advantage", 0) + OptionsText("Morale") + ": 50%");
-  EXPECT_EQ(Text("Invasion_Name_Left_Title"), world.local->m_DisplayName);
-  EXPECT_EQ(Text("Invasion_Name_Right_Title"), world.ai->m_DisplayName);
+  EXPECT_EQ(Text("Invasion_Name_Left_Title"), world.local->Identity().m_DisplayName);
+  EXPECT_EQ(Text("Invasion_Name_Right_Title"), world.ai->Identity().m_DisplayName);
   std::string title;
   FormatTableText(title, OptionsText("InvasionTitle").c_str(), "%s %s", "Lander", planet->GetName());
   EXPECT_EQ(Text("Invasion_Title"), title);
@@ -236,13 +244,14 @@ TEST_F(InvasionOptionsTest, AttackGoesToTheViewOrFirstAsksForWar) {
   ASSERT_NE(question, nullptr);
   std::string text;
   FormatTableText(text, g_pStringTable->GetString("Dialog", "StartWarInvade"), "%s %s %s",
-                  world.ai->m_DisplayName.c_str(), planet->GetName(), world.local->m_DisplayName.c_str());
+                  world.ai->Identity().m_DisplayName.c_str(), planet->GetName(),
+                  world.local->Identity().m_DisplayName.c_str());
   EXPECT_EQ(question->strText, text);
   question->OnResult(nullptr, 2);
   popups.Update();
   EXPECT_TRUE(views.empty());
   EXPECT_EQ(troops->m_lDestTileX, -1);
-  EXPECT_NE(world.local->GetRelation(kComputer), classCivilization::RELATION_WAR);
+  EXPECT_NE(world.local->Relations().GetRelation(kComputer), classCivilization::RELATION_WAR);
 
   // Yes declares the war and queues the view with the chosen tactic.
   prompt.reset();
@@ -253,7 +262,7 @@ TEST_F(InvasionOptionsTest, AttackGoesToTheViewOrFirstAsksForWar) {
   ASSERT_NE(question, nullptr);
   question->OnResult(nullptr, 1);
   popups.Update();
-  EXPECT_EQ(world.local->GetRelation(kComputer), classCivilization::RELATION_WAR);
+  EXPECT_EQ(world.local->Relations().GetRelation(kComputer), classCivilization::RELATION_WAR);
   EXPECT_EQ(views, std::vector<LONG>{1});
 
   // At war already: straight to the view; without a tactic the view gets
@@ -269,8 +278,8 @@ TEST_F(InvasionOptionsTest, AttackGoesToTheViewOrFirstAsksForWar) {
   // The war was declared this turn under the senate's law: nothing is
   // queued and the player is told.
   views.clear();
-  world.Galaxy().m_RZLaws[kLawAntiAggression][0] = 1;
-  world.local->m_WarDeclaredTurn[kComputer] = world.Galaxy().GetTurnNumber();
+  world.Galaxy().Senate().m_RZLaws[kLawAntiAggression][0] = 1;
+  world.local->Relations().m_WarDeclaredTurn[kComputer] = world.Galaxy().Calendar().GetTurnNumber();
   world.World().Ui().messages.clear();
   Open(troops);
   Attack();

@@ -17,8 +17,8 @@
 
 #include "battle/battle_port_impl.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_saves.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -245,7 +245,7 @@ TEST_F(InvasionViewTest, AWatchedInvasionEndsAsTheResolverAloneEndsIt) {
     EXPECT_TRUE(view->IsDone());
     EXPECT_TRUE(view->Volleys().empty());
     survivors = view->AttackerSide().troopsLeft;
-    watched = world.Galaxy().ComputeStateHash();
+    watched = world.Galaxy().Saves().ComputeStateHash();
     ASSERT_TRUE(harness.ClickMiddle(Button()));
     EXPECT_TRUE(view->IsHidden());
   }
@@ -260,7 +260,7 @@ TEST_F(InvasionViewTest, AWatchedInvasionEndsAsTheResolverAloneEndsIt) {
   for (int i = 0; i < kRolls; ++i) resolver.RecomputeValues();
   resolver.Resolve();
   EXPECT_EQ(resolver.Attacker().troopsLeft, survivors);
-  EXPECT_EQ(again.Galaxy().ComputeStateHash(), watched);
+  EXPECT_EQ(again.Galaxy().Saves().ComputeStateHash(), watched);
 }
 
 TEST_F(InvasionViewTest, AnInvasionThatResolvedItselfOpensDoneAndTheFirstPressCloses) {
@@ -287,7 +287,7 @@ TEST_F(InvasionViewTest, AnInvasionBetweenComputerEmpiresQueuesNoViewWithTheReal
     classStarShip* raider = headless.Ship(headless.transport, 5, 5, kRival, "Raider");
     raider->m_lCargoCount = 140;
     raider->InvadePlanet(target->GetPlanet());
-    alone = headless.Galaxy().ComputeStateHash();
+    alone = headless.Galaxy().Saves().ComputeStateHash();
   }
   qvtest::ColonyWorld shown{9};
   shown.World().AddEmpire(kThird);
@@ -298,13 +298,13 @@ TEST_F(InvasionViewTest, AnInvasionBetweenComputerEmpiresQueuesNoViewWithTheReal
   qvtest::BattlePortScope installed(&port);
   raider->InvadePlanet(target->GetPlanet());
   EXPECT_TRUE(popups.QueuedKinds().empty());
-  EXPECT_EQ(shown.Galaxy().ComputeStateHash(), alone);
+  EXPECT_EQ(shown.Galaxy().Saves().ComputeStateHash(), alone);
 }
 
 TEST_F(InvasionViewTest, FromTheOptionsThroughAttackAndSkipToDone) {
   options = CreateInvasionOptionsWindow(harness.root());
   Invasion(kHome, kRival, 160, 100);
-  world.local->DeclareWar(kRival);
+  world.local->Relations().DeclareWar(kRival);
   UIShowInvasionOptions(planet, ship);
   popups.Update();
   ASSERT_EQ(popups.CurrentWindow(), options);

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/anomaly.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -128,8 +130,8 @@ TEST_F(ShipPanelTest, ASpaceTruckOnAnEmptyTileSwitchesAutomaticImprovement) {
 TEST_F(ShipPanelTest, AConstructorOnAResourceBecomesAResourceStarbaseWithoutTheQuestion) {
   qvtest::PreferencesScope prefs{"[Prompts]\nPromptToHarvestResource=0\n"};
   auto* resource = world.World().Place(new classResource(), 11, 11);
-  world.Galaxy().SetResource(0, resource);
-  world.local->AddTreasury(1000);
+  world.Galaxy().Objects().SetResource(0, resource);
+  world.local->Treasury().AddTreasury(1000);
   classStarShip* builder =
       world.Ship(world.AbilityDesign("Builder", "ConstructStarbase"), 11, 11, kPanelLocal, "Builder");
   Show(builder);
@@ -145,7 +147,7 @@ TEST_F(ShipPanelTest, AConstructorOnAResourceBecomesAResourceStarbaseWithoutTheQ
 TEST_F(ShipPanelTest, TheConstructStepsFollowWhatStandsOnTheTile) {
   classShipTypes* design = world.AbilityDesign("Builder", "ConstructStarbase");
   world.Starbase(STARBASE_TYPE_MILITARY, 20, 20, kPanelLocal);
-  world.local->AddTreasury(5000);
+  world.local->Treasury().AddTreasury(5000);
   struct Case {
     LONG col;
     const char* call;
@@ -207,7 +209,7 @@ TEST_F(ShipPanelTest, AnotherEmpiresShipHasNoCommandsAndItsDetailsAreItsReport) 
 TEST_F(ShipPanelTest, TheSelectedShipsRefreshShowsOnlyItsMovingFigures) {
   classStarShip* ship = world.Ship(world.warship, 5, 5, kPanelLocal, "Lance");
   classStarShip* other = world.Ship(world.warship, 8, 8, kPanelLocal, "Other");
-  world.Galaxy().SetSelectedShip(ship);
+  world.Galaxy().Units().SetSelectedShip(ship);
   Show(ship);
   const std::string hitPoints = panel->FieldText("ShipContext_HP_Value");
   const std::string information = panel->FieldText("ShipContext_FText");
@@ -244,13 +246,13 @@ TEST(ShipTypePicture, TheLastSixCharactersBecomeTheLargeSize) {
 TEST_F(ShipPanelTest, ShowingAShipChangesNoState) {
   classStarShip* own = world.Ship(world.warship, 6, 6, kPanelLocal, "Lance");
   classStarShip* foreign = world.Ship(world.trooper, 8, 8, kPanelOther, "Raider");
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   for (classStarShip* ship : {own, foreign}) {
     Show(ship);
     panel->UpdateFields();
     panel->RefreshMovementInfo();
   }
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace

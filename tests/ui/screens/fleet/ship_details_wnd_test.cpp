@@ -12,7 +12,10 @@
 
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
@@ -69,7 +72,7 @@ TEST_F(ShipDetailsTest, LastAndNextStepThroughTheOwnersSingleShips) {
   world.Fleet(9, 5, kDetailsLocal, 1, {world.Ship(world.scout, 9, 5, kDetailsLocal, "Member")});
   classStarShip* c = world.Ship(world.warship, 10, 5, kDetailsLocal, "C");
   classStarShip* member = nullptr;
-  for (classStarShip* ship = world.Galaxy().GetFirstShip(); ship != nullptr;
+  for (classStarShip* ship = world.Galaxy().Objects().GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext()))
     if (ship->GetName() == "Member") member = ship;
   ASSERT_NE(member, nullptr);
@@ -113,19 +116,19 @@ TEST_F(ShipDetailsTest, ACarrierShowsItsCargoOnlyWhenItCarriesSome) {
 TEST_F(ShipDetailsTest, ADesignIsShownWithoutAShipMadeForIt) {
   auto countShips = [this] {
     LONG count = 0;
-    for (classStarShip* ship = world.Galaxy().GetFirstShip(); ship != nullptr;
+    for (classStarShip* ship = world.Galaxy().Objects().GetFirstShip(); ship != nullptr;
          ship = static_cast<classStarShip*>(ship->GetNext()))
       ++count;
     return count;
   };
   const LONG ships = countShips();
-  const LONG nextShipId = world.Galaxy().m_lNextShipId;
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const LONG nextShipId = world.Galaxy().Objects().m_lNextShipId;
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   // A design the request names by an identifier no design has opens
   // nothing; the warship's opens the window in design mode.
   PopupRequest unknown;
   unknown.nDesignID = 999999;
-  ASSERT_EQ(world.Galaxy().FindShipTypeById(unknown.nDesignID, true), nullptr);
+  ASSERT_EQ(world.Galaxy().Ships().FindShipTypeById(unknown.nDesignID, true), nullptr);
   popups.Push(CShipDetailsWnd::kPopupKind, unknown);
   popups.Update();
   EXPECT_EQ(popups.CurrentWindow(), nullptr);
@@ -146,21 +149,21 @@ TEST_F(ShipDetailsTest, ADesignIsShownWithoutAShipMadeForIt) {
     EXPECT_TRUE(details->IsFieldDisabled(objId)) << objId;
   EXPECT_EQ(details->FieldText("ShipDetails_Missile_Value"), "6");
   EXPECT_EQ(countShips(), ships);
-  EXPECT_EQ(world.Galaxy().m_lNextShipId, nextShipId);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Objects().m_lNextShipId, nextShipId);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 TEST_F(ShipDetailsTest, AnotherEmpiresShipIsReadOnlyAndShowingChangesNothing) {
   classStarShip* foreign = world.Ship(world.warship, 5, 5, kDetailsOther, "Raider");
   classStarShip* own = world.Ship(world.warship, 6, 6, kDetailsLocal, "Lance");
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open(foreign);
   EXPECT_TRUE(details->IsReadOnly());
   EXPECT_TRUE(details->IsFieldDisabled("Ship_Details_Sentry_Button"));
   EXPECT_FALSE(details->IsFieldDisabled("Ship_Details_Report_Button"));
   Open(own);
   EXPECT_FALSE(details->IsReadOnly());
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
   // The local player's toggles act and the check follows the mode.
   EXPECT_FALSE(details->IsFieldDisabled("Ship_Details_Sentry_Button"));
   Press("Ship_Details_Sentry_Button");

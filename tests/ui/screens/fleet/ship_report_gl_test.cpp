@@ -9,8 +9,9 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_model_cache.h"
 #include "objects/starship.h"
@@ -31,9 +32,9 @@ TEST(ShipReportGl, ACruiserWithFourCallouts) {
   qvtest::ColonyWorld world;
   qvtest::InGame game;
   CShipStyle style;
-  world.local->m_DisplayName = "Aurelian Concord";
-  world.local->m_InterfaceColor = 0xFF40A0E0u;
-  world.local->m_Logo = "Gfx\\Race\\RaceLogo03.png";
+  world.local->Identity().m_DisplayName = "Aurelian Concord";
+  world.local->Identity().m_InterfaceColor = 0xFF40A0E0u;
+  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
   auto* cruiser = new classShipTypes();
   cruiser->SetName("ReportCruiser");
   cruiser->SetDisplayName("Cruiser");
@@ -53,7 +54,7 @@ TEST(ShipReportGl, ACruiserWithFourCallouts) {
   cruiser->AddComponent(qvtest::TestPart({{"Name", "DeepSpaceSupply"}, {"ComponentClass", "5"}, {"Size", "4"},
                                           {"Range", "4"}, {"Cost", "15"},
                                           {"Description", "Stores for a long patrol."}}));
-  world.Galaxy().AddShipType(cruiser);
+  world.Galaxy().Ships().AddShipType(cruiser);
   qvtest::MakeDesignsBuildable(*world.local, style, {cruiser});
   classStarShip* ship = world.Ship(cruiser, 5, 5, 0, "Valiant");
 
@@ -83,7 +84,7 @@ TEST(ShipReportGl, ACruiserWithFourCallouts) {
     ClearHardpointPrefsCache();
     DestroyGlobalResourceManager();
   }
-  world.local->SetShipStyle(nullptr);
+  world.local->Ships().SetShipStyle(nullptr);
 }
 
 }  // namespace

@@ -18,8 +18,11 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/display_random.h"
 #include "graphics/fleet_formation.h"
 #include "graphics/ship_model_cache.h"
@@ -40,8 +43,8 @@
 #include "tests/ui/screens/planet/buildable_designs.h"
 #include "ui/screens/fleet/ship_report_internal.h"
 #include "ui/screens/game/galaxy_map.h"
-#include "ui/screens/game/model_view.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/model_view.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
 
@@ -59,7 +62,7 @@ class ShipReportTest : public ::testing::Test {
     gameScreen = qvtest::MakeGameScreen(harness.root());
     report = CreateShipReportWindow(harness.root());
     g_ShipReportCommands.Install(report);  // as the program's composition does
-    world.ai->m_DisplayName = "Vessari Combine";
+    world.ai->Identity().m_DisplayName = "Vessari Combine";
   }
   void TearDown() override {
     g_pGameScreen = nullptr;
@@ -75,7 +78,7 @@ class ShipReportTest : public ::testing::Test {
     design->SetName(name);
     design->SetDisplayName((std::string(name) + " class").c_str());
     for (CComponentDef* part : parts) design->AddComponent(part);
-    world.Galaxy().AddShipType(design);
+    world.Galaxy().Ships().AddShipType(design);
     return design;
   }
   // A hull whose model names its size class.
@@ -160,7 +163,7 @@ TEST_F(ShipReportTest, AShipsPageShowsItsDesignsValues) {
   classShipTypes* design = Design("Lancer", {Hull("SmallHull"), Gun("Lance", "3")});
   classStarShip* ship = world.Ship(design, 5, 5, kReportOther, "Vigil");
   ship->m_lHitPoints = 17;
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open(ship);
   EXPECT_EQ(report->FieldText("ShipReport_Name_Title"), "Vigil");
   EXPECT_EQ(Label(1), ReportText("ShipStat1"));
@@ -177,7 +180,7 @@ TEST_F(ShipReportTest, AShipsPageShowsItsDesignsValues) {
                            g_pStringTable->GetString("Units", "Money"));
   EXPECT_NE(report->FieldText("Ship_Details_Description_Text"), "");
   // Looking changed nothing.
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 TEST_F(ShipReportTest, ATroopShipShowsItsPeopleBehindTheCrew) {
@@ -200,16 +203,16 @@ TEST_F(ShipReportTest, ATroopShipShowsItsPeopleBehindTheCrew) {
 TEST_F(ShipReportTest, AStarbasesPageShowsItsModules) {
   classGalaxy& g = world.Galaxy();
   for (const char* name : {"Lance Battery", "Drydock", "Beacon Array"}) {
-    classStarbaseModule* module = g.GetOrCreateStarbaseModule(name);
+    classStarbaseModule* module = g.Registries().GetOrCreateStarbaseModule(name);
     module->m_Name = name;
     module->m_Description = std::string(name) + " described";
     module->m_lStarbaseType = STARBASE_TYPE_MILITARY;
   }
   classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 9, 9, kReportOther);
   starbase->SetName("Tessaly Watch");
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open(starbase);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
   EXPECT_EQ(Label(1), ReportText("SBStat1"));
   EXPECT_EQ(Value(2), g_pStringTable->GetString("StarbaseWnd", "MilitaryStarbase"));
   EXPECT_EQ(Value(10), "1500 " + ReportText("Crew"));  // unarmed, undefended
@@ -219,8 +222,8 @@ TEST_F(ShipReportTest, AStarbasesPageShowsItsModules) {
   // Two of the three built: both described, in definition order.
   classStarbase* record = starbase->GetStarbase();
   ASSERT_NE(record, nullptr);
-  record->AddModule(g.GetOrCreateStarbaseModule("Beacon Array"));
-  record->AddModule(g.GetOrCreateStarbaseModule("Lance Battery"));
+  record->AddModule(g.Registries().GetOrCreateStarbaseModule("Beacon Array"));
+  record->AddModule(g.Registries().GetOrCreateStarbaseModule("Lance Battery"));
   Open(starbase);
   EXPECT_EQ(Value(5).substr(0, 5), "2 / 3");
   EXPECT_EQ(report->CalloutCount(), 2);
@@ -238,7 +241,7 @@ TEST_F(ShipReportTest, AFleetsPageSumsItsMembersAndCallsOutTheShownOnesLastFirst
   classStarShip* third = world.Ship(world.trooper, 5, 5, kReportOther, "Lander");
   third->m_lCargoCount = 40;
   CFleet* fleet = world.Fleet(5, 5, kReportOther, 7, {first, second, third});
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open(fleet);
   EXPECT_EQ(Label(2), ReportText("FleetStat2"));
   EXPECT_EQ(Value(2), "3");
@@ -258,7 +261,7 @@ TEST_F(ShipReportTest, AFleetsPageSumsItsMembersAndCallsOutTheShownOnesLastFirst
   EXPECT_EQ(report->FieldText("ShipCallout_Title_1"), "Lander");
   EXPECT_EQ(report->FieldText("ShipCallout_Title_3"), "Spear");
   EXPECT_EQ(report->FieldText("ShipCallout_Description_Title_3"), "Attack 0 / 6 / 4\nDefense 0 / 0 / 5");
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 TEST_F(ShipReportTest, AFleetOfModelsGetsACalloutForEachShownMemberLastFirst) {
@@ -277,7 +280,7 @@ TEST_F(ShipReportTest, AFleetOfModelsGetsACalloutForEachShownMemberLastFirst) {
   CFleet* fleet = world.Fleet(5, 5, kReportOther, 8, {first, second});
   ASSERT_EQ(fleet->GetPreview(0), first);
   ASSERT_EQ(fleet->GetPreview(1), second);
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open(fleet);
   // Two shown members: the second's box comes first.
   EXPECT_EQ(report->CalloutCount(), 2);
@@ -291,13 +294,13 @@ TEST_F(ShipReportTest, AFleetOfModelsGetsACalloutForEachShownMemberLastFirst) {
   EXPECT_EQ(Value(10), std::to_string(2 * CShipReportWnd::CrewOf(*first)) + " " + ReportText("Crew"));
   const std::string description = report->FieldText("Ship_Details_Description_Text");
   EXPECT_NE(description.find("Spear\nShield\n"), std::string::npos) << description;
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
   g_pMainMap = nullptr;
   delete map;
   ClearShipModelCaches();
   ClearHardpointPrefsCache();
   g_FleetFormationRegistry = FileRegistry();
-  world.ai->SetShipStyle(nullptr);
+  world.ai->Ships().SetShipStyle(nullptr);
 }
 
 TEST(ShipReportFleetLayout, TheCameraMayZoomOutToTheGroupAndMore) {

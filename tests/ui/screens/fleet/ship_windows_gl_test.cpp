@@ -17,8 +17,11 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/display_random.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -65,7 +68,7 @@ class ModelWindowScope {
 
 classStarbaseModule* StationModule(classGalaxy& galaxy, const char* name, LONG ability, LONG value,
                                    LONG cost) {
-  classStarbaseModule* module = galaxy.GetOrCreateStarbaseModule(name);
+  classStarbaseModule* module = galaxy.Registries().GetOrCreateStarbaseModule(name);
   module->m_Name = name;
   module->m_lStarbaseType = STARBASE_TYPE_MILITARY;
   module->m_lAbility = ability;
@@ -86,11 +89,11 @@ TEST(ShipContextGl, AWarshipWithItsModel) {
   style.SetName("Ardent");
   style.SetPrefix("S0");
   qvtest::ColonyWorld world;
-  world.local->SetShipStyle(&style);
-  world.local->m_DisplayName = "Ardent Union";
-  world.local->m_BaseColor = 0xFFB0B8C8u;
-  world.local->m_TrimColor = 0xFF4060A0u;
-  world.local->m_EngineColor = 0xFF40E0FFu;
+  world.local->Ships().SetShipStyle(&style);
+  world.local->Identity().m_DisplayName = "Ardent Union";
+  world.local->Identity().m_BaseColor = 0xFFB0B8C8u;
+  world.local->Identity().m_TrimColor = 0xFF4060A0u;
+  world.local->Identity().m_EngineColor = 0xFF40E0FFu;
   // A design of our medium hull with a gun, so the map has a model to make.
   auto* design = new classShipTypes();
   design->SetName("Lancer");
@@ -111,7 +114,7 @@ TEST(ShipContextGl, AWarshipWithItsModel) {
                                          {"Model", "CoilgunBattery"}}));
   design->AddComponent(qvtest::TestPart(
       {{"Name", "PanelPlate"}, {"ComponentClass", "2"}, {"Size", "2"}, {"Absorption", "4"}, {"Class", "0"}}));
-  world.Galaxy().AddShipType(design);
+  world.Galaxy().Ships().AddShipType(design);
   classStarShip* ship = world.Ship(design, 10, 10, 0, "Tessaly Lance");
   ship->m_lLevel = 1;
   ship->m_lExperience = 3;
@@ -136,7 +139,7 @@ TEST(StarbaseWindowGl, ABattleStationsModules) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   qvtest::GameDataInstall gamedata;
-  world.local->m_DisplayName = "Ardent Union";
+  world.local->Identity().m_DisplayName = "Ardent Union";
   classGalaxy& g = world.Galaxy();
   classStarbaseModule* lance = StationModule(g, "Lance Battery", SB_ATTACK, 8, 60);
   lance->m_Attack[1] = 8;
@@ -144,7 +147,7 @@ TEST(StarbaseWindowGl, ABattleStationsModules) {
   classStarbaseModule* plating = StationModule(g, "Ablative Plating", SB_DEFENSE, 6, 45);
   plating->m_Defense[0] = 6;
   StationModule(g, "Drydock", SB_PRODUCTION_ASSIST, 15, 0);
-  world.local->AddTreasury(500);
+  world.local->Treasury().AddTreasury(500);
   // The bundled starbase design's station configuration.
   world.station->SetModel("Starbase");
   classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 10, 10, 0);

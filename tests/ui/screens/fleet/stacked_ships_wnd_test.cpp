@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
@@ -79,7 +83,7 @@ TEST_F(StackedShipsTest, ATileListsItsVisibleObjectsAndTheFleetButtonNeedsTwoOwn
   world.World().AddRallyPoint(kCol, kRow, kLocal);
   auto* field = world.World().Place(new CAsteroidField(), kCol, kRow);
   field->SetIndex(0);
-  world.Galaxy().SetAsteroidField(0, field);
+  world.Galaxy().Objects().SetAsteroidField(0, field);
   ShowTile(own);
   EXPECT_EQ(gameScreen->PanelKindShown(), CGameScreen::PANEL_STACKED_SHIPS);
   ASSERT_EQ(panel->GetObjectCount(), 2);
@@ -129,7 +133,7 @@ TEST_F(StackedShipsTest, ShipsThatMayNotJoinAreDeselectedAndTheRestFormTheFleet)
   EXPECT_TRUE(TakeBoxes().empty());
   EXPECT_NE(first->GetFleetID(), -1);
   EXPECT_EQ(first->GetFleetID(), second->GetFleetID());
-  classStarShip* selected = world.Galaxy().GetSelectedShip();
+  classStarShip* selected = world.Galaxy().Units().GetSelectedShip();
   ASSERT_NE(selected, nullptr);
   EXPECT_TRUE(selected->IsFleet());
   EXPECT_EQ(static_cast<CFleet*>(selected)->GetMemberCount(), 2);
@@ -138,8 +142,8 @@ TEST_F(StackedShipsTest, ShipsThatMayNotJoinAreDeselectedAndTheRestFormTheFleet)
 // With a logistics limit of 5, three ships of 2 are too many and two form
 // a fleet.
 TEST_F(StackedShipsTest, TheLogisticsLimitDecidesTheFleetsSize) {
-  local->SetRaceAbility(ABILITY_LOGISTICS, 5);
-  local->RecalcAllAbilities();
+  local->Abilities().SetRaceAbility(ABILITY_LOGISTICS, 5);
+  local->Abilities().RecalcAllAbilities();
   struct Case {
     int ships;
     bool formed;
@@ -230,11 +234,11 @@ TEST_F(StackedShipsTest, HidingTrimsThePoolAfterThirteenTurnsOfSmallTiles) {
   EXPECT_EQ(panel->PoolSize(), 41u);
   classStarShip* few = Warship(kLocal, "Few", kCol + 3, kRow);
   Warship(kLocal, "Fewer", kCol + 3, kRow);
-  world.Galaxy().SetTurnNumber(12);
+  world.Galaxy().Calendar().SetTurnNumber(12);
   ShowTile(few);
   panel->Hide(1);
   EXPECT_EQ(panel->PoolSize(), 41u) << "twelve turns are not enough";
-  world.Galaxy().SetTurnNumber(13);
+  world.Galaxy().Calendar().SetTurnNumber(13);
   ShowTile(few);
   panel->Hide(1);
   EXPECT_EQ(panel->PoolSize(), CStackedShipsWnd::kKeptRows);
@@ -246,14 +250,14 @@ TEST_F(StackedShipsTest, HidingTrimsThePoolAfterThirteenTurnsOfSmallTiles) {
 TEST_F(StackedShipsTest, ShowingChangesNothingAndARemovedShipIsForgotten) {
   classStarShip* first = Warship(kLocal, "First");
   classStarShip* second = Warship(kLocal, "Second");
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   ShowTile(first);
   panel->UpdateFields();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
   CStackedEntryWnd* row = RowOf(second);
   ASSERT_NE(row, nullptr);
   second->Destroy(0);
-  for (int turn = 0; turn < 6; ++turn) world.Galaxy().PurgeRemovedObjects();
+  for (int turn = 0; turn < 6; ++turn) world.Galaxy().Objects().PurgeRemovedObjects();
   EXPECT_EQ(panel->GetObjectCount(), 0);
   EXPECT_EQ(gameScreen->PanelKindShown(), CGameScreen::PANEL_GRAPHS);
   row->messageProc(row, MWinMessage(MWIN_MSG_LCLICK, row->id), 0, MWinPoint(4, 4));

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/starbase.h"
@@ -107,19 +110,19 @@ TEST_F(StarbaseDetailsTest, ALoneStarbaseStepsNowhere) {
 }
 
 TEST_F(StarbaseDetailsTest, TitlesModulesTheSwitchAndThePriorities) {
-  classStarbaseModule* gun = world.Galaxy().GetOrCreateStarbaseModule("Gun");
+  classStarbaseModule* gun = world.Galaxy().Registries().GetOrCreateStarbaseModule("Gun");
   gun->m_Name = "Gun";
   gun->m_lStarbaseType = STARBASE_TYPE_RESOURCE;
   gun->m_lAbility = SB_ATTACK;
   gun->m_AbilityText = "StarbaseAttack";
   gun->m_lAbilityValue = 4;
   auto* resource = world.World().Place(new classResource(), 20, 20);
-  world.Galaxy().SetResource(0, resource);
+  world.Galaxy().Objects().SetResource(0, resource);
   classStarShip* harvester = world.Starbase(STARBASE_TYPE_RESOURCE, 20, 20, kOwnSlot);
   harvester->GetStarbase()->m_pResource = resource;
   classStarShip* miner = world.Starbase(STARBASE_TYPE_RESOURCE, 22, 20, kOwnSlot);
   ASSERT_TRUE(harvester->GetStarbase()->AddModule(gun));
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open(harvester);
   EXPECT_EQ(screen->FieldText("Starbase_Details_Type_Title"), "Resource Station");
   EXPECT_EQ(screen->FieldText("Starbase_Details_Description_Title"), "Installed modules (1 / 1)");
@@ -130,7 +133,7 @@ TEST_F(StarbaseDetailsTest, TitlesModulesTheSwitchAndThePriorities) {
   Open(miner);
   EXPECT_EQ(screen->FieldText("Starbase_Details_Type_Title"), "Mining Station");
   EXPECT_EQ(screen->GetModuleList()->rowCount, 0);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 
   // The priorities of a resource starbase; Up and Down trade places, and
   // the starbase keeps the order (the other starbase keeps its own).
@@ -169,7 +172,7 @@ TEST_F(StarbaseDetailsTest, TitlesModulesTheSwitchAndThePriorities) {
 // first: the loader fills in what the fixture leaves unset, such as the
 // empires' ship styles.)
 TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchAndThePrioritiesSurviveSaveLoadAndSave) {
-  world.Galaxy().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
+  world.Galaxy().Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
   classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 5, 5, kOwnSlot);
   const LONG id = starbase->GetIndex();
   Open(starbase);
@@ -186,7 +189,7 @@ TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchAndThePrioritiesSurviveSaveLo
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(qvtest::LoadSaved(world.Galaxy(), saved), 1);
-    classStarShip* loaded = world.Galaxy().FindShipById(id);
+    classStarShip* loaded = world.Galaxy().Objects().FindShipById(id);
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->GetStarbase(), nullptr);
     EXPECT_EQ(loaded->GetStarbase()->m_lStored1, 1);
@@ -197,7 +200,7 @@ TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchAndThePrioritiesSurviveSaveLo
     }
     saved = again;
   }
-  Open(world.Galaxy().FindShipById(id));
+  Open(world.Galaxy().Objects().FindShipById(id));
   EXPECT_TRUE(screen->IsFieldChecked("Starbase_Details_Auto_Checkbox"));
   const auto* first = dynamic_cast<const CStarbaseAutoEntry*>(screen->GetPriorityList()->rows[0]);
   ASSERT_NE(first, nullptr);

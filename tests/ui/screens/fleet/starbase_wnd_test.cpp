@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/anomaly.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -47,7 +48,7 @@ class StarbaseWindowTest : public ::testing::Test {
     window = CreateStarbaseWindow(harness.root());
     ASSERT_NE(window, nullptr);
     builder = world.AbilityDesign("Builder", "ConstructStarbase");
-    world.local->AddTreasury(1000);
+    world.local->Treasury().AddTreasury(1000);
   }
   void TearDown() override {
     popups.Clear(0);
@@ -55,7 +56,7 @@ class StarbaseWindowTest : public ::testing::Test {
   }
   classStarbaseModule* Module(const char* name, LONG type, LONG ability, LONG value, LONG cost,
                               LONG required = 0) {
-    classStarbaseModule* module = world.Galaxy().GetOrCreateStarbaseModule(name);
+    classStarbaseModule* module = world.Galaxy().Registries().GetOrCreateStarbaseModule(name);
     module->m_Name = name;
     module->m_lStarbaseType = type;
     module->m_lAbility = ability;
@@ -103,7 +104,7 @@ class StarbaseWindowTest : public ::testing::Test {
 
 TEST_F(StarbaseWindowTest, ANewStarbaseIsOfferedByWhatTheTileHolds) {
   auto* resource = world.World().Place(new classResource(), 11, 11);
-  world.Galaxy().SetResource(0, resource);
+  world.Galaxy().Objects().SetResource(0, resource);
   struct Case {
     LONG col;
     std::vector<DWORD> keys;
@@ -183,7 +184,7 @@ TEST_F(StarbaseWindowTest, ATreasuryOfExactlyTheCostAsks) {
   };
   for (const Case& c : {Case{41, false}, Case{40, true}}) {
     SCOPED_TRACE(c.treasury);
-    world.local->AddTreasury(c.treasury - world.local->GetTreasury());
+    world.local->Treasury().AddTreasury(c.treasury - world.local->Treasury().GetTreasury());
     starbase->GetStarbase()->m_BuiltModules.assign(starbase->GetStarbase()->m_BuiltModules.size(), 0);
     starbase->GetStarbase()->RecountBuiltModules();
     Open(Constructor(10, 10), starbase);
@@ -222,7 +223,7 @@ TEST_F(StarbaseWindowTest, TheModelsModuleChoiceIsAnsweredByTheWindowWithOneModu
   qvtest::PreferencesScope prefs{"[Prompts]\nPromptToPayForUpgrade=0\n"};
   ScreenPromptsPort port;
   UiPort* previous = InstallUiPort(&port);
-  const LONG treasury = world.local->GetTreasury();
+  const LONG treasury = world.local->Treasury().GetTreasury();
   popups.Clear(0);
   EXPECT_EQ(constructor->UpgradeStarbase(starbase), 0);  // not answered: the window decides
   EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{CStarbaseWnd::kConstructorPopupKind});
@@ -235,7 +236,7 @@ TEST_F(StarbaseWindowTest, TheModelsModuleChoiceIsAnsweredByTheWindowWithOneModu
   popups.Update();
   InstallUiPort(previous);
   EXPECT_EQ(starbase->GetStarbase()->m_dwBuiltCount, 1u);
-  EXPECT_EQ(world.local->GetTreasury(), treasury - 30);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), treasury - 30);
   EXPECT_TRUE(constructor->IsRemoved());
 }
 

@@ -12,8 +12,13 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_model_cache.h"
 #include "objects/colony.h"
@@ -37,18 +42,18 @@ TEST(StarportWndGl, AColonyWithItsCruiserChosenAndTwoShipsInOrbit) {
   qvtest::ColonyWorld world;
   qvtest::InGame game;
   CShipStyle style;
-  world.Galaxy().SetGalaxySize(3, true);
-  world.local->m_BaseColor = 0xFF6080A0u;
-  world.local->m_TrimColor = 0xFFE0C040u;
-  world.local->m_EngineColor = 0xFF40C0FFu;
-  world.local->m_Logo = "Gfx\\Race\\RaceLogo03.png";
+  world.Galaxy().Settings().SetGalaxySize(3, true);
+  world.local->Identity().m_BaseColor = 0xFF6080A0u;
+  world.local->Identity().m_TrimColor = 0xFFE0C040u;
+  world.local->Identity().m_EngineColor = 0xFF40C0FFu;
+  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
   qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout, world.settler});
   world.warship->SetDisplayName("Cruiser");
   for (classShipTypes* design : {world.warship, world.scout, world.settler})
     qvtest::RegisterDesignListDefinition(design, CShipDesignScreen::kClassDesign);
   // The planet around a yellow star on the map, so the map renders its
   // picture.
-  StarType* type = world.Galaxy().AddStarType("Yellow");
+  StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
   std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");
@@ -69,8 +74,8 @@ TEST(StarportWndGl, AColonyWithItsCruiserChosenAndTwoShipsInOrbit) {
   colony->m_lMilitaryProduction = 4;
   colony->m_lIncome = 42;
   colony->m_lExpenses = 17;
-  world.local->RecountColonies();
-  world.local->AddTreasury(300 - world.local->GetTreasury());
+  world.local->Planets().RecountColonies();
+  world.local->Treasury().AddTreasury(300 - world.local->Treasury().GetTreasury());
   ASSERT_EQ(colony->BuildShip(world.warship, 0), 1);
   ASSERT_TRUE(planet->AddOrbitingShip(world.Ship(world.warship, 4, 5, 0, "Valiant"), 0));
   ASSERT_TRUE(planet->AddOrbitingShip(world.Ship(world.settler, 4, 5, 0, "Hope"), 1));
@@ -107,7 +112,7 @@ TEST(StarportWndGl, AColonyWithItsCruiserChosenAndTwoShipsInOrbit) {
     ClearHardpointPrefsCache();
     DestroyGlobalResourceManager();
   }
-  world.local->SetShipStyle(nullptr);
+  world.local->Ships().SetShipStyle(nullptr);
 }
 
 }  // namespace

@@ -18,8 +18,12 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/ship_model_cache.h"
 #include "objects/colony.h"
@@ -71,13 +75,13 @@ class StarportTest : public ::testing::Test {
     colony = world.AddColony(4, 5, 0, 3000);
     colony->m_lStarport = 1;
     planet = colony->GetPlanet();
-    world.local->RecountColonies();
+    world.local->Planets().RecountColonies();
     custom = new classShipTypes();
     custom->SetName("Cruiser");
     custom->SetDisplayName("Heavy Cruiser");
     custom->SetUserDefined(1);
     for (const char* part : {"TestHull", "TestDriver"}) custom->AddComponent(FindComponentDef(part));
-    world.Galaxy().AddShipType(custom);
+    world.Galaxy().Ships().AddShipType(custom);
     qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.settler, custom});
     for (classShipTypes* design : {world.warship, world.settler, custom})
       qvtest::RegisterDesignListDefinition(design, CShipDesignScreen::kClassDesign);
@@ -85,7 +89,7 @@ class StarportTest : public ::testing::Test {
     // w left to put in.
     colony->m_lMilitaryProduction = 1;
     colony->m_lBankedMilitary = 0;
-    world.local->AddTreasury(500 - world.local->GetTreasury());
+    world.local->Treasury().AddTreasury(500 - world.local->Treasury().GetTreasury());
   }
   void TearDown() override {
     port->Hide(0);
@@ -96,7 +100,7 @@ class StarportTest : public ::testing::Test {
     designer->ReleaseEntryCache();
     ClearShipModelCaches();
     ClearHardpointPrefsCache();
-    world.local->SetShipStyle(nullptr);
+    world.local->Ships().SetShipStyle(nullptr);
   }
 
   // The starport opened the way the planet windows open it.
@@ -198,7 +202,7 @@ TEST_F(StarportTest, TheBuildTimeIsColouredByItsLengthAndPurchaseFollowsTimeAndT
     // The colony builds the design, so what it put in counts.
     ASSERT_EQ(colony->BuildShip(world.warship, 0), 1);
     colony->m_lMilitaryProgress = cost - c.weeksLeft;
-    world.local->AddTreasury(c.treasury - world.local->GetTreasury());
+    world.local->Treasury().AddTreasury(c.treasury - world.local->Treasury().GetTreasury());
     port->UpdateShipDetails();
     const std::string text = port->FieldText("StarPort_Orbit_Title2");
     if (c.text == nullptr) {
@@ -231,7 +235,7 @@ TEST_F(StarportTest, TheListShowsDesignsWithTheirWeeksAndTheFilterIsTheShipyards
 
   // The player's own designs under the third filter, kept in the galaxy...
   Press("SDesign_Button_Filter_3");
-  EXPECT_EQ(world.Galaxy().GetBuildListFilter(), 2);
+  EXPECT_EQ(world.Galaxy().Settings().GetBuildListFilter(), 2);
   ASSERT_EQ(Rows().size(), 1u);
   EXPECT_NE(Rows()[0].find("Heavy Cruiser"), std::string::npos);
   // ...where the shipyard finds it, also when it is made and shown for the
@@ -379,7 +383,7 @@ TEST_F(StarportTest, OnePlanetCannotStepAndASecondIsReachedBothWays) {
   second->m_lStarport = 1;
   second->GetPlanet()->SetActive(true);
   ASSERT_EQ(second->BuildShip(custom, 0), 1);
-  world.local->RecountColonies();
+  world.local->Planets().RecountColonies();
   Open(nullptr, 0);
   EXPECT_FALSE(port->IsFieldDisabled("StarPort_Planet_Next"));
   Press("StarPort_Planet_Next");
@@ -407,14 +411,14 @@ TEST_F(StarportTest, LookingAtTheStarportChangesNothingInTheGame) {
   classStarShip* warship = world.Ship(world.warship, 4, 5, 0, "Spear");
   ASSERT_TRUE(planet->AddOrbitingShip(warship, 2));
   ASSERT_EQ(colony->BuildShip(world.warship, 0), 1);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   Open(world.warship, 0);
   Choose(custom);
   Choose(world.settler);
   ChooseSlot(2);
   port->UpdateIfCreated();
   port->Hide(0);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 }  // namespace

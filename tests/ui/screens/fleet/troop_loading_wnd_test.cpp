@@ -12,7 +12,9 @@
 #include "core/string_table.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -92,7 +94,7 @@ class TroopLoadingTest : public ::testing::Test {
     design->AddComponent(FindComponentDef("TestHull"));
     for (LONG i = 0; i < capacity / 500; ++i) design->AddComponent(FindComponentDef("TroopsModule"));
     for (LONG i = 0; i < capacity % 500 / 100; ++i) design->AddComponent(small);
-    world.Galaxy().AddShipType(design);
+    world.Galaxy().Ships().AddShipType(design);
     classStarShip* ship = world.Ship(design, 6, 5, kLoader, "Carrier");
     EXPECT_EQ(ship->GetMaxCapacity(), capacity);
     // Entering orbit over its own colony, a troop ship takes on people by
@@ -137,14 +139,14 @@ TEST_F(TroopLoadingTest, TheAmountStartsFullOrAtFourFifthsOfThePlanet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.capacity) + "/" + std::to_string(c.cargo));
     classStarShip* ship = Troopship(c.capacity, c.cargo);
-    const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+    const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
     Open(ship);
     EXPECT_EQ(loading->Maximum(), c.maximum);
     EXPECT_EQ(loading->Amount(), c.start);
     EXPECT_EQ(Text("TroopLoad_Troops_Value"), std::to_string(c.maximum));
     EXPECT_EQ(Text("TroopLoad_Value"), std::to_string(c.start));
     // Showing the window changed nothing in the game.
-    EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+    EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
     loading->Hide(0);
     // Out of the way of the next case (leaving, it takes on people too).
     planet->RemoveOrbitingShip(ship);
@@ -208,10 +210,10 @@ TEST_F(TroopLoadingTest, NothingChosenOrCancelOnlyCloses) {
     Open(ship);
     if (std::string(button) == "TroopLoad_Done_Button")
       for (int i = 0; i < 3; ++i) Press("TroopLoad_Less_Button");
-    const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+    const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
     Press(button);
     EXPECT_TRUE(loading->IsHidden());
-    EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+    EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
     EXPECT_EQ(ship->m_pOrbitedPlanet, planet);
     EXPECT_EQ(ship->m_lCargoCount, 0);
     EXPECT_EQ(colony->GetPopulation(), 1000);

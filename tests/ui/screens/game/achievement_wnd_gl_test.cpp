@@ -9,14 +9,15 @@
 
 #include "data/planet_improvement.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
+#include "galaxy/sector_mapper.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "objects/visibility_grid.h"
-#include "galaxy/sector_mapper.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -34,10 +35,10 @@ TEST(AchievementGl, ATradeGoodMadeOnAnotherEmpiresPlanet) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.SetGalaxySize(3, true);
-  world.ai->m_DisplayName = "Quorl Collective";
-  world.ai->m_InterfaceColor = 0xFF3CC878;
-  StarType* type = galaxy.AddStarType("Yellow");
+  galaxy.Settings().SetGalaxySize(3, true);
+  world.ai->Identity().m_DisplayName = "Quorl Collective";
+  world.ai->Identity().m_InterfaceColor = 0xFF3CC878;
+  StarType* type = galaxy.Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
   std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");

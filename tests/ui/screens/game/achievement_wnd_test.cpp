@@ -12,8 +12,9 @@
 
 #include "data/planet_improvement.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -37,9 +38,9 @@ class AchievementWndTest : public ::testing::Test {
   AchievementWndTest() {
     g_pPopupManager = &manager;
     g_DisplayRandom.Seed(38);
-    world.Galaxy().SetGalaxySize(3, true);
-    world.ai->m_DisplayName = "Quorl Collective";
-    StarType* type = world.Galaxy().AddStarType("Yellow");
+    world.Galaxy().Settings().SetGalaxySize(3, true);
+    world.ai->Identity().m_DisplayName = "Quorl Collective";
+    StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
     type->m_Type = 0;
     std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
     std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");

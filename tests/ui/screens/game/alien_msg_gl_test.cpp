@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -52,13 +52,13 @@ TEST(AlienMessageGl, AFriendlySpeaker) {
     qvtest::StandInMoviePlayer movies;
     movies.open = &OpenPicture;
     classCivilization* speaker = world.ai;
-    speaker->m_CivType = CIV_TYPE_MAJOR;
-    speaker->m_DisplayName = "Vorkash Dominion";
-    speaker->m_RaceLeader = "Thane Kor";
-    speaker->m_DefaultTradePortrait = "gfx\\RaceTalk01_Happy.png";
-    speaker->m_Logo = "gfx\\Race\\RaceLogo01.png";
-    speaker->m_InterfaceColor = 0xFFD23C3C;
-    speaker->SetRelation(0, 8);
+    speaker->Identity().m_CivType = CIV_TYPE_MAJOR;
+    speaker->Identity().m_DisplayName = "Vorkash Dominion";
+    speaker->Identity().m_RaceLeader = "Thane Kor";
+    speaker->Identity().m_DefaultTradePortrait = "gfx\\RaceTalk01_Happy.png";
+    speaker->Identity().m_Logo = "gfx\\Race\\RaceLogo01.png";
+    speaker->Identity().m_InterfaceColor = 0xFFD23C3C;
+    speaker->Relations().SetRelation(0, 8);
     CAlienMsgWnd* alien = CreateAlienMsgWindow(harness.root());
     auto* record = new CMessageData;
     record->SetText("Your traders are welcome in our ports, friend. Let the routes between our worlds grow.");

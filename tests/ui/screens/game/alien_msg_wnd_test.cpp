@@ -12,8 +12,10 @@
 
 #include "core/sound_system.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_techs.h"
 #include "media/quick_sound.h"
 #include "ports/ui_port.h"
 #include "tests/game/colony_world.h"
@@ -59,15 +61,15 @@ class AlienMessageTest : public ::testing::Test {
                                      SoundSystem::kTypeSfx, 1);
     g_pSoundSystem = &sound;
     speaker = world.ai;
-    speaker->m_CivType = CIV_TYPE_MAJOR;
-    speaker->m_DisplayName = "Veyl Compact";
-    speaker->m_RaceLeader = "Ossa";
-    speaker->m_FriendlyTradeMovie = "Veyl_Happy";
-    speaker->m_DefaultTradeMovie = "Veyl_Neutral";
-    speaker->m_UnfriendlyTradeMovie = "Veyl_Angry";
-    speaker->m_DefaultTradePortrait = "Gfx\\Race\\VeylTalk";
-    speaker->m_Portrait = "Gfx\\Race\\Veyl";
-    speaker->m_Logo = "Gfx\\Race\\VeylLogo";
+    speaker->Identity().m_CivType = CIV_TYPE_MAJOR;
+    speaker->Identity().m_DisplayName = "Veyl Compact";
+    speaker->Identity().m_RaceLeader = "Ossa";
+    speaker->Identity().m_FriendlyTradeMovie = "Veyl_Happy";
+    speaker->Identity().m_DefaultTradeMovie = "Veyl_Neutral";
+    speaker->Identity().m_UnfriendlyTradeMovie = "Veyl_Angry";
+    speaker->Identity().m_DefaultTradePortrait = "Gfx\\Race\\VeylTalk";
+    speaker->Identity().m_Portrait = "Gfx\\Race\\Veyl";
+    speaker->Identity().m_Logo = "Gfx\\Race\\VeylLogo";
     alien = CreateAlienMsgWindow(harness.root());
   }
   ~AlienMessageTest() override {
@@ -115,20 +117,20 @@ TEST_F(AlienMessageTest, TheSpeakersAttitudePicksThePortraitAndEachMissingMovieF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.relation);
-    speaker->SetRelation(0, c.relation);
+    speaker->Relations().SetRelation(0, c.relation);
     g_playable = c.playable;
     g_opened.clear();
     Send(1);
     EXPECT_EQ(g_opened, c.opened);
     EXPECT_EQ(Text("AlienMsgWnd_Title_Text"), "Ossa : Veyl Compact");
-    EXPECT_EQ(alien->colour, speaker->m_InterfaceColor);
+    EXPECT_EQ(alien->colour, speaker->Identity().m_InterfaceColor);
     ASSERT_TRUE(ClickOn("AlienMsgWnd_DoneBtn"));
     EXPECT_TRUE(alien->IsHidden());
     EXPECT_EQ(alien->Message(), nullptr);
     manager.Update();
   }
   // Any other kind of empire: its name and its main movie.
-  speaker->m_CivType = CIV_TYPE_MINOR;
+  speaker->Identity().m_CivType = CIV_TYPE_MINOR;
   g_playable = {"Gfx\\Race\\Veyl"};
   g_opened.clear();
   Send(1);
@@ -138,7 +140,7 @@ TEST_F(AlienMessageTest, TheSpeakersAttitudePicksThePortraitAndEachMissingMovieF
 
 TEST_F(AlienMessageTest, WithoutASpeakerOnlyTheTextChanges) {
   g_playable = {"Movies\\Veyl_Neutral"};
-  speaker->SetRelation(0, 5);
+  speaker->Relations().SetRelation(0, 5);
   Send(1, "First words.");
   ASSERT_TRUE(ClickOn("AlienMsgWnd_DoneBtn"));
   manager.Update();
@@ -171,9 +173,9 @@ TEST_F(AlienMessageTest, OnlyTheMajorEmpiresSlotsPlayTheCue) {
 TEST_F(AlienMessageTest, SpeakToAsksForDiplomacyOnlyWithASpeaker) {
   DiplomacyRecorder diplomacy;
   qvtest::UiPortScope port(&diplomacy);
-  world.Galaxy().GetOrCreateTech("UniversalTranslator");
-  world.Galaxy().CacheSpecialTechIds();
-  speaker->m_Eliminated = 1;  // the empire rules answer with the reason
+  world.Galaxy().Techs().GetOrCreateTech("UniversalTranslator");
+  world.Galaxy().Techs().CacheSpecialTechIds();
+  speaker->Identity().m_Eliminated = 1;  // the empire rules answer with the reason
   Send(-1);
   ASSERT_TRUE(ClickOn("AlienMsgWnd_SpeakToBtn"));
   EXPECT_TRUE(alien->IsHidden());
@@ -187,9 +189,9 @@ TEST_F(AlienMessageTest, SpeakToAsksForDiplomacyOnlyWithASpeaker) {
 }
 
 TEST_F(AlienMessageTest, HidingTwiceDoesNothingTheSecondTimeAndShowingChangesNoState) {
-  const std::string hashBefore = std::to_string(world.Galaxy().ComputeStateHash());
+  const std::string hashBefore = std::to_string(world.Galaxy().Saves().ComputeStateHash());
   Send(1);
-  EXPECT_EQ(std::to_string(world.Galaxy().ComputeStateHash()), hashBefore);
+  EXPECT_EQ(std::to_string(world.Galaxy().Saves().ComputeStateHash()), hashBefore);
   alien->Hide(0);
   EXPECT_TRUE(alien->IsHidden());
   EXPECT_EQ(alien->Message(), nullptr);

@@ -12,9 +12,10 @@
 #include "battle/battle_port_impl.h"
 #include "battle/battle_seams.h"
 #include "battle/simple_battles.h"
-#include "flow/process_manager.h"
 #include "data/game_types.h"
-#include "galaxy/galaxy.h"
+#include "flow/process_manager.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_turn.h"
 #include "objects/battle_preferences.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
@@ -142,7 +143,7 @@ TEST(BattleCommands, WithoutTheWindowThePortEndsTheBattleAsTheHeadlessPortDoes) 
     g_bPreventMoveShip = false;
     port.FleetBattle(battle);
     EXPECT_FALSE(g_bPreventMoveShip);
-    return world.Galaxy().ComputeStateHash();
+    return world.Galaxy().Saves().ComputeStateHash();
   };
   BattlePort headless;
   CBattlePortImpl screens;

@@ -13,8 +13,14 @@
 
 #include "core/string_table.h"
 #include "data/scenario.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_empires.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_victory.h"
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -25,8 +31,8 @@ namespace campaign_page_test {
 
 class CampaignPageTest : public ::testing::Test {
  protected:
-  CampaignPageTest() { world.Galaxy().SetSpecialRaceSlot(1, world.ai->m_PlayerID); }
-  ~CampaignPageTest() override { world.Galaxy().SetScenario(nullptr); }
+  CampaignPageTest() { world.Galaxy().Empires().SetSpecialRaceSlot(1, world.ai->m_PlayerID); }
+  ~CampaignPageTest() override { world.Galaxy().Scenario().SetScenario(nullptr); }
 
   // The galaxy's scenario from the file's text.
   void Play(const std::string& text) {
@@ -34,11 +40,11 @@ class CampaignPageTest : public ::testing::Test {
     std::ofstream(path) << text;
     auto* scenario = new CScenario();
     scenario->LoadFromFile(path.c_str());
-    world.Galaxy().SetScenario(scenario);
+    world.Galaxy().Scenario().SetScenario(scenario);
     scenario->Release();
   }
   ULONG Progress() {
-    return CCampaignVictoryWnd::VictoryProgress(world.Galaxy(), world.Galaxy().GetScenario());
+    return CCampaignVictoryWnd::VictoryProgress(world.Galaxy(), world.Galaxy().Scenario().GetScenario());
   }
   std::vector<std::string> Rows() {
     if (page == nullptr) page = new CCampaignVictoryWnd(harness.root());
@@ -81,7 +87,7 @@ TEST_F(CampaignPageTest, TheObjectivesAreTheEventsThenTheAllowedKindsAndConquest
 
 TEST_F(CampaignPageTest, EachObjectiveCountsItsOwnWayAndEveryFigureStaysWithinAHundred) {
   world.AddColony(3, 3, world.ai->m_PlayerID, 500);
-  world.local->SetRelation(static_cast<ULONG>(world.ai->m_PlayerID), 5);
+  world.local->Relations().SetRelation(static_cast<ULONG>(world.ai->m_PlayerID), 5);
   const std::string noRules = "[RULES]\nConquest=0\n[EVENT]\ncount=1\n[EVENT0]\n";
   struct Case {
     const char* name;
@@ -106,25 +112,25 @@ TEST_F(CampaignPageTest, EachObjectiveCountsItsOwnWayAndEveryFigureStaysWithinAH
   Play(noRules + "type=1\nrace=1\noutcome=1\n");
   const ULONG withWorlds = Progress();
   EXPECT_LT(withWorlds, 100u);
-  for (LONG i = 0; i < world.Galaxy().GetPlanetCount(); ++i)
-    if (classPlanet* planet = world.Galaxy().GetPlanet(i)) planet->SetPlanetClass(0);
+  for (LONG i = 0; i < world.Galaxy().Objects().GetPlanetCount(); ++i)
+    if (classPlanet* planet = world.Galaxy().Objects().GetPlanet(i)) planet->SetPlanetClass(0);
   EXPECT_EQ(Progress(), 0u);
   EXPECT_EQ(CCampaignVictoryWnd::VictoryProgress(world.Galaxy(), nullptr), 0u);
 }
 
 TEST_F(CampaignPageTest, ShowingThePageLeavesTheGameAsItWas) {
-  world.Galaxy().m_VictoryRules[classGalaxy::VICTORY_CULTURAL] = 1;
-  world.Galaxy().m_lYear = 2240;
-  world.ai->SetRelation(static_cast<ULONG>(world.local->m_PlayerID), 1);
-  world.local->SetRelation(static_cast<ULONG>(world.ai->m_PlayerID), 1);
-  world.local->m_AtWarFlag = 0;
+  world.Galaxy().Victory().m_VictoryRules[classGalaxy::VICTORY_CULTURAL] = 1;
+  world.Galaxy().Calendar().m_lYear = 2240;
+  world.ai->Relations().SetRelation(static_cast<ULONG>(world.local->m_PlayerID), 1);
+  world.local->Relations().SetRelation(static_cast<ULONG>(world.ai->m_PlayerID), 1);
+  world.local->Identity().m_AtWarFlag = 0;
   Play("[RULES]\nConquest=1\nCulturalVictory=1\n[EVENT]\ncount=1\n[EVENT0]\ntype=1\nrace=1\noutcome=1\n");
-  const unsigned long long hash = world.Galaxy().ComputeStateHash();
+  const unsigned long long hash = world.Galaxy().Saves().ComputeStateHash();
   EXPECT_EQ(Rows().size(), 2u);
   const std::string value = page->GetFieldText(page->Field("Campaign_Victory_Value"));
   EXPECT_EQ(value, std::to_string(page->GetVictoryProgress()) + "%");
-  EXPECT_EQ(world.local->m_AtWarFlag, 0);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.local->Identity().m_AtWarFlag, 0);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace campaign_page_test

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "objects/planet.h"
 #include "objects/star.h"
@@ -26,10 +27,10 @@ TEST(ContextPanelGl, TheSidePanelOnAStar) {
   const std::string script = qvtest::WindowHarness::InputScript("context_panel.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ShipWorld world;
-  world.Galaxy().SetGalaxySize(3, true);
-  world.Empire(0)->m_Name = "Ardent";
-  world.Empire(1)->m_Name = "Quorl";
-  StarType* type = world.Galaxy().AddStarType("Yellow");
+  world.Galaxy().Settings().SetGalaxySize(3, true);
+  world.Empire(0)->Identity().m_Name = "Ardent";
+  world.Empire(1)->Identity().m_Name = "Quorl";
+  StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
   std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");

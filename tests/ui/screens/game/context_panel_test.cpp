@@ -9,8 +9,11 @@
 #include <string>
 
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
@@ -32,7 +35,7 @@ class ContextPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_pPopupManager = &popups;
-    world.local->m_Name = "Ardent";
+    world.local->Identity().m_Name = "Ardent";
     star = world.World().AddStar(10, 10);
     star->SetName("Vesta");
     star->SetActive(true);
@@ -80,9 +83,9 @@ TEST_F(ContextPanelTest, AStarCountsItsPlanetsAndNamesEachOwnerOfItsPlanets) {
 }
 
 TEST_F(ContextPanelTest, APlanetSaysWhetherTheLocalEmpireCanSettleIt) {
-  classTech* aquatic = world.Galaxy().GetOrCreateTech("AquaticWorldColonization");
+  classTech* aquatic = world.Galaxy().Techs().GetOrCreateTech("AquaticWorldColonization");
   aquatic->m_DisplayName = "Deep Habitats";
-  world.Galaxy().CacheSpecialTechIds();
+  world.Galaxy().Techs().CacheSpecialTechIds();
   struct Case {
     const char* what;
     LONG habitability;
@@ -126,23 +129,23 @@ TEST_F(ContextPanelTest, OnlyAStarsTitleAsksForANewName) {
 TEST_F(ContextPanelTest, ASecondObjectFreesTheFirstModelAndNoKindChangesTheGame) {
   ResourceManagerSetBaseDirectory("gfx");
   ResourceManagerRegisterFiles("gfx", "*.png");
-  world.Galaxy().SetGalaxySize(3, true);
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   classPlanet* first = Orbit(0, -1, 1);
   classPlanet* second = Orbit(1, -1, 1);
   first->m_fSize = 50.0f;
   second->m_fSize = 50.0f;
   auto* anomaly = new classAnomaly();
   world.World().Place(anomaly, 12, 12);
-  world.Galaxy().SetAnomaly(0, anomaly);
+  world.Galaxy().Objects().SetAnomaly(0, anomaly);
   auto* field = new CAsteroidField();
   world.World().Place(field, 13, 12);
   field->SetStarIndex(star->GetIndex());
-  world.Galaxy().SetAsteroidField(0, field);
+  world.Galaxy().Objects().SetAsteroidField(0, field);
   // The map is drawn first, as in a game: the panel's models are its own.
   map = new CGalaxyMapWnd(nullptr);
   g_pMainMap = map;
   map->PopulateMap(&world.Galaxy());
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
 
   panel->SetObject(first);
   ASSERT_NE(panel->GetModelView(), nullptr);
@@ -156,7 +159,7 @@ TEST_F(ContextPanelTest, ASecondObjectFreesTheFirstModelAndNoKindChangesTheGame)
     EXPECT_EQ(panel->GetObject(), object);
   }
   panel->SetObject(nullptr);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
   g_pMainMap = nullptr;
 }
 

@@ -8,8 +8,10 @@
 
 #include "data/game_types.h"
 #include "data/political_party.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/colony.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
@@ -34,23 +36,23 @@ TEST(ElectionWndGl, TheElectionResultWithTheSenate) {
                  {"Hearth Party", "Gfx\\Parties\\Isolationists.png", 90, 90, 160},
                  {"Technocrats' League", "Gfx\\Parties\\Technocrats.png", 60, 160, 220}};
   for (const auto& p : parties) {
-    classPoliticalPartyType* party = world.Galaxy().GetOrCreatePoliticalParty(p.name);
+    classPoliticalPartyType* party = world.Galaxy().Registries().GetOrCreatePoliticalParty(p.name);
     std::snprintf(party->m_DisplayName, sizeof party->m_DisplayName, "%s", p.name);
     std::snprintf(party->m_Model, sizeof party->m_Model, "%s", p.picture);
     party->m_ColorRed = p.red;
     party->m_ColorGreen = p.green;
     party->m_ColorBlue = p.blue;
   }
-  world.Galaxy().FindPoliticalPartyById(0)->m_OpposingID = 1;
-  world.Galaxy().FindPoliticalPartyById(1)->m_OpposingID = 0;
-  world.Galaxy().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_SPEED] = 10;
-  world.Galaxy().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_RESEARCH] = 5;
-  world.local->m_DisplayName = "Terran Accord";
-  world.local->m_Logo = "Gfx\\Race\\RaceLogo03.png";
-  world.local->m_Government = 2;
-  world.local->m_PoliticalParty = 0;
-  world.local->SetupElection();
-  world.Galaxy().SetTurnNumber(30);
+  world.Galaxy().Registries().FindPoliticalPartyById(0)->m_OpposingID = 1;
+  world.Galaxy().Registries().FindPoliticalPartyById(1)->m_OpposingID = 0;
+  world.Galaxy().Registries().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_SPEED] = 10;
+  world.Galaxy().Registries().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_RESEARCH] = 5;
+  world.local->Identity().m_DisplayName = "Terran Accord";
+  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
+  world.local->Elections().m_Government = 2;
+  world.local->Elections().m_PoliticalParty = 0;
+  world.local->Elections().SetupElection();
+  world.Galaxy().Calendar().SetTurnNumber(30);
   world.AddColony(4, 4, 0, 1000)->m_lMorale = 90;  // a content empire keeps its senate
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 800, 620);

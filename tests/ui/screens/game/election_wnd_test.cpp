@@ -12,9 +12,16 @@
 #include <vector>
 
 #include "data/political_party.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
 #include "empire/election.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_civ_turn.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_turn.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/game_screen_shown.h"
@@ -36,10 +43,10 @@ class ElectionWndTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     dialog = CreateElectionWindow(harness.root());
-    world.local->m_DisplayName = "Terran Accord";
-    world.ai->m_DisplayName = "Quorl Dominion";
-    world.local->m_Government = 2;
-    world.Galaxy().SetTurnNumber(30);
+    world.local->Identity().m_DisplayName = "Terran Accord";
+    world.ai->Identity().m_DisplayName = "Quorl Dominion";
+    world.local->Elections().m_Government = 2;
+    world.Galaxy().Calendar().SetTurnNumber(30);
   }
   void TearDown() override {
     popups.Clear(0);
@@ -50,18 +57,18 @@ class ElectionWndTest : public ::testing::Test {
   void AddParties(int count) {
     for (int i = 0; i < count; ++i) {
       classPoliticalPartyType* party =
-          world.Galaxy().GetOrCreatePoliticalParty(("Party" + std::to_string(i)).c_str());
+          world.Galaxy().Registries().GetOrCreatePoliticalParty(("Party" + std::to_string(i)).c_str());
       std::snprintf(party->m_DisplayName, sizeof(party->m_DisplayName), "Party %d", i);
       party->m_ColorRed = 40 * i % 256;
     }
-    world.Galaxy().FindPoliticalPartyById(0)->m_OpposingID = 1;
-    world.Galaxy().FindPoliticalPartyById(1)->m_OpposingID = 0;
-    world.local->m_PoliticalParty = 0;
-    world.local->SetupElection();
+    world.Galaxy().Registries().FindPoliticalPartyById(0)->m_OpposingID = 1;
+    world.Galaxy().Registries().FindPoliticalPartyById(1)->m_OpposingID = 0;
+    world.local->Elections().m_PoliticalParty = 0;
+    world.local->Elections().SetupElection();
   }
   // The whole senate to one party, which then rules.
   void SenateTo(LONG party) {
-    classElection* senate = world.local->GetElection();
+    classElection* senate = world.local->Elections().GetElection();
     for (LONG i = 0; i < static_cast<LONG>(senate->GetPartyCount()); ++i) senate->SetSeats(i, i == party ? 100 : 0);
     senate->DetermineRulingParty();
   }
@@ -146,13 +153,13 @@ TEST_F(ElectionWndTest, HalfTheSenatePassesOnlyUnderTheOwnRulingParty) {
 // the next election is 25 turns on.
 TEST_F(ElectionWndTest, TheLocalPlayersDueElectionOpensTheElectionAndHoldsItOnTheVote) {
   AddParties(2);
-  world.Galaxy().m_lFirstTurn = 0;
-  world.local->m_NextElectionTurn = 30;
+  world.Galaxy().Turn().m_lFirstTurn = 0;
+  world.local->Elections().m_NextElectionTurn = 30;
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
   qvtest::UiPortScope scope(&port);
-  world.Galaxy().EndTurnForCivs();
-  EXPECT_EQ(world.local->m_NextElectionTurn, 30) << "held only by the vote";
+  world.Galaxy().CivTurns().EndTurnForCivs();
+  EXPECT_EQ(world.local->Elections().m_NextElectionTurn, 30) << "held only by the vote";
   EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{CElectionWnd::kPopupKind});
   OpenQueued();
   EXPECT_EQ(dialog->Mode(), CElectionWnd::MODE_ELECTION);
@@ -160,19 +167,19 @@ TEST_F(ElectionWndTest, TheLocalPlayersDueElectionOpensTheElectionAndHoldsItOnTh
 
   Click("ElectionWnd_Vote_Btn");
   EXPECT_EQ(dialog->Mode(), CElectionWnd::MODE_ELECTION_RESULT);
-  EXPECT_EQ(world.local->m_NextElectionTurn, 55);
+  EXPECT_EQ(world.local->Elections().m_NextElectionTurn, 55);
   ASSERT_EQ(dialog->Shares().size(), 2u);
   EXPECT_EQ(dialog->Shares()[0] + dialog->Shares()[1], 100);
   for (int row = 0; row < 2; ++row) {
     const LONG share = dialog->Shares()[static_cast<size_t>(row)];
-    EXPECT_EQ(world.local->GetElection()->GetSeats(row), share);
+    EXPECT_EQ(world.local->Elections().GetElection()->GetSeats(row), share);
     EXPECT_EQ(TextOf("ElectionWnd_PartyVote_Value" + std::to_string(row)), std::to_string(share) + "%");
     auto* bar = dynamic_cast<Slider*>(Control("ElectionWnd_Party_ProgressBar_" + std::to_string(row)));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->value, share);
     EXPECT_EQ(bar->maximum, 100);
   }
-  const bool kept = world.local->GetRulingParty() == 0;
+  const bool kept = world.local->Elections().GetRulingParty() == 0;
   EXPECT_EQ(dialog->Passed(), kept);
   const std::string verdict = kept ? "kept its hold" : "lost the senate";
   EXPECT_NE(dialog->Paragraph().find(verdict), std::string::npos) << dialog->Paragraph();
@@ -208,9 +215,9 @@ TEST_F(ElectionWndTest, VotesOnWarAndGovernmentAreCarriedOutOnlyWhenPassed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    world.local->m_Government = 2;
-    world.local->SetRelation(1, classCivilization::RELATION_PEACE_MADE);
-    world.ai->SetRelation(0, classCivilization::RELATION_PEACE_MADE);
+    world.local->Elections().m_Government = 2;
+    world.local->Relations().SetRelation(1, classCivilization::RELATION_PEACE_MADE);
+    world.ai->Relations().SetRelation(0, classCivilization::RELATION_PEACE_MADE);
     SenateTo(c.senateTo);
     screen->SwitchScreen(0, false);
     if (c.mode == 2)
@@ -225,18 +232,18 @@ TEST_F(ElectionWndTest, VotesOnWarAndGovernmentAreCarriedOutOnlyWhenPassed) {
     EXPECT_EQ(dialog->Passed(), c.passes);
     EXPECT_NE(dialog->Paragraph().find(c.verdict), std::string::npos) << dialog->Paragraph();
     EXPECT_NE(dialog->Paragraph().find("For: "), std::string::npos);
-    const ULONGLONG before = world.Galaxy().ComputeStateHash();
+    const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
     Click("ElectionWnd_Done_Btn");
     EXPECT_TRUE(dialog->IsHidden());
     popups.Update();
     if (!c.passes) {
-      EXPECT_EQ(world.Galaxy().ComputeStateHash(), before) << "a failed vote changes nothing";
+      EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before) << "a failed vote changes nothing";
     }
     if (c.mode == 2) {
-      EXPECT_EQ(world.local->IsAtWarWith(1), c.passes);
+      EXPECT_EQ(world.local->Relations().IsAtWarWith(1), c.passes);
       EXPECT_EQ(screen->Mode(), 0);
     } else {
-      EXPECT_EQ(world.local->m_Government, c.passes ? 1 : 2);
+      EXPECT_EQ(world.local->Elections().m_Government, c.passes ? 1 : 2);
       EXPECT_EQ(screen->Mode(), 3) << "the domestic screen, passed or not";
     }
   }
@@ -244,7 +251,7 @@ TEST_F(ElectionWndTest, VotesOnWarAndGovernmentAreCarriedOutOnlyWhenPassed) {
 
 TEST_F(ElectionWndTest, ThePreambleAndTheSenateChangeNoState) {
   AddParties(3);
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   UIShowElection();
   OpenQueued();
   Click("ElectionWnd_Party_Up_Button");
@@ -254,10 +261,11 @@ TEST_F(ElectionWndTest, ThePreambleAndTheSenateChangeNoState) {
   MWin* lastSeat = dialog->Senate()->Seat(99);
   ASSERT_NE(lastSeat, nullptr);
   ASSERT_NE(lastSeat->texturePainter, nullptr);
-  EXPECT_EQ(lastSeat->texturePainter->StateColour(1), world.Galaxy().FindPoliticalPartyById(0)->GetColor());
+  EXPECT_EQ(lastSeat->texturePainter->StateColour(1),
+            world.Galaxy().Registries().FindPoliticalPartyById(0)->GetColor());
   dialog->Hide(1);
   popups.Update();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace

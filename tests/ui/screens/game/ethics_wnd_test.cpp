@@ -10,8 +10,9 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -122,9 +123,9 @@ TEST_F(EthicsWndTest, WhereTheEmpireStandsAndWhatEachChoiceCosts) {
        {"against your empire's leaning  and", "leaning  and", "leaning  and"}},
   };
   for (const auto& c : cases) {
-    world.local->m_EthicalType = c.type;
-    world.local->m_Alignment = c.alignment;
-    world.local->m_Treasury = c.treasury;
+    world.local->Ethics().m_EthicalType = c.type;
+    world.local->Ethics().m_Alignment = c.alignment;
+    world.local->Treasury().m_Treasury = c.treasury;
     Open();
     EXPECT_EQ(TextOf("Ethics_Current_Title"), c.title) << c.what;
     EXPECT_EQ(TextOf("Ethics_Current_Value"), c.value) << c.what;
@@ -157,9 +158,9 @@ TEST_F(EthicsWndTest, TheDialogOpensInTheMiddleOfTheScreen) {
 }
 
 TEST_F(EthicsWndTest, TheLastPickedChoiceIsCommittedWithPaymentOnDone) {
-  world.local->m_EthicalType = ETHICS_UNDECIDED;
-  world.local->m_Alignment = 45;  // evil costs 2500
-  world.local->m_Treasury = 3000;
+  world.local->Ethics().m_EthicalType = ETHICS_UNDECIDED;
+  world.local->Ethics().m_Alignment = 45;  // evil costs 2500
+  world.local->Treasury().m_Treasury = 3000;
   Open();
   Click("Ethics_Diologue_Done_Button");  // disabled: nothing happens
   EXPECT_FALSE(dialog->IsHidden());
@@ -170,12 +171,12 @@ TEST_F(EthicsWndTest, TheLastPickedChoiceIsCommittedWithPaymentOnDone) {
   EXPECT_FALSE(Checked(1));
   EXPECT_FALSE(Checked(2));
   EXPECT_TRUE(Checked(3));
-  EXPECT_EQ(world.local->m_EthicalType, ETHICS_UNDECIDED) << "picking commits nothing";
+  EXPECT_EQ(world.local->Ethics().m_EthicalType, ETHICS_UNDECIDED) << "picking commits nothing";
   Click("Ethics_Diologue_Done_Button");
   EXPECT_TRUE(dialog->IsHidden());
-  EXPECT_EQ(world.local->m_EthicalType, ETHICS_EVIL);
-  EXPECT_EQ(world.local->m_Alignment, 0);
-  EXPECT_EQ(world.local->m_Treasury, 500);
+  EXPECT_EQ(world.local->Ethics().m_EthicalType, ETHICS_EVIL);
+  EXPECT_EQ(world.local->Ethics().m_Alignment, 0);
+  EXPECT_EQ(world.local->Treasury().m_Treasury, 500);
   popups.Update();  // the queue lets the closed request go
   // The next showing starts over.
   Open();
@@ -185,15 +186,15 @@ TEST_F(EthicsWndTest, TheLastPickedChoiceIsCommittedWithPaymentOnDone) {
 }
 
 TEST_F(EthicsWndTest, ALookChangesNoState) {
-  world.local->m_EthicalType = ETHICS_UNDECIDED;
-  world.local->m_Alignment = 30;
-  world.local->m_Treasury = 10;
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  world.local->Ethics().m_EthicalType = ETHICS_UNDECIDED;
+  world.local->Ethics().m_Alignment = 30;
+  world.local->Treasury().m_Treasury = 10;
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open();
   Click("Ethics_Choce_Align_Button_1");
   dialog->Hide(1);
   popups.Update();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace

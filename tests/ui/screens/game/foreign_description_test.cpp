@@ -17,8 +17,14 @@
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_research.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_techs.h"
 #include "platform/crt_rand.h"
 #include "tests/game/colony_world.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -58,16 +64,16 @@ class ForeignDescriptionTest : public ::testing::Test {
     LoadTopics(StandardTopics(), doc);
     viewer = world.local;
     described = world.ai;
-    described->m_DisplayName = "Veyl Compact";
-    described->m_ShortEmpireName = "Veyl";
-    described->m_RaceLeader = "Ossa";
-    described->m_Homeworld = "Veyla";
-    described->m_Description = "A patient people.";
+    described->Identity().m_DisplayName = "Veyl Compact";
+    described->Identity().m_ShortEmpireName = "Veyl";
+    described->Identity().m_RaceLeader = "Ossa";
+    described->Identity().m_Homeworld = "Veyla";
+    described->Identity().m_Description = "A patient people.";
     for (int i = 0; i < 36; ++i) SetAbility(i, 0);
   }
   void SetAbility(int index, LONG value) {
-    described->SetRaceAbility(index, value);
-    described->RecalcAbility(index);
+    described->Abilities().SetRaceAbility(index, value);
+    described->Abilities().RecalcAbility(index);
   }
   std::string Compose() {
     std::string out = "old text";
@@ -75,13 +81,13 @@ class ForeignDescriptionTest : public ::testing::Test {
     return out;
   }
   classTech* Tech(const char* name, DWORD cost, bool known) {
-    classTech* tech = world.Galaxy().GetOrCreateTech(name);
+    classTech* tech = world.Galaxy().Techs().GetOrCreateTech(name);
     tech->m_DisplayName = name;
     tech->m_Cost = cost;
-    if (described->m_TechPoints.size() <= static_cast<size_t>(tech->m_Id))
-      described->m_TechPoints.resize(static_cast<size_t>(tech->m_Id) + 1, 0);
-    described->m_TechPoints[static_cast<size_t>(tech->m_Id)] = known ? -1 : 0;
-    described->m_NumTechs = std::max(described->m_NumTechs, tech->m_Id + 1);
+    if (described->Research().m_TechPoints.size() <= static_cast<size_t>(tech->m_Id))
+      described->Research().m_TechPoints.resize(static_cast<size_t>(tech->m_Id) + 1, 0);
+    described->Research().m_TechPoints[static_cast<size_t>(tech->m_Id)] = known ? -1 : 0;
+    described->Research().m_NumTechs = std::max(described->Research().m_NumTechs, tech->m_Id + 1);
     return tech;
   }
 
@@ -112,7 +118,7 @@ TEST_F(ForeignDescriptionTest, TheSpiesLevelPicksTheTopicAndTheIntelligenceLevel
     Tech("Beta Optics", 200, false);
     Tech("Costly Lenses", 400, false);
     for (const char* name : c.known) Tech(name, std::string(name) == "Costly Lenses" ? 400 : 200, true);
-    viewer->SetEspionageLevel(described->m_PlayerID, c.level);
+    viewer->Espionage().SetEspionageLevel(described->m_PlayerID, c.level);
     const std::string text = Compose();
     EXPECT_EQ(text.substr(0, 2), c.topic) << text;
     EXPECT_EQ(Part(text, "T"), c.techs);
@@ -155,9 +161,9 @@ TEST_F(ForeignDescriptionTest, MissingEmpiresAnEliminatedOneAndATopicWithoutPhra
   out = "old text";
   ComposeForeignDescription(described, nullptr, out);
   EXPECT_EQ(out, "");
-  described->m_Eliminated = 1;
+  described->Identity().m_Eliminated = 1;
   EXPECT_EQ(Compose(), "");
-  described->m_Eliminated = 0;
+  described->Identity().m_Eliminated = 0;
   StandardTopics().clear();
   EXPECT_EQ(Compose(), "");
 }
@@ -165,19 +171,19 @@ TEST_F(ForeignDescriptionTest, MissingEmpiresAnEliminatedOneAndATopicWithoutPhra
 TEST_F(ForeignDescriptionTest, ADescriptionLeavesTheRuleStreamAndTheGameAsTheyWere) {
   world.AddColony(2, 2, described->m_PlayerID, 1200);
   world.AddColony(4, 3, described->m_PlayerID, 800);
-  viewer->SetEspionageLevel(described->m_PlayerID, 4);
-  const unsigned long long hash = world.Galaxy().ComputeStateHash();
+  viewer->Espionage().SetEspionageLevel(described->m_PlayerID, 4);
+  const unsigned long long hash = world.Galaxy().Saves().ComputeStateHash();
   const unsigned int before = crt_get_state();
   const int expected = crt_rand();
   crt_set_state(before);
   const std::string text = Compose();
   EXPECT_NE(Part(text, "P"), Entry("ForeignPolicy", "Esp_InfoError"));
   EXPECT_EQ(crt_rand(), expected);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 // An empire whose attitude factors a test sets.
-class FactorCiv : public classCivilization {
+class FactorCiv : public CivilizationState {
  public:
   FactorCiv() { m_PlayerID = 1; }
   LONG Value(ForeignFactor factor) const {
@@ -242,10 +248,10 @@ TEST_F(ForeignDescriptionTest, TheFactorLinesFollowTheirOrderAndBands) {
        {line("FactorNegative", "Factor_Ethics"), line("FactorPositive", "Factor_Diplomacy"),
         line("FactorPositive", "Factor_OtherWar")}},
   };
-  viewer->SetRelation(1, 6);
+  viewer->Relations().SetRelation(1, 6);
   for (const Case& c : cases) {
     FactorCiv civ;
-    civ.m_Description = "Patient.";
+    civ.Identity().m_Description = "Patient.";
     civ.values = c.values;
     std::string expected = "Patient.\n\n" + Entry("ForeignReportWnd", "RelationsStatus") + "\n" +
                            Entry("ForeignPolicy", "Relations_6") + "\n\n" +

@@ -9,9 +9,12 @@
 
 #include "data/game_types.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
@@ -50,10 +53,10 @@ TEST(GalaxyMapGl, ThePopulatedMapWithOneShipSelected) {
   const std::string script = qvtest::WindowHarness::InputScript("galaxy_map.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ShipWorld world;
-  world.Galaxy().SetGalaxySize(3, true);
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   world.Empire(0);
   world.Empire(1);
-  StarType* type = world.Galaxy().AddStarType("Yellow");
+  StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
   std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");
@@ -115,16 +118,16 @@ TEST(GalaxyMapGl, TradeLinesAndZoneBorders) {
   qvtest::PreferencesScope prefs("[Display]\nShowTradeRouteLines=1\n");
   qvtest::ColonyWorld world;
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.SetGalaxySize(3, true);
-  world.local->m_CivType = CIV_TYPE_MAJOR;
-  world.local->m_RaceColor = world.local->m_SectorColor = 0xFF3C78FF;
-  world.ai->m_CivType = CIV_TYPE_MAJOR;
-  world.ai->m_RaceColor = world.ai->m_SectorColor = 0xFFE04646;
+  galaxy.Settings().SetGalaxySize(3, true);
+  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.local->Identity().m_RaceColor = world.local->Identity().m_SectorColor = 0xFF3C78FF;
+  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Identity().m_RaceColor = world.ai->Identity().m_SectorColor = 0xFFE04646;
   classColony* home = world.AddColony(10, 12, 0, 1500);
   world.AddColony(16, 9, 0, 900);
   classColony* market = world.AddColony(33, 31, 1, 1200);
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-    if (classPlanet* planet = galaxy.GetPlanet(i)) planet->SetActive(true);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)
+    if (classPlanet* planet = galaxy.Objects().GetPlanet(i)) planet->SetActive(true);
   classVisibilityGrid& seen = world.World().Mapper().GetVisibilityGrid();
   for (LONG c = 0; c < 45; ++c)
     for (LONG r = 0; r < 45; ++r) seen.SetCell(c, r, 1, true);
@@ -132,7 +135,7 @@ TEST(GalaxyMapGl, TradeLinesAndZoneBorders) {
     for (LONG r = 0; r < 3; ++r) seen.SetBlockBit(c, r, true);
   CSectorMapper& mapper = world.World().Mapper();
   mapper.UpdateZOC(&galaxy);
-  CTradeRoute* route = world.local->GetTradeRoute(0);
+  CTradeRoute* route = world.local->TradeRoutes().GetTradeRoute(0);
   ASSERT_NE(route, nullptr);
   route->m_pSource = home->GetPlanet();
   route->m_pDestination = market->GetPlanet();

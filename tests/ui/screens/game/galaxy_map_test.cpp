@@ -4,7 +4,6 @@
 // commands; and that frames with hover, camera moves and orbiting models
 // change no game state.
 #include "ui/screens/game/galaxy_map.h"
-#include "ui/screens/game/galaxy_map_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +20,16 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "graphics/asteroid_field.h"
@@ -52,11 +58,12 @@
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
 #include "tests/game/preferences_scope.h"
-#include "tests/graphics/graphics_test_support.h"
 #include "tests/game/test_ships.h"
+#include "tests/graphics/graphics_test_support.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
+#include "ui/screens/game/galaxy_map_messages.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_shell.h"
@@ -139,7 +146,7 @@ class GalaxyMapTest : public ::testing::Test {
     UIResetPointerModes();
     previousPointer_ = g_MapPointer.Install(&pointer_);
     previousAudio_ = InstallAudioPort(&audio_);
-    world_.Galaxy().SetGalaxySize(kSectors, true);
+    world_.Galaxy().Settings().SetGalaxySize(kSectors, true);
     map_ = new TestMap(nullptr);
     ASSERT_NE(map_->m_pScene, nullptr);
     g_pMainMap = map_;
@@ -212,7 +219,7 @@ class GalaxyMapTest : public ::testing::Test {
     colony->m_lOwner = owner;
     colony->m_lPlanetIndex = planet->GetIndex();
     colony->m_lMorale = 60;
-    world_.Galaxy().SetColony(planet->GetIndex(), colony);
+    world_.Galaxy().Objects().SetColony(planet->GetIndex(), colony);
     planet->QVObject::SetOwner(owner);
     return colony;
   }
@@ -363,8 +370,8 @@ TEST_F(GalaxyMapTest, ClickTable) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Click(12, 12), 1);
-    EXPECT_EQ(world_.Galaxy().GetSelectedShip(), ship);
-    EXPECT_EQ(world_.Galaxy().m_pSelectedPlanet, nullptr);
+    EXPECT_EQ(world_.Galaxy().Units().GetSelectedShip(), ship);
+    EXPECT_EQ(world_.Galaxy().Units().m_pSelectedPlanet, nullptr);
   }
   // A ship the player cannot see counts as nothing.
   EXPECT_EQ(Click(30, 30), 0);
@@ -375,7 +382,7 @@ TEST_F(GalaxyMapTest, ClickTable) {
   See(20, 12);
   UISetAgentPlacementMode(true);
   EXPECT_EQ(Click(20, 12), 1);
-  EXPECT_EQ(world_.Galaxy().m_pSelectedPlanet, lone);
+  EXPECT_EQ(world_.Galaxy().Units().m_pSelectedPlanet, lone);
   EXPECT_FALSE(UIIsAgentPlacementMode());
 }
 
@@ -484,7 +491,7 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
   Colonise(planet, 0);
   planet->SetPlanetClass(5);
   planet->SetHabitabilityType(3);
-  local->m_Ability[ABILITY_COLONIZE_WATER_WORLD] = 7;
+  local->Abilities().m_Ability[ABILITY_COLONIZE_WATER_WORLD] = 7;
   See(10, 10);
   classStarShip* ship = world_.Ship(world_.scout, 10, 10, 0, "Guard");
   planet->AddOrbitingShip(ship, 0);
@@ -504,7 +511,7 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
   hurt->m_lDamage = hurt->CalcMaxHitPoints() / 2;
   classStarShip* truck = world_.Ship(world_.scout, 13, 11, 0, "Hull truck");
   truck->m_lMiningTurns = 3;
-  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world_.Galaxy().Saves().ComputeStateHash();
   crt_srand(55);
   const int next = crt_rand();
   crt_srand(55);
@@ -529,8 +536,8 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
     map_->UpdateMap(0.05f);
     map_->Render(device_, nullptr);
   }
-  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
-  EXPECT_EQ(local->m_Ability[ABILITY_COLONIZE_WATER_WORLD], 7);
+  EXPECT_EQ(world_.Galaxy().Saves().ComputeStateHash(), before);
+  EXPECT_EQ(local->Abilities().m_Ability[ABILITY_COLONIZE_WATER_WORLD], 7);
   // The picture still follows the rules' fresh sum (nothing: red).
   auto* wrapper = dynamic_cast<COverlayWrapper*>(NodeOf(planet));
   ASSERT_NE(wrapper, nullptr);
@@ -588,10 +595,10 @@ TEST_F(GalaxyMapTest, LaunchDirectionOnlyTowardANeighbourEndsTheModeEitherWay) {
 TEST_F(GalaxyMapTest, StaleRallyPointIdPlacesANewRallyPoint) {
   world_.Empire(0);
   UISetTargetMode(true, 4242);
-  const LONG before = world_.Galaxy().GetRallyPointCount();
+  const LONG before = world_.Galaxy().Objects().GetRallyPointCount();
   classRallyPoint* placed = UIPlaceRallyPoint(D3DXVECTOR3(850.0f, 950.0f, 0.0f), 0, 0);
   ASSERT_NE(placed, nullptr);
-  EXPECT_EQ(world_.Galaxy().GetRallyPointCount(), before + 1);
+  EXPECT_EQ(world_.Galaxy().Objects().GetRallyPointCount(), before + 1);
   EXPECT_EQ(placed->GetTileX(), 8);
   EXPECT_EQ(placed->GetTileY(), 9);
 }
@@ -599,14 +606,14 @@ TEST_F(GalaxyMapTest, StaleRallyPointIdPlacesANewRallyPoint) {
 TEST_F(GalaxyMapTest, SelectingNoShipClearsEverySelectionSilently) {
   classPlanet* planet = world_.World().AddPlanet(10, 10, 0);
   classStarShip* ship = world_.Ship(world_.scout, 4, 4, 0, "Scout");
-  world_.Galaxy().SetSelectedShip(ship);
-  world_.Galaxy().m_pSelectedPlanet = planet;
+  world_.Galaxy().Units().SetSelectedShip(ship);
+  world_.Galaxy().Units().m_pSelectedPlanet = planet;
   UIMapSelectShip(nullptr, true, true);
-  EXPECT_EQ(world_.Galaxy().GetSelectedShip(), nullptr);
-  EXPECT_EQ(world_.Galaxy().m_pSelectedPlanet, nullptr);
-  EXPECT_EQ(world_.Galaxy().m_pSelectedStar, nullptr);
-  EXPECT_EQ(world_.Galaxy().m_pSelectedAsteroidField, nullptr);
-  EXPECT_EQ(world_.Galaxy().m_pSelectedMiningBase, nullptr);
+  EXPECT_EQ(world_.Galaxy().Units().GetSelectedShip(), nullptr);
+  EXPECT_EQ(world_.Galaxy().Units().m_pSelectedPlanet, nullptr);
+  EXPECT_EQ(world_.Galaxy().Units().m_pSelectedStar, nullptr);
+  EXPECT_EQ(world_.Galaxy().Units().m_pSelectedAsteroidField, nullptr);
+  EXPECT_EQ(world_.Galaxy().Units().m_pSelectedMiningBase, nullptr);
   EXPECT_TRUE(audio_.played.empty());
   // With a ship the player's own click sound.
   UIMapSelectShip(ship, true, true);
@@ -652,7 +659,7 @@ TEST_F(GalaxyMapTest, TheShellSeamClearsAndPopulatesTheMap) {
 // nebulae and stars, whatever the display stream drew since, and the zones'
 // borders the galaxy holds, before any turn announces them.
 TEST_F(GalaxyMapTest, AGameEnteredAgainShowsItsOwnSkyAndItsZoneBorders) {
-  world_.Empire(0)->m_CivType = CIV_TYPE_MAJOR;
+  world_.Empire(0)->Identity().m_CivType = CIV_TYPE_MAJOR;
   classPlanet* home = world_.World().AddPlanet(8, 8, 0);
   home->SetActive(true);
   Colonise(home, 0);
@@ -723,21 +730,21 @@ TEST_F(GalaxyMapTest, TheFirstUnitOfANewGameStaysSelectedAndTakesARightClicksMov
   planet->SetActive(true);
   SeeAround(22, 16, 4);
   OpenANewGameOverItsStart();
-  world_.Galaxy().SetSelectedShip(ship);
+  world_.Galaxy().Units().SetSelectedShip(ship);
   EXPECT_TRUE(ship->IsSelected());
-  ASSERT_EQ(world_.Galaxy().GetSelectedShip(), ship);
+  ASSERT_EQ(world_.Galaxy().Units().GetSelectedShip(), ship);
 
   map_->UpdateMap(0.016f);
   EXPECT_FALSE(ship->HasOrders());
   // A planet chosen on the map joins the selected ship rather than
   // replacing it: the ship stays selected, with its ring on the map.
   EXPECT_EQ(Click(23, 16), 1);
-  EXPECT_EQ(world_.Galaxy().m_pSelectedPlanet, planet);
+  EXPECT_EQ(world_.Galaxy().Units().m_pSelectedPlanet, planet);
   EXPECT_TRUE(ship->IsSelected());
   const POINT p = PixelOf(25, 16);
   EXPECT_EQ(Send(MWIN_MSG_RCLICK, 0, Point(p.x, p.y)), 1);
   EXPECT_TRUE(ship->HasOrders());
-  EXPECT_EQ(world_.Galaxy().GetSelectedShip(), ship);
+  EXPECT_EQ(world_.Galaxy().Units().GetSelectedShip(), ship);
 }
 
 // Tab picks the player's next unit wherever it lies: one far outside the
@@ -754,16 +761,16 @@ TEST_F(GalaxyMapTest, TheNextUnitFarOutsideTheViewIsSelectedAndTheMapComesToIt) 
   map_->UpdateMap(0.016f);
   ASSERT_FALSE(far->IsInView(true));
   classGalaxy& galaxy = world_.Galaxy();
-  galaxy.m_lTurnPhase = 0;
-  galaxy.RebuildUnitQueue();
+  galaxy.Turn().m_lTurnPhase = 0;
+  galaxy.Units().RebuildUnitQueue();
 
   port.SelectNextUnit();  // Tab
-  EXPECT_EQ(galaxy.GetSelectedShip(), far);
+  EXPECT_EQ(galaxy.Units().GetSelectedShip(), far);
   EXPECT_TRUE(far->IsSelected());
-  EXPECT_EQ(galaxy.GetCurrentUnit(), far);
+  EXPECT_EQ(galaxy.Units().GetCurrentUnit(), far);
   Settle();
   EXPECT_TRUE(far->IsInView(true));
-  EXPECT_EQ(galaxy.GetSelectedShip(), far);
+  EXPECT_EQ(galaxy.Units().GetSelectedShip(), far);
 
   const POINT p = PixelOf(6, 4);
   EXPECT_EQ(Send(MWIN_MSG_RCLICK, 0, Point(p.x, p.y)), 1);
@@ -832,7 +839,7 @@ TEST_F(GalaxyMapTest, UncolonisedPlanetOfClass18IsTinted) {
 
 TEST_F(GalaxyMapTest, ColonisedPlanetStatusSlots) {
   classCivilization* local = world_.Empire(0);
-  local->m_Logo = "Gfx\\Race\\RaceLogo01.png";
+  local->Identity().m_Logo = "Gfx\\Race\\RaceLogo01.png";
   world_.Empire(1);
   classPlanet* planet = world_.World().AddPlanet(8, 8, 0);
   planet->SetName("Ostra");
@@ -907,7 +914,7 @@ TEST_F(GalaxyMapTest, ColonisedPlanetStatusSlots) {
   map_->UpdatePlanetOverlay(wrapper, planet);
   EXPECT_EQ(wrapper->IconSize(), 24.0f);
   // An eliminated owner shows no logo.
-  local->m_Eliminated = 1;
+  local->Identity().m_Eliminated = 1;
   map_->UpdatePlanetOverlay(wrapper, planet);
   EXPECT_EQ(wrapper->OutlineName(4), "");
 }
@@ -1200,11 +1207,11 @@ TEST_F(GalaxyMapTest, AWarnedMiningBaseShowsItsWarningOnBaseAndField) {
   world_.Empire(0);
   auto* field = new CAsteroidField();
   field->SetIndex(0);
-  world_.Galaxy().SetAsteroidField(0, field);  // the galaxy's table owns it
+  world_.Galaxy().Objects().SetAsteroidField(0, field);  // the galaxy's table owns it
   world_.World().Place(field, 17, 2, 0);
   auto* base = new CAsteroidFieldMiningBase();
   base->SetIndex(0);
-  world_.Galaxy().SetMiningBase(0, base);
+  world_.Galaxy().Objects().SetMiningBase(0, base);
   world_.World().Place(base, 17, 2, 0);
   base->SetAsteroidField(field);
   field->m_lMiningBaseId = 0;
@@ -1267,11 +1274,11 @@ TEST_F(GalaxyMapTest, ADestroyedPlanetsTextureKeyIsTheOneItsGraphicWasMadeWith) 
     planet->m_Texture = "RockB.png";
     world_.World().Mapper().RemovePlanet(planet);
     if (byName) {
-      world_.Galaxy().SetPlanet(planet->GetIndex(), nullptr);
+      world_.Galaxy().Objects().SetPlanet(planet->GetIndex(), nullptr);
       map_->RemoveGraphicNamed(name.c_str());
     } else {
       qvtest::UiPortScope ui(&port);
-      world_.Galaxy().SetPlanet(planet->GetIndex(), nullptr);
+      world_.Galaxy().Objects().SetPlanet(planet->GetIndex(), nullptr);
     }
     EXPECT_EQ(map_->m_pScene->GetRoot()->FindNode(name.c_str()), nullptr);
     EXPECT_EQ(map_->PendingTextureRemovals(), std::vector<std::string>{"RockA.png"});
@@ -1307,7 +1314,7 @@ TEST_F(GalaxyMapTest, TheModelsMovesAndRemovalsReachTheMapThroughThePort) {
   world_.World().Mapper().RemoveShip(ship);
   ship->SetRemoved(true);
   // The galaxy keeps a removed ship for five turn starts, then deletes it.
-  for (int turn = 0; turn < 5; ++turn) world_.Galaxy().PurgeRemovedObjects();
+  for (int turn = 0; turn < 5; ++turn) world_.Galaxy().Objects().PurgeRemovedObjects();
   EXPECT_EQ(map_->m_pScene->GetRoot()->FindNode("Ship961"), nullptr);
   EXPECT_TRUE(node->IsHidden());
   EXPECT_NE(node->GetParent(), nullptr);
@@ -1369,12 +1376,12 @@ TEST_F(GalaxyMapTest, AShipBuildingAMiningBaseIsDrawnOnItsBasesRock) {
   world_.Empire(0);
   auto* field = new CAsteroidField();
   field->SetIndex(0);
-  world_.Galaxy().SetAsteroidField(0, field);
+  world_.Galaxy().Objects().SetAsteroidField(0, field);
   world_.World().Place(field, 17, 2, 0);
   field->SetInternalName("Field0");
   auto* base = new CAsteroidFieldMiningBase();
   base->SetIndex(0);
-  world_.Galaxy().SetMiningBase(0, base);
+  world_.Galaxy().Objects().SetMiningBase(0, base);
   world_.World().Place(base, 17, 2, 0);
   auto* rocks = new StandInRocks();
   rocks->AddRef();
@@ -1495,17 +1502,17 @@ TEST_F(GalaxyMapTest, StationsShowTheirOwnModels) {
   classStarShip* starbase = world_.Starbase(0, 8, 8, 0, 2);
   auto* field = new CAsteroidField();
   field->SetIndex(0);
-  world_.Galaxy().SetAsteroidField(0, field);
+  world_.Galaxy().Objects().SetAsteroidField(0, field);
   world_.World().Place(field, 17, 2, 0);
   auto* base = new CAsteroidFieldMiningBase();
   base->SetIndex(0);
   base->SetName("Outpost");
-  world_.Galaxy().SetMiningBase(0, base);
+  world_.Galaxy().Objects().SetMiningBase(0, base);
   world_.World().Place(base, 17, 2, 0);
   base->SetAsteroidField(field);
   field->m_lMiningBaseId = 0;
-  world_.Galaxy().RegisterMiningBaseModule("ResearchMiningBase01", "Research Station", "", 4, 1, 100, "", "",
-                                           "MiningBaseResearch0", "");
+  world_.Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase01", "Research Station", "", 4, 1,
+                                                        100, "", "", "MiningBaseResearch0", "");
   base->m_CurrentModule = "ResearchMiningBase01";
   See(8, 8);
   See(17, 2);
@@ -1533,10 +1540,10 @@ int NodesNamed(ISceneNode* root, const std::string& name) {
 
 TEST_F(GalaxyMapTest, TradeRouteLinesFollowTheRoutesAndTheSetting) {
   classCivilization* civ = world_.Empire(0);
-  civ->m_RaceColor = 0xFF20C040;
+  civ->Identity().m_RaceColor = 0xFF20C040;
   classPlanet* home = world_.World().AddPlanet(5, 5, 0);
   classPlanet* market = world_.World().AddPlanet(30, 20, 1);
-  CTradeRoute* route = civ->GetTradeRoute(0);
+  CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(0);
   ASSERT_NE(route, nullptr);
   route->m_pSource = home;
   route->m_pDestination = market;
@@ -1545,7 +1552,7 @@ TEST_F(GalaxyMapTest, TradeRouteLinesFollowTheRoutesAndTheSetting) {
   ISceneNode* root = map_->m_pScene->GetRoot();
   const std::string name = CGalaxyMapWnd::TradeRouteLineName(0, 0);
   EXPECT_EQ(name, "Trade Route 0 0");
-  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world_.Galaxy().Saves().ComputeStateHash();
 
   struct Step {
     const char* what;
@@ -1595,7 +1602,7 @@ TEST_F(GalaxyMapTest, TradeRouteLinesFollowTheRoutesAndTheSetting) {
   // The lines changed nothing of the game: with the route as it was, the
   // state is as it was.
   route->m_pFreighter = freighter;
-  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world_.Galaxy().Saves().ComputeStateHash(), before);
   route->m_pSource = route->m_pDestination = nullptr;
   route->m_pFreighter = nullptr;
 }
@@ -1610,7 +1617,7 @@ TEST_F(GalaxyMapTest, AutoPilotLinesGoToShipsThePlayerMayKnow) {
     ASSERT_TRUE(ship->SetDestination(WorldPoint{2050.0f, 1050.0f, 0.0f}, false));
     ship->SetSelected(true);
   }
-  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world_.Galaxy().Saves().ComputeStateHash();
   map_->UpdateAutoPilotLine(own);
   map_->UpdateAutoPilotLine(foreign);
   EXPECT_EQ(map_->AutoPilotLineOf(own), 0);
@@ -1630,7 +1637,7 @@ TEST_F(GalaxyMapTest, AutoPilotLinesGoToShipsThePlayerMayKnow) {
   EXPECT_EQ(map_->AutoPilotLineOf(own), -1);
   Send(1043);
   EXPECT_EQ(map_->AutoPilotLineOf(own), 0);
-  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world_.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
@@ -1638,11 +1645,11 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
   world_.Empire(0);
   auto* field = new CAsteroidField();
   field->SetIndex(0);
-  world_.Galaxy().SetAsteroidField(0, field);
+  world_.Galaxy().Objects().SetAsteroidField(0, field);
   world_.World().Place(field, 17, 2, 0);
   auto* base = new CAsteroidFieldMiningBase();
   base->SetIndex(0);
-  world_.Galaxy().SetMiningBase(0, base);
+  world_.Galaxy().Objects().SetMiningBase(0, base);
   world_.World().Place(base, 17, 2, 0);
   base->SetAsteroidField(field);
   See(17, 2);
@@ -1652,9 +1659,9 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
   wild->m_fSize = 20.0f;
   See(20, 20);
   Colonise(world_.World().AddPlanet(8, 8, 0), 0);
-  world_.Empire(0)->m_CivType = CIV_TYPE_MAJOR;
-  for (LONG i = 0; i < world_.Galaxy().GetPlanetCount(); ++i)
-    if (classPlanet* planet = world_.Galaxy().GetPlanet(i)) planet->SetActive(true);
+  world_.Empire(0)->Identity().m_CivType = CIV_TYPE_MAJOR;
+  for (LONG i = 0; i < world_.Galaxy().Objects().GetPlanetCount(); ++i)
+    if (classPlanet* planet = world_.Galaxy().Objects().GetPlanet(i)) planet->SetActive(true);
   CSectorMapper& mapper = world_.World().Mapper();
   mapper.UpdateZOC(&world_.Galaxy());
   // No target planet: no line, nothing made.
@@ -1662,7 +1669,7 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
   EXPECT_EQ(map_->BonusLineOf(base), -1);
   EXPECT_EQ(map_->BonusPoolSize(), 0u);
   base->SetBonusPlanet(target);
-  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world_.Galaxy().Saves().ComputeStateHash();
   map_->UpdateBonusLines(base);
   EXPECT_EQ(map_->BonusLineOf(base), 0);
   Send(1044);
@@ -1695,7 +1702,7 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
   map_->Show();
   map_->Render(device_, nullptr);
   EXPECT_FALSE(map_->IsFogRefreshPending());
-  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world_.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 // A scenario's "DisableRange" rule takes the supply border off the fog:
@@ -1703,7 +1710,7 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
 // lines, under the rule it draws none, and the fog keeps the rule.
 TEST_F(GalaxyMapTest, TheScenariosRangeRuleLeavesTheFogWithoutABorder) {
   classStarShip* scout = PlayersScoutInItsRange(10, 10, "Scout");
-  world_.Galaxy().SetSelectedShip(scout);
+  world_.Galaxy().Units().SetSelectedShip(scout);
   map_->Show();
   LookAtWholeMap();
   // The border's lines in one frame after a fog refresh of the whole map.
@@ -1717,11 +1724,11 @@ TEST_F(GalaxyMapTest, TheScenariosRangeRuleLeavesTheFogWithoutABorder) {
     return lines;
   };
   EXPECT_GT(borderLines(), 0);
-  world_.Galaxy().m_bRangeDisabled = true;
+  world_.Galaxy().Settings().m_bRangeDisabled = true;
   EXPECT_EQ(borderLines(), 0);
-  world_.Galaxy().m_bRangeDisabled = false;
+  world_.Galaxy().Settings().m_bRangeDisabled = false;
   EXPECT_EQ(borderLines(), 0);
-  world_.Galaxy().SetSelectedShip(nullptr);
+  world_.Galaxy().Units().SetSelectedShip(nullptr);
 }
 
 // Choosing the player's ship shows its movement range on the fog at once,
@@ -1743,7 +1750,7 @@ TEST_F(GalaxyMapTest, ChoosingAShipSwitchesItsRangeOnTheFogAtOnce) {
   const int sectors = kSectors * kSectors;
   EXPECT_EQ(ranged(), 0);
   EXPECT_EQ(Click(10, 10), 1);
-  ASSERT_EQ(world_.Galaxy().GetSelectedShip(), scout);
+  ASSERT_EQ(world_.Galaxy().Units().GetSelectedShip(), scout);
   EXPECT_EQ(ranged(), sectors);
   UIMapSelectShip(nullptr, true, true);
   EXPECT_EQ(ranged(), 0);

@@ -12,7 +12,8 @@
 #include "data/component_def.h"
 #include "data/hardpoint_prefs.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_settings.h"
 #include "golden.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_model_cache.h"
@@ -50,16 +51,16 @@ namespace {
 TEST(GalaxyMapThumbnailsGl, AShipTypeAndAComponentPicture) {
   qvtest::ScreensInstall install;
   qvtest::ShipWorld world;
-  world.Galaxy().SetGalaxySize(3, true);
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   const std::string folder = plat::InstallFolder() + "/Data/ShipCfg";
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file("Data/ShipCfg/AUR_Cruiser.shipcfg", folder + "/AUR_Cruiser.shipcfg",
                              std::filesystem::copy_options::overwrite_existing);
   world.warship->SetModel("Cruiser");
   classCivilization* owner = world.Empire(0);
-  owner->m_BaseColor = 0xFF6080A0u;
-  owner->m_TrimColor = 0xFFE0C040u;
-  owner->m_EngineColor = 0xFF40C0FFu;
+  owner->Identity().m_BaseColor = 0xFF6080A0u;
+  owner->Identity().m_TrimColor = 0xFFE0C040u;
+  owner->Identity().m_EngineColor = 0xFF40C0FFu;
   CComponentDef* gun = qvtest::TestPart({{"Name", "GlGun"}, {"ComponentClass", "1"}, {"Model", "MassDriver"}});
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 64, 64);

@@ -19,9 +19,13 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/marker_graphics.h"
 #include "graphics/overlay_wrapper.h"
 #include "graphics/ship_graphic.h"
@@ -71,7 +75,7 @@ class GalaxyMapThumbnailsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(r9::CreateNullDevice(1024, 768, &device_), S_OK);
     hooks_.SetDevice(device_);
-    world_.Galaxy().SetGalaxySize(3, true);
+    world_.Galaxy().Settings().SetGalaxySize(3, true);
     map_ = new CGalaxyMapWnd(nullptr);
     ASSERT_NE(map_->m_pScene, nullptr);
     ResourceManagerSetBaseDirectory("gfx");
@@ -98,7 +102,7 @@ class GalaxyMapThumbnailsTest : public ::testing::Test {
   }
   std::string TypeKey(const classShipTypes* type, const char* style) {
     std::string key;
-    type->GetThumbnailPath(style, owner_->m_RaceID, key);
+    type->GetThumbnailPath(style, owner_->Identity().m_RaceID, key);
     return key;
   }
 
@@ -193,7 +197,7 @@ TEST_F(GalaxyMapThumbnailsTest, MapShipsAndStarbasesKeyTheirPicturesByKind) {
   for (const Case& c : cases)
     ships.push_back(c.starbaseType < 0 ? world_.Ship(world_.warship, 20, 20, 0, "Plain")
                                        : world_.Starbase(c.starbaseType, 21 + c.starbaseType, 20, 0));
-  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world_.Galaxy().Saves().ComputeStateHash();
   std::size_t renders = 0;
   for (std::size_t i = 0; i < ships.size(); ++i) {
     classStarShip* ship = ships[i];
@@ -212,7 +216,7 @@ TEST_F(GalaxyMapThumbnailsTest, MapShipsAndStarbasesKeyTheirPicturesByKind) {
     EXPECT_EQ(map_->ThumbnailRenders(), ++renders) << key;
     EXPECT_EQ(ship->GetThumbnailPath(), thumbnail);
   }
-  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world_.Galaxy().Saves().ComputeStateHash(), before);
   // Without an owner nothing is keyed or drawn.
   classStarShip* stray = world_.Ship(world_.warship, 30, 30, -1, "Stray");
   auto* node = new CSceneNode();
@@ -227,9 +231,10 @@ TEST_F(GalaxyMapThumbnailsTest, TheResourceGlowFollowsTheZoom) {
   auto* resource = world_.World().Place(new classResource(), 12, 13);
   resource->m_lResourceType = 0;
   classGalaxy& galaxy = world_.Galaxy();
-  galaxy.SetResource(0, resource);
-  galaxy.SetObjectCounts(galaxy.GetStarCount(), galaxy.GetPlanetCount(), galaxy.GetAnomalyCount(), 1,
-                         galaxy.GetAsteroidFieldCount(), 0);
+  galaxy.Objects().SetResource(0, resource);
+  galaxy.Objects().SetObjectCounts(galaxy.Objects().GetStarCount(), galaxy.Objects().GetPlanetCount(),
+                                   galaxy.Objects().GetAnomalyCount(), 1,
+                                   galaxy.Objects().GetAsteroidFieldCount(), 0);
   ISceneNode* wrapper = map_->CreateResourceGraphic(resource, false);
   ASSERT_NE(wrapper, nullptr);
   CResourceGraphic* graphic = nullptr;
@@ -296,7 +301,7 @@ TEST_F(GalaxyMapThumbnailsTest, TheOverlayThresholdFadesOnlyWhenTheLookAndTheZoo
 TEST_F(GalaxyMapThumbnailsTest, TheModelViewShowsADesignBuiltByTheMap) {
   CShipStyle style;
   style.SetPrefix("AUR");
-  owner_->SetShipStyle(&style);
+  owner_->Ships().SetShipStyle(&style);
   auto* view = new CModelViewWindow(nullptr);
   view->SetPosition(0, 0);
   view->SetSize(200, 200);
@@ -320,7 +325,7 @@ TEST_F(GalaxyMapThumbnailsTest, TheModelViewShowsADesignBuiltByTheMap) {
   still->Release();
   model->Release();
   delete view;
-  owner_->SetShipStyle(nullptr);
+  owner_->Ships().SetShipStyle(nullptr);
 }
 
 // The model view loads a ship configuration from its folder, or a hull from

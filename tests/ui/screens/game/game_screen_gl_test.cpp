@@ -8,8 +8,10 @@
 #include <string>
 
 #include "core/string_table.h"
-#include "empire/civilization.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "flow/game_session.h"
+#include "galaxy/galaxy_settings.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "tests/game/colony_world.h"
@@ -30,17 +32,17 @@ TEST(GameScreenGl, TheScreenOverTheSmallGame) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   // Stars, so the mini-map has a galaxy to show.
-  world.Galaxy().SetGalaxySize(3, true);
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   for (const auto& [col, row] : {std::pair{7, 7}, {22, 8}, {36, 20}, {10, 37}, {30, 38}})
     world.World().AddStar(col, row);
   world.AddColony(20, 20, 0, 1500);
   world.AddColony(30, 30, 1, 900);
-  world.local->m_Treasury = 1250;
-  world.local->m_GrossIncome = 90;
-  world.local->m_Expenses = 60;
-  world.local->m_Population = 1500;
-  world.local->m_TerritoryShare = 20;
-  world.ai->m_TerritoryShare = 10;
+  world.local->Treasury().m_Treasury = 1250;
+  world.local->Treasury().m_GrossIncome = 90;
+  world.local->Treasury().m_Expenses = 60;
+  world.local->Statistics().m_Population = 1500;
+  world.local->Statistics().m_TerritoryShare = 20;
+  world.ai->Statistics().m_TerritoryShare = 10;
   CGameSession session;
   CGameSession* previous = g_pGameSession;
   g_pGameSession = &session;

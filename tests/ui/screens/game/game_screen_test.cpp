@@ -13,10 +13,19 @@
 
 #include "core/sound_system.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "flow/game_session.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scope.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/galaxy_view.h"
 #include "objects/asteroid_field.h"
@@ -176,9 +185,9 @@ TEST_F(GameScreenTest, TopBarTable) {
       {0, 20, 20, 0xFF00FF00},    // even at zero: green
   };
   for (const auto& c : money) {
-    civ.m_Treasury = c.treasury;
-    civ.m_GrossIncome = c.income;
-    civ.m_Expenses = c.spending;
+    civ.Treasury().m_Treasury = c.treasury;
+    civ.Treasury().m_GrossIncome = c.income;
+    civ.Treasury().m_Expenses = c.spending;
     screen->UpdateTreasury();
     EXPECT_EQ(Colour("MainMoneyValue"), c.colour) << c.treasury << " " << c.income << " " << c.spending;
     EXPECT_EQ(std::string(Text("MainMoneyValue")), std::to_string(c.treasury) + " bc");
@@ -209,18 +218,18 @@ TEST_F(GameScreenTest, TopBarTable) {
   EXPECT_EQ(title, "Sector 03-01");
 
   // Without people the approval does not apply.
-  civ.m_Population = 0;
+  civ.Statistics().m_Population = 0;
   screen->UpdateApproval();
   EXPECT_STREQ(Text("Main_Current_Tech_Name_Title3"), "N/A");
   // No research under way: empty texts.
-  civ.m_ResearchTarget = -1;
+  civ.Research().m_ResearchTarget = -1;
   screen->UpdateResearchText();
   EXPECT_STREQ(Text("Main_Current_Tech_Value"), "");
   // Deep in debt: the morale picture.
-  civ.m_DebtTurns = 25;
+  civ.Treasury().m_DebtTurns = 25;
   screen->UpdateFields();
   EXPECT_TRUE(Shown("Main_Money_Morale_Image"));
-  civ.m_DebtTurns = 24;
+  civ.Treasury().m_DebtTurns = 24;
   screen->UpdateFields();
   EXPECT_FALSE(Shown("Main_Money_Morale_Image"));
 }
@@ -240,7 +249,7 @@ TEST_F(GameScreenTest, SidePanelTable) {
   classStar* star = world.World().AddStar(24, 24);
   classRallyPoint* rally = world.World().AddRallyPoint(26, 26, 0);
   auto* base = new CAsteroidFieldMiningBase();
-  world.Galaxy().SetMiningBase(0, base);  // the galaxy's table owns it
+  world.Galaxy().Objects().SetMiningBase(0, base);  // the galaxy's table owns it
   world.World().Place(base, 28, 28, 0);
 
   const struct {
@@ -303,16 +312,16 @@ TEST_F(GameScreenTest, TheModelsSelectionShowsTheObjectsSidePanel) {
   classStar* star = world.World().AddStar(24, 24);
   classStarShip* ship = world.Ship(world.transport, 5, 5, 0);
   UIMapSelectShip(ship, false, true);
-  ASSERT_EQ(world.Galaxy().GetSelectedShip(), ship);
+  ASSERT_EQ(world.Galaxy().Units().GetSelectedShip(), ship);
 
   port.SelectObject(capital);
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_PLANET);
-  EXPECT_EQ(world.Galaxy().m_pSelectedPlanet, capital);
-  EXPECT_EQ(world.Galaxy().GetSelectedShip(), nullptr);
+  EXPECT_EQ(world.Galaxy().Units().m_pSelectedPlanet, capital);
+  EXPECT_EQ(world.Galaxy().Units().GetSelectedShip(), nullptr);
   port.SelectObject(star);
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_OBJECT);
-  EXPECT_EQ(world.Galaxy().m_pSelectedStar, star);
-  EXPECT_EQ(world.Galaxy().m_pSelectedPlanet, nullptr);
+  EXPECT_EQ(world.Galaxy().Units().m_pSelectedStar, star);
+  EXPECT_EQ(world.Galaxy().Units().m_pSelectedPlanet, nullptr);
   port.SelectObject(nullptr);
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_OBJECT);
 }
@@ -329,7 +338,7 @@ TEST_F(GameScreenTest, TheContextObjectIsWhatThePanelInFrontHolds) {
   classColony* colony = world.AddColony(20, 20, 0, 100);
   classStar* star = world.World().AddStar(24, 24);
   auto* base = new CAsteroidFieldMiningBase();
-  world.Galaxy().SetMiningBase(0, base);  // the galaxy's table owns it
+  world.Galaxy().Objects().SetMiningBase(0, base);  // the galaxy's table owns it
   world.World().Place(base, 28, 28, 0);
   base->SetIndex(0);
   const struct {
@@ -443,21 +452,21 @@ TEST_F(GameScreenTest, TheConsoleAndTheShipKeysReachTheGalaxyMap) {
   UIResetPointerModes();
   screen->SetKeyHandlers(nullptr, nullptr, &GameScreenShipKeys);
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.m_bRangeDisabled = true;
+  galaxy.Settings().m_bRangeDisabled = true;
   classStarShip* near = world.Ship(world.scout, 6, 6, 0, "Near");
   classStarShip* far = world.Ship(world.scout, 12, 12, 0, "Far");
   for (classStarShip* ship : {near, far}) ship->m_lMovesLeft = 2;
-  galaxy.m_lTurnPhase = 0;
-  galaxy.RebuildUnitQueue();
-  galaxy.SetSelectedShip(far);
+  galaxy.Turn().m_lTurnPhase = 0;
+  galaxy.Units().RebuildUnitQueue();
+  galaxy.Units().SetSelectedShip(far);
   far->SetCycled(true);
-  world.local->m_AgentsAvailable = 1;
+  world.local->Espionage().m_AgentsAvailable = 1;
   screen->UpdateAgentButton();
 
   // Find: the nearest idle unit becomes the selection; the ship keys come
   // with it.
   ASSERT_TRUE(ClickOn("MainFindBtn"));
-  EXPECT_EQ(galaxy.GetSelectedShip(), near);
+  EXPECT_EQ(galaxy.Units().GetSelectedShip(), near);
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
   const KeyMap* shipKeys = GetKeyMapManager()->FindMap(keymaps::kShipName);
   ASSERT_NE(shipKeys, nullptr);
@@ -503,11 +512,11 @@ TEST_F(GameScreenTest, TheConsoleAndTheShipKeysReachTheGalaxyMap) {
 TEST_F(GameScreenTest, TheTurnButtonEndsTheTurnAndTheTurnControlsHideAndShow) {
   // The button asks the galaxy for the next turn (UIEndTurn) and puts the
   // glow out.
-  world.Galaxy().SetTurnPhase(0);
+  world.Galaxy().Turn().SetTurnPhase(0);
   screen->SetTurnGlow(1);
   ASSERT_TRUE(Shown("Main_Turn_Button_Glow"));
   Press("MainTurnBtn");
-  EXPECT_TRUE(world.Galaxy().GetTurnPhase() != 0 || world.Galaxy().m_lEndTurnRequested != 0);
+  EXPECT_TRUE(world.Galaxy().Turn().GetTurnPhase() != 0 || world.Galaxy().Turn().m_lEndTurnRequested != 0);
   EXPECT_FALSE(Shown("Main_Turn_Button_Glow"));
   screen->SetSkipButtonHidden(false);
   EXPECT_TRUE(Shown("MainSkipBtn"));
@@ -527,11 +536,11 @@ TEST_F(GameScreenTest, ShowingTheScreenChangesNoGameState) {
   classColony* colony = world.AddColony(20, 20, 0, 300);
   world.AddColony(30, 30, 1, 200);
   world.Ship(world.transport, 5, 5, 0);
-  world.local->m_Treasury = 250;
-  world.local->m_TerritoryShare = 12;
-  world.ai->m_TerritoryShare = 7;
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
-  const LONG might = world.local->m_MilitaryMight;
+  world.local->Treasury().m_Treasury = 250;
+  world.local->Statistics().m_TerritoryShare = 12;
+  world.ai->Statistics().m_TerritoryShare = 7;
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
+  const LONG might = world.local->Statistics().m_MilitaryMight;
   screen->Refresh();
   screen->UpdateFields();
   screen->UpdatePowerBar();
@@ -539,8 +548,8 @@ TEST_F(GameScreenTest, ShowingTheScreenChangesNoGameState) {
   screen->RefreshContextPanel(true);
   screen->SwitchScreen(1, true);
   screen->FrameUpdate();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
-  EXPECT_EQ(world.local->m_MilitaryMight, might);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
+  EXPECT_EQ(world.local->Statistics().m_MilitaryMight, might);
   // The power bar shows both empires from the stored figures.
   auto* bar = dynamic_cast<PieBar*>(screen->GetFieldWindow(screen->Field("Main_Powerbar_Graph")));
   ASSERT_NE(bar, nullptr);
@@ -555,12 +564,12 @@ TEST_F(GameScreenTest, ThePortsRefreshesReachTheScreenThroughItsFrame) {
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
   const auto money = [this] { return std::string(Text("MainMoneyValue")); };
-  world.local->m_Treasury = 700;
+  world.local->Treasury().m_Treasury = 700;
   port.RequestTreasuryUpdate();
   EXPECT_NE(money(), "700 bc");
   screen->FrameUpdate();
   EXPECT_EQ(money(), "700 bc");
-  world.local->m_Treasury = 800;
+  world.local->Treasury().m_Treasury = 800;
   port.RequestGameScreenRefresh(false);
   screen->Hide(0);
   screen->FrameUpdate();  // hidden: the flag waits
@@ -611,9 +620,9 @@ TEST(GameScreenTurn, AClickOnTheTurnButtonEndsThePlayersTurn) {
       return box;
     });
 
-    for (int frame = 0; frame < 2000 && galaxy.GetTurnPhase() != 0; ++frame) runner.RunFrame();
-    ASSERT_EQ(galaxy.GetTurnPhase(), 0);
-    const LONG turn = galaxy.GetTurnNumber();
+    for (int frame = 0; frame < 2000 && galaxy.Turn().GetTurnPhase() != 0; ++frame) runner.RunFrame();
+    ASSERT_EQ(galaxy.Turn().GetTurnPhase(), 0);
+    const LONG turn = galaxy.Calendar().GetTurnNumber();
     MWin* const turnButton = screen->GetFieldWindow(screen->Field("MainTurnBtn"));
 
     // A message box shows: refused.
@@ -621,14 +630,14 @@ TEST(GameScreenTurn, AClickOnTheTurnButtonEndsThePlayersTurn) {
     manager.Update();
     ASSERT_TRUE(UIIsPopupShowing());
     ASSERT_TRUE(harness.ClickMiddle(turnButton));
-    EXPECT_EQ(galaxy.m_lEndTurnRequested, 0);
+    EXPECT_EQ(galaxy.Turn().m_lEndTurnRequested, 0);
     bool left = false;
     for (int frame = 0; frame < 200; ++frame) {
       runner.RunFrame();
-      left = left || galaxy.GetTurnPhase() != 0;
+      left = left || galaxy.Turn().GetTurnPhase() != 0;
     }
     EXPECT_FALSE(left);
-    EXPECT_EQ(galaxy.GetTurnNumber(), turn);
+    EXPECT_EQ(galaxy.Calendar().GetTurnNumber(), turn);
 
     // Gone: the click ends the turn (the units' last moves first), and the
     // frames run the AI phases until the player's phase is back.
@@ -638,14 +647,15 @@ TEST(GameScreenTurn, AClickOnTheTurnButtonEndsThePlayersTurn) {
     ASSERT_TRUE(harness.ClickMiddle(turnButton));
     for (int frame = 0; frame < CAIGameRunner::kFramesPerTurnLimit && !left; ++frame) {
       runner.RunFrame();
-      left = galaxy.GetTurnPhase() != 0;
+      left = galaxy.Turn().GetTurnPhase() != 0;
     }
     EXPECT_TRUE(left);
     // The new turn's begin work moves the calendar once the phase is 0.
-    for (int frame = 0; frame < CAIGameRunner::kFramesPerTurnLimit && galaxy.GetTurnNumber() == turn; ++frame)
+    for (int frame = 0;
+         frame < CAIGameRunner::kFramesPerTurnLimit && galaxy.Calendar().GetTurnNumber() == turn; ++frame)
       runner.RunFrame();
-    EXPECT_EQ(galaxy.GetTurnPhase(), 0);
-    EXPECT_EQ(galaxy.GetTurnNumber(), turn + 1);
+    EXPECT_EQ(galaxy.Turn().GetTurnPhase(), 0);
+    EXPECT_EQ(galaxy.Calendar().GetTurnNumber(), turn + 1);
     g_pGameScreen = nullptr;
     g_pPopupManager = nullptr;
   }

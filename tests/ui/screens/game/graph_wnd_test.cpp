@@ -10,8 +10,10 @@
 
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/game_screen_shown.h"
@@ -39,7 +41,7 @@ class GraphTest : public ::testing::Test {
   }
   void History(classCivilization* civ, int series, std::initializer_list<LONG> values) {
     LONG turn = 0;
-    for (LONG value : values) civ->GetHistory(series)[turn++] = value;
+    for (LONG value : values) civ->Statistics().GetHistory(series)[turn++] = value;
   }
 
   qvtest::ScreensInstall install;
@@ -94,14 +96,14 @@ TEST_F(GraphTest, TheSidePanelBuildsAStatisticsGraphAgainOnlyAfterATurn) {
   auto* screen = qvtest::MakeGameScreen(harness.root(), false);
   CGraphContextWnd* panel = RegisterGraphContextPanel(*screen);
   ASSERT_NE(panel, nullptr);
-  world.local->SetRelation(1, 3);
-  world.Galaxy().SetTurnNumber(3);
+  world.local->Relations().SetRelation(1, 3);
+  world.Galaxy().Calendar().SetTurnNumber(3);
   History(world.local, 2, {10, 20, 30, 40});
   History(world.ai, 2, {5, 5, 5, 5});
-  world.ai->SetRelation(0, 3);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  world.ai->Relations().SetRelation(0, 3);
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   panel->SelectStat(0);  // population: series 2
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
   EXPECT_EQ(panel->BuiltTurns(0), 3);
   const std::vector<CGraphWnd::Series>& series = panel->Graph()->Graph(0);
   ASSERT_EQ(series.size(), 2u);
@@ -110,10 +112,10 @@ TEST_F(GraphTest, TheSidePanelBuildsAStatisticsGraphAgainOnlyAfterATurn) {
   EXPECT_EQ(series[0].maxY, 30u);
 
   // The same turn: the history is read no further.
-  world.local->GetHistory(2)[1] = 99;
+  world.local->Statistics().GetHistory(2)[1] = 99;
   panel->UpdateFields();
   EXPECT_EQ(panel->Graph()->Graph(0)[0].points[1].second, 20u);
-  world.Galaxy().SetTurnNumber(4);
+  world.Galaxy().Calendar().SetTurnNumber(4);
   panel->UpdateFields();
   EXPECT_EQ(panel->BuiltTurns(0), 4);
   EXPECT_EQ(panel->Graph()->Graph(0)[0].points[1].second, 99u);
@@ -123,7 +125,7 @@ TEST_F(GraphTest, TheSidePanelBuildsAStatisticsGraphAgainOnlyAfterATurn) {
 TEST_F(GraphTest, TheGraphsScreenPlotsTheRecordedHistoryAndNeverWritesIt) {
   CMainGraphWnd* screen = CreateMainGraphScreen(harness.root());
   screen->ChooseSeries(0, true);
-  world.Galaxy().SetTurnNumber(6);
+  world.Galaxy().Calendar().SetTurnNumber(6);
   History(world.local, 0, {1, 2, 3, 4, 5, 6, 7});
   screen->Show();  // the game screen's mode 5 shows it: showing fills it
   ASSERT_NE(screen->Graph(), nullptr);
@@ -133,12 +135,12 @@ TEST_F(GraphTest, TheGraphsScreenPlotsTheRecordedHistoryAndNeverWritesIt) {
 
   // An earlier game loaded: fewer turns recorded. The screen starts its
   // series again and leaves the turn's saved entry as it stands.
-  world.Galaxy().SetTurnNumber(2);
-  world.local->GetHistory(0)[2] = 42;
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  world.Galaxy().Calendar().SetTurnNumber(2);
+  world.local->Statistics().GetHistory(0)[2] = 42;
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   screen->UpdateFields();
-  EXPECT_EQ(world.local->GetHistory(0)[2], 42);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.local->Statistics().GetHistory(0)[2], 42);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
   EXPECT_EQ(screen->Graph()->Graph(0)[0].points.size(), 3u);
   EXPECT_EQ(screen->LargestValue(), 42);
   EXPECT_EQ(screen->WeeksShown(), 2);

@@ -12,8 +12,9 @@
 
 #include "core/string_table.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -51,18 +52,18 @@ class HeadlineTest : public ::testing::Test {
 
 TEST_F(HeadlineTest, TheUnlockTextHasOnlyTheSectionsWithLines) {
   classGalaxy& g = world.Galaxy();
-  classTech* lonely = g.GetOrCreateTech("Lonely");
+  classTech* lonely = g.Techs().GetOrCreateTech("Lonely");
   EXPECT_EQ(CHeadlineWnd::UnlockDescription(g, *world.local, *lonely), "");
 
-  classTech* optics = g.GetOrCreateTech("Optics");
+  classTech* optics = g.Techs().GetOrCreateTech("Optics");
   optics->m_Abilities[3] = 2;
   EXPECT_EQ(CHeadlineWnd::UnlockDescription(g, *world.local, *optics),
             Entry("ResearchScrStrings", "Ability") + "\n\n" + Entry("Abilities", "Ability3") + ": +2\n");
 
-  classTech* lenses = g.GetOrCreateTech("Lenses");
+  classTech* lenses = g.Techs().GetOrCreateTech("Lenses");
   lenses->m_DisplayName = "Ground Lenses";
   lenses->m_Requirements[0] = optics->m_Id;
-  classTech* later = g.GetOrCreateTech("Telescopes");
+  classTech* later = g.Techs().GetOrCreateTech("Telescopes");
   later->m_Requirements[0] = lenses->m_Id;  // needs Optics only through Lenses
   EXPECT_EQ(CHeadlineWnd::UnlockDescription(g, *world.local, *optics),
             Entry("ResearchScrStrings", "Ability") + "\n\n" + Entry("Abilities", "Ability3") + ": +2\n\n\n" +
@@ -70,23 +71,23 @@ TEST_F(HeadlineTest, TheUnlockTextHasOnlyTheSectionsWithLines) {
 }
 
 TEST_F(HeadlineTest, TheRobotSpeaksInTheEmpiresAlignment) {
-  world.local->m_RobotMovie = "Robots\\Ardent";
+  world.local->Identity().m_RobotMovie = "Robots\\Ardent";
   struct Case {
     LONG alignment;
     const char* movie;
   };
   for (const Case& c : {Case{39, "Robots\\Ardent_Evil.bik"}, Case{40, "Robots\\Ardent_Neutral.bik"},
                         Case{60, "Robots\\Ardent_Neutral.bik"}, Case{61, "Robots\\Ardent_Good.bik"}}) {
-    world.local->m_Alignment = c.alignment;
-    world.local->m_RobotMovieAligned.clear();
+    world.local->Ethics().m_Alignment = c.alignment;
+    world.local->Identity().m_RobotMovieAligned.clear();
     EXPECT_EQ(CHeadlineWnd::RobotMovie(*world.local, true), c.movie) << c.alignment;
   }
 }
 
 TEST_F(HeadlineTest, KindTwentyTwoOpensTheMoviesAndAMissingRobotLeavesItsWindowHidden) {
-  world.local->m_RobotMovie = "Robots\\Ardent";
-  world.local->m_Alignment = 40;
-  classTech* tech = world.Galaxy().GetOrCreateTech("Optics");
+  world.local->Identity().m_RobotMovie = "Robots\\Ardent";
+  world.local->Ethics().m_Alignment = 40;
+  classTech* tech = world.Galaxy().Techs().GetOrCreateTech("Optics");
   tech->m_DisplayName = "Optics";
   tech->m_Model = "Optics";
   CHeadlineWnd* headline = CreateHeadlineWindow(harness.root());

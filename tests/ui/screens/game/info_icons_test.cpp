@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "ports/audio_port.h"

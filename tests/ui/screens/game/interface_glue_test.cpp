@@ -11,6 +11,7 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "flow/game_session.h"
+#include "galaxy/galaxy_turn.h"
 #include "graphics/galaxy_view.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
@@ -194,23 +195,23 @@ class GlueEndTurnTest : public GluePortTest {
 };
 
 TEST_F(GlueEndTurnTest, TheAIPhasesAskForNoTurn) {
-  galaxy.Galaxy().SetTurnPhase(2);
+  galaxy.Galaxy().Turn().SetTurnPhase(2);
   UIEndTurn();
-  EXPECT_EQ(galaxy.Galaxy().GetTurnPhase(), 2);
-  EXPECT_EQ(galaxy.Galaxy().m_lEndTurnRequested, 0);
+  EXPECT_EQ(galaxy.Galaxy().Turn().GetTurnPhase(), 2);
+  EXPECT_EQ(galaxy.Galaxy().Turn().m_lEndTurnRequested, 0);
 }
 
 TEST_F(GlueEndTurnTest, APopupShowingRefusesTheTurnAndNoneLetsItEnd) {
-  galaxy.Galaxy().SetTurnPhase(0);
+  galaxy.Galaxy().Turn().SetTurnPhase(0);
   popups.Push(11, PopupRequest());
   popups.Update();
   ASSERT_TRUE(UIIsPopupShowing());
   UIEndTurn();
-  EXPECT_EQ(galaxy.Galaxy().GetTurnPhase(), 0);
-  EXPECT_EQ(galaxy.Galaxy().m_lEndTurnRequested, 0);
+  EXPECT_EQ(galaxy.Galaxy().Turn().GetTurnPhase(), 0);
+  EXPECT_EQ(galaxy.Galaxy().Turn().m_lEndTurnRequested, 0);
   popupWindow->Hide(0);
   popups.Update();
   ASSERT_FALSE(UIIsPopupShowing());
   UIEndTurn();
-  EXPECT_EQ(galaxy.Galaxy().GetTurnPhase(), 1);
+  EXPECT_EQ(galaxy.Galaxy().Turn().GetTurnPhase(), 1);
 }

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -28,24 +29,25 @@ TEST(MiniMapGl, TheDialogOverASmallGameOfTwoEmpires) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
+  galaxy.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
   for (const auto& [col, row] : {std::pair{7, 7}, {22, 8}, {36, 20}, {10, 37}, {30, 38}})
     world.World().AddStar(col, row);
   // Two major empires in colours of their own, each with colonies whose
   // influence makes their zones.
-  world.local->m_CivType = CIV_TYPE_MAJOR;
-  world.local->m_RaceColor = 0xFF3C78FF;
-  world.ai->m_CivType = CIV_TYPE_MAJOR;
-  world.ai->m_RaceColor = 0xFFE04646;
+  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.local->Identity().m_RaceColor = 0xFF3C78FF;
+  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Identity().m_RaceColor = 0xFFE04646;
   world.AddColony(8, 8, 0, 1500);
   world.AddColony(21, 9, 0, 1200);
   world.AddColony(37, 21, 1, 900);
   world.AddColony(31, 37, 1, 700);
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-    if (classPlanet* planet = galaxy.GetPlanet(i)) planet->SetActive(true);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)
+    if (classPlanet* planet = galaxy.Objects().GetPlanet(i)) planet->SetActive(true);
   auto* field = world.World().Place(new CAsteroidField(), 23, 30);
-  galaxy.SetAsteroidField(0, field);
-  galaxy.SetObjectCounts(galaxy.GetStarCount(), galaxy.GetPlanetCount(), 0, 0, 1, 0);
+  galaxy.Objects().SetAsteroidField(0, field);
+  galaxy.Objects().SetObjectCounts(galaxy.Objects().GetStarCount(), galaxy.Objects().GetPlanetCount(), 0, 0,
+                                   1, 0);
   // The local player has explored the left two columns of sectors.
   CSectorMapper& mapper = world.World().Mapper();
   classVisibilityGrid& grid = mapper.GetVisibilityGrid();

@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/starship.h"
@@ -189,7 +192,7 @@ class MiniMapTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(r9::CreateNullDevice(1024, 768, &device_), S_OK);
     hooks_.SetDevice(device_);
-    world_.Galaxy().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
+    world_.Galaxy().Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
     world_.World().AddStar(7, 7);
     world_.Empire(0);
     owner_ = std::make_unique<RecordingOwner>();
@@ -275,7 +278,7 @@ TEST_F(MiniMapTest, ADirtyUpdateWithoutAGamePaintsNothing) {
   Draw();
   ASSERT_NE(map_->Canvas(), nullptr);
   // The test world above has a star; take it away for this repaint.
-  world_.Galaxy().SetStar(0, nullptr);
+  world_.Galaxy().Objects().SetStar(0, nullptr);
   map_->SetDirty(true);
   map_->UpdateCanvas();
   for (UINT layer = 0; layer < CMiniMapCore::kLayerCount; ++layer)
@@ -313,11 +316,11 @@ TEST_F(MiniMapTest, FogRunsOfTouchingTilesMergeIntoOneRectangle) {
 
 TEST_F(MiniMapTest, AsteroidFieldRingsFollowTheTileSize) {
   auto* field = world_.World().Place(new CAsteroidField(), 20, 20);
-  world_.Galaxy().SetAsteroidField(0, field);
+  world_.Galaxy().Objects().SetAsteroidField(0, field);
   See(20, 20);
   field->UpdateHidden(0);
-  world_.Galaxy().SetObjectCounts(world_.Galaxy().GetStarCount(), world_.Galaxy().GetPlanetCount(), 0, 0, 1,
-                                  0);
+  world_.Galaxy().Objects().SetObjectCounts(world_.Galaxy().Objects().GetStarCount(),
+                                            world_.Galaxy().Objects().GetPlanetCount(), 0, 0, 1, 0);
   struct Case {
     int canvas;  // 45 tiles across: s = canvas ÷ 45
     float outer, inner;
@@ -414,11 +417,11 @@ TEST_F(MiniMapTest, ReCreatedCanvasesKeepTheZoomLevel) {
 TEST_F(MiniMapTest, AFullRepaintKeepsTheStateHash) {
   classStarShip* ship = world_.Ship(world_.scout, 12, 10, 0, "Runner");
   ASSERT_TRUE(ship->SetDestination(WorldPoint{2050.0f, 1050.0f, 0.0f}, false));
-  world_.Galaxy().SetSelectedShip(ship);
+  world_.Galaxy().Units().SetSelectedShip(ship);
   world_.World().AddRallyPoint(14, 14, 0);
   world_.World().AddPlanet(10, 10, 0);
   See(10, 10);
-  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world_.Galaxy().Saves().ComputeStateHash();
   map_->m_paintRallyPoints = map_->m_paintAnomalies = map_->m_paintAsteroidFields = 1;
   map_->SetMarkedObject(ship);
   map_->m_paintMarkedObject = 1;
@@ -433,13 +436,13 @@ TEST_F(MiniMapTest, AFullRepaintKeepsTheStateHash) {
   EXPECT_FALSE(map_->Canvas()->layer(CMiniMapCore::kLayerShips).empty());
   EXPECT_FALSE(map_->Canvas()->layer(CMiniMapCore::kLayerMarks).empty());
   EXPECT_FALSE(map_->Canvas()->layer(CMiniMapCore::kLayerLines).empty());
-  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world_.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 TEST(MiniMapWndTest, TheDialogStartsWithItsOwnLayersWhateverThePreferencesSay) {
   qvtest::ScreensInstall install;
   qvtest::ShipWorld world;
-  world.Galaxy().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
+  world.Galaxy().Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
   world.World().AddStar(7, 7);
   qvtest::WindowHarness harness;
   // The player's choices are the main mini-map's; the dialog's never reads

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_techs.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "ports/ui_port.h"
@@ -48,7 +50,7 @@ class NewsTest : public ::testing::Test {
   ~NewsTest() override { g_pPopupManager = nullptr; }
 
   ONNMessage& Slot(int index, LONG kind, LONG planet = -1, LONG object = -1) {
-    ONNMessage& record = *world.local->GetMessageSlot(index);
+    ONNMessage& record = *world.local->Messages().GetMessageSlot(index);
     record.m_Kind = kind;
     record.m_InUse = 1;
     record.m_Age = 0;
@@ -143,18 +145,18 @@ TEST_F(NewsTest, GoingToAReportMovesOnlyTheMapAndToAWarAsksForDiplomacyAndBrings
   DiplomacyRecorder diplomacy;
   qvtest::UiPortScope port(&diplomacy);
   // Diplomacy asks for a translator first: with none known it stays silent.
-  world.Galaxy().GetOrCreateTech("UniversalTranslator");
-  world.Galaxy().CacheSpecialTechIds();
+  world.Galaxy().Techs().GetOrCreateTech("UniversalTranslator");
+  world.Galaxy().Techs().CacheSpecialTechIds();
   ONNMessage& report = Slot(0, 4);
   report.m_PosX = 1200.0f;
   report.m_PosY = 900.0f;
   Slot(1, 18, -1, 1);
-  const std::string hashBefore = std::to_string(world.Galaxy().ComputeStateHash());
+  const std::string hashBefore = std::to_string(world.Galaxy().Saves().ComputeStateHash());
   StartTurn();
   manager.Update();
   ASSERT_FALSE(news->IsHidden());
   ASSERT_EQ(news->GetList()->rows.size(), 2u);
-  EXPECT_EQ(std::to_string(world.Galaxy().ComputeStateHash()), hashBefore);
+  EXPECT_EQ(std::to_string(world.Galaxy().Saves().ComputeStateHash()), hashBefore);
 
   harness.Frame(16);
   ASSERT_TRUE(harness.ClickMiddle(Row(0)));

@@ -17,8 +17,17 @@
 #include "core/string_table.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_senate.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -66,7 +75,7 @@ class PromptsTest : public ::testing::Test {
     design->SetDisplayName(name);
     design->AddComponent(FindComponentDef("TestHull"));
     design->AddComponent(gear);
-    world.Galaxy().AddShipType(design);
+    world.Galaxy().Ships().AddShipType(design);
     return design;
   }
 
@@ -80,7 +89,7 @@ TEST_F(PromptsTest, NamingRenamesOnDoneOnlyAndAnnouncesANewColonyInItsFoundingTu
   classColony* colony = world.AddColony(20, 20, kLocalSlot, 100);
   classPlanet* planet = colony->GetPlanet();
   planet->SetName("Old");
-  const DWORD before = world.local->GetQueuedMessageCount();
+  const DWORD before = world.local->Messages().GetQueuedMessageCount();
 
   CNameQVObjectMessageData prompt;
   prompt.pNamedObject = PromptObject::Of(planet);
@@ -89,16 +98,16 @@ TEST_F(PromptsTest, NamingRenamesOnDoneOnlyAndAnnouncesANewColonyInItsFoundingTu
   prompt.OnResult(nullptr, 2);
   EXPECT_EQ(planet->QVObject::GetName(), "Old");
 
-  world.Galaxy().SetTurnNumber(colony->m_wAcquisitionTurn);
+  world.Galaxy().Calendar().SetTurnNumber(colony->m_wAcquisitionTurn);
   prompt.OnResult("New", 2);
   EXPECT_EQ(planet->QVObject::GetName(), "New");
-  EXPECT_EQ(world.local->GetQueuedMessageCount(), before + 1);
+  EXPECT_EQ(world.local->Messages().GetQueuedMessageCount(), before + 1);
 
   // A later turn: renamed, but no colony news.
-  world.Galaxy().SetTurnNumber(colony->m_wAcquisitionTurn + 3);
+  world.Galaxy().Calendar().SetTurnNumber(colony->m_wAcquisitionTurn + 3);
   prompt.OnResult("Newer", 2);
   EXPECT_EQ(planet->QVObject::GetName(), "Newer");
-  EXPECT_EQ(world.local->GetQueuedMessageCount(), before + 1);
+  EXPECT_EQ(world.local->Messages().GetQueuedMessageCount(), before + 1);
 }
 
 TEST_F(PromptsTest, EachKindNamesItselfAsItsOwnRulesSay) {
@@ -150,7 +159,7 @@ TEST_F(PromptsTest, ScrappingRefundsAQuarterOfEachShipAndSkipsShipsGoneOrForeign
   ASSERT_EQ(hundred->GetStats().lCost, 100);
   ASSERT_EQ(ninetyNine->GetStats().lCost, 99);
 
-  const LONG start = world.local->GetTreasury();
+  const LONG start = world.local->Treasury().GetTreasury();
   CDecommissionShip three;
   for (int i = 0; i < 3; ++i)
     three.vecShips.push_back(PromptObject::Of(world.Ship(hundred, 5 + i, 5, kLocalSlot)));
@@ -161,17 +170,17 @@ TEST_F(PromptsTest, ScrappingRefundsAQuarterOfEachShipAndSkipsShipsGoneOrForeign
   three.vecShips.push_back(PromptObject::Of(gone));
   gone->Destroy(0);
   three.OnResult(nullptr, 2);  // No
-  EXPECT_EQ(world.local->GetTreasury(), start);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), start);
   three.OnResult(nullptr, 1);
-  EXPECT_EQ(world.local->GetTreasury(), start + 75);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), start + 75);
 
   CDecommissionShip one;
   one.pShip = PromptObject::Of(world.Ship(ninetyNine, 12, 5, kLocalSlot));
   one.OnResult(nullptr, 1);
-  EXPECT_EQ(world.local->GetTreasury(), start + 75 + 24);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), start + 75 + 24);
   EXPECT_EQ(one.pShip.FindShip(), nullptr);
   one.OnResult(nullptr, 1);  // the ship is gone: nothing more
-  EXPECT_EQ(world.local->GetTreasury(), start + 75 + 24);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), start + 75 + 24);
 }
 
 // One small world per case (each world installs its own galaxy and parts).
@@ -181,29 +190,30 @@ TEST(Prompts, DecommissioningAMiningBaseRefundsHalfOfEachModuleBeforeTheNext) {
   };
   for (const Case& c : {Case{100, 60, 80}, Case{99, 61, 79}}) {
     ColonyWorld w;
-    w.Galaxy().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "ResearchMiningBase01", 1, 5,
-                                        c.first, "", "", "M0", "T0");
-    w.Galaxy().RegisterMiningBaseModule("ResearchMiningBase01", "Lab", "ResearchMiningBase02", 1, 3, c.second,
-                                        "", "", "M1", "T1");
-    w.Galaxy().RegisterMiningBaseModule("ResearchMiningBase02", "Array", "", 1, 2, 40, "", "", "M2", "T2");
+    w.Galaxy().Registries().RegisterMiningBaseModule(
+        "ResearchMiningBase00", "Outpost", "ResearchMiningBase01", 1, 5, c.first, "", "", "M0", "T0");
+    w.Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase01", "Lab", "ResearchMiningBase02", 1,
+                                                     3, c.second, "", "", "M1", "T1");
+    w.Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase02", "Array", "", 1, 2, 40, "", "",
+                                                     "M2", "T2");
     w.AddColony(20, 30, kLocalSlot, 5000);
     auto* field = w.World().Place(new CAsteroidField(), 20, 20);
     field->SetIndex(0);
-    w.Galaxy().SetAsteroidField(0, field);
-    w.Galaxy().SetObjectCounts(0, w.Galaxy().GetPlanetCount(), 0, 0, 1, 0);
+    w.Galaxy().Objects().SetAsteroidField(0, field);
+    w.Galaxy().Objects().SetObjectCounts(0, w.Galaxy().Objects().GetPlanetCount(), 0, 0, 1, 0);
     field->SetMiningBaseType(MINING_BASE_RESEARCH);
     CAsteroidFieldMiningBase* base = field->BuildMiningBase(kLocalSlot);
     ASSERT_NE(base, nullptr);
     base->CompleteUpgrade();  // the lab: the array comes next
 
-    const LONG start = w.local->GetTreasury();
+    const LONG start = w.local->Treasury().GetTreasury();
     CDecommissionAsteroidFieldMiningBase prompt;
     prompt.pMiningBase = PromptObject::Of(base);
     prompt.OnResult(nullptr, 1);
-    EXPECT_EQ(w.local->GetTreasury(), start + c.refund) << c.first << " + " << c.second;
+    EXPECT_EQ(w.local->Treasury().GetTreasury(), start + c.refund) << c.first << " + " << c.second;
     EXPECT_TRUE(base->IsRemoved());
     prompt.OnResult(nullptr, 1);  // demolished: no second refund
-    EXPECT_EQ(w.local->GetTreasury(), start + c.refund);
+    EXPECT_EQ(w.local->Treasury().GetTreasury(), start + c.refund);
   }
 }
 
@@ -244,14 +254,14 @@ TEST_F(PromptsTest, DeletingADesignWithoutShipsRemovesItAndWithShipsAsksAgain) {
   EXPECT_EQ(next->nShipCount, 2);
   EXPECT_EQ(next->bRemoveFromShipyard, 1);
   EXPECT_NE(next->strText.find("50"), std::string::npos) << next->strText;
-  const LONG start = world.local->GetTreasury();
+  const LONG start = world.local->Treasury().GetTreasury();
   next->OnResult(nullptr, 2);
-  EXPECT_EQ(world.local->GetTreasury(), start);
-  EXPECT_EQ(world.Galaxy().CountShipsOfType(flown, kLocalSlot, false), 2);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), start);
+  EXPECT_EQ(world.Galaxy().Objects().CountShipsOfType(flown, kLocalSlot, false), 2);
   EXPECT_EQ(removed.size(), 2u);
   next->OnResult(nullptr, 1);
-  EXPECT_EQ(world.local->GetTreasury(), start + 50);
-  EXPECT_EQ(world.Galaxy().CountShipsOfType(flown, kLocalSlot, false), 0);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), start + 50);
+  EXPECT_EQ(world.Galaxy().Objects().CountShipsOfType(flown, kLocalSlot, false), 0);
   delete next;
 }
 
@@ -293,8 +303,8 @@ TEST_F(PromptsTest, RetiringWithoutAnEmpireLogs) {
 TEST_F(PromptsTest, TheStarbasePromptsNoClearsOrdersAndReopensTheWindowForAModule) {
   classStarShip* constructor = world.Ship(world.station, 5, 5, kLocalSlot, "Builder");
   classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 6, 5, kLocalSlot);
-  classStarbaseModule* module = world.Galaxy().GetOrCreateStarbaseModule("TestModule");
-  ASSERT_NE(world.Galaxy().FindStarbaseModuleById(module->m_lModuleNumber), nullptr);
+  classStarbaseModule* module = world.Galaxy().Registries().GetOrCreateStarbaseModule("TestModule");
+  ASSERT_NE(world.Galaxy().Registries().FindStarbaseModuleById(module->m_lModuleNumber), nullptr);
   constructor->m_pTargetShip = starbase;
   ASSERT_TRUE(constructor->HasOrders());
 
@@ -379,8 +389,9 @@ TEST_F(BuildersTest, EachBuilderFillsItsRecordFromTheTables) {
   auto fees = [&](const char* table, const char* entry) {
     std::string out;
     FormatTableText(out, g_pStringTable->GetString(table, entry), "%ld %ld %ld",
-                    static_cast<long>(world.local->GetAbility(ABILITY_LOGISTICS)),
-                    static_cast<long>(ship->CountOwnerStarbases()), static_cast<long>(ship->CalcStarbaseFee(nullptr)));
+                    static_cast<long>(world.local->Abilities().GetAbility(ABILITY_LOGISTICS)),
+                    static_cast<long>(ship->CountOwnerStarbases()),
+                    static_cast<long>(ship->CalcStarbaseFee(nullptr)));
     return out;
   };
   auto rule = [&] {
@@ -566,7 +577,7 @@ TEST_F(BuildersTest, TheUpgradeQuestionCountsTheModulesByTypeAndARepairOnlyWhenD
                  {"Market", STARBASE_TYPE_ECONOMIC, SB_NO_ABILITY},
                  {"Repair", STARBASE_TYPE_MILITARY, SB_REPAIR_SB}};
   for (const auto& m : modules) {
-    classStarbaseModule* module = world.Galaxy().GetOrCreateStarbaseModule(m.name);
+    classStarbaseModule* module = world.Galaxy().Registries().GetOrCreateStarbaseModule(m.name);
     module->m_lStarbaseType = m.type;
     module->m_lAbility = m.ability;
   }
@@ -597,9 +608,9 @@ TEST_F(BuildersTest, TheInvasionOpensNextUnlessTheSenatesLawForbidsItThisTurn) {
   manager.Clear(0);
 
   // War declared this turn under the law: no invasion, the player is told.
-  world.Galaxy().SetTurnNumber(12);
-  world.local->DeclareWar(kOtherSlot);
-  world.Galaxy().m_RZLaws[kLawAntiAggression][0] = 1;
+  world.Galaxy().Calendar().SetTurnNumber(12);
+  world.local->Relations().DeclareWar(kOtherSlot);
+  world.Galaxy().Senate().m_RZLaws[kLawAntiAggression][0] = 1;
   world.World().Ui().messages.clear();
   UIOpenInvasion(planet, troops, 3);
   EXPECT_TRUE(manager.QueuedKinds().empty());

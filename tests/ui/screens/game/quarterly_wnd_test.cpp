@@ -13,8 +13,14 @@
 
 #include "core/string_table.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/support/window_harness.h"
@@ -37,9 +43,9 @@ class QuarterlyTest : public ::testing::Test {
   classCivilization* Met(LONG slot, LONG might) {
     classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) civ = world.Empire(slot);
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->SetRelation(0, 5);
-    civ->m_MilitaryMight = might;
+    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Relations().SetRelation(0, 5);
+    civ->Statistics().m_MilitaryMight = might;
     return civ;
   }
   std::vector<LONG> Slots() const {
@@ -67,11 +73,11 @@ TEST(QuarterlyRanking, EqualValuesComeOutInTheExchangeOrder) {
 
 TEST_F(QuarterlyTest, WhoTakesPartAndWhatEachPollReads) {
   classCivilization* rival = Met(1, 40);
-  rival->m_EconomicOutput = 70;
-  rival->m_ColonyCount = 3;
-  rival->m_InfluencePerTurn = 12;
-  rival->m_Alignment = 20;
-  rival->m_TradeIncome = 9;
+  rival->Treasury().m_EconomicOutput = 70;
+  rival->Planets().m_ColonyCount = 3;
+  rival->Influence().m_InfluencePerTurn = 12;
+  rival->Ethics().m_Alignment = 20;
+  rival->Treasury().m_TradeIncome = 9;
   const classGalaxy& g = world.Galaxy();
   struct Poll {
     LONG poll, value;
@@ -88,17 +94,17 @@ TEST_F(QuarterlyTest, WhoTakesPartAndWhatEachPollReads) {
     void (*change)(classCivilization&);
   };
   const Case absent[] = {
-      {"never met", [](classCivilization& c) { c.SetRelation(0, 0); }},
-      {"eliminated", [](classCivilization& c) { c.m_Eliminated = 1; }},
-      {"a special power", [](classCivilization& c) { c.m_CivType = CIV_TYPE_SPECIAL; }},
-      {"race 26", [](classCivilization& c) { c.m_RaceID = 26; }},
-      {"race 30", [](classCivilization& c) { c.m_RaceID = 30; }},
+      {"never met", [](classCivilization& c) { c.Relations().SetRelation(0, 0); }},
+      {"eliminated", [](classCivilization& c) { c.Identity().m_Eliminated = 1; }},
+      {"a special power", [](classCivilization& c) { c.Identity().m_CivType = CIV_TYPE_SPECIAL; }},
+      {"race 26", [](classCivilization& c) { c.Identity().m_RaceID = 26; }},
+      {"race 30", [](classCivilization& c) { c.Identity().m_RaceID = 30; }},
   };
   for (const Case& c : absent) {
     SCOPED_TRACE(c.what);
     classCivilization* civ = Met(2, 10);
-    civ->m_Eliminated = 0;
-    civ->m_RaceID = 1;
+    civ->Identity().m_Eliminated = 0;
+    civ->Identity().m_RaceID = 1;
     EXPECT_EQ(CQuarterlyWnd::GetPollValue(g, 0, 2), 10);
     c.change(*civ);
     EXPECT_EQ(CQuarterlyWnd::GetPollValue(g, 0, 2), CQuarterlyWnd::kNotPolled);
@@ -107,9 +113,9 @@ TEST_F(QuarterlyTest, WhoTakesPartAndWhatEachPollReads) {
 }
 
 TEST_F(QuarterlyTest, PollSixRanksTheMostRuthlessFirst) {
-  Met(0, 0)->m_Alignment = 50;
-  Met(1, 0)->m_Alignment = 10;
-  Met(2, 0)->m_Alignment = 90;
+  Met(0, 0)->Ethics().m_Alignment = 50;
+  Met(1, 0)->Ethics().m_Alignment = 10;
+  Met(2, 0)->Ethics().m_Alignment = 90;
   report->BuildRanking(6);
   EXPECT_EQ(Slots(), (std::vector<LONG>{1, 0, 2}));
   report->BuildRanking(5);
@@ -118,15 +124,15 @@ TEST_F(QuarterlyTest, PollSixRanksTheMostRuthlessFirst) {
 
 TEST_F(QuarterlyTest, TheYearlyDialogOpensTheReportWithItsRowsAndTheCheckBoxWritesThePreference) {
   qvtest::PreferencesScope prefs("[GameOptions]\nShowQuarterlyReport=1\n");
-  Met(0, 5)->m_DisplayName = "Ardent Union";
-  Met(1, 9)->m_DisplayName = "Veyl Compact";
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  Met(0, 5)->Identity().m_DisplayName = "Ardent Union";
+  Met(1, 9)->Identity().m_DisplayName = "Veyl Compact";
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   CScreensDisplay display;
   display.ShowYearlyStatusDialog(0, "Strength", "Our fleets grow.", nullptr);
   manager.Update();
   ASSERT_EQ(manager.CurrentKind(), CQuarterlyWnd::kPopupKind);
   ASSERT_FALSE(report->IsHidden());
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 
   EXPECT_STREQ(report->GetFieldText(report->Field("Quarterly_Report_Title")), "Strength");
   const std::string pollName = g_pStringTable->GetString("YearlyStatsWin", "Poll0Title");

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -26,15 +27,15 @@ TEST(RallyPointGl, SettingUpOneOfThreeRallyPoints) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
+  galaxy.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
   for (const auto& [col, row] : {std::pair{7, 7}, {22, 8}, {36, 20}, {10, 37}})
     world.World().AddStar(col, row);
-  world.local->m_CivType = CIV_TYPE_MAJOR;
-  world.local->m_RaceColor = 0xFF3C78FF;
+  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.local->Identity().m_RaceColor = 0xFF3C78FF;
   world.AddColony(8, 8, 0, 1500);
   world.AddColony(21, 9, 0, 1200);
-  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
-    if (classPlanet* planet = galaxy.GetPlanet(i)) planet->SetActive(true);
+  for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)
+    if (classPlanet* planet = galaxy.Objects().GetPlanet(i)) planet->SetActive(true);
   classVisibilityGrid& grid = world.World().Mapper().GetVisibilityGrid();
   for (LONG row = 0; row < 45; ++row)
     for (LONG col = 0; col < 45; ++col) grid.SetCell(col, row, 1, true);

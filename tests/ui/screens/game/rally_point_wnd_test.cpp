@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/colony.h"
@@ -34,7 +35,7 @@ class RallyPointWndTest : public ::testing::Test {
  protected:
   RallyPointWndTest() {
     g_pPopupManager = &manager;
-    world.Galaxy().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
+    world.Galaxy().Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
     world.World().AddStar(7, 7);
     // The local player's supply reaches around (10, 10).
     CSectorMapper& mapper = world.World().Mapper();
@@ -117,17 +118,17 @@ TEST_F(RallyPointWndTest, CancelTakesAwayOnlyAPointMadeForTheDialog) {
   for (const bool isNew : {true, false}) {
     classRallyPoint* point = Point(12, 10, 0, "Outpost");
     const LONG id = point->GetIndex();
-    const LONG count = world.Galaxy().GetRallyPointCount();
+    const LONG count = world.Galaxy().Objects().GetRallyPointCount();
     Open(point, nullptr, nullptr, isNew, CRallyPointWnd::kSetUpMode);
     Choose(2);
     Press("Rally_Button_1");
     EXPECT_TRUE(window->IsHidden());
     if (isNew) {
-      EXPECT_EQ(world.Galaxy().FindRallyPointById(id), nullptr);
-      EXPECT_EQ(world.Galaxy().GetRallyPointCount(), count - 1);
+      EXPECT_EQ(world.Galaxy().Objects().FindRallyPointById(id), nullptr);
+      EXPECT_EQ(world.Galaxy().Objects().GetRallyPointCount(), count - 1);
       EXPECT_EQ(world.World().Mapper().GetRallyPointAt(TileCentre(12, 10), -1), nullptr);
     } else {
-      ASSERT_EQ(world.Galaxy().FindRallyPointById(id), point);
+      ASSERT_EQ(world.Galaxy().Objects().FindRallyPointById(id), point);
       EXPECT_EQ(point->m_lMode, classRallyPoint::MODE_NONE);  // the choice went with Cancel
       EXPECT_EQ(world.World().Mapper().GetRallyPointAt(TileCentre(12, 10), -1), point);
     }
@@ -148,15 +149,15 @@ TEST_F(RallyPointWndTest, DisbandStopsTheShipsBoundThereAndNoSaveBringsThePointB
   Open(point, nullptr, nullptr, false, CRallyPointWnd::kSetUpMode);
   Press("Rally_Button_2");
   EXPECT_TRUE(window->IsHidden());
-  EXPECT_EQ(world.Galaxy().FindRallyPointById(id), nullptr);
+  EXPECT_EQ(world.Galaxy().Objects().FindRallyPointById(id), nullptr);
   EXPECT_EQ(ship->m_pTargetRallyPoint, nullptr);
   EXPECT_FALSE(ship->HasOrders());
   EXPECT_EQ(colony->GetRallyDestination(), nullptr);
 
   const std::string saved = qvtest::SaveBytes(world.Galaxy());
   ASSERT_EQ(qvtest::LoadSaved(world.Galaxy(), saved), 1);
-  EXPECT_EQ(world.Galaxy().FindRallyPointById(id), nullptr);
-  EXPECT_EQ(world.Galaxy().GetFirstRallyPoint(), nullptr);
+  EXPECT_EQ(world.Galaxy().Objects().FindRallyPointById(id), nullptr);
+  EXPECT_EQ(world.Galaxy().Objects().GetFirstRallyPoint(), nullptr);
 }
 
 TEST_F(RallyPointWndTest, AssignListHoldsThePlayersPointsSortedWithNoneAndHomeInFront) {

@@ -10,8 +10,10 @@
 
 #include "data/random_event_type.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "objects/planet.h"
 #include "objects/star.h"
@@ -54,14 +56,14 @@ TEST(RandomEventWndGl, AnEventAboutAPlanet) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ShipWorld world;
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.SetGalaxySize(3, true);
-  galaxy.m_lMonth = 7;
-  galaxy.m_lYear = 2251;
+  galaxy.Settings().SetGalaxySize(3, true);
+  galaxy.Calendar().m_lMonth = 7;
+  galaxy.Calendar().m_lYear = 2251;
   classCivilization* owner = world.Empire(0);
-  owner->m_DisplayName = "Quorl Union";
-  owner->m_RaceLeader = "Ysa Marrow";
-  owner->m_Logo = "Gfx\\Race\\RaceLogo01.png";
-  StarType* type = galaxy.AddStarType("Yellow");
+  owner->Identity().m_DisplayName = "Quorl Union";
+  owner->Identity().m_RaceLeader = "Ysa Marrow";
+  owner->Identity().m_Logo = "Gfx\\Race\\RaceLogo01.png";
+  StarType* type = galaxy.Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
   std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");

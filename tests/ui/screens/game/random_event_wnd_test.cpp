@@ -15,8 +15,12 @@
 
 #include "core/sound_system.h"
 #include "data/random_event_type.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
@@ -64,12 +68,12 @@ class RandomEventWndTest : public ::testing::Test {
     classColony* colony = world.AddColony(5, 5, 0, 5000);
     planet = colony->GetPlanet();
     planet->SetName("Tessaly");
-    world.local->m_DisplayName = "Quorl Union";
-    world.local->m_RaceLeader = "Ysa Marrow";
-    world.local->m_Alignment = 50;
-    world.local->m_Population = 900;
-    world.Galaxy().m_lMonth = 3;
-    world.Galaxy().m_lYear = 2240;
+    world.local->Identity().m_DisplayName = "Quorl Union";
+    world.local->Identity().m_RaceLeader = "Ysa Marrow";
+    world.local->Ethics().m_Alignment = 50;
+    world.local->Statistics().m_Population = 900;
+    world.Galaxy().Calendar().m_lMonth = 3;
+    world.Galaxy().Calendar().m_lYear = 2240;
 
     flood.m_InternalName = "Flood";
     flood.m_Title = "Flood";
@@ -180,13 +184,13 @@ TEST_F(RandomEventWndTest, AnEventWithoutATargetIsTheLocalEmpiresAndChangesNoPla
   DoubleClick(Choice(1));  // morale: a planet code, and there is no planet
   EXPECT_TRUE(dialog->IsHidden());
   EXPECT_EQ(planet->GetPlanetBonus(PLANET_BONUS_MORALE), 0);
-  EXPECT_EQ(world.local->m_Population, 800);
-  EXPECT_EQ(world.local->m_Alignment, 51);
+  EXPECT_EQ(world.local->Statistics().m_Population, 800);
+  EXPECT_EQ(world.local->Ethics().m_Alignment, 51);
 }
 
 TEST_F(RandomEventWndTest, DoneWaitsForAChoiceAndAppliesTheOneChecked) {
   OpenFlood();
-  const LONG treasury = world.local->GetTreasury();
+  const LONG treasury = world.local->Treasury().GetTreasury();
   Click("Event_Cancel_Button");  // disabled: nothing happens
   EXPECT_FALSE(dialog->IsHidden());
   Click(Choice(1));
@@ -197,13 +201,13 @@ TEST_F(RandomEventWndTest, DoneWaitsForAChoiceAndAppliesTheOneChecked) {
   EXPECT_FALSE(Checked(1));
   EXPECT_TRUE(Checked(2));
   EXPECT_FALSE(Checked(3));
-  EXPECT_EQ(world.local->GetTreasury(), treasury) << "checking applies nothing";
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), treasury) << "checking applies nothing";
   Click("Event_Cancel_Button");
   EXPECT_TRUE(dialog->IsHidden());
   // Neutral: 25 into the treasury, no shift, no planet change.
-  EXPECT_EQ(world.local->GetTreasury(), treasury + 25);
-  EXPECT_EQ(world.local->m_Alignment, 50);
-  EXPECT_EQ(world.local->m_Population, 900);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), treasury + 25);
+  EXPECT_EQ(world.local->Ethics().m_Alignment, 50);
+  EXPECT_EQ(world.local->Statistics().m_Population, 900);
   EXPECT_EQ(planet->GetPlanetBonus(PLANET_BONUS_MORALE), 0);
   EXPECT_EQ(g_closed, 1);
   popups.Update();  // the queue lets the closed request go
@@ -214,17 +218,17 @@ TEST_F(RandomEventWndTest, DoneWaitsForAChoiceAndAppliesTheOneChecked) {
   Click(Choice(3));
   Click("Event_Cancel_Button");
   EXPECT_EQ(planet->GetPlanetBonus(PLANET_BONUS_PRODUCTION), 7);
-  EXPECT_EQ(world.local->m_Population, 500);
-  EXPECT_EQ(world.local->m_Alignment, 49);
+  EXPECT_EQ(world.local->Statistics().m_Population, 500);
+  EXPECT_EQ(world.local->Ethics().m_Alignment, 49);
 }
 
 TEST_F(RandomEventWndTest, ADoubleClickOnAChoiceAppliesItAtOnceAndCloses) {
   OpenFlood();
   sound.SetSuspended(true);  // whatever the music was, a double click leaves it
-  const LONG treasury = world.local->GetTreasury();
+  const LONG treasury = world.local->Treasury().GetTreasury();
   DoubleClick(Choice(2));
   EXPECT_TRUE(dialog->IsHidden());
-  EXPECT_EQ(world.local->GetTreasury(), treasury + 25);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), treasury + 25);
   EXPECT_EQ(g_closed, 1);
   EXPECT_TRUE(sound.IsSuspended());
   popups.Update();
@@ -232,8 +236,8 @@ TEST_F(RandomEventWndTest, ADoubleClickOnAChoiceAppliesItAtOnceAndCloses) {
   OpenFlood();
   DoubleClick(Choice(1));
   EXPECT_EQ(planet->GetPlanetBonus(PLANET_BONUS_MORALE), -3);
-  EXPECT_EQ(world.local->m_Population, 800);
-  EXPECT_EQ(world.local->m_Alignment, 51);
+  EXPECT_EQ(world.local->Statistics().m_Population, 800);
+  EXPECT_EQ(world.local->Ethics().m_Alignment, 51);
 }
 
 TEST_F(RandomEventWndTest, MessageModeShowsTheRecordAndFallsBackToTheMeanwhileMovie) {
@@ -271,10 +275,10 @@ TEST_F(RandomEventWndTest, MessageModeShowsTheRecordAndFallsBackToTheMeanwhileMo
 }
 
 TEST_F(RandomEventWndTest, ShowingTheEventChangesNoStateAndNoEventAppliesNothing) {
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   OpenFlood();
   Click(Choice(3));
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
   dialog->Hide(1);
   popups.Update();
 
@@ -282,7 +286,7 @@ TEST_F(RandomEventWndTest, ShowingTheEventChangesNoStateAndNoEventAppliesNothing
   dialog->SetMessage(nullptr);
   dialog->ApplyChoice(0);
   EXPECT_TRUE(log.Contains("CRandomEventWnd::ApplyCoice called with no random event"));
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "data/political_party.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
 #include "empire/election.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -39,13 +40,13 @@ class SenateControlTest : public ::testing::Test {
       party->m_ColorRed = static_cast<LONG>((colours[id] >> 16) & 0xFF);
       party->m_ColorGreen = static_cast<LONG>((colours[id] >> 8) & 0xFF);
       party->m_ColorBlue = static_cast<LONG>(colours[id] & 0xFF);
-      world.Galaxy().AppendPoliticalParty(party);
+      world.Galaxy().Registries().AppendPoliticalParty(party);
     }
-    world.local->GetElection()->SetPartyCount(3);
+    world.local->Elections().GetElection()->SetPartyCount(3);
     senate = new CSenateControlWnd(harness.root());
   }
   void Seats(LONG a, LONG b, LONG c, LONG ruling) {
-    classElection* election = world.local->GetElection();
+    classElection* election = world.local->Elections().GetElection();
     election->SetSeats(0, a);
     election->SetSeats(1, b);
     election->SetSeats(2, c);
@@ -112,10 +113,10 @@ TEST_F(SenateControlTest, SeatsGoToThePartiesInOrderUpToTheHundredth) {
 
 TEST_F(SenateControlTest, ALookChangesNoState) {
   Seats(40, 40, 20, 1);
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   senate->Show();
   senate->UpdateFields();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 TEST_F(SenateControlTest, AListRowShowsItsPartyAndKeepsTheNameWhenGivenNone) {

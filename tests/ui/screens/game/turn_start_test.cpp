@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "data/empire_records.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_messages.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
@@ -46,7 +47,7 @@ class TurnStartTest : public ::testing::Test {
   }
 
   ONNMessage& Slot(int index, LONG kind, LONG age, LONG planet) {
-    ONNMessage& record = *world.local->GetMessageSlot(index);
+    ONNMessage& record = *world.local->Messages().GetMessageSlot(index);
     record.m_Kind = kind;
     record.m_InUse = 1;
     record.m_Age = age;
@@ -106,7 +107,8 @@ TEST_F(TurnStartTest, EachKindShowsWhileYoungEnoughWithItsIcon) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (int i = 0; i < classCivilization::NUM_MESSAGE_SLOTS; ++i) world.local->GetMessageSlot(i)->m_InUse = 0;
+    for (int i = 0; i < classCivilization::NUM_MESSAGE_SLOTS; ++i)
+      world.local->Messages().GetMessageSlot(i)->m_InUse = 0;
     ONNMessage& record = Slot(3, c.kind, c.age, c.planet);
     const std::vector<TurnNewsEntry> shown = Start();
     ASSERT_EQ(shown.size(), c.shown ? 1u : 0u);
@@ -130,8 +132,8 @@ TEST_F(TurnStartTest, TwoStartsWithoutTurnWorkShowYoungNewsTwiceAndRetiredNewsNe
   unused.m_InUse = 0;
   EXPECT_EQ(Start().size(), 2u);
   EXPECT_EQ(Start().size(), 2u);
-  EXPECT_EQ(world.local->GetMessageSlot(0)->m_Age, 1);
-  EXPECT_EQ(world.local->GetMessageSlot(1)->m_Age, 0);
+  EXPECT_EQ(world.local->Messages().GetMessageSlot(0)->m_Age, 1);
+  EXPECT_EQ(world.local->Messages().GetMessageSlot(1)->m_Age, 0);
 }
 
 TEST_F(TurnStartTest, TheYearlyReportComesOnItsTurnsAndLeavesTheRuleStream) {
@@ -143,7 +145,7 @@ TEST_F(TurnStartTest, TheYearlyReportComesOnItsTurnsAndLeavesTheRuleStream) {
   const Case cases[] = {{24, true, true}, {0, true, false}, {18, true, false}, {24, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.turn);
-    world.Galaxy().SetTurnNumber(c.turn);
+    world.Galaxy().Calendar().SetTurnNumber(c.turn);
     display.reports.clear();
     crt_srand(11);
     const unsigned int before = crt_get_state();
@@ -157,7 +159,7 @@ TEST_F(TurnStartTest, WithoutALocalEmpireNothingIsShownOrChanged) {
   ONNMessage& record = Slot(0, 18, 0, -1);
   const ULONG local = g_ulLocalPlayerID;
   g_ulLocalPlayerID = 9;
-  world.Galaxy().SetTurnNumber(24);
+  world.Galaxy().Calendar().SetTurnNumber(24);
   EXPECT_TRUE(UIProcessTurnMessages(world.Galaxy(), true).empty());
   g_ulLocalPlayerID = local;
   EXPECT_TRUE(display.reports.empty());

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_units.h"
 #include "graphics/ship_graphic.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
@@ -39,8 +40,8 @@ TEST(MapDeselection, OnlyTheSelectedObjectOrNoneClearsTheSelection) {
   CAsteroidFieldMiningBase* bases[] = {world.Place(new CAsteroidFieldMiningBase(), 14, 10),
                                        world.Place(new CAsteroidFieldMiningBase(), 16, 10)};
   for (int i = 0; i < 2; ++i) {  // the galaxy's tables own them
-    galaxy.SetAsteroidField(i, fields[i]);
-    galaxy.SetMiningBase(i, bases[i]);
+    galaxy.Objects().SetAsteroidField(i, fields[i]);
+    galaxy.Objects().SetMiningBase(i, bases[i]);
   }
   struct Kind {
     const char* name;
@@ -50,15 +51,15 @@ TEST(MapDeselection, OnlyTheSelectedObjectOrNoneClearsTheSelection) {
     std::function<void(QVObject*)> deselect;
     std::function<QVObject*()> current;
   } kinds[] = {
-      {"planet", planets[0], planets[1], [&] { galaxy.SetSelectedPlanet(planets[0]); },
+      {"planet", planets[0], planets[1], [&] { galaxy.Units().SetSelectedPlanet(planets[0]); },
        [](QVObject* o) { UIDeselectPlanet(static_cast<classPlanet*>(o)); },
-       [&]() -> QVObject* { return galaxy.m_pSelectedPlanet; }},
-      {"asteroid field", fields[0], fields[1], [&] { galaxy.SetSelectedAsteroidField(fields[0]); },
+       [&]() -> QVObject* { return galaxy.Units().m_pSelectedPlanet; }},
+      {"asteroid field", fields[0], fields[1], [&] { galaxy.Units().SetSelectedAsteroidField(fields[0]); },
        [](QVObject* o) { UIDeselectAsteroidField(static_cast<CAsteroidField*>(o)); },
-       [&]() -> QVObject* { return galaxy.m_pSelectedAsteroidField; }},
-      {"mining base", bases[0], bases[1], [&] { galaxy.SetSelectedMiningBase(bases[0]); },
+       [&]() -> QVObject* { return galaxy.Units().m_pSelectedAsteroidField; }},
+      {"mining base", bases[0], bases[1], [&] { galaxy.Units().SetSelectedMiningBase(bases[0]); },
        [](QVObject* o) { UIDeselectMiningBase(static_cast<CAsteroidFieldMiningBase*>(o)); },
-       [&]() -> QVObject* { return galaxy.m_pSelectedMiningBase; }}};
+       [&]() -> QVObject* { return galaxy.Units().m_pSelectedMiningBase; }}};
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     const struct {
@@ -160,12 +161,12 @@ TEST(MapSelection, ClearingTheShipSelectionAndSelectingAStar) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    galaxy.SetSelectedShip(selected);
+    galaxy.Units().SetSelectedShip(selected);
     marked->SetSelected(true);
     log.clear();
     c.clear();
     EXPECT_EQ(marked->IsSelected(), c.cleared);  // only a call naming it unmarks it
-    EXPECT_EQ(galaxy.GetSelectedShip(), c.cleared ? nullptr : selected);
+    EXPECT_EQ(galaxy.Units().GetSelectedShip(), c.cleared ? nullptr : selected);
     EXPECT_EQ(selected->IsSelected(), !c.cleared);
     const std::vector<std::string> expected =
         c.cleared ? std::vector<std::string>{"mini-map", "panel: none"} : std::vector<std::string>{};
@@ -176,17 +177,17 @@ TEST(MapSelection, ClearingTheShipSelectionAndSelectingAStar) {
   classStar* star = world.World().AddStar(4, 4);
   classPlanet* planet = world.World().AddPlanet(5, 4, -1);
   CAsteroidField* field = world.World().Place(new CAsteroidField(), 10, 10);
-  galaxy.SetAsteroidField(0, field);
-  galaxy.SetSelectedShip(selected);
-  galaxy.SetSelectedPlanet(planet);
-  galaxy.SetSelectedAsteroidField(field);
+  galaxy.Objects().SetAsteroidField(0, field);
+  galaxy.Units().SetSelectedShip(selected);
+  galaxy.Units().SetSelectedPlanet(planet);
+  galaxy.Units().SetSelectedAsteroidField(field);
   marked->SetSelected(true);
   port.SelectStar(star);
-  EXPECT_EQ(galaxy.m_pSelectedStar, star);
+  EXPECT_EQ(galaxy.Units().m_pSelectedStar, star);
   EXPECT_TRUE(star->IsSelected());
-  EXPECT_EQ(galaxy.GetSelectedShip(), nullptr);
-  EXPECT_EQ(galaxy.m_pSelectedPlanet, nullptr);
-  EXPECT_EQ(galaxy.m_pSelectedAsteroidField, nullptr);
+  EXPECT_EQ(galaxy.Units().GetSelectedShip(), nullptr);
+  EXPECT_EQ(galaxy.Units().m_pSelectedPlanet, nullptr);
+  EXPECT_EQ(galaxy.Units().m_pSelectedAsteroidField, nullptr);
   EXPECT_FALSE(planet->IsSelected());
   EXPECT_FALSE(marked->IsSelected());
 

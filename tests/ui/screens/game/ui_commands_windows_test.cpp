@@ -11,9 +11,13 @@
 
 #include "core/edition.h"
 #include "core/string_table.h"
-#include "empire/civilization.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
+#include "galaxy/galaxy_units.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -335,8 +339,8 @@ TEST_F(CommandsTest, SkipConditions) {
 // the dialog is hidden, queued at the front while it shows something else,
 // nothing without the dialog or in the base game.
 TEST_F(CommandsTest, TheRaceDescriptionGoesToTheSaveItemDialog) {
-  world.local->m_DisplayName = "Free Worlds";
-  world.local->m_Description = "Traders of the rim.";
+  world.local->Identity().m_DisplayName = "Free Worlds";
+  world.local->Identity().m_Description = "Traders of the rim.";
   UIPromptRaceDescription(world.local, 1);  // no dialog
   EXPECT_TRUE(Kinds().empty());
   qvtest::WindowHarness harness;
@@ -386,7 +390,7 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
   guarded->GetPlanet()->m_lCounterEspionage = 1;
   classPlanet* empty = world.World().AddPlanet(10, 10, 1);
   classPlanet* minor = world.World().AddPlanet(40, 40, 14);
-  world.local->m_AgentsAvailable = 0;
+  world.local->Espionage().m_AgentsAvailable = 0;
 
   // The message box opens at once (nothing else shows): its texts, in order.
   const std::vector<std::string>& told = RecordMessageBoxTexts();
@@ -397,9 +401,9 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
                               theirs->GetPlanet()})
     UIOpenAgentPlacement(planet);
   // Espionage switched off refuses first, whatever the planet.
-  world.Galaxy().m_bEspionageDisabled = true;
+  world.Galaxy().Settings().m_bEspionageDisabled = true;
   UIOpenAgentPlacement(own->GetPlanet());
-  world.Galaxy().m_bEspionageDisabled = false;
+  world.Galaxy().Settings().m_bEspionageDisabled = false;
   EXPECT_EQ(told, (std::vector<std::string>{text("NoPlanet"), text("NoMinorRaces"), text("NoColony"), caught,
                                             text("NoAgents"), text("EspionageDisabled")}));
   EXPECT_EQ(placed, nullptr);
@@ -419,7 +423,7 @@ TEST_F(CommandsTest, TheAgentKeyOpensPlacementOnlyWithItsWindow) {
   CScreensShellScreens screens;
   classPlanet* own = world.AddColony(20, 20, 0, 100)->GetPlanet();
   classPlanet* theirs = world.AddColony(30, 30, 1, 100)->GetPlanet();
-  world.local->m_AgentsAvailable = 0;
+  world.local->Espionage().m_AgentsAvailable = 0;
   // The refusal's message box opens at once: its text.
   const std::vector<std::string>& told = RecordMessageBoxTexts();
 
@@ -551,7 +555,7 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
   CFleet* fleet = world.Fleet(12, 12, 0, 1, {member});
   classPlanet* planet = world.AddColony(20, 20, 0, 100)->GetPlanet();
   classPlanet* otherPlanet = world.AddColony(22, 22, 0, 100)->GetPlanet();
-  world.Galaxy().SetSelectedShip(ship);
+  world.Galaxy().Units().SetSelectedShip(ship);
   const std::string planetName = planet->GetName();
 
   std::vector<std::string> log;
@@ -595,9 +599,9 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
       {"unit panels, another ship", [&] { UIRefreshUnitPanels(other); }, {}, {}},
       {"unit panels, selected fleet",
        [&] {
-         world.Galaxy().SetSelectedShip(fleet);
+         world.Galaxy().Units().SetSelectedShip(fleet);
          UIRefreshUnitPanels(fleet);
-         world.Galaxy().SetSelectedShip(ship);
+         world.Galaxy().Units().SetSelectedShip(ship);
        },
        {"fleet panel"},
        {}},
@@ -720,7 +724,7 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
   };
 
   // Nothing exists: nothing happens, and the game state stays as it was.
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   CGameScreen* previousScreen = g_pGameScreen;
   g_pGameScreen = nullptr;
   for (const RefreshCase& c : cases) {
@@ -730,7 +734,7 @@ TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
     runPosted();
   }
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 
   // Every window and hook recorded.
   qvtest::WindowHarness harness;
@@ -850,8 +854,8 @@ TEST_F(CommandsTest, LocalEmpireAndRaceNames) {
     SCOPED_TRACE(c.given != nullptr ? c.given : "null");
     SetRaceEmpireName(&race, c.given);
     SetRaceHomeName(&race, c.given);
-    EXPECT_EQ(race.m_DisplayName, c.empire);
-    EXPECT_EQ(race.m_Homeworld, c.empire);
+    EXPECT_EQ(race.Identity().m_DisplayName, c.empire);
+    EXPECT_EQ(race.Identity().m_Homeworld, c.empire);
   }
   SetRaceEmpireName(nullptr, "Nobody");
 }

@@ -13,9 +13,14 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_relations.h"
+#include "empire/civilization_treasury.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_registries.h"
 #include "objects/colony.h"
 #include "objects/encounter_rules.h"
 #include "objects/planet.h"
@@ -87,7 +92,7 @@ TEST_F(ModelPromptsTest, YesIsOneNoIsZeroAndTheTextIsTheKeysBuilders) {
   ASSERT_EQ(shown.size(), 2u);
   std::string expected;
   FormatTableText(expected, g_pStringTable->GetString("Dialog", "StartWar"), "%s %s %s %s", "Arrow", "Dart",
-                  world.ai->m_DisplayName.c_str(), world.local->m_DisplayName.c_str());
+                  world.ai->Identity().m_DisplayName.c_str(), world.local->Identity().m_DisplayName.c_str());
   EXPECT_EQ(shown[0]->strText, expected);
   EXPECT_NE(expected.find("Dart"), std::string::npos) << expected;
   EXPECT_EQ(shown[0]->bYesNo, 1);
@@ -175,29 +180,29 @@ TEST_F(ModelPromptsTest, TheScrappingPromptScrapsTheShipsStillThere) {
   OpenAll();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->strText, "Scrap A and B?");
-  const LONG start = world.local->GetTreasury();
+  const LONG start = world.local->Treasury().GetTreasury();
   shown[0]->OnResult(nullptr, 1);
   EXPECT_TRUE(a->IsRemoved());
-  EXPECT_EQ(world.local->GetTreasury(), start + a->GetCost() / 4);
+  EXPECT_EQ(world.local->Treasury().GetTreasury(), start + a->GetCost() / 4);
 }
 
 TEST_F(ModelPromptsTest, NoToHonouringAnAllianceBreaksItThroughTheMessageBox) {
   classCivilization* victim = world.World().AddEmpire(2);
-  world.local->SetRelation(2, classCivilization::RELATION_ALLIED);
-  victim->SetRelation(kLocal, classCivilization::RELATION_ALLIED);
+  world.local->Relations().SetRelation(2, classCivilization::RELATION_ALLIED);
+  victim->Relations().SetRelation(kLocal, classCivilization::RELATION_ALLIED);
   UiPort* previous = InstallUiPort(&port);
-  world.ai->DeclareWar(2);  // the model asks the local player, the ally
+  world.ai->Relations().DeclareWar(2);  // the model asks the local player, the ally
   InstallUiPort(previous);
   OpenAll();
   ASSERT_EQ(shown.size(), 1u);
   std::string expected;
   FormatTableText(expected, g_pStringTable->GetString("Dialog", "HumanHonorAlliance"), "%s %s",
-                  world.ai->m_DisplayName.c_str(), victim->m_DisplayName.c_str());
+                  world.ai->Identity().m_DisplayName.c_str(), victim->Identity().m_DisplayName.c_str());
   EXPECT_EQ(shown[0]->strText, expected);
   EXPECT_EQ(shown[0]->bYesNo, 1);
   shown[0]->OnResult(nullptr, 2);  // No
-  EXPECT_EQ(world.local->GetRelation(2), classCivilization::RELATION_ALLIANCE_BROKEN);
-  EXPECT_NE(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
+  EXPECT_EQ(world.local->Relations().GetRelation(2), classCivilization::RELATION_ALLIANCE_BROKEN);
+  EXPECT_NE(world.local->Relations().GetRelation(kOther), classCivilization::RELATION_WAR);
 }
 
 // The newest message in the empire's slots (stored in the first free one).
@@ -205,18 +210,18 @@ const ONNMessage& Newest(const classCivilization& civ) {
   static const ONNMessage none;
   const ONNMessage* newest = &none;
   for (int i = 0; i < classCivilization::NUM_MESSAGE_SLOTS; ++i)
-    if (const ONNMessage* m = civ.GetMessageSlot(i); m != nullptr && m->m_InUse != 0) newest = m;
+    if (const ONNMessage* m = civ.Messages().GetMessageSlot(i); m != nullptr && m->m_InUse != 0) newest = m;
   return *newest;
 }
 
 TEST_F(ModelPromptsTest, WarNewsInTheLocalEmpiresView) {
   classCivilization* third = world.World().AddEmpire(2);
-  third->m_Logo = "Gfx\\ThirdLogo.png";
-  world.ai->m_Logo = "Gfx\\AiLogo.png";
-  const DWORD before = world.local->GetQueuedMessageCount();
+  third->Identity().m_Logo = "Gfx\\ThirdLogo.png";
+  world.ai->Identity().m_Logo = "Gfx\\AiLogo.png";
+  const DWORD before = world.local->Messages().GetQueuedMessageCount();
   // Two other empires: one war message naming the aggressor's slot.
   port.QueueRelationNews("OtherDeclareWar", kOther, 2);
-  ASSERT_EQ(world.local->GetQueuedMessageCount(), before + 1);
+  ASSERT_EQ(world.local->Messages().GetQueuedMessageCount(), before + 1);
   const ONNMessage& other = Newest(*world.local);
   EXPECT_EQ(other.m_Kind, 18);
   EXPECT_EQ(other.m_Object, kOther);
@@ -229,7 +234,7 @@ TEST_F(ModelPromptsTest, WarNewsInTheLocalEmpiresView) {
   EXPECT_STREQ(ours.m_Picture, "Gfx\\ThirdLogo.png");
   std::string expected;
   FormatTableText(expected, g_pStringTable->GetString("RelationNews", "WeDeclareWar"), "%s %s",
-                  world.local->m_DisplayName.c_str(), third->m_DisplayName.c_str());
+                  world.local->Identity().m_DisplayName.c_str(), third->Identity().m_DisplayName.c_str());
   EXPECT_STREQ(ours.m_Headline, expected.c_str());
   // A peace is kind 19; an alliance's news is a message box.
   port.QueueRelationNews("TheyMakePeace", 2, kLocal);
@@ -243,8 +248,8 @@ TEST_F(ModelPromptsTest, WarNewsInTheLocalEmpiresView) {
 TEST_F(ModelPromptsTest, TheWarPromptsAnswerThroughTheMessageBox) {
   classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
   classStarShip* target = world.Ship(world.warship, 6, 5, kOther, "Dart");
-  world.local->SetRelation(kOther, classCivilization::RELATION_PEACE_MADE);
-  world.ai->SetRelation(kLocal, classCivilization::RELATION_PEACE_MADE);
+  world.local->Relations().SetRelation(kOther, classCivilization::RELATION_PEACE_MADE);
+  world.ai->Relations().SetRelation(kLocal, classCivilization::RELATION_PEACE_MADE);
   UiPort* previous = InstallUiPort(&port);
 
   // No: peace stays, the orders go.
@@ -254,26 +259,26 @@ TEST_F(ModelPromptsTest, TheWarPromptsAnswerThroughTheMessageBox) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->bYesNo, 1);
   shown[0]->OnResult(nullptr, 2);
-  EXPECT_NE(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
+  EXPECT_NE(world.local->Relations().GetRelation(kOther), classCivilization::RELATION_WAR);
   EXPECT_FALSE(ship->HasOrders());
 
   // Yes under a government that votes: the war vote opens, no war yet.
-  world.local->m_Government = 1;
+  world.local->Elections().m_Government = 1;
   UIPromptStartWar(ship, target);
   OpenAll();
   ASSERT_EQ(shown.size(), 2u);
   shown[1]->OnResult(nullptr, 1);
-  EXPECT_NE(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
+  EXPECT_NE(world.local->Relations().GetRelation(kOther), classCivilization::RELATION_WAR);
   EXPECT_EQ(manager.QueuedKinds(), std::vector<int>{29});
   manager.Clear(0);
 
   // Yes under government 0: war.
-  world.local->m_Government = 0;
+  world.local->Elections().m_Government = 0;
   UIPromptStartWar(ship, target);
   OpenAll();
   ASSERT_EQ(shown.size(), 3u);
   shown[2]->OnResult(nullptr, 1);
-  EXPECT_EQ(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
+  EXPECT_EQ(world.local->Relations().GetRelation(kOther), classCivilization::RELATION_WAR);
   InstallUiPort(previous);
 }
 
@@ -292,8 +297,8 @@ TEST_F(ModelPromptsTest, TheModelsWarQuestionAnsweredByClicksOnTheMessageBox) {
   };
   classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
   classStarShip* target = world.Ship(world.warship, 6, 5, kOther, "Dart");
-  world.local->SetRelation(kOther, classCivilization::RELATION_PEACE_MADE);
-  world.ai->SetRelation(kLocal, classCivilization::RELATION_PEACE_MADE);
+  world.local->Relations().SetRelation(kOther, classCivilization::RELATION_PEACE_MADE);
+  world.ai->Relations().SetRelation(kLocal, classCivilization::RELATION_PEACE_MADE);
   UiPort* previous = InstallUiPort(&port);
   // The ship meets the other empire's ship: the model asks and the box opens.
   auto meet = [&] {
@@ -302,7 +307,8 @@ TEST_F(ModelPromptsTest, TheModelsWarQuestionAnsweredByClicksOnTheMessageBox) {
     ASSERT_EQ(manager.CurrentWindow(), box);
     std::string expected;
     FormatTableText(expected, g_pStringTable->GetString("Dialog", "StartWar"), "%s %s %s %s", "Arrow", "Dart",
-                    world.ai->m_DisplayName.c_str(), world.local->m_DisplayName.c_str());
+                    world.ai->Identity().m_DisplayName.c_str(),
+                    world.local->Identity().m_DisplayName.c_str());
     EXPECT_EQ(box->Record()->strText, expected);
   };
   struct Case {
@@ -318,12 +324,12 @@ TEST_F(ModelPromptsTest, TheModelsWarQuestionAnsweredByClicksOnTheMessageBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    world.local->m_Government = c.government;
+    world.local->Elections().m_Government = c.government;
     meet();
     ship->m_pTargetShip = target;  // an order the No must clear
     click(c.button);
     manager.Update();  // the box leaves the queue
-    EXPECT_EQ(world.local->GetRelation(kOther) == classCivilization::RELATION_WAR, c.war);
+    EXPECT_EQ(world.local->Relations().GetRelation(kOther) == classCivilization::RELATION_WAR, c.war);
     EXPECT_EQ(manager.QueuedKinds(), c.vote ? std::vector<int>{29} : std::vector<int>{});
     if (!c.war && !c.vote) {
       EXPECT_FALSE(ship->HasOrders());
@@ -336,9 +342,9 @@ TEST_F(ModelPromptsTest, TheModelsWarQuestionAnsweredByClicksOnTheMessageBox) {
 TEST_F(ModelPromptsTest, TheWarVoteCarriesTheAttackThatAPassedVoteCarriesOut) {
   classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
   classStarShip* target = world.Ship(world.warship, 6, 5, kOther, "Dart");
-  world.local->SetRelation(kOther, classCivilization::RELATION_PEACE_MADE);
-  world.ai->SetRelation(kLocal, classCivilization::RELATION_PEACE_MADE);
-  world.local->m_Government = 2;
+  world.local->Relations().SetRelation(kOther, classCivilization::RELATION_PEACE_MADE);
+  world.ai->Relations().SetRelation(kLocal, classCivilization::RELATION_PEACE_MADE);
+  world.local->Elections().m_Government = 2;
   // The election window's part: the war result hands the request's attack
   // to the model's answer.
   StartWarAttack carried;
@@ -354,7 +360,7 @@ TEST_F(ModelPromptsTest, TheWarVoteCarriesTheAttackThatAPassedVoteCarriesOut) {
   EXPECT_EQ(carried.planet, nullptr);
   EXPECT_EQ(carried.tactic, 3);
   EXPECT_EQ(carried.base, nullptr);
-  EXPECT_EQ(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
+  EXPECT_EQ(world.local->Relations().GetRelation(kOther), classCivilization::RELATION_WAR);
 }
 
 // The defection worker calls the port just before the world changes hands;
@@ -386,7 +392,7 @@ TEST_F(ModelPromptsTest, ADefectionAlertNamesTheEmpireLeftThenOpensThePlanet) {
   OpenAll();
   std::string expected;
   FormatTableText(expected, g_pStringTable->GetString("SocialNews", "Defection_Alien"), "%s %s %s", "Vela",
-                  world.ai->m_DisplayName.c_str(), world.local->m_DisplayName.c_str());
+                  world.ai->Identity().m_DisplayName.c_str(), world.local->Identity().m_DisplayName.c_str());
   EXPECT_EQ(alerts, std::vector<std::string>{expected});
   g_pGameSession = previousSession;
 }
@@ -397,7 +403,7 @@ TEST_F(ModelPromptsTest, ADefectionAlertNamesTheEmpireLeftThenOpensThePlanet) {
 TEST_F(ModelPromptsTest, TheStarbaseQuestionsShowTheirBuildersTexts) {
   classStarShip* constructor = world.Ship(world.station, 5, 5, kLocal, "Builder");
   classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 6, 5, kLocal);
-  world.Galaxy().GetOrCreateStarbaseModule("Turret")->m_lStarbaseType = STARBASE_TYPE_MILITARY;
+  world.Galaxy().Registries().GetOrCreateStarbaseModule("Turret")->m_lStarbaseType = STARBASE_TYPE_MILITARY;
   PromptRequest request = Ask("UpgradeStarbase", constructor, starbase, nullptr);
   std::string expected;
   FormatTableText(expected, g_pStringTable->GetString("Dialog", "UpgradeStarbase"), "%s",

@@ -13,8 +13,11 @@
 
 #include "data/planet_imp_database.h"
 #include "data/terrain_color_schemes.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_improvements.h"
 #include "graphics/display_random.h"
 #include "graphics/planet_terrain_graphic.h"
 #include "objects/colony.h"
@@ -54,15 +57,15 @@ class AgentSummaryGl : public ::testing::Test {
   void SetUp() override {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(kPictured));
-    ASSERT_EQ(world.Galaxy().GetPlanetImpDatabase()->LoadFromXml(doc, true), 4);
+    ASSERT_EQ(world.Galaxy().Improvements().GetPlanetImpDatabase()->LoadFromXml(doc, true), 4);
     pugi::xml_document schemes;
     ASSERT_TRUE(schemes.load_file("Data/TerrainColorSchemes.xml"));
     LoadTerrainColorSchemes(schemes);
     ReleaseTerrainEdgeMasks();
     RegisterTerrainEdgeMasks("gfx/Terrain");
-    world.local->m_Name = "Ardent";
-    world.ai->m_Name = "Quorl";
-    world.local->m_AgentsAvailable = 2;
+    world.local->Identity().m_Name = "Ardent";
+    world.ai->Identity().m_Name = "Quorl";
+    world.local->Espionage().m_AgentsAvailable = 2;
   }
   void TearDown() override { ReleaseTerrainEdgeMasks(); }
   // A colony on a generated surface.
@@ -110,7 +113,7 @@ TEST_F(AgentSummaryGl, TheCapitalsImprovementSummary) {
   Put("GAcademy", PlanetTile{3, 1});
   surface->SetBonus(PlanetTile{6, 3}, 2, 2.0f);
   surface->SetAgent(PlanetTile{5, 2}, 1);
-  world.local->RecountColonies();
+  world.local->Planets().RecountColonies();
   Draw(760, 600, "improvement_summary.txt", [&](qvtest::WindowHarness& harness) {
     CImprovementSummaryWnd* summary = CreateImprovementSummaryWindow(harness.root());
     OpenImprovementSummary(capital->GetPlanet());

@@ -13,7 +13,8 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/folders.h"
 
 namespace qvtest {
@@ -26,9 +27,9 @@ inline void MakeDesignsBuildable(classCivilization& civ, CShipStyle& style,
                              std::filesystem::copy_options::overwrite_existing);
   style.SetName("Aurelian");
   style.SetPrefix("AUR");
-  civ.SetShipStyle(&style);
+  civ.Ships().SetShipStyle(&style);
   for (classShipTypes* design : designs) {
-    design->SetOwner(civ.GetNameHash());
+    design->SetOwner(civ.Ships().GetNameHash());
     design->SetModel("Cruiser");
   }
 }

@@ -15,8 +15,12 @@
 #include "core/edition.h"
 #include "data/game_types.h"
 #include "data/planet_imp_database.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -62,7 +66,7 @@ class ImprovementSummaryTest : public ::testing::Test {
   void SetUp() override {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(kSummaryImprovements));
-    ASSERT_EQ(world.Galaxy().GetPlanetImpDatabase()->LoadFromXml(doc, true), 8);
+    ASSERT_EQ(world.Galaxy().Improvements().GetPlanetImpDatabase()->LoadFromXml(doc, true), 8);
     summary = CreateImprovementSummaryWindow(harness.root());
   }
   // A colony of the owner with a plain surface and nothing on it.
@@ -71,7 +75,8 @@ class ImprovementSummaryTest : public ::testing::Test {
     surface = world.AttachSurface(colony);
     surface->MarkGeneratedFromRecord();
     colony->GetPlanet()->SetActive(true);
-    if (classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(owner))) civ->RecountColonies();
+    if (classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(owner)))
+      civ->Planets().RecountColonies();
     return colony;
   }
   void Put(const char* record, PlanetTile tile) {
@@ -187,7 +192,7 @@ TEST_F(ImprovementSummaryTest, AGoodEmpiresFirstColonyIsFreeOnItsFiveMostPopulou
     Put("InitialColony", PlanetTile{2, 3});
   }
   for (const auto& c : cases) {
-    world.local->SetEthicalType(c.ethics);
+    world.local->Ethics().SetEthicalType(c.ethics);
     Show(colonies[static_cast<size_t>(c.rank - 1)]);
     const std::vector<std::string> upkeep = {"Settlement|1 BC|3 food"};
     const std::vector<std::string> free = {"Settlement|3 food"};
@@ -273,19 +278,20 @@ TEST_F(ImprovementSummaryTest, MiningBasesJoinTheRowsInTheByteOrderOfNames) {
   Put("Alpha", PlanetTile{0, 1});
   auto* field = new CAsteroidField();
   field->SetIndex(0);
-  world.Galaxy().SetAsteroidField(0, field);  // the galaxy's tables own both
+  world.Galaxy().Objects().SetAsteroidField(0, field);  // the galaxy's tables own both
   world.World().Place(field, 21, 20, 0);
   auto* base = new CAsteroidFieldMiningBase();
   base->SetIndex(0);
-  world.Galaxy().SetMiningBase(0, base);
+  world.Galaxy().Objects().SetMiningBase(0, base);
   world.World().Place(base, 21, 20, 0);
   base->SetAsteroidField(field);
   base->SetOwner(0);
   base->SetType(MINING_BASE_RESEARCH);
   base->m_lBonusTotal = 10;
   base->SetName("Ore Belt");
-  world.Galaxy().SetObjectCounts(world.Galaxy().GetStarCount(), world.Galaxy().GetPlanetCount(),
-                                 world.Galaxy().GetAnomalyCount(), world.Galaxy().GetResourceCount(), 1, 1);
+  world.Galaxy().Objects().SetObjectCounts(
+      world.Galaxy().Objects().GetStarCount(), world.Galaxy().Objects().GetPlanetCount(),
+      world.Galaxy().Objects().GetAnomalyCount(), world.Galaxy().Objects().GetResourceCount(), 1, 1);
   // Without a bonus planet the base is listed nowhere.
   Show(colony);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Zeta Lab", "alpha Mine"}));
@@ -298,7 +304,7 @@ TEST_F(ImprovementSummaryTest, MiningBasesJoinTheRowsInTheByteOrderOfNames) {
 TEST_F(ImprovementSummaryTest, TheRowsSlotsKeepTheirValuesWholeAndTheirRed) {
   Colony(0, 3000, 2);
   PlanetRowTemplate rows;
-  const DWORD local = world.local->m_InterfaceColor;
+  const DWORD local = world.local->Identity().m_InterfaceColor;
   auto* row = new CSummaryEntryWnd(summary->GetImprovementList(), &rows);
   summary->GetImprovementList()->AddEntry(row, 0, true);
   EXPECT_EQ(row->colour, local);

@@ -4,8 +4,10 @@
 
 #include <string>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_settings.h"
 #include "graphics/display_random.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -25,25 +27,26 @@ TEST(MiningBaseGl, AResearchBasesSidePanel) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   qvtest::GameDataInstall gamedata;
-  world.local->m_DisplayName = "Ardent Union";
-  world.Galaxy().SetGalaxySize(3, true);
+  world.local->Identity().m_DisplayName = "Ardent Union";
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   classGalaxy& g = world.Galaxy();
-  g.RegisterMiningBaseModule("ResearchMiningBase00", "Survey Outpost", "ResearchMiningBase01", 5, 3, 120, "",
-                             "A crew of prospectors.", "MiningBaseResearch0", "MiningBaseResearch");
-  g.RegisterMiningBaseModule("ResearchMiningBase01", "Sample Laboratory", "ResearchMiningBase02", 4, 3, 90,
-                             "", "Labs that study the field's rare isotopes.", "MiningBaseResearch1",
-                             "MiningBaseResearch");
-  g.RegisterMiningBaseModule("ResearchMiningBase02", "Deep Core Observatory", "ResearchMiningBase03", 5, 4,
-                             140, "", "A telescope array braced on a dozen asteroids at once.",
-                             "MiningBaseResearch2", "MiningBaseResearch");
-  g.RegisterMiningBaseModule("ResearchMiningBase03", "Thinking Rock", "", 6, 5, 200, "", "Computing matter.",
-                             "MiningBaseResearch3", "MiningBaseResearch");
+  g.Registries().RegisterMiningBaseModule("ResearchMiningBase00", "Survey Outpost", "ResearchMiningBase01", 5,
+                                          3, 120, "", "A crew of prospectors.", "MiningBaseResearch0",
+                                          "MiningBaseResearch");
+  g.Registries().RegisterMiningBaseModule("ResearchMiningBase01", "Sample Laboratory", "ResearchMiningBase02",
+                                          4, 3, 90, "", "Labs that study the field's rare isotopes.",
+                                          "MiningBaseResearch1", "MiningBaseResearch");
+  g.Registries().RegisterMiningBaseModule(
+      "ResearchMiningBase02", "Deep Core Observatory", "ResearchMiningBase03", 5, 4, 140, "",
+      "A telescope array braced on a dozen asteroids at once.", "MiningBaseResearch2", "MiningBaseResearch");
+  g.Registries().RegisterMiningBaseModule("ResearchMiningBase03", "Thinking Rock", "", 6, 5, 200, "",
+                                          "Computing matter.", "MiningBaseResearch3", "MiningBaseResearch");
   classPlanet* colony = world.AddColony(23, 20, 0, 4200)->GetPlanet();
   colony->SetName("Tessaly");
   auto* field = world.World().Place(new CAsteroidField(), 20, 20);
   field->SetIndex(0);
-  g.SetAsteroidField(0, field);
-  g.SetObjectCounts(0, g.GetPlanetCount(), 0, 0, 1, 0);
+  g.Objects().SetAsteroidField(0, field);
+  g.Objects().SetObjectCounts(0, g.Objects().GetPlanetCount(), 0, 0, 1, 0);
   field->SetMiningBaseType(MINING_BASE_RESEARCH);
   CAsteroidFieldMiningBase* base = field->BuildMiningBase(0);
   ASSERT_NE(base, nullptr);

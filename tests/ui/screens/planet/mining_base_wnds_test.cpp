@@ -13,8 +13,13 @@
 #include <vector>
 
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_data_load.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/asteroid_field.h"
@@ -51,21 +56,23 @@ class MiningWindowsTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     UIResetPointerModes();
-    world.Galaxy().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "ResearchMiningBase01", 2, 5,
-                                            100, "", "Prospectors on the rock.", "MiningBaseResearch0",
-                                            "MiningBaseResearch");
-    world.Galaxy().RegisterMiningBaseModule("ResearchMiningBase01", "Lab", "ResearchMiningBase02", 3, 3, 60,
-                                            "", "Labs.", "MiningBaseResearch1", "MiningBaseResearch");
-    world.Galaxy().RegisterMiningBaseModule("ResearchMiningBase02", "Array", "ResearchMiningBase03", 4, 2, 40,
-                                            "DeepDrilling", "An array.", "MiningBaseResearch2",
-                                            "MiningBaseResearch");
-    world.Galaxy().RegisterMiningBaseModule("ResearchMiningBase03", "Core", "", 5, 1, 0, "", "A core.",
-                                            "MiningBaseResearch3", "MiningBaseResearch");
-    world.Galaxy().RegisterMiningBaseModule("IndustrialMiningBase00", "Forge", "", 3, 4, 80, "", "Smelters.",
-                                            "NoSuchModel", "MiningBaseIndustrial");
+    world.Galaxy().Registries().RegisterMiningBaseModule(
+        "ResearchMiningBase00", "Outpost", "ResearchMiningBase01", 2, 5, 100, "", "Prospectors on the rock.",
+        "MiningBaseResearch0", "MiningBaseResearch");
+    world.Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase01", "Lab",
+                                                         "ResearchMiningBase02", 3, 3, 60, "", "Labs.",
+                                                         "MiningBaseResearch1", "MiningBaseResearch");
+    world.Galaxy().Registries().RegisterMiningBaseModule(
+        "ResearchMiningBase02", "Array", "ResearchMiningBase03", 4, 2, 40, "DeepDrilling", "An array.",
+        "MiningBaseResearch2", "MiningBaseResearch");
+    world.Galaxy().Registries().RegisterMiningBaseModule("ResearchMiningBase03", "Core", "", 5, 1, 0, "",
+                                                         "A core.", "MiningBaseResearch3",
+                                                         "MiningBaseResearch");
+    world.Galaxy().Registries().RegisterMiningBaseModule("IndustrialMiningBase00", "Forge", "", 3, 4, 80, "",
+                                                         "Smelters.", "NoSuchModel", "MiningBaseIndustrial");
     // Technology 0 is everybody's; the drilling is another.
-    world.Galaxy().GetOrCreateTech("Root");
-    classTech* drilling = world.Galaxy().GetOrCreateTech("DeepDrilling");
+    world.Galaxy().Techs().GetOrCreateTech("Root");
+    classTech* drilling = world.Galaxy().Techs().GetOrCreateTech("DeepDrilling");
     drilling->m_DisplayName = "Deep Drilling";
     drilling->m_Cost = 100;
     // The colonies a test names by owner and distance east of the field,
@@ -75,8 +82,8 @@ class MiningWindowsTest : public ::testing::Test {
     field = world.World().Place(new CAsteroidField(), kFieldCol, kFieldRow);
     field->SetIndex(0);
     field->SetName("Rubble");
-    world.Galaxy().SetAsteroidField(0, field);
-    world.Galaxy().SetObjectCounts(0, world.Galaxy().GetPlanetCount(), 0, 0, 1, 0);
+    world.Galaxy().Objects().SetAsteroidField(0, field);
+    world.Galaxy().Objects().SetObjectCounts(0, world.Galaxy().Objects().GetPlanetCount(), 0, 0, 1, 0);
     truck = world.Ship(world.AbilityDesign("Truck", "SpaceTruck"), kFieldCol, kFieldRow, kLocal, "Truck");
   }
   void TearDown() override {
@@ -102,7 +109,7 @@ class MiningWindowsTest : public ::testing::Test {
   CAsteroidFieldMiningBase* Base(LONG owner, LONG level, classPlanet* bonusPlanet) {
     static const char* const kChain[] = {"ResearchMiningBase00", "ResearchMiningBase01",
                                          "ResearchMiningBase02", "ResearchMiningBase03"};
-    CAsteroidFieldMiningBase* base = world.Galaxy().GetMiningBase(0);
+    CAsteroidFieldMiningBase* base = world.Galaxy().Objects().GetMiningBase(0);
     if (base == nullptr) {
       field->SetMiningBaseType(MINING_BASE_RESEARCH);
       base = field->BuildMiningBase(owner);
@@ -309,20 +316,20 @@ TEST_F(MiningPanelTest, ShowingBasesAndFieldsChangesNoState) {
   CAsteroidFieldMiningBase* base = Base(kLocal, 2, Colony(kLocal, 3));
   // The next module's technology: points that reached its price count as
   // known, and the rules' own question would make them known for good.
-  world.local->ResetResearchForGalaxy();
-  const LONG drilling = world.Galaxy().FindTechId("DeepDrilling");
+  world.local->Research().ResetResearchForGalaxy();
+  const LONG drilling = world.Galaxy().Techs().FindTechId("DeepDrilling");
   ASSERT_GE(drilling, 0);
-  world.local->m_TechPoints[static_cast<size_t>(drilling)] =
-      world.local->GetResearchCost(*world.Galaxy().FindTech("DeepDrilling"));
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  world.local->Research().m_TechPoints[static_cast<size_t>(drilling)] =
+      world.local->Research().GetResearchCost(*world.Galaxy().Techs().FindTech("DeepDrilling"));
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   for (int i = 0; i < 2; ++i) {
     gameScreen->ShowContextFor(base);
     panel->SetAsteroidField(field, truck);
     panel->Refresh();
   }
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
   EXPECT_EQ(popups.QueuedCount(), 0u);
-  EXPECT_NE(world.local->GetTechPoints(drilling), -1);
+  EXPECT_NE(world.local->Research().GetTechPoints(drilling), -1);
   gameScreen->ShowContextFor(base);
   EXPECT_EQ(panel->FieldText("Miningbase_Discription_Title"), "An array.");
 }
@@ -331,22 +338,24 @@ TEST(MiningBaseLevel, AChainThatComesBackOnItselfEndsTheCountWithALogLine) {
   qvtest::ColonyWorld world;
   qvtest::LogCapture log;
   classGalaxy& g = world.Galaxy();
-  g.RegisterMiningBaseModule("ResearchMiningBase00", "A", "LoopB", 1, 1, 1, "", "", "", "");
-  g.RegisterMiningBaseModule("LoopB", "B", "LoopC", 1, 1, 1, "", "", "", "");
-  g.RegisterMiningBaseModule("LoopC", "C", "ResearchMiningBase00", 1, 1, 1, "", "", "", "");
-  const MiningBaseLevel level = CountMiningBaseLevel(MINING_BASE_RESEARCH, g.FindMiningBaseModule("LoopB"));
+  g.Registries().RegisterMiningBaseModule("ResearchMiningBase00", "A", "LoopB", 1, 1, 1, "", "", "", "");
+  g.Registries().RegisterMiningBaseModule("LoopB", "B", "LoopC", 1, 1, 1, "", "", "", "");
+  g.Registries().RegisterMiningBaseModule("LoopC", "C", "ResearchMiningBase00", 1, 1, 1, "", "", "", "");
+  const MiningBaseLevel level =
+      CountMiningBaseLevel(MINING_BASE_RESEARCH, g.Registries().FindMiningBaseModule("LoopB"));
   EXPECT_EQ(level.position, 2);
   EXPECT_EQ(level.count, 3);
   EXPECT_TRUE(log.Contains("does not end")) << log.Text();
   // A chain that ends says nothing.
-  g.RegisterMiningBaseModule("LoopC", "C", "", 1, 1, 1, "", "", "", "");
+  g.Registries().RegisterMiningBaseModule("LoopC", "C", "", 1, 1, 1, "", "", "", "");
   const std::string before = log.Text();
-  EXPECT_EQ(CountMiningBaseLevel(MINING_BASE_RESEARCH, g.FindMiningBaseModule("LoopC")).position, 3);
+  EXPECT_EQ(CountMiningBaseLevel(MINING_BASE_RESEARCH, g.Registries().FindMiningBaseModule("LoopC")).position,
+            3);
   EXPECT_EQ(log.Text(), before);
   // A module that is not in the chain counts as the chain's last.
-  g.RegisterMiningBaseModule("Elsewhere", "E", "", 1, 1, 1, "", "", "", "");
+  g.Registries().RegisterMiningBaseModule("Elsewhere", "E", "", 1, 1, 1, "", "", "", "");
   const MiningBaseLevel outside =
-      CountMiningBaseLevel(MINING_BASE_RESEARCH, g.FindMiningBaseModule("Elsewhere"));
+      CountMiningBaseLevel(MINING_BASE_RESEARCH, g.Registries().FindMiningBaseModule("Elsewhere"));
   EXPECT_EQ(outside.position, 3);
   EXPECT_EQ(outside.count, 3);
 }
@@ -357,7 +366,7 @@ class MiningChooserTest : public MiningWindowsTest {
  protected:
   void SetUp() override {
     MiningWindowsTest::SetUp();
-    world.Galaxy().SetGalaxySize(3, true);
+    world.Galaxy().Settings().SetGalaxySize(3, true);
     map = new CGalaxyMapWnd(nullptr);
     g_pMainMap = map;
     chooser = CreateMiningBaseWindow(harness.root());
@@ -453,9 +462,10 @@ TEST_F(MiningChooserTest, ALaterDataSetShowsItsOwnModules) {
   EXPECT_EQ(Row(0)->FieldText("MiningBase_Entry_Name_Title"), "Outpost");
   chooser->Hide(0);
   // The next game's data set (a mod) has other modules.
-  world.Galaxy().ClearDataDefinitions();
-  world.Galaxy().RegisterMiningBaseModule("MoraleMiningBase00", "Chapel", "", 6, 2, 30, "", "Quiet halls.",
-                                          "MiningBaseMorale0", "MiningBaseMorale");
+  world.Galaxy().DataLoad().ClearDataDefinitions();
+  world.Galaxy().Registries().RegisterMiningBaseModule("MoraleMiningBase00", "Chapel", "", 6, 2, 30, "",
+                                                       "Quiet halls.", "MiningBaseMorale0",
+                                                       "MiningBaseMorale");
   popups.Clear(0);
   Open();
   ASSERT_NE(Row(0), nullptr);
@@ -465,13 +475,13 @@ TEST_F(MiningChooserTest, ALaterDataSetShowsItsOwnModules) {
 }
 
 TEST_F(MiningChooserTest, LookingAtTheChoicesChangesNoState) {
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Open();
   Pick(MINING_BASE_RESEARCH);
   Pick(MINING_BASE_INDUSTRIAL);
   chooser->OnMessage(chooser, MWinMessage(MWIN_MSG_ACTIVATE, chooser->Field("MiningBase_Cancel_Button")), 0,
                      0);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace

@@ -17,10 +17,12 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/planet_imp_database.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
-#include "objects/height_field.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_improvements.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/colony.h"
+#include "objects/height_field.h"
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -52,11 +54,11 @@ class PlaceAgentTest : public ::testing::Test {
   void SetUp() override {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(kAgentImprovements));
-    ASSERT_EQ(world.Galaxy().GetPlanetImpDatabase()->LoadFromXml(doc, true), 3);
+    ASSERT_EQ(world.Galaxy().Improvements().GetPlanetImpDatabase()->LoadFromXml(doc, true), 3);
     window = CreatePlaceAgentWindow(harness.root());
     g_PlaceAgentCommands.Install(window);  // as the program's composition does
-    world.local->m_AgentsAvailable = 2;
-    world.ai->m_AgentsAvailable = 2;
+    world.local->Espionage().m_AgentsAvailable = 2;
+    world.ai->Espionage().m_AgentsAvailable = 2;
   }
   // A colony with a plain surface and a mill on kMillTile.
   classColony* Colony(LONG owner, LONG column) {
@@ -149,7 +151,7 @@ TEST_F(PlaceAgentTest, AnAgentIsPlacedOnAForeignImprovementAndRecalled) {
 
   Press("PlaceAgnet_Place_Button");
   EXPECT_TRUE(surface->HasAgent(kMillTile.row, kMillTile.column));
-  EXPECT_EQ(world.local->m_AgentsAvailable, 1);
+  EXPECT_EQ(world.local->Espionage().m_AgentsAvailable, 1);
   EXPECT_EQ(planet->GetAgentCount(), 1);
   EXPECT_EQ(window->FieldText("PlaceAgnet_Planet_Tile4"), "1");
   EXPECT_EQ(window->FieldText("PlaceAgnet_Planet_Tile5"), "1");
@@ -161,7 +163,7 @@ TEST_F(PlaceAgentTest, AnAgentIsPlacedOnAForeignImprovementAndRecalled) {
 
   Press("PlaceAgnet_Place_Button");
   EXPECT_FALSE(surface->HasAgent(kMillTile.row, kMillTile.column));
-  EXPECT_EQ(world.local->m_AgentsAvailable, 2);
+  EXPECT_EQ(world.local->Espionage().m_AgentsAvailable, 2);
   EXPECT_EQ(planet->GetAgentCount(), 0);
   EXPECT_EQ(Figures(), (std::vector<std::string>{"Industry=3 industry", "Research=10%"}));
 
@@ -210,7 +212,7 @@ TEST_F(PlaceAgentTest, TheButtonFollowsTheTileAndTheAgentsLeft) {
     if (c.terrain > 0) surface->SetTerrain(tile.row, tile.column, c.terrain);
     if (c.terrain >= 0) Put(c.record, tile);
     if (c.foreignAgent) surface->SetAgent(tile, c.own ? 1 : 2);
-    world.local->m_AgentsAvailable = c.agents;
+    world.local->Espionage().m_AgentsAvailable = c.agents;
     window->SetPlanet((c.own ? own : foreign)->GetPlanet());
     window->Show();
     Click(tile);
@@ -226,7 +228,7 @@ TEST_F(PlaceAgentTest, AForeignAgentIsNullifiedOnTheOwnPlanet) {
   // The rival's agent, placed as the rival's own spies do.
   ASSERT_TRUE(surface->PlaceAgent(kMillTile.row, kMillTile.column, 1));
   Put("Mill", PlanetTile{5, 5});
-  world.local->m_AgentsAvailable = 1;
+  world.local->Espionage().m_AgentsAvailable = 1;
   Open(own);
   EXPECT_EQ(window->FieldText("PlaceAgnet_Window_Title"), "Counter-Espionage");
   // A double click where the button offers nothing spends nothing, though
@@ -234,15 +236,15 @@ TEST_F(PlaceAgentTest, AForeignAgentIsNullifiedOnTheOwnPlanet) {
   DoubleClick(PlanetTile{5, 5});
   EXPECT_EQ(window->GetMode(), CPlaceAgentWnd::kModeNullify);
   EXPECT_FALSE(ButtonEnabled());
-  EXPECT_EQ(world.local->m_AgentsAvailable, 1);
+  EXPECT_EQ(world.local->Espionage().m_AgentsAvailable, 1);
 
   Click(kMillTile);
   ASSERT_TRUE(ButtonEnabled());
   Press("PlaceAgnet_Place_Button");
   EXPECT_FALSE(surface->HasAgent(kMillTile.row, kMillTile.column));
-  EXPECT_EQ(world.local->m_AgentsAvailable, 0);
+  EXPECT_EQ(world.local->Espionage().m_AgentsAvailable, 0);
   EXPECT_EQ(planet->GetAgentCount(), 0);
-  EXPECT_TRUE(world.local->GetForeignAgents().empty());
+  EXPECT_TRUE(world.local->Espionage().GetForeignAgents().empty());
   EXPECT_FALSE(ButtonEnabled());
 }
 
@@ -253,11 +255,11 @@ TEST_F(PlaceAgentTest, AnImprovementWithoutRoomForAgentsIgnoresTheDoubleClick) {
   DoubleClick(PlanetTile{6, 0});
   EXPECT_EQ(window->GetMode(), CPlaceAgentWnd::kModeNone);
   EXPECT_FALSE(surface->HasAgent(6, 0));
-  EXPECT_EQ(world.local->m_AgentsAvailable, 2);
+  EXPECT_EQ(world.local->Espionage().m_AgentsAvailable, 2);
   // The mill's double click places at once.
   DoubleClick(kMillTile);
   EXPECT_TRUE(surface->HasAgent(kMillTile.row, kMillTile.column));
-  EXPECT_EQ(world.local->m_AgentsAvailable, 1);
+  EXPECT_EQ(world.local->Espionage().m_AgentsAvailable, 1);
 }
 
 TEST_F(PlaceAgentTest, FiguresFormatThroughTheirTableTexts) {
@@ -324,7 +326,7 @@ TEST_F(PlaceAgentTest, LookingAtTheWindowsChangesNothing) {
   for (bool aiTest : {false, true}) {
     g_bAITestMode = aiTest;
     window->SetPlanet(foreign->GetPlanet());
-    const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+    const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
     std::vector<std::string> records;
     for (qvtest::SurfaceProbe* probe : surfaces) records.push_back(qvtest::SavedRecord(*probe));
     for (classColony* colony : {foreign, own}) {
@@ -335,7 +337,7 @@ TEST_F(PlaceAgentTest, LookingAtTheWindowsChangesNothing) {
       for (PlanetTile tile : {kMillTile, PlanetTile{0, 0}, PlanetTile{11, 5}}) Click(tile);
       OpenImprovementSummary(colony->GetPlanet());
     }
-    EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash) << aiTest;
+    EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash) << aiTest;
     for (size_t i = 0; i < surfaces.size(); ++i) EXPECT_EQ(qvtest::SavedRecord(*surfaces[i]), records[i]) << aiTest;
   }
   g_bAITestMode = observer;

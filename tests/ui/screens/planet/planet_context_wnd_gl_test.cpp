@@ -9,8 +9,9 @@
 
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -30,9 +31,9 @@ TEST(PlanetContextGl, TheCapitalsSidePanel) {
   const std::string script = qvtest::WindowHarness::InputScript("planet_context.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
-  world.local->m_DisplayName = "Ardent Union";
-  world.Galaxy().SetGalaxySize(3, true);
-  StarType* type = world.Galaxy().AddStarType("Yellow");
+  world.local->Identity().m_DisplayName = "Ardent Union";
+  world.Galaxy().Settings().SetGalaxySize(3, true);
+  StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
   std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");

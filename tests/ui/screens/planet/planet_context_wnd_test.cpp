@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -49,8 +52,8 @@ class PlanetContextTest : public ::testing::Test {
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root());
     panel = RegisterPlanetContextPanel(*gameScreen);
-    world.local->m_DisplayName = "Ardent Union";
-    world.ai->m_DisplayName = "Quorl Hegemony";
+    world.local->Identity().m_DisplayName = "Ardent Union";
+    world.ai->Identity().m_DisplayName = "Quorl Hegemony";
   }
   void TearDown() override {
     popups.Clear(0);
@@ -140,8 +143,8 @@ TEST_F(PlanetContextTest, ForeignAndUnownedColoniesKeepTheirFiguresAndButtons) {
     SCOPED_TRACE(std::to_string(c.owner) + " intel " + std::to_string(c.intel));
     classColony* colony = Colony(c.owner, column);
     column += 3;
-    world.local->m_EspionageLevel[1] = c.intel;
-    world.local->m_AgentsAvailable = c.agents;
+    world.local->Espionage().m_EspionageLevel[1] = c.intel;
+    world.local->Espionage().m_AgentsAvailable = c.agents;
     Show(colony->GetPlanet());
     EXPECT_EQ(panel->FieldText("PlanetContext_Owner_Value"), c.ownerText);
     EXPECT_EQ(panel->IsFieldDisabled("PlanetContext_Planet_Button"), c.viewDisabled);
@@ -227,7 +230,7 @@ TEST_F(PlanetContextTest, BuyWaitsForAProjectMoneyAndNoPurchaseThisTurn) {
   Build(colony);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.treasury) + " " + std::to_string(c.purchased));
-    world.local->m_Treasury = c.treasury;
+    world.local->Treasury().m_Treasury = c.treasury;
     colony->m_lPurchased = c.purchased;
     Show(colony->GetPlanet());
     EXPECT_EQ(panel->FieldText("PlanetContext_Build_Title"), world.warship->GetDisplayName());
@@ -257,7 +260,7 @@ TEST_F(PlanetContextTest, ViewOfAnotherEmpiresPlanetNeedsIntelligenceThree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.intel);
     popups.Clear(0);
-    world.local->m_EspionageLevel[1] = c.intel;
+    world.local->Espionage().m_EspionageLevel[1] = c.intel;
     Show(colony->GetPlanet());
     Press("PlanetContext_Planet_Button");
     EXPECT_EQ(popups.QueuedCount(), c.tip ? 1 : 0);
@@ -285,7 +288,7 @@ TEST_F(PlanetContextTest, ClickingAnOrbitSlotShowsTheShipAndItsEmblemGoesBack) {
 }
 
 TEST_F(PlanetContextTest, ThePictureIsDrawnOncePerPlanetAndAgainAfterADeviceReset) {
-  world.Galaxy().SetGalaxySize(3, true);
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   classColony* first = Colony(0, 2);
   classColony* second = Colony(0, 5);
   first->GetPlanet()->m_fSize = second->GetPlanet()->m_fSize = 12.0f;
@@ -308,7 +311,7 @@ TEST_F(PlanetContextTest, ThePictureIsDrawnOncePerPlanetAndAgainAfterADeviceRese
 // holds the galaxy and can make the planet's graphic: the picture is drawn
 // at the first update after that, not left out for good.
 TEST_F(PlanetContextTest, APictureTheMapCouldNotMakeYetIsDrawnAtTheNextUpdate) {
-  world.Galaxy().SetGalaxySize(3, true);
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   classColony* home = Colony(0, 2);
   home->GetPlanet()->m_fSize = 12.0f;
   ASSERT_NE(GetGalaxyMap(), nullptr);
@@ -327,12 +330,12 @@ TEST_F(PlanetContextTest, LookingAtColoniesAndShipsChangesNoState) {
   own->m_lMilitaryProduction = 7;
   Orbit(own->GetPlanet(), 1);
   Orbit(foreign->GetPlanet(), 0);
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Show(own->GetPlanet());
   panel->OnMessage(panel, MWinMessage(CPlanetContextEntryWnd::kSlotChosen, 0), 1, 0);
   Show(foreign->GetPlanet());
   panel->OnMessage(panel, MWinMessage(CPlanetContextEntryWnd::kSlotChosen, 0), 0, 0);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace

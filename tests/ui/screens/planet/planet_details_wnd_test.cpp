@@ -11,9 +11,9 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
 #include "empire/phrase_database.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
@@ -34,8 +34,8 @@ class PlanetDetailsTest : public ::testing::Test {
     gameScreen = qvtest::MakeGameScreen(harness.root());
     page = CreatePlanetDetailsScreen(harness.root());
     g_PlanetDetailsCommands.Install(page);  // as the program's composition does
-    world.local->m_DisplayName = "Ardent Union";
-    world.ai->m_DisplayName = "Quorl Hegemony";
+    world.local->Identity().m_DisplayName = "Ardent Union";
+    world.ai->Identity().m_DisplayName = "Quorl Hegemony";
   }
   void TearDown() override {
     popups.Clear(0);
@@ -140,7 +140,7 @@ TEST_F(PlanetDetailsTest, TheDescriptionFillsItsTokensAndLeavesUnknownOnesEmpty)
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(xml));
   LoadTopics(StandardTopics(), doc);
-  world.local->m_ShortEmpireName = "Ardents";
+  world.local->Identity().m_ShortEmpireName = "Ardents";
   classColony* colony = Colony(0, 2, 3000);
   colony->m_lAcquisitionKind = 1;
   colony->m_wAcquisitionTurn = 96;
@@ -168,12 +168,12 @@ TEST_F(PlanetDetailsTest, LookingAtThePageChangesNoState) {
   classColony* own = Colony(0, 2, 3000);
   Colony(1, 5, 2500);
   own->m_lAcquisitionKind = 2;
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   page->SetPlanet(own->GetPlanet(), true);
   gameScreen->SwitchScreen(CPlanetDetailsWnd::kGameScreenMode, false);
   Press("Planet_Details_Next_Button");
   Press("Planet_Details_CivRank_Button");
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace

@@ -5,22 +5,22 @@
 // reaches the owner as the tile's notice.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
 #include <algorithm>
 #include <cstdlib>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "data/terrain_color_schemes.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scope.h"
 #include "graphics/planet_terrain_graphic.h"
+#include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/data/planet_imp_test_support.h"
 #include "tests/game/objects/surface_test_support.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
-#include "scene3d/camera.h"
 #include "ui/screens/planet/planet_map.h"
 
 namespace {

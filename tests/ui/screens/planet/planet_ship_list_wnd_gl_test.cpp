@@ -7,8 +7,8 @@
 #include <string>
 
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -27,9 +27,9 @@ TEST(PlanetListGl, FourPlanetsOfThreeOwners) {
   const std::string script = qvtest::WindowHarness::InputScript("planet_list.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
-  world.local->m_Population = 9300;
-  world.local->m_GrossIncome = 214;
-  world.local->m_Expenses = 96;
+  world.local->Statistics().m_Population = 9300;
+  world.local->Treasury().m_GrossIncome = 214;
+  world.local->Treasury().m_Expenses = 96;
   struct Planet {
     LONG owner;
     const char* name;

@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_units.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -145,15 +147,15 @@ TEST_F(PlanetListTest, TheFiltersShowTheirCategoriesAndAnUnseenPlanetIsLeftOut) 
 
 TEST_F(PlanetListTest, TheTotalsAreTheEmpiresStoredFigures) {
   Colony(0, 2, "Own");
-  world.local->m_Population = 2000;
-  world.local->m_GrossIncome = 120;
-  world.local->m_Expenses = 45;
+  world.local->Statistics().m_Population = 2000;
+  world.local->Treasury().m_GrossIncome = 120;
+  world.local->Treasury().m_Expenses = 45;
   Show();
   EXPECT_EQ(list->FieldText("PlanetShip_List_Stat_Title_3"), "Income");
   EXPECT_EQ(list->FieldText("PlanetShip_List_Stat_Value_3"), "120 BC per turn");
   EXPECT_EQ(list->FieldText("PlanetShip_List_Stat_Title_4"), "Expenses");
   EXPECT_EQ(list->FieldText("PlanetShip_List_Stat_Value_4"), "45 BC per turn");
-  world.local->m_Population = 0;
+  world.local->Statistics().m_Population = 0;
   Show();
   EXPECT_EQ(list->FieldText("PlanetShip_List_Stat_Value_1"), "N/A");
 }
@@ -229,7 +231,7 @@ TEST_F(PlanetListTest, TheShipsButtonListsTheShipsByCategory) {
   wreck->SetRemoved(true);
   classStarShip* bastion = world.Starbase(0, 12, 9, 0);
   bastion->SetName("Bastion");
-  world.local->CountShips();
+  world.local->Statistics().CountShips();
   OpenShipPage();
   // A full update shows the player's own ships; starbases have a filter
   // of their own.
@@ -278,15 +280,15 @@ TEST_F(PlanetListTest, AShipRowClickSelectsTheShipOrThePlanetItOrbits) {
   };
   const Case cases[] = {{lance, lance, nullptr}, {orbiter, nullptr, colony->GetPlanet()}};
   for (const Case& c : cases) {
-    world.Galaxy().m_pSelectedShip = nullptr;
-    world.Galaxy().m_pSelectedPlanet = nullptr;
+    world.Galaxy().Units().m_pSelectedShip = nullptr;
+    world.Galaxy().Units().m_pSelectedPlanet = nullptr;
     CShipListEntry* row = list->ShipRow(c.ship->GetIndex());
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(harness.ClickMiddle(row->GetFieldWindow(row->GetFieldId("Ship_Entry_Name_Title"))));
     EXPECT_EQ(list->SelectedShipId(), c.ship->GetIndex()) << c.ship->GetName();
     EXPECT_EQ(list->GetList()->GetSelectedEntry(), row);
-    EXPECT_EQ(world.Galaxy().GetSelectedShip(), c.selectedShip) << c.ship->GetName();
-    EXPECT_EQ(world.Galaxy().m_pSelectedPlanet, c.selectedPlanet) << c.ship->GetName();
+    EXPECT_EQ(world.Galaxy().Units().GetSelectedShip(), c.selectedShip) << c.ship->GetName();
+    EXPECT_EQ(world.Galaxy().Units().m_pSelectedPlanet, c.selectedPlanet) << c.ship->GetName();
   }
   orbiter->m_pOrbitedPlanet = nullptr;
   // The selection outlives a re-sort and a full update.
@@ -415,7 +417,7 @@ TEST_F(PlanetListTest, LookingAtTheListChangesNoState) {
   AddShip(0, 3, "Lance");
   AddShip(1, 6, "Visitor");
   world.Starbase(0, 12, 9, 0);
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   Show();
   for (int key = 0; key < CPlanetShipListWnd::kPlanetSortKeys; ++key) SortBy(key);
   Press("PlanetShip_List_Filter_Button_4");
@@ -425,7 +427,7 @@ TEST_F(PlanetListTest, LookingAtTheListChangesNoState) {
   list->OnMessage(list, MWinMessage(kSpinnerTextClickKind, 0), 0, 0);
   Press("PlanetShip_List_Filter_Button_4");
   EXPECT_EQ(list->ShownShipRows().size(), 3u);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 }  // namespace

@@ -10,12 +10,18 @@
 #include <vector>
 
 #include "core/stopwatch.h"
-#include "objects/height_field.h"
 #include "data/game_types.h"
 #include "data/planet_imp_database.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_espionage.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_saves.h"
+#include "graphics/overlay_graphic.h"
 #include "objects/colony.h"
+#include "objects/height_field.h"
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -23,15 +29,14 @@
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
-#include "graphics/overlay_graphic.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/key_maps.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/planet/planet_keys.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_rows.h"
-#include "ui/screens/planet/planet_keys.h"
 #include "ui/screens/planet/planet_wnd.h"
 
 namespace {
@@ -55,9 +60,10 @@ class PlanetTilesTest : public ::testing::Test {
   void SetUp() override {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(kMoreImprovements));
-    ASSERT_EQ(world.Galaxy().GetPlanetImpDatabase()->LoadFromXml(doc, true), 5);
+    ASSERT_EQ(world.Galaxy().Improvements().GetPlanetImpDatabase()->LoadFromXml(doc, true), 5);
     // Nothing is superseded yet, as at a game's start.
-    world.local->ResetImprovementObsolescence(world.Galaxy().GetPlanetImpDatabase()->GetRecordCount());
+    world.local->Improvements().ResetImprovementObsolescence(
+        world.Galaxy().Improvements().GetPlanetImpDatabase()->GetRecordCount());
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root(), false);
     screen = CreatePlanetScreen(harness.root());
@@ -76,7 +82,8 @@ class PlanetTilesTest : public ::testing::Test {
     surface->MarkGeneratedFromRecord();
     Put("InitialColony", PlanetTile{2, 3}, true);
     colony->GetPlanet()->SetActive(true);
-    if (classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(owner))) civ->RecountColonies();
+    if (classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(owner)))
+      civ->Planets().RecountColonies();
     return colony;
   }
   IPlanetImprovement* Put(const char* record, PlanetTile tile, bool completed) {
@@ -138,8 +145,8 @@ class PlanetTilesTest : public ::testing::Test {
     return g_pStringTable->GetString(table, entry);
   }
   void Obsolete(const char* record, bool obsolete) {
-    world.local->SetImprovementObsolete(world.Galaxy().GetPlanetImpDatabase()->FindRecord(record)->GetIndex(),
-                                        obsolete);
+    world.local->Improvements().SetImprovementObsolete(
+        world.Galaxy().Improvements().GetPlanetImpDatabase()->FindRecord(record)->GetIndex(), obsolete);
   }
   PlanetTile Selected() { return PlanetTile{screen->SelectedRow(), screen->SelectedColumn()}; }
 
@@ -333,7 +340,7 @@ TEST_F(PlanetTilesTest, AnEnemyAgentTakesTheTilesFiguresAway) {
       {{5, 1}, true, {Text("ImpTypeTradeGood") + "=", Text("Ability8", "PlanetWnd") + "=(5" + Text("Percent") + ")"}},
       {{1, 1}, false, {}},
   };
-  world.local->m_AgentsAvailable = 0;
+  world.local->Espionage().m_AgentsAvailable = 0;
   Show(colony, PlanetTile{1, 1});
   for (const auto& c : cases) {
     Click(c.tile);
@@ -366,7 +373,7 @@ TEST_F(PlanetTilesTest, AGoodEmpiresLargestColoniesShowNoSettlementUpkeep) {
   std::vector<classColony*> colonies;
   for (int i = 0; i < 3; ++i) colonies.push_back(Colony(0, 3000 - 1000 * i, 2 + 3 * i));
   for (const auto& c : cases) {
-    world.local->SetEthicalType(c.ethics);
+    world.local->Ethics().SetEthicalType(c.ethics);
     Show(colonies[2], PlanetTile{2, 3});
     bool shown = false;
     for (const std::string& row : StatRows()) shown = shown || row.rfind(Text("BuildMenuMaintLabel") + "=", 0) == 0;
@@ -493,7 +500,7 @@ TEST_F(PlanetTilesTest, ADoubleClickBuildsAndItsSecondPressIsItsOwn) {
 
 TEST_F(PlanetTilesTest, APurchaseFinishesTheProjectOncePerTurn) {
   classColony* colony = Colony(0, 3000, 2);
-  world.local->m_Treasury = 1000;
+  world.local->Treasury().m_Treasury = 1000;
   Show(colony, PlanetTile{1, 1});
   SelectProject("Farm");
   EXPECT_FALSE(screen->IsFieldDisabled("Planet_Buy_Button"));
@@ -522,7 +529,7 @@ TEST_F(PlanetTilesTest, LookingAtTilesAndProjectsChangesNothing) {
   for (bool aiTest : {false, true}) {
     g_bAITestMode = aiTest;
     screen->SetPlanet(colony->GetPlanet());
-    const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+    const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
     const std::string record = qvtest::SavedRecord(*surface);
     for (PlanetTile tile : {PlanetTile{1, 1}, PlanetTile{5, 5}, PlanetTile{6, 1}, PlanetTile{2, 3}}) {
       Click(tile);
@@ -531,7 +538,7 @@ TEST_F(PlanetTilesTest, LookingAtTilesAndProjectsChangesNothing) {
     }
     screen->SelectNextFreeTile();
     screen->SelectDefaultTile();
-    EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash) << aiTest;
+    EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash) << aiTest;
     EXPECT_EQ(qvtest::SavedRecord(*surface), record) << aiTest;
   }
   g_bAITestMode = observer;

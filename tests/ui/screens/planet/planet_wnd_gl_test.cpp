@@ -7,15 +7,19 @@
 // ratio is a real one), the focus rows and the shipyard.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
 #include <cstdio>
+#include <pugixml.hpp>
 #include <string>
 
 #include "data/planet_imp_database.h"
 #include "data/star_types.h"
 #include "data/terrain_color_schemes.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_improvements.h"
+#include "empire/civilization_planets.h"
+#include "galaxy/galaxy_improvements.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
 #include "graphics/planet_terrain_graphic.h"
 #include "objects/colony.h"
@@ -42,11 +46,11 @@ TEST(PlanetScreenGl, TheCapitalsScreen) {
   ReleaseTerrainEdgeMasks();
   RegisterTerrainEdgeMasks("gfx/Terrain");
   qvtest::ColonyWorld world;
-  world.Galaxy().SetGalaxySize(3, true);  // the map's sectors, where the planet's model is made
-  world.local->m_Name = "Ardent";
-  world.local->m_CivType = CIV_TYPE_MAJOR;
-  world.ai->m_CivType = CIV_TYPE_MAJOR;
-  StarType* type = world.Galaxy().AddStarType("Yellow");
+  world.Galaxy().Settings().SetGalaxySize(3, true);  // the map's sectors, where the planet's model is made
+  world.local->Identity().m_Name = "Ardent";
+  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+  StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
   std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");
@@ -84,10 +88,11 @@ TEST(PlanetScreenGl, TheCapitalsScreen) {
   surface->SetAgent(PlanetTile{10, 3}, 1);
   settlement->Release();
   farm->Release();
-  world.local->RecountColonies();
+  world.local->Planets().RecountColonies();
   // Nothing superseded yet, as at a game's start: the settlement's tile
   // lists the projects that may replace it.
-  world.local->ResetImprovementObsolescence(world.Galaxy().GetPlanetImpDatabase()->GetRecordCount());
+  world.local->Improvements().ResetImprovementObsolescence(
+      world.Galaxy().Improvements().GetPlanetImpDatabase()->GetRecordCount());
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl);
     ASSERT_NE(harness.device(), nullptr);

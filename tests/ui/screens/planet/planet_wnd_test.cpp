@@ -13,23 +13,28 @@
 #include <vector>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_influence.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/colony.h"
+#include "objects/object_types.h"
 #include "objects/planet.h"
 #include "ports/audio_port.h"
-#include "objects/object_types.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
-#include "ui/framework/custom_list_box.h"
 #include "ui/screens/planet/planet_details_wnd.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_rows.h"
@@ -56,8 +61,8 @@ class PlanetScreenTest : public ::testing::Test {
     screen = CreatePlanetScreen(harness.root());
     g_PlanetScreenCommands.Install(screen);  // as the program's composition does
     screen->Hide(0);
-    world.local->m_Name = "Ardent";
-    world.ai->m_Name = "Quorl";
+    world.local->Identity().m_Name = "Ardent";
+    world.ai->Identity().m_Name = "Quorl";
   }
   void TearDown() override {
     popups.Clear(0);
@@ -75,7 +80,8 @@ class PlanetScreenTest : public ::testing::Test {
     initial->Release();
     colony->GetPlanet()->SetName(("World " + std::to_string(column)).c_str());
     colony->GetPlanet()->SetActive(true);
-    if (classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(owner))) civ->RecountColonies();
+    if (classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(owner)))
+      civ->Planets().RecountColonies();
     return colony;
   }
   // Queues a project of the record for a tile (the queue takes its own
@@ -195,9 +201,9 @@ TEST_F(PlanetScreenTest, AnEmpireOfOnePlanetCannotWalk) {
     EXPECT_EQ(screen->IsFieldDisabled("Planet_Previous_Button"), c.disabled) << c.colonies;
     EXPECT_EQ(screen->IsFieldDisabled("Planet_Next_Button"), c.disabled) << c.colonies;
     // Remove these colonies from the next case's count.
-    for (LONG i = 0; i < world.Galaxy().GetColonyEnd(); ++i)
-      if (classColony* colony = world.Galaxy().GetColony(i)) colony->m_lOwner = 3;
-    world.ai->RecountColonies();
+    for (LONG i = 0; i < world.Galaxy().Objects().GetColonyEnd(); ++i)
+      if (classColony* colony = world.Galaxy().Objects().GetColony(i)) colony->m_lOwner = 3;
+    world.ai->Planets().RecountColonies();
   }
 }
 
@@ -228,7 +234,7 @@ TEST_F(PlanetScreenTest, AForeignPlanetOnlyLetsFiveButtonsAct) {
 }
 
 TEST_F(PlanetScreenTest, TheHeaderShowsTheTreasurysMaintenanceAndTheInfluenceParts) {
-  world.local->SetEthicalType(ETHICS_GOOD);
+  world.local->Ethics().SetEthicalType(ETHICS_GOOD);
   std::vector<classColony*> colonies;
   for (int i = 0; i < 6; ++i) colonies.push_back(Colony(0, 6000 - 500 * i, 2 + 3 * i));
   const std::string bc = " " + Text("bc", "GalaxySetup");
@@ -241,13 +247,13 @@ TEST_F(PlanetScreenTest, TheHeaderShowsTheTreasurysMaintenanceAndTheInfluencePar
     screen->SetPlanet(colonies[c.colony]->GetPlanet());
     EXPECT_EQ(screen->FieldText("Planet_Maint_Value"), c.maintenance + bc) << c.colony;
   }
-  world.local->SetEthicalType(ETHICS_NEUTRAL);
+  world.local->Ethics().SetEthicalType(ETHICS_NEUTRAL);
   screen->SetPlanet(colonies[0]->GetPlanet());
   EXPECT_EQ(screen->FieldText("Planet_Maint_Value"), "1" + bc);
 
   // The influence tooltip's parts add up to the total it names.
   colonies[0]->GetPlanet()->SetBaseInfluence(7);
-  world.local->m_InfluenceTotal = 40;
+  world.local->Influence().m_InfluenceTotal = 40;
   screen->SetPlanet(colonies[0]->GetPlanet());
   unsigned long total = 0, base = 0, people = 0, ability = 0, empire = 0;
   long rest = 0;
@@ -298,9 +304,9 @@ TEST_F(PlanetScreenTest, TheFocusButtonsMoveAndClearTheFocus) {
 
 TEST_F(PlanetScreenTest, ProductionNoProjectTakesIsShownDimmed) {
   classColony* colony = Colony(0, 3000, 2);
-  world.local->m_SpendingShare[0] = 40;
-  world.local->m_SpendingShare[1] = 30;
-  world.local->m_SpendingShare[2] = 30;
+  world.local->Treasury().m_SpendingShare[0] = 40;
+  world.local->Treasury().m_SpendingShare[1] = 30;
+  world.local->Treasury().m_SpendingShare[2] = 30;
   colony->m_Bonuses[COLONY_BONUS_INDUSTRY] = 50;
   // No ship in production and an empty queue: the military production and
   // the social production shifted to it find nothing to build.
@@ -328,12 +334,12 @@ TEST_F(PlanetScreenTest, AnObserverLooksAtAnyPlanetWithoutChangingTheGame) {
   foreign->m_lMorale = 61;
   const bool before = g_bAITestMode;
   g_bAITestMode = true;
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   screen->Show();
   screen->SetPlanet(foreign->GetPlanet());
   Press("Planet_Next_Button");
   Press("Planet_Previous_Button");
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
   EXPECT_EQ(foreign->m_lProduction, 33);
   EXPECT_EQ(screen->FieldText("Planet_Approval_Value"), "61%");
   // The queue's weeks come from the production as stored.

@@ -11,8 +11,12 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_model_cache.h"
 #include "objects/colony.h"
@@ -39,14 +43,14 @@ namespace {
 class PurchaseWindowsGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.Galaxy().SetGalaxySize(3, true);
-    world.Galaxy().m_lDifficulty = 1;
-    world.local->m_Name = "Ardent";
-    world.local->m_BaseColor = 0xFF6080A0u;
-    world.local->m_TrimColor = 0xFFE0C040u;
-    world.local->m_EngineColor = 0xFF40C0FFu;
-    world.local->m_Treasury = 2400;
-    world.local->m_Expenses = 85;
+    world.Galaxy().Settings().SetGalaxySize(3, true);
+    world.Galaxy().Settings().m_lDifficulty = 1;
+    world.local->Identity().m_Name = "Ardent";
+    world.local->Identity().m_BaseColor = 0xFF6080A0u;
+    world.local->Identity().m_TrimColor = 0xFFE0C040u;
+    world.local->Identity().m_EngineColor = 0xFF40C0FFu;
+    world.local->Treasury().m_Treasury = 2400;
+    world.local->Treasury().m_Expenses = 85;
     qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout});
     world.warship->SetDisplayName("Cruiser");
     world.warship->SetDescription("A line ship with a mass driver, a missile rack and armour plates.");
@@ -54,14 +58,14 @@ class PurchaseWindowsGl : public ::testing::Test {
     colony->m_lStarport = 1;
     colony->m_lMilitaryProduction = 12;
     colony->GetPlanet()->SetName("Tessaly");
-    world.local->RecountColonies();
+    world.local->Planets().RecountColonies();
     colony->BuildShip(world.warship, 0);
     colony->m_lMilitaryProgress = world.warship->GetStats().lCost / 4;
     SetShellScreens(&shellScreens);
   }
   void TearDown() override {
     SetShellScreens(nullptr);
-    world.local->SetShipStyle(nullptr);
+    world.local->Ships().SetShipStyle(nullptr);
   }
   // Runs the script on a screen of the window's size with the map in place.
   void Draw(int width, int height, const char* script, const std::function<void(qvtest::WindowHarness&)>& open) {

@@ -15,16 +15,22 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "tests/game/colony_world.h"
-#include "tests/ui/screens/planet/buildable_designs.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/planet/buildable_designs.h"
 #include "ui/framework/list_box.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -40,15 +46,15 @@ class PurchaseTest : public ::testing::Test {
     window = CreatePurchaseWindow(harness.root());
     dialog = CreateQuickProjectWindow(harness.root());
     g_QuickProjectCommands.Install(dialog);  // as the program's composition does
-    world.Galaxy().m_lDifficulty = 1;
+    world.Galaxy().Settings().m_lDifficulty = 1;
     colony = world.AddColony(4, 5, 0, 3000);
     colony->m_lStarport = 1;
     colony->GetPlanet()->SetName("Tessaly");
-    world.local->RecountColonies();
+    world.local->Planets().RecountColonies();
     qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout});
   }
   void TearDown() override {
-    world.local->SetShipStyle(nullptr);
+    world.local->Ships().SetShipStyle(nullptr);
     popups.Clear(0);
     g_pPopupManager = nullptr;
   }
@@ -60,7 +66,7 @@ class PurchaseTest : public ::testing::Test {
     ASSERT_NE(field, 0xFFFF) << objId;
     window->OnMessage(window, MWinMessage(MWIN_MSG_ACTIVATE, field), 0, 0);
   }
-  int Leases() const { return world.local->GetLeases().Count(); }
+  int Leases() const { return world.local->Leases().GetLeases().Count(); }
 
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
@@ -100,11 +106,11 @@ TEST_F(PurchaseTest, TheOffersAreTheEmpiresPlansForWhatIsLeftToPay) {
                                 "PurchaseWnd_Title_Cost_Slot3", "PurchaseWnd_Title_Cost_Slot4"};
   const char* const boxes[4] = {"PurchaseWnd_Buisiness_CheckBox_Slot1", "PurchaseWnd_Buisiness_CheckBox_Slot2",
                                 "PurchaseWnd_Buisiness_CheckBox_Slot3", "PurchaseWnd_Buisiness_CheckBox_Slot4"};
-  world.local->m_Treasury = 5000;
-  world.local->m_Expenses = 120;
+  world.local->Treasury().m_Treasury = 5000;
+  world.local->Treasury().m_Expenses = 120;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.amount) + " at interest " + std::to_string(c.interest));
-    world.local->m_Ability[ABILITY_INTEREST_RATES] = c.interest;
+    world.local->Abilities().m_Ability[ABILITY_INTEREST_RATES] = c.interest;
     // What is left is the design's cost less what the colony has put in.
     colony->m_lMilitaryProgress = world.warship->GetStats().lCost - c.amount;
     window->OpenForShip(world.warship, colony);
@@ -133,12 +139,12 @@ TEST_F(PurchaseTest, TheOffersAreTheEmpiresPlansForWhatIsLeftToPay) {
   // bought or charged.
   EXPECT_STREQ(colony->m_szMilitaryProject, world.warship->GetName());
   EXPECT_EQ(colony->m_lPurchased, 0);
-  EXPECT_EQ(world.local->m_Treasury, 5000);
+  EXPECT_EQ(world.local->Treasury().m_Treasury, 5000);
   EXPECT_EQ(Leases(), 0);
 }
 
 TEST_F(PurchaseTest, AShipIsBoughtOnceATurn) {
-  world.local->m_Treasury = 20000;
+  world.local->Treasury().m_Treasury = 20000;
   colony->BuildShip(world.scout, 0);
   harness.SetOwnerUnderTest(dialog);
   UIShowQuickProject(colony->GetPlanet(), CQuickProjectWnd::kShipMode, 0);
@@ -155,14 +161,15 @@ TEST_F(PurchaseTest, AShipIsBoughtOnceATurn) {
   ASSERT_TRUE(ClickOn(window, window->Field("PurchaseWnd_Buisiness_CheckBox_Slot3")));
   ASSERT_EQ(window->SelectedPlan(), 2);
   classLease plan;
-  world.local->CalcLeasePlan(static_cast<DWORD>(world.warship->GetStats().lCost), 2, plan);
+  world.local->Leases().CalcLeasePlan(static_cast<DWORD>(world.warship->GetStats().lCost), 2, plan);
   ASSERT_TRUE(ClickOn(window, window->Field("PurchaseWnd_Button_OK")));
   EXPECT_TRUE(window->IsHidden());
-  EXPECT_EQ(world.local->m_Treasury, 20000 - plan.m_Price);
+  EXPECT_EQ(world.local->Treasury().m_Treasury, 20000 - plan.m_Price);
   ASSERT_EQ(Leases(), 1);
-  const classLease* lease = world.local->GetLeases().First();
+  const classLease* lease = world.local->Leases().GetLeases().First();
   std::string thumbnail;
-  world.warship->GetThumbnailPath(world.local->GetShipStylePrefix(), world.local->m_RaceID, thumbnail);
+  world.warship->GetThumbnailPath(world.local->Ships().GetShipStylePrefix(), world.local->Identity().m_RaceID,
+                                  thumbnail);
   EXPECT_EQ(lease->m_Name, thumbnail);
   EXPECT_EQ(lease->m_PerTurnPayment, plan.m_PerTurnPayment);
   EXPECT_EQ(colony->m_lPurchased, 1);
@@ -177,12 +184,12 @@ TEST_F(PurchaseTest, AShipIsBoughtOnceATurn) {
   Press("PurchaseWnd_Buisiness_CheckBox_Slot1");
   Press("PurchaseWnd_Button_OK");
   EXPECT_TRUE(window->IsHidden());
-  EXPECT_EQ(world.local->m_Treasury, 20000 - plan.m_Price);
+  EXPECT_EQ(world.local->Treasury().m_Treasury, 20000 - plan.m_Price);
   EXPECT_EQ(Leases(), 1);
 }
 
 TEST_F(PurchaseTest, ACancelledImprovementOfferKeepsNoReference) {
-  world.local->m_Treasury = 1000;
+  world.local->Treasury().m_Treasury = 1000;
   world.AttachSurface(colony);
   IPlanetImprovement* farm = world.Make("Farm");
   const LONG references = farm->AddRef();
@@ -202,7 +209,7 @@ TEST_F(PurchaseTest, ACancelledImprovementOfferKeepsNoReference) {
   EXPECT_EQ(window->HeldImprovement(), nullptr);
   EXPECT_EQ(farm->AddRef(), references);
   farm->Release();
-  EXPECT_EQ(world.local->m_Treasury, 1000);
+  EXPECT_EQ(world.local->Treasury().m_Treasury, 1000);
   farm->Release();
   // Null arguments open nothing.
   window->OpenForImprovement(nullptr, colony, PlanetTile{0, 0});
@@ -220,9 +227,9 @@ TEST_F(PurchaseTest, BuyingTheQueueHeadFinishesItAtOnce) {
   IPlanetImprovement* lab = world.Make("Lab");
   surface->Enqueue(farm, PlanetTile{3, 1});
   surface->Enqueue(lab, PlanetTile{4, 1});
-  world.local->m_Treasury = 1000;
+  world.local->Treasury().m_Treasury = 1000;
   classLease plan;
-  world.local->CalcLeasePlan(static_cast<DWORD>(farm->GetRemainingCost()), 0, plan);
+  world.local->Leases().CalcLeasePlan(static_cast<DWORD>(farm->GetRemainingCost()), 0, plan);
   harness.SetOwnerUnderTest(dialog);
   UIShowQuickProject(colony->GetPlanet(), CQuickProjectWnd::kImprovementMode, 0);
   popups.Update();
@@ -235,9 +242,10 @@ TEST_F(PurchaseTest, BuyingTheQueueHeadFinishesItAtOnce) {
   EXPECT_EQ(window->HeldImprovement(), nullptr);
   EXPECT_TRUE(farm->IsCompleted());
   EXPECT_EQ(surface->GetCurrentQueueEntry(), lab);
-  EXPECT_EQ(world.local->m_Treasury, 1000 - plan.m_Price);
+  EXPECT_EQ(world.local->Treasury().m_Treasury, 1000 - plan.m_Price);
   ASSERT_EQ(Leases(), 1);
-  EXPECT_EQ(world.local->GetLeases().First()->m_Name, "Gfx/Improvements/Icons/" + farm->GetIconName());
+  EXPECT_EQ(world.local->Leases().GetLeases().First()->m_Name,
+            "Gfx/Improvements/Icons/" + farm->GetIconName());
   EXPECT_EQ(colony->m_lPurchased, 1);
   // The dialog, still shown, lists the lab alone and refuses a second buy.
   EXPECT_FALSE(dialog->IsHidden());
@@ -246,7 +254,7 @@ TEST_F(PurchaseTest, BuyingTheQueueHeadFinishesItAtOnce) {
   window->OpenForImprovement(lab, colony, PlanetTile{4, 1});
   Press("PurchaseWnd_Button_OK");
   EXPECT_FALSE(lab->IsCompleted());
-  EXPECT_EQ(world.local->m_Treasury, 1000 - plan.m_Price);
+  EXPECT_EQ(world.local->Treasury().m_Treasury, 1000 - plan.m_Price);
   EXPECT_EQ(Leases(), 1);
   farm->Release();
   lab->Release();

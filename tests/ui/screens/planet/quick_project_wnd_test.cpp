@@ -16,17 +16,20 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "platform/text.h"
 #include "tests/game/colony_world.h"
-#include "tests/ui/screens/planet/buildable_designs.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/planet/buildable_designs.h"
 #include "ui/framework/list_box.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
@@ -45,15 +48,15 @@ class QuickProjectTest : public ::testing::Test {
     colony = world.AddColony(4, 5, 0, 3000);
     colony->m_lStarport = 1;
     colony->m_lMilitaryProduction = 10;
-    world.local->RecountColonies();
-    world.local->m_Treasury = 500;
+    world.local->Planets().RecountColonies();
+    world.local->Treasury().m_Treasury = 500;
     custom = world.AbilityDesign("Longbow", "Survey");
     custom->SetUserDefined(1);
     qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout, world.trooper, world.freighter, custom});
-    world.Galaxy().SetBuildListFilter(CQuickProjectWnd::kFilterAll);
+    world.Galaxy().Settings().SetBuildListFilter(CQuickProjectWnd::kFilterAll);
   }
   void TearDown() override {
-    world.local->SetShipStyle(nullptr);
+    world.local->Ships().SetShipStyle(nullptr);
     popups.Clear(0);
     g_pPopupManager = nullptr;
   }
@@ -122,7 +125,7 @@ TEST_F(QuickProjectTest, ShipChoicesTakeEffectAtOnceAndCancelGivesTheFormerOneBa
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     colony->BuildShip(step.before, 0);
-    world.Galaxy().SetBuildListFilter(step.filter);
+    world.Galaxy().Settings().SetBuildListFilter(step.filter);
     Open(CQuickProjectWnd::kShipMode);
     EXPECT_EQ(Rows().front(), nothing);
     EXPECT_EQ(Selected(), step.shown != nullptr ? step.shown->GetIdentifier() : -1);
@@ -184,7 +187,7 @@ TEST_F(QuickProjectTest, TheFilterRebuildsTheListAndOutlivesTheDialog) {
   // The player's own designs only: a button press rebuilds the list.
   Press("QuickProject_Button_Filter_3");
   EXPECT_EQ(dialog->GetFilter(), CQuickProjectWnd::kFilterUserDefined);
-  EXPECT_EQ(world.Galaxy().GetBuildListFilter(), CQuickProjectWnd::kFilterUserDefined);
+  EXPECT_EQ(world.Galaxy().Settings().GetBuildListFilter(), CQuickProjectWnd::kFilterUserDefined);
   EXPECT_EQ(Rows(), (std::vector<std::string>{all.front(), custom->GetDisplayName()}));
   EXPECT_TRUE(dialog->IsFieldChecked(dialog->Field("QuickProject_Button_Filter_3")));
   EXPECT_FALSE(dialog->IsFieldChecked(dialog->Field("QuickProject_Button_Filter_1")));
@@ -223,7 +226,7 @@ TEST_F(QuickProjectTest, BuildTimeAndBuyFollowTheColonyAndTheTreasury) {
     SCOPED_TRACE(c.what);
     colony->m_lMilitaryProduction = c.production;
     colony->m_lBankedMilitary = 0;
-    world.local->m_Treasury = c.treasury;
+    world.local->Treasury().m_Treasury = c.treasury;
     colony->m_lPurchased = c.purchased;
     Open(CQuickProjectWnd::kShipMode);
     const std::string time = dialog->FieldText("QuickProject_Time_Title");
@@ -239,7 +242,7 @@ TEST_F(QuickProjectTest, BuildTimeAndBuyFollowTheColonyAndTheTreasury) {
   }
   // Mode 2 shows the dialog with buying off.
   colony->m_lPurchased = 0;
-  world.local->m_Treasury = 500;
+  world.local->Treasury().m_Treasury = 500;
   Open(CQuickProjectWnd::kNoBuyMode);
   EXPECT_TRUE(dialog->IsFieldDisabled("QuickProject_Buy_Button"));
   Press("QuickProject_Build_Button");

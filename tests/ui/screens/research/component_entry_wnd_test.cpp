@@ -11,7 +11,8 @@
 #include "core/string_table.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "tests/game/small_galaxy.h"
@@ -103,7 +104,7 @@ TEST_F(ComponentEntryWndTest, ATemplateRowLosesItsHullPrefixWithANewSizeAndKeeps
   record->SetName("Scout");
   record->SetDisplayName("Scout Mk I");
   record->SetTemplate(1);
-  world.Galaxy().AddShipTemplate(record);
+  world.Galaxy().Ships().AddShipTemplate(record);
   CComponentEntryWnd* row = Row(FindComponentDef("Scout"));
   EXPECT_EQ(row->GetNameText(), "Scout Mk I");
   const std::string hull = g_pStringTable->GetString("Common", "HullSize7");

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
-
 #include <string>
 
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_techs.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/test_support.h"
@@ -29,20 +30,20 @@ TEST(ResearchWndGl, OurTreeInBothLayouts) {
   qvtest::ColonyWorld world{5};
   qvtest::InGame game;
   classGalaxy& galaxy = world.Galaxy();
-  galaxy.GetOrCreateTech("Root");
+  galaxy.Techs().GetOrCreateTech("Root");
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_file("Data/TechTree.xml"));
   LoadTechnologies(doc.child("Technologies"));
-  galaxy.ResolveTechRequirements();
+  galaxy.Techs().ResolveTechRequirements();
   classCivilization* local = world.local;
-  local->ResetResearchForGalaxy();
+  local->Research().ResetResearchForGalaxy();
   for (const char* known : {"Manufacturing Basics", "Applied Physics", "Soil Enhancement"}) {
-    const LONG id = galaxy.FindTechId(known);
-    if (id >= 0) local->SetTechKnown(id);
+    const LONG id = galaxy.Techs().FindTechId(known);
+    if (id >= 0) local->Research().SetTechKnown(id);
   }
-  local->m_ResearchExpenses = 40;
-  local->m_RaceColor = 0xFF3080C0u;
-  local->m_ResearchTarget = -1;
+  local->Treasury().m_ResearchExpenses = 40;
+  local->Identity().m_RaceColor = 0xFF3080C0u;
+  local->Research().m_ResearchTarget = -1;
 
   const std::string path = qvtest::WindowHarness::InputScript("research_screen.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(path));

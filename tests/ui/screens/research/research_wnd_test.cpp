@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "core/string_table.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_saves.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
@@ -44,10 +46,10 @@ class ResearchWndTest : public ::testing::Test {
     engines = qvtest::MakeTech(g, "Engines", "Propulsion", {}, "", 50);
     lasers = qvtest::MakeTech(g, "Lasers", "Weapons", {}, "", 100);
     masers = qvtest::MakeTech(g, "Masers", "Weapons", {lasers}, "", 300);
-    world.local->ResetResearchForGalaxy();
-    world.local->SetTechKnown(fire->m_Id);
-    world.local->m_ResearchTarget = -1;
-    world.local->m_ResearchExpenses = 50;
+    world.local->Research().ResetResearchForGalaxy();
+    world.local->Research().SetTechKnown(fire->m_Id);
+    world.local->Research().m_ResearchTarget = -1;
+    world.local->Treasury().m_ResearchExpenses = 50;
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root());
     planetScreen = CreatePlanetScreen(harness.root());
@@ -98,26 +100,29 @@ TEST_F(ResearchWndTest, WithoutATargetTheFirstSortedRowBecomesItAndOnlyChoosingC
   ASSERT_FALSE(screen->IsHidden());
   // Researchable now, cheapest first: Engines, Lasers (Masers needs Lasers).
   EXPECT_EQ(Keys(), (std::vector<LONG>{engines->m_Id, lasers->m_Id}));
-  EXPECT_EQ(world.local->m_ResearchTarget, engines->m_Id);
-  const std::string enginesTime = CResearchWnd::ResearchTimeText(world.local->GetTurnsToResearch(engines->m_Id));
+  EXPECT_EQ(world.local->Research().m_ResearchTarget, engines->m_Id);
+  const std::string enginesTime =
+      CResearchWnd::ResearchTimeText(world.local->Research().GetTurnsToResearch(engines->m_Id));
   EXPECT_EQ(screen->FieldText("Research_Bottom_Status_Value"), "Engines Name (" + enginesTime + ")");
   EXPECT_EQ(Titles()[1],
-            "Lasers Name\n(" + CResearchWnd::ResearchTimeText(world.local->GetTurnsToResearch(lasers->m_Id)) + ")");
+            "Lasers Name\n(" +
+                CResearchWnd::ResearchTimeText(world.local->Research().GetTurnsToResearch(lasers->m_Id)) +
+                ")");
 
   // Showing again, zooming and scrolling the tree change nothing.
-  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  const ULONGLONG hash = world.Galaxy().Saves().ComputeStateHash();
   screen->Hide(0);
   screen->Show();
   harness.Render();
   screen->TreeView()->ZoomIn();
   screen->TreeView()->PanByDrag(POINT{0, 0}, POINT{-30, -30});
   harness.Frame(100);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), hash);
   // Choosing from the list does, at once.
   screen->OnMessage(screen, MWinMessage(MWIN_MSG_LIST_SELECT, static_cast<WORD>(screen->TechList()->id)),
                     static_cast<WPARAM>(lasers->m_Id), 0);
-  EXPECT_EQ(world.local->m_ResearchTarget, lasers->m_Id);
-  EXPECT_NE(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(world.local->Research().m_ResearchTarget, lasers->m_Id);
+  EXPECT_NE(world.Galaxy().Saves().ComputeStateHash(), hash);
 }
 
 // Popup kind 16 shows the screen as the game screen's mode 2; a granted
@@ -129,7 +134,7 @@ TEST_F(ResearchWndTest, PopupKind16OpensItAndAGrantRebuildsTheList) {
   ASSERT_FALSE(screen->IsHidden());
   EXPECT_EQ(gameScreen->CurrentSubScreen(), screen);
   EXPECT_EQ(Keys(), (std::vector<LONG>{engines->m_Id, lasers->m_Id}));
-  world.local->SetTechKnown(lasers->m_Id);
+  world.local->Research().SetTechKnown(lasers->m_Id);
   UIFlagResearchScreen();
   screen->UpdateFields();
   EXPECT_EQ(Keys(), (std::vector<LONG>{engines->m_Id, masers->m_Id}));
@@ -145,7 +150,7 @@ TEST_F(ResearchWndTest, TheTimeReadsInWeeksAndNeverWithoutResearch) {
                {-1, ResearchText("Never")}};
   for (const auto& k : cases) EXPECT_EQ(CResearchWnd::ResearchTimeText(k.turns), k.text) << k.turns;
 
-  world.local->m_ResearchExpenses = 0;
+  world.local->Treasury().m_ResearchExpenses = 0;
   Open();
   for (const std::string& title : Titles())
     EXPECT_NE(title.find("(" + ResearchText("Never") + ")"), std::string::npos) << title;
@@ -153,8 +158,8 @@ TEST_F(ResearchWndTest, TheTimeReadsInWeeksAndNeverWithoutResearch) {
 
 TEST_F(ResearchWndTest, EqualKeysKeepTableOrderInBothDirections) {
   classTech* cannons = qvtest::MakeTech(world.Galaxy(), "Cannons", "Weapons", {}, "", 50);
-  world.local->ResetResearchForGalaxy();
-  world.local->SetTechKnown(fire->m_Id);
+  world.local->Research().ResetResearchForGalaxy();
+  world.local->Research().SetTechKnown(fire->m_Id);
   Open();
   // Engines and Cannons cost 50 each: table order, whichever the direction.
   EXPECT_EQ(Keys(), (std::vector<LONG>{engines->m_Id, cannons->m_Id, lasers->m_Id}));
@@ -169,7 +174,7 @@ TEST_F(ResearchWndTest, EqualKeysKeepTableOrderInBothDirections) {
 
 TEST_F(ResearchWndTest, DoubleClicksAndAKnownBoxInTheTree) {
   Open();
-  const LONG target = world.local->m_ResearchTarget;
+  const LONG target = world.local->Research().m_ResearchTarget;
   // A known box: "TechAlreadyKnown", and the target stays.
   harness.Render();
   CTechTreeViewWindow* tree = screen->TreeView();
@@ -179,28 +184,28 @@ TEST_F(ResearchWndTest, DoubleClicksAndAKnownBoxInTheTree) {
   const std::string at = std::to_string(known.left + 30) + " " + std::to_string((known.top + known.bottom) / 2);
   ASSERT_TRUE(harness.RunText("WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n"));
   EXPECT_EQ(screen->FieldText("Research_Weeks_Value"), ResearchText("TechAlreadyKnown"));
-  EXPECT_EQ(world.local->m_ResearchTarget, target);
+  EXPECT_EQ(world.local->Research().m_ResearchTarget, target);
 
   // A double click on a known technology's row does nothing (none is in
   // the list; a stale row stands in), one on a researchable row returns
   // to the map with the new target.
   CCustomListBoxEntry* lasersRow = screen->TechList()->FindEntryByKey(static_cast<DWORD>(lasers->m_Id));
   ASSERT_NE(lasersRow, nullptr);
-  world.local->SetTechKnown(lasers->m_Id);
+  world.local->Research().SetTechKnown(lasers->m_Id);
   screen->OnMessage(screen, MWinMessage(MWIN_MSG_ROW_DOUBLECLICK, static_cast<WORD>(lasersRow->id)), 0, 0);
   EXPECT_FALSE(screen->IsHidden());
-  EXPECT_EQ(world.local->m_ResearchTarget, target);
-  world.local->ResetResearchForGalaxy();
-  world.local->SetTechKnown(fire->m_Id);
+  EXPECT_EQ(world.local->Research().m_ResearchTarget, target);
+  world.local->Research().ResetResearchForGalaxy();
+  world.local->Research().SetTechKnown(fire->m_Id);
   screen->OnMessage(screen, MWinMessage(MWIN_MSG_ROW_DOUBLECLICK, static_cast<WORD>(lasersRow->id)), 0, 0);
   EXPECT_TRUE(screen->IsHidden());
-  EXPECT_EQ(world.local->m_ResearchTarget, lasers->m_Id);
+  EXPECT_EQ(world.local->Research().m_ResearchTarget, lasers->m_Id);
   EXPECT_EQ(gameScreen->CurrentSubScreen(), nullptr);
 }
 
 TEST_F(ResearchWndTest, TheFirstCloseOpensTheCapitalTheSecondTheMap) {
   classColony* colony = world.AddColony(4, 4, 0, 2000);
-  world.local->m_CapitalPlanet = colony->GetPlanet();
+  world.local->Planets().m_CapitalPlanet = colony->GetPlanet();
   Open();
   ASSERT_TRUE(harness.ClickMiddle(screen->GetFieldWindow(screen->Field("Research_Done_Button"))));
   EXPECT_TRUE(screen->IsHidden());

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "data/tech.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/game/small_galaxy.h"
 
 namespace qvtest {
@@ -19,7 +19,7 @@ namespace qvtest {
 inline classTech* MakeTech(classGalaxy& galaxy, const char* id, const char* kind,
                            std::initializer_list<const classTech*> prerequisites = {}, const char* group = "",
                            DWORD cost = 100) {
-  classTech* tech = galaxy.GetOrCreateTech(id);
+  classTech* tech = galaxy.Techs().GetOrCreateTech(id);
   tech->m_KindTag = kind;
   tech->m_DisplayName = std::string(id) + " Name";
   tech->m_Group = group;
@@ -39,7 +39,7 @@ class ResearchWorld {
     return MakeTech(world.Galaxy(), id, kind, prerequisites, group, cost);
   }
   // The empire's table grows to the galaxy's technologies.
-  void Ready() { local->ResetResearchForGalaxy(); }
+  void Ready() { local->Research().ResetResearchForGalaxy(); }
 
   classGalaxy& Galaxy() { return world.Galaxy(); }
   std::string Log() const { return world.Log(); }

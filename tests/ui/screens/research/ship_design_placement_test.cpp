@@ -18,8 +18,10 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_wonders.h"
 #include "graphics/ship_graphic.h"
 #include "objects/colony.h"
 #include "scene3d/camera.h"
@@ -57,7 +59,7 @@ class ShipDesignPlacementTest : public ::testing::Test {
   void SetUp() override {
     style.SetPrefix("S0");
     style.SetStyleNumber(0);
-    world.Galaxy().GetCivilization(0)->SetShipStyle(&style);
+    world.Galaxy().GetCivilization(0)->Ships().SetShipStyle(&style);
     hull = qvtest::TestPart("Frame", {{"ComponentClass", "6"},
                                       {"Size", "60"},
                                       {"HP", "30"},
@@ -160,7 +162,7 @@ class ShipDesignPlacementTest : public ::testing::Test {
 };
 
 TEST_F(ShipDesignPlacementTest, CategoriesListTheirPartsOnceAndFiltersNarrowThem) {
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   Click("SDesign_Weapons_Button");
   // Style 0 fills "S0" once, then "S99" (no models): each weapon once, the
   // hidden one never, weakest first.
@@ -192,7 +194,7 @@ TEST_F(ShipDesignPlacementTest, CategoriesListTheirPartsOnceAndFiltersNarrowThem
   // One label: no filter buttons.
   Click("SDesign_Hull_Button");
   EXPECT_TRUE(Hidden("SDesign_Button_Filter_1"));
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 TEST_F(ShipDesignPlacementTest, ExtrasEnteredFirstShowThePlayersOwnStyle) {
@@ -218,7 +220,7 @@ TEST_F(ShipDesignPlacementTest, ModulesFollowTheDesignsSpecialModules) {
 }
 
 TEST_F(ShipDesignPlacementTest, PartsGoOntoHardPointsAndTheSlotListShowsEveryPart) {
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   StartOnHull();
   ASSERT_EQ(screen->Placements().size(), 1u) << "the hull";
   PlaceListed("SDesign_Weapons_Button", "Driver");
@@ -251,7 +253,7 @@ TEST_F(ShipDesignPlacementTest, PartsGoOntoHardPointsAndTheSlotListShowsEveryPar
   screen->OnMessage(screen, MWinMessage(CShipDesignSlotWnd::kSlotRightClick, 0), 1, 0);
   EXPECT_EQ(screen->Design()->GetComponents().size(), parts - 1);
   EXPECT_EQ(screen->Placements().size(), 2u);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 TEST_F(ShipDesignPlacementTest, AMovedPartIsSelectedWhenPutDown) {
@@ -456,7 +458,7 @@ TEST_F(ShipDesignPlacementTest, ASensorShowsItsCostForTheLocalEmpireAndOtherPart
   IPlanetImprovement* beacon = world.Make("Beacon");
   surface->PutOnTile(beacon, PlanetTile{2, 3}, true);
   beacon->Release();
-  world.Galaxy().RegisterWonder(beacon);
+  world.Galaxy().Wonders().RegisterWonder(beacon);
   const auto cheaper = [](const char* name, const char* componentClass, const char* model) {
     qvtest::TestPart(name, {{"ComponentClass", componentClass},
                             {"Size", "1"},

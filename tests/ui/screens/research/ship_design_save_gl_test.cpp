@@ -15,8 +15,10 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_model_cache.h"
 #include "scene3d/resource_manager.h"
@@ -61,11 +63,11 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
   qvtest::InGame game;
   style.SetPrefix("S0");
   style.SetStyleNumber(0);
-  world.local->SetShipStyle(&style);
-  world.local->m_BaseColor = 0xFFB0B8C8u;
-  world.local->m_TrimColor = 0xFF4060A0u;
-  world.local->m_EngineColor = 0xFF40E0FFu;
-  world.Galaxy().SetGalaxySize(3, true);
+  world.local->Ships().SetShipStyle(&style);
+  world.local->Identity().m_BaseColor = 0xFFB0B8C8u;
+  world.local->Identity().m_TrimColor = 0xFF4060A0u;
+  world.local->Identity().m_EngineColor = 0xFF40E0FFu;
+  world.Galaxy().Settings().SetGalaxySize(3, true);
   {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file("Data/QV2Types.xml"));
@@ -121,7 +123,7 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
     described->OnResult("Heavy Cruiser", 2);
     EXPECT_TRUE(asked.empty()) << "a new name asks nothing more";
 
-    classShipTypes* saved = world.Galaxy().FindShipTypeByName("HeavyCruiser", false);
+    classShipTypes* saved = world.Galaxy().Ships().FindShipTypeByName("HeavyCruiser", false);
     ASSERT_NE(saved, nullptr);
     EXPECT_STREQ(saved->GetDisplayName(), "Heavy Cruiser");
     EXPECT_STREQ(saved->GetDescription(), "Escort for the colony ships");
@@ -136,7 +138,7 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
     // The row's picture is the design's own thumbnail, not the stand-in.
     row->LoadThumbnail();
     std::string thumbnail;
-    saved->GetThumbnailPath("S0", static_cast<LONG>(world.local->m_RaceID), thumbnail);
+    saved->GetThumbnailPath("S0", static_cast<LONG>(world.local->Identity().m_RaceID), thumbnail);
     EXPECT_NE(row->GetPicturePath().find(thumbnail), std::string::npos) << row->GetPicturePath();
     EXPECT_TRUE(IsNamedTexture(row->GetPicturePath().c_str())) << "the map rendered it";
     EXPECT_EQ(row->GetSuffixedName(), "Heavy Cruiser (0)");
@@ -163,7 +165,7 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
     ClearHardpointPrefsCache();
     DestroyGlobalResourceManager();
   }
-  world.local->SetShipStyle(nullptr);
+  world.local->Ships().SetShipStyle(nullptr);
 }
 
 }  // namespace

@@ -23,8 +23,11 @@
 #include "data/ship_definition_file.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_ships.h"
 #include "objects/colony.h"
 #include "platform/file_steps.h"
 #include "platform/files.h"
@@ -75,9 +78,9 @@ classShipTypes* Existing(classGalaxy& galaxy, const classCivilization& owner, co
   design->SetName(name);
   design->SetDisplayName(shown);
   design->SetUserDefined(userDefined);
-  design->SetOwner(owner.GetNameHash());
+  design->SetOwner(owner.Ships().GetNameHash());
   design->AddComponent(FindComponentDef("Frame"));
-  galaxy.AddShipType(design);
+  galaxy.Ships().AddShipType(design);
   design->SetSourceDefinition(FindComponentDef(name));
   return design;
 }
@@ -91,7 +94,7 @@ class ShipDesignSaveTest : public ::testing::Test {
   void SetUp() override {
     style.SetPrefix("S0");
     style.SetStyleNumber(0);
-    world.local->SetShipStyle(&style);
+    world.local->Ships().SetShipStyle(&style);
     qvtest::TestPart(
         {{"Name", "Frame"}, {"ComponentClass", "6"}, {"Size", "60"}, {"HP", "30"}, {"Model", "SmallHull"}});
     qvtest::TestPart({{"Name", "Driver"},
@@ -111,7 +114,7 @@ class ShipDesignSaveTest : public ::testing::Test {
     g_pGameScreen = nullptr;
     screen->ResetDesign();
     screen->ReleaseEntryCache();
-    world.local->SetShipStyle(nullptr);
+    world.local->Ships().SetShipStyle(nullptr);
   }
 
   void Click(const char* objId) {
@@ -159,15 +162,15 @@ class ShipDesignSaveTest : public ::testing::Test {
   }
   int Count(bool templates) {
     int n = 0;
-    for (classShipTypes* d = templates ? world.Galaxy().GetFirstShipTemplate()
-                                       : world.Galaxy().GetFirstShipType();
+    for (classShipTypes* d = templates ? world.Galaxy().Ships().GetFirstShipTemplate()
+                                       : world.Galaxy().Ships().GetFirstShipType();
          d != nullptr; d = static_cast<classShipTypes*>(d->GetNext()))
       ++n;
     return n;
   }
   const ONNMessage* LastNews() {
-    const DWORD n = world.local->GetQueuedMessageCount();
-    return n > 0 ? world.local->GetQueuedMessage(n - 1) : nullptr;
+    const DWORD n = world.local->Messages().GetQueuedMessageCount();
+    return n > 0 ? world.local->Messages().GetQueuedMessage(n - 1) : nullptr;
   }
 
   qvtest::ScreensInstall install;
@@ -203,13 +206,13 @@ TEST_F(ShipDesignSaveTest, ANewDesignBecomesAShipTypeWithItsFilesTemplateAndNews
     SCOPED_TRACE(c.typed);
     ScopedEdition edition(c.edition);
     qvtest::PreferencesScope preferences(c.preference);
-    const DWORD newsBefore = world.local->GetQueuedMessageCount();
+    const DWORD newsBefore = world.local->Messages().GetQueuedMessageCount();
     const int templatesBefore = Count(true);
     Draft();
     Save(c.typed, true);
     EXPECT_TRUE(asked.empty());
 
-    classShipTypes* saved = world.Galaxy().FindShipTypeByName(c.name, false);
+    classShipTypes* saved = world.Galaxy().Ships().FindShipTypeByName(c.name, false);
     ASSERT_NE(saved, nullptr);
     EXPECT_STREQ(saved->GetDisplayName(), c.typed);
     EXPECT_STREQ(saved->GetDescription(), "Built to last");
@@ -217,7 +220,7 @@ TEST_F(ShipDesignSaveTest, ANewDesignBecomesAShipTypeWithItsFilesTemplateAndNews
     EXPECT_EQ(saved->GetVersion(), 0);
     EXPECT_EQ(saved->IsUserDefined(), 1);
     EXPECT_EQ(saved->IsTemplate(), 0);
-    EXPECT_EQ(saved->GetOwner(), world.local->GetNameHash());
+    EXPECT_EQ(saved->GetOwner(), world.local->Ships().GetNameHash());
     const CComponentDef* definition = FindComponentDef(c.name);
     ASSERT_NE(definition, nullptr);
     EXPECT_EQ(saved->GetSourceDefinition(), definition);
@@ -232,7 +235,7 @@ TEST_F(ShipDesignSaveTest, ANewDesignBecomesAShipTypeWithItsFilesTemplateAndNews
     EXPECT_EQ(InFolder(GetShipsDirectory(), std::string(c.name) + ".xml"), c.xmlWritten);
 
     const std::string templateName = std::string(c.name) + "_t";
-    classShipTypes* made = world.Galaxy().FindShipTemplateByName(templateName.c_str(), 0, 0);
+    classShipTypes* made = world.Galaxy().Ships().FindShipTemplateByName(templateName.c_str(), 0, 0);
     EXPECT_EQ(made != nullptr, c.templateMade);
     EXPECT_EQ(Count(true), templatesBefore + (c.templateMade ? 1 : 0));
     if (made != nullptr) {
@@ -251,7 +254,7 @@ TEST_F(ShipDesignSaveTest, ANewDesignBecomesAShipTypeWithItsFilesTemplateAndNews
       EXPECT_TRUE(InFolder(GetShipTemplatesDirectory(), "S0_" + model + ".shipcfg"));
     }
 
-    EXPECT_EQ(world.local->GetQueuedMessageCount(), newsBefore + (c.news ? 1 : 0));
+    EXPECT_EQ(world.local->Messages().GetQueuedMessageCount(), newsBefore + (c.news ? 1 : 0));
     if (c.news) {
       EXPECT_EQ(LastNews()->m_Kind, kDesignNewsKind);
       EXPECT_EQ(LastNews()->m_Headline, Formatted("DesignedNewShipEvent", "%s", c.typed));
@@ -285,7 +288,7 @@ TEST_F(ShipDesignSaveTest, TheSaveItemDialogOpensWithTheDesignAndItsOkSavesWhatW
   // Cancel first: nothing is saved.
   dialog->OnMessage(dialog, MWinMessage(MWIN_MSG_ACTIVATE, dialog->Field("SaveItem_Button_2")), 0, 0);
   EXPECT_TRUE(dialog->IsHidden());
-  EXPECT_EQ(world.Galaxy().FindShipTypeByName("EscortCarrier", false), nullptr);
+  EXPECT_EQ(world.Galaxy().Ships().FindShipTypeByName("EscortCarrier", false), nullptr);
   popups.Update();
   Click("SDesign_Button_Save");
   popups.Update();
@@ -295,7 +298,7 @@ TEST_F(ShipDesignSaveTest, TheSaveItemDialogOpensWithTheDesignAndItsOkSavesWhatW
   dialog->OnMessage(dialog, MWinMessage(MWIN_MSG_ACTIVATE, dialog->Field("SaveItem_Button_1")), 0, 0);
   EXPECT_TRUE(dialog->IsHidden());
   EXPECT_TRUE(asked.empty());
-  classShipTypes* saved = world.Galaxy().FindShipTypeByName("EscortCarrier", false);
+  classShipTypes* saved = world.Galaxy().Ships().FindShipTypeByName("EscortCarrier", false);
   ASSERT_NE(saved, nullptr);
   EXPECT_STREQ(saved->GetDisplayName(), "Escort Carrier");
   EXPECT_STREQ(saved->GetDescription(), "Guards the convoys");
@@ -312,10 +315,10 @@ TEST_F(ShipDesignSaveTest, NamesTheGameOwnsOrNoFileCanCarryAreRefusedAndNothingI
   auto* mod = new classShipTypes();
   ASSERT_EQ(mod->LoadFromDefinition(modBucket), 0);
   mod->SetName("Corsair");  // the name is the reader's to give
-  world.Galaxy().AddShipType(mod);
+  world.Galaxy().Ships().AddShipType(mod);
   auto* coreTemplate = new classShipTypes();
   coreTemplate->SetName("Raider_t");
-  world.Galaxy().AddShipTemplate(coreTemplate);
+  world.Galaxy().Ships().AddShipTemplate(coreTemplate);
 
   struct Case {
     std::string typed;
@@ -366,7 +369,7 @@ TEST_F(ShipDesignSaveTest, NamesTheGameOwnsOrNoFileCanCarryAreRefusedAndNothingI
 TEST_F(ShipDesignSaveTest, AnOpenedDesignsHullSlotShowsThePictureTheMapRendersForIt) {
   Draft();
   Save("Lancer");
-  classShipTypes* saved = world.Galaxy().FindShipTypeByName("Lancer", false);
+  classShipTypes* saved = world.Galaxy().Ships().FindShipTypeByName("Lancer", false);
   ASSERT_NE(saved, nullptr);
   screen->ResetDesign();
   screen->ReleaseEntryCache();
@@ -381,7 +384,7 @@ TEST_F(ShipDesignSaveTest, AnOpenedDesignsHullSlotShowsThePictureTheMapRendersFo
 TEST_F(ShipDesignSaveTest, OverwritingADesignWithShipsAsksReplacesItAndOffersTheirRefit) {
   Draft();
   Save("Lancer");
-  classShipTypes* old = world.Galaxy().FindShipTypeByName("Lancer", false);
+  classShipTypes* old = world.Galaxy().Ships().FindShipTypeByName("Lancer", false);
   ASSERT_NE(old, nullptr);
   world.Ship(old, 5, 5, 0, "Lancer One");
   world.Ship(old, 5, 6, 0, "Lancer Two");
@@ -410,10 +413,10 @@ TEST_F(ShipDesignSaveTest, OverwritingADesignWithShipsAsksReplacesItAndOffersThe
   EXPECT_TRUE(upgrade->IsHidden());
 
   // The first replaces it, with a template though the box was not ticked.
-  const DWORD newsBefore = world.local->GetQueuedMessageCount();
+  const DWORD newsBefore = world.local->Messages().GetQueuedMessageCount();
   Save("Lancer");
   Answer(1);
-  classShipTypes* renewed = world.Galaxy().FindShipTypeByName("Lancer", false);
+  classShipTypes* renewed = world.Galaxy().Ships().FindShipTypeByName("Lancer", false);
   ASSERT_NE(renewed, nullptr);
   ASSERT_NE(renewed, old);
   EXPECT_STREQ(old->GetName(), "Lancer*0");
@@ -421,10 +424,10 @@ TEST_F(ShipDesignSaveTest, OverwritingADesignWithShipsAsksReplacesItAndOffersThe
   EXPECT_EQ(renewed->GetVersion(), 1);
   EXPECT_STREQ(renewed->GetModel(), "UD_Lancer1");
   EXPECT_EQ(Count(false), types + 1);
-  EXPECT_NE(world.Galaxy().FindShipTemplateByName("Lancer_t", 0, 0), nullptr);
+  EXPECT_NE(world.Galaxy().Ships().FindShipTemplateByName("Lancer_t", 0, 0), nullptr);
   // The colony's build names the design, and the name now is the new one's.
   EXPECT_TRUE(colony->IsBuildingShipType(renewed));
-  ASSERT_EQ(world.local->GetQueuedMessageCount(), newsBefore + 1);
+  ASSERT_EQ(world.local->Messages().GetQueuedMessageCount(), newsBefore + 1);
   EXPECT_EQ(LastNews()->m_Headline, Formatted("UpgradedShipDesignEvent", "%s %s", "Lancer", "Lancer"));
   // The two ships of the old design may be refitted to the new one.
   EXPECT_FALSE(upgrade->IsHidden());
@@ -457,7 +460,7 @@ TEST_F(ShipDesignSaveTest,
     classColony* colony = world.AddColony(column++, 7, 0, 3000);
     colony->m_lStarport = 1;
     ASSERT_EQ(colony->BuildShip(source, 0), 1);
-    const DWORD newsBefore = world.local->GetQueuedMessageCount();
+    const DWORD newsBefore = world.local->Messages().GetQueuedMessageCount();
 
     gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
     screen->OpenDesign(source);
@@ -465,12 +468,12 @@ TEST_F(ShipDesignSaveTest,
     ASSERT_EQ(screen->SourceDesign(), source);
     Save(c.typed);
     EXPECT_TRUE(asked.empty());
-    classShipTypes* made = world.Galaxy().FindShipTypeByName(c.name, false);
+    classShipTypes* made = world.Galaxy().Ships().FindShipTypeByName(c.name, false);
     ASSERT_NE(made, nullptr);
     ASSERT_NE(made, source);
     EXPECT_TRUE(colony->IsBuildingShipType(made));
     EXPECT_EQ(source->IsObsolete() != 0, c.sourceObsolete);
-    ASSERT_EQ(world.local->GetQueuedMessageCount(), newsBefore + 1);
+    ASSERT_EQ(world.local->Messages().GetQueuedMessageCount(), newsBefore + 1);
     EXPECT_EQ(LastNews()->m_Headline, Formatted("UpgradedShipDesignEvent", "%s %s", c.oldShown, c.typed));
   }
 }
@@ -486,7 +489,7 @@ TEST_F(ShipDesignSaveTest, AConfigurationThatCannotBeWrittenIsLoggedWithItsPathA
   } refuse;
   Draft();
   Save("Heavy Cruiser");
-  classShipTypes* saved = world.Galaxy().FindShipTypeByName("HeavyCruiser", false);
+  classShipTypes* saved = world.Galaxy().Ships().FindShipTypeByName("HeavyCruiser", false);
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->GetSourceDefinition(), FindComponentDef("HeavyCruiser"));
   EXPECT_FALSE(InFolder(GetShipsDirectory(), "S0_UD_HeavyCruiser0.shipcfg"));
@@ -515,10 +518,10 @@ TEST_F(ShipDesignSaveTest, ARemovedDesignTakesItsRowsAndDefinitionOutOfTheDesign
 
   // The turn's purge deletes a design the player deleted: the galaxy tells
   // the designer through the display port first.
-  classShipTypes* lancer = world.Galaxy().FindShipTypeByName("Lancer", false);
+  classShipTypes* lancer = world.Galaxy().Ships().FindShipTypeByName("Lancer", false);
   lancer->SetDeleted(1);
-  world.Galaxy().PurgeRemovedObjects();
-  EXPECT_EQ(world.Galaxy().FindShipTypeByName("Lancer", true), nullptr);
+  world.Galaxy().Objects().PurgeRemovedObjects();
+  EXPECT_EQ(world.Galaxy().Ships().FindShipTypeByName("Lancer", true), nullptr);
   EXPECT_EQ(FindComponentDef("Lancer"), nullptr);
   EXPECT_EQ(screen->CachedEntryCount(), cached - 1);
   EXPECT_EQ(screen->SelectedEntry(), nullptr) << "the chosen row went with its design";
@@ -528,9 +531,9 @@ TEST_F(ShipDesignSaveTest, ARemovedDesignTakesItsRowsAndDefinitionOutOfTheDesign
   // the player made are released before the galaxy deletes them.
   shell.ResetScreensForNewGame();
   EXPECT_TRUE(screen->PartsList()->rows.empty());
-  classShipTypes* pike = world.Galaxy().FindShipTypeByName("Pike", false);
+  classShipTypes* pike = world.Galaxy().Ships().FindShipTypeByName("Pike", false);
   shell.ReleaseShipDesign(pike);
-  world.Galaxy().DeleteShipDesign(pike);
+  world.Galaxy().Ships().DeleteShipDesign(pike);
   EXPECT_EQ(FindComponentDef("Pike"), nullptr);
   EXPECT_EQ(screen->CachedEntryCount(), cached - 2);
 }

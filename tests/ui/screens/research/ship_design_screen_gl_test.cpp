@@ -9,7 +9,10 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/test_support.h"
@@ -25,9 +28,9 @@
 namespace {
 
 void PaintLocalEmpire(classCivilization& empire) {
-  empire.m_BaseColor = 0xFFB0B8C8u;
-  empire.m_TrimColor = 0xFF4060A0u;
-  empire.m_EngineColor = 0xFF40E0FFu;
+  empire.Identity().m_BaseColor = 0xFFB0B8C8u;
+  empire.Identity().m_TrimColor = 0xFF4060A0u;
+  empire.Identity().m_EngineColor = 0xFF40E0FFu;
 }
 
 // The local player's designer, shown, with the generated graphics
@@ -97,7 +100,7 @@ TEST(ShipDesignBrowserGl, PartsPlacedByThePointerOverOurDataSet) {
   qvtest::InGame game;
   style.SetPrefix("S0");
   style.SetStyleNumber(0);
-  world.local->SetShipStyle(&style);
+  world.local->Ships().SetShipStyle(&style);
   PaintLocalEmpire(*world.local);
   {
     pugi::xml_document doc;
@@ -120,7 +123,7 @@ TEST(ShipDesignBrowserGl, PartsPlacedByThePointerOverOurDataSet) {
     g_pMainMap = map;
     CShipDesignScreen* screen = ShowDesignerOnGl(harness);
     harness.SetOwnerUnderTest(screen);
-    const ULONGLONG before = world.Galaxy().ComputeStateHash();
+    const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
     EXPECT_TRUE(harness.RunScript(path));
     // The hull and three guns: the double-clicked one on the first weapon
     // mount, the dropped one where it fell, the lifted one (first clicked
@@ -142,14 +145,14 @@ TEST(ShipDesignBrowserGl, PartsPlacedByThePointerOverOurDataSet) {
     EXPECT_EQ(screen->Design()->GetComponents().size(), 4u);
     EXPECT_TRUE(screen->IsModified());
     // The unsaved design is the screen's alone.
-    EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+    EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
     screen->ResetDesign();
     screen->ReleaseEntryCache();
     g_pMainMap = nullptr;
     delete map;
     DestroyGlobalResourceManager();
   }
-  world.local->SetShipStyle(nullptr);
+  world.local->Ships().SetShipStyle(nullptr);
 }
 
 }  // namespace

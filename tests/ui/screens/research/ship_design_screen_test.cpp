@@ -16,8 +16,8 @@
 #include "core/string_table.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "galaxy/galaxy_saves.h"
 #include "graphics/ship_graphic.h"
 #include "ports/interface_color.h"
 #include "scene3d/resource_manager.h"
@@ -135,7 +135,7 @@ TEST_F(ShipDesignScreenTest, ClearOnAFreshScreenDoesNothingAtAll) {
 TEST_F(ShipDesignScreenTest, TheGameScreensModeShowsTheLocalPlayersColours) {
   screen->Show();  // the fixture's player was for that showing
   screen->Hide(0);
-  world.local->m_BaseColor = 0xFF336699u;
+  world.local->Identity().m_BaseColor = 0xFF336699u;
   gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
   EXPECT_FALSE(screen->IsHidden());
   EXPECT_NEAR(screen->Colour(0).b, 0x99 / 255.0f, 1e-4f);
@@ -255,7 +255,7 @@ TEST_F(ShipDesignScreenTest, TheStarBackgroundFollowsItsPreferenceEachTimeTheScr
 }
 
 TEST_F(ShipDesignScreenTest, OpeningAndEditingAnUnsavedDesignLeaveTheGameAsItWas) {
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   screen->Show();
   screen->StartFromHull(Row(hull));
   screen->SelectEntry(Row(gun));
@@ -263,7 +263,7 @@ TEST_F(ShipDesignScreenTest, OpeningAndEditingAnUnsavedDesignLeaveTheGameAsItWas
   screen->SetModified(true);
   screen->UpdateStats(screen->Design());
   screen->ResetDesign();
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
 }
 
 // A part that carries the empire's logo is previewed with it, and the
@@ -272,7 +272,7 @@ TEST_F(ShipDesignScreenTest, ALogoPartsPreviewIsTheOnlyHolderOfItsModel) {
   ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
   ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.fx"), S_OK);
   ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.x"), S_OK);
-  world.local->m_Logo = "Gfx\\Race\\Logo.png";
+  world.local->Identity().m_Logo = "Gfx\\Race\\Logo.png";
   CComponentDef* pod = qvtest::TestPart("LogoPod", {{"ComponentClass", "0"},
                                                     {"Size", "5"},
                                                     {"Cost", "5"},

@@ -11,8 +11,12 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "graphics/display_random.h"
@@ -40,13 +44,13 @@ TEST(UpgradeShipWndGl, ACruiserRefittedToTheStriker) {
   qvtest::InGame game;
   CShipStyle style;
   CScreensShellScreens shellScreens;
-  world.Galaxy().SetGalaxySize(3, true);
-  world.local->m_Name = "Ardent";
-  world.local->m_BaseColor = 0xFF6080A0u;
-  world.local->m_TrimColor = 0xFFE0C040u;
-  world.local->m_EngineColor = 0xFF40C0FFu;
-  world.local->m_Treasury = 2400;
-  world.local->m_Expenses = 85;
+  world.Galaxy().Settings().SetGalaxySize(3, true);
+  world.local->Identity().m_Name = "Ardent";
+  world.local->Identity().m_BaseColor = 0xFF6080A0u;
+  world.local->Identity().m_TrimColor = 0xFFE0C040u;
+  world.local->Identity().m_EngineColor = 0xFF40C0FFu;
+  world.local->Treasury().m_Treasury = 2400;
+  world.local->Treasury().m_Expenses = 85;
   qvtest::TestPart({{"Name", "SlowHull"}, {"ComponentClass", "6"}, {"Size", "40"}, {"HP", "30"}, {"Speed", "1"},
                     {"Range", "3"}, {"SensorRange", "1"}, {"Cost", "50"}});
   qvtest::TestPart({{"Name", "TestBeam"}, {"ComponentClass", "1"}, {"Size", "2"}, {"Damage", "5"}, {"Class", "1"},
@@ -56,12 +60,12 @@ TEST(UpgradeShipWndGl, ACruiserRefittedToTheStriker) {
   striker->SetDisplayName("Striker");
   for (const char* part : {"SlowHull", "TestDriver", "TestMissile", "TestArmor", "TestBeam"})
     striker->AddComponent(FindComponentDef(part));
-  world.Galaxy().AddShipType(striker);
+  world.Galaxy().Ships().AddShipType(striker);
   qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout, striker});
   world.warship->SetDisplayName("Cruiser");
   classColony* colony = world.AddColony(4, 5, 0, 3000);
   colony->m_lStarport = 1;
-  world.local->RecountColonies();
+  world.local->Planets().RecountColonies();
   classStarShip* ship = world.Ship(world.warship, 5, 5, 0, "Valiant");
   // The colony's supply reaches the ship: its refit takes a week.
   CSectorMapper& mapper = world.World().Mapper();
@@ -97,7 +101,7 @@ TEST(UpgradeShipWndGl, ACruiserRefittedToTheStriker) {
     DestroyGlobalResourceManager();
   }
   SetShellScreens(nullptr);
-  world.local->SetShipStyle(nullptr);
+  world.local->Ships().SetShipStyle(nullptr);
 }
 
 }  // namespace

@@ -15,8 +15,13 @@
 #include "data/empire_records.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "empire/civilization_treasury.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/colony.h"
@@ -38,7 +43,7 @@ classShipTypes* MakeDesign(classGalaxy& galaxy, const char* name, std::initializ
   design->SetName(name);
   design->SetDisplayName(name);
   for (const char* part : parts) design->AddComponent(FindComponentDef(part));
-  galaxy.AddShipType(design);
+  galaxy.Ships().AddShipType(design);
   return design;
 }
 
@@ -49,7 +54,7 @@ class UpgradeTest : public ::testing::Test {
     g_UpgradeShipCommands.Install(window);  // as the program's composition does
     colony = world.AddColony(4, 5, 0, 3000);
     colony->m_lStarport = 1;
-    world.local->RecountColonies();
+    world.local->Planets().RecountColonies();
     // A slower hull of the same room, a stronger beam, and a hull twice as
     // large.
     qvtest::TestPart({{"Name", "SlowHull"}, {"ComponentClass", "6"}, {"Size", "40"}, {"HP", "30"},
@@ -62,10 +67,10 @@ class UpgradeTest : public ::testing::Test {
     cruiser = MakeDesign(world.Galaxy(), "Cruiser", {"BigHull"});
     qvtest::MakeDesignsBuildable(*world.local, style,
                                  {world.warship, world.scout, world.freighter, world.trooper, striker, cruiser});
-    world.local->m_Treasury = 5000;
-    world.local->m_Expenses = 120;
+    world.local->Treasury().m_Treasury = 5000;
+    world.local->Treasury().m_Expenses = 120;
   }
-  void TearDown() override { world.local->SetShipStyle(nullptr); }
+  void TearDown() override { world.local->Ships().SetShipStyle(nullptr); }
 
   void Press(const char* objId) {
     const WORD field = window->Field(objId);
@@ -129,8 +134,8 @@ TEST_F(UpgradeTest, TheTargetsAreTheDesignsOfTheSameRoomTheEmpireMayBuild) {
   Press("Upgrade_Accept_Button");
   EXPECT_TRUE(window->IsHidden());
   EXPECT_EQ(big->m_lRefitTurns, 0);
-  EXPECT_EQ(world.local->GetLeases().Count(), 0);
-  EXPECT_EQ(world.local->m_Treasury, 5000);
+  EXPECT_EQ(world.local->Leases().GetLeases().Count(), 0);
+  EXPECT_EQ(world.local->Treasury().m_Treasury, 5000);
 }
 
 TEST_F(UpgradeTest, ARowShowsTheSignedChangeOfItsFigures) {
@@ -181,7 +186,7 @@ TEST_F(UpgradeTest, TheWeeksOfOneShipAndOfEveryShipOfADesign) {
     Press("Upgrade_Cancel_Button");
   }
   // Ships of equal weeks read one number; the design's own refit a week.
-  world.Galaxy().DiscardShip(far);
+  world.Galaxy().Objects().DiscardShip(far);
   world.Ship(world.warship, 4, 9, 0, "Twin");
   window->SetUpgradeClass(world.warship);
   window->Show();
@@ -208,7 +213,7 @@ TEST_F(UpgradeTest, ADesignsPlansAreItsShipsCountTimesOneShips) {
     window->ChooseUpgradeTarget(striker->GetIdentifier());
     for (int plan = 0; plan < 4; ++plan) {
       classLease expected;
-      world.local->CalcLeasePlan(cost, plan, expected);
+      world.local->Leases().CalcLeasePlan(cost, plan, expected);
       const classLease* offered = window->Plan(plan);
       ASSERT_NE(offered, nullptr);
       EXPECT_EQ(offered->m_Price, expected.m_Price * ships) << plan;
@@ -259,9 +264,9 @@ TEST_F(UpgradeTest, AcceptForADesignRefitsItsFreeShipsBooksThePlanAndSwitchesThe
   EXPECT_EQ(foreign->m_lRefitTurns, 0);
   EXPECT_STREQ(colony->GetMilitaryProject(), "Striker");
   // The plan is the empire's now; the window holds the other three.
-  EXPECT_EQ(world.local->m_Treasury, 5000 - price);
-  ASSERT_EQ(world.local->GetLeases().Count(), 1);
-  EXPECT_EQ(world.local->GetLeases().First()->m_PerTurnPayment, payment);
+  EXPECT_EQ(world.local->Treasury().m_Treasury, 5000 - price);
+  ASSERT_EQ(world.local->Leases().GetLeases().Count(), 1);
+  EXPECT_EQ(world.local->Leases().GetLeases().First()->m_PerTurnPayment, payment);
   EXPECT_EQ(window->Plan(1), nullptr);
   EXPECT_NE(window->Plan(0), nullptr);
   EXPECT_EQ(window->CurrentDesign(), nullptr);
@@ -298,7 +303,7 @@ TEST_F(UpgradeTest, TheWalkToAnotherShipEndsWhenTheShipHasLeftTheList) {
 TEST_F(UpgradeTest, ShowingAndUsingTheWindowWithoutAcceptChangesNothing) {
   classStarShip* ship = world.Ship(world.warship, 8, 5, 0);
   world.Ship(world.warship, 34, 5, 0);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   UIShowUpgradeShip(ship);
   ASSERT_FALSE(window->IsHidden());
   EXPECT_EQ(window->Ship(), ship);
@@ -310,8 +315,8 @@ TEST_F(UpgradeTest, ShowingAndUsingTheWindowWithoutAcceptChangesNothing) {
   window->SetUpgradeClass(world.warship);
   window->Show();
   Press("Upgrade_Cancel_Button");
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
-  EXPECT_EQ(world.local->GetLeases().Count(), 0);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
+  EXPECT_EQ(world.local->Leases().GetLeases().Count(), 0);
 }
 
 }  // namespace

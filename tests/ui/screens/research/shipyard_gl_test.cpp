@@ -10,8 +10,10 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_model_cache.h"
 #include "scene3d/resource_manager.h"
@@ -34,17 +36,17 @@ TEST(ShipYardWndGl, TheEmpiresDesignsWithItsCruiserChosen) {
   qvtest::ColonyWorld world;
   qvtest::InGame game;
   CShipStyle style;
-  world.Galaxy().SetGalaxySize(3, true);
-  world.local->m_BaseColor = 0xFF6080A0u;
-  world.local->m_TrimColor = 0xFFE0C040u;
-  world.local->m_EngineColor = 0xFF40C0FFu;
+  world.Galaxy().Settings().SetGalaxySize(3, true);
+  world.local->Identity().m_BaseColor = 0xFF6080A0u;
+  world.local->Identity().m_TrimColor = 0xFFE0C040u;
+  world.local->Identity().m_EngineColor = 0xFF40C0FFu;
   auto* lancer = new classShipTypes();
   lancer->SetName("Lancer");
   lancer->SetDisplayName("Lancer");
   lancer->SetUserDefined(1);
   for (const char* part : {"TestHull", "TestDriver", "TestDriver"})
     lancer->AddComponent(FindComponentDef(part));
-  world.Galaxy().AddShipType(lancer);
+  world.Galaxy().Ships().AddShipType(lancer);
   qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout, lancer});
   world.warship->SetDisplayName("Cruiser");
   for (classShipTypes* design : {world.warship, world.scout, lancer})
@@ -84,7 +86,7 @@ TEST(ShipYardWndGl, TheEmpiresDesignsWithItsCruiserChosen) {
     ClearHardpointPrefsCache();
     DestroyGlobalResourceManager();
   }
-  world.local->SetShipStyle(nullptr);
+  world.local->Ships().SetShipStyle(nullptr);
 }
 
 }  // namespace

@@ -25,8 +25,12 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_planets.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_objects.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_ships.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/ship_model_cache.h"
 #include "objects/colony.h"
@@ -86,7 +90,7 @@ class ShipYardTest : public ::testing::Test {
 
     colony = world.AddColony(4, 5, 0, 3000);
     colony->m_lStarport = 1;
-    world.local->RecountColonies();
+    world.local->Planets().RecountColonies();
     // Two designs of the player's own, one of a mod (not listed: the mod
     // has no configuration of it), and the player's template of the
     // cruiser; the test designs are the game's.
@@ -99,13 +103,13 @@ class ShipYardTest : public ::testing::Test {
     mod.AddValue("Mod", "1");
     mod.AddValue("Component", "TestHull");
     modded->LoadFromDefinition(mod);
-    world.Galaxy().AddShipType(modded);
+    world.Galaxy().Ships().AddShipType(modded);
     qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout, custom, raider, modded});
     cruiserTemplate = new classShipTypes();
     cruiserTemplate->CopyFrom(*custom);
     cruiserTemplate->SetName("Cruiser_t");
     cruiserTemplate->SetTemplate(1);
-    world.Galaxy().AddShipTemplate(cruiserTemplate);
+    world.Galaxy().Ships().AddShipTemplate(cruiserTemplate);
     for (classShipTypes* design : {world.warship, world.scout, custom, raider, modded})
       qvtest::RegisterDesignListDefinition(design, CShipDesignScreen::kClassDesign);
     qvtest::RegisterDesignListDefinition(cruiserTemplate, CShipDesignScreen::kClassTemplate);
@@ -121,7 +125,7 @@ class ShipYardTest : public ::testing::Test {
     // The models the map built for the view and the thumbnails.
     ClearShipModelCaches();
     ClearHardpointPrefsCache();
-    world.local->SetShipStyle(nullptr);
+    world.local->Ships().SetShipStyle(nullptr);
   }
 
   classShipTypes* MakeDesign(const char* name, const char* displayName, LONG userDefined) {
@@ -130,7 +134,7 @@ class ShipYardTest : public ::testing::Test {
     design->SetDisplayName(displayName);
     design->SetUserDefined(userDefined);
     for (const char* part : {"TestHull", "TestDriver"}) design->AddComponent(FindComponentDef(part));
-    world.Galaxy().AddShipType(design);
+    world.Galaxy().Ships().AddShipType(design);
     return design;
   }
   void Press(const char* objId) {
@@ -238,8 +242,8 @@ TEST_F(ShipYardTest, TheTabsAndFiltersListDesignsWithTheirShipsAndTemplatesWitho
   EXPECT_EQ(yard->CurrentTab(), CShipYardWnd::kTabTemplates);
   EXPECT_EQ(yard->SelectedDesign(), cruiserTemplate);
   // Each tab keeps its filter in the galaxy, and finds it again.
-  EXPECT_EQ(world.Galaxy().GetBuildListFilter(), 2);
-  EXPECT_EQ(world.Galaxy().GetDesignListFilter(), 0);
+  EXPECT_EQ(world.Galaxy().Settings().GetBuildListFilter(), 2);
+  EXPECT_EQ(world.Galaxy().Settings().GetDesignListFilter(), 0);
   Press("ShipYard_Tab_Ships");
   EXPECT_TRUE(Latched("SDesign_Button_Filter_3"));
   EXPECT_FALSE(Latched("SDesign_Button_Filter_1"));
@@ -331,7 +335,7 @@ TEST_F(ShipYardTest, DeleteAsksForThePlayersOwnDesignAndRefusesTheOthers) {
   coreTemplate->CopyFrom(*world.warship);
   coreTemplate->SetName("Warship_t");
   coreTemplate->SetTemplate(1);
-  world.Galaxy().AddShipTemplate(coreTemplate);
+  world.Galaxy().Ships().AddShipTemplate(coreTemplate);
   qvtest::RegisterDesignListDefinition(coreTemplate, CShipDesignScreen::kClassTemplate);
   const Case cases[] = {
       {"the player's design", "ShipYard_Tab_Ships", custom, nullptr},
@@ -388,16 +392,16 @@ TEST_F(ShipYardTest, DeletingRemovesTheFileAndTheRecordUnlessAShipPointsAtTheDes
   EXPECT_FALSE(std::filesystem::exists(customFile));
   EXPECT_EQ(custom->IsDeleted(), 1);
   EXPECT_EQ(custom->IsObsolete(), 1);
-  EXPECT_EQ(world.Galaxy().FindShipTypeByName("Cruiser", true), custom);
+  EXPECT_EQ(world.Galaxy().Ships().FindShipTypeByName("Cruiser", true), custom);
   // No ship: the file and the record go.
   yard->DeleteDesign(raider);
   EXPECT_FALSE(std::filesystem::exists(raiderFile));
-  EXPECT_EQ(world.Galaxy().FindShipTypeById(raiderId, true), nullptr);
+  EXPECT_EQ(world.Galaxy().Ships().FindShipTypeById(raiderId, true), nullptr);
   EXPECT_EQ(FindComponentDef("Raider"), nullptr);
   // A template's file is in the templates folder.
   yard->DeleteDesign(cruiserTemplate);
   EXPECT_FALSE(std::filesystem::exists(templateFile));
-  EXPECT_EQ(world.Galaxy().FindShipTemplateByName("Cruiser_t", 1, 0), nullptr);
+  EXPECT_EQ(world.Galaxy().Ships().FindShipTemplateByName("Cruiser_t", 1, 0), nullptr);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Scout (0)", "Warship (0)"}));
 }
 
@@ -442,9 +446,9 @@ TEST_F(ShipYardTest, ADesignScrappedWithItsShipsKeepsItsRecordUntilThePurge) {
   EXPECT_TRUE(first->IsRemoved());
   EXPECT_TRUE(second->IsRemoved());
   EXPECT_EQ(custom->IsDeleted(), 1);
-  EXPECT_EQ(world.Galaxy().FindShipTypeByName("Cruiser", true), custom);
+  EXPECT_EQ(world.Galaxy().Ships().FindShipTypeByName("Cruiser", true), custom);
   EXPECT_EQ(first->GetDesign(), custom);
-  EXPECT_EQ(world.Galaxy().CountShipsOfType(custom, -1, false), 0);
+  EXPECT_EQ(world.Galaxy().Objects().CountShipsOfType(custom, -1, false), 0);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Raider (0)", "Scout (0)", "Warship (0)"}));
 }
 
@@ -513,7 +517,7 @@ TEST_F(ShipYardTest, LookingAtDesignsChangesNothingInTheGame) {
   world.Ship(world.warship, 8, 5, 0);
   world.Ship(custom, 9, 5, 0);
   ASSERT_EQ(colony->BuildShip(custom, 0), 1);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   gameScreen->SwitchScreen(CShipYardWnd::kGameScreenMode, false);
   for (const char* button : {"SDesign_Button_Filter_3", "ShipYard_Tab_Templates", "SDesign_Button_Filter_2",
                              "ShipYard_Tab_Ships", "SDesign_Button_Filter_1"})
@@ -521,7 +525,7 @@ TEST_F(ShipYardTest, LookingAtDesignsChangesNothingInTheGame) {
   Choose(custom);
   Choose(world.warship);
   gameScreen->SwitchScreen(0, false);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
   EXPECT_EQ(custom->IsObsolete(), 0);
   EXPECT_TRUE(questions.empty());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/string_table.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "tests/ui/screens/research/research_world.h"
 
@@ -29,7 +30,7 @@ TEST(TechBonusListTest, SectionsShowOnlyWithItemsAndOnlyLaterOnesGetASpacer) {
   tech->m_Abilities[31] = 2;
   tech->m_Abilities[33] = -1;
   world.Tech("Crops", "Biology", {tech});
-  world.Tech("Far Crops", "Biology", {world.Galaxy().FindTech("Crops")});  // only through Crops
+  world.Tech("Far Crops", "Biology", {world.Galaxy().Techs().FindTech("Crops")});  // only through Crops
   world.Ready();
 
   EXPECT_EQ(ComposeTechBonusRows(*empty), Rows{});

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "empire/civilization_research.h"
 #include "tests/ui/screens/research/research_world.h"
 #include "ui/screens/research/tech_category_colours.h"
 #include "ui/screens/research/tech_tree_node.h"
@@ -167,7 +168,7 @@ TEST_F(TechTreeBuilderTest, ImpossibleTechnologiesShowOnlyOnceOwned) {
   relic->m_Researchable = 0;
   Build();
   EXPECT_EQ(builder.KindRoot("Culture"), nullptr);
-  world.local->SetTechKnown(relic->m_Id);
+  world.local->Research().SetTechKnown(relic->m_Id);
   builder.Clear();
   root.reset(builder.BuildTree());
   ASSERT_NE(builder.KindRoot("Culture"), nullptr);
@@ -192,7 +193,7 @@ TEST_F(TechTreeBuilderTest, RowCountsFollowTheFilterAndCompletionIsCached) {
   // Without the future: A keeps a row of its own, the rest take none.
   EXPECT_EQ(weapons->GetRowCount(false), 1);
 
-  world.local->SetTechKnown(a->m_Id);
+  world.local->Research().SetTechKnown(a->m_Id);
   weapons->ResetCompleteFlags();
   EXPECT_TRUE(aNode->IsComplete());
   EXPECT_EQ(aNode->GetResearchedCount(), 1);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "empire/civilization_research.h"
 #include "scene3d/camera.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -42,9 +43,9 @@ class TechTreeViewTest : public ::testing::Test {
     d = world.Tech("D", "Weapons");
     c = world.Tech("C", "Propulsion");
     world.Ready();
-    world.local->SetTechKnown(a->m_Id);
-    world.local->SetTechKnown(d->m_Id);
-    world.local->SetTechKnown(trio[0]->m_Id);
+    world.local->Research().SetTechKnown(a->m_Id);
+    world.local->Research().SetTechKnown(d->m_Id);
+    world.local->Research().SetTechKnown(trio[0]->m_Id);
     screen = new NotifiedScreen(harness.root());
     screen->Show();
     view = new CTechTreeViewWindow(screen);

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "empire/civilization_identity.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "tests/ui/screens/shell/style_screens_world.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/mwin.h"
@@ -85,36 +88,37 @@ TEST_F(AppearancePageTest, TheFrameMakesThePageAndItsCommitStep) {
 TEST_F(AppearancePageTest, ShipColoursReachThePreviewAndTheRace) {
   Pick("CustomApperance_Trim_Button", 0xFF336699);
   EXPECT_TRUE(w.picker->IsHidden());
-  EXPECT_EQ(g_pCustomRaceCiv->m_TrimColor, 0xFF336699u);
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_TrimColor, 0xFF336699u);
   EXPECT_EQ(PaintedColour(Control("CustomApperance_Trim_Button_Swatch")), 0xFF336699u);
   EXPECT_EQ(AppearanceColourToARGB(page->ColourAt(CSetupAppearanceWnd::TRIM)), 0xFF336699u);
   EXPECT_FALSE(page->IsModified()) << "written to the race at once";
   // The other ship colours and the race's ones stay.
-  const DWORD base = g_pCustomRaceCiv->m_BaseColor;
+  const DWORD base = g_pCustomRaceCiv->Identity().m_BaseColor;
   Pick("CustomApperance_Engine_Button", 0xFF00FF00);
-  EXPECT_EQ(g_pCustomRaceCiv->m_EngineColor, 0xFF00FF00u);
-  EXPECT_EQ(g_pCustomRaceCiv->m_BaseColor, base);
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_EngineColor, 0xFF00FF00u);
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_BaseColor, base);
 }
 
 TEST_F(AppearancePageTest, TheRaceColourSetsTheSectorAndTheInterfaceColourTheStarsAndTheModelBack) {
   Pick("CustomApperance_Race_Button", 0xFFAA2200);
-  EXPECT_EQ(g_pCustomRaceCiv->m_RaceColor, 0xFFAA2200u);
-  EXPECT_EQ(g_pCustomRaceCiv->m_SectorColor, 0xFFAA2200u);
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_RaceColor, 0xFFAA2200u);
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_SectorColor, 0xFFAA2200u);
   Pick("CustomApperance_Interface_Button", 0xFF1020F0);
-  EXPECT_EQ(g_pCustomRaceCiv->m_InterfaceColor, 0xFF1020F0u);
-  EXPECT_EQ(g_pCustomRaceCiv->m_UndefendedStarColor, 0xFF1020F0u);
-  EXPECT_EQ(g_pCustomRaceCiv->m_DefendedStarColor, 0xFF1020F0u);
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_InterfaceColor, 0xFF1020F0u);
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_UndefendedStarColor, 0xFF1020F0u);
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_DefendedStarColor, 0xFF1020F0u);
   EXPECT_EQ(PaintedColour(Control("CustomApperance_Model_Back")), 0xFF1020F0u);
-  EXPECT_EQ(g_pCustomRaceCiv->m_SectorColor, 0xFFAA2200u);
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_SectorColor, 0xFFAA2200u);
 }
 
 TEST_F(AppearancePageTest, TheStyleListLeavesOutHiddenStylesAndChoosingOneGivesItToTheRace) {
   EXPECT_EQ(ListedStyles(), (std::vector<std::string>{"arrow", "Fixture"}));
-  EXPECT_EQ(page->StyleList()->GetSelectedItemId(), w.Galaxy().FindShipStyle("Fixture")->GetStyleNumber());
-  const DWORD arrow = static_cast<DWORD>(w.Galaxy().FindShipStyle("arrow")->GetStyleNumber());
+  EXPECT_EQ(page->StyleList()->GetSelectedItemId(),
+            w.Galaxy().Ships().FindShipStyle("Fixture")->GetStyleNumber());
+  const DWORD arrow = static_cast<DWORD>(w.Galaxy().Ships().FindShipStyle("arrow")->GetStyleNumber());
   page->StyleList()->SelectById(arrow, true);
-  EXPECT_EQ(g_pCustomRaceCiv->GetShipStyle(), w.Galaxy().FindShipStyle("arrow"));
-  EXPECT_EQ(g_pCustomRaceCiv->m_ShipStyleName, "arrow");
+  EXPECT_EQ(g_pCustomRaceCiv->Ships().GetShipStyle(), w.Galaxy().Ships().FindShipStyle("arrow"));
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_ShipStyleName, "arrow");
 }
 
 TEST_F(AppearancePageTest, TheCustomStyleButtonServesOpponentsAndShowsItsNoticeOnce) {
@@ -129,9 +133,10 @@ TEST_F(AppearancePageTest, TheCustomStyleButtonServesOpponentsAndShowsItsNoticeO
     Click("CustomApperance_Style_New_Button");
     EXPECT_TRUE(editor->IsHidden());
     EXPECT_FALSE(w.styles->IsHidden());
-    EXPECT_EQ(std::string(w.styles->WorkingStyle().GetName()), g_pCustomRaceCiv->GetShipStyle() != nullptr
-                                                                    ? g_pCustomRaceCiv->GetShipStyle()->GetName()
-                                                                    : "");
+    EXPECT_EQ(std::string(w.styles->WorkingStyle().GetName()),
+              g_pCustomRaceCiv->Ships().GetShipStyle() != nullptr
+                  ? g_pCustomRaceCiv->Ships().GetShipStyle()->GetName()
+                  : "");
     // No template of the player's own: the notice, on the first press only.
     EXPECT_EQ(w.AskedTexts().size(), press == 0 ? 1u : 0u);
     w.styles->Hide(0);

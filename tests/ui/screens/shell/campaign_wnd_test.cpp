@@ -18,7 +18,9 @@
 #include "data/scenario.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_victory.h"
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -59,7 +61,7 @@ class CampaignWndTest : public ::testing::Test {
     g_GameSetup.pCampaign.Reset();
     g_GameSetup.pScenario.Reset();
     g_GameSetup.CampaignFile.clear();
-    world.Galaxy().SetCampaign(nullptr);
+    world.Galaxy().Scenario().SetCampaign(nullptr);
     popups.Clear(0);
     g_pPopupManager = nullptr;
     processes->DetachAll();
@@ -198,8 +200,8 @@ TEST_F(CampaignWndTest, ALostMissionWithALoseBranchTakesTheOtherRoadAndWritesThe
   CCampaign* campaign = screen->Campaign();
   campaign->Advance(true, 50);  // on to mission 2, whose loss leads back to mission 1
   ASSERT_EQ(campaign->GetCurrentMission(), 1);
-  world.Galaxy().SetCampaign(campaign);
-  world.Galaxy().m_lGameOver = 3;  // a defeat
+  world.Galaxy().Scenario().SetCampaign(campaign);
+  world.Galaxy().Victory().m_lGameOver = 3;  // a defeat
   g_GameSetup.pCampaign = CCoreRef<CCampaign>(campaign);
   Row()->UpdateFields();
   EXPECT_EQ(RowText("ContinueMission"),
@@ -210,7 +212,7 @@ TEST_F(CampaignWndTest, ALostMissionWithALoseBranchTakesTheOtherRoadAndWritesThe
   EXPECT_TRUE(HasCampaignProgress(campaign->GetFilePath().c_str()));
   ASSERT_NE(g_GameSetup.pScenario.Get(), nullptr);
   EXPECT_EQ(g_GameSetup.pScenario->GetTitle(), "Landfall at Cinder Gate");
-  world.Galaxy().m_lGameOver = 0;
+  world.Galaxy().Victory().m_lGameOver = 0;
 }
 
 TEST_F(CampaignWndTest, TheNewestSaveIsContinuedUnlessItIsAnEndOfGameSave) {
@@ -296,7 +298,7 @@ class CampaignTakingScreens : public HeadlessShellScreens {
 // campaign screen holds the campaign.
 TEST_F(CampaignWndTest, LoadingACampaignSaveHandsTheCampaignToTheSetupAndTheScreen) {
   classGalaxy& galaxy = world.Galaxy();
-  ASSERT_EQ(galaxy.SetGalaxySize(3, true), 0);
+  ASSERT_EQ(galaxy.Settings().SetGalaxySize(3, true), 0);
   world.AddEmpire(0);
   world.AddEmpire(1);
   CCoreRef<CCampaign> played = CCoreRef<CCampaign>::Adopt(new CCampaign());
@@ -305,12 +307,12 @@ TEST_F(CampaignWndTest, LoadingACampaignSaveHandsTheCampaignToTheSetupAndTheScre
   CCoreRef<CScenario> mission = CCoreRef<CScenario>::Adopt(new CScenario());
   mission->LoadFromFile(
       (qvtest::FixturePath("../../gamedata") + "/Data/English/Campaigns/rimConvoy.qv2scenario").c_str());
-  galaxy.SetCampaign(played.Get());
-  galaxy.SetScenario(mission.Get());
+  galaxy.Scenario().SetCampaign(played.Get());
+  galaxy.Scenario().SetScenario(mission.Get());
   CreateSaveFileManager();
   ASSERT_EQ(g_pSaveFileManager->SaveCampaignGame(kRimTitle, "Convoy", nullptr), 1);
-  galaxy.SetCampaign(nullptr);
-  galaxy.SetScenario(nullptr);
+  galaxy.Scenario().SetCampaign(nullptr);
+  galaxy.Scenario().SetScenario(nullptr);
   ASSERT_FALSE(HasCampaignProgress(played->GetFilePath().c_str()));
   // What the setup held before the load: another scenario.
   g_GameSetup.pScenario = CCoreRef<CScenario>::Adopt(new CScenario());
@@ -327,7 +329,7 @@ TEST_F(CampaignWndTest, LoadingACampaignSaveHandsTheCampaignToTheSetupAndTheScre
   SetShellScreens(&screens);
   DestroySaveFileManager();
 
-  CCampaign* loaded = galaxy.GetCampaign();
+  CCampaign* loaded = galaxy.Scenario().GetCampaign();
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->GetName(), kRimTitle);
   EXPECT_EQ(loaded->GetCurrentMission(), 1);
@@ -335,11 +337,11 @@ TEST_F(CampaignWndTest, LoadingACampaignSaveHandsTheCampaignToTheSetupAndTheScre
   EXPECT_TRUE(taking.HasCall(std::string("SetCampaignScreenCampaign ") + kRimTitle));
   EXPECT_TRUE(HasCampaignProgress(played->GetFilePath().c_str()));
   EXPECT_EQ(g_GameSetup.pCampaign.Get(), loaded);
-  ASSERT_NE(galaxy.GetScenario(), nullptr);
-  EXPECT_EQ(g_GameSetup.pScenario.Get(), galaxy.GetScenario());
+  ASSERT_NE(galaxy.Scenario().GetScenario(), nullptr);
+  EXPECT_EQ(g_GameSetup.pScenario.Get(), galaxy.Scenario().GetScenario());
   EXPECT_EQ(screen->Campaign(), loaded);
   EXPECT_EQ(screen->CurrentTitle(), kRimTitle);
-  galaxy.SetScenario(nullptr);
+  galaxy.Scenario().SetScenario(nullptr);
 }
 
 }  // namespace

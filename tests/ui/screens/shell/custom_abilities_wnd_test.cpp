@@ -14,8 +14,11 @@
 
 #include "data/ability_options.h"
 #include "data/game_definitions.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
 #include "flow/game_session.h"
+#include "galaxy/galaxy_messages.h"
 #include "galaxy/game_setup.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/list_box.h"
@@ -107,12 +110,12 @@ TEST_F(CustomAbilitiesWndTest, TheBudgetTakesSignedSumsWithOneChoicePerRow) {
   EXPECT_FALSE(page->GetEntry(0, 0)->IsChecked());
   EXPECT_TRUE(page->GetEntry(0, 1)->IsChecked());
   EXPECT_EQ(g_GameSetup.AbilityPointsLeft, 2);
-  EXPECT_EQ(Race().GetAbilityAdjustment(0), 20);  // every change commits
+  EXPECT_EQ(Race().Abilities().GetAbilityAdjustment(0), 20);  // every change commits
 
   ASSERT_TRUE(Tick(0, 1));  // the ticked option clears its row
   EXPECT_EQ(page->GetChosenBonus(0), 0);
   EXPECT_EQ(g_GameSetup.AbilityPointsLeft, 7);
-  EXPECT_EQ(Race().GetAbilityAdjustment(0), 0);
+  EXPECT_EQ(Race().Abilities().GetAbilityAdjustment(0), 0);
 
   ASSERT_TRUE(
       world.harness().ClickMiddle(page->GetFieldWindow(page->GetFieldId("CustomAbilitie_Reset_Button"))));
@@ -126,9 +129,9 @@ TEST_F(CustomAbilitiesWndTest, TheBudgetTakesSignedSumsWithOneChoicePerRow) {
 }
 
 TEST_F(CustomAbilitiesWndTest, TheRaceLoadsIntoThePageAndAModifiedPageWritesEveryAdjustment) {
-  Race().SetAbilityAdjustment(ABILITY_SPEED, 20);
-  Race().SetAbilityAdjustment(1, 7);  // no option gives 7
-  Race().SetSuperAbility(2);
+  Race().Abilities().SetAbilityAdjustment(ABILITY_SPEED, 20);
+  Race().Abilities().SetAbilityAdjustment(1, 7);  // no option gives 7
+  Race().Abilities().SetSuperAbility(2);
   page->UpdateFields();
   EXPECT_TRUE(page->GetEntry(ABILITY_SPEED, 1)->IsChecked());  // 20 is bonus 2
   EXPECT_EQ(page->GetChosenBonus(1), 0);
@@ -137,17 +140,17 @@ TEST_F(CustomAbilitiesWndTest, TheRaceLoadsIntoThePageAndAModifiedPageWritesEver
 
   // Unmodified, a commit writes nothing.
   page->CommitToRace();
-  EXPECT_EQ(Race().GetAbilityAdjustment(1), 7);
+  EXPECT_EQ(Race().Abilities().GetAbilityAdjustment(1), 7);
 
   // The player steps the spinner to its last item: no super ability.
   Spinner* spinner = SuperSpinner();
   spinner->SelectItem(spinner->GetCount() - 1);
   page->OnMessage(page, MWinMessage(0x8050, spinner->id), static_cast<WPARAM>(spinner->GetCount() - 1), 0);
   EXPECT_TRUE(page->Modified());
-  EXPECT_EQ(Race().GetSuperAbility(), -1);
-  EXPECT_EQ(Race().GetAbilityAdjustment(ABILITY_SPEED), 20);
-  EXPECT_EQ(Race().GetAbilityAdjustment(1), 0);
-  EXPECT_EQ(Race().GetAbilityAdjustment(28), 0);  // the starting logistics too
+  EXPECT_EQ(Race().Abilities().GetSuperAbility(), -1);
+  EXPECT_EQ(Race().Abilities().GetAbilityAdjustment(ABILITY_SPEED), 20);
+  EXPECT_EQ(Race().Abilities().GetAbilityAdjustment(1), 0);
+  EXPECT_EQ(Race().Abilities().GetAbilityAdjustment(28), 0);  // the starting logistics too
 }
 
 TEST_F(CustomAbilitiesWndTest, OnlyTheCustomRaceChoosesItsSuperAbility) {
@@ -156,7 +159,7 @@ TEST_F(CustomAbilitiesWndTest, OnlyTheCustomRaceChoosesItsSuperAbility) {
     bool enabled;
   } cases[] = {{RACE_ID_CUSTOM, true}, {3, false}};
   for (const auto& c : cases) {
-    Race().m_RaceID = c.raceId;
+    Race().Identity().m_RaceID = c.raceId;
     page->UpdateFields();
     EXPECT_EQ(SuperSpinner()->disabled != 0, !c.enabled) << c.raceId;
     const MWin* up = page->GetFieldWindow(page->GetFieldId("CustomAbilitie_Special_Disctiption_Spinner_Up"));
@@ -192,9 +195,9 @@ TEST_F(CustomAbilitiesWndTest, AnOverspentRaceFailsTheRankedCheck) {
   CGameSession* before = g_pGameSession;
   g_pGameSession = &session;
   session.SetGameMode(GAME_MODE_ONLINE_RANKED);
-  Race().m_DisplayName = "Overspent";
-  Race().m_RaceLeader = "Leader";
-  Race().m_Homeworld = "Home";
+  Race().Identity().m_DisplayName = "Overspent";
+  Race().Identity().m_RaceLeader = "Leader";
+  Race().Identity().m_Homeworld = "Home";
   editor->UpdateFields();
   g_GameSetup.AbilityPointsLeft = -1;
   world.harness().ClickMiddle(editor->GetFieldWindow(editor->Field("CustomRace_Done_Button")));

@@ -12,7 +12,13 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_techs.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/list_box.h"
 #include "ui/screens/shell/custom_race_wnd.h"
@@ -22,8 +28,8 @@ namespace {
 class CustomOverviewWndTest : public ::testing::Test {
  protected:
   CustomOverviewWndTest() {
-    world.world.Galaxy().GetOrCreateTech("Base");
-    classTech* sails = world.world.Galaxy().GetOrCreateTech("Sails");
+    world.world.Galaxy().Techs().GetOrCreateTech("Base");
+    classTech* sails = world.world.Galaxy().Techs().GetOrCreateTech("Sails");
     sailsId = sails->m_Id;
     sails->m_DisplayName = "Solar Sails";
     sails->m_Cost = 50;
@@ -36,7 +42,7 @@ class CustomOverviewWndTest : public ::testing::Test {
     style.SetPrefix("Tst");
   }
   ~CustomOverviewWndTest() override {
-    if (g_pCustomRaceCiv != nullptr) g_pCustomRaceCiv->SetShipStyle(nullptr);
+    if (g_pCustomRaceCiv != nullptr) g_pCustomRaceCiv->Ships().SetShipStyle(nullptr);
   }
 
   std::vector<std::string> Items(const char* objId) {
@@ -58,14 +64,14 @@ class CustomOverviewWndTest : public ::testing::Test {
 TEST_F(CustomOverviewWndTest, TheListsShowTheAbilitySumsAndTheStartingTechnologies) {
   ASSERT_NE(page, nullptr);
   classCivilization& race = *g_pCustomRaceCiv;
-  race.ClearAbilities();
+  race.Abilities().ClearAbilities();
   page->UpdateFields();
   EXPECT_TRUE(Items("CustomOverView_Abilities_FText").empty());
 
-  race.SetAbilityAdjustment(1, -10);
-  race.SetAbilityAdjustment(8, 15);
-  race.ClearResearch();
-  race.MarkTechResearched(sailsId);
+  race.Abilities().SetAbilityAdjustment(1, -10);
+  race.Abilities().SetAbilityAdjustment(8, 15);
+  race.Research().ClearResearch();
+  race.Research().MarkTechResearched(sailsId);
   page->UpdateFields();
   EXPECT_EQ(Items("CustomOverView_Abilities_FText"),
             (std::vector<std::string>{"Weapons: -10%", "Research: +15%"}));
@@ -74,7 +80,7 @@ TEST_F(CustomOverviewWndTest, TheListsShowTheAbilitySumsAndTheStartingTechnologi
 
 TEST_F(CustomOverviewWndTest, TheColonyShipComesFromTheDesignOrTheStylesFirstTemplate) {
   classCivilization& race = *g_pCustomRaceCiv;
-  race.SetShipStyle(&style);
+  race.Ships().SetShipStyle(&style);
   // No "ColonyShip" design in this galaxy: the style's own colony ship.
   EXPECT_EQ(CCustomRaceOverviewWnd::ColonyShipFile(race, true), "Tst_ColonyShip.shipcfg");
   page->UpdateFields();
@@ -85,13 +91,13 @@ TEST_F(CustomOverviewWndTest, TheColonyShipComesFromTheDesignOrTheStylesFirstTem
   style.SetAITemplate(0, 0, &frigate);
   EXPECT_EQ(CCustomRaceOverviewWnd::ColonyShipFile(race, false), "Tst_Frigate.shipcfg");
   style.SetAITemplate(0, 0, nullptr);
-  race.SetShipStyle(nullptr);
+  race.Ships().SetShipStyle(nullptr);
   EXPECT_EQ(CCustomRaceOverviewWnd::ColonyShipFile(race, false), "_.shipcfg");
 }
 
 TEST_F(CustomOverviewWndTest, NoPartyEmptiesThePartyControlsAndEditNeedsACustomRace) {
   classCivilization& race = *g_pCustomRaceCiv;
-  race.m_PoliticalParty = 42;  // no such party
+  race.Elections().m_PoliticalParty = 42;  // no such party
   page->UpdateFields();
   EXPECT_EQ(Text("CustomApperance_ShipColor_Title"), "");
   EXPECT_EQ(Text("CustomOverView_Political_FText"), "");
@@ -99,11 +105,11 @@ TEST_F(CustomOverviewWndTest, NoPartyEmptiesThePartyControlsAndEditNeedsACustomR
   const MWin* edit = page->GetFieldWindow(page->GetFieldId("CustomOverView_Description_Button"));
   ASSERT_NE(edit, nullptr);
   for (LONG type = 0; type <= RACE_ID_CUSTOM; ++type) {
-    race.m_RaceID = type;
+    race.Identity().m_RaceID = type;
     page->UpdateFields();
     EXPECT_EQ(edit->disabled != 0, type != RACE_ID_CUSTOM) << type;
   }
-  race.SetSuperAbility(-1);
+  race.Abilities().SetSuperAbility(-1);
   page->UpdateFields();
   EXPECT_EQ(Text("CustomOverView_Special_Disctiption_Value"), "Unknown");
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "data/political_party.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "galaxy/galaxy_registries.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/list_box.h"
 #include "ui/screens/shell/custom_race_wnd.h"
@@ -33,7 +35,7 @@ class CustomPartyWndTest : public ::testing::Test {
   }
 
   void Party(const char* internal, const char* shown, int ability, LONG bonus) {
-    classPoliticalPartyType* party = world.world.Galaxy().GetOrCreatePoliticalParty(internal);
+    classPoliticalPartyType* party = world.world.Galaxy().Registries().GetOrCreatePoliticalParty(internal);
     std::strncpy(party->m_DisplayName, shown, sizeof party->m_DisplayName - 1);
     party->SetDescription((std::string("The ") + shown).c_str());
     if (bonus != 0) party->SetBonus(ability, bonus);
@@ -55,34 +57,34 @@ TEST_F(CustomPartyWndTest, AClickPicksThePartyAndWritesItAtOnce) {
 
   list->SelectById(1, false);
   page->OnMessage(page, MWinMessage(MWIN_MSG_LIST_CHOOSE, list->id), 1, 0);
-  EXPECT_EQ(g_pCustomRaceCiv->m_PoliticalParty, 1);
+  EXPECT_EQ(g_pCustomRaceCiv->Elections().m_PoliticalParty, 1);
   EXPECT_EQ(Text("CustomPolitical_Name_Title"), "Builders");
   EXPECT_EQ(Text("CustomPolitical_Bonus_Values"), "Social Production: +10\n");
   EXPECT_FALSE(page->Modified());
 
   // Committing again without a pick changes nothing.
-  g_pCustomRaceCiv->m_PoliticalParty = 2;
+  g_pCustomRaceCiv->Elections().m_PoliticalParty = 2;
   editor->CommitPages();
-  EXPECT_EQ(g_pCustomRaceCiv->m_PoliticalParty, 2);
+  EXPECT_EQ(g_pCustomRaceCiv->Elections().m_PoliticalParty, 2);
 }
 
 TEST_F(CustomPartyWndTest, AnUnknownPartyLeavesTheSelectionAndTexts) {
-  g_pCustomRaceCiv->m_PoliticalParty = 2;
+  g_pCustomRaceCiv->Elections().m_PoliticalParty = 2;
   page->UpdateFields();
   EXPECT_EQ(Text("CustomPolitical_Name_Title"), "Admirals");
-  g_pCustomRaceCiv->m_PoliticalParty = 9;
+  g_pCustomRaceCiv->Elections().m_PoliticalParty = 9;
   page->UpdateFields();
   EXPECT_EQ(Text("CustomPolitical_Name_Title"), "Admirals");
   ASSERT_NE(list->GetSelectedItem(), nullptr);
   EXPECT_EQ(list->GetSelectedItem()->identifier, 2u);
-  EXPECT_EQ(g_pCustomRaceCiv->m_PoliticalParty, 9);
+  EXPECT_EQ(g_pCustomRaceCiv->Elections().m_PoliticalParty, 9);
 }
 
 TEST_F(CustomPartyWndTest, TheSummaryListsTheAbilitiesThatAreNotZero) {
   classCivilization& race = *g_pCustomRaceCiv;
-  race.ClearAbilities();
-  race.SetAbilityAdjustment(1, -10);
-  race.SetAbilityAdjustment(8, 20);
+  race.Abilities().ClearAbilities();
+  race.Abilities().SetAbilityAdjustment(1, -10);
+  race.Abilities().SetAbilityAdjustment(8, 20);
   page->UpdateFields();
   EXPECT_EQ(Text("CustomPolitical_Abilities_FText"), "Weapons: -10\nResearch: +20\n");
 }

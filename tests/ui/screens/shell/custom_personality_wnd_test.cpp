@@ -11,7 +11,8 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
 #include "empire/phrase_database.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/spinner.h"
@@ -77,34 +78,37 @@ class CustomPersonalityWndTest : public ::testing::Test {
 
 TEST_F(CustomPersonalityWndTest, AGeneratedDescriptionFollowsTheLeaderAndATypedOneStays) {
   ASSERT_NE(page, nullptr);
-  Race().m_RaceLeader = "Ves Arrun";
-  Race().m_Description.clear();
-  Race().m_Aggression = 20;
+  Race().Identity().m_RaceLeader = "Ves Arrun";
+  Race().Identity().m_Description.clear();
+  Race().Race().m_Aggression = 20;
   page->Show();
-  EXPECT_NE(Race().m_Description.find("Ves Arrun"), std::string::npos) << Race().m_Description;
-  EXPECT_EQ(Race().m_GeneratedDescription, 1);
-  EXPECT_EQ(Description(), Race().m_Description);
+  EXPECT_NE(Race().Identity().m_Description.find("Ves Arrun"), std::string::npos)
+      << Race().Identity().m_Description;
+  EXPECT_EQ(Race().Identity().m_GeneratedDescription, 1);
+  EXPECT_EQ(Description(), Race().Identity().m_Description);
 
-  Race().m_RaceLeader = "Oru Tal";
+  Race().Identity().m_RaceLeader = "Oru Tal";
   NamesChanged();
-  EXPECT_NE(Race().m_Description.find("Oru Tal"), std::string::npos) << Race().m_Description;
-  EXPECT_EQ(Race().m_Description.find("Ves Arrun"), std::string::npos);
+  EXPECT_NE(Race().Identity().m_Description.find("Oru Tal"), std::string::npos)
+      << Race().Identity().m_Description;
+  EXPECT_EQ(Race().Identity().m_Description.find("Ves Arrun"), std::string::npos);
 
-  Race().SetDescription("Our own words.");
-  Race().m_GeneratedDescription = 0;
-  Race().m_RaceLeader = "Someone Else";
+  Race().Identity().SetDescription("Our own words.");
+  Race().Identity().m_GeneratedDescription = 0;
+  Race().Identity().m_RaceLeader = "Someone Else";
   NamesChanged();
-  EXPECT_EQ(Race().m_Description, "Our own words.");
+  EXPECT_EQ(Race().Identity().m_Description, "Our own words.");
   EXPECT_EQ(Description(), "Our own words.");
 
-  Race().SetDescription("No description yet.");  // the editor's placeholder is replaced
+  Race().Identity().SetDescription("No description yet.");  // the editor's placeholder is replaced
   page->UpdateDescription();
-  EXPECT_NE(Race().m_Description.find("Someone Else"), std::string::npos) << Race().m_Description;
+  EXPECT_NE(Race().Identity().m_Description.find("Someone Else"), std::string::npos)
+      << Race().Identity().m_Description;
 }
 
 TEST_F(CustomPersonalityWndTest, ATagWhosePresetDiffersShowsGenericAndTheFinancialSliderIsOffset) {
-  Race().m_DialogueTag = "Selvani";
-  Race().m_AIPersonality = 8;
+  Race().Identity().m_DialogueTag = "Selvani";
+  Race().Identity().m_AIPersonality = 8;
   page->UpdateFields();
   auto* behaviour =
       dynamic_cast<Spinner*>(page->GetFieldWindow(page->GetFieldId("Personality_Behavior_Spinner_Back")));
@@ -117,29 +121,29 @@ TEST_F(CustomPersonalityWndTest, ATagWhosePresetDiffersShowsGenericAndTheFinanci
   page->SetSliderValue("Personality_Money_Slider_Back", 90);
   page->SetSliderValue("Personality_Abilities_Slider_Back", 70);
   page->OnMessage(page, MWinMessage(0x8301, 0), 0, 0);
-  EXPECT_EQ(Race().m_FinancialResources, 100);
+  EXPECT_EQ(Race().Race().m_FinancialResources, 100);
   EXPECT_EQ(std::string(page->GetFieldWindow(page->GetFieldId("Personality_Money_Value"))->text), "(+100%)");
-  EXPECT_EQ(Race().m_DialogueTag, "Generic");
-  EXPECT_EQ(Race().m_AIPersonality, 11);
+  EXPECT_EQ(Race().Identity().m_DialogueTag, "Generic");
+  EXPECT_EQ(Race().Identity().m_AIPersonality, 11);
 }
 
 TEST_F(CustomPersonalityWndTest, WithoutASelectedSlotTheSlidersAimAtValueFifty) {
   // Level 2 from the sliders: moved to value 50.
-  Race().m_AIAbilities = 50;
-  Race().m_FinancialResources = 50;
+  Race().Race().m_AIAbilities = 50;
+  Race().Race().m_FinancialResources = 50;
   page->UpdateFields();
   EXPECT_EQ(page->SliderValue("Personality_Abilities_Slider_Back"), 70);
   EXPECT_EQ(page->SliderValue("Personality_Money_Slider_Back"), 60);
-  EXPECT_EQ(Race().m_AIAbilities, 70);
-  EXPECT_EQ(Race().m_FinancialResources, 70);
+  EXPECT_EQ(Race().Race().m_AIAbilities, 70);
+  EXPECT_EQ(Race().Race().m_FinancialResources, 70);
 
   // (40 + 80 - 30) / 2 = 45 is level 4 already: nothing moves.
-  Race().m_AIAbilities = 80;
-  Race().m_FinancialResources = 50;
+  Race().Race().m_AIAbilities = 80;
+  Race().Race().m_FinancialResources = 50;
   page->UpdateFields();
   EXPECT_EQ(page->SliderValue("Personality_Abilities_Slider_Back"), 80);
   EXPECT_EQ(page->SliderValue("Personality_Money_Slider_Back"), 40);
-  EXPECT_EQ(Race().m_FinancialResources, 50);
+  EXPECT_EQ(Race().Race().m_FinancialResources, 50);
 }
 
 }  // namespace

@@ -17,7 +17,11 @@
 #include "data/ability_options.h"
 #include "data/political_party.h"
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_messages.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_registries.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/game_setup.h"
 #include "scene3d/resource_manager.h"
 #include "tests/support/window_harness.h"
@@ -106,7 +110,7 @@ TEST(CustomRacePagesGl, TechnologiesWithThreeBoughtAndThePointsLeft) {
   ResetTechCategoryColours();
   auto tech = [&world](const char* id, const char* name, const char* kind, DWORD cost,
                        std::vector<LONG> requirements = {}) {
-    classTech* t = world.world.Galaxy().GetOrCreateTech(id);
+    classTech* t = world.world.Galaxy().Techs().GetOrCreateTech(id);
     t->m_Cost = cost;
     t->m_DisplayName = name;
     t->m_KindTag = kind;
@@ -158,7 +162,7 @@ TEST(CustomRacePagesGl, PoliticalPartyWithTheChosenPartyMarked) {
     LONG bonus;
   } parties[] = {{"Wardens", 0, 0}, {"Builders", 6, 10}, {"Admirals", 1, -5}};
   for (const auto& p : parties) {
-    classPoliticalPartyType* party = world.world.Galaxy().GetOrCreatePoliticalParty(p.name);
+    classPoliticalPartyType* party = world.world.Galaxy().Registries().GetOrCreatePoliticalParty(p.name);
     std::strncpy(party->m_DisplayName, p.name, sizeof party->m_DisplayName - 1);
     party->SetDescription((std::string("The ") + p.name + " hold the senate's middle benches.").c_str());
     if (p.bonus != 0) party->SetBonus(p.ability, p.bonus);
@@ -168,7 +172,7 @@ TEST(CustomRacePagesGl, PoliticalPartyWithTheChosenPartyMarked) {
     ASSERT_TRUE(screen.ready);
     ASSERT_NE(g_pCustomRaceCiv, nullptr);
     ASSERT_NE(g_pSetupPoliticalPartyWnd, nullptr);
-    g_pCustomRaceCiv->m_PoliticalParty = 1;  // the builders
+    g_pCustomRaceCiv->Elections().m_PoliticalParty = 1;  // the builders
     g_pSetupPoliticalPartyWnd->UpdateFields();
     screen.harness.SetOwnerUnderTest(screen.editor);
     EXPECT_TRUE(screen.harness.RunScript(script));

@@ -15,7 +15,15 @@
 #include <vector>
 
 #include "core/ini_file.h"
-#include "empire/civilization.h"
+#include "empire/civilization_abilities.h"
+#include "empire/civilization_elections.h"
+#include "empire/civilization_ethics.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
@@ -35,9 +43,9 @@ class CustomRaceWndTest : public ::testing::Test {
     editor->OnMessage(editor, MWinMessage(MWIN_MSG_ACTIVATE, editor->Field(button)), 0, 0);
   }
   void Name(const char* empire, const char* leader = "Leader", const char* home = "Home") {
-    Race().m_DisplayName = empire;
-    Race().m_RaceLeader = leader;
-    Race().m_Homeworld = home;
+    Race().Identity().m_DisplayName = empire;
+    Race().Identity().m_RaceLeader = leader;
+    Race().Identity().m_Homeworld = home;
     // The entries show the working race; Done and Save read them back.
     editor->UpdateFields();
   }
@@ -48,14 +56,14 @@ class CustomRaceWndTest : public ::testing::Test {
 
 TEST_F(CustomRaceWndTest, TheWorkingRaceStartsAsTheCustomRaceWithItsDefaultNames) {
   ASSERT_NE(g_pCustomRaceCiv, nullptr);
-  EXPECT_EQ(Race().m_RaceID, RACE_ID_CUSTOM);
-  EXPECT_EQ(Race().m_DisplayName, "Custom");
-  EXPECT_EQ(Race().m_RaceLeader, "Unnamed Leader");
-  EXPECT_EQ(Race().m_Homeworld, "New Hope");
-  EXPECT_EQ(Race().GetAbilityAdjustment(28), 4);
-  EXPECT_EQ(Race().m_Logo, "gfx\\race\\RaceLogo_default.png");
-  EXPECT_EQ(Race().m_Portrait, "gfx\\race\\race_custom.png");
-  EXPECT_EQ(Race().GetNumTechs(), world.world.Galaxy().GetTechCount());
+  EXPECT_EQ(Race().Identity().m_RaceID, RACE_ID_CUSTOM);
+  EXPECT_EQ(Race().Identity().m_DisplayName, "Custom");
+  EXPECT_EQ(Race().Identity().m_RaceLeader, "Unnamed Leader");
+  EXPECT_EQ(Race().Identity().m_Homeworld, "New Hope");
+  EXPECT_EQ(Race().Abilities().GetAbilityAdjustment(28), 4);
+  EXPECT_EQ(Race().Identity().m_Logo, "gfx\\race\\RaceLogo_default.png");
+  EXPECT_EQ(Race().Identity().m_Portrait, "gfx\\race\\race_custom.png");
+  EXPECT_EQ(Race().Research().GetNumTechs(), world.world.Galaxy().Techs().GetTechCount());
   EXPECT_EQ(editor->CurrentPage(), CCustomRaceWnd::PAGE_OVERVIEW);
   // Every page slot holds a page until the pages' own screens exist.
   for (int page = 0; page < CCustomRaceWnd::kPageCount; ++page)
@@ -81,9 +89,9 @@ TEST_F(CustomRaceWndTest, ValidateRefusesTheFirstFailingNameWithItsMessage) {
       {"Star Folk", "Leader", "Home", 1, nullptr},
   };
   for (const auto& c : cases) {
-    Race().m_DisplayName = c.empire;
-    Race().m_RaceLeader = c.leader;
-    Race().m_Homeworld = c.home;
+    Race().Identity().m_DisplayName = c.empire;
+    Race().Identity().m_RaceLeader = c.leader;
+    Race().Identity().m_Homeworld = c.home;
     world.messages.clear();
     EXPECT_EQ(editor->Validate(true), c.passes) << "'" << c.empire << "'";
     const std::vector<std::string>& shown = world.Messages();
@@ -94,7 +102,7 @@ TEST_F(CustomRaceWndTest, ValidateRefusesTheFirstFailingNameWithItsMessage) {
       EXPECT_EQ(shown[0].rfind(c.message, 0), 0u) << shown[0];
     }
   }
-  Race().m_DisplayName = "";
+  Race().Identity().m_DisplayName = "";
   world.messages.clear();
   EXPECT_EQ(editor->Validate(false), 0);
   EXPECT_TRUE(world.Messages().empty());
@@ -112,12 +120,12 @@ TEST_F(CustomRaceWndTest, APortraitGivesItsTradePortraitBesideItAndTheMoviesWith
   };
   for (const auto& c : cases) {
     SetPortraitAndMovies(&Race(), c.portrait);
-    EXPECT_EQ(Race().m_Portrait, c.portrait);
-    EXPECT_EQ(Race().m_DefaultTradePortrait, c.trade);
-    EXPECT_EQ(Race().m_DefaultTradeMovie, std::string(c.name) + "_neutral.bik");
-    EXPECT_EQ(Race().m_UnfriendlyTradeMovie, std::string(c.name) + "_angry.bik");
-    EXPECT_EQ(Race().m_FriendlyTradeMovie, std::string(c.name) + "_happy.bik");
-    EXPECT_EQ(Race().m_RovereZavozuzMovie, std::string(c.name) + "_Small.bik");
+    EXPECT_EQ(Race().Identity().m_Portrait, c.portrait);
+    EXPECT_EQ(Race().Identity().m_DefaultTradePortrait, c.trade);
+    EXPECT_EQ(Race().Identity().m_DefaultTradeMovie, std::string(c.name) + "_neutral.bik");
+    EXPECT_EQ(Race().Identity().m_UnfriendlyTradeMovie, std::string(c.name) + "_angry.bik");
+    EXPECT_EQ(Race().Identity().m_FriendlyTradeMovie, std::string(c.name) + "_happy.bik");
+    EXPECT_EQ(Race().Identity().m_RovereZavozuzMovie, std::string(c.name) + "_Small.bik");
   }
 }
 
@@ -137,7 +145,7 @@ TEST_F(CustomRaceWndTest, TheAbilitiesTabShowsPointsLeftOverspentAndNone) {
   }
   // A standard race has no technology budget: its tab stays plain.
   g_iTechPointsLeft = 5;
-  Race().m_RaceID = 3;
+  Race().Identity().m_RaceID = 3;
   editor->ColourTechTab();
   EXPECT_EQ(editor->TabTextColour(CCustomRaceWnd::PAGE_TECHNOLOGIES), normal);
   g_iAbilityPointsLeft = g_iTechPointsLeft = 0;
@@ -148,35 +156,35 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
   editor->LoadRace("Custom", true);
   classCivilization& r = Race();
   Name("Glass Choir", "Ves Arrun", "Lumen");
-  r.m_Name = "Glass Choir";
-  r.m_Homestar = "Pale Eye";
-  r.m_ShortEmpireName = "Choir";
+  r.Identity().m_Name = "Glass Choir";
+  r.Identity().m_Homestar = "Pale Eye";
+  r.Identity().m_ShortEmpireName = "Choir";
   SetPortraitAndMovies(&r, "Gfx\\Race\\Custom\\Choir.png");
-  r.m_Logo = "Gfx\\Race\\RaceLogo07.png";
-  r.m_Description = "Singers of the void.";
-  r.m_GeneratedDescription = 1;
-  r.m_AIPersonality = 6;
-  r.m_DialogueTag = "Scholar";
-  r.m_AIAbilities = 70;
-  r.m_Aggression = 30;
-  r.m_FinancialResources = 120;
-  r.m_CPUUsage = 2;
-  r.m_Alignment = 80;
-  r.m_SuperAbility = 3;
-  r.SetAbilityAdjustment(1, 2);
-  r.SetAbilityAdjustment(5, -1);
-  r.m_PoliticalParty = 2;
-  r.m_RaceColor = 0xff102030;
-  r.m_ShadowColor = 0xff203040;
-  r.m_UndefendedStarColor = 0xff304050;
-  r.m_DefendedStarColor = 0xff405060;
-  r.m_SectorColor = 0xff506070;
-  r.m_BaseColor = 0xff607080;
-  r.m_TrimColor = 0xff708090;
-  r.m_EngineColor = 0xff8090a0;
-  r.m_InterfaceColor = 0xff90a0b0;
-  r.m_ModuleStyle = 2;
-  r.m_ShipStyleName = "Spire Style";
+  r.Identity().m_Logo = "Gfx\\Race\\RaceLogo07.png";
+  r.Identity().m_Description = "Singers of the void.";
+  r.Identity().m_GeneratedDescription = 1;
+  r.Identity().m_AIPersonality = 6;
+  r.Identity().m_DialogueTag = "Scholar";
+  r.Race().m_AIAbilities = 70;
+  r.Race().m_Aggression = 30;
+  r.Race().m_FinancialResources = 120;
+  r.Race().m_CPUUsage = 2;
+  r.Ethics().m_Alignment = 80;
+  r.Abilities().m_SuperAbility = 3;
+  r.Abilities().SetAbilityAdjustment(1, 2);
+  r.Abilities().SetAbilityAdjustment(5, -1);
+  r.Elections().m_PoliticalParty = 2;
+  r.Identity().m_RaceColor = 0xff102030;
+  r.Identity().m_ShadowColor = 0xff203040;
+  r.Identity().m_UndefendedStarColor = 0xff304050;
+  r.Identity().m_DefendedStarColor = 0xff405060;
+  r.Identity().m_SectorColor = 0xff506070;
+  r.Identity().m_BaseColor = 0xff607080;
+  r.Identity().m_TrimColor = 0xff708090;
+  r.Identity().m_EngineColor = 0xff8090a0;
+  r.Identity().m_InterfaceColor = 0xff90a0b0;
+  r.Identity().m_ModuleStyle = 2;
+  r.Identity().m_ShipStyleName = "Spire Style";
   ASSERT_TRUE(editor->SaveRace());
   ASSERT_TRUE(plat::FileExists(RaceFile("Glass Choir")));
 
@@ -189,44 +197,44 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
   editor = CreateCustomRaceWindow(world.harness().root());
   ASSERT_EQ(editor->LoadCustomRace("Glass Choir", true), 1);
   classCivilization& back = Race();
-  EXPECT_EQ(back.m_RaceID, RACE_ID_CUSTOM);
-  EXPECT_EQ(back.m_Name, "Glass Choir");
-  EXPECT_EQ(back.m_DisplayName, "Glass Choir");
-  EXPECT_EQ(back.m_ShortEmpireName, "Choir");
-  EXPECT_EQ(back.m_RaceLeader, "Ves Arrun");
-  EXPECT_EQ(back.m_Homeworld, "Lumen");
-  EXPECT_EQ(back.m_Homestar, "Pale Eye");
-  EXPECT_EQ(back.m_Portrait, "Gfx\\Race\\Custom\\Choir.png");
-  EXPECT_EQ(back.m_DefaultTradePortrait, "Gfx\\Race\\Custom\\Choir_Trade.png");
-  EXPECT_EQ(back.m_DefaultTradeMovie, "Choir_neutral.bik");
-  EXPECT_EQ(back.m_FriendlyTradeMovie, "Choir_happy.bik");
-  EXPECT_EQ(back.m_UnfriendlyTradeMovie, "Choir_angry.bik");
-  EXPECT_EQ(back.m_RovereZavozuzMovie, "Choir_Small.bik");
-  EXPECT_EQ(back.m_Logo, "Gfx\\Race\\RaceLogo07.png");
-  EXPECT_EQ(back.m_Description, "Singers of the void.");
-  EXPECT_EQ(back.m_GeneratedDescription, 1);
-  EXPECT_EQ(back.m_AIPersonality, 6);
-  EXPECT_EQ(back.m_DialogueTag, "Scholar");
-  EXPECT_EQ(back.m_AIAbilities, 70);
-  EXPECT_EQ(back.m_Aggression, 30);
-  EXPECT_EQ(back.m_FinancialResources, 120);
-  EXPECT_EQ(back.m_CPUUsage, 2);
-  EXPECT_EQ(back.m_Alignment, 80);
-  EXPECT_EQ(back.m_SuperAbility, 3);
-  EXPECT_EQ(back.GetAbilityAdjustment(1), 2);
-  EXPECT_EQ(back.GetAbilityAdjustment(5), -1);
-  EXPECT_EQ(back.m_PoliticalParty, 2);
-  EXPECT_EQ(back.m_RaceColor, 0xff102030u);
-  EXPECT_EQ(back.m_ShadowColor, 0xff203040u);
-  EXPECT_EQ(back.m_UndefendedStarColor, 0xff304050u);
-  EXPECT_EQ(back.m_DefendedStarColor, 0xff405060u);
-  EXPECT_EQ(back.m_SectorColor, 0xff506070u);
-  EXPECT_EQ(back.m_BaseColor, 0xff607080u);
-  EXPECT_EQ(back.m_TrimColor, 0xff708090u);
-  EXPECT_EQ(back.m_EngineColor, 0xff8090a0u);
-  EXPECT_EQ(back.m_InterfaceColor, 0xff90a0b0u);
-  EXPECT_EQ(back.m_ModuleStyle, 2);
-  EXPECT_EQ(back.m_ShipStyleName, "Spire Style");
+  EXPECT_EQ(back.Identity().m_RaceID, RACE_ID_CUSTOM);
+  EXPECT_EQ(back.Identity().m_Name, "Glass Choir");
+  EXPECT_EQ(back.Identity().m_DisplayName, "Glass Choir");
+  EXPECT_EQ(back.Identity().m_ShortEmpireName, "Choir");
+  EXPECT_EQ(back.Identity().m_RaceLeader, "Ves Arrun");
+  EXPECT_EQ(back.Identity().m_Homeworld, "Lumen");
+  EXPECT_EQ(back.Identity().m_Homestar, "Pale Eye");
+  EXPECT_EQ(back.Identity().m_Portrait, "Gfx\\Race\\Custom\\Choir.png");
+  EXPECT_EQ(back.Identity().m_DefaultTradePortrait, "Gfx\\Race\\Custom\\Choir_Trade.png");
+  EXPECT_EQ(back.Identity().m_DefaultTradeMovie, "Choir_neutral.bik");
+  EXPECT_EQ(back.Identity().m_FriendlyTradeMovie, "Choir_happy.bik");
+  EXPECT_EQ(back.Identity().m_UnfriendlyTradeMovie, "Choir_angry.bik");
+  EXPECT_EQ(back.Identity().m_RovereZavozuzMovie, "Choir_Small.bik");
+  EXPECT_EQ(back.Identity().m_Logo, "Gfx\\Race\\RaceLogo07.png");
+  EXPECT_EQ(back.Identity().m_Description, "Singers of the void.");
+  EXPECT_EQ(back.Identity().m_GeneratedDescription, 1);
+  EXPECT_EQ(back.Identity().m_AIPersonality, 6);
+  EXPECT_EQ(back.Identity().m_DialogueTag, "Scholar");
+  EXPECT_EQ(back.Race().m_AIAbilities, 70);
+  EXPECT_EQ(back.Race().m_Aggression, 30);
+  EXPECT_EQ(back.Race().m_FinancialResources, 120);
+  EXPECT_EQ(back.Race().m_CPUUsage, 2);
+  EXPECT_EQ(back.Ethics().m_Alignment, 80);
+  EXPECT_EQ(back.Abilities().m_SuperAbility, 3);
+  EXPECT_EQ(back.Abilities().GetAbilityAdjustment(1), 2);
+  EXPECT_EQ(back.Abilities().GetAbilityAdjustment(5), -1);
+  EXPECT_EQ(back.Elections().m_PoliticalParty, 2);
+  EXPECT_EQ(back.Identity().m_RaceColor, 0xff102030u);
+  EXPECT_EQ(back.Identity().m_ShadowColor, 0xff203040u);
+  EXPECT_EQ(back.Identity().m_UndefendedStarColor, 0xff304050u);
+  EXPECT_EQ(back.Identity().m_DefendedStarColor, 0xff405060u);
+  EXPECT_EQ(back.Identity().m_SectorColor, 0xff506070u);
+  EXPECT_EQ(back.Identity().m_BaseColor, 0xff607080u);
+  EXPECT_EQ(back.Identity().m_TrimColor, 0xff708090u);
+  EXPECT_EQ(back.Identity().m_EngineColor, 0xff8090a0u);
+  EXPECT_EQ(back.Identity().m_InterfaceColor, 0xff90a0b0u);
+  EXPECT_EQ(back.Identity().m_ModuleStyle, 2);
+  EXPECT_EQ(back.Identity().m_ShipStyleName, "Spire Style");
 }
 
 // The description dialog: Cancel keeps nothing; Done keeps the typed name
@@ -235,9 +243,9 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
 TEST_F(CustomRaceWndTest, TheDescriptionDialogsAnswerIsKeptInTheRaceAndSaved) {
   editor->LoadRace("Custom", true);
   Name("Glass Choir");
-  Race().m_Name = "Glass Choir";
-  Race().m_Description = "Old words.";
-  Race().m_GeneratedDescription = 1;
+  Race().Identity().m_Name = "Glass Choir";
+  Race().Identity().m_Description = "Old words.";
+  Race().Identity().m_GeneratedDescription = 1;
   std::string typedName = "Glass Choir";
   std::string typed = "Singers of the void.";
   // The save-item dialog's fields as the player typed them; the editor
@@ -257,10 +265,10 @@ TEST_F(CustomRaceWndTest, TheDescriptionDialogsAnswerIsKeptInTheRaceAndSaved) {
   SeamScope<ISaveItemCommands> dialogDoor(g_SaveItemCommands, &dialog);
   SeamScope<IRaceFileCommands> raceDoor(g_RaceFileCommands, editor);
   CRaceDescriptionPrompt(&Race(), 0).OnResult(nullptr, 1);
-  EXPECT_EQ(Race().m_Description, "Old words.");
+  EXPECT_EQ(Race().Identity().m_Description, "Old words.");
   CRaceDescriptionPrompt(&Race(), 0).OnResult(nullptr, 2);
-  EXPECT_EQ(Race().m_Description, "Singers of the void.");
-  EXPECT_EQ(Race().m_GeneratedDescription, 0);
+  EXPECT_EQ(Race().Identity().m_Description, "Singers of the void.");
+  EXPECT_EQ(Race().Identity().m_GeneratedDescription, 0);
   EXPECT_FALSE(plat::FileExists(RaceFile("Glass Choir")));
 
   typedName = "Glass.Choir";  // no file name: nothing is saved
@@ -280,8 +288,8 @@ TEST_F(CustomRaceWndTest, TheDescriptionDialogsAnswerIsKeptInTheRaceAndSaved) {
   delete editor;
   editor = CreateCustomRaceWindow(world.harness().root());
   ASSERT_EQ(editor->LoadCustomRace("Glass Choir", true), 1);
-  EXPECT_EQ(Race().m_Description, "Second words.");
-  EXPECT_EQ(Race().m_GeneratedDescription, 0);
+  EXPECT_EQ(Race().Identity().m_Description, "Second words.");
+  EXPECT_EQ(Race().Identity().m_GeneratedDescription, 0);
 }
 
 TEST_F(CustomRaceWndTest, AMissingRaceFileResetsTheRaceAndForgetsOnlyTheNamesThatNamedIt) {
@@ -306,7 +314,7 @@ TEST_F(CustomRaceWndTest, AMissingRaceFileResetsTheRaceAndForgetsOnlyTheNamesTha
     EXPECT_EQ(world.Pref("CustomRace", "LastRace"), c.lastAfter) << c.lastRace;
     EXPECT_EQ(world.Pref("RaceSetup", "PlayerEmpire"), c.empireAfter) << c.playerEmpire;
     // Back to the game's custom race.
-    EXPECT_EQ(Race().m_DisplayName, "Custom Empire");
+    EXPECT_EQ(Race().Identity().m_DisplayName, "Custom Empire");
   }
   // Without showError nothing is shown.
   world.messages.clear();
@@ -361,8 +369,8 @@ TEST_F(CustomRaceWndTest, DoneOnTheCustomRaceSavesItAndWritesTheSetupAndTheSetti
   g_GameSetup.PlayerRace = RACE_ID_CUSTOM;
   editor->LoadRace("Custom", true);
   Name("Reed People", "Oru", "Marsh");
-  Race().m_PoliticalParty = 3;
-  Race().m_InterfaceColor = 0xff336699;
+  Race().Elections().m_PoliticalParty = 3;
+  Race().Identity().m_InterfaceColor = 0xff336699;
   editor->Show();
   Press("CustomRace_Done_Button");
   EXPECT_TRUE(MWin::IsHidden(editor));
@@ -379,7 +387,7 @@ TEST_F(CustomRaceWndTest, DoneOnTheCustomRaceSavesItAndWritesTheSetupAndTheSetti
 TEST_F(CustomRaceWndTest, DoneOnAStandardRaceAlsoWritesItsFileButRemembersNoCustomRace) {
   g_GameSetup.PlayerRace = 1;
   editor->LoadRace("Vorkash", true);
-  EXPECT_EQ(Race().m_RaceID, 1);
+  EXPECT_EQ(Race().Identity().m_RaceID, 1);
   editor->Show();
   Press("CustomRace_Done_Button");
   EXPECT_TRUE(plat::FileExists(RaceFile("Vorkash Dominion")));

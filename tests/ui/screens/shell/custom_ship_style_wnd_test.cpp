@@ -15,6 +15,10 @@
 
 #include "core/debug_log.h"
 #include "data/race_config.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_race.h"
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/files.h"
 #include "tests/ui/screens/shell/style_screens_world.h"
 #include "ui/framework/custom_list_box.h"
@@ -26,7 +30,7 @@ class CustomShipStyleTest : public ::testing::Test {
  protected:
   CustomShipStyleTest() {
     screen->Create();
-    screen->LoadStyle(w.Galaxy().FindShipStyle("Fixture"));
+    screen->LoadStyle(w.Galaxy().Ships().FindShipStyle("Fixture"));
     screen->Show();
   }
 
@@ -58,7 +62,7 @@ class CustomShipStyleTest : public ::testing::Test {
     return bytes;
   }
   std::string SlotDesign(DWORD slot) {
-    return w.Galaxy().FindShipStyle("Fixture")->GetAITemplateName(slot, 0);
+    return w.Galaxy().Ships().FindShipStyle("Fixture")->GetAITemplateName(slot, 0);
   }
 
   qvtest::StyleScreensWorld w;
@@ -116,8 +120,9 @@ TEST_F(CustomShipStyleTest, DefaultAndADoubleClickAssignDesignsToTheSelectedSlot
 
   // Default on the third frigate slot after it was changed by hand.
   Select(screen->SlotList(), SlotRow(4));
-  Select(screen->AvailableList(), screen->AvailableList()->FindEntryByKey(static_cast<DWORD>(
-                                      w.Galaxy().FindShipTemplateByName("DefenderTemplate1_t", 0, 0)->GetIdentifier())));
+  Select(screen->AvailableList(),
+         screen->AvailableList()->FindEntryByKey(static_cast<DWORD>(
+             w.Galaxy().Ships().FindShipTemplateByName("DefenderTemplate1_t", 0, 0)->GetIdentifier())));
   Press("ShipList_Change_Button");
   ASSERT_EQ(std::string(screen->WorkingStyle().GetAITemplateName(2, 2)), "DefenderTemplate1_t");
   Press("ShipList_Default_Button");
@@ -131,22 +136,22 @@ TEST_F(CustomShipStyleTest, DefaultAndADoubleClickAssignDesignsToTheSelectedSlot
 }
 
 TEST_F(CustomShipStyleTest, SavingUnderAnExistingNameReplacesTheStyleInItsPlaceAndBackDropsEdits) {
-  const LONG position = w.Galaxy().FindShipStyle("Fixture")->GetStyleNumber();
-  const DWORD count = w.Galaxy().GetShipStyleCount();
+  const LONG position = w.Galaxy().Ships().FindShipStyle("Fixture")->GetStyleNumber();
+  const DWORD count = w.Galaxy().Ships().GetShipStyleCount();
   screen->ResetSlot(AISHIP_FRIGATE, 0);
   Select(screen->SlotList(), SlotRow(0));
   CCustomListBoxEntry* spare = screen->AvailableList()->FindEntryByKey(
-      static_cast<DWORD>(w.Galaxy().FindShipTemplateByName("Lancer_t", 0, 0)->GetIdentifier()));
+      static_cast<DWORD>(w.Galaxy().Ships().FindShipTemplateByName("Lancer_t", 0, 0)->GetIdentifier()));
   Select(screen->AvailableList(), spare);
   Press("ShipList_Change_Button");
   EXPECT_EQ(SlotDesign(0), "ColonyShipTemplate1_t") << "the galaxy's style is untouched until a save";
   ASSERT_TRUE(screen->SaveStyleAs("Fixture"));
-  const CShipStyle* saved = w.Galaxy().FindShipStyle("Fixture");
+  const CShipStyle* saved = w.Galaxy().Ships().FindShipStyle("Fixture");
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->GetStyleNumber(), position);
-  EXPECT_EQ(w.Galaxy().GetShipStyleCount(), count);
+  EXPECT_EQ(w.Galaxy().Ships().GetShipStyleCount(), count);
   EXPECT_EQ(SlotDesign(0), "Lancer_t");
-  EXPECT_EQ(g_pCustomRaceCiv->GetShipStyle(), saved) << "the race follows the replaced style";
+  EXPECT_EQ(g_pCustomRaceCiv->Ships().GetShipStyle(), saved) << "the race follows the replaced style";
   const std::string file = qvtest::ReadFileBytes(StyleFile("/ShipStyles", "Fixture"));
   EXPECT_NE(file.find("<AIColonyShip1>Lancer_t</AIColonyShip1>"), std::string::npos) << file;
 
@@ -158,9 +163,9 @@ TEST_F(CustomShipStyleTest, SavingUnderAnExistingNameReplacesTheStyleInItsPlaceA
   screen->Show();
   Press("ShipList_Play_Button");
   EXPECT_EQ(SlotDesign(0), "ColonyShipTemplate1_t");
-  EXPECT_EQ(w.Galaxy().FindShipStyle("Fixture")->GetStyleNumber(), position);
-  EXPECT_EQ(g_pCustomRaceCiv->GetShipStyle(), w.Galaxy().FindShipStyle("Fixture"));
-  EXPECT_EQ(g_pCustomRaceCiv->m_ShipStyleName, "Fixture");
+  EXPECT_EQ(w.Galaxy().Ships().FindShipStyle("Fixture")->GetStyleNumber(), position);
+  EXPECT_EQ(g_pCustomRaceCiv->Ships().GetShipStyle(), w.Galaxy().Ships().FindShipStyle("Fixture"));
+  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_ShipStyleName, "Fixture");
 }
 
 TEST_F(CustomShipStyleTest, NamesThatAreNoPlainFileNameWriteNothing) {
@@ -170,7 +175,7 @@ TEST_F(CustomShipStyleTest, NamesThatAreNoPlainFileNameWriteNothing) {
     const std::vector<std::string> shown = w.AskedTexts();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("That name cannot be used", 0), 0u) << shown[0];
-    EXPECT_EQ(w.Galaxy().FindShipStyle(name), nullptr);
+    EXPECT_EQ(w.Galaxy().Ships().FindShipStyle(name), nullptr);
   }
   EXPECT_FALSE(std::filesystem::exists(w.world.User() + "/Escape.xml"));
   EXPECT_FALSE(std::filesystem::exists(w.world.User() + "/ShipStyles/b.xml"));
@@ -183,7 +188,7 @@ TEST_F(CustomShipStyleTest, AWriteThatFailsIsShownAndTheStyleStillServesTheGame)
   const std::vector<std::string> shown = w.AskedTexts();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("The ship style could not be saved", 0), 0u) << shown[0];
-  EXPECT_NE(w.Galaxy().FindShipStyle("Broken"), nullptr);
+  EXPECT_NE(w.Galaxy().Ships().FindShipStyle("Broken"), nullptr);
 }
 
 TEST_F(CustomShipStyleTest, ARankedGameSavesAndDeletesInTheRankedFolderOnly) {
@@ -197,7 +202,7 @@ TEST_F(CustomShipStyleTest, ARankedGameSavesAndDeletesInTheRankedFolderOnly) {
   screen->DeleteShipStyle("Twin");
   EXPECT_FALSE(std::filesystem::exists(ranked)) << "the file the list showed";
   EXPECT_TRUE(std::filesystem::exists(plain)) << "a file the player did not choose";
-  EXPECT_EQ(w.Galaxy().FindShipStyle("Twin"), nullptr);
+  EXPECT_EQ(w.Galaxy().Ships().FindShipStyle("Twin"), nullptr);
 }
 
 TEST_F(CustomShipStyleTest, DeletingAStyleSavesTheRacesThatUsedItAgainWithoutIt) {
@@ -206,11 +211,11 @@ TEST_F(CustomShipStyleTest, DeletingAStyleSavesTheRacesThatUsedItAgainWithoutIt)
   const auto saveRace = [this](const char* name, const char* style) {
     w.editor->LoadRace("Custom", true);
     classCivilization& civ = *g_pCustomRaceCiv;
-    civ.m_DisplayName = name;
-    civ.m_Name = name;
-    civ.m_RaceLeader = "Leader";
-    civ.m_Homeworld = "Home";
-    civ.m_ShipStyleName = style;
+    civ.Identity().m_DisplayName = name;
+    civ.Identity().m_Name = name;
+    civ.Identity().m_RaceLeader = "Leader";
+    civ.Identity().m_Homeworld = "Home";
+    civ.Identity().m_ShipStyleName = style;
     EXPECT_TRUE(w.editor->SaveRace());
     return CustomRaceFilePath(name);
   };
@@ -274,7 +279,7 @@ TEST_F(SaveShipStyleDialogTest, AnEmptyNameWithoutASelectionSavesTheNewStyleAndL
   EXPECT_TRUE(w.AskedTexts().empty());
   EXPECT_TRUE(dialog->IsHidden());
   EXPECT_TRUE(std::filesystem::exists(StyleFile("/ShipStyles", "NewShipStyle")));
-  EXPECT_NE(w.Galaxy().FindShipStyle("NewShipStyle"), nullptr);
+  EXPECT_NE(w.Galaxy().Ships().FindShipStyle("NewShipStyle"), nullptr);
   const CSaveCustomFileEntryWnd* row = dialog->FindRow("NewShipStyle");
   ASSERT_NE(row, nullptr);
   EXPECT_TRUE(row->TimeText().empty());
@@ -304,15 +309,16 @@ TEST_F(SaveShipStyleDialogTest, ANameOfAListedFileAsksFirstWhateverItsLetterCase
     EXPECT_FALSE(dialog->IsHidden());
     dialog->List()->ClearSelection();
   }
-  EXPECT_EQ(w.Galaxy().FindShipStyle("style1"), nullptr);
+  EXPECT_EQ(w.Galaxy().Ships().FindShipStyle("style1"), nullptr);
 }
 
 TEST_F(SaveShipStyleDialogTest, TheOverwriteQuestionAnsweredYesSavesOverTheListedFileAndNoKeepsTheDialog) {
   ASSERT_TRUE(screen->SaveStyleAs("Style1"));
   // An edit for the answer to save: the spare design in the colony slot.
   Select(screen->SlotList(), SlotRow(0));
-  Select(screen->AvailableList(), screen->AvailableList()->FindEntryByKey(static_cast<DWORD>(
-                                      w.Galaxy().FindShipTemplateByName("Lancer_t", 0, 0)->GetIdentifier())));
+  Select(screen->AvailableList(),
+         screen->AvailableList()->FindEntryByKey(static_cast<DWORD>(
+             w.Galaxy().Ships().FindShipTemplateByName("Lancer_t", 0, 0)->GetIdentifier())));
   Press("ShipList_Change_Button");
   const std::string file = StyleFile("/ShipStyles", "Style1");
   const std::string before = qvtest::ReadFileBytes(file);
@@ -328,7 +334,7 @@ TEST_F(SaveShipStyleDialogTest, TheOverwriteQuestionAnsweredYesSavesOverTheListe
     EXPECT_EQ(qvtest::ReadFileBytes(file) != before, answer == 1);
   }
   EXPECT_NE(qvtest::ReadFileBytes(file).find("<AIColonyShip1>Lancer_t</AIColonyShip1>"), std::string::npos);
-  EXPECT_EQ(w.Galaxy().FindShipStyle("style1"), nullptr) << "saved under the listed name";
+  EXPECT_EQ(w.Galaxy().Ships().FindShipStyle("style1"), nullptr) << "saved under the listed name";
 }
 
 TEST_F(SaveShipStyleDialogTest, LoadAndDeleteWithoutASelectionSayNothingIsSelected) {
@@ -377,10 +383,10 @@ TEST_F(CustomShipStyleTest, TheRaceDialogListsSavedRacesWithTheirPortraitsAndLea
   // A race file the race list has never seen.
   w.editor->LoadRace("Custom", true);
   classCivilization& civ = *g_pCustomRaceCiv;
-  civ.m_DisplayName = civ.m_Name = "Stranger";
-  civ.m_RaceLeader = "Leader";
-  civ.m_Homeworld = "Home";
-  civ.m_Portrait = "Gfx\\Race\\RaceImage07.png";
+  civ.Identity().m_DisplayName = civ.Identity().m_Name = "Stranger";
+  civ.Identity().m_RaceLeader = "Leader";
+  civ.Identity().m_Homeworld = "Home";
+  civ.Identity().m_Portrait = "Gfx\\Race\\RaceImage07.png";
   ASSERT_TRUE(WriteRaceXml(CustomRaceFilePath("Stranger").c_str(), &civ));
   ASSERT_EQ(FindRaceConfig("Stranger"), nullptr);
   dialog->Show();

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "data/tech.h"
-#include "empire/civilization.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_research.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_techs.h"
 #include "galaxy/game_setup.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/custom_list_box.h"
@@ -45,7 +48,7 @@ class CustomTechWndTest : public ::testing::Test {
   ~CustomTechWndTest() override { g_GameSetup.TechPointsLeft = g_GameSetup.TechPointsSpent = 0; }
 
   LONG Tech(const char* id, DWORD cost, std::vector<LONG> requirements = {}) {
-    classTech* tech = world.world.Galaxy().GetOrCreateTech(id);
+    classTech* tech = world.world.Galaxy().Techs().GetOrCreateTech(id);
     tech->m_Cost = cost;
     tech->m_DisplayName = std::string(id) + " Name";
     tech->m_KindTag = "Weapons";
@@ -89,8 +92,8 @@ TEST_F(CustomTechWndTest, AddStaysWithinTheBudget) {
   EXPECT_EQ(g_GameSetup.TechPointsSpent, 200);
   EXPECT_EQ(world.Messages().size(), 1u);
   // Every change commits: the race knows what was chosen.
-  EXPECT_EQ(g_pCustomRaceCiv->GetTechPoints(t50b), -1);
-  EXPECT_EQ(g_pCustomRaceCiv->GetTechPoints(t60), 0);
+  EXPECT_EQ(g_pCustomRaceCiv->Research().GetTechPoints(t50b), -1);
+  EXPECT_EQ(g_pCustomRaceCiv->Research().GetTechPoints(t60), 0);
 
   // Details has nothing behind it.
   EXPECT_NE(page->GetFieldWindow(page->GetFieldId("CustomTech_Details_Button"))->disabled, 0u);

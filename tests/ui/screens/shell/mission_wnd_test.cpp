@@ -17,17 +17,18 @@
 #include "data/scenario.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
+#include "galaxy/galaxy_scenario.h"
 #include "galaxy/game_setup.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
-#include "ui/screens/shell/custom_race_wnd.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/shell/custom_race_wnd.h"
 
 namespace {
 

@@ -13,11 +13,16 @@
 
 #include "core/game_state_lock.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_messages.h"
+#include "empire/civilization_ships.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_ships.h"
+#include "galaxy/galaxy_turn.h"
 #include "galaxy/game_setup.h"
 #include "platform/sync.h"
 #include "shell/game_start.h"
@@ -88,7 +93,7 @@ TEST(NewGameSetupFlow, RaceEditorAndOpponentsWriteTheRecordBeforeTheGameIsReleas
 void AddGenerationData(classGalaxy& galaxy, qvtest::TempFolders& folders) {
   qvtest::AddGenerationTypes(galaxy, folders);
   for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner"})
-    galaxy.GetOrCreateShipType(design, true, false)->SetModel(design);
+    galaxy.Ships().GetOrCreateShipType(design, true, false)->SetModel(design);
 }
 
 // The galaxy-creation thread and the planet-surface thread run here as in
@@ -114,7 +119,7 @@ TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMak
     void EnterGameScreen(unsigned long localPlayer) override {
       HeadlessShellScreens::EnterGameScreen(localPlayer);
       GameStateGuard state;
-      if (g_pGalaxy != nullptr) enteredHash = g_pGalaxy->ComputeStateHash();
+      if (g_pGalaxy != nullptr) enteredHash = g_pGalaxy->Saves().ComputeStateHash();
     }
     unsigned long long enteredHash = 0;
   } shellScreens;
@@ -141,7 +146,7 @@ TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMak
       ResetGameStartState();
       StopPlanetSurfaceThread();
       StopGalaxyCreationThread();
-      if (g_pGalaxy != nullptr) g_pGalaxy->StopAIThreads();
+      if (g_pGalaxy != nullptr) g_pGalaxy->Turn().StopAIThreads();
       if (g_pProcessManager != nullptr) g_pProcessManager->DetachAll();
       g_pProcessManager = manager;
       g_pGameSession = session;
@@ -186,12 +191,12 @@ TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMak
   EXPECT_EQ(g_ulLocalPlayerID, 3u);
   const classCivilization* player = game.GetCivilization(3);
   ASSERT_NE(player, nullptr);
-  EXPECT_EQ(player->m_Name, "Orvanti League");
+  EXPECT_EQ(player->Identity().m_Name, "Orvanti League");
   const int opponentSlots[] = {0, 1, 2, 4, 5};
   for (int slot : opponentSlots) EXPECT_NE(game.GetCivilization(static_cast<ULONG>(slot)), nullptr) << slot;
   EXPECT_EQ(game.GetCivilization(6), nullptr);
   StopPlanetSurfaceThread();
-  game.StopAIThreads();
+  game.Turn().StopAIThreads();
   const unsigned long long screensHash = shellScreens.enteredHash;
   ASSERT_NE(screensHash, 0u);
 
@@ -207,8 +212,8 @@ TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMak
   AddGenerationData(runnerWorld.Galaxy(), world.temp);
   g_GameSetup.KeepSeed = true;
   ASSERT_TRUE(RunNewGame(runnerWorld.Galaxy(), g_GameSetup));
-  runnerWorld.Galaxy().StopAIThreads();
-  EXPECT_EQ(runnerWorld.Galaxy().ComputeStateHash(), screensHash);
+  runnerWorld.Galaxy().Turn().StopAIThreads();
+  EXPECT_EQ(runnerWorld.Galaxy().Saves().ComputeStateHash(), screensHash);
   g_GameSetup.KeepSeed = false;
 }
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/ini_file.h"
+#include "empire/civilization_messages.h"
 #include "flow/game_session.h"
+#include "galaxy/galaxy_messages.h"
 #include "galaxy/game_setup.h"
 #include "platform/crt_rand.h"
 #include "tests/ui/screens/shell/race_screens_world.h"

@@ -19,7 +19,9 @@
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_settings.h"
+#include "galaxy/galaxy_turn.h"
 #include "graphics/damage_indicator.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
@@ -677,27 +679,27 @@ class OptionsInGameTest : public OptionsWndTest {
 
 TEST_F(OptionsInGameTest, GameOptionsReachTheGalaxyAndALookChangesNoState) {
   classGalaxy& g = world.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+  ASSERT_EQ(g.Settings().SetGalaxySize(3, true), 0);
   world.AddEmpire(0);
   world.AddPlanet(5, 4, 0);
   session.SetInGame(true);
-  const ULONGLONG before = g.ComputeStateHash();
+  const ULONGLONG before = g.Saves().ComputeStateHash();
   Build();
   screen->Show();
   for (int tab : {1, 2, 3, 0}) screen->SelectTab(tab);
   harness.Frame(16);
   ASSERT_TRUE(harness.ClickMiddle(Button("Options_Done_Button")));
-  EXPECT_EQ(g.ComputeStateHash(), before);
+  EXPECT_EQ(g.Saves().ComputeStateHash(), before);
   // The galaxy's own options follow their rows.
   prefs.SetInt("GameOptions", "AutoTurn", 1);
   screen->ApplyOption(31, 1);
   prefs.SetInt("GameOptions", "AIMaxCPU", 1);
   screen->ApplyOption(89, 1);
-  EXPECT_EQ(g.m_lAutoTurn, 1);
-  EXPECT_EQ(g.m_lAIMaxCPU, 1);
+  EXPECT_EQ(g.Turn().m_lAutoTurn, 1);
+  EXPECT_EQ(g.Turn().m_lAIMaxCPU, 1);
   prefs.SetInt("GameOptions", "TurnsBeforeAutoSaving", 6);
   screen->ApplyOption(46, 1);
-  EXPECT_EQ(g.GetAutosaveInterval(), 6);
+  EXPECT_EQ(g.Settings().GetAutosaveInterval(), 6);
   // Ships in orbit: every planet in sight is told, through the screens'
   // port, on the map.
   CScreensDisplay screensDisplay;
@@ -719,11 +721,11 @@ TEST_F(OptionsInGameTest, GameOptionsReachTheGalaxyAndALookChangesNoState) {
 // in force follow each click, and neither window changes the game.
 TEST_F(OptionsInGameTest, TheNewsAndYearlyReportBoxesGoThroughTheScreen) {
   classGalaxy& g = world.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+  ASSERT_EQ(g.Settings().SetGalaxySize(3, true), 0);
   world.AddEmpire(0);
   session.SetInGame(true);
   Build();
-  const ULONGLONG before = g.ComputeStateHash();
+  const ULONGLONG before = g.Saves().ComputeStateHash();
   classEditFieldWin* news = CreateONNWindow(harness.root());
   classEditFieldWin* report = CreateQuarterlyWindow(harness.root());
   const struct {
@@ -749,7 +751,7 @@ TEST_F(OptionsInGameTest, TheNewsAndYearlyReportBoxesGoThroughTheScreen) {
     }
     c.window->Hide(0);
   }
-  EXPECT_EQ(g.ComputeStateHash(), before);
+  EXPECT_EQ(g.Saves().ComputeStateHash(), before);
   EXPECT_TRUE(screen->GetRestartList().empty());
 }
 
@@ -758,7 +760,7 @@ TEST_F(OptionsInGameTest, TheNewsAndYearlyReportBoxesGoThroughTheScreen) {
 // hidden.
 TEST_F(OptionsInGameTest, QuitAndRetireAskSaveSavesAndTheMainMenuHidesEverything) {
   classGalaxy& g = world.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+  ASSERT_EQ(g.Settings().SetGalaxySize(3, true), 0);
   world.AddEmpire(0);
   session.SetInGame(true);
   CProcessManager::Owner processes = CProcessManager::Create();

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "empire/civilization.h"
 #include "scene3d/resource_manager.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/shell/race_screens_world.h"

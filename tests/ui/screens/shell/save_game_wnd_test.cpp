@@ -15,9 +15,12 @@
 #include "core/string_table.h"
 #include "data/campaign.h"
 #include "data/game_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_treasury.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_settings.h"
 #include "platform/files.h"
 #include "shell/shell_screens.h"
 #include "tests/game/small_galaxy.h"
@@ -49,13 +52,13 @@ class SaveGameWndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     classGalaxy& g = world.Galaxy();
-    ASSERT_EQ(g.SetGalaxySize(3, true), 0);
-    world.AddEmpire(0)->m_Treasury = 1234;
+    ASSERT_EQ(g.Settings().SetGalaxySize(3, true), 0);
+    world.AddEmpire(0)->Treasury().m_Treasury = 1234;
     world.AddEmpire(5);
     world.AddStar(4, 4);
     world.AddPlanet(5, 4, 0);
     world.AddShip(6, 6, 0);
-    g.SetTurnNumber(17);
+    g.Calendar().SetTurnNumber(17);
     processes = CProcessManager::Create();
     g_pProcessManager = processes.get();
     CreateSaveFileManager();
@@ -311,7 +314,7 @@ TEST_F(SaveGameWndTest, SaveNamesTakenRefusedOrAskedAbout) {
     if (*c.running != '\0') {
       campaign = new CCampaign();
       campaign->Load(c.running);
-      world.Galaxy().SetCampaign(campaign);
+      world.Galaxy().Scenario().SetCampaign(campaign);
     }
     Open();
     if (c.selectFolder != nullptr) {
@@ -341,7 +344,7 @@ TEST_F(SaveGameWndTest, SaveNamesTakenRefusedOrAskedAbout) {
     if (c.message == nullptr && c.askName == nullptr) {
       EXPECT_TRUE(questions.empty());
     }
-    world.Galaxy().SetCampaign(nullptr);
+    world.Galaxy().Scenario().SetCampaign(nullptr);
     if (campaign != nullptr) campaign->Release();
   }
 }
@@ -364,10 +367,10 @@ TEST_F(SaveGameWndTest, TheQuestionsAnsweredBothWaysAndDroppedInAiTestMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    world.Galaxy().SetTurnNumber(17);
+    world.Galaxy().Calendar().SetTurnNumber(17);
     ASSERT_EQ(Manager().SaveGame("Keep", nullptr), 1);
     const std::string before = qvtest::ReadFileBytes(folders.User() + "/Keep.sav");
-    world.Galaxy().SetTurnNumber(30);
+    world.Galaxy().Calendar().SetTurnNumber(30);
     Open();
     // The queue drops the questions of an AI-test run (the dialog itself
     // is already open here).
@@ -427,10 +430,10 @@ TEST_F(SaveGameWndTest, ASaveLoadedBackGivesTheStateOfTheGameSaved) {
   Click("SaveGames_Button_Save");
   RunFrames(3);
   ASSERT_TRUE(SaveExists("Checkpoint.sav"));
-  const ULONGLONG saved = world.Galaxy().ComputeStateHash();
-  world.Galaxy().SetTurnNumber(40);
-  world.Galaxy().GetCivilization(0)->m_Treasury = 5;
-  ASSERT_NE(world.Galaxy().ComputeStateHash(), saved);
+  const ULONGLONG saved = world.Galaxy().Saves().ComputeStateHash();
+  world.Galaxy().Calendar().SetTurnNumber(40);
+  world.Galaxy().GetCivilization(0)->Treasury().m_Treasury = 5;
+  ASSERT_NE(world.Galaxy().Saves().ComputeStateHash(), saved);
   // A double click loads, in save mode too.
   Open();
   Select("", "Checkpoint");
@@ -438,17 +441,17 @@ TEST_F(SaveGameWndTest, ASaveLoadedBackGivesTheStateOfTheGameSaved) {
                     0);
   EXPECT_TRUE(dialog->IsHidden());
   RunFrames(4);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), saved);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), saved);
 }
 
 TEST_F(SaveGameWndTest, OpeningTheDialogWithoutActingChangesNoState) {
   ASSERT_EQ(Manager().SaveGame("Alpha", nullptr), 1);
-  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   Open();
   Select("", "Alpha");
   Click("SaveGames_Done_Button");
   RunFrames(2);
-  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.Galaxy().Saves().ComputeStateHash(), before);
   EXPECT_TRUE(Asked().empty());
 }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "empire/civilization_ships.h"
+#include "galaxy/galaxy_ships.h"
 #include "scene3d/resource_manager.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -49,7 +51,7 @@ TEST(StyleScreensGl, ShipStyleScreenWithAFullStyle) {
   qvtest::StyleScreensWorld w(true);
   ASSERT_NE(w.harness().device(), nullptr);
   w.styles->Create();
-  w.styles->LoadStyle(w.Galaxy().FindShipStyle("Fixture"));
+  w.styles->LoadStyle(w.Galaxy().Ships().FindShipStyle("Fixture"));
   w.styles->Show();
   ASSERT_NE(w.styles->SlotList(), nullptr);
   w.harness().SetOwnerUnderTest(w.styles);

@@ -17,9 +17,9 @@
 #include "data/ship_definition_file.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization.h"
+#include "empire/civilization_ships.h"
 #include "flow/game_session.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_ships.h"
 #include "platform/files.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/test_ships.h"
@@ -67,16 +67,16 @@ class StyleScreensWorld {
       }
     // A design of no slot, of the first slot's hull class.
     AddTemplate("Lancer_t", kHulls[0]);
-    Galaxy().AddShipStyle(fixture);
+    Galaxy().Ships().AddShipStyle(fixture);
     auto* hidden = new CShipStyle(*fixture);
     hidden->SetName("Secret");
     hidden->SetDisplayName("Secret");
     hidden->SetHidden(1);
-    Galaxy().AddShipStyle(hidden);
+    Galaxy().Ships().AddShipStyle(hidden);
     auto* lower = new CShipStyle(*fixture);
     lower->SetName("arrow");
     lower->SetDisplayName("arrow");
-    Galaxy().AddShipStyle(lower);
+    Galaxy().Ships().AddShipStyle(lower);
     editor = CreateCustomRaceWindow(world.harness().root());
     styles = CreateCustomShipStyleWindow(world.harness().root());
     picker = CreateColorPickerWindow(world.harness().root());
@@ -86,7 +86,7 @@ class StyleScreensWorld {
     g_RaceFileCommands.Install(editor);
     g_ShipStyleFileCommands.Install(styleDialog);
     editor->Create();
-    SetRaceShipStyle(g_pCustomRaceCiv, Galaxy().FindShipStyle("Fixture"));
+    SetRaceShipStyle(g_pCustomRaceCiv, Galaxy().Ships().FindShipStyle("Fixture"));
   }
   ~StyleScreensWorld() {
     g_pGameSession = previousSession;
@@ -113,7 +113,7 @@ class StyleScreensWorld {
     design->SetModel((std::string("M_") + name).c_str());
     design->SetTemplate(1);
     design->AddComponent(FindComponentDef(hull));
-    Galaxy().AddShipTemplate(design);
+    Galaxy().Ships().AddShipTemplate(design);
     plat::CreateFolder(GetShipTemplatesDirectory());
     const std::string config =
         m_gl ? std::string("[HULL]\nVersion=1\nBASE_HULL=S0_") + hull + ".x\n" : std::string();

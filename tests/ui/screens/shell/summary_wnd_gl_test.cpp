@@ -7,8 +7,10 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_statistics.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_victory.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/window_harness.h"
@@ -43,19 +45,19 @@ void DrawSummaryPage(const char* scriptName, const char* pageButton) {
   g_ulLocalPlayerID = 0;
   for (const Empire& e : kEmpires) {
     classCivilization* civ = world.AddEmpire(e.slot);
-    civ->m_DisplayName = e.race;
-    civ->m_RaceLeader = e.leader;
-    civ->m_Logo = e.logo;
-    civ->m_RaceColor = e.colour;
-    civ->m_InterfaceColor = e.colour;
-    civ->m_Scores[classCivilization::SCORE_SOCIETY] = e.society;
-    civ->m_Scores[classCivilization::SCORE_ECONOMY] = e.economy;
-    civ->m_Scores[classCivilization::SCORE_MILITARY] = e.military;
-    civ->m_Scores[classCivilization::SCORE_TECHNOLOGY] = e.technology;
+    civ->Identity().m_DisplayName = e.race;
+    civ->Identity().m_RaceLeader = e.leader;
+    civ->Identity().m_Logo = e.logo;
+    civ->Identity().m_RaceColor = e.colour;
+    civ->Identity().m_InterfaceColor = e.colour;
+    civ->Statistics().m_Scores[classCivilization::SCORE_SOCIETY] = e.society;
+    civ->Statistics().m_Scores[classCivilization::SCORE_ECONOMY] = e.economy;
+    civ->Statistics().m_Scores[classCivilization::SCORE_MILITARY] = e.military;
+    civ->Statistics().m_Scores[classCivilization::SCORE_TECHNOLOGY] = e.technology;
   }
-  world.Galaxy().SetTurnNumber(60);
-  world.Galaxy().m_lGameOver = classGalaxy::GAME_OVER_CONQUEST;
-  world.Galaxy().m_lWinnerSlot = -1;
+  world.Galaxy().Calendar().SetTurnNumber(60);
+  world.Galaxy().Victory().m_lGameOver = classGalaxy::GAME_OVER_CONQUEST;
+  world.Galaxy().Victory().m_lWinnerSlot = -1;
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 1024, 768);
     ASSERT_NE(harness.device(), nullptr);

@@ -21,9 +21,17 @@
 #include "data/campaign.h"
 #include "data/game_types.h"
 #include "data/scenario.h"
-#include "empire/civilization.h"
+#include "empire/civilization_identity.h"
+#include "empire/civilization_leases.h"
+#include "empire/civilization_research.h"
+#include "empire/civilization_statistics.h"
+#include "empire/civilization_treasury.h"
 #include "flow/process_manager.h"
-#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_calendar.h"
+#include "galaxy/galaxy_ratings.h"
+#include "galaxy/galaxy_saves.h"
+#include "galaxy/galaxy_scenario.h"
+#include "galaxy/galaxy_victory.h"
 #include "galaxy/game_setup.h"
 #include "objects/planet.h"
 #include "platform/folders.h"
@@ -92,7 +100,7 @@ class SummaryTest : public ::testing::Test {
     g_pPopupManager = &popups;
     local = Empire(0, "Ovrel Concord", "Ysa Tamar", 0xFF102030);
     rival = Empire(2, "Vorkash Horde", "Grel", 0xFF405060);
-    Empire(4, "Selvani Weave", "Aru", 0xFF708090)->m_Eliminated = 1;
+    Empire(4, "Selvani Weave", "Aru", 0xFF708090)->Identity().m_Eliminated = 1;
     // A minor race above the major slots never shows.
     Empire(14, "Drifters", "None", 0xFF000000);
   }
@@ -103,16 +111,16 @@ class SummaryTest : public ::testing::Test {
   }
   classCivilization* Empire(LONG slot, const char* race, const char* leader, DWORD colour) {
     classCivilization* civ = world.AddEmpire(slot);
-    civ->m_DisplayName = race;
-    civ->m_RaceLeader = leader;
-    civ->m_RaceColor = colour;
-    civ->m_Logo = "Gfx\\Race\\RaceLogo0" + std::to_string(slot % 10);
+    civ->Identity().m_DisplayName = race;
+    civ->Identity().m_RaceLeader = leader;
+    civ->Identity().m_RaceColor = colour;
+    civ->Identity().m_Logo = "Gfx\\Race\\RaceLogo0" + std::to_string(slot % 10);
     return civ;
   }
   classGalaxy& Galaxy() { return world.Galaxy(); }
   void Finish(LONG code, LONG winner) {
-    Galaxy().m_lGameOver = code;
-    Galaxy().m_lWinnerSlot = winner;
+    Galaxy().Victory().m_lGameOver = code;
+    Galaxy().Victory().m_lWinnerSlot = winner;
   }
   CSummaryWnd* Frame() {
     if (g_pSummaryWnd == nullptr) CreateSummaryWindow(harness.root());
@@ -212,29 +220,31 @@ TEST_F(SummaryTest, OverviewTitleAndStoryForEveryCodeAndWinner) {
 
 TEST_F(SummaryTest, AScenarioGameTellsItsOwnTextWithNamesOnlyAndWholeLongNames) {
   const std::string longRace(40, 'R');
-  local->m_DisplayName = longRace;
+  local->Identity().m_DisplayName = longRace;
   const std::string path = folders.WriteFile(
       "s.qv2scenario",
       "[INFO]\nPlayerRace=0\nTitle=T\nVictory=Won by %s of the %s %d %n %s%s%s%s\nDefeat=Lost: %s, %s, %s\n");
   CCoreRef<CScenario> scenario = CCoreRef<CScenario>::Adopt(new CScenario());
   ASSERT_TRUE(scenario->LoadFromFile(path.c_str()));
-  Galaxy().SetScenario(scenario.Get());
+  Galaxy().Scenario().SetScenario(scenario.Get());
   Finish(14, 0);
   EXPECT_EQ(SummaryOverviewStory(Galaxy()),
             "Won by Ysa Tamar of the " + longRace + " %d %n " + longRace + "%s%s%s");
   Finish(3, -1);
   EXPECT_EQ(SummaryOverviewStory(Galaxy()), "Lost: Ysa Tamar, " + longRace + ", " + longRace);
-  Galaxy().SetScenario(nullptr);
+  Galaxy().Scenario().SetScenario(nullptr);
 }
 
 TEST_F(SummaryTest, TheScoreLineTakesTheRealCode) {
-  local->m_Scores[classCivilization::SCORE_SOCIETY] = 30;
-  local->m_Scores[classCivilization::SCORE_MILITARY] = 70;
+  local->Statistics().m_Scores[classCivilization::SCORE_SOCIETY] = 30;
+  local->Statistics().m_Scores[classCivilization::SCORE_MILITARY] = 70;
   Finish(3, -1);
   const std::string expected = Entry("SummaryOverviewWnd", "TotalScore") + " " +
-                               std::to_string(Galaxy().GetScore(kLocal, 3)) + " " + Entry("Units", "pts");
+                               std::to_string(Galaxy().Ratings().GetScore(kLocal, 3)) + " " +
+                               Entry("Units", "pts");
   EXPECT_EQ(SummaryOverviewScoreLine(Galaxy()), expected);
-  EXPECT_NE(Galaxy().GetScore(kLocal, 3), Galaxy().GetScore(kLocal, 1)) << "code 3 must have its own factor";
+  EXPECT_NE(Galaxy().Ratings().GetScore(kLocal, 3), Galaxy().Ratings().GetScore(kLocal, 1))
+      << "code 3 must have its own factor";
 }
 
 // ---- The score tables
@@ -243,32 +253,32 @@ TEST_F(SummaryTest, EveryCellOfTheFiveTables) {
   classPlanet* home = world.AddPlanet(1, 1, 0);
   const LONG homeIndex = home->GetIndex();
   const std::string homeName = home->GetName();
-  local->m_Scores[classCivilization::SCORE_SOCIETY] = 11;
-  local->m_Scores[classCivilization::SCORE_TECHNOLOGY] = 22;
-  local->m_Scores[classCivilization::SCORE_ECONOMY] = 33;
-  local->m_Scores[classCivilization::SCORE_MILITARY] = 44;
-  local->m_TechsResearchedStat = 17;
-  local->m_TechsStolenStat = 3;
-  local->m_LongestResearchName = "Fold Drive";
-  local->m_MostProductivePlanet = homeIndex;
-  local->m_EnemyShipsDestroyed = 40;
-  local->m_OwnShipsLost = 12;
-  local->RecordStrongestShip(900, "Lance of Dawn");
-  local->m_SoldiersKilled = 999;
-  local->m_AvgNetIncome = -25;
-  local->m_BestNetIncomeMonth = "March";
-  local->m_BestNetIncomeYear = 2231;
-  local->m_LeaseCommitted = 5000;
-  local->m_AvgTaxRate = 35;
-  local->m_MostPopulousPlanet = homeIndex;
-  local->m_HappiestPlanet = MAX_PLANETS;  // the table's "no planet"
-  local->m_AvgApproval = 64;
-  local->m_TopInfluencePlanet = homeIndex + 1;  // an empty entry
-  rival->m_SoldiersKilled = 2500;
+  local->Statistics().m_Scores[classCivilization::SCORE_SOCIETY] = 11;
+  local->Statistics().m_Scores[classCivilization::SCORE_TECHNOLOGY] = 22;
+  local->Statistics().m_Scores[classCivilization::SCORE_ECONOMY] = 33;
+  local->Statistics().m_Scores[classCivilization::SCORE_MILITARY] = 44;
+  local->Research().m_TechsResearchedStat = 17;
+  local->Statistics().m_TechsStolenStat = 3;
+  local->Statistics().m_LongestResearchName = "Fold Drive";
+  local->Statistics().m_MostProductivePlanet = homeIndex;
+  local->Statistics().m_EnemyShipsDestroyed = 40;
+  local->Statistics().m_OwnShipsLost = 12;
+  local->Statistics().RecordStrongestShip(900, "Lance of Dawn");
+  local->Statistics().m_SoldiersKilled = 999;
+  local->Treasury().m_AvgNetIncome = -25;
+  local->Treasury().m_BestNetIncomeMonth = "March";
+  local->Treasury().m_BestNetIncomeYear = 2231;
+  local->Leases().m_LeaseCommitted = 5000;
+  local->Treasury().m_AvgTaxRate = 35;
+  local->Statistics().m_MostPopulousPlanet = homeIndex;
+  local->Statistics().m_HappiestPlanet = MAX_PLANETS;  // the table's "no planet"
+  local->Statistics().m_AvgApproval = 64;
+  local->Statistics().m_TopInfluencePlanet = homeIndex + 1;  // an empty entry
+  rival->Statistics().m_SoldiersKilled = 2500;
   Finish(1, 0);
   const auto u = [](const char* entry) { return Entry("Units", entry); };
   const std::string none = Entry("SummaryTableWnd", "NotApplicable");
-  const std::string overall = std::to_string(Galaxy().GetScore(kLocal, 1)) + " " + u("pts");
+  const std::string overall = std::to_string(Galaxy().Ratings().GetScore(kLocal, 1)) + " " + u("pts");
   const SummaryRowTexts expected[kSummaryTableKinds] = {
       {"11 " + u("pts"), "22 " + u("pts"), "33 " + u("pts"), "44 " + u("pts"), overall},
       {"17 " + u("Techs"), "3 " + u("Techs"), "Fold Drive", homeName, "22 " + u("pts")},
@@ -306,14 +316,14 @@ TEST_F(SummaryTest, RowsInSlotOrderWithTheEliminatedAndWithoutTheMinors) {
 // A loss to another empire's technology or by elimination scores the local
 // player's table row with the factor of the matching victory code.
 TEST_F(SummaryTest, TheTablesOverallScoreOfALossUsesTheVictoryFactor) {
-  local->m_Scores[classCivilization::SCORE_ECONOMY] = 500;
+  local->Statistics().m_Scores[classCivilization::SCORE_ECONOMY] = 500;
   const struct { LONG code, winner, scoredAs; } cases[] = {{3, -1, 1}, {7, 2, 2}, {7, 0, 7}, {5, 2, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + ", winner " + std::to_string(c.winner));
     Finish(c.code, c.winner);
     EXPECT_EQ(SummaryTableScoreCode(Galaxy()), c.scoredAs);
     EXPECT_EQ(SummaryTableCells(Galaxy(), 0, kLocal)[4],
-              std::to_string(Galaxy().GetScore(kLocal, c.scoredAs)) + " " + Entry("Units", "pts"));
+              std::to_string(Galaxy().Ratings().GetScore(kLocal, c.scoredAs)) + " " + Entry("Units", "pts"));
   }
   Finish(3, -1);
   EXPECT_NE(SummaryTableCells(Galaxy(), 0, kLocal)[4],
@@ -323,7 +333,7 @@ TEST_F(SummaryTest, TheTablesOverallScoreOfALossUsesTheVictoryFactor) {
 // ---- The timeline
 
 TEST_F(SummaryTest, TheTimelineOfAGameEndingOnTurnZero) {
-  Galaxy().SetTurnNumber(0);
+  Galaxy().Calendar().SetTurnNumber(0);
   Finish(1, 0);
   Frame()->Show();
   Press(Frame(), "Summary_Timeline_Button");
@@ -340,15 +350,15 @@ TEST_F(SummaryTest, TheTimelineOfAGameEndingOnTurnZero) {
   }
   EXPECT_EQ(Text(page, "Summary_Grid_Top_Left_Value"), "0");
   EXPECT_EQ(Text(page, "Summary_Grid_Bottom_Left_Value"), "0");
-  EXPECT_EQ(Text(page, "Summary_Left_Date_Value"), Galaxy().FormatDate(0));
+  EXPECT_EQ(Text(page, "Summary_Left_Date_Value"), Galaxy().Calendar().FormatDate(0));
 }
 
 TEST_F(SummaryTest, TheTimelinePlotsTheChosenSeriesUpToTheLargestValueComparedUnsigned) {
-  Galaxy().SetTurnNumber(3);
+  Galaxy().Calendar().SetTurnNumber(3);
   for (LONG t = 0; t <= 3; ++t) {
-    local->GetHistory(1)[t] = 10 * t;
-    rival->GetHistory(1)[t] = 5;
-    rival->GetHistory(6)[t] = t == 2 ? -1 : 7;  // the largest, read unsigned
+    local->Statistics().GetHistory(1)[t] = 10 * t;
+    rival->Statistics().GetHistory(1)[t] = 5;
+    rival->Statistics().GetHistory(6)[t] = t == 2 ? -1 : 7;  // the largest, read unsigned
   }
   Finish(1, 0);
   Frame()->Show();
@@ -362,8 +372,8 @@ TEST_F(SummaryTest, TheTimelinePlotsTheChosenSeriesUpToTheLargestValueComparedUn
   EXPECT_EQ(first.points, (std::vector<CGraphWnd::Point>{{0, 0}, {1, 10}, {2, 20}, {3, 30}}));
   EXPECT_EQ(first.maxX, 2u);
   EXPECT_EQ(first.maxY, 30u);
-  EXPECT_EQ(first.colour, local->m_RaceColor);
-  EXPECT_EQ(Text(page, "Summary_Right_Date_Value"), Galaxy().FormatDate(3));
+  EXPECT_EQ(first.colour, local->Identity().m_RaceColor);
+  EXPECT_EQ(Text(page, "Summary_Right_Date_Value"), Galaxy().Calendar().FormatDate(3));
   for (int i = 0; i < CSummaryGraphWnd::kButtons; ++i) {
     Press(page, CSummaryGraphWnd::kButtonNames[i]);
     EXPECT_EQ(page->Kind(), CSummaryGraphWnd::kButtonKinds[i]);
@@ -375,7 +385,7 @@ TEST_F(SummaryTest, TheTimelinePlotsTheChosenSeriesUpToTheLargestValueComparedUn
 }
 
 TEST_F(SummaryTest, ElevenEmpiresGiveElevenLinesButTenLogosAndFewerLeaveTheLocalColour) {
-  local->m_InterfaceColor = 0xFFABCDEF;
+  local->Identity().m_InterfaceColor = 0xFFABCDEF;
   Finish(1, 0);
   Frame()->Show();
   Press(Frame(), "Summary_Timeline_Button");
@@ -386,15 +396,15 @@ TEST_F(SummaryTest, ElevenEmpiresGiveElevenLinesButTenLogosAndFewerLeaveTheLocal
     return control != nullptr && control->texturePainter != nullptr ? control->texturePainter->StateColour(1)
                                                                     : 0;
   };
-  EXPECT_EQ(swatch(0), local->m_RaceColor);
-  EXPECT_EQ(swatch(1), rival->m_RaceColor);
+  EXPECT_EQ(swatch(0), local->Identity().m_RaceColor);
+  EXPECT_EQ(swatch(1), rival->Identity().m_RaceColor);
   for (int i = 3; i < CSummaryGraphWnd::kLogos; ++i) EXPECT_EQ(swatch(i), 0xFFABCDEFu) << i;
 
   std::vector<DWORD> colours;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) civ = Empire(slot, "Extra", "X", 0xFF000000u + static_cast<DWORD>(slot));
-    colours.push_back(civ->m_RaceColor);
+    colours.push_back(civ->Identity().m_RaceColor);
   }
   Press(page, "Summary_Population_Button");
   EXPECT_EQ(page->Graph()->Graph(0).size(), static_cast<size_t>(NUM_MAJOR_CIV_SLOTS));
@@ -406,8 +416,8 @@ TEST_F(SummaryTest, ElevenEmpiresGiveElevenLinesButTenLogosAndFewerLeaveTheLocal
 // that many points and reads nothing beyond them (checked under ASan).
 TEST_F(SummaryTest, AGameLongerThanTheHistoryPlotsWhatTheHistoryHolds) {
   const LONG turns = classCivilization::NUM_HISTORY_TURNS;
-  Galaxy().SetTurnNumber(turns + 2500);
-  local->GetHistory(1)[turns - 1] = 77;
+  Galaxy().Calendar().SetTurnNumber(turns + 2500);
+  local->Statistics().GetHistory(1)[turns - 1] = 77;
   Finish(1, 0);
   Frame()->Show();
   Press(Frame(), "Summary_Timeline_Button");
@@ -444,10 +454,10 @@ TEST_F(SummaryTest, PageButtonsShowTheirPageWithOneLatchedAndEveryOpeningStartsO
 }
 
 TEST_F(SummaryTest, ShowingEveryPageLeavesTheFinishedGameAsItWas) {
-  Galaxy().SetTurnNumber(5);
-  local->GetHistory(2)[3] = 40;
+  Galaxy().Calendar().SetTurnNumber(5);
+  local->Statistics().GetHistory(2)[3] = 40;
   Finish(6, 0);
-  const ULONGLONG before = Galaxy().ComputeStateHash();
+  const ULONGLONG before = Galaxy().Saves().ComputeStateHash();
   CSummaryWnd* frame = Frame();
   frame->Show();
   for (int page = 0; page < CSummaryWnd::kPageCount; ++page) {
@@ -456,7 +466,7 @@ TEST_F(SummaryTest, ShowingEveryPageLeavesTheFinishedGameAsItWas) {
       for (const char* button : CSummaryGraphWnd::kButtonNames) Press(g_pSummaryGraphWnd, button);
   }
   frame->Hide(1);
-  EXPECT_EQ(Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(Galaxy().Saves().ComputeStateHash(), before);
 }
 
 // ---- From the end of a game to the summary and what follows
@@ -503,8 +513,8 @@ class EndOfGameTest : public SummaryTest {
 };
 
 TEST_F(EndOfGameTest, AConquestPlaysItsMovieShowsTheSummaryAndDoneLeadsToTheTitleScreen) {
-  Galaxy().SetTurnNumber(40);
-  Galaxy().EndGame(1);
+  Galaxy().Calendar().SetTurnNumber(40);
+  Galaxy().Victory().EndGame(1);
   EXPECT_EQ(popups.QueuedKinds(), (std::vector<int>{0, CSummaryWnd::kPopupKind, 1}));
   EXPECT_FALSE(Records().empty()) << "the end-game record is written";
   // No movie window here: the movie's request goes, then the summary opens.
@@ -552,11 +562,11 @@ TEST_F(EndOfGameTest, ACampaignMissionWonBriefsTheNextOneAndALostOneReturnsToThe
     CCoreRef<CCampaign> campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
     ASSERT_TRUE(campaign->Load("emberRim"));
     CCoreRef<CScenario> scenario = CCoreRef<CScenario>::Adopt(new CScenario());
-    Galaxy().SetCampaign(campaign.Get());
-    Galaxy().SetScenario(scenario.Get());
+    Galaxy().Scenario().SetCampaign(campaign.Get());
+    Galaxy().Scenario().SetScenario(scenario.Get());
     popups.Clear(0);
     opened.clear();
-    Galaxy().EndGame(c.code);
+    Galaxy().Victory().EndGame(c.code);
     // A scenario names no movie of its own here.
     EXPECT_EQ(popups.QueuedKinds(), (std::vector<int>{CSummaryWnd::kPopupKind, c.kind}));
     EXPECT_EQ(campaign->GetCurrentMission(), c.mission);
@@ -567,8 +577,8 @@ TEST_F(EndOfGameTest, ACampaignMissionWonBriefsTheNextOneAndALostOneReturnsToThe
     popups.Update();
     popups.Update();
     EXPECT_EQ(opened, std::vector<int>{c.kind});
-    Galaxy().SetCampaign(nullptr);
-    Galaxy().SetScenario(nullptr);
+    Galaxy().Scenario().SetCampaign(nullptr);
+    Galaxy().Scenario().SetScenario(nullptr);
     std::filesystem::remove_all(plat::UserDataFolder());
   }
 }

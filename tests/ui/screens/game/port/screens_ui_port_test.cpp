@@ -16,8 +16,10 @@
 #include "core/game_state_lock.h"
 #include "data/empire_records.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization.h"
+#include "empire/civilization_messages.h"
 #include "flow/game_session.h"
+#include "galaxy/galaxy_messages.h"
+#include "galaxy/galaxy_objects.h"
 #include "objects/object_types.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
@@ -197,7 +199,7 @@ TEST_F(ScreensUiPortTest, AWorkersCallsArriveOnceOnTheMainThread) {
       coveredOnTheWorker = galaxy.Mapper().GetVisibilityGrid().IsCovered(20, 20);
       port.UpdateObjectOnMap(MAP_MSG_POSITION, ship);
       port.UpdateObjectOnMap(MAP_MSG_CHANGED, doomed);
-      galaxy.Galaxy().DiscardShip(doomed);
+      galaxy.Galaxy().Objects().DiscardShip(doomed);
     }
     done = true;
   });
@@ -230,7 +232,7 @@ TEST_F(ScreensUiPortTest, AWorkersCallsArriveOnceOnTheMainThread) {
 // that starts the turn; only the entries travel to the main thread.
 TEST_F(ScreensUiPortTest, AWorkersTurnStartAgesItsNewsAtOnceAndShowsThemOnTheMainThread) {
   classCivilization* local = galaxy.AddEmpire(0);
-  ONNMessage* war = local->GetMessageSlot(4);
+  ONNMessage* war = local->Messages().GetMessageSlot(4);
   war->m_Kind = 18;
   war->m_InUse = 1;
   war->m_Age = 0;
@@ -350,7 +352,7 @@ TEST_F(ScreensUiPortTest, AWorkersFloatsAreCopiedAndADeletedShipsNodeGoesByName)
     // main thread runs it.
     port.UpdateObjectOnMap(MAP_MSG_DESTROYED, ship);
     GameStateGuard state;
-    galaxy.Galaxy().DiscardShip(ship);
+    galaxy.Galaxy().Objects().DiscardShip(ship);
   });
   worker.join();
   EXPECT_GE(RunFrame(), 3u);
