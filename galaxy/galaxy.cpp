@@ -18,6 +18,7 @@
 #include "data/ship_types.h"
 #include "data/star_types.h"
 #include "data/tech.h"
+#include "empire/civilization.h"
 #include "empire/phrase_database.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy_calendar.h"

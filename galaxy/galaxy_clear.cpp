@@ -12,6 +12,7 @@
 #include "data/campaign.h"
 #include "data/hardpoint_prefs.h"
 #include "data/scenario.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
 #include "galaxy/galaxy_scenario.h"

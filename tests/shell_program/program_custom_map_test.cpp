@@ -19,6 +19,7 @@
 #include "platform/folders.h"
 #include "shell/cheat_keys.h"
 #include "shell/composition_root.h"
+#include "shell/frame_loop.h"
 #include "shell/game_start.h"
 #include "shell/preferences.h"
 #include "shell_fixture.h"

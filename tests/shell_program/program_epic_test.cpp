@@ -7,6 +7,7 @@
 #include "galaxy/story_log.h"
 #include "shell/bink_win.h"
 #include "shell/cheat_keys.h"
+#include "shell/frame_loop.h"
 #include "shell/preferences.h"
 #include "shell_fixture.h"
 #include "ui/framework/formatted_text_win.h"

@@ -7,6 +7,7 @@
 #include "flow/game_session.h"
 #include "galaxy/galaxy_turn.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "render9/d3d9.h"
 #include "scene3d/resource_manager.h"
 #include "shell/frame_loop.h"

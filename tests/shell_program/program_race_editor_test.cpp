@@ -9,6 +9,7 @@
 
 #include "empire/civilization_identity.h"
 #include "platform/files.h"
+#include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
 #include "ui/framework/entry_field.h"
