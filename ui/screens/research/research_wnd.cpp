@@ -314,6 +314,12 @@ void CResearchWnd::RebuildTree() {
   m_tree->SetRoot(m_builder.BuildTree());
 }
 
+void CResearchWnd::ReleaseTree() {
+  if (m_tree == nullptr) return;
+  m_builder.Clear();
+  m_tree->ClearTree();
+}
+
 void CResearchWnd::AddTechToTree(LONG techId) {
   if (m_tree == nullptr || m_tree->GetRoot() == nullptr) return;
   GameStateGuard state;
@@ -799,6 +805,14 @@ void AddTechToResearchTree(LONG techId) {
 
 void CResearchWnd::FlagTreeForRebuild() {
   FlagListForRebuild();
+  if (m_tree != nullptr && m_tree->GetRoot() != nullptr) {
+    GameStateGuard state;
+    // A tree of another game's records is made anew, never added to.
+    if (!m_builder.BuiltFromGalaxyTable()) {
+      RebuildTree();
+      return;
+    }
+  }
   const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0;
   for (LONG id = 0; id < count; ++id) AddTechToResearchTree(id);
 }

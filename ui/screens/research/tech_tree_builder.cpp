@@ -48,8 +48,18 @@ CTechTreeNode* CTechTreeBuilder::BuildTree() {
   CTechTreeNode* master = MakeRoot(std::string());
   m_kindRoots.emplace(std::string(), master);
   const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0;
+  m_builtFrom.clear();
+  for (LONG id = 0; id < count; ++id) m_builtFrom.push_back(g_pGalaxy->Techs().GetTech(id, false));
   for (LONG id = 0; id < count; ++id) AddTechToTree(id);
   return master;
+}
+
+bool CTechTreeBuilder::BuiltFromGalaxyTable() const {
+  const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0;
+  if (static_cast<size_t>(count) != m_builtFrom.size()) return false;
+  for (LONG id = 0; id < count; ++id)
+    if (g_pGalaxy->Techs().GetTech(id, false) != m_builtFrom[static_cast<size_t>(id)]) return false;
+  return true;
 }
 
 CTechTreeNode* CTechTreeBuilder::MakeNode(classTech* tech, CTechTreeNode* parent) {

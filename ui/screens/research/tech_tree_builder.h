@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "platform/win_types.h"
@@ -44,6 +45,10 @@ class CTechTreeBuilder {
   // tree (its stored record is refreshed), or none of its prerequisites
   // placeable. Needs a master root (BuildTree made one).
   CTechTreeNode* AddTechToTree(LONG techId);
+  // Whether the galaxy's table holds the very records the last BuildTree
+  // placed (compared by address, never read): a load or a new game's data
+  // replaces them, and the tree's nodes must not be read after that.
+  bool BuiltFromGalaxyTable() const;
 
   CTechTreeNode* MasterRoot() const;
   CTechTreeNode* KindRoot(const std::string& kind) const;
@@ -59,4 +64,6 @@ class CTechTreeBuilder {
   // The technologies whose prerequisites are being placed: a requirement
   // cycle in a mod's data stops here instead of recursing without end.
   std::set<LONG> m_placing;
+  // The table's records, by identifier, when BuildTree ran.
+  std::vector<const classTech*> m_builtFrom;
 };
