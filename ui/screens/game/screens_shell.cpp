@@ -139,10 +139,6 @@ void CScreensShellScreens::ResetScreensForNewGame() {
   if (IShipDesignCommands* designer = g_ShipDesignCommands.Get()) designer->ReleasePartsList();
   // Nor does the shipyard's design list.
   if (IShipYardCommands* shipYard = g_ShipYardCommands.Get()) shipYard->ReleaseDesignRows();
-  // The research tree's nodes point at the old game's technologies, which a
-  // load or a new game replaces: the tree goes now, and the new game's
-  // begin builds it again (until then a granted technology adds nothing).
-  if (IResearchScreenCommands* research = g_ResearchScreenCommands.Get()) research->ReleaseTree();
 }
 
 void CScreensShellScreens::LoadShipDesignScreen(unsigned long localPlayer) {

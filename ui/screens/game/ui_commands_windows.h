@@ -152,15 +152,13 @@ class IShipDesignCommands {
 extern Seam<IShipDesignCommands> g_ShipDesignCommands;
 
 // The research screen (CResearchWnd): its list made again when it next
-// shows (a technology granted); a game ends (its tree lets go of the
-// technologies that go with it); a game begins (its tree and target anew);
+// shows (a technology granted); a game begins (its tree and target anew);
 // its technology tree zoomed by the step, keeping the point at the view's
 // centre there (its zoom keys).
 class IResearchScreenCommands {
  public:
   virtual ~IResearchScreenCommands() = default;
   virtual void FlagTreeForRebuild() = 0;
-  virtual void ReleaseTree() = 0;
   virtual void BeginGame() = 0;
   virtual void ZoomTree(float step) = 0;
 };

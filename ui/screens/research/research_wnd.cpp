@@ -314,12 +314,6 @@ void CResearchWnd::RebuildTree() {
   m_tree->SetRoot(m_builder.BuildTree());
 }
 
-void CResearchWnd::ReleaseTree() {
-  if (m_tree == nullptr) return;
-  m_builder.Clear();
-  m_tree->ClearTree();
-}
-
 void CResearchWnd::AddTechToTree(LONG techId) {
   if (m_tree == nullptr || m_tree->GetRoot() == nullptr) return;
   GameStateGuard state;

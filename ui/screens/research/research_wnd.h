@@ -99,7 +99,6 @@ class CResearchWnd : public classEditFieldWin, public IResearchScreenCommands {
   // A granted technology: the list again at the next showing, and any
   // technology an event made researchable placed in the tree.
   void FlagTreeForRebuild() override;
-  void ReleaseTree() override;
   // A game begins: the tree of its data, and the empire's target shown.
   void BeginGame() override;
   // The tree view zoomed by the step, keeping its place ("ResearchKeyCallback").

@@ -681,7 +681,6 @@ TEST_F(PromptsTest, TheResearchKeysZoomTheTreeOnlyOnAPressAndOnlyWhileItsWindowE
   struct ResearchStandIn : IResearchScreenCommands {
     std::vector<float> steps;
     void FlagTreeForRebuild() override {}
-    void ReleaseTree() override {}
     void BeginGame() override {}
     void ZoomTree(float step) override { steps.push_back(step); }
   } research;
