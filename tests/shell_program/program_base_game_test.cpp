@@ -17,6 +17,7 @@
 #include "empire/civilization_planets.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
+#include "flow/process_types.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_saves.h"
 #include "galaxy/galaxy_turn.h"
@@ -53,9 +54,22 @@ class ProgramBaseGameTest : public ComposedProgramTest {
     if (MWin* shown = g_pPopupManager->CurrentWindow(); shown != nullptr && !shown->IsHidden())
       shown->Hide(1);
   }
+  // The turn's own work is done: no turn phase or AI re-arm is waiting in
+  // the process list and the AI's round for the turn is over. Until then a
+  // frame may still change the game, so a hash or a save taken earlier
+  // depends on how fast the machine runs.
+  bool TurnSettled() {
+    for (LONG type : {static_cast<LONG>(PROCESS_TURN_PHASE), static_cast<LONG>(PROCESS_RESET_AI_THREADS)}) {
+      std::vector<SmartPtr<CProcess>> pending;
+      g_pProcessManager->FindByType(type, pending, true);
+      for (const auto& process : pending)
+        if (!process->IsDead()) return false;
+    }
+    return g_pGalaxy->Turn().AreAIWorkersDone();
+  }
   // End Turn (pressed again while a window the turn opened still holds it
-  // back), then frames until the player's next turn has begun, at most a
-  // minute.
+  // back), then frames until the player's next turn has begun and settled,
+  // at most a minute.
   bool PlayTurn() {
     const LONG turn = Turn();
     const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -65,10 +79,13 @@ class ProgramBaseGameTest : public ComposedProgramTest {
       {
         GameStateGuard state;
         if (g_pGalaxy->Calendar().GetTurnNumber() > turn && g_pGalaxy->Turn().GetTurnPhase() == 0 &&
-            g_pGalaxy->Turn().m_lEndTurnRequested == 0)
+            g_pGalaxy->Turn().m_lEndTurnRequested == 0 && TurnSettled())
           return true;
+        // Phase 0 comes a frame or more before the next turn's own begin
+        // step has counted the turn: End Turn pressed in between would end
+        // the new turn too (a player cannot, the button is hidden then).
         ask = g_pGalaxy->Calendar().GetTurnNumber() == turn && g_pGalaxy->Turn().GetTurnPhase() == 0 &&
-              g_pGalaxy->Turn().m_lEndTurnRequested == 0;
+              g_pGalaxy->Turn().m_lEndTurnRequested == 0 && TurnSettled();
       }
       if (ask) UIEndTurn();
       RunFrame();
