@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "battle/battle_math.h"
 #include "battle/battle_seams.h"
@@ -88,6 +91,44 @@ void PathHeading(const D3DXVECTOR3& d, float* yaw, float* pitch) {
   else
     *yaw = WrapPositive(std::atan2(d.z, d.x));
   *pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f));
+}
+
+// The squared distances from (x, y, z) of the places xs, ys, zs [0, count),
+// each taken as dx * dx + dy * dy + dz * dz in float, four at a time where
+// the processor can (the same operations, so the same bits).
+void SquaredDistances(const float* xs, const float* ys, const float* zs, std::size_t count, float x, float y,
+                      float z, float* squared) {
+  std::size_t j = 0;
+#if defined(__SSE2__)
+  const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y), pz = _mm_set1_ps(z);
+  for (; j + 4 <= count; j += 4) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + j), px);
+    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + j), py);
+    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + j), pz);
+    _mm_storeu_ps(squared + j,
+                  _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
+  }
+#endif
+  for (; j < count; ++j) {
+    const float dx = xs[j] - x, dy = ys[j] - y, dz = zs[j] - z;
+    squared[j] = dx * dx + dy * dy + dz * dz;
+  }
+}
+
+// The indexes in [from, to) whose squared distance is not above bound (a
+// NaN on either side keeps the index, as the planner's own tests would).
+void IndexesWithin(const float* squared, std::size_t from, std::size_t to, float bound, std::vector<int>& out) {
+  out.clear();
+  std::size_t j = from;
+#if defined(__SSE2__)
+  const __m128 b = _mm_set1_ps(bound);
+  for (; j + 4 <= to; j += 4) {
+    int mask = _mm_movemask_ps(_mm_cmpngt_ps(_mm_loadu_ps(squared + j), b));
+    for (; mask != 0; mask &= mask - 1) out.push_back(static_cast<int>(j) + __builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; j < to; ++j)
+    if (!(squared[j] > bound)) out.push_back(static_cast<int>(j));
 }
 
 D3DXVECTOR3 WorldTranslation(ISceneNode* node) {
@@ -202,19 +243,33 @@ void CFleetCombat::PlanStep() {
   // The ships' places side by side, kept as each ship moves, and each
   // one's squared distance from the ship being planned: a ship is tested
   // against every other, and most others are told apart on that alone.
+  // The tests below take the largest radius first, on the distances side by
+  // side; only the ships that pass are read for their own radius.
   std::vector<float> xs(count), ys(count), zs(count), squared(count);
+  std::vector<int> near;
+  float largestRadius = m_Participants.front().radius, smallestRadius = largestRadius;
   for (std::size_t j = 0; j < count; ++j) {
     xs[j] = m_Participants[j].position.x;
     ys[j] = m_Participants[j].position.y;
     zs[j] = m_Participants[j].position.z;
+    largestRadius = std::max(largestRadius, m_Participants[j].radius);
+    smallestRadius = std::min(smallestRadius, m_Participants[j].radius);
   }
+  // A radius that is not finite lets every ship through the tests below.
+  const bool finiteRadii = std::all_of(m_Participants.begin(), m_Participants.end(),
+                                       [](const BattleParticipant& other) { return std::isfinite(other.radius); });
+  // A test's bound over every other ship: its sum of radii squared, largest
+  // at one end of the radii (float rounding keeps their order).
+  const auto widest = [&](float scale, float own, float factor) {
+    if (!finiteRadii) return std::numeric_limits<float>::infinity();
+    const float a = scale * (largestRadius + own), b = scale * (smallestRadius + own);
+    return std::max(factor * a * a, factor * b * b);
+  };
   for (std::size_t i = 0; i < count; ++i) {
     BattleParticipant& p = m_Participants[i];
     if (p.starbase || p.path == nullptr) continue;
-    for (std::size_t j = 0; j < count; ++j) {
-      const float dx = xs[j] - p.position.x, dy = ys[j] - p.position.y, dz = zs[j] - p.position.z;
-      squared[j] = dx * dx + dy * dy + dz * dz;
-    }
+    SquaredDistances(xs.data(), ys.data(), zs.data(), count, p.position.x, p.position.y, p.position.z,
+                     squared.data());
     const float w = 0.058904868f / p.hullScale;
     float& yaw = p.plannedYaw;
     float& pitch = p.plannedPitch;
@@ -271,7 +326,9 @@ void CFleetCombat::PlanStep() {
 
     // Separation from the ships before this one (at least as large).
     D3DXVECTOR3 push(0.0f, 0.0f, 0.0f);
-    for (std::size_t j = 0; j < i; ++j) {
+    IndexesWithin(squared.data(), 0, i, widest(4.0f, p.radius, 1.0001f), near);
+    for (const int k : near) {
+      const std::size_t j = static_cast<std::size_t>(k);
       const BattleParticipant& other = m_Participants[j];
       // A ship surely out of reach (its squared distance past the reach's
       // by a margin far above float rounding) is passed over without a
@@ -291,8 +348,11 @@ void CFleetCombat::PlanStep() {
     }
     for (std::size_t a = 0; a < m_AsteroidPositions.size(); ++a) {
       D3DXVECTOR3 d = m_AsteroidPositions[a] - p.position;
+      // As for the ships: surely out of reach without a square root.
+      const float reach = 4.0f * (m_AsteroidRadii[a] + p.radius);
+      if (BattleLengthSq(d) > 1.0001f * reach * reach) continue;
       const float dist = std::max(D3DXVec3Length(&d), 0.001f);
-      if (dist >= 4.0f * (m_AsteroidRadii[a] + p.radius)) continue;
+      if (dist >= reach) continue;
       if (BattleLengthSq(d) <= 0.0f) continue;
       D3DXVec3Normalize(&d, &d);
       const float q = std::min(m_AsteroidRadii[a], 100.0f);
@@ -305,7 +365,12 @@ void CFleetCombat::PlanStep() {
     p.avoiding = false;
     D3DXVECTOR3 contact;
     float step = BattleLengthSq(p.velocity);
-    for (std::size_t j = 0; j < count; ++j) {
+    // SweepSpheres' first test with the largest radius, taken again after
+    // a contact changed the step.
+    const float touch = widest(1.0f, p.radius, 1.0f);
+    IndexesWithin(squared.data(), 0, count, 2.002f * (touch + step), near);
+    for (std::size_t n = 0; n < near.size(); ++n) {
+      const std::size_t j = static_cast<std::size_t>(near[n]);
       if (j == i) continue;
       const BattleParticipant& other = m_Participants[j];
       // SweepSpheres' first test, on the distance at hand.
@@ -316,9 +381,15 @@ void CFleetCombat::PlanStep() {
         step = BattleLengthSq(p.velocity);
         p.avoiding = true;
         p.avoidanceTarget = other.position;
+        IndexesWithin(squared.data(), j + 1, count, 2.002f * (touch + step), near);
+        n = static_cast<std::size_t>(-1);
       }
     }
     for (std::size_t a = 0; a < m_AsteroidPositions.size(); ++a) {
+      // SweepSpheres' first test, without the call.
+      const float g = p.radius + m_AsteroidRadii[a];
+      if (BattleLengthSq(m_AsteroidPositions[a] - p.position) > 2.002f * (g * g + BattleLengthSq(p.velocity)))
+        continue;
       if (SweepSpheres(p.radius, p.position, p.velocity, m_AsteroidRadii[a], m_AsteroidPositions[a],
                        &contact)) {
         p.velocity = contact - p.position;
