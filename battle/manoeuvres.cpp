@@ -265,11 +265,23 @@ void CFleetCombat::PlanStep() {
     const float a = scale * (largestRadius + own), b = scale * (smallestRadius + own);
     return std::max(factor * a * a, factor * b * b);
   };
+  // The asteroids' places side by side too, and each one's squared distance
+  // from the ship being planned, for both of its tests.
+  const std::size_t asteroids = m_AsteroidPositions.size();
+  std::vector<float> axs(asteroids), ays(asteroids), azs(asteroids), asteroidSquared(asteroids);
+  for (std::size_t a = 0; a < asteroids; ++a) {
+    axs[a] = m_AsteroidPositions[a].x;
+    ays[a] = m_AsteroidPositions[a].y;
+    azs[a] = m_AsteroidPositions[a].z;
+  }
+  const float* asteroidRadii = m_AsteroidRadii.data();
   for (std::size_t i = 0; i < count; ++i) {
     BattleParticipant& p = m_Participants[i];
     if (p.starbase || p.path == nullptr) continue;
     SquaredDistances(xs.data(), ys.data(), zs.data(), count, p.position.x, p.position.y, p.position.z,
                      squared.data());
+    SquaredDistances(axs.data(), ays.data(), azs.data(), asteroids, p.position.x, p.position.y, p.position.z,
+                     asteroidSquared.data());
     const float w = 0.058904868f / p.hullScale;
     float& yaw = p.plannedYaw;
     float& pitch = p.plannedPitch;
@@ -346,11 +358,11 @@ void CFleetCombat::PlanStep() {
       const float denominator = std::max(dist * dist - q + 0.001f, 0.001f);
       push += d * (-3000.0f * q / denominator);
     }
-    for (std::size_t a = 0; a < m_AsteroidPositions.size(); ++a) {
-      D3DXVECTOR3 d = m_AsteroidPositions[a] - p.position;
+    for (std::size_t a = 0; a < asteroids; ++a) {
       // As for the ships: surely out of reach without a square root.
-      const float reach = 4.0f * (m_AsteroidRadii[a] + p.radius);
-      if (BattleLengthSq(d) > 1.0001f * reach * reach) continue;
+      const float reach = 4.0f * (asteroidRadii[a] + p.radius);
+      if (asteroidSquared[a] > 1.0001f * reach * reach) continue;
+      D3DXVECTOR3 d = m_AsteroidPositions[a] - p.position;
       const float dist = std::max(D3DXVec3Length(&d), 0.001f);
       if (dist >= reach) continue;
       if (BattleLengthSq(d) <= 0.0f) continue;
@@ -385,14 +397,15 @@ void CFleetCombat::PlanStep() {
         n = static_cast<std::size_t>(-1);
       }
     }
-    for (std::size_t a = 0; a < m_AsteroidPositions.size(); ++a) {
+    step = BattleLengthSq(p.velocity);
+    for (std::size_t a = 0; a < asteroids; ++a) {
       // SweepSpheres' first test, without the call.
-      const float g = p.radius + m_AsteroidRadii[a];
-      if (BattleLengthSq(m_AsteroidPositions[a] - p.position) > 2.002f * (g * g + BattleLengthSq(p.velocity)))
-        continue;
+      const float g = p.radius + asteroidRadii[a];
+      if (asteroidSquared[a] > 2.002f * (g * g + step)) continue;
       if (SweepSpheres(p.radius, p.position, p.velocity, m_AsteroidRadii[a], m_AsteroidPositions[a],
                        &contact)) {
         p.velocity = contact - p.position;
+        step = BattleLengthSq(p.velocity);
         p.avoiding = true;
         p.avoidanceTarget = m_AsteroidPositions[a];
       }
