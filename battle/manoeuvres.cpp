@@ -40,15 +40,20 @@ float WrapPositive(float angle) {
   return angle < 0.0f ? angle + kManoeuvreTwoPi : angle;
 }
 
-// The angle between two vectors, 0 when either has no length.
-float AngleBetweenManoeuvre(const D3DXVECTOR3& a, const D3DXVECTOR3& b, D3DXVECTOR3* cross) {
+// The smaller of limit and the angle between a and b, with the cross
+// product. Where the cosine is surely below the limit's the angle is surely
+// past it, and the limit is the answer without the arc cosine.
+float TurnTowards(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float limit, D3DXVECTOR3* cross) {
   D3DXVECTOR3 ua = a, ub = b;
   *cross = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-  if (BattleLengthSq(ua) <= 0.0f || BattleLengthSq(ub) <= 0.0f) return 0.0f;
+  if (BattleLengthSq(ua) <= 0.0f || BattleLengthSq(ub) <= 0.0f) return std::min(limit, 0.0f);
   D3DXVec3Normalize(&ua, &ua);
   D3DXVec3Normalize(&ub, &ub);
   D3DXVec3Cross(cross, &ua, &ub);
-  return std::acos(std::clamp(D3DXVec3Dot(&ua, &ub), -1.0f, 1.0f));
+  const float cosine = std::clamp(D3DXVec3Dot(&ua, &ub), -1.0f, 1.0f);
+  // A margin far above the float error of the arc cosine.
+  if (static_cast<double>(cosine) < std::cos(static_cast<double>(limit)) - 1e-4) return limit;
+  return std::min(limit, std::acos(cosine));
 }
 
 D3DXVECTOR3 HeadingVelocity(float speed, float yaw, float pitch) {
@@ -95,23 +100,30 @@ void PathHeading(const D3DXVECTOR3& d, float* yaw, float* pitch) {
 
 // The squared distances from (x, y, z) of the places xs, ys, zs [0, count),
 // each taken as dx * dx + dy * dy + dz * dz in float, four at a time where
-// the processor can (the same operations, so the same bits).
+// the processor can (the same operations, so the same bits); and in within
+// (unless null) the indexes whose squared distance is not above bound (a
+// NaN on either side keeps the index, as the planner's own tests would).
 void SquaredDistances(const float* xs, const float* ys, const float* zs, std::size_t count, float x, float y,
-                      float z, float* squared) {
+                      float z, float* squared, float bound, std::vector<int>* within) {
+  if (within != nullptr) within->clear();
   std::size_t j = 0;
 #if defined(__SSE2__)
-  const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y), pz = _mm_set1_ps(z);
+  const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y), pz = _mm_set1_ps(z), b = _mm_set1_ps(bound);
   for (; j + 4 <= count; j += 4) {
     const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + j), px);
     const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + j), py);
     const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + j), pz);
-    _mm_storeu_ps(squared + j,
-                  _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz)));
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    _mm_storeu_ps(squared + j, sum);
+    if (within == nullptr) continue;
+    for (int mask = _mm_movemask_ps(_mm_cmpngt_ps(sum, b)); mask != 0; mask &= mask - 1)
+      within->push_back(static_cast<int>(j) + __builtin_ctz(static_cast<unsigned>(mask)));
   }
 #endif
   for (; j < count; ++j) {
     const float dx = xs[j] - x, dy = ys[j] - y, dz = zs[j] - z;
     squared[j] = dx * dx + dy * dy + dz * dz;
+    if (within != nullptr && !(squared[j] > bound)) within->push_back(static_cast<int>(j));
   }
 }
 
@@ -246,7 +258,7 @@ void CFleetCombat::PlanStep() {
   // The tests below take the largest radius first, on the distances side by
   // side; only the ships that pass are read for their own radius.
   std::vector<float> xs(count), ys(count), zs(count), squared(count);
-  std::vector<int> near;
+  std::vector<int> pushNear, near;
   float largestRadius = m_Participants.front().radius, smallestRadius = largestRadius;
   for (std::size_t j = 0; j < count; ++j) {
     xs[j] = m_Participants[j].position.x;
@@ -278,10 +290,13 @@ void CFleetCombat::PlanStep() {
   for (std::size_t i = 0; i < count; ++i) {
     BattleParticipant& p = m_Participants[i];
     if (p.starbase || p.path == nullptr) continue;
+    // Every ship within the widest separation reach, before and after this
+    // one: the contact test's candidates too while its reach is shorter.
+    const float pushBound = widest(4.0f, p.radius, 1.0001f);
     SquaredDistances(xs.data(), ys.data(), zs.data(), count, p.position.x, p.position.y, p.position.z,
-                     squared.data());
+                     squared.data(), pushBound, &pushNear);
     SquaredDistances(axs.data(), ays.data(), azs.data(), asteroids, p.position.x, p.position.y, p.position.z,
-                     asteroidSquared.data());
+                     asteroidSquared.data(), 0.0f, nullptr);
     const float w = 0.058904868f / p.hullScale;
     float& yaw = p.plannedYaw;
     float& pitch = p.plannedPitch;
@@ -298,11 +313,9 @@ void CFleetCombat::PlanStep() {
       const D3DXVECTOR3 e = (p.side == 1 ? m_CentroidB : m_CentroidA) - p.position;
       if (BattleLengthSq(e) > 360000.0f * std::min(1.0f, p.hullScale)) {
         D3DXVECTOR3 c;
-        float turn = std::min(w, AngleBetweenManoeuvre(D3DXVECTOR3(p.velocity.x, 0.0f, p.velocity.z),
-                                                       D3DXVECTOR3(e.x, 0.0f, e.z), &c));
+        float turn = TurnTowards(D3DXVECTOR3(p.velocity.x, 0.0f, p.velocity.z), D3DXVECTOR3(e.x, 0.0f, e.z), w, &c);
         yaw = WrapTurn(c.y < 0.0f ? yaw - turn : yaw + turn);
-        turn = std::min(w, AngleBetweenManoeuvre(D3DXVECTOR3(0.0f, p.velocity.y, p.velocity.z),
-                                                 D3DXVECTOR3(0.0f, e.y, e.z), &c));
+        turn = TurnTowards(D3DXVECTOR3(0.0f, p.velocity.y, p.velocity.z), D3DXVECTOR3(0.0f, e.y, e.z), w, &c);
         pitch = WrapTurn(c.x < 0.0f ? pitch + turn : pitch - turn);
       } else {
         const float k = p.hullScale * 10.0f / 3.0f;
@@ -338,9 +351,9 @@ void CFleetCombat::PlanStep() {
 
     // Separation from the ships before this one (at least as large).
     D3DXVECTOR3 push(0.0f, 0.0f, 0.0f);
-    IndexesWithin(squared.data(), 0, i, widest(4.0f, p.radius, 1.0001f), near);
-    for (const int k : near) {
+    for (const int k : pushNear) {
       const std::size_t j = static_cast<std::size_t>(k);
+      if (j >= i) break;
       const BattleParticipant& other = m_Participants[j];
       // A ship surely out of reach (its squared distance past the reach's
       // by a margin far above float rounding) is passed over without a
@@ -380,7 +393,14 @@ void CFleetCombat::PlanStep() {
     // SweepSpheres' first test with the largest radius, taken again after
     // a contact changed the step.
     const float touch = widest(1.0f, p.radius, 1.0f);
-    IndexesWithin(squared.data(), 0, count, 2.002f * (touch + step), near);
+    const auto touchNear = [&](std::size_t from) {
+      const float bound = 2.002f * (touch + step);
+      if (!(bound <= pushBound)) return IndexesWithin(squared.data(), from, count, bound, near);
+      near.clear();
+      for (const int k : pushNear)
+        if (static_cast<std::size_t>(k) >= from) near.push_back(k);
+    };
+    touchNear(0);
     for (std::size_t n = 0; n < near.size(); ++n) {
       const std::size_t j = static_cast<std::size_t>(near[n]);
       if (j == i) continue;
@@ -393,7 +413,7 @@ void CFleetCombat::PlanStep() {
         step = BattleLengthSq(p.velocity);
         p.avoiding = true;
         p.avoidanceTarget = other.position;
-        IndexesWithin(squared.data(), j + 1, count, 2.002f * (touch + step), near);
+        touchNear(j + 1);
         n = static_cast<std::size_t>(-1);
       }
     }
