@@ -51,8 +51,10 @@ float TurnTowards(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float limit, D3DXV
   D3DXVec3Normalize(&ub, &ub);
   D3DXVec3Cross(cross, &ua, &ub);
   const float cosine = std::clamp(D3DXVec3Dot(&ua, &ub), -1.0f, 1.0f);
-  // A margin far above the float error of the arc cosine.
-  if (static_cast<double>(cosine) < std::cos(static_cast<double>(limit)) - 1e-4) return limit;
+  // cos(limit) >= 1 - limit² / 2, and the margin is far above the float
+  // error of the arc cosine.
+  const double limitSquared = static_cast<double>(limit) * limit;
+  if (static_cast<double>(cosine) < 1.0 - 0.5 * limitSquared - 1e-4) return limit;
   return std::min(limit, std::acos(cosine));
 }
 
