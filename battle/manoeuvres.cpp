@@ -131,14 +131,16 @@ void SquaredDistances(const float* xs, const float* ys, const float* zs, std::si
 
 // The indexes in [from, to) whose squared distance is not above bound (a
 // NaN on either side keeps the index, as the planner's own tests would).
-void IndexesWithin(const float* squared, std::size_t from, std::size_t to, float bound, std::vector<int>& out) {
+void IndexesWithin(const float* squared, std::size_t from, std::size_t to, float bound,
+                   std::vector<int>& out) {
   out.clear();
   std::size_t j = from;
 #if defined(__SSE2__)
   const __m128 b = _mm_set1_ps(bound);
   for (; j + 4 <= to; j += 4) {
     int mask = _mm_movemask_ps(_mm_cmpngt_ps(_mm_loadu_ps(squared + j), b));
-    for (; mask != 0; mask &= mask - 1) out.push_back(static_cast<int>(j) + __builtin_ctz(static_cast<unsigned>(mask)));
+    for (; mask != 0; mask &= mask - 1)
+      out.push_back(static_cast<int>(j) + __builtin_ctz(static_cast<unsigned>(mask)));
   }
 #endif
   for (; j < to; ++j)
@@ -270,8 +272,9 @@ void CFleetCombat::PlanStep() {
     smallestRadius = std::min(smallestRadius, m_Participants[j].radius);
   }
   // A radius that is not finite lets every ship through the tests below.
-  const bool finiteRadii = std::all_of(m_Participants.begin(), m_Participants.end(),
-                                       [](const BattleParticipant& other) { return std::isfinite(other.radius); });
+  const bool finiteRadii =
+      std::all_of(m_Participants.begin(), m_Participants.end(),
+                  [](const BattleParticipant& other) { return std::isfinite(other.radius); });
   // A test's bound over every other ship: its sum of radii squared, largest
   // at one end of the radii (float rounding keeps their order).
   const auto widest = [&](float scale, float own, float factor) {
@@ -315,7 +318,8 @@ void CFleetCombat::PlanStep() {
       const D3DXVECTOR3 e = (p.side == 1 ? m_CentroidB : m_CentroidA) - p.position;
       if (BattleLengthSq(e) > 360000.0f * std::min(1.0f, p.hullScale)) {
         D3DXVECTOR3 c;
-        float turn = TurnTowards(D3DXVECTOR3(p.velocity.x, 0.0f, p.velocity.z), D3DXVECTOR3(e.x, 0.0f, e.z), w, &c);
+        float turn =
+            TurnTowards(D3DXVECTOR3(p.velocity.x, 0.0f, p.velocity.z), D3DXVECTOR3(e.x, 0.0f, e.z), w, &c);
         yaw = WrapTurn(c.y < 0.0f ? yaw - turn : yaw + turn);
         turn = TurnTowards(D3DXVECTOR3(0.0f, p.velocity.y, p.velocity.z), D3DXVECTOR3(0.0f, e.y, e.z), w, &c);
         pitch = WrapTurn(c.x < 0.0f ? pitch + turn : pitch - turn);
@@ -415,6 +419,7 @@ void CFleetCombat::PlanStep() {
         step = BattleLengthSq(p.velocity);
         p.avoiding = true;
         p.avoidanceTarget = other.position;
+        // On from the first ship after this one, with the shorter step.
         touchNear(j + 1);
         n = static_cast<std::size_t>(-1);
       }
