@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "battle/battle_math.h"
 #include "battle/battle_seams.h"
@@ -37,15 +40,22 @@ float WrapPositive(float angle) {
   return angle < 0.0f ? angle + kManoeuvreTwoPi : angle;
 }
 
-// The angle between two vectors, 0 when either has no length.
-float AngleBetweenManoeuvre(const D3DXVECTOR3& a, const D3DXVECTOR3& b, D3DXVECTOR3* cross) {
+// The smaller of limit and the angle between a and b, with the cross
+// product. Where the cosine is surely below the limit's the angle is surely
+// past it, and the limit is the answer without the arc cosine.
+float TurnTowards(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float limit, D3DXVECTOR3* cross) {
   D3DXVECTOR3 ua = a, ub = b;
   *cross = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-  if (BattleLengthSq(ua) <= 0.0f || BattleLengthSq(ub) <= 0.0f) return 0.0f;
+  if (BattleLengthSq(ua) <= 0.0f || BattleLengthSq(ub) <= 0.0f) return std::min(limit, 0.0f);
   D3DXVec3Normalize(&ua, &ua);
   D3DXVec3Normalize(&ub, &ub);
   D3DXVec3Cross(cross, &ua, &ub);
-  return std::acos(std::clamp(D3DXVec3Dot(&ua, &ub), -1.0f, 1.0f));
+  const float cosine = std::clamp(D3DXVec3Dot(&ua, &ub), -1.0f, 1.0f);
+  // cos(limit) >= 1 - limit² / 2, and the margin is far above the float
+  // error of the arc cosine.
+  const double limitSquared = static_cast<double>(limit) * limit;
+  if (static_cast<double>(cosine) < 1.0 - 0.5 * limitSquared - 1e-4) return limit;
+  return std::min(limit, std::acos(cosine));
 }
 
 D3DXVECTOR3 HeadingVelocity(float speed, float yaw, float pitch) {
@@ -88,6 +98,53 @@ void PathHeading(const D3DXVECTOR3& d, float* yaw, float* pitch) {
   else
     *yaw = WrapPositive(std::atan2(d.z, d.x));
   *pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f));
+}
+
+// The squared distances from (x, y, z) of the places xs, ys, zs [0, count),
+// each taken as dx * dx + dy * dy + dz * dz in float, four at a time where
+// the processor can (the same operations, so the same bits); and in within
+// (unless null) the indexes whose squared distance is not above bound (a
+// NaN on either side keeps the index, as the planner's own tests would).
+void SquaredDistances(const float* xs, const float* ys, const float* zs, std::size_t count, float x, float y,
+                      float z, float* squared, float bound, std::vector<int>* within) {
+  if (within != nullptr) within->clear();
+  std::size_t j = 0;
+#if defined(__SSE2__)
+  const __m128 px = _mm_set1_ps(x), py = _mm_set1_ps(y), pz = _mm_set1_ps(z), b = _mm_set1_ps(bound);
+  for (; j + 4 <= count; j += 4) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + j), px);
+    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(ys + j), py);
+    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(zs + j), pz);
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    _mm_storeu_ps(squared + j, sum);
+    if (within == nullptr) continue;
+    for (int mask = _mm_movemask_ps(_mm_cmpngt_ps(sum, b)); mask != 0; mask &= mask - 1)
+      within->push_back(static_cast<int>(j) + __builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; j < count; ++j) {
+    const float dx = xs[j] - x, dy = ys[j] - y, dz = zs[j] - z;
+    squared[j] = dx * dx + dy * dy + dz * dz;
+    if (within != nullptr && !(squared[j] > bound)) within->push_back(static_cast<int>(j));
+  }
+}
+
+// The indexes in [from, to) whose squared distance is not above bound (a
+// NaN on either side keeps the index, as the planner's own tests would).
+void IndexesWithin(const float* squared, std::size_t from, std::size_t to, float bound,
+                   std::vector<int>& out) {
+  out.clear();
+  std::size_t j = from;
+#if defined(__SSE2__)
+  const __m128 b = _mm_set1_ps(bound);
+  for (; j + 4 <= to; j += 4) {
+    int mask = _mm_movemask_ps(_mm_cmpngt_ps(_mm_loadu_ps(squared + j), b));
+    for (; mask != 0; mask &= mask - 1)
+      out.push_back(static_cast<int>(j) + __builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; j < to; ++j)
+    if (!(squared[j] > bound)) out.push_back(static_cast<int>(j));
 }
 
 D3DXVECTOR3 WorldTranslation(ISceneNode* node) {
@@ -202,19 +259,49 @@ void CFleetCombat::PlanStep() {
   // The ships' places side by side, kept as each ship moves, and each
   // one's squared distance from the ship being planned: a ship is tested
   // against every other, and most others are told apart on that alone.
+  // The tests below take the largest radius first, on the distances side by
+  // side; only the ships that pass are read for their own radius.
   std::vector<float> xs(count), ys(count), zs(count), squared(count);
+  std::vector<int> pushNear, near;
+  float largestRadius = m_Participants.front().radius, smallestRadius = largestRadius;
   for (std::size_t j = 0; j < count; ++j) {
     xs[j] = m_Participants[j].position.x;
     ys[j] = m_Participants[j].position.y;
     zs[j] = m_Participants[j].position.z;
+    largestRadius = std::max(largestRadius, m_Participants[j].radius);
+    smallestRadius = std::min(smallestRadius, m_Participants[j].radius);
   }
+  // A radius that is not finite lets every ship through the tests below.
+  const bool finiteRadii =
+      std::all_of(m_Participants.begin(), m_Participants.end(),
+                  [](const BattleParticipant& other) { return std::isfinite(other.radius); });
+  // A test's bound over every other ship: its sum of radii squared, largest
+  // at one end of the radii (float rounding keeps their order).
+  const auto widest = [&](float scale, float own, float factor) {
+    if (!finiteRadii) return std::numeric_limits<float>::infinity();
+    const float a = scale * (largestRadius + own), b = scale * (smallestRadius + own);
+    return std::max(factor * a * a, factor * b * b);
+  };
+  // The asteroids' places side by side too, and each one's squared distance
+  // from the ship being planned, for both of its tests.
+  const std::size_t asteroids = m_AsteroidPositions.size();
+  std::vector<float> axs(asteroids), ays(asteroids), azs(asteroids), asteroidSquared(asteroids);
+  for (std::size_t a = 0; a < asteroids; ++a) {
+    axs[a] = m_AsteroidPositions[a].x;
+    ays[a] = m_AsteroidPositions[a].y;
+    azs[a] = m_AsteroidPositions[a].z;
+  }
+  const float* asteroidRadii = m_AsteroidRadii.data();
   for (std::size_t i = 0; i < count; ++i) {
     BattleParticipant& p = m_Participants[i];
     if (p.starbase || p.path == nullptr) continue;
-    for (std::size_t j = 0; j < count; ++j) {
-      const float dx = xs[j] - p.position.x, dy = ys[j] - p.position.y, dz = zs[j] - p.position.z;
-      squared[j] = dx * dx + dy * dy + dz * dz;
-    }
+    // Every ship within the widest separation reach, before and after this
+    // one: the contact test's candidates too while its reach is shorter.
+    const float pushBound = widest(4.0f, p.radius, 1.0001f);
+    SquaredDistances(xs.data(), ys.data(), zs.data(), count, p.position.x, p.position.y, p.position.z,
+                     squared.data(), pushBound, &pushNear);
+    SquaredDistances(axs.data(), ays.data(), azs.data(), asteroids, p.position.x, p.position.y, p.position.z,
+                     asteroidSquared.data(), 0.0f, nullptr);
     const float w = 0.058904868f / p.hullScale;
     float& yaw = p.plannedYaw;
     float& pitch = p.plannedPitch;
@@ -231,11 +318,10 @@ void CFleetCombat::PlanStep() {
       const D3DXVECTOR3 e = (p.side == 1 ? m_CentroidB : m_CentroidA) - p.position;
       if (BattleLengthSq(e) > 360000.0f * std::min(1.0f, p.hullScale)) {
         D3DXVECTOR3 c;
-        float turn = std::min(w, AngleBetweenManoeuvre(D3DXVECTOR3(p.velocity.x, 0.0f, p.velocity.z),
-                                                       D3DXVECTOR3(e.x, 0.0f, e.z), &c));
+        float turn =
+            TurnTowards(D3DXVECTOR3(p.velocity.x, 0.0f, p.velocity.z), D3DXVECTOR3(e.x, 0.0f, e.z), w, &c);
         yaw = WrapTurn(c.y < 0.0f ? yaw - turn : yaw + turn);
-        turn = std::min(w, AngleBetweenManoeuvre(D3DXVECTOR3(0.0f, p.velocity.y, p.velocity.z),
-                                                 D3DXVECTOR3(0.0f, e.y, e.z), &c));
+        turn = TurnTowards(D3DXVECTOR3(0.0f, p.velocity.y, p.velocity.z), D3DXVECTOR3(0.0f, e.y, e.z), w, &c);
         pitch = WrapTurn(c.x < 0.0f ? pitch + turn : pitch - turn);
       } else {
         const float k = p.hullScale * 10.0f / 3.0f;
@@ -271,7 +357,9 @@ void CFleetCombat::PlanStep() {
 
     // Separation from the ships before this one (at least as large).
     D3DXVECTOR3 push(0.0f, 0.0f, 0.0f);
-    for (std::size_t j = 0; j < i; ++j) {
+    for (const int k : pushNear) {
+      const std::size_t j = static_cast<std::size_t>(k);
+      if (j >= i) break;
       const BattleParticipant& other = m_Participants[j];
       // A ship surely out of reach (its squared distance past the reach's
       // by a margin far above float rounding) is passed over without a
@@ -289,10 +377,13 @@ void CFleetCombat::PlanStep() {
       const float denominator = std::max(dist * dist - q + 0.001f, 0.001f);
       push += d * (-3000.0f * q / denominator);
     }
-    for (std::size_t a = 0; a < m_AsteroidPositions.size(); ++a) {
+    for (std::size_t a = 0; a < asteroids; ++a) {
+      // As for the ships: surely out of reach without a square root.
+      const float reach = 4.0f * (asteroidRadii[a] + p.radius);
+      if (asteroidSquared[a] > 1.0001f * reach * reach) continue;
       D3DXVECTOR3 d = m_AsteroidPositions[a] - p.position;
       const float dist = std::max(D3DXVec3Length(&d), 0.001f);
-      if (dist >= 4.0f * (m_AsteroidRadii[a] + p.radius)) continue;
+      if (dist >= reach) continue;
       if (BattleLengthSq(d) <= 0.0f) continue;
       D3DXVec3Normalize(&d, &d);
       const float q = std::min(m_AsteroidRadii[a], 100.0f);
@@ -305,7 +396,19 @@ void CFleetCombat::PlanStep() {
     p.avoiding = false;
     D3DXVECTOR3 contact;
     float step = BattleLengthSq(p.velocity);
-    for (std::size_t j = 0; j < count; ++j) {
+    // SweepSpheres' first test with the largest radius, taken again after
+    // a contact changed the step.
+    const float touch = widest(1.0f, p.radius, 1.0f);
+    const auto touchNear = [&](std::size_t from) {
+      const float bound = 2.002f * (touch + step);
+      if (!(bound <= pushBound)) return IndexesWithin(squared.data(), from, count, bound, near);
+      near.clear();
+      for (const int k : pushNear)
+        if (static_cast<std::size_t>(k) >= from) near.push_back(k);
+    };
+    touchNear(0);
+    for (std::size_t n = 0; n < near.size(); ++n) {
+      const std::size_t j = static_cast<std::size_t>(near[n]);
       if (j == i) continue;
       const BattleParticipant& other = m_Participants[j];
       // SweepSpheres' first test, on the distance at hand.
@@ -316,12 +419,20 @@ void CFleetCombat::PlanStep() {
         step = BattleLengthSq(p.velocity);
         p.avoiding = true;
         p.avoidanceTarget = other.position;
+        // On from the first ship after this one, with the shorter step.
+        touchNear(j + 1);
+        n = static_cast<std::size_t>(-1);
       }
     }
-    for (std::size_t a = 0; a < m_AsteroidPositions.size(); ++a) {
+    step = BattleLengthSq(p.velocity);
+    for (std::size_t a = 0; a < asteroids; ++a) {
+      // SweepSpheres' first test, without the call.
+      const float g = p.radius + asteroidRadii[a];
+      if (asteroidSquared[a] > 2.002f * (g * g + step)) continue;
       if (SweepSpheres(p.radius, p.position, p.velocity, m_AsteroidRadii[a], m_AsteroidPositions[a],
                        &contact)) {
         p.velocity = contact - p.position;
+        step = BattleLengthSq(p.velocity);
         p.avoiding = true;
         p.avoidanceTarget = m_AsteroidPositions[a];
       }

@@ -306,6 +306,31 @@ TEST_F(PlannerFixture, AStepThatWouldTouchStopsAtContactDistance) {
   EXPECT_EQ(p.avoidanceTarget, D3DXVECTOR3(0, 0, 25));
 }
 
+// A step long enough to reach past the separation reach still stops at a
+// ship it would touch there, and passes a ship out of its reach.
+TEST_F(PlannerFixture, AStepStopsAtContactWhereverItReaches) {
+  struct Case {
+    float ahead, speed, stopsAt;
+    bool avoiding;
+  };
+  const Case cases[] = {
+      {150.0f, 200.0f, 130.0f, true},  // past the separation reach (80), within the step
+      {150.0f, 12.0f, 12.0f, false},   // past both
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    for (BattleParticipant& p : combat.MutableParticipants())
+      if (p.path != nullptr) p.path->Release();
+    combat.MutableParticipants().clear();
+    Add(D3DXVECTOR3(0, 0, 0), 10.0f, c.speed);
+    Add(D3DXVECTOR3(0, 0, c.ahead), 10.0f, 0.0f, true);
+    combat.PlanManoeuvres(false, 1);
+    const BattleParticipant& p = combat.Participants()[0];
+    EXPECT_EQ(p.avoiding, c.avoiding);
+    EXPECT_NEAR(p.position.z, c.stopsAt, 1e-3f);
+  }
+}
+
 TEST_F(PlannerFixture, SeparationPushesOnlyTheLaterSmallerShip) {
   Add(D3DXVECTOR3(0, 0, 0), 10.0f, 12.0f);
   Add(D3DXVECTOR3(30, 0, 0), 5.0f, 12.0f);
