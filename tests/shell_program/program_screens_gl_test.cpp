@@ -7,26 +7,18 @@
 #include <vector>
 
 #include "ports/ui_port.h"
+#include "program_gl_fixture.h"
 #include "render9/test_hooks.h"
 #include "shell/frame_loop.h"
 #include "shell/render_device.h"
-#include "shell_fixture.h"
 #include "tests/render9/golden.h"
 #include "ui/screens/game/random_event_wnd.h"
 #include "ui/screens/game/ui_commands_map.h"
 
 namespace {
 
-class ProgramScreensGlTest : public ShellFixture {
+class ProgramScreensGlTest : public ProgramGlTest {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    SetDirect3DFactory(nullptr);  // the program's own device: GL
-    UseTestTickClock();
-    FrameClock().counter = [] { return TestTicks() += 4; };
-    FrameClock().frequency = 1000;
-  }
-
   ::testing::AssertionResult ScreenMatches(const char* golden) {
     std::vector<DWORD> screen;
     UINT width = 0, height = 0;
