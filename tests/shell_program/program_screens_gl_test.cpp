@@ -19,12 +19,12 @@ namespace {
 
 class ProgramScreensGlTest : public ProgramGlTest {
  protected:
-  ::testing::AssertionResult ScreenMatches(const char* golden) {
+  ::testing::AssertionResult ScreenMatches(const char* golden, qvtest::GoldenTolerance tolerance = {}) {
     std::vector<DWORD> screen;
     UINT width = 0, height = 0;
     if (r9::test::ReadBackBuffer(g_pD3DDevice, &screen, &width, &height) != S_OK)
       return ::testing::AssertionFailure() << "no back buffer to read";
-    return qvtest::MatchesGolden("ui", golden, screen, width, height);
+    return qvtest::MatchesGolden("ui", golden, screen, width, height, tolerance);
   }
 };
 
@@ -42,7 +42,10 @@ TEST_F(ProgramScreensGlTest, TheEventScreenCoversTheMapAndTheSidePanel) {
   for (int i = 0; i < 5; ++i) RunFrame();
   ASSERT_NE(g_pRandomEventWnd, nullptr);
   ASSERT_FALSE(g_pRandomEventWnd->IsHidden());
-  EXPECT_TRUE(ScreenMatches("program_event_screen"));
+  // The picture is a movie whose frame follows the decoder's own clock:
+  // its 560 x 340 (a quarter of the window) may differ from run to run,
+  // while the map or the side panel showing through would change far more.
+  EXPECT_TRUE(ScreenMatches("program_event_screen", {3, 0.25}));
 }
 
 }  // namespace
