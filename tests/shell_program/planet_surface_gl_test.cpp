@@ -12,6 +12,7 @@
 #include "empire/civilization_planets.h"
 #include "galaxy/galaxy_topics.h"
 #include "graphics/planet_terrain_graphic.h"
+#include "program_gl_fixture.h"
 #include "render9/test_hooks.h"
 #include "shell/frame_loop.h"
 #include "shell/render_device.h"
@@ -24,18 +25,6 @@
 #include "ui/screens/planet/planet_wnd.h"
 
 namespace {
-
-class ProgramGlTest : public ShellFixture {
- protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    SetDirect3DFactory(nullptr);  // the program's own device: GL
-    // Every reading of the frame clock moves the test's clock on.
-    UseTestTickClock();
-    FrameClock().counter = [] { return TestTicks() += 4; };
-    FrameClock().frequency = 1000;
-  }
-};
 
 TEST_F(ProgramGlTest, ThePlanetScreenDrawsTheCapitalsSurfaceWithBlendedTerrainEdges) {
   MakeProgramWindows();

@@ -153,7 +153,8 @@ D3DXVECTOR3 CModelViewWindow::LightDirectionNow() const {
   D3DXVECTOR3 seen;
   D3DXVec3TransformNormal(&seen, &m_lightDirection, &m_startView);
   D3DXMATRIX back;
-  if (D3DXMatrixInverse(&back, nullptr, m_pCamera->GetTransform(D3DTS_VIEW)) == nullptr) return m_lightDirection;
+  if (D3DXMatrixInverse(&back, nullptr, m_pCamera->GetTransform(D3DTS_VIEW)) == nullptr)
+    return m_lightDirection;
   D3DXVECTOR3 world;
   D3DXVec3TransformNormal(&world, &seen, &back);
   return world;
@@ -270,7 +271,8 @@ void CModelViewWindow::SetBackgroundImage(const char* image, const char* file, c
   ISceneNode* background = CreateBackground(m_pScene, &screenRect, image, file);
   if (background == nullptr) return;
   CBoundBox unbounded;
-  unbounded.Set(D3DXVECTOR3(-1000000.0f, -1000000.0f, -1000000.0f), D3DXVECTOR3(1000000.0f, 1000000.0f, 1000000.0f));
+  unbounded.Set(D3DXVECTOR3(-1000000.0f, -1000000.0f, -1000000.0f),
+                D3DXVECTOR3(1000000.0f, 1000000.0f, 1000000.0f));
   background->SetBounds(&unbounded);
   SetBackground(background);
   if (auto* coloured = Query<IColoredNode>(background, IID_IColoredNode)) {
@@ -319,9 +321,12 @@ float CModelViewWindow::ModelExtent() const {
 
 void CModelViewWindow::FitCamera() {
   if (m_pCamera == nullptr) return;
-  // All the way in, then out by one and a half extents.
-  m_pCamera->Zoom(-m_maxZoom, true);
-  m_pCamera->Zoom(ModelExtent() * 1.5f, true);
+  // All the way in, then out by one and a half extents, each step set at
+  // once: as pending zoom a smoothed camera (the shipyard's) would add the
+  // two steps up before the nearest distance stops the first, and end close
+  // against the hull.
+  m_pCamera->SetDistance(m_pCamera->GetDistance() - m_maxZoom, true);
+  m_pCamera->SetDistance(m_pCamera->GetDistance() + ModelExtent() * 1.5f, true);
   FollowCamera();
 }
 

@@ -2,7 +2,9 @@
 //  - the ship side panel alone at its own size, 260 x 114, for a warship of
 //    the local empire: its model in the view, the owner's emblem, the name,
 //    level and bar, hit points, the six combat figures, the destination, the
-//    information text and the command column;
+//    information text and the command column; and for a space truck that
+//    carries colonists and mines on its own, whose cargo line and command
+//    ("Stop Mining") are the panel's longest texts, each on one line;
 //  - the starbase window at 1024 x 768, for a constructor of the local
 //    empire at its battle station: the station in the 3D view over the star
 //    background, the counters, and three module rows (an attack module with
@@ -15,6 +17,7 @@
 #include <utility>
 
 #include "data/component_def.h"
+#include "data/game_types.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization_identity.h"
@@ -78,58 +81,81 @@ classStarbaseModule* StationModule(classGalaxy& galaxy, const char* name, LONG a
   return module;
 }
 
-TEST(ShipContextGl, AWarshipWithItsModel) {
-  qvtest::ScreensInstall install;
-  qvtest::InGame game;
-  const std::string script = qvtest::WindowHarness::InputScript("ship_context.txt");
-  ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
-  // Our first ship style's models (the style outlives the world that
-  // borrows it).
-  CShipStyle style;
-  style.SetName("Ardent");
-  style.SetPrefix("S0");
-  qvtest::ColonyWorld world;
-  world.local->Ships().SetShipStyle(&style);
-  world.local->Identity().m_DisplayName = "Ardent Union";
-  world.local->Identity().m_BaseColor = 0xFFB0B8C8u;
-  world.local->Identity().m_TrimColor = 0xFF4060A0u;
-  world.local->Identity().m_EngineColor = 0xFF40E0FFu;
-  // A design of our medium hull with a gun, so the map has a model to make.
-  auto* design = new classShipTypes();
-  design->SetName("Lancer");
-  design->SetDisplayName("Lancer");
-  design->AddComponent(qvtest::TestPart({{"Name", "PanelHull"},
-                                         {"ComponentClass", "6"},
-                                         {"Size", "60"},
-                                         {"HP", "40"},
-                                         {"Speed", "3"},
-                                         {"SensorRange", "2"},
-                                         {"Range", "4"},
-                                         {"Model", "MediumHull"}}));
-  design->AddComponent(qvtest::TestPart({{"Name", "PanelGun"},
-                                         {"ComponentClass", "1"},
-                                         {"Size", "2"},
-                                         {"Damage", "6"},
-                                         {"Class", "1"},
-                                         {"Model", "CoilgunBattery"}}));
-  design->AddComponent(qvtest::TestPart(
-      {{"Name", "PanelPlate"}, {"ComponentClass", "2"}, {"Size", "2"}, {"Absorption", "4"}, {"Class", "0"}}));
-  world.Galaxy().Ships().AddShipType(design);
-  classStarShip* ship = world.Ship(design, 10, 10, 0, "Tessaly Lance");
-  ship->m_lLevel = 1;
-  ship->m_lExperience = 3;
-  ship->m_lDamage = 12;
-  ship->CalcTotalMoves();
-  {
-    ModelWindowScope scope(260, 114, 108);
-    ASSERT_NE(scope.harness.device(), nullptr);
-    auto* panel = new CShipContextWnd(scope.harness.root());
-    panel->Create();
-    panel->Show();
-    panel->SetShip(ship, true);
-    panel->UpdateFields();
-    scope.harness.SetOwnerUnderTest(panel);
-    EXPECT_TRUE(scope.harness.RunScript(script));
+// The ships the panel is drawn for: the script names the golden.
+struct ShipContextCase {
+  const char* script;
+  const char* name;
+  DWORD abilities;  // added to the design's
+  LONG cargo;
+  bool autoImprove;
+};
+
+TEST(ShipContextGl, ShipsOfTheLocalEmpire) {
+  static const ShipContextCase kCases[] = {
+      {"ship_context.txt", "Tessaly Lance", 0, 0, false},
+      {"ship_context_truck.txt", "Tessaly Hauler", SHIP_ABILITY_COLONIZE | SHIP_ABILITY_SPACE_TRUCK, 100,
+       true},
+  };
+  for (const ShipContextCase& c : kCases) {
+    SCOPED_TRACE(c.script);
+    qvtest::ScreensInstall install;
+    qvtest::InGame game;
+    const std::string script = qvtest::WindowHarness::InputScript(c.script);
+    ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
+    // Our first ship style's models (the style outlives the world that
+    // borrows it).
+    CShipStyle style;
+    style.SetName("Ardent");
+    style.SetPrefix("S0");
+    qvtest::ColonyWorld world;
+    world.local->Ships().SetShipStyle(&style);
+    world.local->Identity().m_DisplayName = "Ardent Union";
+    world.local->Identity().m_BaseColor = 0xFFB0B8C8u;
+    world.local->Identity().m_TrimColor = 0xFF4060A0u;
+    world.local->Identity().m_EngineColor = 0xFF40E0FFu;
+    // A design of our medium hull with a gun, so the map has a model to make.
+    auto* design = new classShipTypes();
+    design->SetName("Lancer");
+    design->SetDisplayName("Lancer");
+    design->AddComponent(qvtest::TestPart({{"Name", "PanelHull"},
+                                           {"ComponentClass", "6"},
+                                           {"Size", "60"},
+                                           {"HP", "40"},
+                                           {"Speed", "3"},
+                                           {"SensorRange", "2"},
+                                           {"Range", "4"},
+                                           {"Model", "MediumHull"}}));
+    design->AddComponent(qvtest::TestPart({{"Name", "PanelGun"},
+                                           {"ComponentClass", "1"},
+                                           {"Size", "2"},
+                                           {"Damage", "6"},
+                                           {"Class", "1"},
+                                           {"Model", "CoilgunBattery"}}));
+    design->AddComponent(qvtest::TestPart({{"Name", "PanelPlate"},
+                                           {"ComponentClass", "2"},
+                                           {"Size", "2"},
+                                           {"Absorption", "4"},
+                                           {"Class", "0"}}));
+    world.Galaxy().Ships().AddShipType(design);
+    classStarShip* ship = world.Ship(design, 10, 10, 0, c.name);
+    ship->m_lLevel = 1;
+    ship->m_lExperience = 3;
+    ship->m_lDamage = 12;
+    ship->m_dwAbilities |= c.abilities;
+    ship->m_lCargoCount = c.cargo;
+    if (c.autoImprove) ship->SetAutoImprove(true);
+    ship->CalcTotalMoves();
+    {
+      ModelWindowScope scope(260, 114, 108);
+      ASSERT_NE(scope.harness.device(), nullptr);
+      auto* panel = new CShipContextWnd(scope.harness.root());
+      panel->Create();
+      panel->Show();
+      panel->SetShip(ship, true);
+      panel->UpdateFields();
+      scope.harness.SetOwnerUnderTest(panel);
+      EXPECT_TRUE(scope.harness.RunScript(script));
+    }
   }
 }
 
