@@ -50,6 +50,7 @@
 #include "platform/format.h"
 #include "ports/ui_port.h"
 #include "scene3d/resource_manager.h"
+#include "shell/galaxy_screen_doors.h"
 #include "shell/preferences.h"
 #include "shell/shell_screens.h"
 #include "ui/framework/named_textures.h"
@@ -144,7 +145,7 @@ void ColoniseNearest() {
     g_pSectorMapper->SetZOCDirty(true);
     g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(g_ulLocalPlayerID));
   }
-  GetUiPort().RefreshMiniMap();
+  if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->RepaintMiniMap();
 }
 
 // The local player changes only while no worker plans (the workers read it).
@@ -171,7 +172,7 @@ void ToggleObserver(bool observeFlag) {
     c.observer = false;
     c.observeFlag = false;
   }
-  GetUiPort().ClearPopupQueue();
+  if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->ClearPopupQueue();
   MarkCheater();
 }
 
@@ -241,7 +242,7 @@ void FinishColonyProjects(LONG slot) {
     }
     colony->CompleteSocialProject();
   }
-  GetUiPort().RefreshPlanetWindows();
+  if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->RefreshPlanetWindows();
 }
 
 // Everything shows on the map: the fog lifts, every sector's objects are
@@ -399,7 +400,7 @@ void RunCheat(DWORD action) {
   switch (action) {
     case 0x300:  // Ctrl+M: money
       if (local != nullptr) local->Treasury().AddTreasury(kCheatTreasury);
-      GetUiPort().RequestTreasuryUpdate();
+      if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->RequestTreasuryUpdate();
       MarkCheater();
       return;
     case 0x400:  // Ctrl+U: the map reveals everything
@@ -533,7 +534,8 @@ void RunCheat(DWORD action) {
       return;
     case 0x60000: {  // Ctrl+Shift+Z: play as the selection's owner (no flag)
       const LONG owner = SelectionOwner(ship, planet);
-      if (owner >= 0 && SetLocalPlayer(static_cast<ULONG>(owner))) GetUiPort().RefreshResearchDisplay();
+      if (owner >= 0 && SetLocalPlayer(static_cast<ULONG>(owner)))
+        if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->RefreshResearchDisplay();
       return;
     }
     case 0x80000:  // Ctrl+E: everything known of everyone
@@ -551,7 +553,8 @@ void RunCheat(DWORD action) {
       return;
     case 0x300000: {  // Ctrl+Shift+T
       const LONG owner = SelectionOwner(ship, planet);
-      if (owner >= 0) GetUiPort().OpenDiplomacy(owner, kCheatDiplomacyMode);
+      IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get();
+      if (owner >= 0 && screen != nullptr) screen->OpenDiplomacy(owner, kCheatDiplomacyMode);
       return;
     }
     case 0x400000:  // Ctrl+I
@@ -580,13 +583,15 @@ void RunCheat(DWORD action) {
     case 0x3000000:  // Ctrl+Shift+U
       if (g_pMainMap != nullptr) g_pMainMap->ToggleFreePitch();
       return;
-    case 0x500000:  // Ctrl+Shift+E: every event of type 1, about the local capital
+    case 0x500000: {  // Ctrl+Shift+E: every event of type 1, about the local capital
+      IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get();
+      if (screen == nullptr) return;
       for (LONG i = 0; i < g_pGalaxy->Registries().GetRandomEventTypeCount(); ++i)
         if (classRandomEventType* event = g_pGalaxy->Registries().GetRandomEventType(i);
             event != nullptr && event->m_EventType == 1)
-          GetUiPort().ShowRandomEventPopup(event,
-                                           local != nullptr ? local->Planets().m_CapitalPlanet : nullptr);
+          screen->ShowRandomEvent(event, local != nullptr ? local->Planets().m_CapitalPlanet : nullptr);
       return;
+    }
     case 0x1000000:  // Ctrl+Shift+F: the truck's mining base at once
       if (ship != nullptr && ship->IsSpaceTruck() && ship->GetMiningTargetID() >= 0) {
         ship->CompleteMiningWork();

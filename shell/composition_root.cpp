@@ -25,6 +25,7 @@
 #include "platform/sync.h"
 #include "shell/bink_win.h"
 #include "shell/cheat_keys.h"
+#include "shell/galaxy_screen_doors.h"
 #include "shell/game_keys.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
@@ -898,6 +899,8 @@ void RegisterShellMessageWindows() {
 // interface the caller declared, the window (or shell part) that owns it.
 void InstallDoors() {
   g_GalaxyViewCommands.Install(g_pGameScreen);
+  g_GalaxyMapCommands.Install(g_pGameScreen);
+  g_GalaxyScreenUpdates.Install(g_pGameScreen);
   g_PlanetScreenCommands.Install(g_pPlanetWnd);
   g_PlanetDetailsCommands.Install(g_pPlanetDetailsWnd);
   g_QuickProjectCommands.Install(g_pQuickProjectWnd);

@@ -25,6 +25,7 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
+#include "shell/galaxy_screen_doors.h"
 #include "shell/game_start.h"
 #include "shell/preferences.h"
 #include "shell/shell_screens.h"
@@ -64,8 +65,13 @@ CAsteroidFieldMiningBase* SelectedMiningBase() {
   return g_pGalaxy != nullptr ? g_pGalaxy->Units().m_pSelectedMiningBase : nullptr;
 }
 
-void UpdateOnMap(QVObject* object) { GetUiPort().UpdateObjectOnMap(kGameKeyMsgUpdateObject, object); }
-void RefreshKeyPanel(bool reselect) { GetUiPort().RefreshContextPanel(reselect); }
+void UpdateOnMap(QVObject* object) {
+  if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get())
+    map->UpdateObjectOnMap(kGameKeyMsgUpdateObject, object);
+}
+void RefreshKeyPanel(bool reselect) {
+  if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->RefreshContextPanel(reselect);
+}
 
 // The toggles of the automatic modes: on clears every mode and order, off
 // switches the mode on (which issues its first order).
@@ -179,8 +185,10 @@ void StepColony(bool next) {
       next ? g_pGalaxy->Objects().FindNextPlanetOfCiv(planet->GetIndex(), g_ulLocalPlayerID, false)
            : g_pGalaxy->Objects().FindPrevPlanetOfCiv(planet->GetIndex(), g_ulLocalPlayerID, false);
   if (found == nullptr) return;
-  GetUiPort().SelectObject(found);
-  GetUiPort().CenterMapOn(found->GetPosition().x, found->GetPosition().y);
+  IGalaxyMapCommands* map = g_GalaxyMapCommands.Get();
+  if (map == nullptr) return;
+  map->SelectMapObject(found);
+  map->CentreMapOn(found->GetPosition().x, found->GetPosition().y);
 }
 
 void OpenHomePlanet() {
@@ -206,7 +214,8 @@ void ToggleMaximisedMap() {
 }
 
 void SendMap(DWORD message, DWORD wparam, const void* lparam) {
-  GetUiPort().SendMapMessage(message, wparam, lparam);
+  if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get())
+    map->SendMapMessage(message, wparam, reinterpret_cast<LPARAM>(lparam));
 }
 
 // Actions of the game model: under the game-state lock.
@@ -219,7 +228,7 @@ void RunModelAction(LONG action) {
   switch (action) {
     case 4:
       if (ship == nullptr) return;
-      GetUiPort().SelectNextUnit();
+      if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectNextUnit();
       ship->m_lMovesLeft = 0;
       RefreshKeyPanel(false);
       return;
@@ -296,7 +305,8 @@ void RunModelAction(LONG action) {
       return;
     case 35:
     case 38:
-      GetUiPort().SelectShip(StrongestOwn(action == 35), true, true);
+      if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get())
+        map->SelectMapShip(StrongestOwn(action == 35), true, true);
       return;
     case 49:
       OpenHomePlanet();
@@ -307,7 +317,8 @@ void RunModelAction(LONG action) {
       return;
     case 51:
       if (classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID))
-        if (classPlanet* first = civ->Planets().GetPlanetByRank(1)) GetUiPort().SelectObject(first);
+        if (classPlanet* first = civ->Planets().GetPlanetByRank(1))
+          if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectMapObject(first);
       return;
     case 73:
     case 74:
@@ -335,7 +346,7 @@ void HandleGameKey(MWin*, DWORD action, std::uintptr_t pressed) {
   IShellScreens& screens = ShellScreens();
   switch (a) {
     case 1:
-      GetUiPort().SelectNextUnit();
+      if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectNextUnit();
       return;
     case 3:
       screens.UIEndTurn();

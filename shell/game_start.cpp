@@ -43,6 +43,7 @@
 #include "ports/audio_port.h"
 #include "ports/graphics_port.h"
 #include "ports/ui_port.h"
+#include "shell/galaxy_screen_doors.h"
 #include "shell/new_game_setup.h"
 #include "shell/observer_run.h"
 #include "shell/preferences.h"
@@ -169,11 +170,12 @@ void ChooseStartingPoint(classCivilization* civ) {
   for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
        ship = KXOwnedList<classStarShip>::Next(ship)) {
     if (ship->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID)) continue;
-    UiPort& ui = GetUiPort();
-    ui.ClearObjectSelection(nullptr);
-    ui.SelectShip(ship, false, true);
-    ui.RefreshMiniMap();
-    ui.CenterMapOn(ship->GetPosition().x, ship->GetPosition().y);
+    if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) {
+      map->ClearMapSelection();
+      map->SelectMapShip(ship, false, true);
+      map->RepaintMiniMap();
+      map->CentreMapOn(ship->GetPosition().x, ship->GetPosition().y);
+    }
     if (GetPreferenceInt("GameOptions", "CancelDestinationOnClick", 0) != 0) {
       ship->ClearOrders(true);
       ship->ClearAutoModes();
@@ -324,11 +326,12 @@ void UIBeginGame() {
     classCivilization* civ = LocalCivilization();
     ChooseStartingPoint(civ);
     if (galaxy->Scenario().GetCampaign() == nullptr && civ != nullptr) WriteOpeningJournal(*civ);
-    if (civ != nullptr) {
-      if (classPlanet* capital = civ->Planets().GetCapitalPlanet(false)) GetUiPort().SelectObject(capital);
+    if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) {
+      if (classPlanet* capital = civ != nullptr ? civ->Planets().GetCapitalPlanet(false) : nullptr)
+        map->SelectMapObject(capital);
+      map->RepaintMiniMap();
     }
-    GetUiPort().RefreshMiniMap();
-    GetUiPort().RefreshResearchDisplay();
+    if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->RefreshResearchDisplay();
     // The title's music stops; the game's is chosen once the game shows.
     GetAudioPort().Pause(kPauseBothMusics);
     const CScenario* scenario = galaxy->Scenario().GetScenario();
@@ -349,7 +352,7 @@ void FinishGameStart() {
   ShellScreens().BeginGameScreens(g_ulLocalPlayerID);
   if (S().startPointSet) {
     S().startPointSet = false;
-    GetUiPort().CenterMapOn(S().startX, S().startY);
+    if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->CentreMapOn(S().startX, S().startY);
   }
   ShellScreens().EnterGameScreen(g_ulLocalPlayerID);
 }

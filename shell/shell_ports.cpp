@@ -79,7 +79,8 @@ void InstallShellUiPort() {
 
 void RemoveShellUiPort() {
   if (!Ports().ui) return;
-  if (&GetUiPort() == Ports().ui.get()) InstallUiPort(nullptr);
+  // The shell's port goes; one a test installed over it stays.
+  if (UiPort* previous = InstallUiPort(nullptr); previous != Ports().ui.get()) InstallUiPort(previous);
   // A queued call would reach the port and the windows that are going.
   GetPortCallQueue().Clear();
   Ports().ui.reset();

@@ -9,6 +9,7 @@
 #include "flow/game_session.h"
 #include "galaxy/galaxy_music.h"
 #include "objects/object_types.h"
+#include "shell/galaxy_screen_doors.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -21,6 +22,9 @@ std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 constexpr long kResearchPopup = 16;
 
 }  // namespace
+
+Seam<IGalaxyMapCommands> g_GalaxyMapCommands("IGalaxyMapCommands");
+Seam<IGalaxyScreenUpdates> g_GalaxyScreenUpdates("IGalaxyScreenUpdates");
 
 void HeadlessShellScreens::Record(std::string line) { RecordScreenAction(line); }
 

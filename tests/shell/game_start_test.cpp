@@ -41,6 +41,7 @@
 #include "platform/folders.h"
 #include "platform/sync.h"
 #include "ports/audio_port.h"
+#include "shell/galaxy_screen_doors.h"
 #include "shell/new_game_setup.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_screens.h"
@@ -370,12 +371,19 @@ TEST_F(GameStart, BeginningAGamePausesTheTitlesMusicThenPlaysTheGames) {
 // the capital, else the player's first ship; with neither it stays where
 // it is. (The map's camera starts on the map's corner.)
 TEST_F(GameStart, TheGalaxyViewOpensOnTheStartingPoint) {
-  struct CentringPort : qvtest::RecordingUiPort {
-    explicit CentringPort(HeadlessShellScreens& shell) : screens(shell) {}
-    void CenterMapOn(float x, float y) override {
+  struct CentringMap : IGalaxyMapCommands {
+    explicit CentringMap(HeadlessShellScreens& shell) : screens(shell) {}
+    void SelectMapObject(QVObject*) override {}
+    void SelectMapShip(classStarShip*, bool, bool) override {}
+    void ClearMapSelection() override {}
+    void SelectNextUnit() override {}
+    void CentreMapOn(float x, float y) override {
       centred.push_back({x, y});
       afterTheMap.push_back(screens.HasCall("BeginGameScreens 0"));
     }
+    void SendMapMessage(DWORD, WPARAM, LPARAM) override {}
+    void UpdateObjectOnMap(DWORD, QVObject*) override {}
+    void RepaintMiniMap() override {}
     HeadlessShellScreens& screens;
     std::vector<std::pair<float, float>> centred;
     std::vector<bool> afterTheMap;
@@ -394,21 +402,21 @@ TEST_F(GameStart, TheGalaxyViewOpensOnTheStartingPoint) {
     SCOPED_TRACE(c.name);
     civ->Planets().SetCapitalPlanet(c.capital ? capital : nullptr, false);
     if (!c.ship) galaxy.Objects().DiscardShip(ship);
-    CentringPort port(screens);
-    qvtest::UiPortScope scope(&port);
+    CentringMap map(screens);
+    SeamScope<IGalaxyMapCommands> scope(g_GalaxyMapCommands, &map);
     screens.ClearCalls();
     UIBeginGame();
     if (!c.capital && !c.ship) {
-      EXPECT_TRUE(port.centred.empty());
+      EXPECT_TRUE(map.centred.empty());
       continue;
     }
-    ASSERT_EQ(port.centred.size(), 1u);
+    ASSERT_EQ(map.centred.size(), 1u);
     const WorldPoint start = c.capital ? capital->GetPosition() : ship->GetPosition();
-    EXPECT_EQ(port.centred[0].first, start.x);
-    EXPECT_EQ(port.centred[0].second, start.y);
+    EXPECT_EQ(map.centred[0].first, start.x);
+    EXPECT_EQ(map.centred[0].second, start.y);
     // The capital's centring waits for the map of the new game.
     if (c.capital) {
-      EXPECT_TRUE(port.afterTheMap[0]);
+      EXPECT_TRUE(map.afterTheMap[0]);
     }
   }
 }

@@ -206,13 +206,7 @@ TEST_F(CheatKeys, OneMoreAnomalyGoesOnAFreeTile) {
 
 // Ctrl+Shift+E: every event of type 1 opens, about the local capital.
 TEST_F(CheatKeys, EventsOfTypeOneOpenAboutTheCapital) {
-  struct EventPort : qvtest::RecordingUiPort {
-    void ShowRandomEventPopup(classRandomEventType* event, classPlanet* capital) override {
-      shown.emplace_back(event, capital);
-    }
-    std::vector<std::pair<classRandomEventType*, classPlanet*>> shown;
-  } port;
-  qvtest::UiPortScope scope(&port);
+  keytest::KeyScreenDoors screen;
   classRandomEventType* plague = world.Galaxy().Registries().GetOrCreateRandomEventType("Plague");
   world.Galaxy().Registries().GetOrCreateRandomEventType("Boom")->m_EventType = 2;
   plague->m_EventType = 1;
@@ -220,9 +214,9 @@ TEST_F(CheatKeys, EventsOfTypeOneOpenAboutTheCapital) {
   classPlanet* capital = world.AddPlanet(5, 4, 0);
   world.Galaxy().GetCivilization(0)->Planets().m_CapitalPlanet = capital;
   Press(0x500000);
-  ASSERT_EQ(port.shown.size(), 1u);
-  EXPECT_EQ(port.shown[0].first, plague);
-  EXPECT_EQ(port.shown[0].second, capital);
+  ASSERT_EQ(screen.randomEvents.size(), 1u);
+  EXPECT_EQ(screen.randomEvents[0].first, plague);
+  EXPECT_EQ(screen.randomEvents[0].second, capital);
 }
 
 // The commands that make and finish things, on the colony world (slot 0 the

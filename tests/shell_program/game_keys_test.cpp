@@ -26,7 +26,7 @@
 
 namespace {
 
-using keytest::KeyUiPort;
+using keytest::KeyScreenDoors;
 
 class GameKeys : public ::testing::Test {
  protected:
@@ -38,8 +38,9 @@ class GameKeys : public ::testing::Test {
   void Press(DWORD action) { HandleGameKey(nullptr, action, 1); }
 
   qvtest::SmallGalaxy world;
-  KeyUiPort ui;
-  qvtest::UiPortScope uiScope{&ui};
+  qvtest::RecordingUiPort modelPort;
+  qvtest::UiPortScope modelPortScope{&modelPort};
+  KeyScreenDoors ui;
   HeadlessShellScreens screens;
   keytest::KeyShellScope shell{&screens, nullptr, false};
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/galaxy_turn.h"
 #include "galaxy/galaxy_units.h"
+#include "graphics/galaxy_view.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -34,6 +36,7 @@
 #include "tests/shell_program/key_test_support.h"
 #include "tests/support/window_harness.h"
 #include "ui/framework/key_maps.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
 
@@ -68,8 +71,9 @@ class KeyReplay : public ::testing::Test {
 
   qvtest::WindowHarness harness;
   qvtest::ShipWorld world;
-  keytest::KeyUiPort ui;
-  qvtest::UiPortScope uiScope{&ui};
+  qvtest::RecordingUiPort modelPort;
+  qvtest::UiPortScope modelPortScope{&modelPort};
+  keytest::KeyScreenDoors ui;
   HeadlessShellScreens screens;
   CGameSession session;
   keytest::KeyShellScope shell{&screens, &session, false};
@@ -165,13 +169,23 @@ TEST_F(KeyReplay, GameKeys) {
   RunCases(*this, false, cases);
 }
 
-// Tab and Space through the screens' own port, as the programs install it:
-// Tab selects the next unit awaiting orders; Space spends the selected
-// ship's moves and goes on to the next.
-TEST_F(KeyReplay, TabAndSpaceMoveTheSelectionThroughTheScreensPort) {
+// Tab and Space through the game screen's doors and the screens' own port,
+// as the programs install them: Tab selects the next unit awaiting orders;
+// Space spends the selected ship's moves and goes on to the next.
+TEST_F(KeyReplay, TabAndSpaceMoveTheSelectionThroughTheGameScreen) {
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
   qvtest::UiPortScope scope(&port);
+  // The game screen as the program makes it, with the shell's key handlers
+  // (its package names the map's key map after the test's), outside the
+  // window tree. Its map, when the package holds one, is not this test's:
+  // the view stays the whole galaxy.
+  const std::unique_ptr<CGameScreen> gameScreen = std::make_unique<CGameScreen>(nullptr);
+  gameScreen->SetKeyHandlers(&HandleGameKey, &HandleCheatKey, nullptr);
+  if (g_pMainMap != nullptr) g_pMainMap->Hide(0);
+  g_pMainMap = nullptr;
+  SeamScope<IGalaxyMapCommands> mapDoor(g_GalaxyMapCommands, gameScreen.get());
+  SeamScope<IGalaxyScreenUpdates> screenDoor(g_GalaxyScreenUpdates, gameScreen.get());
   classGalaxy& g = Galaxy();
   g.Settings().m_bRangeDisabled = true;
   // The map shows the whole galaxy: a ship outside the view gives its
@@ -195,7 +209,7 @@ TEST_F(KeyReplay, TabAndSpaceMoveTheSelectionThroughTheScreensPort) {
   ASSERT_TRUE(Play("game_keys_space.txt"));
   EXPECT_EQ(second->m_lMovesLeft, 0);
   EXPECT_EQ(g.Units().GetSelectedShip(), first);
-  EXPECT_EQ(ui.nextUnits, 0) << "the recording port was not asked";
+  EXPECT_EQ(ui.nextUnits, 0) << "the recording doors were not asked";
 }
 
 // The cheat keys: installed in cheat mode only, acting only outside ranked

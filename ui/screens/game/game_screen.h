@@ -26,6 +26,7 @@
 
 #include "graphics/galaxy_view.h"
 #include "platform/win_types.h"
+#include "shell/galaxy_screen_doors.h"
 #include "ui/framework/edit_field_win.h"
 
 class CEdgeScroll;
@@ -78,8 +79,13 @@ class IGameSubScreen {
   virtual void OnShownForMode(int mode) = 0;
 };
 
-// The screen owns what the galaxy map asks of it (IGalaxyViewCommands).
-class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
+// The screen owns what the galaxy map asks of it (IGalaxyViewCommands) and
+// what the shell's keys and game start ask of the galaxy screen
+// (IGalaxyMapCommands, IGalaxyScreenUpdates).
+class CGameScreen : public classEditFieldWin,
+                    public IGalaxyViewCommands,
+                    public IGalaxyMapCommands,
+                    public IGalaxyScreenUpdates {
  public:
   static constexpr int kModeCount = 12;
   enum PanelKind : int {
@@ -131,7 +137,7 @@ class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
   // The panel for its kind (null takes it back); its window starts hidden.
   void RegisterContextPanel(int kind, IContextPanel* panel);
   bool ShowContextFor(QVObject* object);
-  void RefreshContextPanel(bool reselect);
+  void RefreshContextPanel(bool reselect) override;
   void ShowRallyPoint(classRallyPoint* point);
   int PanelKindShown() const { return m_panelKind; }
   // The object the panel of that kind holds; null for none or no panel.
@@ -166,6 +172,25 @@ class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
   // The map rectangle last shown (lower x, upper y, upper x, lower y).
   const LONG* VisibleMapArea() const { return m_visibleArea; }
 
+  // ---- What the shell asks of the galaxy screen (IGalaxyMapCommands,
+  // IGalaxyScreenUpdates): the map's interface commands, the screen's
+  // refreshes and the popups it queues. The next unit is searched only for
+  // a local player outside the AI test mode (the search marks the units it
+  // offers, which the game saves), as the model's own request is.
+  void SelectMapObject(QVObject* object) override;
+  void SelectMapShip(classStarShip* ship, bool playSound, bool byPlayer) override;
+  void ClearMapSelection() override;
+  void SelectNextUnit() override;
+  void CentreMapOn(float x, float y) override;
+  void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
+  void UpdateObjectOnMap(DWORD message, QVObject* object) override;
+  void RepaintMiniMap() override;
+  void RefreshResearchDisplay() override;
+  void RefreshPlanetWindows() override;
+  void ClearPopupQueue() override;
+  void OpenDiplomacy(LONG slot, LONG mode) override;
+  void ShowRandomEvent(classRandomEventType* event, classPlanet* planet) override;
+
   // ---- Console
   void CollapseConsole();
   void ExpandConsole();
@@ -183,7 +208,7 @@ class CGameScreen : public classEditFieldWin, public IGalaxyViewCommands {
   // Set by UIRequestGameScreenRefresh / UIRequestTreasuryUpdate; the frame
   // acts on them while the screen shows (FrameUpdate).
   void RequestRefresh() { m_refreshRequested = 1; }
-  void RequestTreasuryUpdate() { m_treasuryChanged = 1; }
+  void RequestTreasuryUpdate() override { m_treasuryChanged = 1; }
   void FrameUpdate();
 
   // ---- Turn controls

@@ -30,15 +30,7 @@
 #include "platform/safeguards.h"
 
 void CScreensDisplay::UpdateObjectOnMap(DWORD message, QVObject* object) {
-  if (object == nullptr || g_bSuppressMapNotify) return;
-  // The game screen's map takes the object itself (a destroyed one may no
-  // longer be found by its identifier); another map reads it by (kind in
-  // lparam, identifier in wparam).
-  if (CGalaxyMapWnd* map = GetGalaxyMap()) {
-    map->OnObjectNotification(message, object);
-    return;
-  }
-  UISendMapMessage(message, static_cast<WPARAM>(object->GetIndex()), static_cast<LPARAM>(object->GetKind()));
+  UIMapObjectChanged(message, object);
 }
 
 void CScreensDisplay::RemoveObjectFromMap(QVObject* object) {
@@ -100,15 +92,7 @@ void CScreensDisplay::RequestGameScreenRefresh(bool) {
   if (g_pGameScreen != nullptr) g_pGameScreen->RequestRefresh();
 }
 
-// A technology gained or made researchable: the research screen's list is
-// made again when it next shows, the designer's parts list lists the
-// category it shows next anew (it may hold new parts), and the game
-// screen's text changes now.
-void CScreensDisplay::RefreshResearchDisplay() {
-  UIFlagResearchScreen();
-  UIResetShipDesignMarker();
-  UIUpdateResearchText();
-}
+void CScreensDisplay::RefreshResearchDisplay() { UIRefreshResearchViews(); }
 
 void CScreensDisplay::SetTurnButtonHidden(bool hidden) { UISetTurnButtonHidden(hidden ? 1 : 0); }
 

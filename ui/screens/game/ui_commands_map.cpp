@@ -394,6 +394,18 @@ void SelectNext(bool autopilot) {
 void UISelectNextUnit() { SelectNext(false); }
 void UISelectNextAutopilotUnit() { SelectNext(true); }
 
+void UIMapObjectChanged(DWORD message, QVObject* object) {
+  if (object == nullptr || g_bSuppressMapNotify) return;
+  // The game screen's map takes the object itself (a destroyed one may no
+  // longer be found by its identifier); another map reads it by (kind in
+  // lparam, identifier in wparam).
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) {
+    map->OnObjectNotification(message, object);
+    return;
+  }
+  UISendMapMessage(message, static_cast<WPARAM>(object->GetIndex()), static_cast<LPARAM>(object->GetKind()));
+}
+
 void UIMapDeselectObject(QVObject* object) {
   if (object == nullptr || g_pGalaxy == nullptr) return;
   switch (object->GetKind()) {

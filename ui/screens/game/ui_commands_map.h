@@ -81,6 +81,10 @@ void UIMapSelectStar(classStar* star);
 // panel shows.
 void UIMapSelectObject(QVObject* object);
 void UIMapDeselectObject(QVObject* object);
+// The object's graphic after a change of the message's kind: the game
+// screen's map takes the object itself, another map reads it by kind and
+// identifier; nothing while map notifications are suppressed.
+void UIMapObjectChanged(DWORD message, QVObject* object);
 void UISelectPlanet(classPlanet* planet);
 void UISelectAsteroidField(CAsteroidField* field);
 void UISelectMiningBase(CAsteroidFieldMiningBase* base);

@@ -670,6 +670,12 @@ void UIUpdateResearchText() {
   if (g_pGameScreen != nullptr && !g_pGameScreen->IsHidden()) g_pGameScreen->UpdateResearchText();
 }
 
+void UIRefreshResearchViews() {
+  UIFlagResearchScreen();
+  UIResetShipDesignMarker();
+  UIUpdateResearchText();
+}
+
 void UIUpdateAgentButton() {
   if (g_pGameScreen != nullptr) g_pGameScreen->UpdateAgentButton();
 }

@@ -317,6 +317,11 @@ void UIUpdatePowerBar();
 // The game screen's research text (while the screen shows; the model's
 // UIRefreshResearchDisplay comes here) and its agent button.
 void UIUpdateResearchText();
+// A technology gained or made researchable, or another player taking the
+// screens: the research screen's list made again when it next shows, the
+// designer's parts list listing the category it shows next anew (it may
+// hold new parts), and the game screen's research text now.
+void UIRefreshResearchViews();
 void UIUpdateAgentButton();
 // The visible ship panel, when the ship is the galaxy's selected ship.
 void UIRefreshShipPanel(classStarShip* ship);
