@@ -234,6 +234,33 @@ TEST_F(GalaxySetupTest, AScenarioForcesTheNormalRateAndTheRecordLetsTheCampaignG
   EXPECT_TRUE(g_GameSetup.Scenario.empty());
 }
 
+// Nor has the base game racial super abilities: their option is gone, the
+// surrender row takes its place, and Next neither writes the option nor
+// counts it as a change.
+TEST_F(GalaxySetupTest, TheBaseGameHasNoSuperAbilityOptionAndNoGapForIt) {
+  ScopedEdition base(Edition::Base);
+  Open();
+  const auto at = [&](const char* objId) { return screen->GetFieldWindow(screen->Field(objId)); };
+  for (const char* objId : {"Scenario_Game_Options_3_Checkbox2", "Scenario_Game_Options_3_Title2"})
+    EXPECT_TRUE(at(objId)->IsHidden()) << objId;
+  const int step = at("Scenario_Game_Options_3_Checkbox")->y - at("Scenario_Game_Options_2_Checkbox")->y;
+  for (const auto& [row, above] : {std::pair{"Scenaro_Surender_Checkbox", "Scenario_Game_Options_3_Checkbox"},
+                                   std::pair{"Scenaro_Surender_Title", "Scenario_Game_Options_3_Title"}}) {
+    EXPECT_FALSE(at(row)->IsHidden()) << row;
+    EXPECT_EQ(at(row)->y - at(above)->y, step) << row;
+  }
+  screen->ApplySettings();
+  g_GameSetup.Options[3] = 0;
+  EXPECT_EQ(screen->SettingsChanged(), 0);
+  screen->ApplySettings();
+  EXPECT_EQ(g_GameSetup.Options[3], 0);
+  // The surrender box still writes its option.
+  Toggle("Scenaro_Surender_Checkbox");
+  EXPECT_EQ(screen->SettingsChanged(), 1);
+  screen->ApplySettings();
+  EXPECT_EQ(g_GameSetup.Options[4], 0);
+}
+
 // A scenario file gone since the list was made: the record holds none.
 TEST_F(GalaxySetupTest, AScenarioThatCannotBeLoadedLeavesNoScenarioInTheRecord) {
   Open();
