@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -65,8 +66,13 @@ class GalaxySetupTest : public ::testing::Test {
         folders.WriteFile("mod/Data/Scenarios/accord.qv2scenario",
                           "[INFO]\nTitle=Accord\nDescription=From the mod.\n[UNIVERSE]\nTechRate=-20\n");
     prefsText = "[GameOptions]\nModsDir=" + folders.Root() + "/mod\n[GalaxySetup]\n" + rememberedSetup;
+    std::copy(std::begin(g_GameSetup.Options), std::end(g_GameSetup.Options), std::begin(savedOptions));
   }
   ~GalaxySetupTest() override {
+    // Next writes a map's player count and the options into the record,
+    // which the opponent screen's cases read.
+    g_GameSetup.MaxPlayers = savedMaxPlayers;
+    std::copy(std::begin(savedOptions), std::end(savedOptions), std::begin(g_GameSetup.Options));
     crt_rand_script_clear();
     g_pPreferences = nullptr;
     g_pProcessManager = nullptr;
@@ -116,6 +122,8 @@ class GalaxySetupTest : public ::testing::Test {
   std::map<std::string, MWin*> targets;
   qvtest::ProgramShellStandIn shell;
   CGalaxyWnd* screen = nullptr;
+  const LONG savedMaxPlayers = g_GameSetup.MaxPlayers;
+  LONG savedOptions[GameSetupRecord::NUM_OPTIONS] = {};
 };
 
 TEST_F(GalaxySetupTest, TheSpinnersHoldTheTablesItemsWithRandomLast) {
