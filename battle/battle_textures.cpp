@@ -1,6 +1,7 @@
 #include "battle/battle_textures.h"
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "render9/d3dx9tex.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
@@ -33,6 +34,12 @@ void AddBattleTexture(const char* path, IScene* scene) {
   D3DXIMAGE_INFO info{};
   if (FAILED(D3DXGetImageInfoFromFileA(found != nullptr ? found : path, &info))) {
     DebugError("AddBattleTexture: cannot read the image %s; left out.", path);
+    return;
+  }
+  // The base game keeps no list: the picture stays loaded in the scene's
+  // resource manager, which answers for it across a device reset.
+  if (IsBaseEdition()) {
+    if (IDirect3DTexture9* texture = BattleTextureFor(scene, path)) texture->Release();
     return;
   }
   BattleTextureEntry entry;

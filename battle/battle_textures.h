@@ -5,6 +5,8 @@
 // shutdown.
 //
 // Each entry holds one reference to its texture; a path is listed once.
+// The base game keeps no list: its preload leaves the pictures in the
+// scene's resource manager alone.
 // Main thread only.
 #pragma once
 

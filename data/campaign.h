@@ -15,6 +15,8 @@
 // is ever written outside the user data folder. It is replaced through a
 // temporary file, so a failed write keeps the old progress. A progress
 // record whose checksum does not match loads with the tampered flag set.
+// The base game keeps no progress file: its campaigns' progress lives in
+// their saved games only.
 //
 // Campaign files and progress records are outside input: mission counts
 // are checked against the sections and bytes really present and every

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/membuffer.h"
 #include "core/text_helpers.h"
 #include "data/campaign.h"
@@ -56,6 +57,9 @@ std::string CCampaign::GetProgressName() const {
 }
 
 bool HasCampaignProgress(const char* path) {
+  // The base game keeps a campaign's progress in its saved games alone: a
+  // progress file the expansion left in the shared folder is not its own.
+  if (IsBaseEdition()) return false;
   const std::string name = FileBaseName(path);
   return IsPlainFileName(name) && plat::FileExists(ProgressFilePath(name));
 }
@@ -151,6 +155,8 @@ int CCampaign::ReadProgress(const void* data, DWORD size, DWORD& consumed, DWORD
 }
 
 bool CCampaign::SaveProgress() const {
+  // Nothing to write is no failure: the saved game holds the progress.
+  if (IsBaseEdition()) return true;
   const std::string name = GetProgressName();
   if (name.empty()) {
     DebugError("Campaign %s: progress not saved, the campaign's name is no plain file name", m_Name.c_str());
@@ -172,6 +178,7 @@ bool CCampaign::SaveProgress() const {
 }
 
 bool CCampaign::LoadProgress(const char* name) {
+  if (IsBaseEdition()) return false;
   const std::string fileName = name != nullptr ? name : "";
   if (!IsPlainFileName(fileName)) {
     DebugError("Campaign progress '%s': no plain file name, not read", fileName.c_str());
@@ -191,6 +198,7 @@ bool CCampaign::LoadProgress(const char* name) {
 void CCampaign::DeleteProgress() {
   m_CurrentMission = 0;
   m_Score = 0;
+  if (IsBaseEdition()) return;
   const std::string name = GetProgressName();
   if (!name.empty()) plat::DeleteFile(ProgressFilePath(name));
 }

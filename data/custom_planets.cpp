@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "data/game_definitions.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
@@ -56,6 +57,10 @@ void ReadSystemBelow(CCustomStarSystem& system, const pugi::xml_node& node) {
       planet.Apply();
       system.AddPlanetCopy(planet);
     } else if (std::strcmp(child.name(), "AsteroidField") == 0) {
+      // The base game's systems hold planets alone. Its field is passed
+      // over whole: read as plain values, the field's own Name would land
+      // in the system's record.
+      if (IsBaseEdition()) continue;
       CCustomAsteroidField field;
       ReadRecord(field, child);
       field.Apply();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
@@ -81,7 +82,9 @@ std::string RerootHardpointPath(const std::string& path) {
 
 HRESULT HardpointPrefs::LoadHardpointsFromPrefsFile(const std::string& path, const char* baseHullKey) {
   if (!plat::FileExists(path)) {
-    DebugMessage("LoadHardpointsFromPrefsFile failed to load ship config file: %s", path.c_str());
+    // The base game answers a missing file without a word.
+    if (!IsBaseEdition())
+      DebugMessage("LoadHardpointsFromPrefsFile failed to load ship config file: %s", path.c_str());
     return E_INVALIDARG;
   }
   // One read of the file for all its values: a configuration asks six

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/property_bucket.h"
 #include "core/text_helpers.h"
 #include "data/name_tables.h"
@@ -129,7 +130,10 @@ classCivilization* GalaxyCreation::CreateCivilization(const char* raceName, ULON
     civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Identity().m_DialogueTag);
     const DefaultColors colors = DefaultColorsOf(index);
     civ->Identity().m_RaceColor = colors.race;
-    civ->Ships().SetShipStyle(Galaxy().Ships().FindShipStyle(g_DefaultShipStyleNames[index]));
+    // The base game has no table of default styles: such an empire keeps
+    // none, and its ships are drawn by their style number.
+    if (!IsBaseEdition())
+      civ->Ships().SetShipStyle(Galaxy().Ships().FindShipStyle(g_DefaultShipStyleNames[index]));
     civ->Identity().m_ShadowColor = colors.shadow;
     civ->Identity().m_UndefendedStarColor = colors.undefended;
     civ->Identity().m_DefendedStarColor = colors.defended;

@@ -323,12 +323,15 @@ void DataSetLoad::ReadColorSchemes() {
     if (plat::FileExists(path)) ReadDataFile(path, &ColorSchemes, false, unused, mod ? 1 : 0);
   }
   // The terrain edge masks: the install's, the player's own and the mod's,
-  // a later folder's mask replacing an earlier one of the same name.
+  // a later folder's mask replacing an earlier one of the same name. The
+  // base game takes the install's alone.
   std::vector<std::string>& folders = m_Galaxy.DataLoad().m_TerrainTextureFolders;
   folders = {m_Install + "gfx/Terrain"};
   const std::string user = plat::UserDataFolder() + "/gfx/Terrain";
-  if (plat::DirectoryExists(user)) folders.push_back(user);
-  if (m_ModActive) folders.push_back(m_Mod + "/gfx/Terrain");
+  if (!IsBaseEdition()) {
+    if (plat::DirectoryExists(user)) folders.push_back(user);
+    if (m_ModActive) folders.push_back(m_Mod + "/gfx/Terrain");
+  }
   for (const std::string& folder : folders) GetGraphicsPort().RegisterTerrainEdgeMasks(folder);
 }
 

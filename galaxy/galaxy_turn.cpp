@@ -3,6 +3,7 @@
 #include "galaxy/galaxy_turn.h"
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "empire/civilization_ai.h"
@@ -49,6 +50,7 @@ LONG GalaxyTurn::SetTurnPhase(LONG phase) {
   switch (phase) {
     case 0:
       m_lAutoTurnArmed = 0;
+      m_lRoundAsksNextTurn = 0;
       process = new CBeginPlayerTurnProcess();
       break;
     case 1:
@@ -103,6 +105,9 @@ void GalaxyTurn::EndAITurn() {
 }
 
 LONG GalaxyTurn::UpdateTurn(LONG elapsedMs) {
+  // Where the expansion's next-turn process would run: before the battle
+  // gate and the popups, as a process ignores both.
+  if (m_lRoundAsksNextTurn.exchange(0) != 0) RequestNextTurn();
   // The battle gate: no unit moves while a battle is shown. A gate that the
   // battle window never opens is opened after kStuckGateFrames frames.
   if (g_bPreventMoveShip) {
@@ -314,7 +319,11 @@ void GalaxyTurn::OnAIRoundFinished() {
     if (!guard.Locked()) return;
     playersTurn = m_lTurnPhase == 0;
   }
-  if (playersTurn) QueueRequestNextTurn();
+  if (!playersTurn) return;
+  if (IsBaseEdition())
+    m_lRoundAsksNextTurn = 1;
+  else
+    QueueRequestNextTurn();
 }
 
 void GalaxyTurn::SeedTurnRandom() const {

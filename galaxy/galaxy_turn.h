@@ -13,6 +13,7 @@
 // worker calls it.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "galaxy/ai_worker.h"
@@ -127,6 +128,12 @@ class GalaxyTurn : public GalaxyPart {
   std::unique_ptr<CAIWorker> m_pAIWorker;
 
   std::unique_ptr<CTurnEventLog> m_pTurnEventLog;
+
+  // The base game has no next-turn process: an AI-only game's round that
+  // finishes in the player's phase raises this (any thread), and the
+  // frame driver ends the turn on the main thread. Phase 0 lowers it, so a
+  // request never outlives its turn or its game.
+  std::atomic<LONG> m_lRoundAsksNextTurn{0};
 
   // The driver's halves (galaxy_turn.cpp).
   bool ViewAttackOf(classStarShip* unit);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
@@ -261,7 +262,8 @@ void GalaxyVictory::EndGame(LONG code) {
     // Named by the game's start stamp, the game's identifier.
     const std::string game = Self().GetGameStartStamp();
     story->WriteStoryLog(("Final_Log_For_Game_" + game).c_str());
-    story->WriteEpicHistory(("FinalEpic_" + game).c_str());
+    // The base game tells no epic history: its story ends with the log.
+    if (!IsBaseEdition()) story->WriteEpicHistory(("FinalEpic_" + game).c_str());
   }
   GetUiPort().ShowEndOfGame(m_lGameOver, movie, ranked);
 }

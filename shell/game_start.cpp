@@ -97,9 +97,11 @@ void DeleteThumbnails() {
 
 // The designs the last game made (by the player or the AI) leave the galaxy
 // with their cached configuration and thumbnail; the data set's own designs
-// stay. Under the game-state lock.
+// stay. The base game has no templates and walks its one list of designs.
+// Under the game-state lock.
 void RemoveGameMadeDesigns(classGalaxy& galaxy, IShellScreens& screens) {
   for (bool templates : {false, true}) {
+    if (templates && IsBaseEdition()) break;
     std::vector<classShipTypes*> going;
     for (classShipTypes* design = templates ? galaxy.Ships().GetFirstShipTemplate()
                                             : galaxy.Ships().GetFirstShipType();

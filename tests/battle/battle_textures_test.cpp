@@ -9,6 +9,9 @@
 #include <string>
 
 #include "battle_test_support.h"
+#include "core/edition.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -47,6 +50,19 @@ TEST_F(BattleTexturesTest, TheExplosionPicturesAreKeptAcrossADeviceResetAndClear
 
   ClearBattleTextures();
   EXPECT_TRUE(GetBattleTextures().empty());
+}
+
+// The base game keeps no list: a preloaded picture is left loaded in the
+// scene's resource manager, and nothing is held across a reset.
+TEST_F(BattleTexturesTest, TheBaseGameKeepsNoListButThePictureStaysLoaded) {
+  ScopedEdition base(Edition::Base);
+  AddBattleTexture("./gfx/explosions/Exp_01.png", window_.GetScene());
+  EXPECT_TRUE(GetBattleTextures().empty());
+  IScene* scene = window_.GetScene();
+  IDirect3DTexture9* loaded = scene->GetResourceManager()->GetTexture(
+      scene->GetDevice(), "", "./gfx/explosions/Exp_01.png", ".dds", false);
+  ASSERT_NE(loaded, nullptr);
+  loaded->Release();
 }
 
 TEST_F(BattleTexturesTest, AFileThatIsNoImageIsLeftOut) {

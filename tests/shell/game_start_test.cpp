@@ -294,8 +294,9 @@ TEST_F(GameStart, BeginningAGameGivesThePlayerItsDesignsThumbnailsAndExplosions)
 }
 
 // The base game's own reset and beginning: it deletes only the planets'
-// thumbnails, preloads its nine explosions alone, and a campaign mission
-// keeps the surrender option of its setup; the expansion switches it off.
+// thumbnails, walks only its list of designs (a template the player made
+// stays), preloads its nine explosions alone, and a campaign mission keeps
+// the surrender option of its setup; the expansion switches it off.
 TEST_F(GameStart, TheBaseGameResetsAndBeginsItsOwnWay) {
   classGalaxy& galaxy = world.Galaxy();
   world.AddEmpire(0);
@@ -316,8 +317,11 @@ TEST_F(GameStart, TheBaseGameResetsAndBeginsItsOwnWay) {
     std::filesystem::create_directories(user + "/Gfx/Thumbnails/planets");
     std::ofstream(planets) << "x";
     std::ofstream(top) << "x";
+    galaxy.Ships().GetOrCreateShipTemplate("MyTemplate", true, false)->SetUserDefined(1);
     screens.ClearCalls();
     ResetGameScreens();
+    EXPECT_EQ(galaxy.Ships().FindShipTemplateByName("MyTemplate", 1, 0) != nullptr, base);
+    EXPECT_EQ(screens.HasCall("ReleaseShipDesign MyTemplate"), !base);
     EXPECT_FALSE(plat::FileExists(planets));
     EXPECT_EQ(plat::FileExists(top), base);
     // Only the base game's reset lets the unused 3D resources go.

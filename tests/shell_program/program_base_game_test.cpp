@@ -32,6 +32,7 @@
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/shell/galaxy_setup_wnd.h"
 
 namespace {
 
@@ -132,6 +133,14 @@ TEST_F(ProgramBaseGameTest, TheBaseGameMakesNoWindowItLacksAndStartsTheTerransOn
   g_pFleetManagerWnd->Create();
   EXPECT_TRUE(
       g_pFleetManagerWnd->GetFieldWindow(g_pFleetManagerWnd->Field("FleetMan_Intel_Button"))->IsHidden());
+
+  // Nor does the program's own setup screen offer what the base game
+  // lacks: scenarios, asteroid fields, racial super abilities.
+  ASSERT_NE(g_pGalaxyWnd, nullptr);
+  g_pGalaxyWnd->Create();
+  for (const char* absent : {"Scenario_Combo_Container", "Asteroids_Spinner_Back",
+                             "Scenario_Game_Options_3_Checkbox2", "Scenario_Game_Options_3_Title2"})
+    EXPECT_TRUE(g_pGalaxyWnd->GetFieldWindow(g_pGalaxyWnd->Field(absent))->IsHidden()) << absent;
 
   GameStateGuard state;
   classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/edition.h"
 #include "core/membuffer.h"
 #include "platform/files.h"
 #include "tests/game/data/game_test_support.h"
@@ -174,6 +175,28 @@ TEST_F(CampaignTest, ProgressRoundTripsThroughItsFile) {
   EXPECT_FALSE(HasCampaignProgress(c->GetFilePath().c_str()));
   EXPECT_EQ(again->GetCurrentMission(), 0);
   EXPECT_FALSE(again->LoadProgress("night"));
+}
+
+// The base game keeps no progress file: it writes none, reads none and
+// leaves the expansion's alone.
+TEST_F(CampaignTest, TheBaseGameKeepsNoProgressFile) {
+  CampaignRef c = Load("night", kThreeMissions);
+  c->Advance(true, 25);
+  const std::string file = Folders().User() + "/night.campaignsav";
+  {
+    ScopedEdition base(Edition::Base);
+    EXPECT_TRUE(c->SaveProgress()) << Log();
+    EXPECT_FALSE(plat::FileExists(file));
+  }
+  ASSERT_TRUE(c->SaveProgress()) << Log();
+  ScopedEdition base(Edition::Base);
+  EXPECT_FALSE(HasCampaignProgress(c->GetFilePath().c_str()));
+  CampaignRef again(new CCampaign());
+  EXPECT_FALSE(again->LoadProgress("night"));
+  EXPECT_EQ(again->GetCurrentMission(), 0);
+  c->DeleteProgress();
+  EXPECT_EQ(c->GetCurrentMission(), 0);
+  EXPECT_TRUE(plat::FileExists(file));
 }
 
 TEST_F(CampaignTest, AChangedByteSetsTheTamperedFlag) {

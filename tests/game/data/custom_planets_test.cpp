@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/edition.h"
 #include "galaxy/galaxy_scope.h"
 #include "tests/support/log_capture.h"
 
@@ -54,6 +55,25 @@ TEST_F(CustomPlanetsTest, ReadsSystemsPlanetsAndAsteroidFields) {
   EXPECT_EQ(FindCustomStarSystemOfPlanet("veyra i"), veyra);
   EXPECT_EQ(FindCustomStarSystemOfPlanet(""), nullptr);
   EXPECT_EQ(FindCustomStarSystemOfPlanet(nullptr), nullptr);
+}
+
+// The base game reads planets alone: an asteroid field adds neither a field
+// nor any of its values to its system.
+TEST_F(CustomPlanetsTest, TheBaseGamesSystemsHoldPlanetsAlone) {
+  ScopedEdition base(Edition::Base);
+  Load(R"(<CUSTOMPLANETS>
+    <StarSystem Name="Veyra">
+      <AsteroidField><Name>Veyra Belt</Name><Size>9</Size></AsteroidField>
+      <Planet Name="Veyra I"><Class>7</Class></Planet>
+    </StarSystem>
+  </CUSTOMPLANETS>)");
+  CCustomStarSystem* veyra = FindCustomStarSystem("Veyra");
+  ASSERT_NE(veyra, nullptr);
+  EXPECT_EQ(veyra->GetAsteroidFieldCount(), 0);
+  ASSERT_EQ(veyra->GetPlanetCount(), 1);
+  EXPECT_EQ(veyra->GetPlanet(0)->m_Class, 7);
+  EXPECT_EQ(veyra->m_Name, "Veyra");
+  EXPECT_EQ(veyra->GetValueText("Size"), nullptr);
 }
 
 TEST_F(CustomPlanetsTest, PlanetTypeFromClassAndText) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -75,6 +77,19 @@ TEST(HardpointPrefs, ReadsEveryKeyOfTheFirstSectionInFileOrder) {
   HardpointPrefs empty;
   EXPECT_EQ(empty.LoadHardpointsFromPrefsFile(folders.WriteFile("empty.ini", "[Ship]\n"), "BASE_HULL"), E_FAIL);
   EXPECT_EQ(empty.GetPath(), "");
+}
+
+// A missing file is logged by the expansion; the base game answers it
+// without a word.
+TEST(HardpointPrefs, OnlyTheExpansionLogsAMissingFile) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    qvtest::LogCapture log;
+    HardpointPrefs prefs;
+    EXPECT_EQ(prefs.LoadHardpointsFromPrefsFile(log.Folders().Root() + "/none.ini", "BASE_HULL"),
+              E_INVALIDARG);
+    EXPECT_EQ(log.Contains("failed to load ship config file"), edition == Edition::Expansion);
+  }
 }
 
 TEST(HardpointPrefs, SaveLoadSaveGivesTheSameBytesAndReRootsPaths) {

@@ -31,6 +31,7 @@
 #include "objects/anomaly.h"
 #include "online_checksum/online_data_checksum.h"
 #include "platform/files.h"
+#include "ports/graphics_port.h"
 #include "ports/ui_port.h"
 #include "tests/game/data_set_folders.h"
 
@@ -219,6 +220,32 @@ TEST(DataLoad, OnlyTheExpansionReadsThePlayersOwnShipStyles) {
     load.Load();
     EXPECT_NE(load.galaxy.Ships().FindShipStyle("Shipped Style"), nullptr);
     EXPECT_EQ(load.galaxy.Ships().FindShipStyle("Own Style") != nullptr, !base);
+  }
+}
+
+// The terrain edge masks come from the install, the player's folder and the
+// mod; the base game's from the install alone.
+TEST(DataLoad, OnlyTheExpansionTakesTerrainMasksFromThePlayerAndTheMod) {
+  struct FolderRecorder : GraphicsPort {
+    void RegisterTerrainEdgeMasks(const std::string& folder) override { folders.push_back(folder); }
+    std::vector<std::string> folders;
+  };
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    LoadCase load;
+    load.folders.Install("gfx/Terrain/1SideN_a.png", "x");
+    load.folders.User("gfx/Terrain/1SideN_b.png", "x");
+    load.folders.Mod("gfx/Terrain/1SideN_c.png", "x");
+    load.folders.EnableMod();
+    FolderRecorder recorder;
+    GraphicsPort* previous = InstallGraphicsPort(&recorder);
+    load.Load();
+    InstallGraphicsPort(previous);
+    ASSERT_EQ(recorder.folders.size(), base ? 1u : 3u);
+    EXPECT_NE(recorder.folders[0].find("gfx/Terrain"), std::string::npos);
+    EXPECT_EQ(recorder.folders[0].find(load.folders.ModFolder()), std::string::npos);
   }
 }
 

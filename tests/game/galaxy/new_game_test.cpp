@@ -343,6 +343,28 @@ TEST_F(NewGame, ARaceConfigurationDressesTheEmpire) {
   EXPECT_EQ(plain->Identity().m_InterfaceColor, 0xff00ff00u);
 }
 
+// An empire without a race configuration takes the default ship style of
+// its race index; the base game has no such table and gives it none.
+TEST_F(NewGame, OnlyTheExpansionGivesAnEmpireWithoutARaceItsIndexsDefaultStyle) {
+  auto* made = new CShipStyle();
+  made->SetName("Quelari Confederation Style");
+  g().Ships().AddShipStyle(made);
+  const CShipStyle* indexFour = g().Ships().FindShipStyle("Quelari Confederation Style");
+  ASSERT_NE(indexFour, nullptr);
+  const struct {
+    Edition edition;
+    const CShipStyle* style;
+  } cases[] = {{Edition::Expansion, indexFour}, {Edition::Base, nullptr}};
+  for (const auto& c : cases) {
+    ScopedEdition edition(c.edition);
+    classCivilization* plain = g().Creation().CreateCivilization("Stranger", 4, 11, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Ships().GetShipStyle(), c.style) << IsBaseEdition();
+    // The colours of the index come all the same.
+    EXPECT_EQ(plain->Identity().m_RaceColor, 0xff00ff00u) << IsBaseEdition();
+  }
+}
+
 TEST_F(NewGame, SetupAIIntelligenceFollowsTheLevelsTable) {
   GameSetupRecord setup;
   const auto make = [&](LONG slot, LONG race, LONG level, LONG economics) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "empire/civilization.h"
 #include "empire/civilization_identity.h"
@@ -16,6 +17,7 @@
 #include "empire/civilization_statistics.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
+#include "flow/process_types.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy_calendar.h"
@@ -82,6 +84,35 @@ TEST(TurnEngine, EveryTurnRunsThePhasesZeroOneTwoThreeZero) {
   const std::vector<LONG> expected{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0};
   EXPECT_EQ(phases, expected);
   EXPECT_EQ(g.Calendar().GetTurnNumber(), 4);
+}
+
+// An AI-only game's finished round asks for the next turn: the expansion
+// through a next-turn process, the base game, which has none, through the
+// frame driver. Either way the turns go on in both worker modes.
+TEST(TurnEngine, OnlyTheExpansionAsksForTheNextTurnThroughAProcess) {
+  const struct {
+    Edition edition;
+    AIWorkerMode mode;
+    bool processSeen;
+  } cases[] = {{Edition::Expansion, AIWorkerMode::Synchronous, true},
+               {Edition::Base, AIWorkerMode::Synchronous, false},
+               {Edition::Base, AIWorkerMode::Threaded, false}};
+  for (const auto& c : cases) {
+    ScopedEdition edition(c.edition);
+    AiGame game(3, 2, 1, c.mode);
+    classGalaxy& g = game.scope.Galaxy();
+    bool seen = false;
+    for (int frame = 0; frame < 200000 && g.Calendar().GetTurnNumber() < 4; ++frame) {
+      GameStateGuard guard;
+      g_pProcessManager->UpdateProcesses(CAIGameRunner::kFrameMs);
+      std::vector<SmartPtr<CProcess>> asking;
+      g_pProcessManager->FindByType(PROCESS_REQUEST_NEXT_TURN, asking);
+      seen = seen || !asking.empty();
+      g.Turn().UpdateTurn(CAIGameRunner::kFrameMs);
+    }
+    EXPECT_EQ(seen, c.processSeen) << IsBaseEdition();
+    EXPECT_EQ(g.Calendar().GetTurnNumber(), 4) << IsBaseEdition();
+  }
 }
 
 TEST(TurnEngine, TheDateOfATurnCountsFortyEightTurnsAYear) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/edition.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization_identity.h"
@@ -157,6 +158,22 @@ TEST(Victory, TheOutcomeGoesIntoTheStoryLogForTheLocalPlayer) {
       EXPECT_EQ(event->GetPlayer(0), static_cast<LONG>(g_ulLocalPlayerID));
       EXPECT_EQ(event->GetTurn(), 40);
     }
+  }
+}
+
+// The end of a game with a story walks it for the epic history; the base
+// game has none, and leaves the story's journal state as it was.
+TEST(Victory, OnlyTheExpansionWalksTheStoryForAnEpicHistory) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    VictoryWorld w;
+    w.G().DataLoad().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+    CStoryGenerator* story = w.G().DataLoad().GetStoryGenerator();
+    story->MutableJournal().otherRace = 7;
+    w.G().Calendar().SetTurnNumber(40);
+    w.G().Victory().EndGame(classGalaxy::GAME_OVER_CONQUEST);
+    ASSERT_NE(story->GetNewestEvent(), nullptr);  // the outcome is recorded in both
+    EXPECT_EQ(story->Journal().otherRace, edition == Edition::Base ? 7 : -1);
   }
 }
 

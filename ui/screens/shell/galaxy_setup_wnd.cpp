@@ -106,6 +106,7 @@ const BoxDef kOptionBoxes[] = {
     {"Scenaro_Surender_Checkbox", "Scenaro_Surender_Title", "AllowSurrenders", "AllowSurrenders", 1}};
 constexpr int kNumVictoryBoxes = 3;
 constexpr int kNumOptionBoxes = 5;
+constexpr int kSuperAbilitiesBox = 3;
 // The sixth option has no box: it keeps the remembered value.
 constexpr int kConqueredShipsOption = 5;
 
@@ -133,6 +134,11 @@ const struct {
               {"Scenario_Details_Button", "DetailsBtn"}};
 
 std::string GalaxyText(const char* entry) { return SetupText(kGalaxyTable, entry); }
+
+// Whether the game has the option box: the base game has no super
+// abilities, so its record keeps the remembered value, as for the options
+// that never had a box.
+bool HasOptionBox(int index) { return !(IsBaseEdition() && index == kSuperAbilitiesBox); }
 
 // An optional entry: null when the table lacks it.
 const char* OptionalText(const char* table, const char* entry) {
@@ -224,6 +230,17 @@ void CGalaxyWnd::Init() {
         if (MWin* control = GetFieldWindow(Field(objId))) control->SetPosition(control->x, control->y - rise);
     }
     m_spinners[SPIN_ASTEROIDS] = 0xFFFF;
+    // Nor has it racial super abilities: the surrender row rises into the
+    // option's place.
+    const BoxDef& super = kOptionBoxes[kSuperAbilitiesBox];
+    const MWin* superBox = GetFieldWindow(Field(super.objId));
+    const MWin* surrender = GetFieldWindow(Field(ids::GalaxyWnd::Scenaro_Surender_Checkbox));
+    if (superBox != nullptr && surrender != nullptr) {
+      const int rise = surrender->y - superBox->y;
+      for (const char* objId : {"Scenaro_Surender_Checkbox", "Scenaro_Surender_Title"})
+        if (MWin* control = GetFieldWindow(Field(objId))) control->SetPosition(control->x, control->y - rise);
+    }
+    for (const char* objId : {super.objId, super.labelId}) SetFieldHidden(Field(objId), true, false);
   }
 
   LONG flags[kChosenVictoryFlags];
@@ -485,7 +502,7 @@ void CGalaxyWnd::ApplySettings() {
   for (int i = 0; i < kNumVictoryBoxes; ++i)
     setup.VictoryRules[i] = IsFieldChecked(Field(kVictoryBoxes[i].objId)) ? 1 : 0;
   for (int i = 0; i < kNumOptionBoxes; ++i)
-    setup.Options[i] = IsFieldChecked(Field(kOptionBoxes[i].objId)) ? 1 : 0;
+    if (HasOptionBox(i)) setup.Options[i] = IsFieldChecked(Field(kOptionBoxes[i].objId)) ? 1 : 0;
 }
 
 int CGalaxyWnd::SettingsChanged() {
@@ -494,7 +511,9 @@ int CGalaxyWnd::SettingsChanged() {
     if (const Spinner* spinner = GetSpinner(kind))
       if (spinner->GetSelectedIndex() != setup.*kSpinnerDefs[kind].field) return 1;
   for (int i = 0; i < kNumOptionBoxes; ++i)
-    if ((IsFieldChecked(Field(kOptionBoxes[i].objId)) ? 1 : 0) != (setup.Options[i] != 0 ? 1 : 0)) return 1;
+    if (HasOptionBox(i) &&
+        (IsFieldChecked(Field(kOptionBoxes[i].objId)) ? 1 : 0) != (setup.Options[i] != 0 ? 1 : 0))
+      return 1;
   const auto map = g_CustomMapFiles.find(SelectedText(CustomMapCombo()));
   if (map != g_CustomMapFiles.end() && map->second != setup.CustomMap) return 1;
   const auto scenario = g_ScenarioFiles.find(SelectedText(ScenarioCombo()));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -65,8 +66,13 @@ class GalaxySetupTest : public ::testing::Test {
         folders.WriteFile("mod/Data/Scenarios/accord.qv2scenario",
                           "[INFO]\nTitle=Accord\nDescription=From the mod.\n[UNIVERSE]\nTechRate=-20\n");
     prefsText = "[GameOptions]\nModsDir=" + folders.Root() + "/mod\n[GalaxySetup]\n" + rememberedSetup;
+    std::copy(std::begin(g_GameSetup.Options), std::end(g_GameSetup.Options), std::begin(savedOptions));
   }
   ~GalaxySetupTest() override {
+    // Next writes a map's player count and the options into the record,
+    // which the opponent screen's cases read.
+    g_GameSetup.MaxPlayers = savedMaxPlayers;
+    std::copy(std::begin(savedOptions), std::end(savedOptions), std::begin(g_GameSetup.Options));
     crt_rand_script_clear();
     g_pPreferences = nullptr;
     g_pProcessManager = nullptr;
@@ -116,6 +122,8 @@ class GalaxySetupTest : public ::testing::Test {
   std::map<std::string, MWin*> targets;
   qvtest::ProgramShellStandIn shell;
   CGalaxyWnd* screen = nullptr;
+  const LONG savedMaxPlayers = g_GameSetup.MaxPlayers;
+  LONG savedOptions[GameSetupRecord::NUM_OPTIONS] = {};
 };
 
 TEST_F(GalaxySetupTest, TheSpinnersHoldTheTablesItemsWithRandomLast) {
@@ -232,6 +240,33 @@ TEST_F(GalaxySetupTest, AScenarioForcesTheNormalRateAndTheRecordLetsTheCampaignG
   screen->ApplySettings();
   EXPECT_FALSE(g_GameSetup.pScenario);
   EXPECT_TRUE(g_GameSetup.Scenario.empty());
+}
+
+// Nor has the base game racial super abilities: their option is gone, the
+// surrender row takes its place, and Next neither writes the option nor
+// counts it as a change.
+TEST_F(GalaxySetupTest, TheBaseGameHasNoSuperAbilityOptionAndNoGapForIt) {
+  ScopedEdition base(Edition::Base);
+  Open();
+  const auto at = [&](const char* objId) { return screen->GetFieldWindow(screen->Field(objId)); };
+  for (const char* objId : {"Scenario_Game_Options_3_Checkbox2", "Scenario_Game_Options_3_Title2"})
+    EXPECT_TRUE(at(objId)->IsHidden()) << objId;
+  const int step = at("Scenario_Game_Options_3_Checkbox")->y - at("Scenario_Game_Options_2_Checkbox")->y;
+  for (const auto& [row, above] : {std::pair{"Scenaro_Surender_Checkbox", "Scenario_Game_Options_3_Checkbox"},
+                                   std::pair{"Scenaro_Surender_Title", "Scenario_Game_Options_3_Title"}}) {
+    EXPECT_FALSE(at(row)->IsHidden()) << row;
+    EXPECT_EQ(at(row)->y - at(above)->y, step) << row;
+  }
+  screen->ApplySettings();
+  g_GameSetup.Options[3] = 0;
+  EXPECT_EQ(screen->SettingsChanged(), 0);
+  screen->ApplySettings();
+  EXPECT_EQ(g_GameSetup.Options[3], 0);
+  // The surrender box still writes its option.
+  Toggle("Scenaro_Surender_Checkbox");
+  EXPECT_EQ(screen->SettingsChanged(), 1);
+  screen->ApplySettings();
+  EXPECT_EQ(g_GameSetup.Options[4], 0);
 }
 
 // A scenario file gone since the list was made: the record holds none.
