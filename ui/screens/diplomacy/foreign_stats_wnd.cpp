@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "control_ids/DStatsListEntry.h"
 #include "control_ids/ForeignStatsWnd.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -40,7 +39,6 @@
 namespace {
 
 constexpr const char* kStatsPackage = "screens\\ForeignStatsWnd.dxpack";
-constexpr const char* kStatsRowPackage = "screens\\DStatsListEntry.dxpack";
 constexpr const char* kStatsTable = "ForeignStatsWnd";
 constexpr const char* kManagerTable = "CivManagerStatsWnd";
 
@@ -91,25 +89,6 @@ classCivilization* StatsCivAt(LONG slot) {
 }
 
 }  // namespace
-
-// ---- Rows
-
-CForeignStatsEntryWnd::CForeignStatsEntryWnd(MWin* list, ForeignStatsRowCache* cache)
-    : CCustomListBoxEntry(list) {
-  SetName("ForeignStatsEntryWnd");
-  if (!LoadRowPackage(*this, kStatsRowPackage, cache, "DStatsListEntry_BG")) return;
-  m_titleField = ReportField(*this, ids::DStatsListEntry::Entry_Title);
-  m_valueField = ReportField(*this, ids::DStatsListEntry::Entry_Value);
-}
-
-CForeignStatsEntryWnd::~CForeignStatsEntryWnd() = default;
-
-void CForeignStatsEntryWnd::SetTexts(const char* title, const char* value) {
-  if (title != nullptr) m_title = title;
-  if (value != nullptr) m_value = value;
-  SetFieldText(m_titleField, m_title.c_str());
-  SetFieldText(m_valueField, m_value.c_str());
-}
 
 // ---- The page
 
@@ -222,17 +201,17 @@ void CForeignStatsWnd::UpdateRankings() {
   SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Overall_Total_Value), text.c_str());
 }
 
-CForeignStatsEntryWnd* CForeignStatsWnd::FindRow(const std::string& title) const {
+CStatsListEntryWnd* CForeignStatsWnd::FindRow(const std::string& title) const {
   const auto found = m_rowMap.find(title);
   return found != m_rowMap.end() ? found->second : nullptr;
 }
 
-CForeignStatsEntryWnd* CForeignStatsWnd::AddRow(int category, DWORD key, const std::string& title,
-                                                const std::string& value) {
+CStatsListEntryWnd* CForeignStatsWnd::AddRow(int category, DWORD key, const std::string& title,
+                                             const std::string& value) {
   if (m_list == nullptr) return nullptr;
-  CForeignStatsEntryWnd* row = FindRow(title);
+  CStatsListEntryWnd* row = FindRow(title);
   if (row == nullptr) {
-    row = new CForeignStatsEntryWnd(m_list, &m_rowCache);
+    row = new CStatsListEntryWnd(m_list, &m_rowCache, "ForeignStatsEntryWnd");
     row->key = key;
     m_list->AddEntry(row, static_cast<DWORD>(category + 1), false);
     m_rowMap[title] = row;
@@ -242,7 +221,7 @@ CForeignStatsEntryWnd* CForeignStatsWnd::AddRow(int category, DWORD key, const s
 }
 
 void CForeignStatsWnd::RemoveRow(const std::string& title) {
-  CForeignStatsEntryWnd* row = FindRow(title);
+  CStatsListEntryWnd* row = FindRow(title);
   if (row == nullptr) return;
   m_rowMap.erase(title);
   if (m_list != nullptr) m_list->RemoveEntry(row);
