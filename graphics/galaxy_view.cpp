@@ -13,6 +13,7 @@
 #include "graphics/display_random.h"
 #include "graphics/fog_graphic.h"
 #include "graphics/grid.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/starbox.h"
 #include "graphics/zoc_graphic.h"
 #include "objects/anomaly.h"
@@ -58,29 +59,11 @@ LONG ToMapCoordinate(float value) {
 
 float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
-// Takes a node the view holds one reference of out of the scene.
-template <class Node>
-void DetachAndRelease(Node*& node) {
-  if (node == nullptr) return;
-  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-  node->Release();
-  node = nullptr;
-}
-
 bool HiddenFromLocalPlayer(QVObject* object) {
   return object->UpdateHidden(static_cast<LONG>(g_ulLocalPlayerID));
 }
 
 }  // namespace
-
-void ReleaseNodeList(std::vector<ISceneNode*>& list) {
-  for (ISceneNode* node : list) {
-    if (node == nullptr) continue;
-    if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-    node->Release();
-  }
-  list.clear();
-}
 
 // ---- Construction ---------------------------------------------------------
 
@@ -105,8 +88,7 @@ C3DWindow::~C3DWindow() {
     }
   }
   m_fogGraphics.clear();
-  for (CZOCGraphic*& zoc : m_zocGraphics) DetachAndRelease(zoc);
-  m_zocGraphics.clear();
+  ReleaseNodeList(m_zocGraphics);
   ReleaseGridCells(m_sectorCells);
   if (m_pLaunchIndicator != nullptr) m_pLaunchIndicator->Release();
   if (m_pStarField != nullptr) m_pStarField->Release();

@@ -107,10 +107,6 @@ bool SetEmpireShipColours(ISceneNode* node, const classCivilization* empire);
 // overlay wrapper.
 void SetOverlayLabelToName(ISceneNode* node, QVObject* object);
 
-// Detaches every node from its parent (when it has one), releases it and
-// empties the list.
-void ReleaseNodeList(std::vector<ISceneNode*>& list);
-
 class C3DWindow : public classEditFieldWin {
  public:
   // Builds the scene on the program's device (InitScene); without a device

@@ -31,6 +31,7 @@
 #include "graphics/overlay_wrapper.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/quad_tree.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/starbox.h"
 #include "graphics/zoc_graphic.h"
 #include "objects/anomaly.h"
@@ -134,18 +135,6 @@ const char* MapText(const char* table, const char* entry) {
 
 WorldPoint ToWorld(const D3DXVECTOR3& point) { return WorldPoint{point.x, point.y, 0.0f}; }
 
-// Each node leaves its parent and gives up the table's reference; the
-// table is emptied.
-template <typename Node>
-void DetachAndReleaseAll(std::vector<Node*>& nodes) {
-  for (Node* node : nodes) {
-    if (node == nullptr) continue;
-    if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-    node->Release();
-  }
-  nodes.clear();
-}
-
 MWin* MakeGalaxyMapControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
   auto* map = new CGalaxyMapWnd(parent);
   map->id = windowId;
@@ -244,8 +233,8 @@ void CGalaxyMapWnd::ClearMap() {
     quad->Release();
     quad = nullptr;
   }
-  DetachAndReleaseAll(m_zocGraphics);
-  for (auto& column : m_fogGraphics) DetachAndReleaseAll(column);
+  ReleaseNodeList(m_zocGraphics);
+  for (auto& column : m_fogGraphics) ReleaseNodeList(column);
   m_fogGraphics.clear();
   ReleaseGridCells(m_sectorCells);
   if (m_pScene != nullptr) {

@@ -12,6 +12,7 @@
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
 #include "graphics/lit_node.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/ship_graphic.h"
 #include "scene3d/background.h"
 #include "scene3d/bound_box.h"
@@ -48,13 +49,6 @@ float Length(const D3DXVECTOR2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 int PointX(LPARAM lparam) { return MWinPointX(lparam); }
 int PointY(LPARAM lparam) { return MWinPointY(lparam); }
-
-void DetachAndRelease(ISceneNode*& node) {
-  if (node == nullptr) return;
-  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-  node->Release();
-  node = nullptr;
-}
 
 template <typename T>
 T* Query(ISceneNode* node, REFIID iid) {

@@ -14,6 +14,7 @@
 #include "galaxy/galaxy_topics.h"
 #include "graphics/hard_point_node.h"
 #include "graphics/lit_node.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/ship_graphic.h"
 #include "platform/files.h"
 #include "ports/audio_port.h"
@@ -80,14 +81,6 @@ DesignMouseState& DesignMouse() {
 }
 
 template <typename T>
-void DetachNode(T*& node) {
-  if (node == nullptr) return;
-  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-  node->Release();
-  node = nullptr;
-}
-
-template <typename T>
 T* QueryNode(ISceneNode* node, REFIID iid) {
   void* out = nullptr;
   if (node == nullptr || !node->QueryInterface(iid, &out) || out == nullptr) return nullptr;
@@ -146,10 +139,10 @@ CShipDesignWindow::~CShipDesignWindow() {
   StopTicks();
   if (GetCaptureWindow() == this) ReleaseCaptureWindow();
   RenderLockGuard lock;
-  DetachNode(m_pPreview);
-  DetachNode(m_pHull);
-  DetachNode(m_pIndicators);
-  DetachNode(m_pBackground);
+  DetachAndRelease(m_pPreview);
+  DetachAndRelease(m_pHull);
+  DetachAndRelease(m_pIndicators);
+  DetachAndRelease(m_pBackground);
   DestroyWindowScene(m_pScene);
 }
 
@@ -190,8 +183,8 @@ HRESULT CShipDesignWindow::OnResetDevice(IDirect3DDevice9* device) {
 
 void CShipDesignWindow::ReleaseHull() {
   RenderLockGuard lock;
-  DetachNode(m_pHull);
-  DetachNode(m_pIndicators);
+  DetachAndRelease(m_pHull);
+  DetachAndRelease(m_pIndicators);
 }
 
 void CShipDesignWindow::ApplyColours(CShipGraphic* model) {
@@ -300,7 +293,7 @@ HRESULT CShipDesignWindow::SaveTemplateConfig(const char* fileName, DWORD versio
 void CShipDesignWindow::SetPreviewComponent(const char* modelName, bool applyLogo) {
   {
     RenderLockGuard lock;
-    DetachNode(m_pPreview);
+    DetachAndRelease(m_pPreview);
     if (modelName != nullptr && m_pScene != nullptr) {
       CShipGraphic* preview = NewDesignGraphic(m_pScene, "Selection");
       if (SUCCEEDED(preview->LoadHull(modelName, nullptr, false)) && preview->GetHullFrame() != nullptr) {
@@ -377,7 +370,7 @@ void CShipDesignWindow::RebuildHardPointIndicators() {
   if (m_pHull == nullptr || m_pScene == nullptr) return;
   RenderLockGuard lock;
   const bool hidden = m_pIndicators != nullptr && m_pIndicators->IsHidden();
-  DetachNode(m_pIndicators);
+  DetachAndRelease(m_pIndicators);
   auto* indicators = new CHardPointNode();
   indicators->AddRef();
   indicators->SetName("hps");
@@ -501,7 +494,7 @@ bool CShipDesignWindow::HasChildComponents(const char* mountPath) {
 
 void CShipDesignWindow::SetBackgroundNode(ISceneNode* node) {
   RenderLockGuard lock;
-  DetachNode(m_pBackground);
+  DetachAndRelease(m_pBackground);
   if (node == nullptr || m_pScene == nullptr) return;
   node->AddRef();
   m_pBackground = node;
