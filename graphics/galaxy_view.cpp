@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "data/game_types.h"
 #include "galaxy/galaxy_objects.h"
@@ -309,7 +310,7 @@ LONG C3DWindow::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
     case MWIN_MSG_MOUSE_MOVE:
       if (GetCaptureWindow() == this) {
         if (m_drag == 1) DragScroll(m_lastX, m_lastY, px, py);
-        if (m_drag == 2) DragRotate(m_lastX - px, m_lastY - py);
+        if (m_drag == 2) DragRotate(m_orbitReversed ? px - m_lastX : m_lastX - px, m_lastY - py);
         if (m_drag == 3) SetSelectionCorner(static_cast<float>(px), static_cast<float>(py));
       }
       m_lastX = px;
@@ -318,7 +319,11 @@ LONG C3DWindow::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
       return 1;
     case MWIN_MSG_LBUTTON_UP:
     case MWIN_MSG_MBUTTON_UP:
-      if (m_drag == 3) SelectShipsInRectangle();
+      if (m_drag == 3) {
+        // The box changes the galaxy's selection.
+        GameStateGuard guard;
+        SelectShipsInRectangle();
+      }
       m_drag = 0;
       if (GetCaptureWindow() == this) ReleaseCaptureWindow();
       return 1;
@@ -332,15 +337,25 @@ LONG C3DWindow::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
     }
     case MWIN_MSG_WHEEL: {
       if (m_pCamera == nullptr) return 0;
-      // Whole notches only; one forward zooms in by a tenth.
+      // Whole notches only (integer division truncates toward zero); one
+      // forward zooms in by a tenth.
       const int notches = GetAppHooks()->GetMouseWheelDelta() / 120;
+      if (notches == 0) return 1;
       m_pCamera->Zoom(static_cast<float>(notches) * m_pCamera->GetDistance() * -0.1f, false);
       UpdateVisibleMapArea();
       return 1;
     }
     case MWIN_MSG_TICK:
-      RecalcPendingFleets();
-      FlushRebuildQueue();
+      // The queues reach the game model: under the game-state lock, taken
+      // only when a queue holds something.
+      if (!m_pendingFleets.empty()) {
+        GameStateGuard guard;
+        RecalcPendingFleets();
+      }
+      if (!m_rebuildQueues[m_currentRebuildQueue].empty()) {
+        GameStateGuard guard;
+        FlushRebuildQueue();
+      }
       return 1;
     default:
       return classEditFieldWin::OnMessage(window, message, wparam, lparam);
