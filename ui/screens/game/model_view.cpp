@@ -77,9 +77,8 @@ int RegisterPlanetScreenModelViewType(MWinEditFields& group) {
 
 // ---- Construction ---------------------------------------------------------
 
-CModelViewWindow::CModelViewWindow(MWin* parent) : classEditFieldWin(parent) {
+CModelViewWindow::CModelViewWindow(MWin* parent) : CSceneWindow(parent) {
   SetName("ModelView");
-  m_pScene = CreateWindowScene(&m_pCamera);
   if (m_pCamera != nullptr) {
     m_pCamera->SetTarget(D3DXVECTOR2(0.0f, 0.0f));
     SetZoomRange(m_minZoom, m_maxZoom);
@@ -99,38 +98,6 @@ CModelViewWindow::~CModelViewWindow() {
   RenderLockGuard lock;
   DetachAndRelease(m_pBackground);
   DetachAndRelease(m_pModel);
-  DestroyWindowScene(m_pScene);
-}
-
-// ---- Layout and drawing ---------------------------------------------------
-
-void CModelViewWindow::SetPosition(int x, int y) {
-  classEditFieldWin::SetPosition(x, y);
-  InitCamera();
-}
-
-void CModelViewWindow::SetSize(int width, int height) {
-  classEditFieldWin::SetSize(width, height);
-  InitCamera();
-}
-
-void CModelViewWindow::InitCamera() {
-  // A window without area keeps the previous viewport.
-  FitWindowCamera(*this, m_pScene, m_pCamera, m_viewport);
-}
-
-HRESULT CModelViewWindow::Render(IDirect3DDevice9* device, FontManager* fontManager) {
-  return RenderWindowScene(*this, m_pScene, m_viewport, device, fontManager);
-}
-
-HRESULT CModelViewWindow::OnLostDevice() {
-  if (m_pScene != nullptr) m_pScene->InvalidateDeviceObjects();
-  return classEditFieldWin::OnLostDevice();
-}
-
-HRESULT CModelViewWindow::OnResetDevice(IDirect3DDevice9* device) {
-  if (m_pScene != nullptr) m_pScene->RestoreDeviceObjects();
-  return classEditFieldWin::OnResetDevice(device);
 }
 
 // ---- The model --------------------------------------------------------------

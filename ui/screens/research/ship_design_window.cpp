@@ -124,9 +124,8 @@ bool CShipDesignWindow::IsPickedUp() { return DesignMouse().pickedUp; }
 
 // ---- Construction ---------------------------------------------------------
 
-CShipDesignWindow::CShipDesignWindow(MWin* parent) : classEditFieldWin(parent) {
+CShipDesignWindow::CShipDesignWindow(MWin* parent) : CSceneWindow(parent) {
   SetName("ShipDesignWindow");
-  m_pScene = CreateWindowScene(&m_pCamera);
   ResetCamera();
   if (m_pCamera != nullptr) {
     m_pCamera->SetSmoothing(true, kSmoothing);
@@ -143,40 +142,13 @@ CShipDesignWindow::~CShipDesignWindow() {
   DetachAndRelease(m_pHull);
   DetachAndRelease(m_pIndicators);
   DetachAndRelease(m_pBackground);
-  DestroyWindowScene(m_pScene);
 }
 
-// ---- Layout and drawing ---------------------------------------------------
+// ---- Drawing --------------------------------------------------------------
 
-void CShipDesignWindow::SetPosition(int x, int y) {
-  classEditFieldWin::SetPosition(x, y);
-  UpdateViewport();
-}
-
-void CShipDesignWindow::SetSize(int width, int height) {
-  classEditFieldWin::SetSize(width, height);
-  UpdateViewport();
-}
-
-void CShipDesignWindow::UpdateViewport() {
-  // A window without area keeps the previous viewport.
-  FitWindowCamera(*this, m_pScene, m_pCamera, m_viewport);
-}
-
-HRESULT CShipDesignWindow::Render(IDirect3DDevice9* device, FontManager* fontManager) {
-  return RenderWindowScene(*this, m_pScene, m_viewport, device, fontManager);
-}
-
-HRESULT CShipDesignWindow::OnLostDevice() {
-  if (m_pScene != nullptr) m_pScene->InvalidateDeviceObjects();
-  return classEditFieldWin::OnLostDevice();
-}
-
-HRESULT CShipDesignWindow::OnResetDevice(IDirect3DDevice9* device) {
-  if (m_pScene != nullptr) m_pScene->RestoreDeviceObjects();
+void CShipDesignWindow::OnSceneRestored() {
   // The hull's frames were rebuilt: the indicators take them again.
   if (m_pHull != nullptr && m_pIndicators != nullptr) FeedIndicators();
-  return classEditFieldWin::OnResetDevice(device);
 }
 
 // ---- Models -----------------------------------------------------------------
