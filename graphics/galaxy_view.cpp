@@ -753,15 +753,18 @@ LONG C3DWindow::OpenObjectAtPoint(int px, int py) {
     return 1;
   }
   if (object->GetKind() == OBJECT_KIND_PLANET && commands != nullptr) {
-    auto* planet = static_cast<classPlanet*>(object);
-    const bool major = owner >= 0 && owner <= 12;
-    if (owner == local || major) {
-      const bool known =
-          owner == local || g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) >= 3;
-      if (!known)
-        commands->ShowEspionageTip(3);
-      else if (commands->IsPlanetScreenHidden())
-        commands->OpenPlanetScreenFromMap(planet);
+    switch (g_pGalaxy->Ratings().GetLocalPlanetScreenAccess(owner)) {
+      case PlanetScreenAccess::Own:
+      case PlanetScreenAccess::Known:
+        if (commands->IsPlanetScreenHidden())
+          commands->OpenPlanetScreenFromMap(static_cast<classPlanet*>(object));
+        break;
+      case PlanetScreenAccess::NeedsIntelligence:
+        commands->ShowEspionageTip(kPlanetScreenIntelLevel);
+        break;
+      case PlanetScreenAccess::Unowned:
+      case PlanetScreenAccess::Closed:
+        break;
     }
   }
   return 1;

@@ -143,16 +143,18 @@ void ShowDetails() {
   }
   classPlanet* planet = SelectedPlanet();
   if (planet == nullptr) return;
-  if (IsOwn(planet)) {
-    screens.OpenPlanetScreen(planet);
-    return;
+  switch (g_pGalaxy->Ratings().GetLocalPlanetScreenAccess(planet->GetOwner())) {
+    case PlanetScreenAccess::Own:
+    case PlanetScreenAccess::Known:
+      screens.OpenPlanetScreen(planet);
+      return;
+    case PlanetScreenAccess::NeedsIntelligence:
+      screens.UIShowEspionageTip(kPlanetScreenIntelLevel);
+      return;
+    case PlanetScreenAccess::Unowned:
+    case PlanetScreenAccess::Closed:
+      return;
   }
-  const LONG owner = planet->GetOwner();
-  if (owner < 0 || owner > 12) return;
-  if (g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) >= 3)
-    screens.OpenPlanetScreen(planet);
-  else
-    screens.UIShowEspionageTip(3);
 }
 
 void WorkMiningBase(classStarShip& ship) {

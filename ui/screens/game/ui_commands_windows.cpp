@@ -521,7 +521,7 @@ void UIOpenAgentPlacement(classPlanet* planet) {
     return;
   }
   const LONG owner = planet->GetOwner();
-  if (owner >= 13 && owner != 23) {
+  if (owner >= NUM_MAJOR_CIV_SLOTS && owner != CIV_SLOT_MENACE) {
     UIShowNoMinorRaces();
     return;
   }
