@@ -642,7 +642,7 @@ void CGameScreen::ShowRallyPoint(classRallyPoint* point) {
 // ---- Console
 
 void CGameScreen::CollapseConsole() {
-  if (m_mode != 0 && m_mode != 1) SwitchScreen(eScreenMap, false);
+  if (m_mode != eScreenMap && m_mode != eScreenPlanetShipList) SwitchScreen(eScreenMap, false);
   if (m_collapsedMapHeight <= 0 || m_collapsed != 0) return;
   if (MWin* map = GetFieldWindow(m_mapDisplay)) map->SetSize(map->width, m_collapsedMapHeight);
   if (MWin* left = GetFieldWindow(m_leftSide)) left->SetSize(left->width, m_collapsedLeftHeight);
@@ -654,7 +654,7 @@ void CGameScreen::CollapseConsole() {
 }
 
 void CGameScreen::ExpandConsole() {
-  if (m_mode != 0 && m_mode != 1) SwitchScreen(eScreenMap, false);
+  if (m_mode != eScreenMap && m_mode != eScreenPlanetShipList) SwitchScreen(eScreenMap, false);
   if (m_collapsed == 0) return;
   if (MWin* map = GetFieldWindow(m_mapDisplay)) map->SetSize(map->width, m_mapHeight);
   if (MWin* left = GetFieldWindow(m_leftSide)) left->SetSize(left->width, m_leftHeight);
