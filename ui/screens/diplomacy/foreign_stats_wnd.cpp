@@ -31,6 +31,7 @@
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_package_loader.h"
+#include "ui/screens/diplomacy/foreign_common.h"
 #include "ui/screens/game/empire_figures.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/report_window_support.h"
@@ -74,18 +75,6 @@ std::string StatsRulingPartyName(const classCivilization& civ) {
           ? g_pGalaxy->Registries().FindPoliticalPartyById(election->GetRulingParty())
           : nullptr;
   return party != nullptr ? party->m_DisplayName : "Political Party String Not Found";
-}
-
-classCivilization* StatsLocal() {
-  return g_pGalaxy != nullptr && g_ulLocalPlayerID != CIV_SLOT_NONE
-             ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
-             : nullptr;
-}
-
-classCivilization* StatsCivAt(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
-             ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
-             : nullptr;
 }
 
 }  // namespace
@@ -159,11 +148,11 @@ void CForeignStatsWnd::SetSelectedCivilization(LONG slot) {
   if (m_selection != nullptr) *m_selection = slot;
 }
 
-classCivilization* CForeignStatsWnd::ShownCivilization() const { return StatsCivAt(m_shown); }
+classCivilization* CForeignStatsWnd::ShownCivilization() const { return foreign::CivAt(m_shown); }
 
 bool CForeignStatsWnd::IsShowable(const classCivilization* civ) const {
   if (civ == nullptr || civ->Identity().m_Eliminated != 0) return false;
-  const classCivilization* local = StatsLocal();
+  const classCivilization* local = foreign::LocalCiv();
   return local != nullptr && local->Relations().GetRelation(static_cast<ULONG>(civ->m_PlayerID)) != 0;
 }
 
@@ -350,12 +339,12 @@ void CForeignStatsWnd::BuildMiscList() {
 }
 
 void CForeignStatsWnd::FillRaceButtons() {
-  const classCivilization* local = StatsLocal();
+  const classCivilization* local = foreign::LocalCiv();
   const classCivilization* shown = ShownCivilization();
   const bool shownValid = m_shown >= 0 && m_shown < NUM_MAJOR_CIV_SLOTS && IsShowable(shown);
   int k = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && k < kRaceButtons; ++slot) {
-    const classCivilization* civ = StatsCivAt(slot);
+    const classCivilization* civ = foreign::CivAt(slot);
     if (civ == nullptr || civ == local || !IsShowable(civ)) continue;
     if (!shownValid && k == 0) SetSelectedCivilization(slot);
     const auto index = static_cast<size_t>(k);
