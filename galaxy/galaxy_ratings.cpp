@@ -271,6 +271,15 @@ LONG GalaxyRatings::GetLocalIntelLevel(ULONG slot) const {
   return local->Espionage().m_EspionageLevel[slot];
 }
 
+PlanetScreenAccess GalaxyRatings::GetLocalPlanetScreenAccess(LONG owner) const {
+  if (owner < 0) return PlanetScreenAccess::Unowned;
+  if (owner == static_cast<LONG>(g_ulLocalPlayerID)) return PlanetScreenAccess::Own;
+  if (owner >= NUM_MAJOR_CIV_SLOTS) return PlanetScreenAccess::Closed;
+  return GetLocalIntelLevel(static_cast<ULONG>(owner)) >= kPlanetScreenIntelLevel
+             ? PlanetScreenAccess::Known
+             : PlanetScreenAccess::NeedsIntelligence;
+}
+
 bool GalaxyRatings::HasLocalMetAnyone() const {
   const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID);
   if (local == nullptr) return false;

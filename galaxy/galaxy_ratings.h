@@ -15,6 +15,17 @@
 
 class classShipTypes;
 
+// What the local player's request to open a planet's screen comes to.
+enum class PlanetScreenAccess {
+  Own,                // the local player's planet: the screen opens
+  Known,              // a major empire's planet at espionage level 3 or more: it opens
+  NeedsIntelligence,  // a major empire's planet known less: the level-3 espionage tip instead
+  Unowned,            // a planet without owner
+  Closed,             // any other owner (minor races, the menace): nothing opens
+};
+// The espionage level toward a major empire that opens its planets' screens.
+constexpr LONG kPlanetScreenIntelLevel = 3;
+
 class GalaxyRatings : public GalaxyPart {
  public:
   // The living major empire with the largest military plus economic share;
@@ -54,6 +65,9 @@ class GalaxyRatings : public GalaxyPart {
   // The local empire's espionage level 0..4 on the slot; 0 for its own slot
   // or without a local empire.
   LONG GetLocalIntelLevel(ULONG slot) const;
+  // May the local player open the screen of a planet of the owner (a slot,
+  // negative for none)? The one rule for every place that opens it.
+  PlanetScreenAccess GetLocalPlanetScreenAccess(LONG owner) const;
   // The local empire has a relation with some other living major empire;
   // false without a local player.
   bool HasLocalMetAnyone() const;

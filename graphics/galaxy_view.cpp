@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "data/game_types.h"
 #include "galaxy/galaxy_objects.h"
@@ -13,6 +14,7 @@
 #include "graphics/display_random.h"
 #include "graphics/fog_graphic.h"
 #include "graphics/grid.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/starbox.h"
 #include "graphics/zoc_graphic.h"
 #include "objects/anomaly.h"
@@ -58,29 +60,11 @@ LONG ToMapCoordinate(float value) {
 
 float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
-// Takes a node the view holds one reference of out of the scene.
-template <class Node>
-void DetachAndRelease(Node*& node) {
-  if (node == nullptr) return;
-  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-  node->Release();
-  node = nullptr;
-}
-
 bool HiddenFromLocalPlayer(QVObject* object) {
   return object->UpdateHidden(static_cast<LONG>(g_ulLocalPlayerID));
 }
 
 }  // namespace
-
-void ReleaseNodeList(std::vector<ISceneNode*>& list) {
-  for (ISceneNode* node : list) {
-    if (node == nullptr) continue;
-    if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-    node->Release();
-  }
-  list.clear();
-}
 
 // ---- Construction ---------------------------------------------------------
 
@@ -105,8 +89,7 @@ C3DWindow::~C3DWindow() {
     }
   }
   m_fogGraphics.clear();
-  for (CZOCGraphic*& zoc : m_zocGraphics) DetachAndRelease(zoc);
-  m_zocGraphics.clear();
+  ReleaseNodeList(m_zocGraphics);
   ReleaseGridCells(m_sectorCells);
   if (m_pLaunchIndicator != nullptr) m_pLaunchIndicator->Release();
   if (m_pStarField != nullptr) m_pStarField->Release();
@@ -327,7 +310,7 @@ LONG C3DWindow::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
     case MWIN_MSG_MOUSE_MOVE:
       if (GetCaptureWindow() == this) {
         if (m_drag == 1) DragScroll(m_lastX, m_lastY, px, py);
-        if (m_drag == 2) DragRotate(m_lastX - px, m_lastY - py);
+        if (m_drag == 2) DragRotate(m_orbitReversed ? px - m_lastX : m_lastX - px, m_lastY - py);
         if (m_drag == 3) SetSelectionCorner(static_cast<float>(px), static_cast<float>(py));
       }
       m_lastX = px;
@@ -336,7 +319,11 @@ LONG C3DWindow::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
       return 1;
     case MWIN_MSG_LBUTTON_UP:
     case MWIN_MSG_MBUTTON_UP:
-      if (m_drag == 3) SelectShipsInRectangle();
+      if (m_drag == 3) {
+        // The box changes the galaxy's selection.
+        GameStateGuard guard;
+        SelectShipsInRectangle();
+      }
       m_drag = 0;
       if (GetCaptureWindow() == this) ReleaseCaptureWindow();
       return 1;
@@ -350,15 +337,25 @@ LONG C3DWindow::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
     }
     case MWIN_MSG_WHEEL: {
       if (m_pCamera == nullptr) return 0;
-      // Whole notches only; one forward zooms in by a tenth.
+      // Whole notches only (integer division truncates toward zero); one
+      // forward zooms in by a tenth.
       const int notches = GetAppHooks()->GetMouseWheelDelta() / 120;
+      if (notches == 0) return 1;
       m_pCamera->Zoom(static_cast<float>(notches) * m_pCamera->GetDistance() * -0.1f, false);
       UpdateVisibleMapArea();
       return 1;
     }
     case MWIN_MSG_TICK:
-      RecalcPendingFleets();
-      FlushRebuildQueue();
+      // The queues reach the game model: under the game-state lock, taken
+      // only when a queue holds something.
+      if (!m_pendingFleets.empty()) {
+        GameStateGuard guard;
+        RecalcPendingFleets();
+      }
+      if (!m_rebuildQueues[m_currentRebuildQueue].empty()) {
+        GameStateGuard guard;
+        FlushRebuildQueue();
+      }
       return 1;
     default:
       return classEditFieldWin::OnMessage(window, message, wparam, lparam);
@@ -756,15 +753,18 @@ LONG C3DWindow::OpenObjectAtPoint(int px, int py) {
     return 1;
   }
   if (object->GetKind() == OBJECT_KIND_PLANET && commands != nullptr) {
-    auto* planet = static_cast<classPlanet*>(object);
-    const bool major = owner >= 0 && owner <= 12;
-    if (owner == local || major) {
-      const bool known =
-          owner == local || g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) >= 3;
-      if (!known)
-        commands->ShowEspionageTip(3);
-      else if (commands->IsPlanetScreenHidden())
-        commands->OpenPlanetScreenFromMap(planet);
+    switch (g_pGalaxy->Ratings().GetLocalPlanetScreenAccess(owner)) {
+      case PlanetScreenAccess::Own:
+      case PlanetScreenAccess::Known:
+        if (commands->IsPlanetScreenHidden())
+          commands->OpenPlanetScreenFromMap(static_cast<classPlanet*>(object));
+        break;
+      case PlanetScreenAccess::NeedsIntelligence:
+        commands->ShowEspionageTip(kPlanetScreenIntelLevel);
+        break;
+      case PlanetScreenAccess::Unowned:
+      case PlanetScreenAccess::Closed:
+        break;
     }
   }
   return 1;

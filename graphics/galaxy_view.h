@@ -107,10 +107,6 @@ bool SetEmpireShipColours(ISceneNode* node, const classCivilization* empire);
 // overlay wrapper.
 void SetOverlayLabelToName(ISceneNode* node, QVObject* object);
 
-// Detaches every node from its parent (when it has one), releases it and
-// empties the list.
-void ReleaseNodeList(std::vector<ISceneNode*>& list);
-
 class C3DWindow : public classEditFieldWin {
  public:
   // Builds the scene on the program's device (InitScene); without a device
@@ -128,7 +124,8 @@ class C3DWindow : public classEditFieldWin {
   HRESULT OnResetDevice(IDirect3DDevice9* device) override;
   // Map messages 1028 to 1053 go to OnMapMessage; the camera preset
   // message, the pointer (drags, box selection, double click, wheel) and the
-  // tick (the queues) are the view's own.
+  // tick (the queues) are the view's own. A map window adds its own steps
+  // around these cases and leaves the cases themselves here.
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
   // The object notifications addressed by (kind = lparam, id = wparam): 1 in
   // every case; nothing before the sector grid exists.
@@ -396,6 +393,9 @@ class C3DWindow : public classEditFieldWin {
   int m_drag = 0;
   int m_lastX = 0;
   int m_lastY = 0;
+  // An orbit drag turns the other way round (the map's, begun in the upper
+  // half of the window).
+  bool m_orbitReversed = false;
 };
 
 // The game screen's galaxy map (null until it is built).

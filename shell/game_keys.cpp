@@ -26,12 +26,14 @@
 #include "objects/starship.h"
 #include "ports/ui_port.h"
 #include "shell/galaxy_screen_doors.h"
+#include "shell/game_screen_modes.h"
 #include "shell/game_start.h"
 #include "shell/preferences.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_utilities.h"
 #include "shell/ship_build_orders.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/framework/game_key_actions.h"
 #include "ui/screens/game/option_value_hook.h"
 #include "platform/safeguards.h"
 
@@ -44,7 +46,6 @@ constexpr DWORD kGameKeyMsgZoomOut = 1056;
 constexpr DWORD kGameKeyMsgZoomIn = 1057;
 constexpr DWORD kGameKeyMsgPreset = 1059;
 constexpr DWORD kGameKeyMsgScroll = 1060;
-constexpr LONG kGameKeyMaxAction = 77;
 
 const char* GameKeyText(const char* section, const char* key) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(section, key, 1, 1) : nullptr;
@@ -149,16 +150,18 @@ void ShowDetails() {
   }
   classPlanet* planet = SelectedPlanet();
   if (planet == nullptr) return;
-  if (IsOwn(planet)) {
-    screens.OpenPlanetScreen(planet);
-    return;
+  switch (g_pGalaxy->Ratings().GetLocalPlanetScreenAccess(planet->GetOwner())) {
+    case PlanetScreenAccess::Own:
+    case PlanetScreenAccess::Known:
+      screens.OpenPlanetScreen(planet);
+      return;
+    case PlanetScreenAccess::NeedsIntelligence:
+      screens.UIShowEspionageTip(kPlanetScreenIntelLevel);
+      return;
+    case PlanetScreenAccess::Unowned:
+    case PlanetScreenAccess::Closed:
+      return;
   }
-  const LONG owner = planet->GetOwner();
-  if (owner < 0 || owner > 12) return;
-  if (g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) >= 3)
-    screens.OpenPlanetScreen(planet);
-  else
-    screens.UIShowEspionageTip(3);
 }
 
 void WorkMiningBase(classStarShip& ship) {
@@ -226,29 +229,29 @@ void RunModelAction(LONG action) {
   classStarShip* ship = SelectedShip();
   classPlanet* planet = SelectedPlanet();
   switch (action) {
-    case 4:
+    case kGameKeySkipUnit:
       if (ship == nullptr) return;
       if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectNextUnit();
       ship->m_lMovesLeft = 0;
       RefreshKeyPanel(false);
       return;
-    case 5:
+    case kGameKeyScrap:
       Scrap();
       return;
-    case 6:
-    case 8:
+    case kGameKeySentry:
+    case kGameKeyGuard:
       if (!IsOwn(ship)) return;
-      action == 6 ? ship->SetSentry(ship->m_lSentry == 0) : ship->SetGuard(ship->m_lGuard == 0);
+      action == kGameKeySentry ? ship->SetSentry(ship->m_lSentry == 0) : ship->SetGuard(ship->m_lGuard == 0);
       UpdateOnMap(ship);
       RefreshKeyPanel(false);
       return;
-    case 7:
+    case kGameKeyDetails:
       ShowDetails();
       return;
-    case 9:
+    case kGameKeyStarbase:
       if (IsOwn(ship) && ship->CanConstructStarbase()) OrderConstructStarbase(*ship);
       return;
-    case 10:
+    case kGameKeyFormFleet:
       if (IsOwn(ship)) {
         if (screens.IsStackedShipsPanelShown()) screens.StackedShipsFormFleet();
       } else if (ship != nullptr) {
@@ -257,78 +260,78 @@ void RunModelAction(LONG action) {
       }
       RefreshKeyPanel(false);
       return;
-    case 11:
+    case kGameKeyDisbandFleet:
       if (screens.IsStackedShipsPanelShown())
         screens.StackedShipsDisbandFleets();
       else if (IsOwn(ship) && ship->IsFleet())
         static_cast<CFleet*>(ship)->Disband();
       RefreshKeyPanel(false);
       return;
-    case 12:
+    case kGameKeyAutoSurvey:
       if (!IsOwn(ship) || !ship->HasAbilityFlags(SHIP_ABILITY_SURVEY)) return;
       ToggleAutoMode(*ship, ship->m_lAutoSurvey, &classStarShip::SetAutoSurvey);
       RefreshKeyPanel(false);
       return;
-    case 13:
+    case kGameKeyAutoAttack:
       if (IsOwn(ship)) ToggleAutoMode(*ship, ship->m_lAutoAttack, &classStarShip::SetAutoAttack);
       return;
-    case 14:
+    case kGameKeySectorSweep:
       if (IsOwn(ship)) ToggleAutoMode(*ship, ship->m_lSectorSweep, &classStarShip::SetSectorSweep);
       return;
-    case 15:
+    case kGameKeyAutoRetreat:
       if (IsOwn(ship)) ToggleAutoMode(*ship, ship->m_lAutoRetreat, &classStarShip::SetAutoRetreat);
       return;
-    case 75:
+    case kGameKeyAutoImprove:
       if (!IsOwn(ship) || !ship->IsSpaceTruck()) return;
       ToggleAutoMode(*ship, ship->m_lAutoImprove, &classStarShip::SetAutoImprove);
       RefreshKeyPanel(false);
       return;
-    case 77:
+    case kGameKeyMiningBase:
       if (IsOwn(ship) && ship->IsSpaceTruck()) WorkMiningBase(*ship);
       return;
-    case 19:
+    case kGameKeyQuickProject:
       screens.UIShowQuickProject(planet);
       return;
-    case 20:
+    case kGameKeyLaunchPoint:
       if (IsOwn(planet)) screens.UISetLaunchPointMode(planet);
       return;
-    case 21:
+    case kGameKeyCentreOnSelection:
       if (QVObject* object = ship != nullptr ? static_cast<QVObject*>(ship) : planet)
         SendMap(kGameKeyMsgCentre, 3, &object->GetPosition());
       return;
-    case 22:
+    case kGameKeyRallyPoints:
       if (!IsOwn(ship) && !IsOwn(planet)) return;
       if (screens.IsRallyPointWindowHidden())
         screens.UIShowRallyPoints(planet, ship);
       else
         screens.HideRallyPoints();
       return;
-    case 35:
-    case 38:
+    case kGameKeyStrongestFleet:
+    case kGameKeyStrongestShip:
       if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get())
-        map->SelectMapShip(StrongestOwn(action == 35), true, true);
+        map->SelectMapShip(StrongestOwn(action == kGameKeyStrongestFleet), true, true);
       return;
-    case 49:
+    case kGameKeyHomePlanet:
       OpenHomePlanet();
       return;
-    case 50:
+    case kGameKeyStarport:
       if (IsOwn(planet) && planet->GetColony() != nullptr)
         screens.UIShowStarport(planet, planet->GetColony()->GetProjectDesign());
       return;
-    case 51:
+    case kGameKeyFirstPlanet:
       if (classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID))
         if (classPlanet* first = civ->Planets().GetPlanetByRank(1))
           if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectMapObject(first);
       return;
-    case 73:
-    case 74:
-      StepColony(action == 74);
+    case kGameKeyPreviousColony:
+    case kGameKeyNextColony:
+      StepColony(action == kGameKeyNextColony);
       return;
     default:
       break;
   }
-  if (action >= 55 && action <= 64) {
-    const ULONG slot = static_cast<ULONG>(action - 55);
+  if (action >= kGameKeyDiplomacySlot0 && action <= kGameKeyDiplomacySlot9) {
+    const ULONG slot = static_cast<ULONG>(action - kGameKeyDiplomacySlot0);
     classCivilization* local = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
     classCivilization* other = g_pGalaxy->GetCivilization(slot);
     if (slot != g_ulLocalPlayerID && local != nullptr && other != nullptr &&
@@ -342,78 +345,79 @@ void RunModelAction(LONG action) {
 void HandleGameKey(MWin*, DWORD action, std::uintptr_t pressed) {
   if (pressed != 1) return;
   const LONG a = static_cast<LONG>(action);
-  if (a < 1 || a > kGameKeyMaxAction) return;
+  if (a < kGameKeyNextUnit || a > kGameKeyLast) return;
   IShellScreens& screens = ShellScreens();
   switch (a) {
-    case 1:
+    case kGameKeyNextUnit:
       if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectNextUnit();
       return;
-    case 3:
+    case kGameKeyEndTurn:
       screens.UIEndTurn();
       return;
-    case 16:
+    case kGameKeyTargetMode:
       screens.UISetTargetMode(true);
       return;
-    case 18:
+    case kGameKeyToggleLoading:
       if (g_pGameSession != nullptr)
         g_pGameSession->IsLoading() ? g_pGameSession->ClearLoading() : g_pGameSession->SetLoading();
       return;
-    case 23:
-    case 24:
-      SendMap(a == 23 ? kGameKeyMsgZoomIn : kGameKeyMsgZoomOut, 0, nullptr);
+    case kGameKeyZoomIn:
+    case kGameKeyZoomOut:
+      SendMap(a == kGameKeyZoomIn ? kGameKeyMsgZoomIn : kGameKeyMsgZoomOut, 0, nullptr);
       return;
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 29:
-      SendMap(kGameKeyMsgPreset, static_cast<DWORD>(a - 25), nullptr);
+    case kGameKeyCameraPreset0:
+    case kGameKeyCameraPreset1:
+    case kGameKeyCameraPreset2:
+    case kGameKeyCameraPreset3:
+    case kGameKeyCameraPreset4:
+      SendMap(kGameKeyMsgPreset, static_cast<DWORD>(a - kGameKeyCameraPreset0), nullptr);
       return;
-    case 30:
+    case kGameKeyOptions:
       screens.UIShowOptions();
       return;
-    case 31:
+    case kGameKeyRestart:
       RestartGameFromRememberedSetup();
       return;
-    case 32:
+    case kGameKeyFrameRate:
       ToggleFrameRateDisplay();
       return;
-    case 33:
+    case kGameKeyQuickSave:
       StartQuickSave();
       return;
-    case 34:
+    case kGameKeySaveGame:
       screens.ShowSaveGameWindow();
       return;
-    case 36:
+    case kGameKeyGrid:
       ToggleGrid();
       return;
-    case 37:
+    case kGameKeyMusic:
       screens.ToggleMusic();
       return;
-    case 39:
-    case 40:
-      screens.ShowPlanetShipList(a == 39 ? 1 : 0);
-      screens.SwitchScreen(1);
+    case kGameKeyShipList:
+    case kGameKeyPlanetList:
+      screens.ShowPlanetShipList(a == kGameKeyShipList ? 1 : 0);
+      screens.SwitchScreen(eScreenPlanetShipList);
       return;
-    case 41:
-    case 42:
-    case 43:
-    case 44:
-    case 45:
-    case 46: {
-      static constexpr long kModes[] = {2, 3, 4, 5, 7, 6};
-      screens.SwitchScreen(kModes[a - 41]);
+    case kGameKeyResearchScreen:
+    case kGameKeyDomesticScreen:
+    case kGameKeyForeignScreen:
+    case kGameKeyCivManagerScreen:
+    case kGameKeyShipYardScreen:
+    case kGameKeyShipDesignScreen: {
+      static constexpr EGameScreenMode kModes[] = {eScreenResearch,   eScreenDomestic, eScreenForeign,
+                                                   eScreenCivManager, eScreenShipYard, eScreenShipDesign};
+      screens.SwitchScreen(kModes[a - kGameKeyResearchScreen]);
       return;
     }
-    case 47:
-      screens.SwitchScreen(0);
+    case kGameKeyMapScreen:
+      screens.SwitchScreen(eScreenMap);
       screens.SetMapMaximised(false);
       return;
-    case 48:
-      screens.SwitchScreen(0);
+    case kGameKeyMaximiseMap:
+      screens.SwitchScreen(eScreenMap);
       ToggleMaximisedMap();
       return;
-    case 52:
+    case kGameKeyTogglePanel:
       if (!screens.IsGameScreenShown()) {
         if (screens.IsBattleWindowShown()) screens.ToggleBattlePanel();
       } else if (screens.GetScreenMode() == 0) {
@@ -422,28 +426,29 @@ void HandleGameKey(MWin*, DWORD action, std::uintptr_t pressed) {
         screens.ToggleResearchLayout();
       }
       return;
-    case 53:
-    case 54:
-      screens.ZoomMiniMap(a == 53 ? -1 : 1);
+    case kGameKeyMiniMapZoomIn:
+    case kGameKeyMiniMapZoomOut:
+      screens.ZoomMiniMap(a == kGameKeyMiniMapZoomIn ? -1 : 1);
       return;
-    case 65:
-    case 66:
-    case 67:
-    case 68: {
+    case kGameKeyTurnCameraUp:
+    case kGameKeyTurnCameraDown:
+    case kGameKeyTurnCameraLeft:
+    case kGameKeyTurnCameraRight: {
       static constexpr float kTurns[][2] = {{0.5f, 0.0f}, {-0.5f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}};
-      if (g_pMainMap != nullptr) g_pMainMap->RotateCamera(kTurns[a - 65][0], kTurns[a - 65][1]);
+      const float* turn = kTurns[a - kGameKeyTurnCameraUp];
+      if (g_pMainMap != nullptr) g_pMainMap->RotateCamera(turn[0], turn[1]);
       return;
     }
-    case 69:
-    case 70:
-    case 71:
-    case 72: {
+    case kGameKeyScrollUp:
+    case kGameKeyScrollDown:
+    case kGameKeyScrollLeft:
+    case kGameKeyScrollRight: {
       static constexpr LONG kOffsets[][2] = {{0, 150}, {0, -150}, {-150, 0}, {150, 0}};
-      const LONG offset[2] = {kOffsets[a - 69][0], kOffsets[a - 69][1]};
+      const LONG offset[2] = {kOffsets[a - kGameKeyScrollUp][0], kOffsets[a - kGameKeyScrollUp][1]};
       SendMap(kGameKeyMsgScroll, 0, offset);
       return;
     }
-    case 76:
+    case kGameKeyPolyCount:
       if (g_pMainMap != nullptr) g_pMainMap->TogglePolyCountWindow();
       return;
     default:

@@ -375,7 +375,7 @@ void ResetGameStartState() {
 bool RestartGameFromRememberedSetup() {
   IShellScreens& screens = ShellScreens();
   screens.ClearPopupQueues();
-  screens.SwitchScreen(0);
+  screens.SwitchScreen(eScreenMap);
   // Nothing else may build or plan on the galaxy while the new game is made:
   // the surface thread and a waiting creation stop and are joined, then the
   // AI workers (they take the game-state lock themselves, so it is not held

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/game_screen_modes.h"
+
 class classPlanet;
 class classShipTypes;
 class classStarShip;

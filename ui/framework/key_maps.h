@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/win_types.h"
+#include "ui/framework/game_key_actions.h"
 
 class MWin;
 class KeyMap;
@@ -93,32 +94,52 @@ inline constexpr KeyBindingRecord kShip[] = {
 inline constexpr char kGameScreenName[] = "GameScr";
 constexpr DWORD kGameScreenId = KeyMapId("MAIN");
 inline constexpr KeyBindingRecord kGameScreen[] = {
-    Bind('1', kModCtrl, 55),  Bind('2', kModCtrl, 56),   Bind('3', kModCtrl, 57),  Bind('4', kModCtrl, 58),
-    Bind('5', kModCtrl, 59),  Bind('6', kModCtrl, 60),   Bind('7', kModCtrl, 61),  Bind('8', kModCtrl, 62),
-    Bind('9', kModCtrl, 63),  Bind('0', kModCtrl, 64),   Bind('F', kModCtrl, 32),  Bind('L', kModCtrl, 34),
-    Bind('L', kCS, 76),       Bind('N', kModCtrl, 31),   Bind('S', kModCtrl, 33),  Bind('M', kCS, 37),
-    Bind('M', kModCtrl, 37),  Bind(kKeyUp, kModCtrl, 65), Bind(kKeyDown, kModCtrl, 66),
-    Bind(kKeyLeft, kModCtrl, 67), Bind(kKeyRight, kModCtrl, 68), Bind(kKeyUp, kModShift, 69),
-    Bind(kKeyDown, kModShift, 70), Bind(kKeyLeft, kModShift, 71), Bind(kKeyRight, kModShift, 72),
-    Bind(kKeyF1, 0, 39),      Bind(kKeyF1 + 1, 0, 40),   Bind(kKeyF1 + 2, 0, 41),  Bind(kKeyF1 + 3, 0, 42),
-    Bind(kKeyF1 + 4, 0, 43),  Bind(kKeyF1 + 5, 0, 44),   Bind(kKeyF1 + 6, 0, 45),  Bind(kKeyF1 + 7, 0, 30),
-    Bind(kKeyF1 + 8, 0, 46),  Bind(kKeyF1 + 9, 0, 47),   Bind(kKeyF1 + 10, 0, 48), Bind(kKeyEnter, 0, 3),
-    Bind(kKeyPause, 0, 18),   Bind(kKeyEscape, 0, 30),   kEnd};
+    Bind('1', kModCtrl, kGameKeyDiplomacySlot0), Bind('2', kModCtrl, kGameKeyDiplomacySlot1),
+    Bind('3', kModCtrl, kGameKeyDiplomacySlot2), Bind('4', kModCtrl, kGameKeyDiplomacySlot3),
+    Bind('5', kModCtrl, kGameKeyDiplomacySlot4), Bind('6', kModCtrl, kGameKeyDiplomacySlot5),
+    Bind('7', kModCtrl, kGameKeyDiplomacySlot6), Bind('8', kModCtrl, kGameKeyDiplomacySlot7),
+    Bind('9', kModCtrl, kGameKeyDiplomacySlot8), Bind('0', kModCtrl, kGameKeyDiplomacySlot9),
+    Bind('F', kModCtrl, kGameKeyFrameRate), Bind('L', kModCtrl, kGameKeySaveGame),
+    Bind('L', kCS, kGameKeyPolyCount), Bind('N', kModCtrl, kGameKeyRestart),
+    Bind('S', kModCtrl, kGameKeyQuickSave), Bind('M', kCS, kGameKeyMusic),
+    Bind('M', kModCtrl, kGameKeyMusic), Bind(kKeyUp, kModCtrl, kGameKeyTurnCameraUp),
+    Bind(kKeyDown, kModCtrl, kGameKeyTurnCameraDown), Bind(kKeyLeft, kModCtrl, kGameKeyTurnCameraLeft),
+    Bind(kKeyRight, kModCtrl, kGameKeyTurnCameraRight), Bind(kKeyUp, kModShift, kGameKeyScrollUp),
+    Bind(kKeyDown, kModShift, kGameKeyScrollDown), Bind(kKeyLeft, kModShift, kGameKeyScrollLeft),
+    Bind(kKeyRight, kModShift, kGameKeyScrollRight), Bind(kKeyF1, 0, kGameKeyShipList),
+    Bind(kKeyF1 + 1, 0, kGameKeyPlanetList), Bind(kKeyF1 + 2, 0, kGameKeyResearchScreen),
+    Bind(kKeyF1 + 3, 0, kGameKeyDomesticScreen), Bind(kKeyF1 + 4, 0, kGameKeyForeignScreen),
+    Bind(kKeyF1 + 5, 0, kGameKeyCivManagerScreen), Bind(kKeyF1 + 6, 0, kGameKeyShipYardScreen),
+    Bind(kKeyF1 + 7, 0, kGameKeyOptions), Bind(kKeyF1 + 8, 0, kGameKeyShipDesignScreen),
+    Bind(kKeyF1 + 9, 0, kGameKeyMapScreen), Bind(kKeyF1 + 10, 0, kGameKeyMaximiseMap),
+    Bind(kKeyEnter, 0, kGameKeyEndTurn), Bind(kKeyPause, 0, kGameKeyToggleLoading),
+    Bind(kKeyEscape, 0, kGameKeyOptions),
+    kEnd};
 
 // The galaxy map window's own keys (the game keys' second map).
 inline constexpr char kStarMapName[] = "StarMapKeys";
 constexpr DWORD kStarMapId = KeyMapId("SMAP");
 inline constexpr KeyBindingRecord kStarMap[] = {
-    Bind('Z', 0, 73),         Bind('X', 0, 74),         Bind('F', kModShift, 35), Bind('P', kModShift, 51),
-    Bind('S', kModShift, 38), Bind('G', kModCtrl, 36),  Bind('M', kModShift, 75), Bind('A', 0, 12),
-    Bind('B', 0, 9),          Bind('C', 0, 21),         Bind('D', 0, 7),          Bind('F', 0, 10),
-    Bind('G', 0, 8),          Bind('H', 0, 49),         Bind('I', 0, 50),         Bind('J', 0, 19),
-    Bind('K', 0, 13),         Bind('L', 0, 20),         Bind('M', 0, 77),         Bind('P', 0, 16),
-    Bind('R', 0, 15),         Bind('S', 0, 6),          Bind('T', 0, 22),         Bind('U', 0, 11),
-    Bind('W', 0, 14),         Bind(kKeyTab, 0, 1),      Bind(kKeySpace, 0, 4),    Bind(kKeyDelete, 0, 5),
-    Bind(kKeyBackspace, 0, 52), Bind(0xBB, 0, 23),      Bind(0xBD, 0, 24),        Bind(0x6B, 0, 53),
-    Bind(0x6D, 0, 54),        Bind('1', 0, 25),         Bind('2', 0, 26),         Bind('3', 0, 27),
-    Bind('4', 0, 28),         Bind('5', 0, 29),         kEnd};
+    Bind('Z', 0, kGameKeyPreviousColony), Bind('X', 0, kGameKeyNextColony),
+    Bind('F', kModShift, kGameKeyStrongestFleet), Bind('P', kModShift, kGameKeyFirstPlanet),
+    Bind('S', kModShift, kGameKeyStrongestShip), Bind('G', kModCtrl, kGameKeyGrid),
+    Bind('M', kModShift, kGameKeyAutoImprove), Bind('A', 0, kGameKeyAutoSurvey),
+    Bind('B', 0, kGameKeyStarbase), Bind('C', 0, kGameKeyCentreOnSelection),
+    Bind('D', 0, kGameKeyDetails), Bind('F', 0, kGameKeyFormFleet),
+    Bind('G', 0, kGameKeyGuard), Bind('H', 0, kGameKeyHomePlanet),
+    Bind('I', 0, kGameKeyStarport), Bind('J', 0, kGameKeyQuickProject),
+    Bind('K', 0, kGameKeyAutoAttack), Bind('L', 0, kGameKeyLaunchPoint),
+    Bind('M', 0, kGameKeyMiningBase), Bind('P', 0, kGameKeyTargetMode),
+    Bind('R', 0, kGameKeyAutoRetreat), Bind('S', 0, kGameKeySentry),
+    Bind('T', 0, kGameKeyRallyPoints), Bind('U', 0, kGameKeyDisbandFleet),
+    Bind('W', 0, kGameKeySectorSweep), Bind(kKeyTab, 0, kGameKeyNextUnit),
+    Bind(kKeySpace, 0, kGameKeySkipUnit), Bind(kKeyDelete, 0, kGameKeyScrap),
+    Bind(kKeyBackspace, 0, kGameKeyTogglePanel), Bind(0xBB, 0, kGameKeyZoomIn),
+    Bind(0xBD, 0, kGameKeyZoomOut), Bind(0x6B, 0, kGameKeyMiniMapZoomIn),
+    Bind(0x6D, 0, kGameKeyMiniMapZoomOut), Bind('1', 0, kGameKeyCameraPreset0),
+    Bind('2', 0, kGameKeyCameraPreset1), Bind('3', 0, kGameKeyCameraPreset2),
+    Bind('4', 0, kGameKeyCameraPreset3), Bind('5', 0, kGameKeyCameraPreset4),
+    kEnd};
 
 inline constexpr char kCheatName[] = "CheatKeys";
 constexpr DWORD kCheatId = KeyMapId("CHET");

@@ -170,6 +170,34 @@ TEST(GalaxyRatings, LeadersAndTopEmpires) {
   EXPECT_EQ(g.Empires().FindCivOfRace(8), nullptr);
 }
 
+TEST(GalaxyRatings, PlanetScreenAccessByOwnerAndEspionageLevel) {
+  SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  classCivilization* local = Major(world, 2);
+  Major(world, 4);
+  Major(world, 12);
+  local->Espionage().m_EspionageLevel[4] = 2;
+  local->Espionage().m_EspionageLevel[12] = 3;
+  local->Espionage().m_EspionageLevel[13] = 4;
+  local->Espionage().m_EspionageLevel[CIV_SLOT_MENACE] = 4;
+  g_ulLocalPlayerID = 2;
+  const struct {
+    LONG owner;
+    PlanetScreenAccess access;
+  } cases[] = {{2, PlanetScreenAccess::Own},
+               {4, PlanetScreenAccess::NeedsIntelligence},
+               {12, PlanetScreenAccess::Known},  // the last major slot
+               {0, PlanetScreenAccess::NeedsIntelligence},
+               {13, PlanetScreenAccess::Closed},  // minor races, whatever the level
+               {CIV_SLOT_MENACE, PlanetScreenAccess::Closed},
+               {-1, PlanetScreenAccess::Unowned}};
+  for (const auto& c : cases) EXPECT_EQ(g.Ratings().GetLocalPlanetScreenAccess(c.owner), c.access) << c.owner;
+  // Without a local player no major empire's planet is known.
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  EXPECT_EQ(g.Ratings().GetLocalPlanetScreenAccess(12), PlanetScreenAccess::NeedsIntelligence);
+  g_ulLocalPlayerID = 0;
+}
+
 TEST(GalaxyRatings, StatisticsCountersByKind) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();

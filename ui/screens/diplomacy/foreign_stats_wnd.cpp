@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "control_ids/DStatsListEntry.h"
 #include "control_ids/ForeignStatsWnd.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -32,6 +31,7 @@
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_package_loader.h"
+#include "ui/screens/diplomacy/foreign_common.h"
 #include "ui/screens/game/empire_figures.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/report_window_support.h"
@@ -40,7 +40,6 @@
 namespace {
 
 constexpr const char* kStatsPackage = "screens\\ForeignStatsWnd.dxpack";
-constexpr const char* kStatsRowPackage = "screens\\DStatsListEntry.dxpack";
 constexpr const char* kStatsTable = "ForeignStatsWnd";
 constexpr const char* kManagerTable = "CivManagerStatsWnd";
 
@@ -78,38 +77,7 @@ std::string StatsRulingPartyName(const classCivilization& civ) {
   return party != nullptr ? party->m_DisplayName : "Political Party String Not Found";
 }
 
-classCivilization* StatsLocal() {
-  return g_pGalaxy != nullptr && g_ulLocalPlayerID != CIV_SLOT_NONE
-             ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
-             : nullptr;
-}
-
-classCivilization* StatsCivAt(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
-             ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
-             : nullptr;
-}
-
 }  // namespace
-
-// ---- Rows
-
-CForeignStatsEntryWnd::CForeignStatsEntryWnd(MWin* list, ForeignStatsRowCache* cache)
-    : CCustomListBoxEntry(list) {
-  SetName("ForeignStatsEntryWnd");
-  if (!LoadRowPackage(*this, kStatsRowPackage, cache, "DStatsListEntry_BG")) return;
-  m_titleField = ReportField(*this, ids::DStatsListEntry::Entry_Title);
-  m_valueField = ReportField(*this, ids::DStatsListEntry::Entry_Value);
-}
-
-CForeignStatsEntryWnd::~CForeignStatsEntryWnd() = default;
-
-void CForeignStatsEntryWnd::SetTexts(const char* title, const char* value) {
-  if (title != nullptr) m_title = title;
-  if (value != nullptr) m_value = value;
-  SetFieldText(m_titleField, m_title.c_str());
-  SetFieldText(m_valueField, m_value.c_str());
-}
 
 // ---- The page
 
@@ -180,11 +148,11 @@ void CForeignStatsWnd::SetSelectedCivilization(LONG slot) {
   if (m_selection != nullptr) *m_selection = slot;
 }
 
-classCivilization* CForeignStatsWnd::ShownCivilization() const { return StatsCivAt(m_shown); }
+classCivilization* CForeignStatsWnd::ShownCivilization() const { return foreign::CivAt(m_shown); }
 
 bool CForeignStatsWnd::IsShowable(const classCivilization* civ) const {
   if (civ == nullptr || civ->Identity().m_Eliminated != 0) return false;
-  const classCivilization* local = StatsLocal();
+  const classCivilization* local = foreign::LocalCiv();
   return local != nullptr && local->Relations().GetRelation(static_cast<ULONG>(civ->m_PlayerID)) != 0;
 }
 
@@ -222,17 +190,17 @@ void CForeignStatsWnd::UpdateRankings() {
   SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Overall_Total_Value), text.c_str());
 }
 
-CForeignStatsEntryWnd* CForeignStatsWnd::FindRow(const std::string& title) const {
+CStatsListEntryWnd* CForeignStatsWnd::FindRow(const std::string& title) const {
   const auto found = m_rowMap.find(title);
   return found != m_rowMap.end() ? found->second : nullptr;
 }
 
-CForeignStatsEntryWnd* CForeignStatsWnd::AddRow(int category, DWORD key, const std::string& title,
-                                                const std::string& value) {
+CStatsListEntryWnd* CForeignStatsWnd::AddRow(int category, DWORD key, const std::string& title,
+                                             const std::string& value) {
   if (m_list == nullptr) return nullptr;
-  CForeignStatsEntryWnd* row = FindRow(title);
+  CStatsListEntryWnd* row = FindRow(title);
   if (row == nullptr) {
-    row = new CForeignStatsEntryWnd(m_list, &m_rowCache);
+    row = new CStatsListEntryWnd(m_list, &m_rowCache, "ForeignStatsEntryWnd");
     row->key = key;
     m_list->AddEntry(row, static_cast<DWORD>(category + 1), false);
     m_rowMap[title] = row;
@@ -242,7 +210,7 @@ CForeignStatsEntryWnd* CForeignStatsWnd::AddRow(int category, DWORD key, const s
 }
 
 void CForeignStatsWnd::RemoveRow(const std::string& title) {
-  CForeignStatsEntryWnd* row = FindRow(title);
+  CStatsListEntryWnd* row = FindRow(title);
   if (row == nullptr) return;
   m_rowMap.erase(title);
   if (m_list != nullptr) m_list->RemoveEntry(row);
@@ -371,12 +339,12 @@ void CForeignStatsWnd::BuildMiscList() {
 }
 
 void CForeignStatsWnd::FillRaceButtons() {
-  const classCivilization* local = StatsLocal();
+  const classCivilization* local = foreign::LocalCiv();
   const classCivilization* shown = ShownCivilization();
   const bool shownValid = m_shown >= 0 && m_shown < NUM_MAJOR_CIV_SLOTS && IsShowable(shown);
   int k = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && k < kRaceButtons; ++slot) {
-    const classCivilization* civ = StatsCivAt(slot);
+    const classCivilization* civ = foreign::CivAt(slot);
     if (civ == nullptr || civ == local || !IsShowable(civ)) continue;
     if (!shownValid && k == 0) SetSelectedCivilization(slot);
     const auto index = static_cast<size_t>(k);

@@ -29,28 +29,10 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/screens/diplomacy/stats_list_entry.h"
 
 class CModelViewWindow;
 class classCivilization;
-
-using ForeignStatsRowCache = std::vector<EFDXObjectDef>;
-
-// A title/value row ("screens\DStatsListEntry.dxpack").
-class CForeignStatsEntryWnd : public CCustomListBoxEntry {
- public:
-  CForeignStatsEntryWnd(MWin* list, ForeignStatsRowCache* cache);
-  ~CForeignStatsEntryWnd() override;
-  // Each non-null text replaces the stored one; both are shown.
-  void SetTexts(const char* title, const char* value);
-  const std::string& Title() const { return m_title; }
-  const std::string& Value() const { return m_value; }
-
- private:
-  std::string m_title;
-  std::string m_value;
-  WORD m_titleField = 0;
-  WORD m_valueField = 0;
-};
 
 class CForeignStatsWnd;
 // The foreign-relations screen's statistics page, while it exists.
@@ -103,7 +85,7 @@ class CForeignStatsWnd : public classEditFieldWin {
   CustomListBox* List() const { return m_list; }
   CModelViewWindow* PlanetView() const { return m_planetView; }
   // The row of the title, or null.
-  CForeignStatsEntryWnd* FindRow(const std::string& title) const;
+  CStatsListEntryWnd* FindRow(const std::string& title) const;
   WORD Field(const char* objId) const;
   WORD CategoryButton(int category) const { return m_categoryButtons[static_cast<size_t>(category)]; }
   WORD RaceButton(int k) const { return m_raceButtons[static_cast<size_t>(k)]; }
@@ -112,7 +94,7 @@ class CForeignStatsWnd : public classEditFieldWin {
  private:
   // The row of the title in the category: found again through the row map,
   // or made and appended with the category's sort key.
-  CForeignStatsEntryWnd* AddRow(int category, DWORD key, const std::string& title, const std::string& value);
+  CStatsListEntryWnd* AddRow(int category, DWORD key, const std::string& title, const std::string& value);
   void RemoveRow(const std::string& title);
   void EndBuild(int category);
   classCivilization* ShownCivilization() const;
@@ -131,10 +113,10 @@ class CForeignStatsWnd : public classEditFieldWin {
   std::array<bool, kCategories> m_dirty{};
   // Title -> the row, so a category updates its rows in place. A title
   // names one row; rows of equal title would share it.
-  std::map<std::string, CForeignStatsEntryWnd*> m_rowMap;
+  std::map<std::string, CStatsListEntryWnd*> m_rowMap;
   CustomListBox* m_list = nullptr;
   CModelViewWindow* m_planetView = nullptr;
-  ForeignStatsRowCache m_rowCache;
+  StatsRowCache m_rowCache;
   DWORD m_pageColour = 0xFF00CCFF;
   std::array<WORD, kCategories> m_categoryButtons{};
   std::array<WORD, kRaceButtons> m_raceButtons{};

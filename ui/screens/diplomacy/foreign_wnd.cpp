@@ -215,7 +215,7 @@ LONG CForeignWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
         }
       if (field == Field(ids::ForeignWnd::Foreign_Done_Button)) {
         if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kDoneSound);
-        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
       }
       return 1;
     default:

@@ -17,6 +17,7 @@
 // sheet, which is a child of the screen; the window tree deletes them.
 #pragma once
 
+#include "shell/game_screen_modes.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/diplomacy/foreign_common.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -36,7 +37,7 @@ enum ForeignPage : int {
 // It owns what the prompts ask of its pages (IForeignScreenCommands).
 class CForeignWnd : public classEditFieldWin, public IForeignScreenCommands {
  public:
-  static constexpr int kGameScreenMode = 4;
+  static constexpr int kGameScreenMode = eScreenForeign;
   static constexpr DWORD kDoneSound = 4;
   // The selection before any page chose one.
   static constexpr LONG kFirstSelection = 1;

@@ -34,6 +34,7 @@
 #include "scene3d/scene_node.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/screen_package_loader.h"
+#include "ui/screens/diplomacy/foreign_common.h"
 #include "ui/screens/game/foreign_description.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/scene_view.h"
@@ -57,18 +58,6 @@ constexpr float kPi = 3.1415927f;
 float MinorDisplayFloat(float low, float high) {
   CrtStreamScope display(g_DisplayRandom);
   return RandomFloatInRange(low, high);
-}
-
-classCivilization* MinorLocal() {
-  return g_pGalaxy != nullptr && g_ulLocalPlayerID != CIV_SLOT_NONE
-             ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
-             : nullptr;
-}
-
-classCivilization* MinorCivAt(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
-             ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
-             : nullptr;
 }
 
 bool MinorMet(const classCivilization* local, LONG slot) {
@@ -196,13 +185,13 @@ void CMinorRaceWnd::Refresh() {
   classEditFieldWin::Refresh();
 }
 
-classCivilization* CMinorRaceWnd::ShownRace() const { return MinorCivAt(m_shown); }
+classCivilization* CMinorRaceWnd::ShownRace() const { return foreign::CivAt(m_shown); }
 
 void CMinorRaceWnd::FillRaceButtons() {
-  const classCivilization* local = MinorLocal();
+  const classCivilization* local = foreign::LocalCiv();
   int k = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS && k < kRaceButtons; ++slot) {
-    const classCivilization* civ = MinorCivAt(slot);
+    const classCivilization* civ = foreign::CivAt(slot);
     if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Identity().m_CivType == CIV_TYPE_MAJOR ||
         civ->Identity().m_CivType == CIV_TYPE_SPECIAL || civ->Identity().m_RaceID == kHiddenRaceType ||
         !MinorMet(civ, g_ulLocalPlayerID))
@@ -243,7 +232,7 @@ void CMinorRaceWnd::UpdateFields() {
   GameStateGuard state;
   FillRaceButtons();
   classCivilization* race = ShownRace();
-  classCivilization* local = MinorLocal();
+  classCivilization* local = foreign::LocalCiv();
   if (race == nullptr || race->Identity().m_Eliminated != 0) {
     ClearRace();
   } else {
@@ -371,7 +360,7 @@ void CMinorRaceWnd::BuildScene(classPlanet* homePlanet) {
 
 LONG CMinorRaceWnd::StepRace(int direction) const {
   if (m_shown < 0) return -1;
-  const classCivilization* local = MinorLocal();
+  const classCivilization* local = foreign::LocalCiv();
   constexpr LONG kFirst = NUM_MAJOR_CIV_SLOTS;
   constexpr LONG kLast = NUM_CIV_SLOTS - 1;
   LONG slot = m_shown;
@@ -381,7 +370,7 @@ LONG CMinorRaceWnd::StepRace(int direction) const {
     if (slot < kFirst) slot = kLast;
     if (slot > kLast) slot = kFirst;
     if (slot == m_shown) break;
-    const classCivilization* civ = MinorCivAt(slot);
+    const classCivilization* civ = foreign::CivAt(slot);
     if (static_cast<ULONG>(slot) == g_ulLocalPlayerID || civ == nullptr ||
         civ->Identity().m_Eliminated != 0 || !MinorMet(local, slot) ||
         IsSpecialRace(civ->Identity().m_RaceID))
@@ -397,7 +386,7 @@ LONG CMinorRaceWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
       const WORD control = static_cast<WORD>(message & 0xFFFF);
       if (control == m_speak) {
         GameStateGuard state;
-        if (classCivilization* local = MinorLocal(); local != nullptr && ShownRace() != nullptr)
+        if (classCivilization* local = foreign::LocalCiv(); local != nullptr && ShownRace() != nullptr)
           local->Contact().RequestDiplomacy(m_shown);
         return 1;
       }

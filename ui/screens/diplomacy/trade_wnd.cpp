@@ -35,6 +35,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
+#include "ui/screens/diplomacy/foreign_common.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
@@ -65,11 +66,7 @@ const char* DiplomacyText(const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString("Diplomacy", entry) : entry;
 }
 
-classCivilization* CivAt(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
-             ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
-             : nullptr;
-}
+using foreign::CivAt;
 
 // The lists of one side, by kind: the OBJID part of each.
 constexpr const char* kListNames[NUM_TRADE_ITEM_KINDS] = {"Money",  "Goods", "Treaties",

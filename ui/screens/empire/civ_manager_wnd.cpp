@@ -272,7 +272,7 @@ LONG CCivManagerWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
       if (field == m_doneField && m_doneField != 0xFFFF) {
-        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
         return 1;
       }
       for (int tab = 0; tab < kTabCount; ++tab)

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "platform/win_types.h"
+#include "shell/game_screen_modes.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -35,7 +36,7 @@ class classCivilization;
 // (ICivManagerCommands).
 class CCivManagerWnd : public classEditFieldWin, public ICivManagerCommands {
  public:
-  static constexpr int kGameScreenMode = 5;
+  static constexpr int kGameScreenMode = eScreenCivManager;
   static constexpr int kTabCount = 7;
   enum Tab : int {
     TAB_DETAILS = 0,

@@ -21,6 +21,7 @@
 #include "ui/framework/drawn_geometry.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/framework/spinner.h"
+#include "ui/screens/diplomacy/foreign_common.h"
 #include "ui/screens/empire/civ_stats_page.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -39,11 +40,6 @@ std::string CompareNumbered(const char* format, int n) {
   std::string out;
   FormatTableText(out, format, "%d", n);
   return out;
-}
-
-classCivilization* CompareCivAt(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
-                                                                   : nullptr;
 }
 
 const char* CompareLogo(const classCivilization* civ) {
@@ -178,16 +174,16 @@ LONG CCivManagerStatsWnd::GetStatisticValue(const classCivilization* civ, int st
 
 classCivilization* CCivManagerStatsWnd::LeaderOf(int statistic) const {
   if (g_pGalaxy == nullptr || g_ulLocalPlayerID == CIV_SLOT_NONE) return nullptr;
-  return CompareCivAt(g_pGalaxy->Ratings().FindTopEmpireForStat(g_ulLocalPlayerID, statistic));
+  return foreign::CivAt(g_pGalaxy->Ratings().FindTopEmpireForStat(g_ulLocalPlayerID, statistic));
 }
 
 void CCivManagerStatsWnd::RebuildSpinner() {
   m_spinner->ClearItems();
   m_itemSlots.clear();
-  const classCivilization* local = CompareCivAt(static_cast<LONG>(g_ulLocalPlayerID));
+  const classCivilization* local = foreign::CivAt(static_cast<LONG>(g_ulLocalPlayerID));
   int items = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && local != nullptr; ++slot) {
-    const classCivilization* civ = CompareCivAt(slot);
+    const classCivilization* civ = foreign::CivAt(slot);
     if (slot == static_cast<LONG>(g_ulLocalPlayerID) || civ == nullptr || civ->Identity().m_Eliminated != 0 ||
         civ->Relations().GetRelation(g_ulLocalPlayerID) == 0)
       continue;
@@ -215,7 +211,7 @@ void CCivManagerStatsWnd::RebuildComparison() {
   if (m_spinner != nullptr && m_spinnerRebuild) RebuildSpinner();
   // A chosen rival is found again by its slot: a pointer kept from before
   // a load would name an empire the load deleted.
-  if (!m_topPlayer) m_compared = CompareCivAt(m_comparedSlot);
+  if (!m_topPlayer) m_compared = foreign::CivAt(m_comparedSlot);
   if (m_compareList != nullptr) {
     m_compareList->ClearEntries();
     m_compareCache.clear();
@@ -249,7 +245,7 @@ void CCivManagerStatsWnd::RebuildComparison() {
     SetFieldText(name, "");
     SetPictureFrame(logo, nullptr);
   } else {
-    const classCivilization* rival = CompareCivAt(m_comparedSlot);
+    const classCivilization* rival = foreign::CivAt(m_comparedSlot);
     SetFieldText(name, rival != nullptr ? rival->Identity().m_DisplayName.c_str() : "");
     SetPictureFrame(logo, CompareLogo(rival));
   }
@@ -264,7 +260,7 @@ void CCivManagerStatsWnd::OnSpinnerChanged(int item) {
     } else if (const auto found = m_itemSlots.find(item); found != m_itemSlots.end()) {
       m_topPlayer = false;
       m_comparedSlot = found->second;
-      m_compared = CompareCivAt(m_comparedSlot);
+      m_compared = foreign::CivAt(m_comparedSlot);
     }
   }
   m_spinnerRebuild = false;

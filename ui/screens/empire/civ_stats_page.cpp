@@ -5,7 +5,6 @@
 #include <string>
 
 #include "control_ids/CivManagerStatsWnd.h"
-#include "control_ids/DStatsListEntry.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -32,7 +31,6 @@
 namespace {
 
 constexpr const char* kStatsPagePackage = "screens\\CivManagerStatsWnd.dxpack";
-constexpr const char* kStatsPageRowPackage = "screens\\DStatsListEntry.dxpack";
 constexpr const char* kStatsPageTable = "CivManagerStatsWnd";
 
 const char* const kStatsPageButtonTexts[CCivManagerStatsWnd::kCategories] = {
@@ -57,24 +55,6 @@ std::string StatsPagePartyName(LONG party) {
 }
 
 }  // namespace
-
-// ---- Rows
-
-CDomesticStatsEntryWnd::CDomesticStatsEntryWnd(MWin* list, CivStatsRowCache* cache) : CCustomListBoxEntry(list) {
-  SetName("DomesticStatsEntryWnd");
-  if (!LoadRowPackage(*this, kStatsPageRowPackage, cache, "DStatsListEntry_BG")) return;
-  m_titleField = ReportField(*this, ids::DStatsListEntry::Entry_Title);
-  m_valueField = ReportField(*this, ids::DStatsListEntry::Entry_Value);
-}
-
-CDomesticStatsEntryWnd::~CDomesticStatsEntryWnd() = default;
-
-void CDomesticStatsEntryWnd::SetEntry(const char* title, const char* value) {
-  if (title != nullptr) m_title = title;
-  if (value != nullptr) m_value = value;
-  SetFieldText(m_titleField, m_title.c_str());
-  SetFieldText(m_valueField, m_value.c_str());
-}
 
 // ---- The page
 
@@ -185,11 +165,11 @@ void CCivManagerStatsWnd::SelectCategory(int category) {
     SetFieldChecked(m_categoryButtons[static_cast<size_t>(c)], c == category);
 }
 
-CDomesticStatsEntryWnd* CCivManagerStatsWnd::FindRow(const std::string& title) const {
+CStatsListEntryWnd* CCivManagerStatsWnd::FindRow(const std::string& title) const {
   const auto found = m_labels.find(title);
   if (found == m_labels.end() || m_list == nullptr) return nullptr;
   const auto position = static_cast<size_t>(found->second);
-  return position < m_list->rows.size() ? static_cast<CDomesticStatsEntryWnd*>(m_list->rows[position]) : nullptr;
+  return position < m_list->rows.size() ? static_cast<CStatsListEntryWnd*>(m_list->rows[position]) : nullptr;
 }
 
 void CCivManagerStatsWnd::ClearList() {
@@ -199,13 +179,13 @@ void CCivManagerStatsWnd::ClearList() {
 
 void CCivManagerStatsWnd::AddRow(int category, const std::string& title, const std::string& value) {
   if (m_list == nullptr) return;
-  CDomesticStatsEntryWnd* row = FindRow(title);
+  CStatsListEntryWnd* row = FindRow(title);
   if (row == nullptr) {
-    row = new CDomesticStatsEntryWnd(m_list, &m_rowCache);
+    row = new CStatsListEntryWnd(m_list, &m_rowCache, "DomesticStatsEntryWnd");
     m_labels[title] = static_cast<int>(m_list->rows.size());
     m_list->AddEntry(row, static_cast<DWORD>(category + 1), false);
   }
-  row->SetEntry(title.c_str(), value.c_str());
+  row->SetTexts(title.c_str(), value.c_str());
 }
 
 void CCivManagerStatsWnd::EndFill() {

@@ -27,28 +27,12 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/screens/diplomacy/stats_list_entry.h"
 
 class Spinner;
 class classCivilization;
 
-using CivStatsRowCache = std::vector<EFDXObjectDef>;
-
-// A title/value row of the figure list ("screens\DStatsListEntry.dxpack").
-class CDomesticStatsEntryWnd : public CCustomListBoxEntry {
- public:
-  CDomesticStatsEntryWnd(MWin* list, CivStatsRowCache* cache);
-  ~CDomesticStatsEntryWnd() override;
-  // A null text keeps the stored one; both stored texts are then shown.
-  void SetEntry(const char* title, const char* value);
-  const std::string& Title() const { return m_title; }
-  const std::string& Value() const { return m_value; }
-
- private:
-  std::string m_title;
-  std::string m_value;
-  WORD m_titleField = 0;
-  WORD m_valueField = 0;
-};
+using CivStatsRowCache = StatsRowCache;
 
 // A bar pair of the comparison ("screens\DomesticGraphsEntryWnd.dxpack"),
 // laid side by side with the others; its list key is the statistic.
@@ -121,7 +105,7 @@ class CCivManagerStatsWnd : public classEditFieldWin {
   CustomListBox* List() const { return m_list; }
   CustomListBox* CompareList() const { return m_compareList; }
   Spinner* EmpireSpinner() const { return m_spinner; }
-  CDomesticStatsEntryWnd* FindRow(const std::string& title) const;
+  CStatsListEntryWnd* FindRow(const std::string& title) const;
   WORD Field(const char* objId) const;
   WORD CategoryButton(int category) const { return m_categoryButtons[static_cast<size_t>(category)]; }
   bool TopPlayer() const { return m_topPlayer; }

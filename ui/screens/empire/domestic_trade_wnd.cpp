@@ -307,7 +307,7 @@ LONG CDomesticTradeWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
       } else if (field == m_showAllButton) {
         ToggleShowAll();
       } else if (field == m_done) {
-        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
       }
       return 1;
     default:

@@ -179,7 +179,7 @@ void CDomesticWnd::PressDone() {
   if (g_pDomesticTradeWnd != nullptr) g_pDomesticTradeWnd->Hide(0);
   if (g_pGameScreen != nullptr) {
     g_pGameScreen->UpdateAgentButton();
-    g_pGameScreen->SwitchScreen(0, false);
+    g_pGameScreen->SwitchScreen(eScreenMap, false);
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include <functional>
 
+#include "shell/game_screen_modes.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompts.h"
@@ -40,8 +41,8 @@ enum class CivManagerTab : int { Government, Governor, Stats, Graphs };
 // and opens its espionage page when the game screen shows it for that mode.
 class CDomesticWnd : public classEditFieldWin, public IDomesticScreenCommands, public IGameSubScreen {
  public:
-  static constexpr int kGameScreenMode = 3;
-  static constexpr int kEspionageMode = 11;
+  static constexpr int kGameScreenMode = eScreenDomestic;
+  static constexpr int kEspionageMode = eScreenDomesticEspionage;
   static constexpr DWORD kTabSound = 2;
 
   explicit CDomesticWnd(MWin* parent);

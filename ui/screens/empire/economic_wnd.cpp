@@ -321,7 +321,7 @@ LONG CEconomicWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       if (field == m_done) {
         if (g_pGalaxy != nullptr) g_pGalaxy->Messages().PlayClickSound(kDoneSound);
         OnClose();
-        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
         return 1;
       }
       for (int i = 0; i < SHARE_COUNT; ++i)

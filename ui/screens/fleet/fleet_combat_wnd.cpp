@@ -572,7 +572,7 @@ LONG CFleetCombatWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
     if (m_view != nullptr && m_view->GetProcessManager() != nullptr) m_view->GetProcessManager()->DetachAll();
     OnEndOfBattle();
     if (g_pGameScreen != nullptr) {
-      g_pGameScreen->SwitchScreen(0, false);
+      g_pGameScreen->SwitchScreen(eScreenMap, false);
       Close();
     }
   } else if (field == Field(ids::FleetCombatWnd::FleetCombat_Speed_Button)) {

@@ -65,24 +65,6 @@ const CombatRow kDefenseRows[] = {{1, "ShipContext_Shield_Value", "ShipContext_S
                                   {0, "ShipContext_Armor_Value", "ShipContext_Armor_Image", "ArmorTitle"},
                                   {2, "ShipContext_Point_Value", "ShipContext_Point_Image", "PointTitle"}};
 
-const char* BuildActionEntry(ShipBuildAction action) {
-  switch (action) {
-    case ShipBuildAction::AutoImprove:
-      return "AutoImprove";
-    case ShipBuildAction::StopAutoImprove:
-      return "StopAutoImprove";
-    case ShipBuildAction::BuildMiningBase:
-      return "BuildMiningBase";
-    case ShipBuildAction::ImproveMiningBase:
-      return "ImproveMiningBase";
-    case ShipBuildAction::CancelImprovement:
-      return "CancelImprovement";
-    case ShipBuildAction::Construct:
-      break;
-  }
-  return "Construct";
-}
-
 }  // namespace
 
 CShipContextWnd::CShipContextWnd(MWin* parent) : classEditFieldWin(parent) {
@@ -261,7 +243,8 @@ void CShipContextWnd::ShowOrders(classStarShip& ship) {
   SetFieldDisabled(destroy, 0, 1);
   SetFieldDisabled(upgrade, ship.m_lRefitTurns > 0 || ship.IsOnTradeRoute() || starbase ? 1 : 0, 1);
   const ShipBuildButton button = GetShipBuildButton(ship);
-  SetFieldText(construct, PanelText(BuildActionEntry(button.action)).c_str());
+  const ShipBuildCaption caption = GetShipBuildCaption(button.action, ShipBuildCaptionSite::ContextPanel);
+  SetFieldText(construct, PlanetTableText(caption.table, caption.entry).c_str());
   SetFieldDisabled(construct, button.enabled ? 0 : 1, 1);
   if (starbase) {
     SetFieldDisabled(sentry, 1, 1);

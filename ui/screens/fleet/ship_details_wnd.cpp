@@ -58,24 +58,6 @@ const char* const kAttackFields[] = {"ShipDetails_Beam_Value", "ShipDetails_Miss
 const char* const kDefenseFields[] = {"ShipDetails_Shield_Value", "ShipDetails_Point_Value",
                                       "ShipDetails_Armor_Value"};
 
-const char* BuildButtonEntry(ShipBuildAction action) {
-  switch (action) {
-    case ShipBuildAction::AutoImprove:
-      return "AutoImprove";
-    case ShipBuildAction::StopAutoImprove:
-      return "StopAutoImprove";
-    case ShipBuildAction::BuildMiningBase:
-      return "BuildMiningBaseBtn";
-    case ShipBuildAction::ImproveMiningBase:
-      return "ImproveMiningBaseBtn";
-    case ShipBuildAction::CancelImprovement:
-      return "CancelImprovement";
-    case ShipBuildAction::Construct:
-      break;
-  }
-  return "ConstructBtn";
-}
-
 std::string MoneyUnit() { return PlanetTableText("GalaxySetup", "bc"); }
 
 }  // namespace
@@ -360,14 +342,8 @@ void CShipDetailsWnd::ShowShip(classStarShip& ship) {
                    ship.HasAbilityFlags(SHIP_ABILITY_SURVEY) ? 0 : 1, 1);
   const ShipBuildButton button = GetShipBuildButton(ship);
   const WORD build = GetFieldId(ids::ShipDetailsWnd::Ship_Details_Build_Button);
-  const bool contextTable = button.action == ShipBuildAction::AutoImprove ||
-                            button.action == ShipBuildAction::StopAutoImprove ||
-                            button.action == ShipBuildAction::CancelImprovement;
-  SetFieldText(build, PlanetTableText(contextTable && button.action != ShipBuildAction::CancelImprovement
-                                          ? "ShipContextWnd"
-                                          : kDetailsTable,
-                                      BuildButtonEntry(button.action))
-                          .c_str());
+  const ShipBuildCaption caption = GetShipBuildCaption(button.action, ShipBuildCaptionSite::DetailsWindow);
+  SetFieldText(build, PlanetTableText(caption.table, caption.entry).c_str());
   SetFieldDisabled(build, button.enabled ? 0 : 1, 1);
 }
 

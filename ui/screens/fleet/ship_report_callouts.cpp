@@ -9,6 +9,7 @@
 #include "data/game_types.h"
 #include "galaxy/galaxy_registries.h"
 #include "graphics/data_bubble_graphic.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/weapon_effects.h"
 #include "objects/fleet.h"
@@ -72,11 +73,7 @@ void CShipReportWnd::KeepLinkNode(ISceneNode* node) {
 
 void CShipReportWnd::ClearBubbles() {
   RenderLockGuard render;
-  for (ISceneNode* node : m_linkNodes) {
-    if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-    node->Release();
-  }
-  m_linkNodes.clear();
+  ReleaseNodeList(m_linkNodes);
   m_calloutCount = 0;
 }
 

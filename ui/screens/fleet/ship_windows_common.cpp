@@ -8,6 +8,7 @@
 #include "objects/starship.h"
 #include "render9/d3dx9math.h"
 #include "scene3d/scene_node.h"
+#include "shell/ship_build_orders.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/battle_panel_rows.h"
@@ -113,4 +114,25 @@ std::string ShipInformationText(classStarShip& ship) {
                            PlanetTableText("Common", "BCPerTurn").c_str());
   }
   return text;
+}
+
+ShipBuildCaption GetShipBuildCaption(ShipBuildAction action, ShipBuildCaptionSite site) {
+  constexpr const char* kPanelTable = "ShipContextWnd";
+  const bool details = site == ShipBuildCaptionSite::DetailsWindow;
+  const char* own = details ? "ShipDetailsWnd" : kPanelTable;
+  switch (action) {
+    case ShipBuildAction::AutoImprove:
+      return {kPanelTable, "AutoImprove"};
+    case ShipBuildAction::StopAutoImprove:
+      return {kPanelTable, "StopAutoImprove"};
+    case ShipBuildAction::BuildMiningBase:
+      return {own, details ? "BuildMiningBaseBtn" : "BuildMiningBase"};
+    case ShipBuildAction::ImproveMiningBase:
+      return {own, details ? "ImproveMiningBaseBtn" : "ImproveMiningBase"};
+    case ShipBuildAction::CancelImprovement:
+      return {own, "CancelImprovement"};
+    case ShipBuildAction::Construct:
+      break;
+  }
+  return {own, details ? "ConstructBtn" : "Construct"};
 }

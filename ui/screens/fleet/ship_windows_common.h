@@ -13,6 +13,7 @@
 #include "ui/framework/edit_field_win.h"
 
 class CGalaxyMapWnd;
+enum class ShipBuildAction;
 class ISceneNode;
 class classStarShip;
 
@@ -26,6 +27,17 @@ void SetShipWindowCaptions(classEditFieldWin& window, const char* table,
                            const ShipWindowCaption (&captions)[N]) {
   for (const ShipWindowCaption& caption : captions) SetShipWindowCaption(window, table, caption);
 }
+
+// The caption of a ship's build command: the text table and entry of the
+// ship panel's Construct button or of the details window's Build button.
+// The details window names its own mining-base and construct captions and
+// shows the panel's for the automatic improvement.
+enum class ShipBuildCaptionSite { ContextPanel, DetailsWindow };
+struct ShipBuildCaption {
+  const char* table;
+  const char* entry;
+};
+ShipBuildCaption GetShipBuildCaption(ShipBuildAction action, ShipBuildCaptionSite site);
 
 // By OBJID, for tests: the field id (0xFFFF unknown), text, tooltip,
 // disabled (also for an unknown control) and shown.

@@ -602,7 +602,7 @@ void CStarportWnd::LeaveToMap() {
     UISetCivManagerKeepPage(0);
     return;
   }
-  if (screen != nullptr) screen->SwitchScreen(0, false);
+  if (screen != nullptr) screen->SwitchScreen(eScreenMap, false);
   // Hiding above may already have ended the visit; a planet still held has
   // its windows brought up to date.
   if (planet != nullptr) UIRefreshPlanetWindowsFor(planet, true);
@@ -655,7 +655,7 @@ LONG CStarportWnd::OnButton(WORD control) {
     if (design != nullptr && colony != nullptr && g_pPurchaseWnd != nullptr)
       g_pPurchaseWnd->OpenForShip(design, colony);
   } else if (control == Field(ids::StarportWnd::StarPort_Build_Back)) {
-    if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+    if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
     UIOpenShipYard();
   } else if (control == Field(ids::StarportWnd::StarPort_Button_Back)) {
     CommitBuild(CommittedDesign());

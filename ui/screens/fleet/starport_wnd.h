@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "render9/d3dx9math.h"
+#include "shell/game_screen_modes.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/planet/planet_rows.h"
@@ -51,7 +52,7 @@ struct IDirect3DTexture9;
 class CStarportWnd : public classEditFieldWin {
  public:
   static constexpr int kPopupKind = 27;
-  static constexpr int kGameScreenMode = 8;
+  static constexpr int kGameScreenMode = eScreenStarport;
   static constexpr int kOrbitSlots = 10;
   static constexpr int kFilterCount = 3;
   // Back goes to the civilization manager with this return mode, to the

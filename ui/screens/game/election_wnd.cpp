@@ -379,7 +379,7 @@ LONG CElectionWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       } else if (control == m_done) {
         if (m_passed) CarryOut();
         Hide(1);
-        if (m_mode == MODE_GOVERNMENT_RESULT && g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(3, false);
+        if (m_mode == MODE_GOVERNMENT_RESULT && g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenDomestic, false);
         if (g_pSoundSystem != nullptr) g_pSoundSystem->FadeOutEventMusic(true);
       } else if (control == m_vote) {
         Vote();

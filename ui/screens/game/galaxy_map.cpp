@@ -31,6 +31,7 @@
 #include "graphics/overlay_wrapper.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/quad_tree.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/starbox.h"
 #include "graphics/zoc_graphic.h"
 #include "objects/anomaly.h"
@@ -134,18 +135,6 @@ const char* MapText(const char* table, const char* entry) {
 
 WorldPoint ToWorld(const D3DXVECTOR3& point) { return WorldPoint{point.x, point.y, 0.0f}; }
 
-// Each node leaves its parent and gives up the table's reference; the
-// table is emptied.
-template <typename Node>
-void DetachAndReleaseAll(std::vector<Node*>& nodes) {
-  for (Node* node : nodes) {
-    if (node == nullptr) continue;
-    if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-    node->Release();
-  }
-  nodes.clear();
-}
-
 MWin* MakeGalaxyMapControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
   auto* map = new CGalaxyMapWnd(parent);
   map->id = windowId;
@@ -244,8 +233,8 @@ void CGalaxyMapWnd::ClearMap() {
     quad->Release();
     quad = nullptr;
   }
-  DetachAndReleaseAll(m_zocGraphics);
-  for (auto& column : m_fogGraphics) DetachAndReleaseAll(column);
+  ReleaseNodeList(m_zocGraphics);
+  for (auto& column : m_fogGraphics) ReleaseNodeList(column);
   m_fogGraphics.clear();
   ReleaseGridCells(m_sectorCells);
   if (m_pScene != nullptr) {
@@ -425,7 +414,7 @@ HRESULT CGalaxyMapWnd::Render(IDirect3DDevice9* device, FontManager* fontManager
   }
   const HRESULT result = C3DWindow::Render(device, fontManager);
   if (m_hoverPending && !m_hoverText.empty() && fontManager != nullptr && device != nullptr) {
-    const RECT rect{m_mouseX + 32, m_mouseY, m_mouseX + 500, m_mouseY + 200};
+    const RECT rect{m_lastX + 32, m_lastY, m_lastX + 500, m_lastY + 200};
     fontManager->DrawText("TooltipFont", m_hoverText, rect, DT_LEFT | DT_TOP, 0xFFFFFFFFu, nullptr, 1, false,
                           0xFF000000u, 0);
   }
@@ -440,11 +429,11 @@ void CGalaxyMapWnd::TrackPointer(DWORD kind, LPARAM lparam) {
   const int py = MWinPointY(lparam);
   if (!m_pointerSeen) {
     m_pointerSeen = true;
-    m_mouseX = px;
-    m_mouseY = py;
+    m_lastX = px;
+    m_lastY = py;
   }
-  m_lastDx = m_mouseX - px;
-  m_lastDy = m_mouseY - py;
+  m_lastDx = m_lastX - px;
+  m_lastDy = m_lastY - py;
 }
 
 void CGalaxyMapWnd::ClearHover() {
@@ -461,7 +450,7 @@ void CGalaxyMapWnd::ComposeHover() {
   m_hoverText.clear();
   if (g_pSectorMapper == nullptr) return;
   D3DXVECTOR3 point;
-  if (!ScreenToMap(&point, m_mouseX, m_mouseY)) return;
+  if (!ScreenToMap(&point, m_lastX, m_lastY)) return;
   const WorldPoint at = ToWorld(point);
   if (!g_pSectorMapper->IsPointOnMap(at)) return;
   QVObject* object = g_pSectorMapper->GetTopObjectAtPoint(at);
@@ -587,27 +576,16 @@ LONG CGalaxyMapWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
       // Only a diagonal move ends the hover: sliding along one axis keeps
       // the label.
       if (m_lastDx != 0 && m_lastDy != 0) ClearHover();
-      if (GetCaptureWindow() == this) {
-        if (m_drag == 1) DragScroll(m_mouseX, m_mouseY, px, py);
-        if (m_drag == 2) DragRotate(m_orbitSense ? -m_lastDx : m_lastDx, m_lastDy);
-        if (m_drag == 3) SetSelectionCorner(static_cast<float>(px), static_cast<float>(py));
-      }
-      m_mouseX = px;
-      m_mouseY = py;
-      m_lastX = px;
-      m_lastY = py;
-      if (UIIsLaunchPointMode()) PointLaunchIndicator(px, py);
-      return 1;
+      // The drags and the launch indicator (set only while the launch-point
+      // mode is on) are the view's.
+      return C3DWindow::OnMessage(window, message, wparam, lparam);
     case MWIN_MSG_LCLICK: {
       GameStateGuard guard;
       return OnLeftClick(px, py);
     }
     case MWIN_MSG_LDOUBLECLICK: {
       GameStateGuard guard;
-      const LONG result = C3DWindow::OnMessage(window, message, wparam, lparam);
-      m_mouseX = px;
-      m_mouseY = py;
-      return result;
+      return C3DWindow::OnMessage(window, message, wparam, lparam);
     }
     case MWIN_MSG_RCLICK: {
       // A pointer mode ends on a right click and nothing else happens.
@@ -630,40 +608,18 @@ LONG CGalaxyMapWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
       GameStateGuard guard;
       return OnRightClick(px, py);
     }
-    case MWIN_MSG_LBUTTON_DOWN: {
-      const LONG result = C3DWindow::OnMessage(window, message, wparam, lparam);
-      m_mouseX = px;
-      m_mouseY = py;
-      return result;
-    }
     case MWIN_MSG_MBUTTON_DOWN: {
       const LONG result = C3DWindow::OnMessage(window, message, wparam, lparam);
-      m_mouseX = px;
-      m_mouseY = py;
       ComputeScreenRect();
-      m_orbitSense = py < screenRect.top + (screenRect.bottom - screenRect.top) / 2;
+      m_orbitReversed = py < screenRect.top + (screenRect.bottom - screenRect.top) / 2;
       return result;
     }
     case MWIN_MSG_MBUTTON_UP:
     case MWIN_MSG_LBUTTON_UP: {
       if (kind == MWIN_MSG_MBUTTON_UP && DisplayOptionOn("SnapBack", false)) ResetCameraYaw();
-      if (m_drag == 3) {
-        GameStateGuard guard;
-        SelectShipsInRectangle();
-      }
-      m_drag = 0;
-      if (GetCaptureWindow() == this) ReleaseCaptureWindow();
+      const LONG result = C3DWindow::OnMessage(window, message, wparam, lparam);
       if (g_pGameScreen != nullptr) g_pGameScreen->UpdateLocationTitle();
-      return 1;
-    }
-    case MWIN_MSG_WHEEL: {
-      if (m_pCamera == nullptr) return 0;
-      // Whole notches only (integer division truncates toward zero).
-      const int notches = GetAppHooks()->GetMouseWheelDelta() / 120;
-      if (notches == 0) return 1;
-      m_pCamera->Zoom(static_cast<float>(notches) * m_pCamera->GetDistance() * -0.1f, false);
-      UpdateVisibleMapArea();
-      return 1;
+      return result;
     }
     case MWIN_MSG_CHAR:
       if (wparam == kKeyEscape || wparam == kKeyEnter) return 0;
@@ -685,15 +641,8 @@ LONG CGalaxyMapWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
         }
       }
       if (m_tradeRoutesPending) DrainTradeRoutes();
-      if (!m_pendingFleets.empty()) {
-        GameStateGuard guard;
-        RecalcPendingFleets();
-      }
-      if (!m_rebuildQueues[m_currentRebuildQueue].empty()) {
-        GameStateGuard guard;
-        FlushRebuildQueue();
-      }
-      return 1;
+      // Then the view's queues.
+      return C3DWindow::OnMessage(window, message, wparam, lparam);
     }
     default:
       return C3DWindow::OnMessage(window, message, wparam, lparam);

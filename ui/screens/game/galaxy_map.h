@@ -229,8 +229,8 @@ class CGalaxyMapWnd : public C3DWindow {
   LONG ZoneHighlightOf(const QVObject* object) const;
   ISceneNode* LaunchQuad(int diagonal) const { return m_launchQuads[diagonal != 0 ? 1 : 0]; }
   // The window's own (x, y): the last pointer position it took.
-  int LastPointerX() const { return m_mouseX; }
-  int LastPointerY() const { return m_mouseY; }
+  int LastPointerX() const { return m_lastX; }
+  int LastPointerY() const { return m_lastY; }
   int LastDx() const { return m_lastDx; }
   int LastDy() const { return m_lastDy; }
 
@@ -324,12 +324,9 @@ class CGalaxyMapWnd : public C3DWindow {
 
   // Pointer state.
   bool m_pointerSeen = false;
-  int m_mouseX = 0;
-  int m_mouseY = 0;
   int m_lastDx = 0;
   int m_lastDy = 0;
   bool m_pointerInside = false;
-  bool m_orbitSense = false;
   bool m_cameraWasMoving = false;
   IMapMiniMap* m_pMiniMap = nullptr;
   // The corners last sent to the owner (x, y pairs).

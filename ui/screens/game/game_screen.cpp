@@ -429,11 +429,11 @@ void CGameScreen::SwitchScreen(int mode, bool toggle) {
 }
 
 void CGameScreen::CloseHiddenSubScreen() {
-  if (m_subScreen != nullptr && m_subScreen->IsHidden()) SwitchScreen(0, false);
+  if (m_subScreen != nullptr && m_subScreen->IsHidden()) SwitchScreen(eScreenMap, false);
 }
 
 void CGameScreen::OpenPlanetScreen(classPlanet* planet) {
-  SwitchScreen(9, false);
+  SwitchScreen(eScreenPlanet, false);
   IPlanetScreenCommands* planetScreen = g_PlanetScreenCommands.Get();
   if (m_subScreen != nullptr && planetScreen != nullptr) planetScreen->ShowPlanetOnScreen(planet);
 }
@@ -642,7 +642,7 @@ void CGameScreen::ShowRallyPoint(classRallyPoint* point) {
 // ---- Console
 
 void CGameScreen::CollapseConsole() {
-  if (m_mode != 0 && m_mode != 1) SwitchScreen(0, false);
+  if (m_mode != eScreenMap && m_mode != eScreenPlanetShipList) SwitchScreen(eScreenMap, false);
   if (m_collapsedMapHeight <= 0 || m_collapsed != 0) return;
   if (MWin* map = GetFieldWindow(m_mapDisplay)) map->SetSize(map->width, m_collapsedMapHeight);
   if (MWin* left = GetFieldWindow(m_leftSide)) left->SetSize(left->width, m_collapsedLeftHeight);
@@ -654,7 +654,7 @@ void CGameScreen::CollapseConsole() {
 }
 
 void CGameScreen::ExpandConsole() {
-  if (m_mode != 0 && m_mode != 1) SwitchScreen(0, false);
+  if (m_mode != eScreenMap && m_mode != eScreenPlanetShipList) SwitchScreen(eScreenMap, false);
   if (m_collapsed == 0) return;
   if (MWin* map = GetFieldWindow(m_mapDisplay)) map->SetSize(map->width, m_mapHeight);
   if (MWin* left = GetFieldWindow(m_leftSide)) left->SetSize(left->width, m_leftHeight);
@@ -964,7 +964,7 @@ void CGameScreen::HandleActivate(WORD field) {
   } else if (field == m_graphsBtn) {
     PlayClick(1);
     ShowContextFor(nullptr);
-    SwitchScreen(5, true);
+    SwitchScreen(eScreenCivManager, true);
   } else if (field == m_hideBtn) {
     PlayClick(2);
     CollapseConsole();
@@ -987,7 +987,7 @@ void CGameScreen::HandleActivate(WORD field) {
     } else {
       PlayClick(2);
       UISetRemovingAgent(false);
-      SwitchScreen(11, true);
+      SwitchScreen(eScreenDomesticEspionage, true);
     }
   } else if (field == m_zoomIn || field == m_zoomOut) {
     PlayClick(2);
@@ -1084,7 +1084,7 @@ LONG CGameScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
       if (field != 0 &&
           (field == m_researchArea || field == m_techName || field == m_techValue || field == m_techStatus)) {
         if (kind == MWIN_MSG_STATIC_CLICK && field == m_researchArea) return 1;
-        SwitchScreen(2, false);
+        SwitchScreen(eScreenResearch, false);
         PlayClick(2);
       }
       return 1;

@@ -27,6 +27,7 @@
 #include "graphics/galaxy_view.h"
 #include "platform/win_types.h"
 #include "shell/galaxy_screen_doors.h"
+#include "shell/game_screen_modes.h"
 #include "ui/framework/edit_field_win.h"
 
 class CEdgeScroll;

@@ -554,7 +554,7 @@ LONG CMainGraphWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
   auto* spinner = FieldAs<Spinner>(m_spinner);
   if (kind == MWIN_MSG_ACTIVATE && field != 0) {
     if (field == m_close) {
-      if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+      if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
       return 1;
     }
     if (field == m_maxButton) {

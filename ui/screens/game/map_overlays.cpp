@@ -21,6 +21,7 @@
 #include "galaxy/zoc_map.h"
 #include "graphics/asteroid_field.h"
 #include "graphics/route_graphics.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/zoc_graphic.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
@@ -49,17 +50,6 @@ bool OverlayShown(const char* key) { return GetPreferenceInt("Display", key, 1) 
 classCivilization* OverlayCiv(LONG slot) {
   if (g_pGalaxy == nullptr || slot < 0 || slot >= NUM_CIV_SLOTS) return nullptr;
   return g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-}
-
-void DetachAndReleaseNode(ISceneNode* node) {
-  if (node == nullptr) return;
-  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-  node->Release();
-}
-
-void ReleasePool(std::vector<ISceneNode*>& pool) {
-  for (ISceneNode* node : pool) DetachAndReleaseNode(node);
-  pool.clear();
 }
 
 // The line at the object's stored index; else the first hidden line nobody
@@ -209,7 +199,7 @@ void CGalaxyMapWnd::SetAutoPilotLinesHidden(bool hidden) {
   if (g_pGalaxy == nullptr) return;
   if (hidden) {
     RenderLockGuard lock;
-    ReleasePool(m_autoPilotLines);
+    ReleaseNodeList(m_autoPilotLines);
     m_autoPilotOf.clear();
     // The labels read the setting: off, they clear.
     for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;
@@ -289,7 +279,7 @@ void CGalaxyMapWnd::UpdateBonusLines(CAsteroidFieldMiningBase* base) {
 void CGalaxyMapWnd::SetBonusLinesHidden(bool hidden) {
   if (hidden) {
     RenderLockGuard lock;
-    ReleasePool(m_bonusLines);
+    ReleaseNodeList(m_bonusLines);
     m_bonusLineOf.clear();
     return;
   }
@@ -397,9 +387,7 @@ void CGalaxyMapWnd::SetLaunchDirectionHidden(bool hidden) {
 
 LONG CGalaxyMapWnd::UpdateZoneBorders(const CZOCMap* zones) {
   RenderLockGuard lock;
-  for (CZOCGraphic*& zoc : m_zocGraphics)
-    if (zoc != nullptr) DetachAndReleaseNode(zoc);
-  m_zocGraphics.clear();
+  ReleaseNodeList(m_zocGraphics);
   if (zones == nullptr || m_pScene == nullptr || g_pSectorMapper == nullptr) return 0;
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
   const classVisibilityGrid& visibility = g_pSectorMapper->GetVisibilityGrid();
@@ -461,8 +449,8 @@ LONG CGalaxyMapWnd::OnOverlayMessage(DWORD kind, WPARAM wparam, LPARAM lparam) {
 
 void CGalaxyMapWnd::ClearOverlays() {
   RenderLockGuard lock;
-  ReleasePool(m_autoPilotLines);
-  ReleasePool(m_bonusLines);
+  ReleaseNodeList(m_autoPilotLines);
+  ReleaseNodeList(m_bonusLines);
   m_autoPilotOf.clear();
   m_bonusLineOf.clear();
   m_tradeLines.clear();
@@ -470,8 +458,6 @@ void CGalaxyMapWnd::ClearOverlays() {
     m_pLaunchIndicator->Release();
     m_pLaunchIndicator = nullptr;
   }
-  DetachAndReleaseNode(m_pLaunchSubHighlight);
-  m_pLaunchSubHighlight = nullptr;
-  DetachAndReleaseNode(m_pLaunchHighlight);
-  m_pLaunchHighlight = nullptr;
+  DetachAndRelease(m_pLaunchSubHighlight);
+  DetachAndRelease(m_pLaunchHighlight);
 }

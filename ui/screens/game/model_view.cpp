@@ -12,6 +12,7 @@
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
 #include "graphics/lit_node.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/ship_graphic.h"
 #include "scene3d/background.h"
 #include "scene3d/bound_box.h"
@@ -49,13 +50,6 @@ float Length(const D3DXVECTOR2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 int PointX(LPARAM lparam) { return MWinPointX(lparam); }
 int PointY(LPARAM lparam) { return MWinPointY(lparam); }
 
-void DetachAndRelease(ISceneNode*& node) {
-  if (node == nullptr) return;
-  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-  node->Release();
-  node = nullptr;
-}
-
 template <typename T>
 T* Query(ISceneNode* node, REFIID iid) {
   void* out = nullptr;
@@ -83,9 +77,8 @@ int RegisterPlanetScreenModelViewType(MWinEditFields& group) {
 
 // ---- Construction ---------------------------------------------------------
 
-CModelViewWindow::CModelViewWindow(MWin* parent) : classEditFieldWin(parent) {
+CModelViewWindow::CModelViewWindow(MWin* parent) : CSceneWindow(parent) {
   SetName("ModelView");
-  m_pScene = CreateWindowScene(&m_pCamera);
   if (m_pCamera != nullptr) {
     m_pCamera->SetTarget(D3DXVECTOR2(0.0f, 0.0f));
     SetZoomRange(m_minZoom, m_maxZoom);
@@ -105,38 +98,6 @@ CModelViewWindow::~CModelViewWindow() {
   RenderLockGuard lock;
   DetachAndRelease(m_pBackground);
   DetachAndRelease(m_pModel);
-  DestroyWindowScene(m_pScene);
-}
-
-// ---- Layout and drawing ---------------------------------------------------
-
-void CModelViewWindow::SetPosition(int x, int y) {
-  classEditFieldWin::SetPosition(x, y);
-  InitCamera();
-}
-
-void CModelViewWindow::SetSize(int width, int height) {
-  classEditFieldWin::SetSize(width, height);
-  InitCamera();
-}
-
-void CModelViewWindow::InitCamera() {
-  // A window without area keeps the previous viewport.
-  FitWindowCamera(*this, m_pScene, m_pCamera, m_viewport);
-}
-
-HRESULT CModelViewWindow::Render(IDirect3DDevice9* device, FontManager* fontManager) {
-  return RenderWindowScene(*this, m_pScene, m_viewport, device, fontManager);
-}
-
-HRESULT CModelViewWindow::OnLostDevice() {
-  if (m_pScene != nullptr) m_pScene->InvalidateDeviceObjects();
-  return classEditFieldWin::OnLostDevice();
-}
-
-HRESULT CModelViewWindow::OnResetDevice(IDirect3DDevice9* device) {
-  if (m_pScene != nullptr) m_pScene->RestoreDeviceObjects();
-  return classEditFieldWin::OnResetDevice(device);
 }
 
 // ---- The model --------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/scene_window.h"
 
 class ICamera;
 class IScene;
@@ -23,7 +24,7 @@ class ISceneNode;
 class classShipTypes;
 class MWinEditFields;
 
-class CModelViewWindow : public classEditFieldWin {
+class CModelViewWindow : public CSceneWindow {
  public:
   static constexpr int kControlType = 12348;
   static constexpr const char* kControlTag = "ModelViewWindow";
@@ -38,12 +39,6 @@ class CModelViewWindow : public classEditFieldWin {
   CModelViewWindow(const CModelViewWindow&) = delete;
   CModelViewWindow& operator=(const CModelViewWindow&) = delete;
 
-  // Window slots: the layout follows a move or resize (InitCamera).
-  void SetPosition(int x, int y) override;
-  void SetSize(int width, int height) override;
-  HRESULT Render(IDirect3DDevice9* device, FontManager* fontManager) override;
-  HRESULT OnLostDevice() override;
-  HRESULT OnResetDevice(IDirect3DDevice9* device) override;
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
 
   // Radians of yaw per millisecond of tick; 0 stops.
@@ -52,9 +47,6 @@ class CModelViewWindow : public classEditFieldWin {
   virtual void PanByDrag(POINT from, POINT to);
   virtual void OrbitByDrag(int dx, int dy);
 
-  // The camera's viewport becomes the window's screen rectangle (near 10,
-  // far 2000), applied to the device, pitch between -pi/2 and pi/2.
-  void InitCamera();
   // Replaces the model (null: none). The node gets the name "Model", the
   // light and the colours, and the camera is fitted to it.
   void SetModel(ISceneNode* node);
@@ -90,8 +82,6 @@ class CModelViewWindow : public classEditFieldWin {
   void EnableCameraPresets(bool enable) { m_presetsEnabled = enable; }
   void EnablePanByDrag(bool enable) { m_panEnabled = enable; }
 
-  IScene* GetScene() const { return m_pScene; }
-  ICamera* GetCamera() const { return m_pCamera; }
   float GetAutoRotation() const { return m_autoRotation; }
 
  protected:
@@ -109,13 +99,10 @@ class CModelViewWindow : public classEditFieldWin {
   void ResetCamera();
   LONG OnCameraPreset(DWORD kind);
 
-  IScene* m_pScene = nullptr;
-  ICamera* m_pCamera = nullptr;
   ISceneNode* m_pBackground = nullptr;
   ISceneNode* m_pModel = nullptr;
   float m_minZoom = 10.0f;
   float m_maxZoom = 500.0f;
-  D3DVIEWPORT9 m_viewport{0, 0, 1, 1, 0.0f, 1.0f};
   // One turn in ten seconds.
   float m_autoRotation = 0.00062831852f;
   bool m_reverseUpperHalf = true;

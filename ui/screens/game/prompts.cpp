@@ -668,5 +668,5 @@ void CConfirmDestroyColonyPrompt::OnResult(const char*, int button) {
   pPlanet->SetPlanetClass(0);
   NotifyChanged(capital);
   NotifyChanged(pPlanet);
-  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
 }

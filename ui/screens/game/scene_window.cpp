@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/render_lock.h"
 #include "scene3d/camera.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
@@ -75,4 +76,40 @@ void DestroyWindowScene(IScene*& scene) {
   scene->Cleanup();
   scene->Delete();
   scene = nullptr;
+}
+
+// ---- CSceneWindow -----------------------------------------------------------
+
+CSceneWindow::CSceneWindow(MWin* parent) : classEditFieldWin(parent) { m_pScene = CreateWindowScene(&m_pCamera); }
+
+CSceneWindow::~CSceneWindow() {
+  RenderLockGuard lock;
+  DestroyWindowScene(m_pScene);
+}
+
+void CSceneWindow::SetPosition(int x, int y) {
+  classEditFieldWin::SetPosition(x, y);
+  InitCamera();
+}
+
+void CSceneWindow::SetSize(int width, int height) {
+  classEditFieldWin::SetSize(width, height);
+  InitCamera();
+}
+
+void CSceneWindow::InitCamera() { FitWindowCamera(*this, m_pScene, m_pCamera, m_viewport); }
+
+HRESULT CSceneWindow::Render(IDirect3DDevice9* device, FontManager* fontManager) {
+  return RenderWindowScene(*this, m_pScene, m_viewport, device, fontManager);
+}
+
+HRESULT CSceneWindow::OnLostDevice() {
+  if (m_pScene != nullptr) m_pScene->InvalidateDeviceObjects();
+  return classEditFieldWin::OnLostDevice();
+}
+
+HRESULT CSceneWindow::OnResetDevice(IDirect3DDevice9* device) {
+  if (m_pScene != nullptr) m_pScene->RestoreDeviceObjects();
+  OnSceneRestored();
+  return classEditFieldWin::OnResetDevice(device);
 }

@@ -1,13 +1,15 @@
 // What the windows that draw a 3D scene of their own into their rectangle
 // share (the model view, the ship design view): the scene on the game's
 // device, the camera fitted to the window, drawing the scene and then the
-// window's children inside the window's viewport, and the scene's end.
+// window's children inside the window's viewport, and the scene's end;
+// CSceneWindow is such a window, the others use the functions.
 //
 // Threads: main thread only. Ownership: the window owns its scene; the
 // scene owns its camera.
 #pragma once
 
 #include "render9/d3d9.h"
+#include "ui/framework/edit_field_win.h"
 
 class FontManager;
 class ICamera;
@@ -30,3 +32,36 @@ HRESULT RenderWindowScene(MWin& window, IScene* scene, const D3DVIEWPORT9& viewp
 // Lets go of the scene's device objects and nodes and deletes it; null
 // afterwards.
 void DestroyWindowScene(IScene*& scene);
+
+// A window with a scene of its own, made on the game's device when the
+// window is (none without a device) and deleted under the render lock when
+// it goes, after the derived window has let go of its nodes.
+class CSceneWindow : public classEditFieldWin {
+ public:
+  explicit CSceneWindow(MWin* parent);
+  ~CSceneWindow() override;
+  CSceneWindow(const CSceneWindow&) = delete;
+  CSceneWindow& operator=(const CSceneWindow&) = delete;
+
+  // The camera follows a move or resize (InitCamera).
+  void SetPosition(int x, int y) override;
+  void SetSize(int width, int height) override;
+  HRESULT Render(IDirect3DDevice9* device, FontManager* fontManager) override;
+  HRESULT OnLostDevice() override;
+  HRESULT OnResetDevice(IDirect3DDevice9* device) override;
+
+  // The camera fitted to the window (FitWindowCamera); a window without
+  // area keeps the previous viewport.
+  void InitCamera();
+  IScene* GetScene() const { return m_pScene; }
+  ICamera* GetCamera() const { return m_pCamera; }
+
+ protected:
+  // After a device reset, once the scene has its device objects again and
+  // before the children are reset.
+  virtual void OnSceneRestored() {}
+
+  IScene* m_pScene = nullptr;
+  ICamera* m_pCamera = nullptr;
+  D3DVIEWPORT9 m_viewport{0, 0, 1, 1, 0.0f, 1.0f};
+};

@@ -491,11 +491,11 @@ void UIShowShipReport(classStarShip* ship, LONG atOnce) {
 void UIOpenShipDesign(classShipTypes* design) {
   if (IShipDesignCommands* designer = g_ShipDesignCommands.Get())
     designer->OpenDesignFor(static_cast<LONG>(g_ulLocalPlayerID), design);
-  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(6, false);
+  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenShipDesign, false);
 }
 
 void UIOpenShipYard() {
-  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(7, false);
+  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenShipYard, false);
 }
 
 void UIShowTroopLoading(classPlanet* planet, classStarShip* ship) {
@@ -521,7 +521,7 @@ void UIOpenAgentPlacement(classPlanet* planet) {
     return;
   }
   const LONG owner = planet->GetOwner();
-  if (owner >= 13 && owner != 23) {
+  if (owner >= NUM_MAJOR_CIV_SLOTS && owner != CIV_SLOT_MENACE) {
     UIShowNoMinorRaces();
     return;
   }

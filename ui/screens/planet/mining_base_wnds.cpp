@@ -21,6 +21,7 @@
 #include "galaxy/galaxy_techs.h"
 #include "graphics/asteroid_field.h"
 #include "graphics/lit_node.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/starbox.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
@@ -702,13 +703,6 @@ void CMiningBaseWnd::ReleasePreview() {
   if (m_sceneView != nullptr) m_sceneView->ClearScene();
   DetachAndRelease(m_previewModel);
   DetachAndRelease(m_fieldGraphic);
-}
-
-void CMiningBaseWnd::DetachAndRelease(ISceneNode*& node) {
-  if (node == nullptr) return;
-  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-  node->Release();
-  node = nullptr;
 }
 
 WORD CMiningBaseWnd::Field(const char* objId) const { return MiningFieldOf(*this, objId); }

@@ -177,7 +177,6 @@ class CMiningBaseWnd : public classEditFieldWin {
     D3DXVECTOR3 target;
   };
   static bool PreviewViewOf(ISceneNode* fieldGraphic, PreviewView& view);
-  static void DetachAndRelease(ISceneNode*& node);
 
   void LoadScreen();
   // The four types' rows, made again when the galaxy's modules changed

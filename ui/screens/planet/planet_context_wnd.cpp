@@ -761,12 +761,12 @@ void CPlanetContextWnd::OnButton(WORD field) {
   } else if (field == Field(ids::PlanetContextWnd::PlanetContext_Planet_Button)) {
     PanelClick();
     if (m_planet == nullptr || (g_pPlanetWnd != nullptr && !g_pPlanetWnd->IsHidden())) return;
-    if (!m_isOwn) {
-      const LONG owner = m_planet->GetOwner();
-      if (owner > 12) return;
-      if (g_pGalaxy != nullptr && owner >= 0 &&
-          g_pGalaxy->Ratings().GetLocalIntelLevel(static_cast<ULONG>(owner)) < 3) {
-        UIShowEspionageTip(3);
+    // The panel also opens a planet without owner.
+    if (!m_isOwn && g_pGalaxy != nullptr) {
+      const PlanetScreenAccess access = g_pGalaxy->Ratings().GetLocalPlanetScreenAccess(m_planet->GetOwner());
+      if (access == PlanetScreenAccess::Closed) return;
+      if (access == PlanetScreenAccess::NeedsIntelligence) {
+        UIShowEspionageTip(kPlanetScreenIntelLevel);
         return;
       }
     }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/game_screen_modes.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
@@ -59,7 +60,7 @@ extern Seam<IGovernorDialog> g_GovernorDialog;
 // It owns the refresh the commands ask of it (IPlanetDetailsCommands).
 class CPlanetDetailsWnd : public classEditFieldWin, public IPlanetDetailsCommands {
  public:
-  static constexpr int kGameScreenMode = 10;
+  static constexpr int kGameScreenMode = eScreenPlanetDetails;
   static constexpr LONG kReturnToCivManager = 5;
   static constexpr LONG kPlanetTableSize = 5000;
 

@@ -248,7 +248,7 @@ LONG CPlanetListEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
                               m_values.improvementProject != ListText("Nothing", kRowTable);
         if (!building) {
           if (ownColony && g_pGameScreen != nullptr) {
-            g_pGameScreen->SwitchScreen(0, false);
+            g_pGameScreen->SwitchScreen(eScreenMap, false);
             if (g_pPlanetWnd != nullptr) g_pPlanetWnd->SetReturnScreen(0);
             g_pGameScreen->OpenPlanetScreen(m_planet);
           }

@@ -33,6 +33,7 @@
 #include <map>
 #include <string>
 
+#include "shell/game_screen_modes.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
@@ -93,7 +94,7 @@ class CPlanetListEntry : public CCustomListBoxEntry {
 // It owns the rows the commands refresh (IPlanetShipListCommands).
 class CPlanetShipListWnd : public classEditFieldWin, public IPlanetShipListCommands {
  public:
-  static constexpr int kGameScreenMode = 1;
+  static constexpr int kGameScreenMode = eScreenPlanetShipList;
   static constexpr LONG kPlanetTableSize = 5000;
   static constexpr int kPlanetSortKeys = 19;
   static constexpr int kShipSortKeys = 27;

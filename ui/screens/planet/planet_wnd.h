@@ -28,6 +28,7 @@
 
 #include "core/stopwatch.h"
 #include "data/game_types.h"
+#include "shell/game_screen_modes.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_rows.h"
@@ -48,12 +49,12 @@ class classPlanet;
 class CPlanetWnd : public classEditFieldWin, public IPlanetScreenCommands {
  public:
   // The game screen's sub-screen mode and the popup kind that show it.
-  static constexpr int kGameScreenMode = 9;
+  static constexpr int kGameScreenMode = eScreenPlanet;
   static constexpr int kPopupKind = 13;
   // The return mode of the civilization manager.
   static constexpr LONG kReturnToCivManager = 5;
   // The details screen's game-screen mode.
-  static constexpr int kDetailsMode = 10;
+  static constexpr int kDetailsMode = eScreenPlanetDetails;
   // Map notification of a changed planet.
   static constexpr DWORD kPlanetChangedMessage = 1039;
   // Pictograph alphas: production that is spent, and production that is not.

@@ -348,7 +348,7 @@ void CResearchWnd::Hide(int mode) {
     }
     g_pGameScreen->OpenPlanetScreen(capital);
   } else {
-    g_pGameScreen->SwitchScreen(0, false);
+    g_pGameScreen->SwitchScreen(eScreenMap, false);
   }
 }
 
@@ -725,7 +725,7 @@ LONG CResearchWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
         SetResearchTarget(techId);
         UpdateCurrentResearch();
         Hide(1);
-        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
       }
       return 1;
     }
@@ -743,7 +743,7 @@ LONG CResearchWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
         PlayClick(kConfirmSound);
         if (kind == CTechTreeViewWindow::kTechChosenTwice) {
           Hide(1);
-          if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+          if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
         }
       }
       return 1;

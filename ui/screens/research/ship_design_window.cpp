@@ -14,6 +14,7 @@
 #include "galaxy/galaxy_topics.h"
 #include "graphics/hard_point_node.h"
 #include "graphics/lit_node.h"
+#include "graphics/scene_node_release.h"
 #include "graphics/ship_graphic.h"
 #include "platform/files.h"
 #include "ports/audio_port.h"
@@ -80,14 +81,6 @@ DesignMouseState& DesignMouse() {
 }
 
 template <typename T>
-void DetachNode(T*& node) {
-  if (node == nullptr) return;
-  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
-  node->Release();
-  node = nullptr;
-}
-
-template <typename T>
 T* QueryNode(ISceneNode* node, REFIID iid) {
   void* out = nullptr;
   if (node == nullptr || !node->QueryInterface(iid, &out) || out == nullptr) return nullptr;
@@ -131,9 +124,8 @@ bool CShipDesignWindow::IsPickedUp() { return DesignMouse().pickedUp; }
 
 // ---- Construction ---------------------------------------------------------
 
-CShipDesignWindow::CShipDesignWindow(MWin* parent) : classEditFieldWin(parent) {
+CShipDesignWindow::CShipDesignWindow(MWin* parent) : CSceneWindow(parent) {
   SetName("ShipDesignWindow");
-  m_pScene = CreateWindowScene(&m_pCamera);
   ResetCamera();
   if (m_pCamera != nullptr) {
     m_pCamera->SetSmoothing(true, kSmoothing);
@@ -146,52 +138,25 @@ CShipDesignWindow::~CShipDesignWindow() {
   StopTicks();
   if (GetCaptureWindow() == this) ReleaseCaptureWindow();
   RenderLockGuard lock;
-  DetachNode(m_pPreview);
-  DetachNode(m_pHull);
-  DetachNode(m_pIndicators);
-  DetachNode(m_pBackground);
-  DestroyWindowScene(m_pScene);
+  DetachAndRelease(m_pPreview);
+  DetachAndRelease(m_pHull);
+  DetachAndRelease(m_pIndicators);
+  DetachAndRelease(m_pBackground);
 }
 
-// ---- Layout and drawing ---------------------------------------------------
+// ---- Drawing --------------------------------------------------------------
 
-void CShipDesignWindow::SetPosition(int x, int y) {
-  classEditFieldWin::SetPosition(x, y);
-  UpdateViewport();
-}
-
-void CShipDesignWindow::SetSize(int width, int height) {
-  classEditFieldWin::SetSize(width, height);
-  UpdateViewport();
-}
-
-void CShipDesignWindow::UpdateViewport() {
-  // A window without area keeps the previous viewport.
-  FitWindowCamera(*this, m_pScene, m_pCamera, m_viewport);
-}
-
-HRESULT CShipDesignWindow::Render(IDirect3DDevice9* device, FontManager* fontManager) {
-  return RenderWindowScene(*this, m_pScene, m_viewport, device, fontManager);
-}
-
-HRESULT CShipDesignWindow::OnLostDevice() {
-  if (m_pScene != nullptr) m_pScene->InvalidateDeviceObjects();
-  return classEditFieldWin::OnLostDevice();
-}
-
-HRESULT CShipDesignWindow::OnResetDevice(IDirect3DDevice9* device) {
-  if (m_pScene != nullptr) m_pScene->RestoreDeviceObjects();
+void CShipDesignWindow::OnSceneRestored() {
   // The hull's frames were rebuilt: the indicators take them again.
   if (m_pHull != nullptr && m_pIndicators != nullptr) FeedIndicators();
-  return classEditFieldWin::OnResetDevice(device);
 }
 
 // ---- Models -----------------------------------------------------------------
 
 void CShipDesignWindow::ReleaseHull() {
   RenderLockGuard lock;
-  DetachNode(m_pHull);
-  DetachNode(m_pIndicators);
+  DetachAndRelease(m_pHull);
+  DetachAndRelease(m_pIndicators);
 }
 
 void CShipDesignWindow::ApplyColours(CShipGraphic* model) {
@@ -300,7 +265,7 @@ HRESULT CShipDesignWindow::SaveTemplateConfig(const char* fileName, DWORD versio
 void CShipDesignWindow::SetPreviewComponent(const char* modelName, bool applyLogo) {
   {
     RenderLockGuard lock;
-    DetachNode(m_pPreview);
+    DetachAndRelease(m_pPreview);
     if (modelName != nullptr && m_pScene != nullptr) {
       CShipGraphic* preview = NewDesignGraphic(m_pScene, "Selection");
       if (SUCCEEDED(preview->LoadHull(modelName, nullptr, false)) && preview->GetHullFrame() != nullptr) {
@@ -377,7 +342,7 @@ void CShipDesignWindow::RebuildHardPointIndicators() {
   if (m_pHull == nullptr || m_pScene == nullptr) return;
   RenderLockGuard lock;
   const bool hidden = m_pIndicators != nullptr && m_pIndicators->IsHidden();
-  DetachNode(m_pIndicators);
+  DetachAndRelease(m_pIndicators);
   auto* indicators = new CHardPointNode();
   indicators->AddRef();
   indicators->SetName("hps");
@@ -501,7 +466,7 @@ bool CShipDesignWindow::HasChildComponents(const char* mountPath) {
 
 void CShipDesignWindow::SetBackgroundNode(ISceneNode* node) {
   RenderLockGuard lock;
-  DetachNode(m_pBackground);
+  DetachAndRelease(m_pBackground);
   if (node == nullptr || m_pScene == nullptr) return;
   node->AddRef();
   m_pBackground = node;

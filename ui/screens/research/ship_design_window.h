@@ -24,6 +24,7 @@
 
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/scene_window.h"
 
 class CShipGraphic;
 class ICamera;
@@ -39,7 +40,7 @@ struct D3DXFRAME_EX;
 inline constexpr DWORD DESIGNVIEW_MSG_SELECTED = 0xFE00;
 inline constexpr DWORD DESIGNVIEW_MSG_PICKED_UP = 0xFF00;
 
-class CShipDesignWindow : public classEditFieldWin {
+class CShipDesignWindow : public CSceneWindow {
  public:
   static constexpr int kControlType = 12347;
   static constexpr const char* kControlTag = "ShipDesignWindow";
@@ -56,11 +57,6 @@ class CShipDesignWindow : public classEditFieldWin {
   CShipDesignWindow(const CShipDesignWindow&) = delete;
   CShipDesignWindow& operator=(const CShipDesignWindow&) = delete;
 
-  void SetPosition(int x, int y) override;
-  void SetSize(int width, int height) override;
-  HRESULT Render(IDirect3DDevice9* device, FontManager* fontManager) override;
-  HRESULT OnLostDevice() override;
-  HRESULT OnResetDevice(IDirect3DDevice9* device) override;
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
 
   // ---- Loading the design (each replaces hull and indicators; results
@@ -125,8 +121,6 @@ class CShipDesignWindow : public classEditFieldWin {
   // the indicators keep their hidden state.
   void RebuildHardPointIndicators();
 
-  IScene* GetScene() const { return m_pScene; }
-  ICamera* GetCamera() const { return m_pCamera; }
   CShipGraphic* GetHull() const { return m_pHull; }
   CShipGraphic* GetPreview() const { return m_pPreview; }
   ISceneNode* GetIndicators() const { return m_pIndicators; }
@@ -135,6 +129,7 @@ class CShipDesignWindow : public classEditFieldWin {
   static bool IsPickedUp();
 
  private:
+  void OnSceneRestored() override;
   void ReleaseHull();
   bool PickRayAt(int x, int y, D3DXVECTOR3& origin, D3DXVECTOR3& direction);
   // The point of the plane y = 0 under the pointer, as (x, z).
@@ -143,7 +138,6 @@ class CShipDesignWindow : public classEditFieldWin {
   void PrepareModel(CShipGraphic* model);
   void ApplyColours(CShipGraphic* model);
   void ApplyLogo(CShipGraphic* model);
-  void UpdateViewport();
   float LargestHullExtent() const;
   void FitCamera();
   LONG OnCameraCommand(DWORD kind);
@@ -152,14 +146,11 @@ class CShipDesignWindow : public classEditFieldWin {
   void NotifyParent(DWORD kind, WPARAM wparam, LPARAM lparam);
   HRESULT SaveConfigTo(const std::string& folder, const char* fileName, DWORD version);
 
-  IScene* m_pScene = nullptr;
-  ICamera* m_pCamera = nullptr;
   ISceneNode* m_pBackground = nullptr;
   CShipGraphic* m_pPreview = nullptr;
   CShipGraphic* m_pHull = nullptr;
   ISceneNode* m_pIndicators = nullptr;
   D3DXCOLOR m_colours[3]{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
-  D3DVIEWPORT9 m_viewport{0, 0, 1, 1, 0.0f, 1.0f};
   float m_previewYaw = 0.0f;
   float m_previewPitch = 0.0f;
   float m_previewRoll = 0.0f;

@@ -464,13 +464,13 @@ LONG CShipYardWnd::OnButton(WORD control) {
       return 1;
     }
   if (control == Field(ids::ShipYardWnd::ShipYard_Button_Close)) {
-    if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+    if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
   } else if (control == Field(ids::ShipYardWnd::ShipYard_New_Button) ||
              control == Field(ids::ShipYardWnd::ShipYard_Upgrade_Button)) {
     // Leaving empties the list: the design is taken first.
     classShipTypes* design =
         control == Field(ids::ShipYardWnd::ShipYard_Upgrade_Button) ? m_pSelectedDesign : nullptr;
-    if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+    if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(eScreenMap, false);
     UIOpenShipDesign(design);
   } else if (control == Field(ids::ShipYardWnd::ShipYard_Obsolete_Button)) {
     classShipTypes* design = m_pSelectedDesign;

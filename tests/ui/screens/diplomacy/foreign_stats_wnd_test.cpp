@@ -64,14 +64,14 @@ class ForeignStatsTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> Rows() const {
     std::vector<std::pair<std::string, std::string>> out;
     for (const CCustomListBoxEntry* row : page->List()->rows) {
-      const auto* stats = static_cast<const CForeignStatsEntryWnd*>(row);
+      const auto* stats = static_cast<const CStatsListEntryWnd*>(row);
       out.emplace_back(stats->Title(), stats->Value());
     }
     return out;
   }
   bool HasRow(const char* title) const { return page->FindRow(title) != nullptr; }
   std::string Value(const char* title) const {
-    const CForeignStatsEntryWnd* row = page->FindRow(title);
+    const CStatsListEntryWnd* row = page->FindRow(title);
     return row != nullptr ? row->Value() : "<none>";
   }
   const char* FieldText(const char* objId) const {

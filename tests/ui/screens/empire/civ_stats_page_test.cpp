@@ -44,7 +44,7 @@ class CivStatsPageTest : public ::testing::Test {
     b->Relations().SetRelation(static_cast<ULONG>(a->m_PlayerID), 5);
   }
   std::string Value(const char* title) const {
-    const CDomesticStatsEntryWnd* row = page->FindRow(title);
+    const CStatsListEntryWnd* row = page->FindRow(title);
     return row != nullptr ? row->Value() : "<none>";
   }
   std::string Text(const char* objId) const {
