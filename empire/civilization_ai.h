@@ -13,9 +13,8 @@
 // the attitude and its factors (21, 23..44 but 26, 27 and 38), the role
 // designs and their upkeep (1..6, 16; see ai/role_designs.h), the
 // missions, targets, tributes, projects, spies and refits, and slot 66
-// live in ai/. The unused slots 9 and 52 do nothing and the zero queries
-// 62, 63 and 65 answer 0, in every class; they keep their places so the
-// slots keep their numbers.
+// live in ai/. DoNothing (9), EmptyMethod (52) and the queries 62, 63 and
+// 65 change nothing and answer 0 in every class.
 //
 //
 // Worker steps run inside the planning phases under the game-state lock
@@ -73,7 +72,7 @@ class CivAI : public CivPart {
   virtual void PublishNewDesigns();                                                      // 6
   virtual void ProcessColonyProduction();                                                // 7
   virtual void HandleTributeDemands(classCivilization* other);                           // 8
-  virtual void UnusedSlot9();                                                            // 9
+  virtual void DoNothing();                                                              // 9
   virtual void ChooseColonyProject(classColony* colony);                                 // 10
   virtual void SetEconomyRates();                                                        // 11
   virtual void PlanMilitaryTurn();                                                       // 12
@@ -118,7 +117,7 @@ class CivAI : public CivPart {
   virtual LONG IsPlanetKnown(classPlanet* planet);                                                 // 49
   virtual LONG AreEnemyWarshipsNear(LONG sectorKey);                                               // 50
   virtual void PlaceSpyAgents();                                                                   // 51
-  virtual void UnusedSlot52(LONG value);                                                           // 52
+  virtual void EmptyMethod(LONG value);                                                            // 52
   virtual LONG ChooseColonyTarget(classStarShip* ship);                                            // 53
   virtual LONG ChooseStarbaseSite(classStarShip* ship);                                            // 54
   virtual LONG RunSpaceMinerMission(classStarShip* ship);                                          // 55
@@ -128,10 +127,10 @@ class CivAI : public CivPart {
   virtual LONG ChooseScoutTarget(classStarShip* ship);                                             // 59
   virtual LONG ChooseInvasionTarget(classStarShip* ship);                                          // 60
   virtual void RefitOldShips();                                                                    // 61
-  virtual LONG ZeroQuery62(LONG value);                                                            // 62
-  virtual LONG ZeroQuery63(LONG value);                                                            // 63
+  virtual LONG QueryStub62(LONG value);                                                            // 62
+  virtual LONG QueryStub63(LONG value);                                                            // 63
   virtual LONG RunAttackMissionDeep(classStarShip* ship);                                          // 64
-  virtual LONG ZeroQuery65(LONG value);                                                            // 65
+  virtual LONG QueryStub65(LONG value);                                                            // 65
   virtual classPlanet* FindNearestPlanetOfCiv(classCivilization* other, DWORD flags, LONG limit);  // 66
 
   // Hooks of the map objects' rules that the AI answers; the plain empire
