@@ -6,6 +6,10 @@
 #
 #   tests/session/player_session.sh QV2UMBRATH VASTRIM2 INSTALL OUT GOLDENS
 #
+# The new game's galaxy is made from a fixed seed (QV_SESSION_SEED in the
+# environment gives another), which the script prints: a failing run is
+# played again with the same galaxy.
+#
 # OUT receives each step's screenshot, the debug logs and the speed figures
 # the script prints; GOLDENS holds the few screenshots compared at a loose
 # tolerance (layout, not pixels). Every wait is a bounded poll on what the
@@ -23,6 +27,9 @@ GOLDENS="$(realpath -m "$5")"
 for tool in Xvfb xdotool import compare xwininfo; do
   command -v "$tool" >/dev/null || { echo "player_session: $tool is missing (./dev installs it)" >&2; exit 1; }
 done
+
+SEED="${QV_SESSION_SEED:-150}"
+[[ "$SEED" =~ ^[0-9]{1,9}$ ]] || { echo "player_session: QV_SESSION_SEED must be a number, not \"$SEED\"" >&2; exit 2; }
 
 rm -rf "$OUT"
 mkdir -p "$OUT/shots"
@@ -107,18 +114,25 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
-wait_for() {
-  local limit="$1" what="$2"
-  shift 2
+# within SECONDS COMMAND...: polls COMMAND until it succeeds; 1 when it
+# did not within SECONDS.
+within() {
+  local limit="$1"
+  shift
   local until
   until=$(awk -v t="$(now)" -v l="$limit" 'BEGIN { printf "%.3f", t + l }')
   while ! "$@" >/dev/null 2>&1; do
-    if awk -v t="$(now)" -v u="$until" 'BEGIN { exit !(t > u) }'; then
-      fail "no $what after ${limit} s"
-    fi
+    awk -v t="$(now)" -v u="$until" 'BEGIN { exit !(t > u) }' && return 1
     sleep 0.05
   done
+  return 0
+}
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, or
+# fails the session saying what did not come.
+wait_for() {
+  local limit="$1" what="$2"
+  shift 2
+  within "$limit" "$@" || fail "no $what after ${limit} s"
 }
 
 # sketch SHOT: the window's part of a screenshot as 64 x 24 characters of
@@ -240,8 +254,8 @@ close_start_warning() {
 # start_program EXE TITLE [full]: starts it windowed (with "full", at full
 # screen as the preferences say, without -W) and waits for its window.
 start_program() {
-  local exe="$1" title="$2" options=(-W)
-  [ "${3:-}" = full ] && options=()
+  local exe="$1" title="$2" options=(-W -SEED "$SEED")
+  [ "${3:-}" = full ] && options=(-SEED "$SEED")
   (cd "$HOME_DIR" && exec "$exe" "${options[@]}") >"$OUT/$(basename "$exe").out" 2>&1 &
   PROGRAM_PID=$!
   PIDS+=("$PROGRAM_PID")
@@ -312,8 +326,8 @@ echo "player_session: title screen after $T_TITLE s"
 
 # ---- step 2: a new game: the galaxy setup's smallest size, the race
 # screen, the race editor, the opponents (three of the five offered kept:
-# four empires), and the game screen. The setup screens have no seed: each
-# run plays another galaxy.
+# four empires), and the game screen. The command line's seed makes the
+# galaxy.
 GALAXY_SIZE_DOWN=(437 129)
 GALAXY_NEXT=(921 729)
 RACE_NEXT=(929 728)
@@ -483,13 +497,14 @@ for slot in 5 4; do
 done
 screenshot 02_opponents
 t0=$(now)
+hidden=$(log_count "Screens: HideLoadingDialog")
 click "${OPPONENTS_NEXT[@]}"
-# The loading dialog's picture stays while the galaxy is made; the game's
-# first screen replaces it.
+# The loading dialog stays while the galaxy is made; the game's first
+# screen replaces it (a quick start can do both between two looks).
 wait_for 60 "the new game" log_has "UIBeginGameHelper: New Game Started"
-wait_for 30 "the loading dialog" settled
-loading=$(region_hash 0 0 "$WW" "$WH")
-wait_for 60 "the game's first screen" changed 0 0 "$WW" "$WH" "$loading"
+log_has "Galaxy seed: $SEED" || fail "the new galaxy was not made from the seed $SEED"
+echo "player_session: the galaxy's seed is $SEED (QV_SESSION_SEED=$SEED plays it again)"
+wait_for 60 "the game's first screen" log_more_than "Screens: HideLoadingDialog" "$hidden"
 wait_for 30 "a settled game screen" settled 0 680 "$WW" 88
 SPEED+=("new game (the opponents' Next) to the game's first screen: $(since "$t0") s")
 grep -qx "GalaxySize=0" "$USER_DIR/Prefs.ini" || fail "the new game's setup was not the smallest galaxy"
@@ -538,6 +553,8 @@ SIDE_VIEW=(982 626)
 # The ship side panel's line of orders ("No orders" while it has none); its
 # picture turns, its text stays.
 SHIP_ORDERS=(814 656 130 14)
+# Its moves left this turn ("Moves: 3 / 3").
+SHIP_MOVES=(758 712 90 16)
 # The planet screen's surface: 12 x 6 tiles; the tiles a project can go on
 # are lit green.
 SURFACE=(338 64 476 236)
@@ -607,16 +624,19 @@ wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 screenshot 03_ship_selected
 orders=$(region_hash "${SHIP_ORDERS[@]}")
 # The ship lies anywhere in the galaxy, its edge maybe close: a point
-# outside it takes no order, so the four directions are tried in turn.
+# outside it takes no order, so the four directions are tried in turn. A
+# point within this turn's reach (an anomaly next to the start) takes the
+# ship there at once: its moves are spent and its orders line stays, and an
+# anomaly's event screen may come.
+moves=$(region_hash "${SHIP_MOVES[@]}")
+move_taken() {
+  changed "${SHIP_ORDERS[@]}" "$orders" || changed "${SHIP_MOVES[@]}" "$moves" || popup_shown
+}
 ordered=0
 for point in "${MAP_POINTS[@]}"; do
   read -r px py <<<"$point"
   click "$px" "$py" 3
-  for _ in $(seq 40); do
-    changed "${SHIP_ORDERS[@]}" "$orders" && { ordered=1; break; }
-    sleep 0.1
-  done
-  ((ordered)) && break
+  within 4 move_taken && { ordered=1; break; }
 done
 ((ordered)) || fail "no right click around the ship gave it a move order in the side panel"
 screenshot 03_ship_ordered
@@ -706,7 +726,7 @@ answer_quit_question() {
 quit_by_close_button() {
   local question_area
   question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
-  timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
+  timeout 20 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW" || fail "the close button could not be pressed"
   answer_quit_question "$1" "$question_area" "the close button"
 }
 # The button bar's Menu opens the options screen (980 x 700, in the middle
@@ -1084,7 +1104,7 @@ title_shown() {
 wait_for 20 "Vastrim2's title whole between black bars at full screen" title_shown
 echo "player_session: Vastrim2 at full screen covers the screen ($SHOWN_W x $SHOWN_H), its title in ${PW} x ${PH} at ${PX},${PY}"
 # Out through the window manager's close button: at the title nothing asks.
-timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
+timeout 20 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW" || fail "the close button could not be pressed"
 wait_exit 30
 cp "$LOG" "$OUT/Vastrim2.debug.err"
 
