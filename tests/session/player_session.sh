@@ -287,11 +287,9 @@ skip_intro_to_menu() {
   while ! log_has "The main menu is shown."; do
     awk -v t="$(now)" -v u="$until" 'BEGIN { exit !(t > u) }' && fail "no main menu after 60 s"
     key Escape
-    local k
-    for k in 1 2 3 4 5 6 7 8 9 10; do
-      log_has "The main menu is shown." && break
-      sleep 0.05
-    done
+    # An Escape pressed while the intro was still starting is lost: without
+    # the menu after half a second it is pressed again.
+    within 0.5 log_has "The main menu is shown." && break
   done
 }
 
@@ -349,6 +347,8 @@ settled() {
   [ $# -eq 4 ] || region=(0 0 "$WW" "$WH")
   local before
   before=$(region_hash "${region[@]}")
+  # Nothing tells that a window has finished drawing: the one settle left
+  # in the session, the same pixels over a fifth of a second.
   sleep 0.2
   [ "$before" = "$(region_hash "${region[@]}")" ]
 }
@@ -374,6 +374,14 @@ save_dialog_gone() { ! save_dialog_shown; }
 # fill the middle of the body, so the body is also looked at in the gap
 # between that scene and the improvement's picture.
 NEWS_DONE=(718 572)
+# The middle of the news, message and alien message windows' bodies, and
+# an event's picture and story: a window closed shows something else there,
+# and so does the next one of the kind that takes its place.
+POPUP_BODY=(412 300 200 160)
+EVENT_AREA=(40 100 560 300)
+# gone_or_replaced CHECK X Y W H HASH: the window CHECK tells is gone, or
+# the region no longer shows HASH.
+gone_or_replaced() { ! "$1" || changed "$2" "$3" "$4" "$5" "$6"; }
 news_body() {
   local r g b
   read -r r g b <<<"$(pixel "$1" "$2")"
@@ -394,10 +402,11 @@ read_news() {
   read_alien
   news_shown || return 0
   screenshot "news_$(date +%s%N)"
+  local before
+  before=$(region_hash "${POPUP_BODY[@]}")
   click "${NEWS_DONE[@]}"
   echo "player_session: news read and closed"
-  local i
-  for i in $(seq 40); do news_shown || return 0; sleep 0.05; done
+  wait_for 10 "the news closed (or the next one in its place)" gone_or_replaced news_shown "${POPUP_BODY[@]}" "$before"
 }
 # An event's screen (a ship's first anomaly, a discovery) comes in front of
 # the map with its picture and its story, and holds the turn until its Done
@@ -426,10 +435,11 @@ message_shown() {
 read_message() {
   message_shown || return 0
   screenshot "message_$(date +%s%N)"
+  local before
+  before=$(region_hash "${POPUP_BODY[@]}")
   click "${MESSAGE_DONE[@]}"
   echo "player_session: a message read and closed"
-  local i
-  for i in $(seq 40); do message_shown || return 0; sleep 0.05; done
+  wait_for 10 "the message closed (or the next one in its place)" gone_or_replaced message_shown "${POPUP_BODY[@]}" "$before"
 }
 # Another empire's words (a first contact, a greeting) come in the alien
 # message window in the middle of the window: its blue title strip over a
@@ -450,10 +460,11 @@ alien_shown() {
 read_alien() {
   alien_shown || return 0
   screenshot "alien_$(date +%s%N)"
+  local before
+  before=$(region_hash "${POPUP_BODY[@]}")
   click "${ALIEN_DONE[@]}"
   echo "player_session: another empire's message read and closed"
-  local i
-  for i in $(seq 40); do alien_shown || return 0; sleep 0.05; done
+  wait_for 10 "the other empire's message closed (or the next one in its place)" gone_or_replaced alien_shown "${POPUP_BODY[@]}" "$before"
 }
 # popup_shown: news, an event's screen, a message or another empire's
 # words hold the turn.
@@ -461,10 +472,11 @@ popup_shown() { news_shown || event_shown || message_shown || alien_shown; }
 read_event() {
   event_shown || return 0
   screenshot "event_$(date +%s%N)"
+  local before
+  before=$(region_hash "${EVENT_AREA[@]}")
   click "${EVENT_DONE[@]}"
   echo "player_session: an event's screen read and closed"
-  local i
-  for i in $(seq 40); do event_shown || return 0; sleep 0.05; done
+  wait_for 10 "the event's screen closed (or the next one in its place)" gone_or_replaced event_shown "${EVENT_AREA[@]}" "$before"
 }
 # changed X Y W H HASH: the region no longer shows HASH.
 changed() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
@@ -976,22 +988,23 @@ window_steps() {
   # Frames per second while the map scrolls (the pointer on the left edge,
   # then on the right one), from the game's own frame rate display
   # (Ctrl+F), which logs its figure every two seconds. The first figure
-  # counts from before it was shown: the figures after it, of two-second
-  # periods inside the five seconds, are the ones.
+  # counts from before it was shown: the two after it, one a side, are the
+  # ones.
   local figures shown_lines
   shown_lines=$(log_count "Frame rate:")
   key ctrl+f
   wait_for 10 "the frame rate display" log_more_than "Frame rate:" "$shown_lines"
   shown_lines=$(log_count "Frame rate:")
+  # Each edge for one figure: the pointer moves as a figure is logged.
   timeout 10 xdotool mousemove $((WX + 2)) $((WY + 300)) || fail "xdotool could not move the pointer"
-  sleep 2.5
+  wait_for 10 "a frame rate figure while the map scrolls left" log_more_than "Frame rate:" "$shown_lines"
   timeout 10 xdotool mousemove $((WX + WW - 3)) $((WY + 300)) || fail "xdotool could not move the pointer"
-  sleep 2.5
+  wait_for 10 "a frame rate figure while the map scrolls right" log_more_than "Frame rate:" $((shown_lines + 1))
   timeout 10 xdotool mousemove $((WX + WW / 2)) $((WY + 300)) || fail "xdotool could not move the pointer"
   figures=$(grep -F "Frame rate:" "$LOG" | tail -n +$((shown_lines + 1)) | head -n 2 |
     sed -n 's/.*Frame rate: *\([0-9.]*\).*/\1/p' | tr '\n' ' ')
   key ctrl+f
-  SPEED+=("frames per second on the galaxy view while it scrolls (two-second figures of 5 s, 1024 x 768): ${figures:-none}")
+  SPEED+=("frames per second on the galaxy view while it scrolls (two-second figures, left then right, 1024 x 768): ${figures:-none}")
   wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
   SPEED+=("the window's steps: $(since "$t0") s")
 }
