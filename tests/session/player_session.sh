@@ -11,8 +11,8 @@
 # played again with the same galaxy.
 #
 # OUT receives each step's screenshot, the debug logs and the speed figures
-# the script prints; GOLDENS holds the few screenshots compared at a loose
-# tolerance (layout, not pixels). Every wait is a bounded poll on what the
+# the script prints; GOLDENS holds the few screens compared at full size
+# region by region (golden, below). Every wait is a bounded poll on what the
 # step needs; a wait that runs out fails with the last screenshot and the
 # log's tail.
 set -euo pipefail
@@ -27,6 +27,9 @@ GOLDENS="$(realpath -m "$5")"
 for tool in Xvfb xdotool import compare xwininfo; do
   command -v "$tool" >/dev/null || { echo "player_session: $tool is missing (./dev installs it)" >&2; exit 1; }
 done
+# The screen comparison's Python: the system's, with Debian's PIL.
+PYTHON=/usr/bin/python3
+"$PYTHON" -c 'import PIL' 2>/dev/null || { echo "player_session: $PYTHON has no PIL (./dev installs it)" >&2; exit 1; }
 
 SEED="${QV_SESSION_SEED:-150}"
 [[ "$SEED" =~ ^[0-9]{1,9}$ ]] || { echo "player_session: QV_SESSION_SEED must be a number, not \"$SEED\"" >&2; exit 2; }
@@ -206,35 +209,36 @@ region_hash() {
   timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
 
-# golden NAME: the step's screenshot against its golden at a loose
-# tolerance: both shrunk to 64 x 48 (which keeps where the windows are and
-# how light they are, not their text or their stars), compared by the root
-# mean square of the differences. Two games' planet screens differ by up to
-# 0.09 (a random surface, an animated map), two different screens by 0.2.
-# QV_GOLDEN_WRITE=1 (tools/update_goldens.sh --write) writes the golden
-# instead.
+# golden NAME [X,Y,W,H...]: the step's screenshot, the window's part of it
+# at full size, against its golden (screen_compare.py): each 64 x 64
+# region's mean difference per pixel and channel at most GOLDEN_BOUND. A
+# renderer's rounding, anti-aliasing and a twinkling star stay far below
+# it; a window moved, missing or dark goes far above. The rectangles (window
+# coordinates) are left out: parts that animate by themselves. Regions over
+# the bound are framed in red in NAME.marked.png. QV_GOLDEN_WRITE=1
+# (tools/update_goldens.sh --write) writes the golden instead.
+GOLDEN_BOUND=10
+# The picture checks within one run (a resized window, a reset device)
+# compare layouts: both pictures shrunk to 64 x 48, or 64 x 10 for the foot
+# of the game screen, by the root mean square of their differences.
 GOLDEN_TOLERANCE=0.13
-# golden NAME X Y W H blanks that part of the window in both first: a part
-# whose picture depends on timing (the galaxy map's camera).
 golden() {
-  local shot="$OUT/shots/$1.png" small="$OUT/shots/$1.layout.png" golden="$GOLDENS/$1.png"
-  local blank=()
-  [ $# -eq 5 ] && blank=(-fill black -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))")
-  convert "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage "${blank[@]}" -filter Box -resize '64x48!' -strip "$small"
+  local name="$1" window="$OUT/shots/$1.window.png" golden="$GOLDENS/$1.png" rect result code=0
+  shift
+  local ignore=()
+  for rect in "$@"; do ignore+=(--ignore "$rect"); done
+  convert "$OUT/shots/$name.png" -crop "${WW}x${WH}+${WX}+${WY}" +repage -strip "$window"
   if [ "${QV_GOLDEN_WRITE:-0}" = 1 ]; then
     mkdir -p "$GOLDENS"
-    cp "$small" "$golden"
+    cp "$window" "$golden"
     echo "player_session: wrote $golden"
     return
   fi
   [ -f "$golden" ] || fail "no golden $golden (tools/update_goldens.sh --write makes it)"
-  local rmse
-  # compare answers 1 when the pictures differ at all: the figure decides.
-  rmse=$( (compare -metric RMSE "$small" "$golden" null: 2>&1 || true) | sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p')
-  [ -n "$rmse" ] || fail "$1: the layout comparison gave no figure"
-  echo "player_session: $1 differs from its golden by $rmse (at most $GOLDEN_TOLERANCE)"
-  awk -v r="$rmse" -v t="$GOLDEN_TOLERANCE" 'BEGIN { exit !(r <= t) }' ||
-    fail "$1: the layout differs from $golden by $rmse (diff: look at $shot)"
+  result=$("$PYTHON" -B "$SCRIPT_DIR/screen_compare.py" "$window" "$golden" --bound "$GOLDEN_BOUND" \
+    --marked "$OUT/shots/$name.marked.png" "${ignore[@]}") || code=$?
+  echo "$result" | sed "s/^screen_compare:/player_session: $name:/"
+  ((code == 0)) || fail "$name: the screen differs from $golden (the regions over the bound: $OUT/shots/$name.marked.png)"
 }
 
 PROGRAM_PID=""
@@ -319,7 +323,8 @@ title_ready() {
   [ "$pixel" -gt 90 ]
 }
 wait_for 30 "enabled title buttons" title_ready
-golden 01_title
+# The title's galaxy turns in its box.
+golden 01_title 44,236,488,368
 echo "player_session: title screen after $T_TITLE s"
 
 # ---- step 2: a new game: the galaxy setup's smallest size, the race
@@ -542,7 +547,8 @@ for attempt in 1 2 3; do
   screenshot 03_planet
   news_shown || break
 done
-golden 03_planet
+# The planet turns in its picture.
+golden 03_planet 12,62,128,128
 # The planet's map animates: the game screen's top bar (its own, with the
 # map's slider) tells the switch.
 top_bar=$(region_hash 0 0 "$WW" 34)
@@ -552,8 +558,9 @@ wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 T_NEW_GAME=$(since "$t0")
 SPEED+=("new game (the opponents' Next) to the galaxy view: $T_NEW_GAME s")
 screenshot 02_game
-# Each run plays another galaxy: only the panels around the map.
-golden 02_game 0 34 "$WW" 576
+# The seed's galaxy, the camera at rest over the home planet; the home
+# star's surface and the side panel's ship turn.
+golden 02_game 308,370,112,112 756,614,62,64
 
 # ---- step 3: playing. The game opens with its camera at rest over the
 # player's start, the home planet in the middle of the map.
