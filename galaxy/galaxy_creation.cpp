@@ -110,6 +110,8 @@ unsigned CGalaxyCreation::ThreadMain(void* argument) {
   // Every draw of the new galaxy comes from this thread's own stream, so one
   // seed gives one galaxy whatever the other threads draw meanwhile.
   crt_srand(static_cast<unsigned int>(setup.Seed));
+  // Logged so that any game, the clock's too, can be made again.
+  DebugMessage("Galaxy seed: %ld", static_cast<long>(setup.Seed));
   self->m_bSucceeded = self->m_pGalaxy->Creation().NewGame(setup);
   GalaxyCreatedEvent().Set();
   return self->m_bSucceeded ? 0 : 1;

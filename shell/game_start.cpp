@@ -203,8 +203,14 @@ bool StartGalaxyCreationThread(GameSetupRecord* setup) {
   if (g_pGalaxy == nullptr) return false;
   if (!S().creation) S().creation = std::make_unique<CGalaxyCreation>();
   // The setup's own seed when it gives one (a game can then be replayed);
-  // the clock's otherwise, logged by the thread.
-  return S().creation->Start(*g_pGalaxy, setup != nullptr ? *setup : g_GameSetup);
+  // the clock's otherwise, logged by the thread. A game begun from the
+  // setup screens takes the command line's -SEED when there is one.
+  GameSetupRecord& record = setup != nullptr ? *setup : g_GameSetup;
+  if (setup == nullptr && g_ShellSettings.setupSeed >= 0) {
+    record.Seed = g_ShellSettings.setupSeed;
+    record.KeepSeed = true;
+  }
+  return S().creation->Start(*g_pGalaxy, record);
 }
 
 void StopGalaxyCreationThread() {

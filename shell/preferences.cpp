@@ -409,6 +409,9 @@ void ApplyCommandLine(const char* commandLine) {
     DebugMessage("%s", runError.c_str());
     std::fprintf(stderr, "%s\n", runError.c_str());
   }
+  s.setupSeed = o.m_bRunSeen[CommandLineSwitches::RUN_SEED] != 0 && s.badRunOptions == 0
+                    ? ObserverRunOptions().seed
+                    : -1;
 }
 
 const char* GetRegistryKeyPath() { return kProgramRegistryKey; }

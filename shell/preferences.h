@@ -57,6 +57,9 @@ struct ShellSettings {
   // An AI test run option out of its range or malformed (logged): the
   // program does not start.
   int badRunOptions = 0;
+  // -SEED: the galaxy seed of a game begun from the setup screens, so that
+  // it can be played again; -1 without it (the clock's seed).
+  LONG setupSeed = -1;
 };
 extern ShellSettings g_ShellSettings;
 

@@ -56,13 +56,13 @@ for b in "${BINARIES[@]}"; do
     fi
   done
 done
-# The player's session in a real X window keeps a few screenshots as layout
+# The player's session in a real X window keeps a few screens as full-size
 # goldens (tests/fixtures/golden/session/); it writes them itself.
 cmake --build "$BUILD" --target QV2Umbrath Vastrim2 qv_content qv_fonts -j "${JOBS:-4}"
 if [ "$write" = 1 ]; then
-  QV_GOLDEN_WRITE=1 ctest --test-dir "$BUILD" -R '^session\.' --output-on-failure >/dev/null || status=1
+  QV_GOLDEN_WRITE=1 ctest --test-dir "$BUILD" -R '^session\.player_session$' --output-on-failure >/dev/null || status=1
 else
-  ctest --test-dir "$BUILD" -R '^session\.' --output-on-failure 2>&1 | grep -oE 'the layout differs from [^ ]*|no golden [^ ]*' || true
+  ctest --test-dir "$BUILD" -R '^session\.' --output-on-failure 2>&1 | grep -oE 'the screen differs from [^ ]*|no golden [^ ]*' || true
 fi
 if [ "$write" = 1 ]; then
   git -C "$ROOT" status --short -- tests/fixtures/golden

@@ -6,9 +6,13 @@
 #
 #   tests/session/player_session.sh QV2UMBRATH VASTRIM2 INSTALL OUT GOLDENS
 #
+# The new game's galaxy is made from a fixed seed (QV_SESSION_SEED in the
+# environment gives another), which the script prints: a failing run is
+# played again with the same galaxy.
+#
 # OUT receives each step's screenshot, the debug logs and the speed figures
-# the script prints; GOLDENS holds the few screenshots compared at a loose
-# tolerance (layout, not pixels). Every wait is a bounded poll on what the
+# the script prints; GOLDENS holds the few screens compared at full size
+# region by region (golden, below). Every wait is a bounded poll on what the
 # step needs; a wait that runs out fails with the last screenshot and the
 # log's tail.
 set -euo pipefail
@@ -23,6 +27,12 @@ GOLDENS="$(realpath -m "$5")"
 for tool in Xvfb xdotool import compare xwininfo; do
   command -v "$tool" >/dev/null || { echo "player_session: $tool is missing (./dev installs it)" >&2; exit 1; }
 done
+# The screen comparison's Python: the system's, with Debian's PIL.
+PYTHON=/usr/bin/python3
+"$PYTHON" -c 'import PIL' 2>/dev/null || { echo "player_session: $PYTHON has no PIL (./dev installs it)" >&2; exit 1; }
+
+SEED="${QV_SESSION_SEED:-150}"
+[[ "$SEED" =~ ^[0-9]{1,9}$ ]] || { echo "player_session: QV_SESSION_SEED must be a number, not \"$SEED\"" >&2; exit 2; }
 
 rm -rf "$OUT"
 mkdir -p "$OUT/shots"
@@ -107,18 +117,25 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
-wait_for() {
-  local limit="$1" what="$2"
-  shift 2
+# within SECONDS COMMAND...: polls COMMAND until it succeeds; 1 when it
+# did not within SECONDS.
+within() {
+  local limit="$1"
+  shift
   local until
   until=$(awk -v t="$(now)" -v l="$limit" 'BEGIN { printf "%.3f", t + l }')
   while ! "$@" >/dev/null 2>&1; do
-    if awk -v t="$(now)" -v u="$until" 'BEGIN { exit !(t > u) }'; then
-      fail "no $what after ${limit} s"
-    fi
+    awk -v t="$(now)" -v u="$until" 'BEGIN { exit !(t > u) }' && return 1
     sleep 0.05
   done
+  return 0
+}
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds, or
+# fails the session saying what did not come.
+wait_for() {
+  local limit="$1" what="$2"
+  shift 2
+  within "$limit" "$@" || fail "no $what after ${limit} s"
 }
 
 # sketch SHOT: the window's part of a screenshot as 64 x 24 characters of
@@ -192,35 +209,36 @@ region_hash() {
   timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
 
-# golden NAME: the step's screenshot against its golden at a loose
-# tolerance: both shrunk to 64 x 48 (which keeps where the windows are and
-# how light they are, not their text or their stars), compared by the root
-# mean square of the differences. Two games' planet screens differ by up to
-# 0.09 (a random surface, an animated map), two different screens by 0.2.
-# QV_GOLDEN_WRITE=1 (tools/update_goldens.sh --write) writes the golden
-# instead.
+# golden NAME [X,Y,W,H...]: the step's screenshot, the window's part of it
+# at full size, against its golden (screen_compare.py): each 64 x 64
+# region's mean difference per pixel and channel at most GOLDEN_BOUND. A
+# renderer's rounding, anti-aliasing and a twinkling star stay far below
+# it; a window moved, missing or dark goes far above. The rectangles (window
+# coordinates) are left out: parts that animate by themselves. Regions over
+# the bound are framed in red in NAME.marked.png. QV_GOLDEN_WRITE=1
+# (tools/update_goldens.sh --write) writes the golden instead.
+GOLDEN_BOUND=10
+# The picture checks within one run (a resized window, a reset device)
+# compare layouts: both pictures shrunk to 64 x 48, or 64 x 10 for the foot
+# of the game screen, by the root mean square of their differences.
 GOLDEN_TOLERANCE=0.13
-# golden NAME X Y W H blanks that part of the window in both first: a part
-# whose picture depends on timing (the galaxy map's camera).
 golden() {
-  local shot="$OUT/shots/$1.png" small="$OUT/shots/$1.layout.png" golden="$GOLDENS/$1.png"
-  local blank=()
-  [ $# -eq 5 ] && blank=(-fill black -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))")
-  convert "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage "${blank[@]}" -filter Box -resize '64x48!' -strip "$small"
+  local name="$1" window="$OUT/shots/$1.window.png" golden="$GOLDENS/$1.png" rect result code=0
+  shift
+  local ignore=()
+  for rect in "$@"; do ignore+=(--ignore "$rect"); done
+  convert "$OUT/shots/$name.png" -crop "${WW}x${WH}+${WX}+${WY}" +repage -strip "$window"
   if [ "${QV_GOLDEN_WRITE:-0}" = 1 ]; then
     mkdir -p "$GOLDENS"
-    cp "$small" "$golden"
+    cp "$window" "$golden"
     echo "player_session: wrote $golden"
     return
   fi
   [ -f "$golden" ] || fail "no golden $golden (tools/update_goldens.sh --write makes it)"
-  local rmse
-  # compare answers 1 when the pictures differ at all: the figure decides.
-  rmse=$( (compare -metric RMSE "$small" "$golden" null: 2>&1 || true) | sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p')
-  [ -n "$rmse" ] || fail "$1: the layout comparison gave no figure"
-  echo "player_session: $1 differs from its golden by $rmse (at most $GOLDEN_TOLERANCE)"
-  awk -v r="$rmse" -v t="$GOLDEN_TOLERANCE" 'BEGIN { exit !(r <= t) }' ||
-    fail "$1: the layout differs from $golden by $rmse (diff: look at $shot)"
+  result=$("$PYTHON" -B "$SCRIPT_DIR/screen_compare.py" "$window" "$golden" --bound "$GOLDEN_BOUND" \
+    --marked "$OUT/shots/$name.marked.png" "${ignore[@]}") || code=$?
+  echo "$result" | sed "s/^screen_compare:/player_session: $name:/"
+  ((code == 0)) || fail "$name: the screen differs from $golden (the regions over the bound: $OUT/shots/$name.marked.png)"
 }
 
 PROGRAM_PID=""
@@ -240,8 +258,8 @@ close_start_warning() {
 # start_program EXE TITLE [full]: starts it windowed (with "full", at full
 # screen as the preferences say, without -W) and waits for its window.
 start_program() {
-  local exe="$1" title="$2" options=(-W)
-  [ "${3:-}" = full ] && options=()
+  local exe="$1" title="$2" options=(-W -SEED "$SEED")
+  [ "${3:-}" = full ] && options=(-SEED "$SEED")
   (cd "$HOME_DIR" && exec "$exe" "${options[@]}") >"$OUT/$(basename "$exe").out" 2>&1 &
   PROGRAM_PID=$!
   PIDS+=("$PROGRAM_PID")
@@ -273,11 +291,9 @@ skip_intro_to_menu() {
   while ! log_has "The main menu is shown."; do
     awk -v t="$(now)" -v u="$until" 'BEGIN { exit !(t > u) }' && fail "no main menu after 60 s"
     key Escape
-    local k
-    for k in 1 2 3 4 5 6 7 8 9 10; do
-      log_has "The main menu is shown." && break
-      sleep 0.05
-    done
+    # An Escape pressed while the intro was still starting is lost: without
+    # the menu after half a second it is pressed again.
+    within 0.5 log_has "The main menu is shown." && break
   done
 }
 
@@ -307,13 +323,14 @@ title_ready() {
   [ "$pixel" -gt 90 ]
 }
 wait_for 30 "enabled title buttons" title_ready
-golden 01_title
+# The title's galaxy turns in its box.
+golden 01_title 44,236,488,368
 echo "player_session: title screen after $T_TITLE s"
 
 # ---- step 2: a new game: the galaxy setup's smallest size, the race
 # screen, the race editor, the opponents (three of the five offered kept:
-# four empires), and the game screen. The setup screens have no seed: each
-# run plays another galaxy.
+# four empires), and the game screen. The command line's seed makes the
+# galaxy.
 GALAXY_SIZE_DOWN=(437 129)
 GALAXY_NEXT=(921 729)
 RACE_NEXT=(929 728)
@@ -335,6 +352,8 @@ settled() {
   [ $# -eq 4 ] || region=(0 0 "$WW" "$WH")
   local before
   before=$(region_hash "${region[@]}")
+  # Nothing tells that a window has finished drawing: the one settle left
+  # in the session, the same pixels over a fifth of a second.
   sleep 0.2
   [ "$before" = "$(region_hash "${region[@]}")" ]
 }
@@ -360,6 +379,14 @@ save_dialog_gone() { ! save_dialog_shown; }
 # fill the middle of the body, so the body is also looked at in the gap
 # between that scene and the improvement's picture.
 NEWS_DONE=(718 572)
+# The middle of the news, message and alien message windows' bodies, and
+# an event's picture and story: a window closed shows something else there,
+# and so does the next one of the kind that takes its place.
+POPUP_BODY=(412 300 200 160)
+EVENT_AREA=(40 100 560 300)
+# gone_or_replaced CHECK X Y W H HASH: the window CHECK tells is gone, or
+# the region no longer shows HASH.
+gone_or_replaced() { ! "$1" || changed "$2" "$3" "$4" "$5" "$6"; }
 news_body() {
   local r g b
   read -r r g b <<<"$(pixel "$1" "$2")"
@@ -380,10 +407,11 @@ read_news() {
   read_alien
   news_shown || return 0
   screenshot "news_$(date +%s%N)"
+  local before
+  before=$(region_hash "${POPUP_BODY[@]}")
   click "${NEWS_DONE[@]}"
   echo "player_session: news read and closed"
-  local i
-  for i in $(seq 40); do news_shown || return 0; sleep 0.05; done
+  wait_for 10 "the news closed (or the next one in its place)" gone_or_replaced news_shown "${POPUP_BODY[@]}" "$before"
 }
 # An event's screen (a ship's first anomaly, a discovery) comes in front of
 # the map with its picture and its story, and holds the turn until its Done
@@ -412,10 +440,11 @@ message_shown() {
 read_message() {
   message_shown || return 0
   screenshot "message_$(date +%s%N)"
+  local before
+  before=$(region_hash "${POPUP_BODY[@]}")
   click "${MESSAGE_DONE[@]}"
   echo "player_session: a message read and closed"
-  local i
-  for i in $(seq 40); do message_shown || return 0; sleep 0.05; done
+  wait_for 10 "the message closed (or the next one in its place)" gone_or_replaced message_shown "${POPUP_BODY[@]}" "$before"
 }
 # Another empire's words (a first contact, a greeting) come in the alien
 # message window in the middle of the window: its blue title strip over a
@@ -436,10 +465,11 @@ alien_shown() {
 read_alien() {
   alien_shown || return 0
   screenshot "alien_$(date +%s%N)"
+  local before
+  before=$(region_hash "${POPUP_BODY[@]}")
   click "${ALIEN_DONE[@]}"
   echo "player_session: another empire's message read and closed"
-  local i
-  for i in $(seq 40); do alien_shown || return 0; sleep 0.05; done
+  wait_for 10 "the other empire's message closed (or the next one in its place)" gone_or_replaced alien_shown "${POPUP_BODY[@]}" "$before"
 }
 # popup_shown: news, an event's screen, a message or another empire's
 # words hold the turn.
@@ -447,10 +477,11 @@ popup_shown() { news_shown || event_shown || message_shown || alien_shown; }
 read_event() {
   event_shown || return 0
   screenshot "event_$(date +%s%N)"
+  local before
+  before=$(region_hash "${EVENT_AREA[@]}")
   click "${EVENT_DONE[@]}"
   echo "player_session: an event's screen read and closed"
-  local i
-  for i in $(seq 40); do event_shown || return 0; sleep 0.05; done
+  wait_for 10 "the event's screen closed (or the next one in its place)" gone_or_replaced event_shown "${EVENT_AREA[@]}" "$before"
 }
 # changed X Y W H HASH: the region no longer shows HASH.
 changed() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
@@ -483,13 +514,14 @@ for slot in 5 4; do
 done
 screenshot 02_opponents
 t0=$(now)
+hidden=$(log_count "Screens: HideLoadingDialog")
 click "${OPPONENTS_NEXT[@]}"
-# The loading dialog's picture stays while the galaxy is made; the game's
-# first screen replaces it.
+# The loading dialog stays while the galaxy is made; the game's first
+# screen replaces it (a quick start can do both between two looks).
 wait_for 60 "the new game" log_has "UIBeginGameHelper: New Game Started"
-wait_for 30 "the loading dialog" settled
-loading=$(region_hash 0 0 "$WW" "$WH")
-wait_for 60 "the game's first screen" changed 0 0 "$WW" "$WH" "$loading"
+log_has "Galaxy seed: $SEED" || fail "the new galaxy was not made from the seed $SEED"
+echo "player_session: the galaxy's seed is $SEED (QV_SESSION_SEED=$SEED plays it again)"
+wait_for 60 "the game's first screen" log_more_than "Screens: HideLoadingDialog" "$hidden"
 wait_for 30 "a settled game screen" settled 0 680 "$WW" 88
 SPEED+=("new game (the opponents' Next) to the game's first screen: $(since "$t0") s")
 grep -qx "GalaxySize=0" "$USER_DIR/Prefs.ini" || fail "the new game's setup was not the smallest galaxy"
@@ -515,7 +547,8 @@ for attempt in 1 2 3; do
   screenshot 03_planet
   news_shown || break
 done
-golden 03_planet
+# The planet turns in its picture.
+golden 03_planet 12,62,128,128
 # The planet's map animates: the game screen's top bar (its own, with the
 # map's slider) tells the switch.
 top_bar=$(region_hash 0 0 "$WW" 34)
@@ -525,8 +558,9 @@ wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 T_NEW_GAME=$(since "$t0")
 SPEED+=("new game (the opponents' Next) to the galaxy view: $T_NEW_GAME s")
 screenshot 02_game
-# Each run plays another galaxy: only the panels around the map.
-golden 02_game 0 34 "$WW" 576
+# The seed's galaxy, the camera at rest over the home planet; the home
+# star's surface and the side panel's ship turn.
+golden 02_game 308,370,112,112 756,614,62,64
 
 # ---- step 3: playing. The game opens with its camera at rest over the
 # player's start, the home planet in the middle of the map.
@@ -538,6 +572,8 @@ SIDE_VIEW=(982 626)
 # The ship side panel's line of orders ("No orders" while it has none); its
 # picture turns, its text stays.
 SHIP_ORDERS=(814 656 130 14)
+# Its moves left this turn ("Moves: 3 / 3").
+SHIP_MOVES=(758 712 90 16)
 # The planet screen's surface: 12 x 6 tiles; the tiles a project can go on
 # are lit green.
 SURFACE=(338 64 476 236)
@@ -607,16 +643,19 @@ wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 screenshot 03_ship_selected
 orders=$(region_hash "${SHIP_ORDERS[@]}")
 # The ship lies anywhere in the galaxy, its edge maybe close: a point
-# outside it takes no order, so the four directions are tried in turn.
+# outside it takes no order, so the four directions are tried in turn. A
+# point within this turn's reach (an anomaly next to the start) takes the
+# ship there at once: its moves are spent and its orders line stays, and an
+# anomaly's event screen may come.
+moves=$(region_hash "${SHIP_MOVES[@]}")
+move_taken() {
+  changed "${SHIP_ORDERS[@]}" "$orders" || changed "${SHIP_MOVES[@]}" "$moves" || popup_shown
+}
 ordered=0
 for point in "${MAP_POINTS[@]}"; do
   read -r px py <<<"$point"
   click "$px" "$py" 3
-  for _ in $(seq 40); do
-    changed "${SHIP_ORDERS[@]}" "$orders" && { ordered=1; break; }
-    sleep 0.1
-  done
-  ((ordered)) && break
+  within 4 move_taken && { ordered=1; break; }
 done
 ((ordered)) || fail "no right click around the ship gave it a move order in the side panel"
 screenshot 03_ship_ordered
@@ -706,7 +745,7 @@ answer_quit_question() {
 quit_by_close_button() {
   local question_area
   question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
-  timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
+  timeout 20 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW" || fail "the close button could not be pressed"
   answer_quit_question "$1" "$question_area" "the close button"
 }
 # The button bar's Menu opens the options screen (980 x 700, in the middle
@@ -956,22 +995,23 @@ window_steps() {
   # Frames per second while the map scrolls (the pointer on the left edge,
   # then on the right one), from the game's own frame rate display
   # (Ctrl+F), which logs its figure every two seconds. The first figure
-  # counts from before it was shown: the figures after it, of two-second
-  # periods inside the five seconds, are the ones.
+  # counts from before it was shown: the two after it, one a side, are the
+  # ones.
   local figures shown_lines
   shown_lines=$(log_count "Frame rate:")
   key ctrl+f
   wait_for 10 "the frame rate display" log_more_than "Frame rate:" "$shown_lines"
   shown_lines=$(log_count "Frame rate:")
+  # Each edge for one figure: the pointer moves as a figure is logged.
   timeout 10 xdotool mousemove $((WX + 2)) $((WY + 300)) || fail "xdotool could not move the pointer"
-  sleep 2.5
+  wait_for 10 "a frame rate figure while the map scrolls left" log_more_than "Frame rate:" "$shown_lines"
   timeout 10 xdotool mousemove $((WX + WW - 3)) $((WY + 300)) || fail "xdotool could not move the pointer"
-  sleep 2.5
+  wait_for 10 "a frame rate figure while the map scrolls right" log_more_than "Frame rate:" $((shown_lines + 1))
   timeout 10 xdotool mousemove $((WX + WW / 2)) $((WY + 300)) || fail "xdotool could not move the pointer"
   figures=$(grep -F "Frame rate:" "$LOG" | tail -n +$((shown_lines + 1)) | head -n 2 |
     sed -n 's/.*Frame rate: *\([0-9.]*\).*/\1/p' | tr '\n' ' ')
   key ctrl+f
-  SPEED+=("frames per second on the galaxy view while it scrolls (two-second figures of 5 s, 1024 x 768): ${figures:-none}")
+  SPEED+=("frames per second on the galaxy view while it scrolls (two-second figures, left then right, 1024 x 768): ${figures:-none}")
   wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
   SPEED+=("the window's steps: $(since "$t0") s")
 }
@@ -1084,7 +1124,7 @@ title_shown() {
 wait_for 20 "Vastrim2's title whole between black bars at full screen" title_shown
 echo "player_session: Vastrim2 at full screen covers the screen ($SHOWN_W x $SHOWN_H), its title in ${PW} x ${PH} at ${PX},${PY}"
 # Out through the window manager's close button: at the title nothing asks.
-timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
+timeout 20 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW" || fail "the close button could not be pressed"
 wait_exit 30
 cp "$LOG" "$OUT/Vastrim2.debug.err"
 

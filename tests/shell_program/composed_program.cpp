@@ -33,9 +33,9 @@ void ComposedProgramTest::TearDown() {
   ReleaseAllNamedTextures();
 }
 
-void ComposedProgramTest::LoadSettings() {
+void ComposedProgramTest::LoadSettings(const char* commandLine) {
   LoadPreferences();
-  ApplyCommandLine("");
+  ApplyCommandLine(commandLine);
   g_ShellSettings.playIntro = 0;
   g_ShellSettings.gfxThrottleFrameRate = 0;
   g_ShellSettings.fullscreen = 0;

@@ -31,11 +31,11 @@ class ComposedProgramTest : public ShellFixture {
   void WritePreferences(const std::string& text);
   // The settings file read as the program's entry reads it, before the
   // window (made with its defaults when missing) and with an empty command
-  // line, the preferences then in
+  // line (or the one given), the preferences then in
   // force (g_pPreferences); the test keeps the intro off, the frames
   // unthrottled and the window windowed. Without it the preferences answer
   // their callers' defaults.
-  void LoadSettings();
+  void LoadSettings(const char* commandLine = "");
   // Frames of the program, each after a short sleep (the game's threads run
   // beside them).
   void RunFrames(int count);
