@@ -182,8 +182,15 @@ TEST_F(KeyReplay, TabAndSpaceMoveTheSelectionThroughTheGameScreen) {
   // the view stays the whole galaxy.
   const std::unique_ptr<CGameScreen> gameScreen = std::make_unique<CGameScreen>(nullptr);
   gameScreen->SetKeyHandlers(&HandleGameKey, &HandleCheatKey, nullptr);
-  if (g_pMainMap != nullptr) g_pMainMap->Hide(0);
+  C3DWindow* const screenMap = g_pMainMap;
+  if (screenMap != nullptr) screenMap->Hide(0);
   g_pMainMap = nullptr;
+  // Put back before the screen goes: its destructor parts the map from the
+  // mini-map through the global, and a map left holding it leaks both.
+  struct MapPutBack {
+    C3DWindow* map;
+    ~MapPutBack() { g_pMainMap = map; }
+  } putBack{screenMap};
   SeamScope<IGalaxyMapCommands> mapDoor(g_GalaxyMapCommands, gameScreen.get());
   SeamScope<IGalaxyScreenUpdates> screenDoor(g_GalaxyScreenUpdates, gameScreen.get());
   classGalaxy& g = Galaxy();
