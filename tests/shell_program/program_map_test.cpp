@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,8 +56,17 @@ class ProgramMapTest : public ComposedProgramTest {
   void DoubleClickOn(const QVObject* object) {
     float at[3] = {object->GetPosition().x, object->GetPosition().y, 0.0f};
     UISendMapMessage(MAP_MSG_CENTRE, 0, reinterpret_cast<LPARAM>(at));
-    RunFrames(60);
-    const D3DXVECTOR2 point = g_pMainMap->WorldToScreen(at[0], at[1]);
+    // The camera glides there over a time, not a number of frames: the
+    // click waits until the object stands still on the screen (at most five
+    // seconds), or a fast machine clicks where the object is passing.
+    D3DXVECTOR2 point = g_pMainMap->WorldToScreen(at[0], at[1]);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int still = 0; still < 10 && std::chrono::steady_clock::now() < limit;) {
+      RunFrames(1);
+      const D3DXVECTOR2 now = g_pMainMap->WorldToScreen(at[0], at[1]);
+      still = std::fabs(now.x - point.x) < 0.5f && std::fabs(now.y - point.y) < 0.5f ? still + 1 : 0;
+      point = now;
+    }
     const LPARAM where = static_cast<LPARAM>((static_cast<DWORD>(static_cast<WORD>(point.y)) << 16) |
                                              static_cast<WORD>(point.x));
     for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
