@@ -16,6 +16,10 @@
 # step needs; a wait that runs out fails with the last screenshot and the
 # log's tail.
 set -euo pipefail
+# The script's own error output, kept apart: a step polled by within or
+# wait_for runs with its output thrown away, and a failure found there must
+# still be told.
+exec 3>&2
 
 SCRIPT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 QV2="$(realpath "$1")"
@@ -106,13 +110,19 @@ screenshot() {
 }
 
 fail() {
-  echo "player_session: FAILED: $*" >&2
+  echo "player_session: FAILED: $*" >&3
   screenshot "failure" || true
-  echo "player_session: last screenshot: $LAST_SHOT" >&2
-  sketch "$LAST_SHOT" >&2 || true
+  echo "player_session: last screenshot: $LAST_SHOT" >&3
+  sketch "$LAST_SHOT" >&3 || true
   if [ -f "$LOG" ]; then
-    echo "---- the debug log's tail ($LOG):" >&2
-    tail -n 40 "$LOG" >&2
+    echo "---- the debug log's tail ($LOG):" >&3
+    tail -n 40 "$LOG" >&3
+  fi
+  # A program that died says why on its own output (a crash, a failed
+  # assertion), which the debug log never holds.
+  if [ -n "${PROGRAM_OUT:-}" ] && [ -f "$PROGRAM_OUT" ]; then
+    echo "---- the program's output's tail ($PROGRAM_OUT):" >&3
+    grep -v '^Debug Message' "$PROGRAM_OUT" | tail -n 20 >&3
   fi
   exit 1
 }
@@ -242,6 +252,7 @@ golden() {
 }
 
 PROGRAM_PID=""
+PROGRAM_OUT=""
 # On a machine whose display has no 3D-accelerated card (llvmpipe, as here)
 # both programs warn at start-up, before their window opens, in a message
 # box captioned "Vastrim2" that waits for the player: the script closes it
@@ -260,7 +271,8 @@ close_start_warning() {
 start_program() {
   local exe="$1" title="$2" options=(-W -SEED "$SEED")
   [ "${3:-}" = full ] && options=(-SEED "$SEED")
-  (cd "$HOME_DIR" && exec "$exe" "${options[@]}") >"$OUT/$(basename "$exe").out" 2>&1 &
+  PROGRAM_OUT="$OUT/$(basename "$exe").out"
+  (cd "$HOME_DIR" && exec "$exe" "${options[@]}") >"$PROGRAM_OUT" 2>&1 &
   PROGRAM_PID=$!
   PIDS+=("$PROGRAM_PID")
   running_with_window() {
