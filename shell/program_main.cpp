@@ -15,7 +15,8 @@ int RunProgram(Edition edition, int argc, char** argv) {
   // Before any game object exists.
   SetEdition(edition);
   // An online-ranked game plays the set this program was built with.
-  SetExpectedOnlineDataChecksum(QV_ONLINE_DATA_CHECKSUM);
+  SetExpectedOnlineDataChecksum(edition == Edition::Base ? QV_BASE_ONLINE_DATA_CHECKSUM
+                                                         : QV_ONLINE_DATA_CHECKSUM);
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (!commandLine.empty()) commandLine += ' ';

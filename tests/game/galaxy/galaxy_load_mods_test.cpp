@@ -318,7 +318,10 @@ TEST(DataLoad, TheOnlineSetReadsNoModAndFlagsTamperedData) {
 // The program's checksum for the test's length; an empty one afterwards, as
 // in a program that sets none.
 struct ProgramChecksum {
-  ProgramChecksum() { SetExpectedOnlineDataChecksum(QV_ONLINE_DATA_CHECKSUM); }
+  explicit ProgramChecksum(Edition edition = Edition::Expansion) {
+    SetExpectedOnlineDataChecksum(edition == Edition::Base ? QV_BASE_ONLINE_DATA_CHECKSUM
+                                                           : QV_ONLINE_DATA_CHECKSUM);
+  }
   ~ProgramChecksum() { SetExpectedOnlineDataChecksum(nullptr); }
 };
 
@@ -333,30 +336,34 @@ TEST(OnlineDataChecksum, TheBundledSetPassesAndAChangedFileFails) {
       {"as shipped", nullptr, nullptr, false},
       {"a cheaper technology", "<Cost>250</Cost>", "<Cost>25</Cost>", true},
   };
-  ProgramChecksum program;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    qvtest::DataSetFolders folders;
-    const std::string set = folders.Folders().Install() + "/OmnirankData";
-    std::filesystem::copy(
-        std::string(QV_GAMEDATA_DIR) + "/Data", set,
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    if (c.from != nullptr) {
-      std::string text;
-      ASSERT_TRUE(plat::ReadWholeFile(set + "/TechTree.xml", text));
-      const std::size_t at = text.find(c.from);
-      ASSERT_NE(at, std::string::npos);
-      text.replace(at, std::string(c.from).size(), c.to);
-      ASSERT_TRUE(plat::ReplaceFile(set + "/TechTree.xml", text.data(), text.size()));
+  // Each program checks the set as its own load reads it.
+  for (const Edition edition : {Edition::Expansion, Edition::Base})
+    for (const Case& c : cases) {
+      ScopedEdition scoped(edition);
+      ProgramChecksum program(edition);
+      SCOPED_TRACE(edition == Edition::Base ? "base" : "expansion");
+      SCOPED_TRACE(c.what);
+      qvtest::DataSetFolders folders;
+      const std::string set = folders.Folders().Install() + "/OmnirankData";
+      std::filesystem::copy(
+          std::string(QV_GAMEDATA_DIR) + "/Data", set,
+          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+      if (c.from != nullptr) {
+        std::string text;
+        ASSERT_TRUE(plat::ReadWholeFile(set + "/TechTree.xml", text));
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.from).size(), c.to);
+        ASSERT_TRUE(plat::ReplaceFile(set + "/TechTree.xml", text.data(), text.size()));
+      }
+      RecordingUi ui;
+      GalaxyScope scope;
+      scope.Galaxy().DataLoad().LoadMods(true);
+      EXPECT_FALSE(scope.Galaxy().DataLoad().GetDataChecksumText().empty());
+      EXPECT_EQ(scope.Galaxy().Saves().IsCheater(), c.tampered);
+      EXPECT_EQ(scope.Galaxy().DataLoad().HasInvalidData(), c.tampered);
+      EXPECT_EQ(ui.m_CheaterMessages, c.tampered ? 1 : 0);
     }
-    RecordingUi ui;
-    GalaxyScope scope;
-    scope.Galaxy().DataLoad().LoadMods(true);
-    EXPECT_FALSE(scope.Galaxy().DataLoad().GetDataChecksumText().empty());
-    EXPECT_EQ(scope.Galaxy().Saves().IsCheater(), c.tampered);
-    EXPECT_EQ(scope.Galaxy().DataLoad().HasInvalidData(), c.tampered);
-    EXPECT_EQ(ui.m_CheaterMessages, c.tampered ? 1 : 0);
-  }
 }
 
 TEST(OnlineDataChecksum, WithoutTheProgramsChecksumEveryOnlineSetIsTampered) {
