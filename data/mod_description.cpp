@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/string_table.h"
 #include "core/xml_writer.h"
 #include "platform/files.h"
@@ -68,7 +69,9 @@ pugi::xml_node FindElement(const pugi::xml_node& node, const char* name) {
 
 void ReadModDescription(std::string& description, const char* modFolder, std::string* name) {
   description.clear();
-  if (name != nullptr) *name = ModText("DefaultModName");
+  // A mod whose file names none is the default mod; the base game leaves
+  // its name empty.
+  if (name != nullptr) *name = IsBaseEdition() ? "" : ModText("DefaultModName");
   std::vector<unsigned char> bytes;
   if (!plat::ReadWholeFile(DescriptionPath(modFolder), bytes)) return;
   pugi::xml_document doc;

@@ -12,9 +12,9 @@
 #include <string>
 
 // Fills description (emptied first) and, when name is given, the name (the
-// "OptionsModsWnd" text "DefaultModName" until the file names one) from the
-// folder's "ModDescription.xml". A missing or broken file leaves the
-// description empty.
+// "OptionsModsWnd" text "DefaultModName" until the file names one; empty in
+// the base game) from the folder's "ModDescription.xml". A missing or broken
+// file leaves the description empty.
 void ReadModDescription(std::string& description, const char* modFolder, std::string* name);
 
 // Writes the default "ModDescription.xml" (the "OptionsModsWnd" texts

@@ -270,7 +270,10 @@ void DataSetLoad::ReadFleetFormations() {
 // ---- 8 to 10: custom planets, their pictures, races
 
 void DataSetLoad::ReadCustomPlanets() {
-  ReadMainKind("CustomPlanets", &Systems, &SystemTexts, "CustomPlanets", &Systems);
+  // The base game takes the custom planets of the main file alone: a mod
+  // changes them by giving its own main file.
+  ReadMainKind("CustomPlanets", &Systems, &SystemTexts, IsBaseEdition() ? nullptr : "CustomPlanets",
+               &Systems);
 }
 
 void DataSetLoad::CountPlanetImages() {
@@ -460,6 +463,9 @@ void DataSetLoad::ReadBucketKinds() {
     if (plat::FileExists(names)) Note("StarNames", names, false);
     m_Galaxy.DataLoad().ReadStarNames(names.c_str());
   }
+  // The base game has no asteroid fields, so no mining base is ever built
+  // and no module is ever asked for.
+  if (IsBaseEdition()) return;
   ReadBucketKind({"AsteroidFieldMiningBaseModules", &MiningModuleItem, &MiningModuleTexts,
                   "AsteroidFieldMiningBaseModules", true});
 }

@@ -9,6 +9,7 @@
 
 #include "core/data_checksum.h"
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/file_registry.h"
 #include "core/property_bucket.h"
 #include "data/component_def.h"
@@ -148,8 +149,13 @@ void DataSetLoad::BuildMainRegistry() {
     if (!plat::ListFolder(folder, "*.xml").empty())
       registry.RegisterFiles((folder + "*.xml").c_str(), 1, type);
   };
-  add(m_Install + "Data/", kDataSetFile);
-  add(m_Install + "Data/English/", kDataSetFile);
+  // The base game registers the working directory's folders and the mod
+  // alone. Here the install's data folders are those very folders, so both
+  // games find the same files; the base game simply never asks.
+  if (!IsBaseEdition()) {
+    add(m_Install + "Data/", kDataSetFile);
+    add(m_Install + "Data/English/", kDataSetFile);
+  }
   add(m_Folders.data, kDataSetFile);
   add(m_Folders.english, kDataSetFile);
   if (m_ModActive) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/edition.h"
 #include "core/string_table.h"
 #include "platform/files.h"
 #include "tests/support/log_capture.h"
@@ -60,6 +61,19 @@ TEST_F(ModDescriptionTest, ReadsNameAndDescription) {
   std::string description = "old";
   ReadModDescription(description, (m_log.Folders().Root() + "/none").c_str(), nullptr);
   EXPECT_EQ(description, "");
+}
+
+// The base game gives a mod without a name no default one.
+TEST_F(ModDescriptionTest, OnlyTheExpansionNamesANamelessMod) {
+  const std::string folder =
+      Folder("nameless", "<QV2Mods><Mod><Description>Nameless.</Description></Mod></QV2Mods>");
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    std::string description, name = "old";
+    ReadModDescription(description, folder.c_str(), &name);
+    EXPECT_EQ(name, edition == Edition::Base ? "" : "Default Mod");
+    EXPECT_EQ(description, "Nameless.");
+  }
 }
 
 TEST_F(ModDescriptionTest, TheDefaultIsWrittenOnceAndReadsBack) {

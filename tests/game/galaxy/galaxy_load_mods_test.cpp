@@ -12,6 +12,7 @@
 #include "core/data_checksum.h"
 #include "core/edition.h"
 #include "data/component_def.h"
+#include "data/custom_planets.h"
 #include "data/high_score.h"
 #include "data/political_party.h"
 #include "data/ship_style.h"
@@ -266,6 +267,31 @@ TEST(DataLoad, OnlyTheExpansionNamesTheColonisationAbilities) {
     EXPECT_EQ(tech->m_Abilities[ABILITY_MINIATURIZATION], 2);
     EXPECT_EQ(tech->m_Abilities[ABILITY_COLONIZE_TOXIC], base ? 0 : 1);
     EXPECT_EQ(FindAbilityTag("ColonizeRadioactiveAbility"), base ? -1 : ABILITY_COLONIZE_RADIOACTIVE);
+  }
+}
+
+// The base game reads neither the mod's custom-planet folder nor the
+// mining-base modules (it has no asteroid fields).
+TEST(DataLoad, OnlyTheExpansionReadsTheModsCustomPlanetsAndTheMiningBaseModules) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    LoadCase load;
+    load.folders.Install("Data/CustomPlanets.xml",
+                         "<CUSTOMPLANETS><S Name=\"Shipped\"><Planet Name=\"s1\"/></S></CUSTOMPLANETS>");
+    load.folders.Mod("Data/CustomPlanets/More.xml",
+                     "<CUSTOMPLANETS><S Name=\"Added\"><Planet Name=\"a1\"/></S></CUSTOMPLANETS>");
+    load.folders.Install(
+        "Data/AsteroidFieldMiningBaseModules.xml",
+        "<AsteroidFieldMiningBaseModules><M><InternalName>ResearchMiningBase00</InternalName>"
+        "</M></AsteroidFieldMiningBaseModules>");
+    load.folders.EnableMod();
+    load.Load();
+    EXPECT_NE(FindCustomStarSystem("Shipped"), nullptr);
+    EXPECT_EQ(FindCustomStarSystem("Added") != nullptr, !base);
+    EXPECT_EQ(load.galaxy.Registries().GetMiningBaseModuleCount(), base ? 0 : 1);
+    EXPECT_EQ(load.galaxy.Registries().FindMiningBaseModule("ResearchMiningBase00") != nullptr, !base);
   }
 }
 
