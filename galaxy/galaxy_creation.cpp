@@ -295,9 +295,23 @@ unsigned DestinationHelperCount() {
   return processors > 2 ? std::min(processors - 2, kMostDestinationHelpers) : 0;
 }
 
+// The base game's thread keeps no list: it walks the whole planet table in
+// index order. The next planet from index on that still has no surface
+// (index moves past it); null at the table's end.
+classPlanet* NextPlanetOfTable(classGalaxy& galaxy, LONG& index) {
+  while (index < galaxy.Objects().GetPlanetCount()) {
+    classPlanet* planet = galaxy.Objects().GetPlanet(index++);
+    if (planet != nullptr && planet->IsActive() && !planet->IsSurfaceGenerated()) return planet;
+  }
+  return nullptr;
+}
+
 unsigned PlanetSurfaceThreadMain(void* argument) {
   auto* galaxy = static_cast<classGalaxy*>(argument);
   SurfaceThreadOwner& owner = Surfaces();
+  const bool walkTable = IsBaseEdition();
+  LONG nextInTable = 0;
+  LONG takenFromTable = 0;
   // Destinations whose inputs could not be taken, so that they are not
   // chosen again and again.
   std::vector<const classPlanet*> refused;
@@ -341,7 +355,9 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
       if (held) {
         waitForRelease = true;
       } else {
-        planet = galaxy->Lists().PopQueuedPlanetSurface();
+        takenFromTable = nextInTable;
+        planet =
+            walkTable ? NextPlanetOfTable(*galaxy, nextInTable) : galaxy->Lists().PopQueuedPlanetSurface();
         if (planet == nullptr) break;
         if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) continue;
       }
@@ -362,6 +378,8 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
     // there about twice over.
     if (planet->PrepareSurfaceFrom(ahead, &owner.holding))
       owner.made.fetch_add(1, std::memory_order_relaxed);
+    else if (walkTable)
+      nextInTable = takenFromTable;  // the walk takes it up again
     else
       galaxy->Lists().QueuePlanetSurface(planet);
   }

@@ -76,8 +76,9 @@ class CGalaxyCreation {
 bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup);
 
 // The background planet-surface thread: it takes the planets waiting for a
-// surface (classGalaxy::PopQueuedPlanetSurface, last first) and prepares
-// each one's surface (classPlanet::PrepareSurface: what it reads of the
+// surface (classGalaxy::PopQueuedPlanetSurface, last first; the base game
+// keeps no such list and walks the whole planet table in index order) and
+// prepares each one's surface (classPlanet::PrepareSurface: what it reads of the
 // planet taken under the game-state lock, the generation after it) at
 // below-normal priority, so that opening a planet or founding a colony
 // later is quick. A prepared surface is not yet

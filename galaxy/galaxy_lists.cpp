@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/edition.h"
 #include "data/ship_style.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_objects.h"
@@ -13,7 +14,8 @@
 #include "platform/safeguards.h"
 
 void GalaxyLists::QueuePlanetSurface(classPlanet* planet) {
-  if (planet == nullptr) return;
+  // The base game's surface thread walks the whole planet table instead.
+  if (planet == nullptr || IsBaseEdition()) return;
   std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
   m_PlanetSurfaceQueue.push_back(planet);
 }

@@ -22,6 +22,7 @@ class GalaxyLists : public GalaxyPart {
   // them, so the queue has its own lock. Pop answers the last one queued,
   // null when none; Free empties the queue and its storage.
   // Appends a planet (null: nothing); the map readers and the loader call it.
+  // The base game keeps no list: nothing is appended there.
   void QueuePlanetSurface(classPlanet* planet);
   classPlanet* PopQueuedPlanetSurface();
   void FreePlanetSurfaceQueue();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "galaxy/galaxy_creation.h"
 #include "galaxy/galaxy_lists.h"
@@ -98,6 +99,26 @@ TEST(PlanetSurfaceThread, MakesEveryQueuedSurfaceWithTheTerrainFirstUseMakes) {
   }
   EXPECT_EQ(world.Galaxy().Lists().GetQueuedPlanetSurfaceCount(), 0u);
   EXPECT_EQ(SurfaceContents(planets), onFirstUse);
+}
+
+// The base game's thread keeps no list: it walks the whole planet table,
+// and a planet queued (by the loader, by an AI-only run) is not listed.
+// The expansion's thread, given no list, prepares nothing.
+TEST(PlanetSurfaceThread, OnlyTheBaseGamesThreadWalksThePlanetTableWithoutAList) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    SmallGalaxy world(5);
+    StopsTheThread stops;
+    const std::vector<classPlanet*> planets = AddPlanets(world);
+    StartPlanetSurfaceThread(&world.Galaxy());
+    ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+    StopPlanetSurfaceThread();
+    for (classPlanet* planet : planets) EXPECT_EQ(planet->HasPreparedSurface(), base);
+    QueueUnmadePlanetSurfaces(world.Galaxy());
+    EXPECT_EQ(world.Galaxy().Lists().GetQueuedPlanetSurfaceCount(), base ? 0u : planets.size());
+  }
 }
 
 // A first use of a planet whose surface is being prepared (a colony
