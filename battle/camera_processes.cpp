@@ -102,9 +102,11 @@ void CMultiModeCameraProcess::SetMode(int mode, bool apply) {
   m_pCamera->Update(0.0f);
 }
 
+int CMultiModeCameraProcess::AutomaticMode() { return IsBaseEdition() ? kBaseAutomaticMode : 11; }
+
 void CMultiModeCameraProcess::SetSubMode(int mode) {
   m_iSubMode = mode;
-  if (m_pCamera != nullptr && m_iMode == 11) SetClipPlanes(mode);
+  if (m_pCamera != nullptr && m_iMode == AutomaticMode()) SetClipPlanes(mode);
 }
 
 void CMultiModeCameraProcess::RestartSchedule() {
@@ -155,9 +157,9 @@ void CMultiModeCameraProcess::OnUpdate(LONG elapsedMs) {
     m_fRandomTimer = 0.0f;
     m_iScheduleIndex = (m_iScheduleIndex + 1) % kScheduleLength;
   }
-  const int mode = m_iMode == 11 ? m_iSubMode : m_iMode;
-  // A rare 9 of the base game's schedule names no view of its own: the
-  // camera holds still until the next entry.
+  const int mode = m_iMode == AutomaticMode() ? m_iSubMode : m_iMode;
+  // The base game's views end at 7: a rare 9 of its schedule, or a mode
+  // above its automatic one, holds the camera still.
   if (IsBaseEdition() && mode >= kBaseAutomaticMode) return;
   switch (mode) {
     case 0:

@@ -27,6 +27,8 @@ class CMultiModeCameraProcess : public CProcess {
   static constexpr int kScheduleLength = 50;
   // The base game's automatic mode: its per-frame modes are 0 to 7.
   static constexpr int kBaseAutomaticMode = 8;
+  // The mode that follows the schedule: 11, or 8 in the base game.
+  static int AutomaticMode();
   // stream null: the display stream.
   explicit CMultiModeCameraProcess(ICamera* camera, CrtStream* stream = nullptr);
   ~CMultiModeCameraProcess() override;

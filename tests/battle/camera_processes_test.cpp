@@ -94,6 +94,39 @@ TEST_F(CameraFixture, EachEditionsScheduleDrawsItsOwnModesAndDurations) {
   }
 }
 
+// The automatic mode (11, the base game's 8) takes the schedule's view; in
+// the base game 11 names no view and leaves the camera where it is.
+TEST_F(CameraFixture, EachEditionsAutomaticModeTakesTheSchedulesView) {
+  const D3DXVECTOR3 kept(1, 2, 3);
+  const D3DXVECTOR3 viewThree(100.0f, 200.0f + 100.0f + 50.0f, 50.0f - 400.0f);  // mode 3, D 50
+  const struct {
+    Edition edition;
+    int mode;
+    bool follows;
+  } cases[] = {{Edition::Expansion, 11, true}, {Edition::Base, 8, true}, {Edition::Base, 11, false}};
+  for (const auto& c : cases) {
+    ScopedEdition edition(c.edition);
+    SCOPED_TRACE(c.mode);
+    CMultiModeCameraProcess process(&camera, &stream);
+    CSceneNode* target = NodeAt(100.0f, 200.0f, 50.0f);
+    CBoundBox box;
+    box.Set(D3DXVECTOR3(-1, -1, -1), D3DXVECTOR3(1, 50, 1));
+    target->SetBounds(&box);
+    process.SetTargets(target, nullptr);
+    target->Release();
+    process.SetMode(c.mode, true);
+    process.OnUpdate(0);  // starts the schedule
+    process.SetSubMode(3);
+    camera.SetEyeAndDirection(kept, D3DXVECTOR3(0, 0, 1));
+    process.OnUpdate(0);
+    const D3DXVECTOR3 want = c.follows ? viewThree : kept;
+    const D3DXVECTOR3 eye = Eye();
+    EXPECT_NEAR(eye.x, want.x, 1e-3f);
+    EXPECT_NEAR(eye.y, want.y, 1e-3f);
+    EXPECT_NEAR(eye.z, want.z, 1e-3f);
+  }
+}
+
 TEST_F(CameraFixture, TheTargetDistanceIsTheLargestCoordinateOfItsBoxCorner) {
   CMultiModeCameraProcess process(&camera, &stream);
   CSceneNode* node = NodeAt(0, 0, 0);
