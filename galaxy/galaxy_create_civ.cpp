@@ -179,7 +179,10 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
     civ->Identity().SetAIPersonality(static_cast<DWORD>(personality));
   civ->Identity().SetDialogueTag(race->GetString("DialogueTag", "Generic"));
   civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Identity().m_DialogueTag);
-  civ->Abilities().SetSuperAbility(race->GetInt("SuperAbility", -1));
+  // The base game keeps no index of super abilities: no empire of its new
+  // games has one, whatever its race names (a preview still shows the
+  // race's own).
+  civ->Abilities().SetSuperAbility(newGame && IsBaseEdition() ? -1 : race->GetInt("SuperAbility", -1));
   civ->Race().m_AIAbilities = race->GetInt("AIAbilities", 50);
   civ->Race().m_Aggression = race->GetInt("Aggression", 50);
   civ->Race().m_FinancialResources = race->GetInt("FinancialResources", 100);

@@ -365,6 +365,33 @@ TEST_F(NewGame, OnlyTheExpansionGivesAnEmpireWithoutARaceItsIndexsDefaultStyle) 
   }
 }
 
+// The base game keeps no index of super abilities: with the option on, its
+// new empires still get none, and nothing is granted for one; a preview of
+// the race still shows the race's own.
+TEST_F(NewGame, OnlyTheExpansionGivesANewEmpireItsRacesSuperAbility) {
+  RaceConfig race;
+  race.AddValue("Name", "Swarm");
+  race.AddInt("CivType", CIV_TYPE_MAJOR);
+  race.AddInt("SuperAbility", 8);  // the range bonus it grants shows whether it was given
+  StoreRaceConfig(race, true, -1);
+  g().Settings().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 1);
+  const struct {
+    Edition edition;
+    LONG super, range;
+  } cases[] = {{Edition::Expansion, 8, 20}, {Edition::Base, -1, 0}};
+  ULONG slot = 0;
+  for (const auto& c : cases) {
+    ScopedEdition edition(c.edition);
+    SCOPED_TRACE(IsBaseEdition() ? "base" : "expansion");
+    classCivilization* civ = g().Creation().CreateCivilization("Swarm", slot++, 11, nullptr);
+    ASSERT_NE(civ, nullptr);
+    EXPECT_EQ(civ->Abilities().m_SuperAbility, c.super);
+    EXPECT_EQ(civ->Abilities().GetAbilityAdjustment(ABILITY_RANGE), c.range);
+    ASSERT_TRUE(g().Creation().ApplyRaceConfiguration(civ, FindRaceConfig("Swarm"), false));
+    EXPECT_EQ(civ->Abilities().m_SuperAbility, 8);
+  }
+}
+
 TEST_F(NewGame, SetupAIIntelligenceFollowsTheLevelsTable) {
   GameSetupRecord setup;
   const auto make = [&](LONG slot, LONG race, LONG level, LONG economics) {
