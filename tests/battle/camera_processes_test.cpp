@@ -30,6 +30,15 @@ struct CameraFixture : ::testing::Test {
     camera.GetEyeAndDirection(&eye, &direction);
     return direction;
   }
+  // The target at (100, 200, 50) whose box gives the distance D 50.
+  static void AimAtTheTestTarget(CMultiModeCameraProcess& process) {
+    CSceneNode* target = NodeAt(100.0f, 200.0f, 50.0f);
+    CBoundBox box;
+    box.Set(D3DXVECTOR3(-1, -1, -1), D3DXVECTOR3(1, 50, 1));
+    target->SetBounds(&box);
+    process.SetTargets(target, nullptr);
+    target->Release();  // the process holds its own reference
+  }
   static CSceneNode* NodeAt(float x, float y, float z) {
     auto* node = battletest::NewNode();
     D3DXMATRIX m;
@@ -108,12 +117,7 @@ TEST_F(CameraFixture, EachEditionsAutomaticModeTakesTheSchedulesView) {
     ScopedEdition edition(c.edition);
     SCOPED_TRACE(c.mode);
     CMultiModeCameraProcess process(&camera, &stream);
-    CSceneNode* target = NodeAt(100.0f, 200.0f, 50.0f);
-    CBoundBox box;
-    box.Set(D3DXVECTOR3(-1, -1, -1), D3DXVECTOR3(1, 50, 1));
-    target->SetBounds(&box);
-    process.SetTargets(target, nullptr);
-    target->Release();
+    AimAtTheTestTarget(process);
     process.SetMode(c.mode, true);
     process.OnUpdate(0);  // starts the schedule
     process.SetSubMode(3);
@@ -154,12 +158,7 @@ TEST_F(CameraFixture, ModesPlaceTheEyeAsTheirTableSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     CMultiModeCameraProcess process(&camera, &stream);
-    CSceneNode* target = NodeAt(100.0f, 200.0f, 50.0f);
-    CBoundBox box;
-    box.Set(D3DXVECTOR3(-1, -1, -1), D3DXVECTOR3(1, 50, 1));
-    target->SetBounds(&box);
-    process.SetTargets(target, nullptr);
-    target->Release();
+    AimAtTheTestTarget(process);
     process.SetMode(c.mode, true);
     process.OnUpdate(0);
     const D3DXVECTOR3 expected = c.eye;
