@@ -4,6 +4,7 @@
 // moon, and the 64 × 64 planet picture of the image maker; stars drawn
 // together after the walk against the same stars drawn one by one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +26,12 @@
 #include "scene3d/scene.h"
 
 namespace {
+
+// The process and the shuffle seed: runs of the tests side by side (other
+// checkouts on the same machine) keep to folders of their own.
+std::string RunTag() {
+  return std::to_string(::getpid()) + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+}
 
 constexpr UINT kDeviceSide = 256;
 
@@ -134,8 +141,7 @@ TEST_F(BodiesGlTest, StarOnTheEffectPath) {
 TEST_F(BodiesGlTest, StarsDrawnTogetherLookAsEachDrawnAlone) {
   // An 8 x 8 surface beside the 64 x 64 ones.
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() /
-      ("qv_bodies_gl_small_star_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+      std::filesystem::temp_directory_path() / ("qv_bodies_gl_small_star_" + RunTag());
   std::filesystem::create_directories(folder / "gfx" / "Stars");
   ASSERT_TRUE(graphics_test::WriteCheckerTexture(device_, (folder / "gfx" / "Stars" / "Star_Small.png").string(),
                                                  0xFFFF8000u, 0xFF402000u));

@@ -2,6 +2,7 @@
 // ships, planets, rings and stars, with the generated sphere, textures and
 // effects (and small effects of our own where a pass count matters).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,12 @@
 #include "scene3d/camera.h"
 
 namespace {
+
+// The process and the shuffle seed: runs of the tests side by side (other
+// checkouts on the same machine) keep to folders of their own.
+std::string RunTag() {
+  return std::to_string(::getpid()) + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+}
 
 using graphics_test::Starting;
 
@@ -74,9 +81,8 @@ class BodiesTest : public ::testing::Test {
   // A "planet.fx" of its own: pass k sets the texture factor to k + 1, so
   // the recorded states name the passes drawn.
   void UsePlanetEffectWithPasses(int passes) {
-    fixtureFolder_ = std::filesystem::temp_directory_path() /
-                     ("qv_bodies_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                      std::to_string(passes));
+    fixtureFolder_ =
+        std::filesystem::temp_directory_path() / ("qv_bodies_" + RunTag() + "_" + std::to_string(passes));
     std::filesystem::create_directories(fixtureFolder_ / "gfx" / "fx");
     std::ofstream fx(fixtureFolder_ / "gfx" / "fx" / "planet.fx");
     fx << "param float4x4 World : World;\ntechnique T {\n";
@@ -388,8 +394,7 @@ TEST_F(BodiesTest, AFramesStarsOfSurfacesOfOneSizeLeaveInOneDraw) {
 }
 
 TEST_F(BodiesTest, AFramesStarsOfSurfacesOfTwoSizesLeaveInOneDrawASurface) {
-  fixtureFolder_ = std::filesystem::temp_directory_path() /
-                   ("qv_bodies_small_star_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fixtureFolder_ = std::filesystem::temp_directory_path() / ("qv_bodies_small_star_" + RunTag());
   std::filesystem::create_directories(fixtureFolder_ / "gfx" / "Stars");
   ASSERT_TRUE(graphics_test::WriteCheckerTexture(
       scene_.device, (fixtureFolder_ / "gfx" / "Stars" / "Star_Small.png").string(), 0xFFFF8000u, 0xFF402000u));
@@ -478,8 +483,7 @@ TEST_F(BodiesTest, EachStarTakesTheCoarsestSphereWithinHalfAPixelOfItsOutline) {
 // A "star.fx" of a mod's own, without the technique that draws stars
 // together: each star draws itself in the walk, as before.
 TEST_F(BodiesTest, StarsOfAnEffectWithoutTheTogetherTechniqueDrawThemselves) {
-  fixtureFolder_ = std::filesystem::temp_directory_path() /
-                   ("qv_bodies_star_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fixtureFolder_ = std::filesystem::temp_directory_path() / ("qv_bodies_star_" + RunTag());
   std::filesystem::create_directories(fixtureFolder_ / "gfx" / "fx");
   std::ofstream(fixtureFolder_ / "gfx" / "fx" / "star.fx")
       << "param float4x4 World : World;\ntechnique Flames {\n  pass P0 { program = ffp; }\n}\n";
