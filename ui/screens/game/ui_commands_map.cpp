@@ -268,10 +268,11 @@ void UIMapSelectShip(classStarShip* ship, bool playSound, bool byPlayer) {
   if (!byPlayer && g_pGalaxy->Units().m_lAutoSelectShip == 0) return;
   GameStateGuard guard;
   Modes().autoNextUnit = !byPlayer;
-  g_pGalaxy->Units().m_pSelectedPlanet = nullptr;
-  g_pGalaxy->Units().m_pSelectedAsteroidField = nullptr;
-  g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
-  g_pGalaxy->Units().m_pSelectedStar = nullptr;
+  // Through the setters: what stops being the selection loses its ring.
+  g_pGalaxy->Units().SetSelectedPlanet(nullptr);
+  g_pGalaxy->Units().SetSelectedAsteroidField(nullptr);
+  g_pGalaxy->Units().SetSelectedMiningBase(nullptr);
+  g_pGalaxy->Units().SetSelectedStar(nullptr);
   g_pGalaxy->Units().DeselectOtherFleets();
   if (ship != nullptr && playSound)
     PlaySound(ship->GetOwner() == Local() ? "QV2_ClickPlayerShip" : "QV2_ClickAlienShip");
@@ -324,9 +325,9 @@ void UIMapSelectObject(QVObject* object) {
 void UISelectPlanet(classPlanet* planet) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
-  g_pGalaxy->Units().m_pSelectedStar = nullptr;
-  g_pGalaxy->Units().m_pSelectedAsteroidField = nullptr;
-  g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
+  g_pGalaxy->Units().SetSelectedStar(nullptr);
+  g_pGalaxy->Units().SetSelectedAsteroidField(nullptr);
+  g_pGalaxy->Units().SetSelectedMiningBase(nullptr);
   PlayStarSound(planet);
   g_pGalaxy->Units().SetSelectedPlanet(planet);
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(planet);
@@ -338,10 +339,10 @@ namespace {
 void ClearForFieldSelection(QVObject* object) {
   g_pGalaxy->Units().SetSelectedShip(nullptr);
   if (g_pGameScreen != nullptr) g_pGameScreen->InstallKeys();
-  g_pGalaxy->Units().m_pSelectedStar = nullptr;
-  g_pGalaxy->Units().m_pSelectedPlanet = nullptr;
-  g_pGalaxy->Units().m_pSelectedAsteroidField = nullptr;
-  g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
+  g_pGalaxy->Units().SetSelectedStar(nullptr);
+  g_pGalaxy->Units().SetSelectedPlanet(nullptr);
+  g_pGalaxy->Units().SetSelectedAsteroidField(nullptr);
+  g_pGalaxy->Units().SetSelectedMiningBase(nullptr);
   PlayStarSound(object);
 }
 
