@@ -662,17 +662,21 @@ TEST_F(GalaxyMapTest, APickTakesTheRingsOfWhatItReplaces) {
   UIMapSelectStar(nullptr);
 }
 
+// Also with the map leaning away from the eye: a point well inside any
+// corner stays where it is on the screen.
 TEST_F(GalaxyMapTest, CentreMapOnMovesOnlyForPointsNearTheEdge) {
   LookAtWholeMap();
+  camera_->Rotate(-0.9f, 0.0f, false);
   Settle();
   struct Case {
-    int inset;
+    int x, y;
     bool moves;
-  } cases[] = {{150, false}, {50, true}};
+  } cases[] = {{512, 150, false}, {512, 50, true},   {150, 150, false},
+               {874, 150, false}, {150, 618, false}, {874, 618, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.inset);
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     D3DXVECTOR3 point;
-    ASSERT_TRUE(map_->ScreenToMap(&point, 512, c.inset));
+    ASSERT_TRUE(map_->ScreenToMap(&point, c.x, c.y));
     const float x = camera_->GetTargetX();
     const float y = camera_->GetTargetY();
     UICenterMapOn(point, true);
