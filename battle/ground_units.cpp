@@ -287,6 +287,12 @@ void CGroundUnit::Damage(LONG amount) {
   if (m_pModel == nullptr || !m_pModel->PlayAnimation("Shot", true, 0.0f, 1.0f)) SetState(kGroundUnitDead);
 }
 
+void CGroundUnit::FinishDying() {
+  if (m_nState != kGroundUnitShot) return;
+  if (m_pModel != nullptr) m_pModel->FinishAnimation();
+  SetState(kGroundUnitDead);
+}
+
 void CGroundUnit::SetColors(const D3DXCOLOR& colourA, const D3DXCOLOR& colourB) {
   if (m_pModel == nullptr) return;
   m_pModel->SetColor(0, &colourA);

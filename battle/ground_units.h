@@ -73,6 +73,9 @@ class CGroundUnit {
   // Takes amount off the hit points and counts it as the own force's
   // losses; more than is left does nothing. At 0 the unit dies.
   void Damage(LONG amount);
+  // A dying unit ends its fall now: its model rests on the last frame of
+  // "Shot" and the unit is dead. Any other unit is left as it is.
+  void FinishDying();
   void SetColors(const D3DXCOLOR& colourA, const D3DXCOLOR& colourB);
   // The muzzle (weapon mount) and hit (hard point) frames of the model.
   void RefreshFrames();

@@ -31,6 +31,8 @@ namespace {
 constexpr DWORD kShipSkipRenderFlag = 0x1000;
 // The animation data always comes from the standard model folder.
 constexpr const char* kShipAnimationFolder = "./gfx/models/";
+// How far short of its period an animation played once stops (seconds).
+constexpr double kLastFrameMargin = 0.000001;
 
 ShipGraphicSwitches g_shipSwitches;
 
@@ -708,6 +710,20 @@ bool CShipGraphic::PlayAnimation(const char* name, bool playOnce, float startFra
   return true;
 }
 
+void CShipGraphic::FinishAnimation() {
+  if (!m_playOnce || m_animationDone || m_animationController == nullptr || m_pHullFrame == nullptr) return;
+  // Just short of the period: at the period itself the track would wrap
+  // round to the first frame, as Render's last step stops short too.
+  m_animationController->SetTrackPosition(0, m_animationPeriod - kLastFrameMargin);
+  m_animationController->AdvanceTime(0.0, nullptr);
+  D3DXMATRIX parent = m_rootParent;
+  m_pHullFrame->UpdateHierarchy(&parent);
+  RefreshMergedMesh();
+  m_animationTime = m_animationPeriod;
+  m_animationDone = true;
+  m_pendingElapsed = 0.0f;
+}
+
 HRESULT CShipGraphic::SetAnimationSpeed(float speed) {
   if (IsBaseEdition()) return S_OK;  // the base game animates at speed 1
   m_animationSpeed = speed;
@@ -731,7 +747,7 @@ HRESULT CShipGraphic::Render(IScene* scene) {
         m_animationTime += m_pendingElapsed;
         if (m_animationTime > m_animationPeriod) {
           m_animationDone = true;
-          m_pendingElapsed = static_cast<float>(m_animationPeriod - before - 0.000001);
+          m_pendingElapsed = static_cast<float>(m_animationPeriod - before - kLastFrameMargin);
           m_animationTime = before + m_pendingElapsed;
         }
       }

@@ -342,6 +342,9 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   bool PlayAnimation(const char* name, bool playOnce, float startFraction, float speed);
   bool IsAnimationDone() const { return m_animationDone; }
   bool IsAnimationFinished() const { return m_animationDone; }
+  // An animation played once jumps to its last frame and is finished; a
+  // looping one, or none, is left as it is.
+  void FinishAnimation();
   // The nearest mesh frame the ray hits, or null.
   D3DXFRAME_EX* PickMeshFrame(const D3DXVECTOR3& rayPoint, const D3DXVECTOR3& rayVector);
 

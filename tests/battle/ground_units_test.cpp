@@ -131,6 +131,32 @@ TEST_F(GroundUnitsTest, DamageBeyondTheHitPointsIsIgnoredAndAtZeroTheUnitDies) {
   EXPECT_EQ(recruit->GetState(), kGroundUnitDead);
 }
 
+// A skipped battle ends at once: a unit still falling lies down now, on the
+// last frame of its "Shot" (the body raised by half a unit), and is dead;
+// a standing one stays as it is. Skipping once left the fallen standing.
+TEST_F(GroundUnitsTest, ADyingUnitEndsItsFallAtOnce) {
+  CGroundUnit* soldier = Unit(defenders_, 10.0f, 5);
+  CGroundUnit* standing = Unit(defenders_, 12.0f, 5);
+  soldier->Damage(5);
+  ASSERT_EQ(soldier->GetState(), kGroundUnitShot);
+  soldier->FinishDying();
+  standing->FinishDying();
+  EXPECT_EQ(soldier->GetState(), kGroundUnitDead);
+  EXPECT_TRUE(soldier->GetModel()->IsAnimationFinished());
+  D3DXCOLOR trim;
+  soldier->GetModel()->GetColor(1, &trim);
+  EXPECT_EQ(trim, D3DXCOLOR(0, 0, 0, 1));
+  // Drawing on keeps the last frame.
+  for (int i = 0; i < 3; ++i) {
+    window_.GetScene()->Update(1.0f / 60.0f);
+    ASSERT_EQ(window_.GetScene()->Render(), S_OK);
+  }
+  const D3DXFRAME_EX* body = soldier->GetModel()->GetHullFrame()->Find("Body");
+  ASSERT_NE(body, nullptr);
+  EXPECT_NEAR(body->TransformationMatrix._42, 0.5f, 1e-3f);
+  EXPECT_EQ(standing->GetState(), kGroundUnitIdle);
+}
+
 TEST_F(GroundUnitsTest, BothSidesRunTowardTheMiddle) {
   CGroundUnit* left = Unit(attackers_, -20.0f, 5);
   CGroundUnit* right = Unit(defenders_, 20.0f, 5);

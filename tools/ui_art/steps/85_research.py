@@ -58,10 +58,13 @@ def grid(look):
     r, g, b, _ = colour(look["grid_colour"])
     image = Image.new("RGBA", (width, height), (0, 0, 0, 255))
     draw = ImageDraw.Draw(image)
+    # Faint: the screen tints it with the empire's colour, and the tree's
+    # boxes and links must stand out in front of it.
+    line = (r // 5, g // 5, b // 5, 255)
     for x in range(0, width, step):
-        draw.line((x, 0, x, height - 1), fill=(r // 4, g // 4, b // 4, 255))
+        draw.line((x, 0, x, height - 1), fill=line)
     for y in range(0, height, step):
-        draw.line((0, y, width - 1, y), fill=(r // 4, g // 4, b // 4, 255))
+        draw.line((0, y, width - 1, y), fill=line)
     return image
 
 

@@ -590,6 +590,10 @@ void CInvasionWnd::FinishBattle() {
     const size_t bound = m_volleys.size() + static_cast<size_t>((kStartDelayMs + kEndDelayMs) / 100 + 100);
     for (size_t i = 0; !m_done && i < bound; ++i) AdvanceScene(step, true);
     m_done = true;
+    // A skipped battle shows its end: whoever fell in the last steps lies
+    // where it fell, not still standing at the start of its fall.
+    for (GroundForce* force : {&m_attackers, &m_defenders})
+      for (const CGroundUnitRef& unit : force->GetUnits()) unit->FinishDying();
   }
   UpdateFields();
 }

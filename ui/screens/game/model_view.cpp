@@ -31,6 +31,11 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kPresetTurn = kPi / 5.0f;
 constexpr float kNoModelExtent = 20.0f;
+// Longer than any camera's smoothing time.
+constexpr float kTurnAtOnceSeconds = 1000.0f;
+// A ship's light when the screen gives none: from above, across the
+// starting eye's line of sight.
+const D3DXVECTOR3 kShipLight(-1.0f, -1.0f, -1.0f);
 constexpr DWORD kShiftHeld = 0x8000;  // of the pointer's key flags
 
 // The pointer drag: one pointer, so one drag state for every model view.
@@ -104,10 +109,28 @@ CModelViewWindow::~CModelViewWindow() {
 
 void CModelViewWindow::PrepareModel(ISceneNode* node) {
   node->SetName("Model");
+  OrientCamera(ShipGraphicOf(node).get() != nullptr);
   ApplyLight();
 }
 
+void CModelViewWindow::OrientCamera(bool ship) {
+  if (ship == m_shipCamera || m_pCamera == nullptr) return;
+  m_shipCamera = ship;
+  // From the orientation's own resting angles (the ground plane's pitch
+  // pi/2 and yaw -pi/2, the view's 0 and 0) the same starting turn.
+  const float pitch = (ship ? kPi / 2.0f : 0.0f) - kPi / 4.0f;
+  const float yaw = (ship ? -kPi / 2.0f : 0.0f) + 5.0f * kPi / 4.0f;
+  m_pCamera->StopMotion();
+  m_pCamera->SetYAxisUp(ship);
+  m_pCamera->Rotate(pitch - m_pCamera->GetPitch(), yaw - m_pCamera->GetYaw(), false);
+  // Long enough for a smoothed camera (the shipyard's) to take the whole
+  // turn now: a new model is never seen from the old one's side.
+  m_pCamera->Update(kTurnAtOnceSeconds);
+  if (!ship) m_startView = *m_pCamera->GetTransform(D3DTS_VIEW);
+}
+
 D3DXVECTOR3 CModelViewWindow::LightDirectionNow() const {
+  if (m_shipCamera) return m_lightGiven ? m_lightDirection : kShipLight;
   if (m_pCamera == nullptr) return m_lightDirection;
   // Into the starting camera's frame, then out of the present one: the
   // light keeps its place beside the eye however the camera has turned.
@@ -246,6 +269,7 @@ void CModelViewWindow::SetBackgroundImage(const char* image, const char* file, c
 void CModelViewWindow::SetLight(const D3DXVECTOR3& direction, const D3DXCOLOR& colour) {
   m_lightDirection = direction;
   m_lightColor = colour;
+  m_lightGiven = true;
   ApplyLight();
 }
 

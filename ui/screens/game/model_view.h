@@ -68,12 +68,17 @@ class CModelViewWindow : public CSceneWindow {
   // tinted with colour.
   void SetBackgroundImage(const char* image, const char* file, const D3DXCOLOR& colour);
   ISceneNode* GetBackground() const { return m_pBackground; }
-  // The light as it falls with the camera in its starting place; it keeps
-  // that place beside the eye while the camera turns (auto-rotation, drags,
-  // presets), so the model shows its lit side however it is turned.
+  // The light. A ship stands in it as given, fixed in the scene (without a
+  // call, in a light from above across the starting line of sight). Any
+  // other model keeps the light where it falls with the camera in its
+  // starting place, beside the eye while the camera turns (auto-rotation,
+  // drags, presets), so a planet shows its lit side however it is turned.
   void SetLight(const D3DXVECTOR3& direction, const D3DXCOLOR& colour);
   // The light's direction in the scene for the camera as it stands now.
   D3DXVECTOR3 LightDirectionNow() const;
+  // True while the model is a ship and the camera stands on the ground
+  // plane.
+  bool ShowsShip() const { return m_shipCamera; }
   // Colour index of the model; the list grows with white up to it.
   void SetModelColor(int index, const D3DXCOLOR& colour);
   void SetZoomRange(float minimum, float maximum);
@@ -95,6 +100,11 @@ class CModelViewWindow : public CSceneWindow {
   // The model's name and light (the colours are ApplyColors').
   void PrepareModel(ISceneNode* node);
   void ApplyLight();
+  // Ships are built standing on the ground plane (y up), as the map and the
+  // designer show them; the view's own orbit turns about z and would show
+  // a ship's keel. A ship puts the camera on the ground plane above it, as
+  // the designer's starting view; any other model puts it back.
+  void OrientCamera(bool ship);
   void ApplyColors();
   void ResetCamera();
   LONG OnCameraPreset(DWORD kind);
@@ -116,6 +126,8 @@ class CModelViewWindow : public CSceneWindow {
   D3DXVECTOR3 m_lightDirection{1.0f, 0.0f, 0.0f};
   D3DXMATRIX m_startView{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   D3DXCOLOR m_lightColor{1.0f, 1.0f, 1.0f, 1.0f};
+  bool m_lightGiven = false;
+  bool m_shipCamera = false;
   DWORD m_scenePaused = 0;
 };
 

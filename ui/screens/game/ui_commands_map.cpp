@@ -1,5 +1,7 @@
 #include "ui/screens/game/ui_commands_map.h"
 
+#include <algorithm>
+
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/window_geometry.h"
@@ -268,10 +270,11 @@ void UIMapSelectShip(classStarShip* ship, bool playSound, bool byPlayer) {
   if (!byPlayer && g_pGalaxy->Units().m_lAutoSelectShip == 0) return;
   GameStateGuard guard;
   Modes().autoNextUnit = !byPlayer;
-  g_pGalaxy->Units().m_pSelectedPlanet = nullptr;
-  g_pGalaxy->Units().m_pSelectedAsteroidField = nullptr;
-  g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
-  g_pGalaxy->Units().m_pSelectedStar = nullptr;
+  // Through the setters: what stops being the selection loses its ring.
+  g_pGalaxy->Units().SetSelectedPlanet(nullptr);
+  g_pGalaxy->Units().SetSelectedAsteroidField(nullptr);
+  g_pGalaxy->Units().SetSelectedMiningBase(nullptr);
+  g_pGalaxy->Units().SetSelectedStar(nullptr);
   g_pGalaxy->Units().DeselectOtherFleets();
   if (ship != nullptr && playSound)
     PlaySound(ship->GetOwner() == Local() ? "QV2_ClickPlayerShip" : "QV2_ClickAlienShip");
@@ -324,9 +327,9 @@ void UIMapSelectObject(QVObject* object) {
 void UISelectPlanet(classPlanet* planet) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
-  g_pGalaxy->Units().m_pSelectedStar = nullptr;
-  g_pGalaxy->Units().m_pSelectedAsteroidField = nullptr;
-  g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
+  g_pGalaxy->Units().SetSelectedStar(nullptr);
+  g_pGalaxy->Units().SetSelectedAsteroidField(nullptr);
+  g_pGalaxy->Units().SetSelectedMiningBase(nullptr);
   PlayStarSound(planet);
   g_pGalaxy->Units().SetSelectedPlanet(planet);
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(planet);
@@ -338,10 +341,10 @@ namespace {
 void ClearForFieldSelection(QVObject* object) {
   g_pGalaxy->Units().SetSelectedShip(nullptr);
   if (g_pGameScreen != nullptr) g_pGameScreen->InstallKeys();
-  g_pGalaxy->Units().m_pSelectedStar = nullptr;
-  g_pGalaxy->Units().m_pSelectedPlanet = nullptr;
-  g_pGalaxy->Units().m_pSelectedAsteroidField = nullptr;
-  g_pGalaxy->Units().m_pSelectedMiningBase = nullptr;
+  g_pGalaxy->Units().SetSelectedStar(nullptr);
+  g_pGalaxy->Units().SetSelectedPlanet(nullptr);
+  g_pGalaxy->Units().SetSelectedAsteroidField(nullptr);
+  g_pGalaxy->Units().SetSelectedMiningBase(nullptr);
   PlayStarSound(object);
 }
 
@@ -431,15 +434,28 @@ void UICenterMapOn(const D3DXVECTOR3& position, bool offScreenOnly) {
   if (map == nullptr) return;
   map->ComputeScreenRect();
   const RECT rect = map->screenRect;
-  D3DXVECTOR3 a;
-  D3DXVECTOR3 b;
-  if (!map->ScreenToMap(&a, rect.left + 100, rect.top + 100) ||
-      !map->ScreenToMap(&b, rect.right - 100, rect.bottom - 100))
-    return;
-  const LONG minX = static_cast<LONG>(a.x < b.x ? a.x : b.x);
-  const LONG maxX = static_cast<LONG>(a.x < b.x ? b.x : a.x);
-  const LONG minY = static_cast<LONG>(a.y < b.y ? a.y : b.y);
-  const LONG maxY = static_cast<LONG>(a.y < b.y ? b.y : a.y);
+  // All four corners of the rectangle shrunk by 100 pixels: the map leans
+  // away from the eye, so the far edge covers more of the map than the near
+  // one, and two opposite corners alone would call a point near a far
+  // corner off screen (the map then jumped to a ship the player had just
+  // clicked in plain view).
+  const POINT corners[4] = {{rect.left + 100, rect.top + 100},
+                            {rect.right - 100, rect.top + 100},
+                            {rect.left + 100, rect.bottom - 100},
+                            {rect.right - 100, rect.bottom - 100}};
+  float lowX = 0.0f, highX = 0.0f, lowY = 0.0f, highY = 0.0f;
+  for (int i = 0; i < 4; ++i) {
+    D3DXVECTOR3 corner;
+    if (!map->ScreenToMap(&corner, corners[i].x, corners[i].y)) return;
+    lowX = i == 0 ? corner.x : std::min(lowX, corner.x);
+    highX = i == 0 ? corner.x : std::max(highX, corner.x);
+    lowY = i == 0 ? corner.y : std::min(lowY, corner.y);
+    highY = i == 0 ? corner.y : std::max(highY, corner.y);
+  }
+  const LONG minX = static_cast<LONG>(lowX);
+  const LONG maxX = static_cast<LONG>(highX);
+  const LONG minY = static_cast<LONG>(lowY);
+  const LONG maxY = static_cast<LONG>(highY);
   if (offScreenOnly && position.x >= static_cast<float>(minX) && position.x <= static_cast<float>(maxX) &&
       position.y >= static_cast<float>(minY) && position.y <= static_cast<float>(maxY))
     return;

@@ -1,15 +1,16 @@
 // The invasion view drawn by the GL device, alone on a screen of its own
 // size, after a fixed invasion skipped to its end (the rules' seed and the
-// display stream's fixed): the invaders' 160 troops against a colony of
-// 100 on a planet with a generated surface, whose colour scheme names
-// terrain pictures the install lacks, so the view's own ground and horizon
-// stand in.
+// display stream's fixed), the fallen lying where they fell: the invaders'
+// 160 troops against a colony of 100 on a planet with a generated surface,
+// whose colour scheme names terrain pictures the install lacks, so the
+// view's own ground and horizon stand in.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
 
+#include "battle/ground_units.h"
 #include "data/terrain_color_schemes.h"
 #include "empire/civilization_identity.h"
 #include "graphics/display_random.h"
@@ -82,6 +83,9 @@ TEST(InvasionGl, AFixedInvasionSkippedToItsEnd) {
     ASSERT_TRUE(harness.ClickMiddle(button));  // Skip Battle
     ASSERT_TRUE(view->IsDone());
     EXPECT_EQ(view->SceneView()->GetProcessManager()->CountProcesses(), 0);
+    // The finished field: every defender lost lies where it fell.
+    for (const CGroundUnitRef& unit : view->Defenders().GetUnits())
+      EXPECT_TRUE(unit->GetHitPoints() != 0 || unit->GetState() == kGroundUnitDead);
     harness.SetOwnerUnderTest(view);
     EXPECT_TRUE(harness.RunScript(path));
     DestroyGlobalResourceManager();

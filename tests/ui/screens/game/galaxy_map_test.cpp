@@ -621,17 +621,62 @@ TEST_F(GalaxyMapTest, SelectingNoShipClearsEverySelectionSilently) {
   EXPECT_EQ(audio_.played[0], "QV2_ClickPlayerShip");
 }
 
+// Each pick takes the rings of what it replaces: a star, a planet, a field
+// or a ship chosen after another keeps no ring on the star or planet chosen
+// before (a ship once left Sol and its planet ringed with it). A planet
+// chosen with a ship selected joins it.
+TEST_F(GalaxyMapTest, APickTakesTheRingsOfWhatItReplaces) {
+  classStar* star = world_.World().AddStar(10, 10);
+  classPlanet* planet = world_.World().AddPlanet(11, 10, 0);
+  auto* field = new CAsteroidField();
+  field->SetIndex(0);
+  world_.Galaxy().Objects().SetAsteroidField(0, field);  // the galaxy's table owns it
+  world_.World().Place(field, 12, 12);
+  classStarShip* ship = world_.Ship(world_.scout, 4, 4, 0, "Scout");
+  struct Case {
+    const char* what;
+    std::function<void()> first, then;
+    std::vector<QVObject*> ringed, bare;
+  };
+  const Case cases[] = {
+      {"a planet after its star", [&] { UIMapSelectStar(star); }, [&] { UISelectPlanet(planet); }, {planet}, {star}},
+      {"a ship after a planet", [&] { UISelectPlanet(planet); }, [&] { UIMapSelectShip(ship, false, true); },
+       {ship}, {planet, star}},
+      {"a ship after a star", [&] { UIMapSelectStar(star); }, [&] { UIMapSelectShip(ship, false, true); },
+       {ship}, {star}},
+      {"a field after a planet", [&] { UISelectPlanet(planet); }, [&] { UISelectAsteroidField(field); },
+       {field}, {planet}},
+      {"a planet after a field", [&] { UISelectAsteroidField(field); }, [&] { UISelectPlanet(planet); },
+       {planet}, {field}},
+      {"a planet with a ship selected", [&] { UIMapSelectShip(ship, false, true); },
+       [&] { UISelectPlanet(planet); }, {ship, planet}, {star}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UIMapSelectStar(nullptr);
+    c.first();
+    c.then();
+    for (QVObject* object : c.ringed) EXPECT_TRUE(object->IsSelected());
+    for (QVObject* object : c.bare) EXPECT_FALSE(object->IsSelected());
+  }
+  UIMapSelectStar(nullptr);
+}
+
+// Also with the map leaning away from the eye: a point well inside any
+// corner stays where it is on the screen.
 TEST_F(GalaxyMapTest, CentreMapOnMovesOnlyForPointsNearTheEdge) {
   LookAtWholeMap();
+  camera_->Rotate(-0.9f, 0.0f, false);
   Settle();
   struct Case {
-    int inset;
+    int x, y;
     bool moves;
-  } cases[] = {{150, false}, {50, true}};
+  } cases[] = {{512, 150, false}, {512, 50, true},   {150, 150, false},
+               {874, 150, false}, {150, 618, false}, {874, 618, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.inset);
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     D3DXVECTOR3 point;
-    ASSERT_TRUE(map_->ScreenToMap(&point, 512, c.inset));
+    ASSERT_TRUE(map_->ScreenToMap(&point, c.x, c.y));
     const float x = camera_->GetTargetX();
     const float y = camera_->GetTargetY();
     UICenterMapOn(point, true);

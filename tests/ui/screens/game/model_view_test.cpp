@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "flow/process.h"
 #include "graphics/lit_node.h"
+#include "graphics/ship_graphic.h"
 #include "render9/null_device.h"
 #include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
@@ -201,6 +203,58 @@ TEST_F(ModelViewTest, TheModelShowsItsLitSideHoweverTheCameraTurns) {
   }
   view->SetModel(nullptr);
   model->Release();
+}
+
+// Ships stand on the ground plane (y up): the view looks down on one from
+// above, as the designer does, in the light it is given, fixed in the scene
+// while the view turns; without a light, one from above. It once looked at
+// a ship's keel, lit from above, and the ship showed dark. Another model
+// puts the camera back where the view starts.
+TEST_F(ModelViewTest, AShipIsSeenFromAboveInItsOwnLight) {
+  const Pose start = PoseOf();
+  struct Case {
+    const char* what;
+    bool giveLight;
+    D3DXVECTOR3 given;  // the screen's light
+    D3DXVECTOR3 seen;   // the ship's, normalised
+  };
+  const float third = 1.0f / std::sqrt(3.0f);
+  const Case cases[] = {
+      {"the shipyard's light straight down", true, {0.0f, -1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+      {"no light given", false, {}, {-third, -third, -third}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* view = new CModelViewWindow(nullptr);
+    view->SetPosition(100, 100);
+    view->SetSize(200, 200);
+    ICamera* shipCamera = view->GetCamera();
+    if (c.giveLight) view->SetLight(c.given, D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+    auto* ship = new CShipGraphic();
+    ship->AddRef();
+    view->SetModel(ship);
+    EXPECT_TRUE(view->ShowsShip());
+    for (int tick = 0; tick < 3; ++tick) {
+      D3DXVECTOR3 eye;
+      shipCamera->GetEye(&eye);
+      EXPECT_GT(eye.y, 0.5f * shipCamera->GetDistance()) << "above the ship, tick " << tick;
+      const D3DXVECTOR3 light = *ship->GetLightDirectionPtr();
+      EXPECT_NEAR(light.x, c.seen.x, 1e-5f);
+      EXPECT_NEAR(light.y, c.seen.y, 1e-5f);
+      EXPECT_NEAR(light.z, c.seen.z, 1e-5f);
+      Send(view, MWIN_MSG_TICK, 1000);  // a tenth of a turn
+    }
+    auto* planet = new LitBox();
+    planet->AddRef();
+    view->SetModel(planet);
+    EXPECT_FALSE(view->ShowsShip());
+    EXPECT_NEAR(shipCamera->GetPitch(), start.pitch, 1e-5f);
+    EXPECT_NEAR(shipCamera->GetYaw(), start.yaw, 1e-5f);
+    view->SetModel(nullptr);
+    planet->Release();
+    ship->Release();
+    delete view;
+  }
 }
 
 // The camera panel's buttons send their commands as the message kind; the
