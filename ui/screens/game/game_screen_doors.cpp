@@ -19,6 +19,10 @@ void CGameScreen::SelectMapShip(classStarShip* ship, bool playSound, bool byPlay
 // Selecting no star takes every selection away and shows no side panel.
 void CGameScreen::ClearMapSelection() { UIMapSelectStar(nullptr); }
 
+void CGameScreen::ClearShipSelection(classStarShip* ship) { UIMapClearShipSelection(ship); }
+
+void CGameScreen::DeselectMapObject(QVObject* object) { UIMapDeselectObject(object); }
+
 void CGameScreen::SelectNextUnit() {
   if (g_bAITestMode || g_ulLocalPlayerID == CIV_SLOT_NONE) return;
   UISelectNextUnit();
