@@ -40,7 +40,7 @@ class IGalaxyMapCommands {
   // That object's selection only (a ship as ClearShipSelection).
   virtual void DeselectMapObject(QVObject* object) = 0;
   // The local player's next unit awaiting orders (the Find button's);
-  // nothing without a local player.
+  // nothing while NextUnitSearchRuns() says no.
   virtual void SelectNextUnit() = 0;
   // The camera moves to the world point (x, y).
   virtual void CentreMapOn(float x, float y) = 0;
@@ -55,6 +55,11 @@ class IGalaxyMapCommands {
   ~IGalaxyMapCommands() = default;
 };
 extern Seam<IGalaxyMapCommands> g_GalaxyMapCommands;
+
+// Whether the next-unit search may run: not in an observer run (the search
+// marks the units it offers, which the game saves, so an observed game
+// plays as the headless runner plays it) and not without a local player.
+bool NextUnitSearchRuns();
 
 // The galaxy screen's panels and the windows it opens.
 class IGalaxyScreenUpdates {

@@ -267,7 +267,7 @@ void ScreensUiPort::ClearObjectSelection(QVObject* object) {
 }
 
 void ScreensUiPort::SelectNextUnit() {
-  if (g_bAITestMode || g_ulLocalPlayerID == CIV_SLOT_NONE) return;
+  if (!NextUnitSearchRuns()) return;
   RunOrPost([] {
     GameStateGuard guard;
     if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectNextUnit();

@@ -192,9 +192,8 @@ class ScreensUiPort : public UiPort {
   // From another thread a named object is looked up again; one gone by
   // then has left the selection with its removal.
   void ClearObjectSelection(QVObject* object) override;
-  // The next-unit search marks the units it offers (the cycle flags, which
-  // the game saves): without a local player, in an observer run, no search
-  // runs, so an observed game plays as the headless runner plays it.
+  // Nothing is handed over while NextUnitSearchRuns() says no (an observer
+  // run, no local player).
   void SelectNextUnit() override;
   // The screens keep no focus of their own beside the selection, which
   // stays on a unit whose moves are done: nothing to clear.
