@@ -1,14 +1,16 @@
-// What the shell's galaxy-screen keys, cheat keys and game start ask of the
-// galaxy screen: the map's selection, centring and notifications, and the
-// screen's panels, top bar, refreshes and popups. Two Seams
+// What the shell's galaxy-screen keys, cheat keys and game start, and the
+// screens' side of the game model's UiPort (ui/screens/game/screens_ui_port.h),
+// ask of the galaxy screen: the map's selection, centring and notifications,
+// and the screen's panels, top bar, refreshes and popups. Two Seams
 // (ui/framework/seam.h) that the game screen owns and the composition root
 // installs when it makes the main screens (shell/composition_root.cpp).
 // Without an owner (no game screen yet, or a test of the shell alone) a
 // call does nothing, as the model's headless display does.
 //
-// These are the shell's own doors: the model's UiPort stays the model's,
-// with its thread rule; the shell calls from the main thread only, under
-// the game-state lock where it changes the selection.
+// The model's UiPort stays the model's, with its thread rule: its calls
+// from other threads reach these doors on the main thread. The shell calls
+// from the main thread only, under the game-state lock where it changes the
+// selection.
 #pragma once
 
 #include "platform/win_types.h"
@@ -31,8 +33,14 @@ class IGalaxyMapCommands {
   // Every selection goes (ship, fleets, star, planet, field, base) and the
   // side panel shows none.
   virtual void ClearMapSelection() = 0;
+  // A given ship loses its selected mark; when it is the galaxy's selected
+  // ship (or for null) the galaxy's selected ship is cleared and the ship
+  // panel shows none.
+  virtual void ClearShipSelection(classStarShip* ship) = 0;
+  // That object's selection only (a ship as ClearShipSelection).
+  virtual void DeselectMapObject(QVObject* object) = 0;
   // The local player's next unit awaiting orders (the Find button's);
-  // nothing without a local player.
+  // nothing while NextUnitSearchRuns() says no.
   virtual void SelectNextUnit() = 0;
   // The camera moves to the world point (x, y).
   virtual void CentreMapOn(float x, float y) = 0;
@@ -48,6 +56,11 @@ class IGalaxyMapCommands {
 };
 extern Seam<IGalaxyMapCommands> g_GalaxyMapCommands;
 
+// Whether the next-unit search may run: not in an observer run (the search
+// marks the units it offers, which the game saves, so an observed game
+// plays as the headless runner plays it) and not without a local player.
+bool NextUnitSearchRuns();
+
 // The galaxy screen's panels and the windows it opens.
 class IGalaxyScreenUpdates {
  public:
@@ -56,6 +69,11 @@ class IGalaxyScreenUpdates {
   virtual void RefreshContextPanel(bool reselect) = 0;
   // The top bar's treasury, at the next frame.
   virtual void RequestTreasuryUpdate() = 0;
+  // The whole screen shown again, at the next frame.
+  virtual void RequestRefresh() = 0;
+  // The console's end-turn button hidden (and its glow off) while a turn
+  // is processed; shown again after, with the skip button hidden.
+  virtual void SetTurnButtonHidden(bool hidden) = 0;
   // A technology gained or a player changed: the research screen and the
   // designer's parts list made again when next shown, the research text
   // now.

@@ -5,6 +5,7 @@
 
 #include "core/game_state_lock.h"
 #include "data/campaign.h"
+#include "data/game_types.h"
 #include "data/ship_types.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy_music.h"
@@ -25,6 +26,8 @@ constexpr long kResearchPopup = 16;
 
 Seam<IGalaxyMapCommands> g_GalaxyMapCommands("IGalaxyMapCommands");
 Seam<IGalaxyScreenUpdates> g_GalaxyScreenUpdates("IGalaxyScreenUpdates");
+
+bool NextUnitSearchRuns() { return !g_bAITestMode && g_ulLocalPlayerID != CIV_SLOT_NONE; }
 
 void HeadlessShellScreens::Record(std::string line) { RecordScreenAction(line); }
 

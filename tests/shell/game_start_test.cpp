@@ -380,6 +380,8 @@ TEST_F(GameStart, TheGalaxyViewOpensOnTheStartingPoint) {
     void SelectMapObject(QVObject*) override {}
     void SelectMapShip(classStarShip*, bool, bool) override {}
     void ClearMapSelection() override {}
+    void ClearShipSelection(classStarShip*) override {}
+    void DeselectMapObject(QVObject*) override {}
     void SelectNextUnit() override {}
     void CentreMapOn(float x, float y) override {
       centred.push_back({x, y});

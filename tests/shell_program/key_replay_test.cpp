@@ -210,6 +210,22 @@ TEST_F(KeyReplay, TabAndSpaceMoveTheSelectionThroughTheGameScreen) {
   g.Units().SetSelectedShip(first);
   InstallKeys(false);
 
+  // The search marks the units it offers, which the game saves: in an
+  // observer run or without a local player the game screen runs none.
+  for (const bool observer : {true, false}) {
+    SCOPED_TRACE(observer ? "an observer run" : "no local player");
+    const bool testMode = g_bAITestMode;
+    const ULONG local = g_ulLocalPlayerID;
+    if (observer)
+      g_bAITestMode = true;
+    else
+      g_ulLocalPlayerID = CIV_SLOT_NONE;
+    g_GalaxyMapCommands.Get()->SelectNextUnit();
+    g_bAITestMode = testMode;
+    g_ulLocalPlayerID = local;
+    EXPECT_EQ(g.Units().GetSelectedShip(), first);
+  }
+
   ASSERT_TRUE(Play("game_keys_tab.txt"));
   EXPECT_EQ(g.Units().GetSelectedShip(), second);
   EXPECT_EQ(first->m_lMovesLeft, 2);

@@ -27,6 +27,8 @@ class KeyScreenDoors : public IGalaxyMapCommands, public IGalaxyScreenUpdates {
   void SelectMapObject(QVObject* object) override { selectedObjects.push_back(object); }
   void SelectMapShip(classStarShip* ship, bool, bool) override { selectedShips.push_back(ship); }
   void ClearMapSelection() override {}
+  void ClearShipSelection(classStarShip*) override {}
+  void DeselectMapObject(QVObject*) override {}
   void SelectNextUnit() override { ++nextUnits; }
   void CentreMapOn(float, float) override {}
   void SendMapMessage(DWORD, WPARAM, LPARAM) override {}
@@ -36,6 +38,8 @@ class KeyScreenDoors : public IGalaxyMapCommands, public IGalaxyScreenUpdates {
   void RepaintMiniMap() override {}
   void RefreshContextPanel(bool) override {}
   void RequestTreasuryUpdate() override {}
+  void RequestRefresh() override {}
+  void SetTurnButtonHidden(bool) override {}
   void RefreshResearchDisplay() override {}
   void RefreshPlanetWindows() override {}
   void ClearPopupQueue() override {}

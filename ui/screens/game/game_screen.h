@@ -181,6 +181,8 @@ class CGameScreen : public classEditFieldWin,
   void SelectMapObject(QVObject* object) override;
   void SelectMapShip(classStarShip* ship, bool playSound, bool byPlayer) override;
   void ClearMapSelection() override;
+  void ClearShipSelection(classStarShip* ship) override;
+  void DeselectMapObject(QVObject* object) override;
   void SelectNextUnit() override;
   void CentreMapOn(float x, float y) override;
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
@@ -206,14 +208,14 @@ class CGameScreen : public classEditFieldWin,
   void UpdatePowerBar();
   void UpdateMiniMapButtons();
   void UpdateIconDropdown();
-  // Set by UIRequestGameScreenRefresh / UIRequestTreasuryUpdate; the frame
-  // acts on them while the screen shows (FrameUpdate).
-  void RequestRefresh() { m_refreshRequested = 1; }
+  // The model's refresh requests (IGalaxyScreenUpdates); the frame acts on
+  // them while the screen shows (FrameUpdate).
+  void RequestRefresh() override { m_refreshRequested = 1; }
   void RequestTreasuryUpdate() override { m_treasuryChanged = 1; }
   void FrameUpdate();
 
   // ---- Turn controls
-  void SetTurnButtonHidden(bool hidden);
+  void SetTurnButtonHidden(bool hidden) override;
   void SetSkipButtonHidden(bool hidden);
   void SetTurnGlow(DWORD flag);
 

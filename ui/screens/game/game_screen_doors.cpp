@@ -1,6 +1,5 @@
 // What the shell asks of the galaxy screen: the map's interface commands,
 // the screen's refreshes and the popups it queues.
-#include "data/game_types.h"
 #include "objects/planet.h"
 #include "ui/screens/game/galaxy_map_messages.h"
 #include "ui/screens/game/game_screen.h"
@@ -19,9 +18,12 @@ void CGameScreen::SelectMapShip(classStarShip* ship, bool playSound, bool byPlay
 // Selecting no star takes every selection away and shows no side panel.
 void CGameScreen::ClearMapSelection() { UIMapSelectStar(nullptr); }
 
+void CGameScreen::ClearShipSelection(classStarShip* ship) { UIMapClearShipSelection(ship); }
+
+void CGameScreen::DeselectMapObject(QVObject* object) { UIMapDeselectObject(object); }
+
 void CGameScreen::SelectNextUnit() {
-  if (g_bAITestMode || g_ulLocalPlayerID == CIV_SLOT_NONE) return;
-  UISelectNextUnit();
+  if (NextUnitSearchRuns()) UISelectNextUnit();
 }
 
 // The map's own centring: message 1055 with (x, y, 0).

@@ -65,10 +65,6 @@ void UIMoveSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol
   GetUiPort().UpdateSensorReveal(player, range, col, row, oldCol, oldRow);
 }
 
-void UISetTurnButtonHidden(int hidden) {
-  if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnButtonHidden(hidden == 1);
-}
-
 void UISetTurnGlow(bool on) {
   if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnGlow(on ? 1 : 0);
 }

@@ -72,9 +72,6 @@ void UIMoveSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol
 // ---- Turn controls (the game screen's, g_pGameScreen; nothing before it
 // exists)
 
-// 1 hides the end-turn button while a turn is processed; any other value
-// shows it (and hides the skip button).
-void UISetTurnButtonHidden(int hidden);
 void UISetTurnGlow(bool on);
 // The end-turn button and its key: the glow goes off; in the player's turn
 // with no end already requested the galaxy is asked for the next turn

@@ -53,48 +53,11 @@ void CScreensDisplay::RemoveDeletedObjectGraphic(const char* internalName) {
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->RemoveGraphicNamed(internalName);
 }
 
-void CScreensDisplay::SelectShip(classStarShip* ship, bool playSound, bool force) {
-  UIMapSelectShip(ship, playSound, force);
-}
-
-void CScreensDisplay::SelectStar(classStar* star) { UIMapSelectStar(star); }
-
-void CScreensDisplay::SelectObject(QVObject* object) { UIMapSelectObject(object); }
-
-void CScreensDisplay::ClearShipSelection(classStarShip* ship) { UIMapClearShipSelection(ship); }
-
-void CScreensDisplay::DeselectObject(QVObject* object) { UIMapDeselectObject(object); }
-
-void CScreensDisplay::ClearObjectSelection(QVObject* object) {
-  if (object != nullptr) return UIMapDeselectObject(object);
-  // Selecting no star takes every selection away (ship, fleets, planet,
-  // field, base) and shows no side panel.
-  UIMapSelectStar(nullptr);
-}
-
-void CScreensDisplay::SelectNextUnit() { UISelectNextUnit(); }
-
 void CScreensDisplay::SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   UISendMapMessage(message, wparam, lparam);
 }
 
-// The game screen's side panel and its two deferred updates (the frame acts
-// on them while the screen shows).
-void CScreensDisplay::RefreshContextPanel(bool reselect) {
-  if (g_pGameScreen != nullptr) g_pGameScreen->RefreshContextPanel(reselect);
-}
-
-void CScreensDisplay::RequestTreasuryUpdate() {
-  if (g_pGameScreen != nullptr) g_pGameScreen->RequestTreasuryUpdate();
-}
-
-void CScreensDisplay::RequestGameScreenRefresh(bool) {
-  if (g_pGameScreen != nullptr) g_pGameScreen->RequestRefresh();
-}
-
 void CScreensDisplay::RefreshResearchDisplay() { UIRefreshResearchViews(); }
-
-void CScreensDisplay::SetTurnButtonHidden(bool hidden) { UISetTurnButtonHidden(hidden ? 1 : 0); }
 
 // The model's ship refresh covers every panel that may show the ship: the
 // stacked-ships, fleet and ship panels.

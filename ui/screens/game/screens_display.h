@@ -1,13 +1,14 @@
 // CScreensDisplay: what the game screens do on the main thread with the
-// game model's port calls (ScreensUiPort hands them over). The map
-// notifications reach the galaxy map window, the popup queue's calls reach
-// g_pPopupManager; a window that does not exist yet ignores its calls.
+// game model's port calls (ScreensUiPort hands them over; the selection,
+// the side panel, the top bar's deferred updates and the turn button reach
+// the game screen through its doors instead). The map notifications reach
+// the galaxy map window, the popup queue's calls reach g_pPopupManager; a
+// window that does not exist yet ignores its calls.
 //
 // The windows the model opens (messages, event screens, the planet screen,
 // the technology headline, the yearly report, the senate and diplomacy
 // windows) are queued through the interface commands with their popup
-// kinds; the side-panel refresh and the top bar's deferred updates reach
-// g_pGameScreen; the other refreshes reach their windows' hooks.
+// kinds; the other refreshes reach their windows' hooks.
 //
 // Main thread, but IsPopupShowingAnyThread and HasMapViewAnyThread.
 #pragma once
@@ -35,23 +36,10 @@ class CScreensDisplay : public ScreensDisplay {
   // base still standing: its bonus line is drawn again.
   void RemoveObjectFromMap(QVObject* object) override;
   void RemoveDeletedObjectGraphic(const char* internalName) override;
-  void SelectShip(classStarShip* ship, bool playSound, bool force) override;
-  void SelectStar(classStar* star) override;
-  void SelectObject(QVObject* object) override;
-  void ClearShipSelection(classStarShip* ship) override;
-  void DeselectObject(QVObject* object) override;
-  void ClearObjectSelection(QVObject* object) override;
-  // UISelectNextUnit.
-  void SelectNextUnit() override;
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
-  void RefreshContextPanel(bool reselect) override;
-  void RequestTreasuryUpdate() override;
-  void RequestGameScreenRefresh(bool rankChanged) override;
   // The research screen's list flagged, the designer's category marker
   // reset and the game screen's research text, while it shows.
   void RefreshResearchDisplay() override;
-  // The game screen's end-turn button (UISetTurnButtonHidden).
-  void SetTurnButtonHidden(bool hidden) override;
   // The side panels, lists, planet windows, graphs and mini-map: each
   // reaches its window through the refresh requests of
   // ui_commands_windows.h, which do nothing while it does not exist.

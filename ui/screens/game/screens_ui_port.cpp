@@ -28,6 +28,7 @@
 #include "objects/qv_object.h"
 #include "objects/star.h"
 #include "objects/starship.h"
+#include "shell/galaxy_screen_doors.h"
 #include "ui/screens/game/galaxy_map_messages.h"
 #include "platform/safeguards.h"
 
@@ -171,65 +172,105 @@ void ScreensUiPort::SendMapMessage(DWORD message, DWORD wparam, const void* lpar
 }
 
 void ScreensUiPort::SelectShip(classStarShip* ship, bool playSound, bool force) {
-  if (OnMainThread()) return m_display.SelectShip(ship, playSound, force);
-  RunOrPost([this, ref = PortRefOf(ship), playSound, force] {
+  if (OnMainThread()) {
+    if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectMapShip(ship, playSound, force);
+    return;
+  }
+  RunOrPost([ref = PortRefOf(ship), playSound, force] {
     GameStateGuard guard;
     classStarShip* found = nullptr;
-    if (PortLookUpShip(ref, found)) m_display.SelectShip(found, playSound, force);
+    IGalaxyMapCommands* map = g_GalaxyMapCommands.Get();
+    if (map != nullptr && PortLookUpShip(ref, found)) map->SelectMapShip(found, playSound, force);
   });
 }
 
+namespace {
+
+// Selecting no star takes every selection away.
+void SelectStarOnMap(classStar* star) {
+  IGalaxyMapCommands* map = g_GalaxyMapCommands.Get();
+  if (map == nullptr) return;
+  if (star == nullptr)
+    map->ClearMapSelection();
+  else
+    map->SelectMapObject(star);
+}
+
+// Null: every selection goes; an object: that object's selection.
+void ClearSelectionOnMap(QVObject* object) {
+  IGalaxyMapCommands* map = g_GalaxyMapCommands.Get();
+  if (map == nullptr) return;
+  if (object != nullptr)
+    map->DeselectMapObject(object);
+  else
+    map->ClearMapSelection();
+}
+
+}  // namespace
+
 void ScreensUiPort::SelectStar(classStar* star) {
-  if (OnMainThread()) return m_display.SelectStar(star);
-  RunOrPost([this, ref = PortRefOf(star)] {
+  if (OnMainThread()) return SelectStarOnMap(star);
+  RunOrPost([ref = PortRefOf(star)] {
     GameStateGuard guard;
     QVObject* found = nullptr;
     if (PortLookUp(ref, found) && (found == nullptr || found->GetKind() == OBJECT_KIND_STAR))
-      m_display.SelectStar(static_cast<classStar*>(found));
+      SelectStarOnMap(static_cast<classStar*>(found));
   });
 }
 
 void ScreensUiPort::SelectObject(QVObject* object) {
-  if (OnMainThread()) return m_display.SelectObject(object);
-  RunOrPost([this, ref = PortRefOf(object)] {
+  if (OnMainThread()) {
+    if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectMapObject(object);
+    return;
+  }
+  RunOrPost([ref = PortRefOf(object)] {
     GameStateGuard guard;
     QVObject* found = nullptr;
-    if (PortLookUp(ref, found) && found != nullptr) m_display.SelectObject(found);
+    IGalaxyMapCommands* map = g_GalaxyMapCommands.Get();
+    if (map != nullptr && PortLookUp(ref, found) && found != nullptr) map->SelectMapObject(found);
   });
 }
 
 void ScreensUiPort::ClearShipSelection(classStarShip* ship) {
-  if (OnMainThread()) return m_display.ClearShipSelection(ship);
-  RunOrPost([this, ref = PortRefOf(ship)] {
+  if (OnMainThread()) {
+    if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->ClearShipSelection(ship);
+    return;
+  }
+  RunOrPost([ref = PortRefOf(ship)] {
     GameStateGuard guard;
     classStarShip* found = nullptr;
-    if (PortLookUpShip(ref, found)) m_display.ClearShipSelection(found);
+    IGalaxyMapCommands* map = g_GalaxyMapCommands.Get();
+    if (map != nullptr && PortLookUpShip(ref, found)) map->ClearShipSelection(found);
   });
 }
 
 void ScreensUiPort::DeselectObject(QVObject* object) {
-  if (OnMainThread()) return m_display.DeselectObject(object);
-  RunOrPost([this, ref = PortRefOf(object)] {
+  if (OnMainThread()) {
+    if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->DeselectMapObject(object);
+    return;
+  }
+  RunOrPost([ref = PortRefOf(object)] {
     GameStateGuard guard;
     QVObject* found = nullptr;
-    if (PortLookUp(ref, found)) m_display.DeselectObject(found);
+    IGalaxyMapCommands* map = g_GalaxyMapCommands.Get();
+    if (map != nullptr && PortLookUp(ref, found)) map->DeselectMapObject(found);
   });
 }
 
 void ScreensUiPort::ClearObjectSelection(QVObject* object) {
-  if (OnMainThread()) return m_display.ClearObjectSelection(object);
-  RunOrPost([this, ref = PortRefOf(object)] {
+  if (OnMainThread()) return ClearSelectionOnMap(object);
+  RunOrPost([ref = PortRefOf(object)] {
     GameStateGuard guard;
     QVObject* found = nullptr;
-    if (PortLookUp(ref, found)) m_display.ClearObjectSelection(found);
+    if (PortLookUp(ref, found)) ClearSelectionOnMap(found);
   });
 }
 
 void ScreensUiPort::SelectNextUnit() {
-  if (g_bAITestMode || g_ulLocalPlayerID == CIV_SLOT_NONE) return;
-  RunOrPost([this] {
+  if (!NextUnitSearchRuns()) return;
+  RunOrPost([] {
     GameStateGuard guard;
-    m_display.SelectNextUnit();
+    if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectNextUnit();
   });
 }
 
@@ -256,7 +297,9 @@ void ScreensUiPort::RemoveSensorReveal(QVObject* object) { UiPort::RemoveSensorR
 // ---- Refresh requests
 
 void ScreensUiPort::RefreshContextPanel(bool reselect) {
-  RunOrPost([this, reselect] { m_display.RefreshContextPanel(reselect); });
+  RunOrPost([reselect] {
+    if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->RefreshContextPanel(reselect);
+  });
 }
 
 void ScreensUiPort::RefreshShipPanels(classStarShip* ship) {
@@ -295,11 +338,16 @@ void ScreensUiPort::UpdatePlanetInList(classPlanet* planet, LONG flag) {
 }
 
 void ScreensUiPort::RequestTreasuryUpdate() {
-  RunOrPost([this] { m_display.RequestTreasuryUpdate(); });
+  RunOrPost([] {
+    if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->RequestTreasuryUpdate();
+  });
 }
 
-void ScreensUiPort::RequestGameScreenRefresh(bool rankChanged) {
-  RunOrPost([this, rankChanged] { m_display.RequestGameScreenRefresh(rankChanged); });
+// The screen is shown again whole, whatever changed.
+void ScreensUiPort::RequestGameScreenRefresh(bool) {
+  RunOrPost([] {
+    if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->RequestRefresh();
+  });
 }
 
 void ScreensUiPort::RefreshTradeRoute(LONG slot, LONG route) {
@@ -307,7 +355,9 @@ void ScreensUiPort::RefreshTradeRoute(LONG slot, LONG route) {
 }
 
 void ScreensUiPort::SetTurnButtonHidden(bool hidden) {
-  RunOrPost([this, hidden] { m_display.SetTurnButtonHidden(hidden); });
+  RunOrPost([hidden] {
+    if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->SetTurnButtonHidden(hidden);
+  });
 }
 
 void ScreensUiPort::RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {

@@ -16,10 +16,14 @@
 // - IsPopupShowing and HasMapView answer from the display's atomic copies:
 //   any thread.
 //
-// The display (ScreensDisplay) is what the screens do with each call on the
-// main thread. Its defaults do nothing (the headless behaviour), and the
-// program's display (CScreensDisplay) replaces them with the windows' work;
-// the port's methods and their thread rule are the same for both.
+// On the main thread a call reaches what the screens do with it: what the
+// galaxy screen owns (the selection and its side panel, the top bar's
+// deferred updates, the turn button) through the screen's doors
+// (shell/galaxy_screen_doors.h), which the composition root installs and
+// which do nothing without an owner; the rest through the display
+// (ScreensDisplay), whose defaults do nothing (the headless behaviour) and
+// which the program's display (CScreensDisplay) fills with the windows'
+// work. The port's methods and their thread rule are the same for both.
 //
 // Ownership: the port borrows its display; the program installs the port
 // (InstallUiPort) and uninstalls it before the display's windows go.
@@ -35,9 +39,9 @@
 class QVObject;
 class classShipTypes;
 
-// The screens' side of each port call, on the main thread. Every object
-// argument is alive (looked up again when the call came from another
-// thread); a null argument stays null.
+// The screens' side of the port calls that the galaxy screen does not own,
+// on the main thread. Every object argument is alive (looked up again when
+// the call came from another thread); a null argument stays null.
 class ScreensDisplay {
  public:
   virtual ~ScreensDisplay() = default;
@@ -48,32 +52,17 @@ class ScreensDisplay {
   // A destroy notification whose object another thread deleted before the
   // main thread ran it: the map's node of that internal name goes.
   virtual void RemoveDeletedObjectGraphic(const char* internalName) {}
-  // Selection the model asks for (the map's interface commands).
-  virtual void SelectShip(classStarShip* ship, bool playSound, bool force) {}
-  virtual void SelectStar(classStar* star) {}
-  virtual void SelectObject(QVObject* object) {}
-  virtual void ClearShipSelection(classStarShip* ship) {}
-  virtual void DeselectObject(QVObject* object) {}
-  // Null: every selection (ship, fleets, star, planet, field, base) goes
-  // and the side panel shows none. An object: that object's selection.
-  virtual void ClearObjectSelection(QVObject* object) {}
-  // The local player's next unit awaiting orders (the Find button's).
-  virtual void SelectNextUnit() {}
   // message: the notification kind (1028..1087); the map adds its id.
   virtual void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {}
 
   // ---- Refresh requests (a window that does not exist yet ignores them)
-  virtual void RefreshContextPanel(bool reselect) {}
   virtual void RefreshShipPanels(classStarShip* ship) {}
   virtual void RefreshPlanetWindows() {}
   // The game screen's research text (its research screen has its own).
   virtual void RefreshResearchDisplay() {}
   virtual void UpdateShipInList(classStarShip* ship, LONG flag) {}
   virtual void UpdatePlanetInList(classPlanet* planet, LONG flag) {}
-  virtual void RequestTreasuryUpdate() {}
-  virtual void RequestGameScreenRefresh(bool rankChanged) {}
   virtual void RefreshTradeRoute(LONG slot, LONG route) {}
-  virtual void SetTurnButtonHidden(bool hidden) {}
   virtual void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {}
   virtual void RefreshGraphs() {}
   virtual void RefreshMiniMap() {}
@@ -203,9 +192,8 @@ class ScreensUiPort : public UiPort {
   // From another thread a named object is looked up again; one gone by
   // then has left the selection with its removal.
   void ClearObjectSelection(QVObject* object) override;
-  // The next-unit search marks the units it offers (the cycle flags, which
-  // the game saves): without a local player, in an observer run, no search
-  // runs, so an observed game plays as the headless runner plays it.
+  // Nothing is handed over while NextUnitSearchRuns() says no (an observer
+  // run, no local player).
   void SelectNextUnit() override;
   // The screens keep no focus of their own beside the selection, which
   // stays on a unit whose moves are done: nothing to clear.

@@ -2,15 +2,17 @@
 // ship world with the local player's empire in slot 0 and a rival in slot
 // 1, the shipped screens and strings, a game in progress, a popup manager,
 // a port that hands the model's selections, refreshes and removals to the
-// screens' display as the program's port does (the program's own would
-// also hand map notifications to a galaxy map these tests do not make), and
-// the game screen made and shown. One thread.
+// game screen's doors and the screens' display as the program's port does
+// (the program's own would also hand map notifications to a galaxy map
+// these tests do not make), and the game screen made, shown and installed
+// as the owner of its doors. One thread.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "objects/fleet.h"
 #include "objects/starship.h"
+#include "shell/galaxy_screen_doors.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/game_screen_shown.h"
@@ -27,9 +29,11 @@ class PanelsPort : public UiPort {
  public:
   explicit PanelsPort(CScreensDisplay& display) : m_display(display) {}
   void SelectShip(classStarShip* ship, bool playSound, bool force) override {
-    m_display.SelectShip(ship, playSound, force);
+    if (IGalaxyMapCommands* map = g_GalaxyMapCommands.Get()) map->SelectMapShip(ship, playSound, force);
   }
-  void RefreshContextPanel(bool reselect) override { m_display.RefreshContextPanel(reselect); }
+  void RefreshContextPanel(bool reselect) override {
+    if (IGalaxyScreenUpdates* screen = g_GalaxyScreenUpdates.Get()) screen->RefreshContextPanel(reselect);
+  }
   void RefreshShipPanels(classStarShip* ship) override { m_display.RefreshShipPanels(ship); }
   void ForgetObject(QVObject* object) override { m_display.ForgetObject(object); }
 
@@ -48,8 +52,12 @@ class FleetPanelsTest : public ::testing::Test {
     local = world.Empire(kLocal, 100);
     rival = world.Empire(kRival, 100);
     gameScreen = qvtest::MakeGameScreen(harness.root());
+    g_GalaxyMapCommands.Install(gameScreen);
+    g_GalaxyScreenUpdates.Install(gameScreen);
   }
   void TearDown() override {
+    g_GalaxyMapCommands.Uninstall();
+    g_GalaxyScreenUpdates.Uninstall();
     g_pGameScreen = nullptr;
     UIResetPointerModes();
     popups.Clear(0);

@@ -809,7 +809,7 @@ TEST_F(GalaxyMapTest, TheNextUnitFarOutsideTheViewIsSelectedAndTheMapComesToIt) 
   galaxy.Turn().m_lTurnPhase = 0;
   galaxy.Units().RebuildUnitQueue();
 
-  port.SelectNextUnit();  // Tab
+  UISelectNextUnit();  // Tab, as the game screen's door runs it
   EXPECT_EQ(galaxy.Units().GetSelectedShip(), far);
   EXPECT_TRUE(far->IsSelected());
   EXPECT_EQ(galaxy.Units().GetCurrentUnit(), far);

@@ -41,6 +41,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/context_panel_stand_in.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/edit_field_win.h"
@@ -305,6 +306,7 @@ TEST_F(GameScreenTest, TheModelsSelectionShowsTheObjectsSidePanel) {
   qvtest::InGame game;
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
+  qvtest::GameScreenDoors doors(screen);
   for (int kind : {CGameScreen::PANEL_GRAPHS, CGameScreen::PANEL_PLANET, CGameScreen::PANEL_OBJECT}) {
     screen->RegisterContextPanel(kind, new qvtest::ContextPanelStandIn(screen));
   }
@@ -563,6 +565,7 @@ TEST_F(GameScreenTest, ThePortsRefreshesReachTheScreenThroughItsFrame) {
   qvtest::InGame game;
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
+  qvtest::GameScreenDoors doors(screen);
   const auto money = [this] { return std::string(Text("MainMoneyValue")); };
   world.local->Treasury().m_Treasury = 700;
   port.RequestTreasuryUpdate();
@@ -579,6 +582,7 @@ TEST_F(GameScreenTest, ThePortsRefreshesReachTheScreenThroughItsFrame) {
   EXPECT_EQ(money(), "800 bc");
   // Without a game screen the calls do nothing.
   g_pGameScreen = nullptr;
+  SeamScope<IGalaxyScreenUpdates> noScreen(g_GalaxyScreenUpdates, nullptr);
   port.RequestTreasuryUpdate();
   port.RefreshContextPanel(true);
 }
@@ -611,6 +615,7 @@ TEST(GameScreenTurn, AClickOnTheTurnButtonEndsThePlayersTurn) {
     g_pGameScreen = screen;
     screen->Create();
     screen->Show();
+    qvtest::GameScreenDoors doors(screen);
     MWin* box = new MWin(harness.root());
     box->Hide(0);
     manager.RegisterKind(10, [box](PopupRequest& request) -> MWin* {

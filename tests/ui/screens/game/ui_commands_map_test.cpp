@@ -20,6 +20,7 @@
 #include "tests/game/small_galaxy.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/minimap.h"
 #include "ui/screens/game/screens_display.h"
@@ -147,6 +148,7 @@ TEST(MapSelection, ClearingTheShipSelectionAndSelectingAStar) {
   g_pMainMiniMap = new LoggedMiniMap(harness.root(), log);
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
+  qvtest::GameScreenDoors doors(screen);
 
   const struct {
     const char* name;

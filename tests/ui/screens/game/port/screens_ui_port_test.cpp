@@ -23,6 +23,7 @@
 #include "objects/object_types.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
+#include "shell/galaxy_screen_doors.h"
 #include "shell/port_call_queue.h"
 #include "tests/game/small_galaxy.h"
 
@@ -37,7 +38,9 @@ struct DisplayCall {
   std::thread::id thread;
 };
 
-class RecordingDisplay : public ScreensDisplay {
+// The display and the galaxy screen's map door (installed by the fixture)
+// record into one list, so the order of their calls shows.
+class RecordingDisplay : public ScreensDisplay, public IGalaxyMapCommands {
  public:
   void UpdateObjectOnMap(DWORD message, QVObject* object) override {
     Add({"map " + std::to_string(message), object, 0, 0, std::this_thread::get_id()});
@@ -70,10 +73,22 @@ class RecordingDisplay : public ScreensDisplay {
   void ForgetObject(const QVObject* object) override {
     Add({"forget", const_cast<QVObject*>(object), 0, 0, std::this_thread::get_id()});
   }
-  void ClearObjectSelection(QVObject* object) override {
-    Add({"clear selection", object, 0, 0, std::this_thread::get_id()});
+  void ClearMapSelection() override { Add({"clear selection", nullptr, 0, 0, std::this_thread::get_id()}); }
+  void DeselectMapObject(QVObject* object) override {
+    Add({"deselect", object, 0, 0, std::this_thread::get_id()});
   }
   void SelectNextUnit() override { Add({"next unit", nullptr, 0, 0, std::this_thread::get_id()}); }
+  void SelectMapObject(QVObject* object) override {
+    Add({"select", object, 0, 0, std::this_thread::get_id()});
+  }
+  void SelectMapShip(classStarShip* ship, bool, bool) override {
+    Add({"select ship", ship, 0, 0, std::this_thread::get_id()});
+  }
+  void ClearShipSelection(classStarShip* ship) override {
+    Add({"clear ship", ship, 0, 0, std::this_thread::get_id()});
+  }
+  void CentreMapOn(float, float) override { Add({"centre", nullptr, 0, 0, std::this_thread::get_id()}); }
+  void RepaintMiniMap() override { Add({"mini-map", nullptr, 0, 0, std::this_thread::get_id()}); }
   void AddSocialNews(const char* image, const char* text, const char* header) override {
     Add({std::string("news ") + (image ? image : "(null)") + "|" + (text ? text : "(null)") + "|" +
              (header ? header : "(null)"),
@@ -132,6 +147,7 @@ class ScreensUiPortTest : public ::testing::Test {
   PortCallQueue queue;
   ScreensUiPort port{display, [this](ScreensUiPort::Work work) { queue.Post(std::move(work)); }};
   qvtest::UiPortScope scope{&port};
+  SeamScope<IGalaxyMapCommands> mapDoor{g_GalaxyMapCommands, &display};
 
  private:
   CGameSession m_session;
@@ -459,7 +475,7 @@ TEST_F(ScreensUiPortTest, SelectionNewsAndTheFinalSaveFromAWorker) {
     what.push_back(call.what);
     EXPECT_EQ(call.thread, std::this_thread::get_id()) << call.what;
   }
-  EXPECT_EQ(what, (std::vector<std::string>{"news |The last world changes sides|Header", "clear selection",
+  EXPECT_EQ(what, (std::vector<std::string>{"news |The last world changes sides|Header", "deselect",
                                             "clear selection", "next unit", "final save campaign"}));
   ASSERT_EQ(calls.size(), 5u);
   EXPECT_EQ(calls[1].object, ship);
