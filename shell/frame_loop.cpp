@@ -34,6 +34,7 @@
 #include "shell/mouse_cursor.h"
 #include "shell/observer_run.h"
 #include "shell/omnirank_client.h"
+#include "shell/player_waits.h"
 #include "shell/port_call_queue.h"
 #include "shell/preferences.h"
 #include "shell/program_options.h"
@@ -289,6 +290,7 @@ void RunFrame() {
   ObserverFrameBegin();
   LONGLONG drawTicks = 0;
   bool watched = false;
+  bool drawn = false, gameScreenShown = false;
   {
     // The game state is changed here and read by the drawing below; the
     // render lock comes second, inside it.
@@ -312,6 +314,7 @@ void RunFrame() {
       steps = RunQuietTurnSteps(clock, logicBegin + L().frequency * kQuietTurnStepsMs / 1000);
     }
     watched = inGame && !observed;
+    gameScreenShown = inGame && !ShellScreens().IsLoadingDialogShown();
     if (watched) WatchEndTurnLogic(frameBegin, LoopCounter() - logicBegin, steps);
     if (frame.milliseconds < 10 && FramesThrottled()) {
       SleepFrame(5);
@@ -322,8 +325,10 @@ void RunFrame() {
       RenderLockGuard render;
       RenderFrame();
       drawTicks = LoopCounter() - drawBegin;
+      drawn = true;
     }
   }
+  if (drawn) NoteFramePresented(gameScreenShown);
   if (watched) WatchEndTurnPresented(clock, drawTicks);
   if (ObserverFrameEnd()) {
     SetProgramExitCode(ObserverExitCode());

@@ -46,6 +46,7 @@
 #include "shell/galaxy_screen_doors.h"
 #include "shell/new_game_setup.h"
 #include "shell/observer_run.h"
+#include "shell/player_waits.h"
 #include "shell/preferences.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_screens.h"
@@ -487,6 +488,7 @@ void CCreateNewGameProcess::OnInitialize() {
   screens.SetLoadingTitle(title.c_str());
   if (!screens.IsLoadingDialogShown()) screens.ShowLoadingDialog();
   CGalaxyCreation::SignalBegin();
+  MarkNewGameRequested();
 }
 
 void CCreateNewGameProcess::OnUpdate(LONG) {
