@@ -498,6 +498,7 @@ void CCreateNewGameProcess::OnUpdate(LONG) {
     return;
   }
   if (GalaxyCreatedEvent().Wait(kNewGameWaitMs) != plat::WaitResult::Signaled) return;
+  MarkNewGameGalaxyMade();
   if (!ShellScreens().IsLoadingDialogShown()) return;
   if (!AreGameWindowsCreatedModel()) return;
   // An AI test run's game is not the player's setup to remember.
@@ -516,6 +517,7 @@ void CCreateNewGameProcess::OnUpdate(LONG) {
     StartPlanetSurfaceThread(g_pGalaxy);
   }
   Kill();
+  MarkNewGameStarted();
 }
 
 void CCreateNewGameProcess::Kill() {

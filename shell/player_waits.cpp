@@ -11,6 +11,7 @@ struct Marks {
   LONGLONG warningTicks = 0;
   bool menuLogged = false;
   LONGLONG newGame = 0;  // 0: no new game being made
+  LONGLONG galaxyMade = 0, gameStarted = 0;
   LONGLONG click = 0;    // 0: no click waiting for its frame
 };
 
@@ -45,7 +46,18 @@ void NoteMainMenuShown() {
                total, warnings);
 }
 
-void MarkNewGameRequested() { M().newGame = plat::PerformanceCounter(); }
+void MarkNewGameRequested() {
+  M().newGame = plat::PerformanceCounter();
+  M().galaxyMade = M().gameStarted = 0;
+}
+
+void MarkNewGameGalaxyMade() {
+  if (M().newGame != 0 && M().galaxyMade == 0) M().galaxyMade = plat::PerformanceCounter();
+}
+
+void MarkNewGameStarted() {
+  if (M().newGame != 0 && M().gameStarted == 0) M().gameStarted = plat::PerformanceCounter();
+}
 
 void MarkClick() { M().click = plat::PerformanceCounter(); }
 
@@ -57,8 +69,13 @@ void NoteFramePresented(bool gameScreenShown) {
     if (ms >= kSlowClickMs) DebugMessage("Click: the next frame is drawn %.0f ms after the click", ms);
   }
   if (M().newGame != 0 && gameScreenShown) {
-    DebugMessage("New game: the game's first screen is drawn %.0f ms after the setup's last Next",
-                 Milliseconds(now - M().newGame));
+    // A mark never set counts as reached with the next one.
+    const LONGLONG started = M().gameStarted != 0 ? M().gameStarted : now;
+    const LONGLONG made = M().galaxyMade != 0 ? M().galaxyMade : started;
+    DebugMessage("New game: the game's first screen is drawn %.0f ms after the setup's last Next (the galaxy and "
+                 "its empires made in %.0f ms, the game started in %.0f ms, the first frame in %.0f ms)",
+                 Milliseconds(now - M().newGame), Milliseconds(made - M().newGame), Milliseconds(started - made),
+                 Milliseconds(now - started));
     M().newGame = 0;
   }
 }

@@ -4,7 +4,8 @@
 //   "Start-up: the main menu is shown after N ms; M ms of it the start-up
 //    warnings waited for the player"
 //   "New game: the game's first screen is drawn N ms after the setup's last
-//    Next"
+//    Next (the galaxy and its empires made in A ms, the game started in B
+//    ms, the first frame in C ms)"
 //   "Click: the next frame is drawn N ms after the click"  (only when N is
 //    at least kSlowClickMs: a wait the player sees)
 //
@@ -34,6 +35,10 @@ void NoteMainMenuShown();
 // The setup's last Next started the new game's making (the process that
 // shows the loading dialog).
 void MarkNewGameRequested();
+// The new game's galaxy and empires are made (the creation thread is done),
+// and then the game is started (its screens built for it).
+void MarkNewGameGalaxyMade();
+void MarkNewGameStarted();
 // A left click was taken from the message queue.
 void MarkClick();
 // A frame was presented; `gameScreenShown`: the game is in progress and
