@@ -56,7 +56,9 @@ namespace {
 
 constexpr const char* kLoadingPicture = ".\\gfx\\UM_TitleBack.png";
 constexpr LONG kSurrenderOption = 4;
-constexpr DWORD kNewGameWaitMs = 100;
+// The frame holds the game-state lock while it waits here, and the creation
+// thread needs the lock for its steps: a short wait a frame.
+constexpr DWORD kNewGameWaitMs = 10;
 // The sound system's code for the music and the event music together.
 constexpr DWORD kPauseBothMusics = 8;
 
