@@ -104,22 +104,38 @@ float IniFile::GetFloat(const std::string& section, const std::string& key, floa
   return value;
 }
 
+bool IniFile::Write(const std::string& section, const std::string& key, const char* value) {
+  if (m_pEdit) return m_pEdit->Write(section.c_str(), key.c_str(), value);
+  return plat::ProfileWriteString(section.c_str(), key.c_str(), value, m_Path.c_str());
+}
+
+void IniFile::BeginWrites() {
+  if (!m_pEdit) m_pEdit = std::make_unique<plat::ProfileEdit>(m_Path.c_str());
+}
+
+int IniFile::EndWrites() {
+  if (!m_pEdit) return 1;
+  const bool written = m_pEdit->Commit();
+  m_pEdit.reset();
+  return written ? 1 : 0;
+}
+
 int IniFile::SetInt(const std::string& section, const std::string& key, int value) {
   const std::string text = plat::Format("%d", value);
-  if (!plat::ProfileWriteString(section.c_str(), key.c_str(), text.c_str(), m_Path.c_str())) return 0;
+  if (!Write(section, key, text.c_str())) return 0;
   m_IntCache[section + key] = value;
   return 1;
 }
 
 int IniFile::SetFloat(const std::string& section, const std::string& key, float value) {
   const std::string text = plat::Format("%f", static_cast<double>(value));
-  if (!plat::ProfileWriteString(section.c_str(), key.c_str(), text.c_str(), m_Path.c_str())) return 0;
+  if (!Write(section, key, text.c_str())) return 0;
   m_FloatCache[section + key] = value;
   return 1;
 }
 
 int IniFile::SetString(const std::string& section, const std::string& key, const std::string& value) {
-  if (!plat::ProfileWriteString(section.c_str(), key.c_str(), value.c_str(), m_Path.c_str())) return 0;
+  if (!Write(section, key, value.c_str())) return 0;
   m_StringCache[section + key] = value;
   return 1;
 }

@@ -15,10 +15,15 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/win_types.h"
+
+namespace plat {
+class ProfileEdit;
+}
 
 class IniFile {
  public:
@@ -52,6 +57,16 @@ class IniFile {
   int SetInt(const std::string& section, const std::string& key, int value);
   int SetFloat(const std::string& section, const std::string& key, float value);
   int SetString(const std::string& section, const std::string& key, const std::string& value);
+  // The setters between BeginWrites and EndWrites reach the file together,
+  // read once and written once at EndWrites (a record of many settings
+  // saved at one moment: each write alone rewrites and flushes the whole
+  // file). Each setter returns 1 when its write was taken, and its cache
+  // holds the value at once; a value read from the file in between (not
+  // cached) is the file's as it was. EndWrites returns 1 when the file was
+  // written or needed no write; without BeginWrites it does nothing. A
+  // second BeginWrites keeps the batch open.
+  void BeginWrites();
+  int EndWrites();
 
   const std::string& Path() const { return m_Path; }
 
@@ -63,6 +78,9 @@ class IniFile {
   std::list<std::string> m_SectionNames;
   SectionKeys m_SectionKeys;
   std::map<std::string, int> m_KeyCounts;
+  std::unique_ptr<plat::ProfileEdit> m_pEdit;  // between BeginWrites and EndWrites
+
+  bool Write(const std::string& section, const std::string& key, const char* value);
 };
 
 // The player's preferences (the shell's "Prefs.ini"), opened by the shell

@@ -287,32 +287,41 @@ INT ProfileGetInt(const char* section, const char* key, INT defaultValue, const 
   return ProfileSnapshot(file).GetInt(section, key, defaultValue);
 }
 
-bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
-  if (section == nullptr || file == nullptr) return false;
-  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+namespace {
+
+enum class EditResult { Refused, Unchanged, Changed };
+
+// A write no file may take: it would add lines or hide a key.
+bool WriteRefused(const char* section, const char* key, const char* value) {
+  if (section == nullptr) return true;
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return true;
+  const std::string_view keyName = key ? Trim(key) : std::string_view();
+  return key != nullptr && (keyName.empty() || keyName.find('=') != std::string_view::npos);
+}
+
+// ProfileWriteString's rules applied to a document in memory.
+EditResult EditDocument(IniDocument& doc, const char* section, const char* key, const char* value) {
+  if (WriteRefused(section, key, value)) return EditResult::Refused;
   const std::string_view sectionName = Trim(section);
   const std::string_view keyName = key ? Trim(key) : std::string_view();
-  if (key != nullptr && (keyName.empty() || keyName.find('=') != std::string_view::npos)) return false;
 
-  IniDocument doc;
-  if (!Load(file, doc)) return false;
   std::vector<IniLine>& lines = doc.lines;
   std::size_t header = FindSection(doc, sectionName);
 
   if (key == nullptr) {
     // Delete every copy of the section, so no later duplicate comes to light.
-    if (header == kNone) return true;
+    if (header == kNone) return EditResult::Unchanged;
     while (header != kNone) {
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
                   lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(doc, header)));
       header = FindSection(doc, sectionName);
     }
-    return Save(file, doc);
+    return EditResult::Changed;
   }
 
   if (value == nullptr) {
     // Delete the key from the section reads see; keep the section itself.
-    if (header == kNone) return true;
+    if (header == kNone) return EditResult::Unchanged;
     bool changed = false;
     for (std::size_t i = header + 1; i < SectionEnd(doc, header);) {
       if (lines[i].kind == IniLine::Key && EqualsNoCase(lines[i].name, keyName)) {
@@ -322,7 +331,7 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
         ++i;
       }
     }
-    return changed ? Save(file, doc) : true;
+    return changed ? EditResult::Changed : EditResult::Unchanged;
   }
 
   if (header == kNone) {
@@ -339,10 +348,13 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
   for (std::size_t i = header + 1; i < end; ++i) {
     IniLine& line = lines[i];
     if (line.kind == IniLine::Key && EqualsNoCase(line.name, keyName)) {
-      // Keep the key as spelt in the file; only the value changes.
+      // Keep the key as spelt in the file; only the value changes. The same
+      // line again leaves the file as it is: no rewrite.
+      std::string raw = line.name + "=" + value;
+      if (raw == line.raw) return EditResult::Unchanged;
       line.value = Trim(value);
-      line.raw = line.name + "=" + value;
-      return Save(file, doc);
+      line.raw = std::move(raw);
+      return EditResult::Changed;
     }
   }
   // A new key goes after the section's last non-blank line, so the blank
@@ -355,7 +367,63 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
   line.value = Trim(value);
   line.raw = line.name + "=" + value;
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(line));
+  return EditResult::Changed;
+}
+
+}  // namespace
+
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
+  if (file == nullptr || WriteRefused(section, key, value)) return false;
+  IniDocument doc;
+  if (!Load(file, doc)) return false;
+  switch (EditDocument(doc, section, key, value)) {
+    case EditResult::Refused:
+      return false;
+    case EditResult::Unchanged:
+      return true;
+    case EditResult::Changed:
+      break;
+  }
   return Save(file, doc);
+}
+
+struct ProfileEdit::Document {
+  std::string file;
+  IniDocument doc;
+  bool loaded = false;
+  bool changed = false;
+};
+
+ProfileEdit::ProfileEdit(const char* file) : m_pDocument(std::make_unique<Document>()) {
+  if (file == nullptr) return;
+  m_pDocument->file = file;
+  m_pDocument->loaded = Load(file, m_pDocument->doc);
+}
+
+ProfileEdit::~ProfileEdit() = default;
+
+bool ProfileEdit::Write(const char* section, const char* key, const char* value) {
+  Document& d = *m_pDocument;
+  if (!d.loaded) return false;
+  switch (EditDocument(d.doc, section, key, value)) {
+    case EditResult::Refused:
+      return false;
+    case EditResult::Unchanged:
+      return true;
+    case EditResult::Changed:
+      d.changed = true;
+      return true;
+  }
+  return false;
+}
+
+bool ProfileEdit::Commit() {
+  Document& d = *m_pDocument;
+  if (!d.loaded) return false;
+  if (!d.changed) return true;
+  if (!Save(d.file.c_str(), d.doc)) return false;
+  d.changed = false;
+  return true;
 }
 
 std::vector<std::string> ProfileSectionNames(const char* file) {

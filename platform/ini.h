@@ -36,10 +36,34 @@ INT ProfileGetInt(const char* section, const char* key, INT defaultValue, const 
 // in the section reads use); a null key deletes the section (every copy of
 // it, with its comments). A new key goes after the section's last line, a new
 // section at the end of the file. The file is rewritten through
-// plat::ReplaceFile, so a failed write leaves the old file whole. false when
+// plat::ReplaceFile, so a failed write leaves the old file whole; a write
+// that leaves every line as it was does not rewrite the file. false when
 // the file could not be read or written, or when a name or the value holds a
 // line break (it would become other lines of the file) or the key holds "=".
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file);
+
+// Many writes to one file, read once and written once (a record of many
+// keys saved at one moment: each write alone rewrites and flushes the whole
+// file). Each Write follows ProfileWriteString's rules on the file as the
+// earlier Writes left it, and returns what ProfileWriteString would; Commit
+// writes the file, once, when a Write changed it, and returns false when it
+// could not. Nothing reaches the file before Commit: an edit destroyed
+// without it is dropped. A file that exists but cannot be read refuses every
+// Write and the Commit.
+class ProfileEdit {
+ public:
+  explicit ProfileEdit(const char* file);
+  ~ProfileEdit();
+  ProfileEdit(const ProfileEdit&) = delete;
+  ProfileEdit& operator=(const ProfileEdit&) = delete;
+
+  bool Write(const char* section, const char* key, const char* value);
+  bool Commit();
+
+ private:
+  struct Document;
+  std::unique_ptr<Document> m_pDocument;
+};
 
 // Section names in file order (duplicates listed once, at the first place).
 std::vector<std::string> ProfileSectionNames(const char* file);

@@ -66,6 +66,7 @@ struct RecursiveMutex::State {
   std::condition_variable cv;
   std::thread::id owner;
   unsigned depth = 0;
+  unsigned waiting = 0;  // threads inside LockFor's wait
 };
 
 RecursiveMutex::RecursiveMutex() : m_state(std::make_unique<State>()) {}
@@ -83,7 +84,9 @@ WaitResult RecursiveMutex::LockFor(DWORD timeoutMs) {
     ++s.depth;
     return WaitResult::Signaled;
   }
+  ++s.waiting;
   const WaitResult result = detail::BlockUntil(lock, s.cv, reg, timeoutMs, [&] { return s.depth == 0; });
+  --s.waiting;
   if (result == WaitResult::Signaled) {
     s.owner = self;
     s.depth = 1;
@@ -125,6 +128,11 @@ bool RecursiveMutex::IsOwnedByCurrentThread() const {
 bool RecursiveMutex::IsLocked() const {
   std::lock_guard<std::mutex> guard(m_state->mu);
   return m_state->depth > 0;
+}
+
+bool RecursiveMutex::HasWaiters() const {
+  std::lock_guard<std::mutex> guard(m_state->mu);
+  return m_state->waiting > 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -58,6 +58,10 @@ class RecursiveMutex {
   bool IsOwnedByCurrentThread() const;
   // Held by some thread right now.
   bool IsLocked() const;
+  // Some thread waits in Lock or LockFor right now. The lock is not fair: a
+  // thread that unlocks and locks again at once keeps it before a woken
+  // waiter runs, so a holder that means to let waiters in asks this.
+  bool HasWaiters() const;
 
   struct State;
 

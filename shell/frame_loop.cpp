@@ -21,6 +21,7 @@
 #include "galaxy/galaxy_turn.h"
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "render9/d3dx9.h"
 #include "render9/d3dx9core.h"
@@ -34,6 +35,7 @@
 #include "shell/mouse_cursor.h"
 #include "shell/observer_run.h"
 #include "shell/omnirank_client.h"
+#include "shell/player_waits.h"
 #include "shell/port_call_queue.h"
 #include "shell/preferences.h"
 #include "shell/program_options.h"
@@ -92,6 +94,25 @@ const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 // Further steps of a turn get a frame's logic this long at most: the map
 // stays smooth while they run.
 constexpr LONGLONG kQuietTurnStepsMs = 25;
+
+// Between two frames of the title, the setup screens or the loading
+// dialog, a thread that waits for the game-state lock (the new game's
+// creation, whose steps take it one at a time) gets it. The lock is not
+// fair: this thread, which holds it for a whole frame, takes it again before
+// a woken waiter runs, and the creation went on at one step a frame at
+// best. The share is bounded, so the loading dialog's frames go on; it ends
+// once the lock has been free and unasked for a moment.
+constexpr DWORD kGameStateShareMs = 40;
+void LetGameStateWaitersIn() {
+  plat::RecursiveMutex& lock = GameStateLock();
+  if (lock.IsOwnedByCurrentThread() || !lock.HasWaiters()) return;
+  const LONGLONG until = plat::PerformanceCounter() + plat::PerformanceFrequency() * kGameStateShareMs / 1000;
+  int quiet = 0;
+  while (quiet < 2 && plat::PerformanceCounter() < until) {
+    plat::SleepMs(1);
+    quiet = lock.HasWaiters() || lock.IsLocked() ? 0 : quiet + 1;
+  }
+}
 
 // The throttle spares the machine for a player who watches the frames. A
 // run without a window (-HEADLESS) has nobody to show them to, and an AI
@@ -289,12 +310,14 @@ void RunFrame() {
   ObserverFrameBegin();
   LONGLONG drawTicks = 0;
   bool watched = false;
+  bool drawn = false, gameScreenShown = false, inGameFrame = false;
   {
     // The game state is changed here and read by the drawing below; the
     // render lock comes second, inside it.
     GameStateGuard state;
     const LONGLONG logicBegin = LoopCounter();
     const bool inGame = AreGameWindowsCreated() && g_pGameSession != nullptr && g_pGameSession->IsInGame();
+    inGameFrame = inGame;
     if (inGame && game != nullptr) {
       game->UpdateGameScreen();
       game->UpdateMap(frame.seconds < 0.1f ? frame.seconds : 0.1f);
@@ -312,6 +335,7 @@ void RunFrame() {
       steps = RunQuietTurnSteps(clock, logicBegin + L().frequency * kQuietTurnStepsMs / 1000);
     }
     watched = inGame && !observed;
+    gameScreenShown = inGame && !ShellScreens().IsLoadingDialogShown();
     if (watched) WatchEndTurnLogic(frameBegin, LoopCounter() - logicBegin, steps);
     if (frame.milliseconds < 10 && FramesThrottled()) {
       SleepFrame(5);
@@ -322,8 +346,11 @@ void RunFrame() {
       RenderLockGuard render;
       RenderFrame();
       drawTicks = LoopCounter() - drawBegin;
+      drawn = true;
     }
   }
+  if (drawn) NoteFramePresented(gameScreenShown);
+  if (!inGameFrame) LetGameStateWaitersIn();
   if (watched) WatchEndTurnPresented(clock, drawTicks);
   if (ObserverFrameEnd()) {
     SetProgramExitCode(ObserverExitCode());

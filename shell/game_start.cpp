@@ -46,6 +46,7 @@
 #include "shell/galaxy_screen_doors.h"
 #include "shell/new_game_setup.h"
 #include "shell/observer_run.h"
+#include "shell/player_waits.h"
 #include "shell/preferences.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_screens.h"
@@ -55,7 +56,9 @@ namespace {
 
 constexpr const char* kLoadingPicture = ".\\gfx\\UM_TitleBack.png";
 constexpr LONG kSurrenderOption = 4;
-constexpr DWORD kNewGameWaitMs = 100;
+// The frame holds the game-state lock while it waits here, and the creation
+// thread needs the lock for its steps: a short wait a frame.
+constexpr DWORD kNewGameWaitMs = 10;
 // The sound system's code for the music and the event music together.
 constexpr DWORD kPauseBothMusics = 8;
 
@@ -487,6 +490,7 @@ void CCreateNewGameProcess::OnInitialize() {
   screens.SetLoadingTitle(title.c_str());
   if (!screens.IsLoadingDialogShown()) screens.ShowLoadingDialog();
   CGalaxyCreation::SignalBegin();
+  MarkNewGameRequested();
 }
 
 void CCreateNewGameProcess::OnUpdate(LONG) {
@@ -496,6 +500,7 @@ void CCreateNewGameProcess::OnUpdate(LONG) {
     return;
   }
   if (GalaxyCreatedEvent().Wait(kNewGameWaitMs) != plat::WaitResult::Signaled) return;
+  MarkNewGameGalaxyMade();
   if (!ShellScreens().IsLoadingDialogShown()) return;
   if (!AreGameWindowsCreatedModel()) return;
   // An AI test run's game is not the player's setup to remember.
@@ -514,6 +519,7 @@ void CCreateNewGameProcess::OnUpdate(LONG) {
     StartPlanetSurfaceThread(g_pGalaxy);
   }
   Kill();
+  MarkNewGameStarted();
 }
 
 void CCreateNewGameProcess::Kill() {

@@ -13,6 +13,7 @@
 #include "shell/composition_root.h"
 #include "shell/frame_loop.h"
 #include "shell/mouse_cursor.h"
+#include "shell/player_waits.h"
 #include "shell/plumvex_app_hooks.h"
 #include "shell/preferences.h"
 #include "shell/program_options.h"
@@ -152,6 +153,7 @@ LRESULT MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       CursorObjectButton(kLButtonDown << 16, lParam);
       break;
     case WM_LBUTTONUP:
+      MarkClick();
       Release();
       ToRoot(kLButtonUp, lParam);
       if (ClickTest(x, y)) ToRoot(kLClick, lParam);

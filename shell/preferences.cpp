@@ -439,6 +439,8 @@ void SaveGameSetupToPrefs() {
   if (setup.pCampaign) return;
   if (g_pPreferences == nullptr) return;
   IniFile& prefs = *g_pPreferences;
+  // One record: the file is written once, not once a key.
+  prefs.BeginWrites();
   const char* galaxy = "GalaxySetup";
   // Each spinner's random item is remembered as the item, not as its draw.
   // The minor races' kind (8) has no answer: their random item is stored
@@ -498,6 +500,7 @@ void SaveGameSetupToPrefs() {
   prefs.SetInt(opponents, "NumOpponents", enabled);
   prefs.SetInt(opponents, "Difficulty", setup.Difficulty);
   prefs.SetInt(opponents, "DifficultyIndex", setup.DifficultyIndex);
+  if (prefs.EndWrites() == 0) DebugError("The game's setup could not be written to %s", prefs.Path().c_str());
 }
 
 std::string GetPlayerRobotImagePath() {

@@ -5,6 +5,7 @@
 #include "shell/composition_root.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
+#include "shell/player_waits.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
 #include "platform/safeguards.h"
@@ -46,6 +47,7 @@ void CountProgramFrame() {
   if (g_menuReached || !IsAtMainMenu()) return;
   g_menuReached = true;
   DebugMessage("The main menu is shown.");
+  NoteMainMenuShown();
   if (g_menuObserver != nullptr) g_menuObserver();
   if (g_ProgramOptions.exitAtMenu != 0) PostCloseMessage();
 }

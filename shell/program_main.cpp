@@ -7,11 +7,13 @@
 #include "platform/app_window.h"
 #include "platform/debug_output.h"
 #include "shell/main_window.h"
+#include "shell/player_waits.h"
 #include "shell/program_options.h"
 #include "ui/framework/app_hooks.h"
 #include "platform/safeguards.h"
 
 int RunProgram(Edition edition, int argc, char** argv) {
+  MarkProgramBegin();
   // Before any game object exists.
   SetEdition(edition);
   // An online-ranked game plays the set this program was built with.

@@ -9,8 +9,10 @@
 #include "core/registry_helpers.h"
 #include "data/data_folders.h"
 #include "platform/app_window.h"
+#include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/format.h"
+#include "shell/player_waits.h"
 #include "shell/preferences.h"
 #include "platform/safeguards.h"
 
@@ -19,7 +21,12 @@ bool g_bAMDProcessor = false;
 namespace {
 constexpr char kCaption[] = "Vastrim2";
 
-void Warn(const std::string& text) { MessageBoxA(nullptr, text.c_str(), kCaption, plat::MB_ICONERROR); }
+// A box waits for the player: its time is not the program's start-up work.
+void Warn(const std::string& text) {
+  const LONGLONG shown = plat::PerformanceCounter();
+  MessageBoxA(nullptr, text.c_str(), kCaption, plat::MB_ICONERROR);
+  AddStartUpWarningWait(plat::PerformanceCounter() - shown);
+}
 
 // A one-time warning: shown while the registry value is 0 or missing, then
 // the value is set.

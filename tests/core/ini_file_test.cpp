@@ -40,6 +40,26 @@ TEST_F(IniFileTest, RoundTripThroughTheFile) {
   EXPECT_LT(text.find("[Video]"), text.find("[Sound]"));
 }
 
+// Settings written as one record reach the file at its end, all of them;
+// their reads in between are the new values.
+TEST_F(IniFileTest, WritesOfOneRecordReachTheFileTogether) {
+  const std::string before = "[Video]\nWidth=800\n";
+  const std::string path = Write(before);
+  IniFile ini(path);
+  ini.BeginWrites();
+  EXPECT_EQ(ini.SetInt("Video", "Width", 1024), 1);
+  EXPECT_EQ(ini.SetString("Player", "Name", "Ada Quill"), 1);
+  EXPECT_EQ(ini.SetString("Player", "Bad\nKey", "x"), 0);
+  EXPECT_EQ(ini.GetInt("Video", "Width", 0), 1024);
+  EXPECT_EQ(qvtest::ReadFileBytes(path), before);
+  EXPECT_EQ(ini.EndWrites(), 1);
+  EXPECT_EQ(qvtest::ReadFileBytes(path), "[Video]\nWidth=1024\n\n[Player]\nName=Ada Quill\n");
+  // Past the record, each write goes to the file at once again.
+  EXPECT_EQ(ini.SetInt("Video", "Width", 640), 1);
+  EXPECT_EQ(IniFile(path).GetInt("Video", "Width", 0), 640);
+  EXPECT_EQ(ini.EndWrites(), 1);
+}
+
 TEST_F(IniFileTest, CachedValuesAreNotReadAgain) {
   const std::string path = Write("[Video]\n");
   IniFile ini(path);

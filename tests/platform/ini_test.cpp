@@ -1,6 +1,7 @@
 #include "platform/ini.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -155,45 +156,89 @@ TEST_F(Ini, BufferListsEndInDoubleNulAndCutLikeTheSystem) {
   EXPECT_EQ(std::string(out, 5), std::string("k=v\0\0", 5));
 }
 
+const char kSettings[] =
+    "; Settings\n"
+    "[Video]\n"
+    "; resolution follows\n"
+    "Width = 800\n"
+    "Height=600\n"
+    "\n"
+    "[Sound]\n"
+    "Volume=5\n";
+
+// Writes to kSettings one after another, each with the file it leaves.
+struct WriteStep {
+  const char* section;
+  const char* key;
+  const char* value;
+  const char* expected;
+};
+const WriteStep kWriteSteps[] = {
+    {"VIDEO", "width", "1024",
+     "; Settings\n[Video]\n; resolution follows\nWidth=1024\nHeight=600\n\n[Sound]\nVolume=5\n"},
+    {"video", "Depth", "32",
+     "; Settings\n[Video]\n; resolution follows\nWidth=1024\nHeight=600\nDepth=32\n\n[Sound]\nVolume=5\n"},
+    {"Audio", "On", "1",
+     "; Settings\n[Video]\n; resolution follows\nWidth=1024\nHeight=600\nDepth=32\n\n[Sound]\nVolume=5\n"
+     "\n[Audio]\nOn=1\n"},
+    {"sound", "VOLUME", nullptr,  // delete a key: the section stays
+     "; Settings\n[Video]\n; resolution "
+     "follows\nWidth=1024\nHeight=600\nDepth=32\n\n[Sound]\n\n[Audio]\nOn=1\n"},
+    {"Sound", "Missing", nullptr,
+     "; Settings\n[Video]\n; resolution "
+     "follows\nWidth=1024\nHeight=600\nDepth=32\n\n[Sound]\n\n[Audio]\nOn=1\n"},
+    {"VIDEO", nullptr, nullptr,  // delete a section with its comments
+     "; Settings\n[Sound]\n\n[Audio]\nOn=1\n"},
+};
+
 TEST_F(Ini, WritesInPlaceKeepingCommentsAndOrder) {
-  Write(
-      "; Settings\n"
-      "[Video]\n"
-      "; resolution follows\n"
-      "Width = 800\n"
-      "Height=600\n"
-      "\n"
-      "[Sound]\n"
-      "Volume=5\n");
-  struct Step {
-    const char* section;
-    const char* key;
-    const char* value;
-    const char* expected;
-  };
-  const Step steps[] = {
-      {"VIDEO", "width", "1024",
-       "; Settings\n[Video]\n; resolution follows\nWidth=1024\nHeight=600\n\n[Sound]\nVolume=5\n"},
-      {"video", "Depth", "32",
-       "; Settings\n[Video]\n; resolution follows\nWidth=1024\nHeight=600\nDepth=32\n\n[Sound]\nVolume=5\n"},
-      {"Audio", "On", "1",
-       "; Settings\n[Video]\n; resolution follows\nWidth=1024\nHeight=600\nDepth=32\n\n[Sound]\nVolume=5\n"
-       "\n[Audio]\nOn=1\n"},
-      {"sound", "VOLUME", nullptr,  // delete a key: the section stays
-       "; Settings\n[Video]\n; resolution "
-       "follows\nWidth=1024\nHeight=600\nDepth=32\n\n[Sound]\n\n[Audio]\nOn=1\n"},
-      {"Sound", "Missing", nullptr,
-       "; Settings\n[Video]\n; resolution "
-       "follows\nWidth=1024\nHeight=600\nDepth=32\n\n[Sound]\n\n[Audio]\nOn=1\n"},
-      {"VIDEO", nullptr, nullptr,  // delete a section with its comments
-       "; Settings\n[Sound]\n\n[Audio]\nOn=1\n"},
-  };
-  for (const Step& s : steps) {
+  Write(kSettings);
+  for (const WriteStep& s : kWriteSteps) {
     EXPECT_TRUE(plat::ProfileWriteString(s.section, s.key, s.value, Path().c_str()));
     EXPECT_EQ(Contents(), s.expected) << s.section << "/" << (s.key ? s.key : "(null)");
   }
   EXPECT_EQ(Get("video", "width"), "<default>");
   EXPECT_EQ(plat::ProfileSectionNames(Path().c_str()), (std::vector<std::string>{"Sound", "Audio"}));
+}
+
+// The same writes through one edit leave the same file, written at the
+// commit only.
+TEST_F(Ini, AnEditGivesTheFileOfItsWritesOneByOneAtItsCommit) {
+  Write(kSettings);
+  plat::ProfileEdit edit(Path().c_str());
+  for (const WriteStep& s : kWriteSteps) EXPECT_TRUE(edit.Write(s.section, s.key, s.value));
+  EXPECT_FALSE(edit.Write("Game", "a=b", "1"));
+  EXPECT_FALSE(edit.Write("Game", "Seed", "2\n[Cheat]\nGold=999"));
+  EXPECT_EQ(Contents(), kSettings);
+  EXPECT_TRUE(edit.Commit());
+  EXPECT_EQ(Contents(), std::end(kWriteSteps)[-1].expected);
+
+  // An edit dropped without its commit leaves the file alone.
+  {
+    plat::ProfileEdit dropped(Path().c_str());
+    EXPECT_TRUE(dropped.Write("Sound", "Volume", "9"));
+  }
+  EXPECT_EQ(Contents(), std::end(kWriteSteps)[-1].expected);
+}
+
+// A write that changes no line leaves the file itself in place (a rewrite
+// replaces it with a new file); one that changes a line replaces it.
+TEST_F(Ini, AWriteThatChangesNothingDoesNotRewriteTheFile) {
+  Write("[Game]\nSeed=1\n");
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat((m_temp.Root() + "/Data/Scenario.ini").c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode();
+  EXPECT_TRUE(plat::ProfileWriteString("game", "SEED", "1", Path().c_str()));
+  EXPECT_TRUE(plat::ProfileWriteString("Game", "Missing", nullptr, Path().c_str()));
+  plat::ProfileEdit edit(Path().c_str());
+  EXPECT_TRUE(edit.Write("Game", "Seed", "1"));
+  EXPECT_TRUE(edit.Commit());
+  EXPECT_EQ(inode(), before);
+  EXPECT_TRUE(plat::ProfileWriteString("Game", "Seed", "2", Path().c_str()));
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(Contents(), "[Game]\nSeed=2\n");
 }
 
 TEST_F(Ini, WritesGoToTheFirstOfDuplicateSectionsAndDeleteRemovesAll) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -189,6 +190,36 @@ TEST(RecursiveMutex, BlockedLockTakesItWhenReleasedAndExcludes) {
   EXPECT_EQ(a->ExitCode(), 1u);
   EXPECT_EQ(b->ExitCode(), 1u);
   EXPECT_EQ(counter, 4000);
+}
+
+// A holder can tell that another thread waits for the lock, and when it
+// has stopped waiting (it took the lock, or its wait ran out).
+TEST(RecursiveMutex, TellsWhetherAThreadWaitsForIt) {
+  RecursiveMutex m;
+  EXPECT_FALSE(m.HasWaiters());
+  ASSERT_EQ(m.Lock(), WaitResult::Signaled);
+  EXPECT_EQ(m.Lock(), WaitResult::Signaled);  // its own nested lock is no wait
+  m.Unlock();
+  EXPECT_FALSE(m.HasWaiters());
+  std::function<unsigned()> fn = [&] {
+    if (m.Lock() != WaitResult::Signaled) return 0u;
+    m.Unlock();
+    return 1u;
+  };
+  auto waiter = StartFn(fn);
+  while (!m.HasWaiters()) std::this_thread::yield();
+  m.Unlock();
+  ASSERT_EQ(waiter->Join(5000), WaitResult::Signaled);
+  EXPECT_EQ(waiter->ExitCode(), 1u);
+  EXPECT_FALSE(m.HasWaiters());
+
+  ASSERT_EQ(m.Lock(), WaitResult::Signaled);
+  std::function<unsigned()> timed = [&] { return m.LockFor(1) == WaitResult::Timeout ? 1u : 0u; };
+  auto late = StartFn(timed);
+  ASSERT_EQ(late->Join(5000), WaitResult::Signaled);
+  EXPECT_EQ(late->ExitCode(), 1u);
+  EXPECT_FALSE(m.HasWaiters());
+  m.Unlock();
 }
 
 TEST(NamedEvent, SameNameGivesTheSameEventWhileHeld) {
