@@ -54,9 +54,7 @@ CRaceLegendWnd::~CRaceLegendWnd() {
 }
 
 void CRaceLegendWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kLegendPackage)) return;
   FitReportToBack(*this, ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Back));
   SetFieldText(ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Title),

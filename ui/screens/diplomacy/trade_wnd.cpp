@@ -155,9 +155,7 @@ CTradeAmountPopup::CTradeAmountPopup(CTradeWnd* trade) : classEditFieldWin(trade
 }
 
 void CTradeAmountPopup::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\TradeNumbersPopupsWnd.dxpack")) return;
   if (MWin* back = GetFieldWindow(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Back)))
     SetSize(back->width, back->height);
@@ -278,9 +276,7 @@ CTradeTreatyPopup::CTradeTreatyPopup(CTradeWnd* trade) : classEditFieldWin(trade
 }
 
 void CTradeTreatyPopup::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\TradePopupListWnd.dxpack")) return;
   if (MWin* back = GetFieldWindow(GetFieldId(ids::TradePopupListWnd::Trade_List_Popup_Back))) {
     SetSize(back->width, back->height);

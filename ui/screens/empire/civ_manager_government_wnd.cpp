@@ -92,9 +92,7 @@ WORD CCivManagerGovernmentWnd::Field(const char* objId) const {
 }
 
 void CCivManagerGovernmentWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\CivManagerGovernmentWnd.dxpack")) return;
   if (MWin* sheet = GetFieldWindow(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Sheet))) {
     const RECT r = sheet->GetRect();

@@ -136,9 +136,7 @@ CCivManagerWnd::~CCivManagerWnd() {
 }
 
 void CCivManagerWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kFramePackage)) return;
   if (MWin* back = GetFieldWindow(ReportField(*this, ids::CivManagerWnd::CivManager_Screen_Background))) {
     SetSize(back->width, back->height);

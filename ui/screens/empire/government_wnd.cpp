@@ -58,9 +58,7 @@ WORD CDomesticGovernmentWnd::Field(const char* objId) const {
 }
 
 void CDomesticGovernmentWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\DomesticGovntWnd.dxpack")) return;
   // The window goes where the package centred its back control.
   FitToBackControl(Field(ids::DomesticGovntWnd::DGovernment_Back));

@@ -52,9 +52,7 @@ classColony* CGovernorWnd::Colony() const {
 }
 
 void CGovernorWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   CreateControls();
 }
 

@@ -135,9 +135,7 @@ WORD CRovereZavozuzWnd::IndexedField(const char* prefix, int slot) const {
 }
 
 void CRovereZavozuzWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   CreateControls();
 }
 

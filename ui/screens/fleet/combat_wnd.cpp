@@ -22,9 +22,7 @@ CCombatWnd::~CCombatWnd() {
 }
 
 void CCombatWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   RenderLockGuard render;
   if (!LoadScreenPackage(*this, "screens\\CombatWnd.dxpack")) return;
   m_list = FieldAs<CustomListBox>(GetFieldId(ids::CombatWnd::Combat_List_Back));

@@ -150,9 +150,7 @@ std::string CFleetCombatWnd::FieldText(const char* objId) const {
 }
 
 void CFleetCombatWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

@@ -107,9 +107,7 @@ bool CFleetReportWnd::IsBattleWindowShown() {
 }
 
 void CFleetReportWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
   UpdateFields();
 }

@@ -81,9 +81,7 @@ CShipContextWnd::~CShipContextWnd() {
 }
 
 void CShipContextWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

@@ -98,9 +98,7 @@ CShipDetailsWnd::~CShipDetailsWnd() {
 }
 
 void CShipDetailsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

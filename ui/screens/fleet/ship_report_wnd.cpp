@@ -164,9 +164,7 @@ CShipReportWnd::~CShipReportWnd() {
 }
 
 void CShipReportWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\ShipReportWnd.dxpack")) return;
   FitToBackControl(Field(ids::ShipReportWnd::ShipReport_Screen_Back));
   SetLabels("ShipStat");

@@ -128,9 +128,7 @@ CStarbaseDetailsWnd::~CStarbaseDetailsWnd() {
 }
 
 void CStarbaseDetailsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

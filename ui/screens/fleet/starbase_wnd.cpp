@@ -216,9 +216,7 @@ CStarbaseWnd::~CStarbaseWnd() {
 }
 
 void CStarbaseWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

@@ -114,9 +114,7 @@ WORD CElectionWnd::Field(const char* objId) const {
 }
 
 void CElectionWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\ElectionWnd.dxpack")) return;
   FitReportToBack(*this, ReportField(*this, ids::ElectionWnd::ElectionWnd_BG));
   const struct {

@@ -65,9 +65,7 @@ WORD CEthicsWnd::Field(const char* objId) const {
 }
 
 void CEthicsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\EthicsWnd.dxpack")) return;
   // The window goes where the package centred its back control.
   FitToBackControl(Field(ids::EthicsWnd::Ethics_Window_Back));

@@ -312,9 +312,7 @@ WORD CGraphContextWnd::Field(const char* objId) const { return ReportField(*this
 CGraphWnd* CGraphContextWnd::Graph() const { return FieldAs<CGraphWnd>(m_graphField); }
 
 void CGraphContextWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kGraphContextPackage)) return;
   if (MWin* back = GetFieldWindow(Field(ids::GraphContextWnd::Graph_Window)))
     SetSize(back->width, back->height);
@@ -427,9 +425,7 @@ WORD CMainGraphWnd::Field(const char* objId) const { return ReportField(*this, o
 CGraphWnd* CMainGraphWnd::Graph() const { return FieldAs<CGraphWnd>(m_graphField); }
 
 void CMainGraphWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kGraphsPackage)) return;
   if (MWin* back = GetFieldWindow(Field(ids::GraphsWnd::Graphs_Screen_Back)))
     SetSize(back->width, back->height);

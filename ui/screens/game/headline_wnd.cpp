@@ -102,9 +102,7 @@ MWin* CHeadlineWnd::RobotMovieWindow() const {
 }
 
 void CHeadlineWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kHeadlinePackage)) return;
   m_techMovie = Field(ids::HeadlineWnd::Headline_Bink_Window);
   m_robotMovie = Field(ids::HeadlineWnd::Headline_Robot_Bink);

@@ -83,9 +83,7 @@ CONNWnd::~CONNWnd() {
 WORD CONNWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CONNWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kNewsPackage)) return;
   FitReportToBack(*this, Field(ids::ONNWnd::ONN_Window_Back));
   m_goTo = GetFieldId(ids::ONNWnd::ONN_GoTo_Button);

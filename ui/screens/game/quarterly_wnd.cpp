@@ -61,9 +61,7 @@ CQuarterlyWnd::~CQuarterlyWnd() {
 WORD CQuarterlyWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CQuarterlyWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kQuarterlyPackage)) return;
   FitReportToBack(*this, Field(ids::QuarterlyWnd::Quarterly_Window_Back));
   m_title = GetFieldId(ids::QuarterlyWnd::Quarterly_Diologue_Title);

@@ -64,9 +64,7 @@ CRallyPointWnd::~CRallyPointWnd() {
 }
 
 void CRallyPointWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\RallyPointWnd.dxpack")) return;
   FitToBackControl(Field(ids::RallyPointWnd::Rally_Window_Back));
   SetFieldText(Field(ids::RallyPointWnd::Rally_Button_1), RallyWndText("CancelBtn").c_str());

@@ -92,9 +92,7 @@ WORD CRandomEventWnd::Field(const char* objId) const {
 MWin* CRandomEventWnd::PictureControl() const { return GetFieldWindow(m_picture); }
 
 void CRandomEventWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kEventPackage)) return;
   FitReportToBack(*this, Field(ids::EventWnd::Event_Screen_Back));
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));

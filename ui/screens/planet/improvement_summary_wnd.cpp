@@ -131,9 +131,7 @@ CImprovementSummaryWnd::~CImprovementSummaryWnd() {
 }
 
 void CImprovementSummaryWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

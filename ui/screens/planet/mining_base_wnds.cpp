@@ -189,9 +189,7 @@ CMiningBaseContextWnd::~CMiningBaseContextWnd() {
 }
 
 void CMiningBaseContextWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -490,9 +488,7 @@ CMiningBaseWnd::~CMiningBaseWnd() {
 }
 
 void CMiningBaseWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

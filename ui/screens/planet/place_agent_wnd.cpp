@@ -85,9 +85,7 @@ CPlaceAgentWnd::~CPlaceAgentWnd() {
 }
 
 void CPlaceAgentWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

@@ -360,9 +360,7 @@ bool CPlanetContextWnd::IsShipViewShown() const {
 }
 
 void CPlanetContextWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

@@ -180,9 +180,7 @@ CPlanetDetailsStatsEntryWnd* CPlanetDetailsWnd::StatRow(int index) const {
 }
 
 void CPlanetDetailsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
   m_planetIndex = -1;
 }

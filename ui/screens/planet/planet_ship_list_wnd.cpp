@@ -340,9 +340,7 @@ std::vector<CPlanetListEntry*> CPlanetShipListWnd::ShownPlanetRows() const {
 }
 
 void CPlanetShipListWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
   m_mode = 0;
 }

@@ -177,9 +177,7 @@ void CPlanetWnd::RefreshTile(LONG row, LONG column) {
 }
 
 void CPlanetWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

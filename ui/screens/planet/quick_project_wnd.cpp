@@ -89,9 +89,7 @@ CQuickProjectWnd::~CQuickProjectWnd() {
 }
 
 void CQuickProjectWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 

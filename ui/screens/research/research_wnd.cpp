@@ -174,9 +174,7 @@ void CResearchWnd::ShowControl(const char* objId, bool show) {
 }
 
 void CResearchWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
   m_selectedTech = -1;
   SelectTech(-1);

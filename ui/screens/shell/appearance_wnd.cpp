@@ -129,9 +129,7 @@ CSetupAppearanceWnd::~CSetupAppearanceWnd() {
 }
 
 void CSetupAppearanceWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 

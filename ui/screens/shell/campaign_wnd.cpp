@@ -241,9 +241,7 @@ CCampaignWnd::~CCampaignWnd() {
 WORD CCampaignWnd::Field(const char* objId) const { return GetFieldId(objId); }
 
 void CCampaignWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kCampaignPackage)) return;
   SetPictureFrame(Field(ids::CampaignWnd::Campaign_Screen_Back), kCampaignBack);
   FitToBackControl(Field(ids::CampaignWnd::Campaign_Screen_Back));
@@ -453,9 +451,7 @@ void CCampaignSaveListWnd::SetFolder(const char* title) {
 }
 
 void CCampaignSaveListWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kCampaignSavesPackage)) return;
   FitToBackControl(Field(ids::CampaignSaveListWnd::SaveGames_Window));
   SetFieldText(Field(ids::CampaignSaveListWnd::SaveGames_Window_Title),

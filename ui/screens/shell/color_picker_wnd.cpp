@@ -67,9 +67,7 @@ CColorPaletteWnd::CColorPaletteWnd(MWin* parent) : classEditFieldWin(parent) { S
 CColorPaletteWnd::~CColorPaletteWnd() = default;
 
 void CColorPaletteWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   std::vector<EFDXObjectDef> objects;
   const std::string path = ResolveScreenPath(kPalettePackage);
   if (CreateFromDefinition(path.c_str(), &objects) != 0) {

@@ -118,9 +118,7 @@ CSetupAbilitiesWnd::~CSetupAbilitiesWnd() {
 WORD CSetupAbilitiesWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CSetupAbilitiesWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 

@@ -35,9 +35,7 @@ CSetupPoliticalPartyWnd::~CSetupPoliticalPartyWnd() {
 WORD CSetupPoliticalPartyWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CSetupPoliticalPartyWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 

@@ -182,9 +182,7 @@ CCustomShipStyleWnd::~CCustomShipStyleWnd() {
 }
 
 void CCustomShipStyleWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 

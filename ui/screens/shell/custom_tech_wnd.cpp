@@ -56,9 +56,7 @@ CSetupTechnologiesWnd::~CSetupTechnologiesWnd() {
 WORD CSetupTechnologiesWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CSetupTechnologiesWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 

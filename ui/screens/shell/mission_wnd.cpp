@@ -126,9 +126,7 @@ CMissionWnd::~CMissionWnd() {
 WORD CMissionWnd::Field(const char* objId) const { return GetFieldId(objId); }
 
 void CMissionWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kMissionPackage)) return;
   SetPictureFrame(Field(ids::MissionWnd::Campaign_Screen_Back), kMissionBack);
   FitToBackControl(Field(ids::MissionWnd::Campaign_Screen_Back));

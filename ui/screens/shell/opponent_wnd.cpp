@@ -153,9 +153,7 @@ void COpponentWnd::Init() {
 }
 
 void COpponentWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
   LoadFromPrefs();
   // The placeholder stands in for the detail area only while it is empty:

@@ -135,9 +135,7 @@ int CRaceWnd::IsRaceButton(WORD controlId) const {
 }
 
 void CRaceWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
   Rebuild();
 }

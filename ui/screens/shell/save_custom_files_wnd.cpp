@@ -76,9 +76,7 @@ CSaveCustomFileWnd::CSaveCustomFileWnd(MWin* parent, const char* windowName) : c
 CSaveCustomFileWnd::~CSaveCustomFileWnd() = default;
 
 void CSaveCustomFileWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kListPackage)) return;
   FitToBackControl(Field(ids::SaveGameWnd::SaveGames_Window));
   // The window's name is its string table.

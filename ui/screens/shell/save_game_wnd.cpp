@@ -118,9 +118,7 @@ CSaveGameWnd::~CSaveGameWnd() {
 WORD CSaveGameWnd::Field(const char* objId) const { return SaveListField(*this, objId); }
 
 void CSaveGameWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kSaveListPackage)) return;
   FitToBackControl(Field(ids::SaveGameWnd::SaveGames_Window));
   SetFieldText(Field(ids::SaveGameWnd::SaveGames_Window_Title),

@@ -45,9 +45,7 @@ WORD CSaveItemWnd::Field(const char* objId) const {
 }
 
 void CSaveItemWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kSaveItemPackage)) return;
   // The dialog takes the place and size of its back; the controls sit on it.
   FitToBackControl(Field(ids::SaveItemWnd::SaveItem_Back));

@@ -69,9 +69,7 @@ classEditFieldWin* CSummaryWnd::PageWindow(int page) const {
 }
 
 void CSummaryWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kSummaryPackage)) return;
   SetPictureFrame(Field(ids::SummaryWnd::Summary_Screen_Back), "./gfx/UM_TitleBack.png");
   FitToBackControl(Field(ids::SummaryWnd::Summary_Screen_Back));
