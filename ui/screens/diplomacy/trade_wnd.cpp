@@ -1219,19 +1219,18 @@ std::string CTradeWnd::FieldText(const char* objId) const {
 
 CTradeWnd* CreateTradeWindow(MWin* parent) {
   auto* window = new CTradeWnd(parent);
-  g_pTradeWnd = window;
+  window->registration.Register(window, g_pTradeWnd)
+      .PopupKind(CTradeWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CTradeWnd* trade = g_pTradeWnd;
+        // Nobody negotiates in a game without a local player.
+        if (trade == nullptr || g_ulLocalPlayerID >= CIV_SLOT_NONE) return nullptr;
+        trade->Create();
+        trade->SetState(request.nParam);
+        trade->Open(request.nCivID);
+        if (trade->IsHidden()) return nullptr;
+        trade->SetPopup(1);
+        return trade;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CTradeWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CTradeWnd* trade = g_pTradeWnd;
-      // Nobody negotiates in a game without a local player.
-      if (trade == nullptr || g_ulLocalPlayerID >= CIV_SLOT_NONE) return nullptr;
-      trade->Create();
-      trade->SetState(request.nParam);
-      trade->Open(request.nCivID);
-      if (trade->IsHidden()) return nullptr;
-      trade->SetPopup(1);
-      return trade;
-    });
   return window;
 }

@@ -176,7 +176,7 @@ void CCivManagerWnd::MakePages() {
     page->Create();
   }
   auto* campaign = new CCampaignVictoryWnd(m_pageContainer);
-  g_pCampaignVictoryWnd = campaign;
+  campaign->registration.Register(campaign, g_pCampaignVictoryWnd);
   campaign->Hide(0);
   m_pageContainer->AddPage(campaign);
   campaign->Create();

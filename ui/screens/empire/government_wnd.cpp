@@ -48,9 +48,7 @@ CDomesticGovernmentWnd::CDomesticGovernmentWnd(MWin* parent) : classEditFieldWin
   SetName("DomesticGovernmentWnd");
 }
 
-CDomesticGovernmentWnd::~CDomesticGovernmentWnd() {
-  if (g_pDomesticGovernmentWnd == this) g_pDomesticGovernmentWnd = nullptr;
-}
+CDomesticGovernmentWnd::~CDomesticGovernmentWnd() = default;
 
 WORD CDomesticGovernmentWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -223,7 +221,7 @@ LONG CDomesticGovernmentWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) {
 
 CDomesticGovernmentWnd* CreateDomesticGovernmentWindow(MWin* parent) {
   auto* window = new CDomesticGovernmentWnd(parent);
-  g_pDomesticGovernmentWnd = window;
+  window->registration.Register(window, g_pDomesticGovernmentWnd);
   window->Hide(0);
   return window;
 }

@@ -17,9 +17,7 @@ CCombatWnd::CCombatWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("CombatWnd");
 }
 
-CCombatWnd::~CCombatWnd() {
-  if (g_pCombatWnd == this) g_pCombatWnd = nullptr;
-}
+CCombatWnd::~CCombatWnd() = default;
 
 void CCombatWnd::Create() {
   if (!CreateOnce(m_created)) return;
@@ -41,7 +39,7 @@ LONG CCombatWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
 
 CCombatWnd* CreateCombatWindow(MWin* parent) {
   auto* window = new CCombatWnd(parent);
-  g_pCombatWnd = window;
+  window->registration.Register(window, g_pCombatWnd);
   window->Create();
   window->Hide(0);
   return window;

@@ -123,9 +123,7 @@ CStarbaseDetailsWnd::CStarbaseDetailsWnd(MWin* parent) : classEditFieldWin(paren
   SetName("StarbaseDetailsWnd");
 }
 
-CStarbaseDetailsWnd::~CStarbaseDetailsWnd() {
-  if (g_pStarbaseDetailsWnd == this) g_pStarbaseDetailsWnd = nullptr;
-}
+CStarbaseDetailsWnd::~CStarbaseDetailsWnd() = default;
 
 void CStarbaseDetailsWnd::Create() {
   if (!CreateOnce(m_created)) return;
@@ -432,7 +430,7 @@ bool CStarbaseDetailsWnd::IsFieldChecked(const char* objId) const {
 
 CStarbaseDetailsWnd* CreateStarbaseDetailsWindow(MWin* parent) {
   auto* window = new CStarbaseDetailsWnd(parent);
-  g_pStarbaseDetailsWnd = window;
+  window->registration.Register(window, g_pStarbaseDetailsWnd);
   window->Create();
   window->Hide(0);
   return window;

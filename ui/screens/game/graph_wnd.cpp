@@ -303,9 +303,7 @@ CGraphContextWnd::CGraphContextWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("GraphContextWnd");
 }
 
-CGraphContextWnd::~CGraphContextWnd() {
-  if (g_pGraphContextWnd == this) g_pGraphContextWnd = nullptr;
-}
+CGraphContextWnd::~CGraphContextWnd() = default;
 
 WORD CGraphContextWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
@@ -403,7 +401,7 @@ CGraphContextWnd* RegisterGraphContextPanel(CGameScreen& screen) {
   MWin* area = screen.GetFieldWindow(screen.GetFieldId(ids::MainWnd::MainDisplay));
   if (area == nullptr) return nullptr;
   auto* panel = new CGraphContextWnd(area);
-  g_pGraphContextWnd = panel;
+  panel->registration.Register(panel, g_pGraphContextWnd);
   panel->Create();
   screen.RegisterContextPanel(CGameScreen::PANEL_GRAPHS, panel);
   return panel;
@@ -416,9 +414,7 @@ CMainGraphWnd::CMainGraphWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("MainGraphWnd");
 }
 
-CMainGraphWnd::~CMainGraphWnd() {
-  if (g_pMainGraphWnd == this) g_pMainGraphWnd = nullptr;
-}
+CMainGraphWnd::~CMainGraphWnd() = default;
 
 WORD CMainGraphWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
@@ -584,10 +580,9 @@ LONG CMainGraphWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
 
 CMainGraphWnd* CreateMainGraphScreen(MWin* parent) {
   auto* screen = new CMainGraphWnd(parent);
-  g_pMainGraphWnd = screen;
+  screen->registration.Register(screen, g_pMainGraphWnd).GameScreenMode(kGraphsMode);
   // Loaded now: showing a loaded screen fills its fields.
   screen->Create();
   screen->Hide(0);
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(kGraphsMode, screen);
   return screen;
 }

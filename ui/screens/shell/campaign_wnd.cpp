@@ -231,12 +231,7 @@ CCampaignWnd::CCampaignWnd(MWin* parent)
   SetName("CampaignWnd");
 }
 
-CCampaignWnd::~CCampaignWnd() {
-  if (g_CampaignScreenCommands.Get() == this) g_CampaignScreenCommands.Uninstall();
-  if (g_pCampaignWnd != this) return;
-  g_pCampaignWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CCampaignWnd::~CCampaignWnd() = default;
 
 WORD CCampaignWnd::Field(const char* objId) const { return GetFieldId(objId); }
 
@@ -438,9 +433,7 @@ CCampaignSaveListWnd::CCampaignSaveListWnd(MWin* parent) : classEditFieldWin(par
   SetName("CampaignSaveListWnd");
 }
 
-CCampaignSaveListWnd::~CCampaignSaveListWnd() {
-  if (g_pCampaignSaveListWnd == this) g_pCampaignSaveListWnd = nullptr;
-}
+CCampaignSaveListWnd::~CCampaignSaveListWnd() = default;
 
 WORD CCampaignSaveListWnd::Field(const char* objId) const { return GetFieldId(objId); }
 
@@ -543,24 +536,25 @@ LONG CCampaignSaveListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam,
 
 CCampaignWnd* CreateCampaignWindow(MWin* parent) {
   auto* screen = new CCampaignWnd(parent);
-  g_pCampaignWnd = screen;
+  screen->registration.Register(screen, g_pCampaignWnd)
+      .PopupKind(CCampaignWnd::kPopupKind,
+                 [](PopupRequest&) -> MWin* {
+                   CCampaignWnd* window = g_pCampaignWnd;
+                   if (window == nullptr) return nullptr;
+                   if (g_pGameSession != nullptr) g_pGameSession->SetInGame(false);
+                   window->BringToFront(0);
+                   window->Show();
+                   if (g_pGameScreen != nullptr) g_pGameScreen->Hide(1);
+                   return window;
+                 })
+      .CommandSlot(g_CampaignScreenCommands);
   screen->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CCampaignWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      CCampaignWnd* window = g_pCampaignWnd;
-      if (window == nullptr) return nullptr;
-      if (g_pGameSession != nullptr) g_pGameSession->SetInGame(false);
-      window->BringToFront(0);
-      window->Show();
-      if (g_pGameScreen != nullptr) g_pGameScreen->Hide(1);
-      return window;
-    });
   return screen;
 }
 
 CCampaignSaveListWnd* CreateCampaignSaveListWindow(MWin* parent) {
   auto* screen = new CCampaignSaveListWnd(parent);
-  g_pCampaignSaveListWnd = screen;
+  screen->registration.Register(screen, g_pCampaignSaveListWnd);
   screen->Hide(0);
   return screen;
 }

@@ -138,9 +138,7 @@ CColorPickerWnd::CColorPickerWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("ColorPickerWnd");
 }
 
-CColorPickerWnd::~CColorPickerWnd() {
-  if (g_pColorPickerWnd == this) g_pColorPickerWnd = nullptr;
-}
+CColorPickerWnd::~CColorPickerWnd() = default;
 
 void CColorPickerWnd::Create() {
   classEditFieldWin::Create();
@@ -263,7 +261,7 @@ LONG CColorPickerWnd::OnMessage(MWin*, DWORD message, WPARAM wparam, LPARAM) {
 
 CColorPickerWnd* CreateColorPickerWindow(MWin* parent) {
   auto* picker = new CColorPickerWnd(parent);
-  g_pColorPickerWnd = picker;
+  picker->registration.Register(picker, g_pColorPickerWnd);
   picker->Hide(0);
   return picker;
 }

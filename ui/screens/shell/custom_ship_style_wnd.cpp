@@ -177,9 +177,7 @@ CCustomShipStyleWnd::CCustomShipStyleWnd(MWin* parent) : classEditFieldWin(paren
   SetName("CustomShipStyleWnd");
 }
 
-CCustomShipStyleWnd::~CCustomShipStyleWnd() {
-  if (g_pCustomShipStyleWnd == this) g_pCustomShipStyleWnd = nullptr;
-}
+CCustomShipStyleWnd::~CCustomShipStyleWnd() = default;
 
 void CCustomShipStyleWnd::Create() {
   if (!CreateOnce(m_created)) return;
@@ -462,7 +460,7 @@ CCustomShipStyleWnd* CreateCustomShipStyleWindow(MWin* parent) {
   // The base game has no custom ship styles.
   if (IsBaseEdition()) return nullptr;
   auto* screen = new CCustomShipStyleWnd(parent);
-  g_pCustomShipStyleWnd = screen;
+  screen->registration.Register(screen, g_pCustomShipStyleWnd);
   screen->Hide(0);
   return screen;
 }
