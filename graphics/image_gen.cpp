@@ -47,10 +47,10 @@ HRESULT RenderIntoTexture(IDirect3DDevice9* device, ISceneNode* node, const CBou
 }
 
 // The ship picture's common steps: the empire's colours, then the node
-// drawn into the texture.
-HRESULT RenderShipPicture(IDirect3DDevice9* device, ISceneNode* node, const classCivilization* empire,
-                          IDirect3DTexture9* texture) {
-  if (!SetEmpireShipColours(node, empire))
+// drawn into the texture. The holder gives the node's reference back.
+HRESULT RenderShipPicture(IDirect3DDevice9* device, const CCoreRef<ISceneNode>& node,
+                          const classCivilization* empire, IDirect3DTexture9* texture) {
+  if (!SetEmpireShipColours(node.Get(), empire))
     DebugMessage("QV2ImageGen::CreateShipDesignImage FAILED to colorize the ship graphic");
   // The empire record keeps no ship texture path of its own yet, so a design
   // picture keeps its style's textures.
@@ -59,12 +59,9 @@ HRESULT RenderShipPicture(IDirect3DDevice9* device, ISceneNode* node, const clas
     DebugMessage(
         "QV2ImageGen::CreateShipDesignImage FAILED to get bound box "
         "from ship node");
-    node->Release();
     return E_FAIL;
   }
-  const HRESULT hr = RenderIntoTexture(device, node, bounds, texture, true);
-  node->Release();
-  return hr;
+  return RenderIntoTexture(device, node.Get(), bounds, texture, true);
 }
 
 }  // namespace
@@ -112,28 +109,26 @@ HRESULT QV2ImageGen::CreateScreenShotImage(const char* fileName, UINT width, UIN
     DebugMessage("QV2ImageGen::CreateScreenShotImage FAILED because device is NULL");
     return 0;
   }
-  IDirect3DSurface9* surface = nullptr;
-  HRESULT hr =
-      device->CreateOffscreenPlainSurface(width, height, D3DFMT_X8R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr);
+  CCoreRef<IDirect3DSurface9> surface;
+  HRESULT hr = device->CreateOffscreenPlainSurface(width, height, D3DFMT_X8R8G8B8, D3DPOOL_SCRATCH,
+                                                   surface.Receive(), nullptr);
   if (FAILED(hr) || surface == nullptr) {
     DebugMessage("QV2ImageGen::CreateScreenShotImage FAILED to create image surface");
     return FAILED(hr) ? hr : E_FAIL;
   }
-  hr = device->GetFrontBufferData(0, surface);
+  hr = device->GetFrontBufferData(0, surface.Get());
   if (FAILED(hr)) {
     DebugMessage(
         "QV2ImageGen::CreateScreenShotImage FAILED to copy front "
         "buffer data, attempting to copy back buffer data");
-    surface->Release();
-    surface = nullptr;
-    hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface);
+    hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, surface.Receive());
     if (FAILED(hr) || surface == nullptr) {
       DebugMessage("QV2ImageGen::CreateScreenShotImage FAILED to copy back buffer data");
       return FAILED(hr) ? hr : E_FAIL;
     }
   }
-  hr = D3DXSaveSurfaceToFileA(fileName, static_cast<D3DXIMAGE_FILEFORMAT>(format), surface, nullptr, nullptr);
-  surface->Release();
+  hr = D3DXSaveSurfaceToFileA(fileName, static_cast<D3DXIMAGE_FILEFORMAT>(format), surface.Get(), nullptr,
+                              nullptr);
   if (FAILED(hr)) DebugMessage("QV2ImageGen::CreateScreenShotImage FAILED to save surface to file");
   return hr;
 }
@@ -155,8 +150,8 @@ HRESULT QV2ImageGen::CreatePlanetImageTexture(classPlanet* planet, IDirect3DText
     DebugMessage("QV2ImageGen::CreatePlanetImageTexture FAILED because device is NULL");
     return E_FAIL;
   }
-  ISceneNode* node = g_pMainMap->CreatePlanetGraphic(planet, false, true, -1.0f);
-  if (node == nullptr) {
+  const auto node = CCoreRef<ISceneNode>::Adopt(g_pMainMap->CreatePlanetGraphic(planet, false, true, -1.0f));
+  if (!node) {
     DebugMessage("QV2ImageGen::CreatePlanetImageTexture FAILED to create planet node");
     return E_FAIL;
   }
@@ -165,12 +160,9 @@ HRESULT QV2ImageGen::CreatePlanetImageTexture(classPlanet* planet, IDirect3DText
     DebugMessage(
         "QV2ImageGen::CreatePlanetImageTexture FAILED to get bound "
         "box from planet node");
-    node->Release();
     return E_FAIL;
   }
-  const HRESULT hr = RenderIntoTexture(device, node, bounds, texture, false);
-  node->Release();
-  return hr;
+  return RenderIntoTexture(device, node.Get(), bounds, texture, false);
 }
 
 HRESULT QV2ImageGen::CreateShipDesignImage(const classShipTypes* design, ULONG empireId,
@@ -194,9 +186,9 @@ HRESULT QV2ImageGen::CreateShipDesignImage(const classShipTypes* design, ULONG e
     prefix = empire->Ships().GetShipStyle()->GetFilePrefix();
   const std::string folder =
       g_pGalaxy != nullptr ? g_pGalaxy->Ships().GetShipConfigDir(design) : std::string();
-  ISceneNode* node = g_pMainMap->CreateShipNodeFromDesignInCell(
-      0, 0, 0, 0, design->GetModel(), prefix.c_str(), folder.c_str(), false, true, true);
-  if (node == nullptr) {
+  const auto node = CCoreRef<ISceneNode>::Adopt(g_pMainMap->CreateShipNodeFromDesignInCell(
+      0, 0, 0, 0, design->GetModel(), prefix.c_str(), folder.c_str(), false, true, true));
+  if (!node) {
     DebugMessage("QV2ImageGen::CreateShipDesignImage FAILED to create ship node");
     return E_FAIL;
   }
@@ -218,8 +210,8 @@ HRESULT QV2ImageGen::CreateShipDesignImage(classStarShip* ship, ULONG empireId, 
         "QV2ImageGen::CreateShipDesignImage FAILED to find "
         "civilization with id=%lu",
         static_cast<unsigned long>(empireId));
-  ISceneNode* node = g_pMainMap->CreateShipGraphic(ship, true);
-  if (node == nullptr) {
+  const auto node = CCoreRef<ISceneNode>::Adopt(g_pMainMap->CreateShipGraphic(ship, true));
+  if (!node) {
     DebugMessage("QV2ImageGen::CreateShipDesignImage FAILED to create ship node");
     return E_FAIL;
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/core_unknown.h"
 #include "graphics/lit_node.h"
 #include "render9/d3dx9core.h"
 #include "render9/d3dx9tex.h"
@@ -16,14 +17,15 @@ namespace {
 // system-memory surface, row by row with each surface's own pitch.
 HRESULT CopyToPool(IDirect3DDevice9* device, IDirect3DTexture9* target, UINT size, D3DPOOL pool,
                    IDirect3DTexture9** out) {
-  IDirect3DSurface9* targetSurface = nullptr;
-  HRESULT hr = target->GetSurfaceLevel(0, &targetSurface);
+  CCoreRef<IDirect3DSurface9> targetSurface;
+  HRESULT hr = target->GetSurfaceLevel(0, targetSurface.Receive());
   if (FAILED(hr)) return hr;
-  IDirect3DSurface9* system = nullptr;
-  hr = device->CreateOffscreenPlainSurface(size, size, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &system, nullptr);
-  if (SUCCEEDED(hr)) hr = device->GetRenderTargetData(targetSurface, system);
-  IDirect3DTexture9* copy = nullptr;
-  if (SUCCEEDED(hr)) hr = D3DXCreateTexture(device, size, size, 1, 0, D3DFMT_A8R8G8B8, pool, &copy);
+  CCoreRef<IDirect3DSurface9> system;
+  hr = device->CreateOffscreenPlainSurface(size, size, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, system.Receive(),
+                                           nullptr);
+  if (SUCCEEDED(hr)) hr = device->GetRenderTargetData(targetSurface.Get(), system.Get());
+  CCoreRef<IDirect3DTexture9> copy;
+  if (SUCCEEDED(hr)) hr = D3DXCreateTexture(device, size, size, 1, 0, D3DFMT_A8R8G8B8, pool, copy.Receive());
   if (SUCCEEDED(hr)) {
     D3DLOCKED_RECT from{}, to{};
     hr = system->LockRect(&from, nullptr, D3DLOCK_READONLY);
@@ -42,13 +44,8 @@ HRESULT CopyToPool(IDirect3DDevice9* device, IDirect3DTexture9* target, UINT siz
       system->UnlockRect();
     }
   }
-  ReleaseAndClear(system);
-  ReleaseAndClear(targetSurface);
-  if (FAILED(hr)) {
-    ReleaseAndClear(copy);
-    return hr;
-  }
-  *out = copy;
+  if (FAILED(hr)) return hr;
+  *out = copy.Detach();
   return S_OK;
 }
 
@@ -105,20 +102,17 @@ HRESULT COffscreenScene::RenderNodeToTexture(ISceneNode* node, UINT size, IDirec
   if (*texture == nullptr)
     D3DXCreateTexture(m_device, size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture);
   if (*texture != nullptr) {
-    IDirect3DSurface9* surface = nullptr;
-    if (SUCCEEDED((*texture)->GetSurfaceLevel(0, &surface))) {
+    CCoreRef<IDirect3DSurface9> surface;
+    if (SUCCEEDED((*texture)->GetSurfaceLevel(0, surface.Receive()))) {
       D3DSURFACE_DESC desc{};
       surface->GetDesc(&desc);
-      ID3DXRenderToSurface* renderer = nullptr;
-      if (SUCCEEDED(D3DXCreateRenderToSurface(m_device, desc.Width, desc.Height, desc.Format, TRUE, D3DFMT_D16,
-                                              &renderer))) {
-        if (SUCCEEDED(renderer->BeginScene(surface, &viewport))) {
-          m_scene->Render();
-          renderer->EndScene(D3DX_FILTER_NONE);
-        }
-        renderer->Release();
+      CCoreRef<ID3DXRenderToSurface> renderer;
+      if (SUCCEEDED(D3DXCreateRenderToSurface(m_device, desc.Width, desc.Height, desc.Format, TRUE,
+                                              D3DFMT_D16, renderer.Receive())) &&
+          SUCCEEDED(renderer->BeginScene(surface.Get(), &viewport))) {
+        m_scene->Render();
+        renderer->EndScene(D3DX_FILTER_NONE);
       }
-      surface->Release();
     }
   }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/file_registry.h"
 #include "core/random.h"
@@ -508,15 +509,15 @@ HRESULT CPlanetTerrainGraphic::BuildTexture(IDirect3DDevice9* device, bool scrat
   }
 
   // ---- The texture
-  IDirect3DTexture9* texture = nullptr;
-  HRESULT hr = device->CreateTexture(static_cast<UINT>(w), static_cast<UINT>(h), scratch ? 1 : 0, 0, D3DFMT_R5G6B5,
-                                     scratch ? D3DPOOL_SCRATCH : D3DPOOL_MANAGED, &texture, nullptr);
-  if (FAILED(hr) || texture == nullptr) return E_FAIL;
+  CCoreRef<IDirect3DTexture9> texture;
+  HRESULT hr =
+      device->CreateTexture(static_cast<UINT>(w), static_cast<UINT>(h), scratch ? 1 : 0, 0, D3DFMT_R5G6B5,
+                            scratch ? D3DPOOL_SCRATCH : D3DPOOL_MANAGED, texture.Receive(), nullptr);
+  if (FAILED(hr) || !texture) return E_FAIL;
   D3DSURFACE_DESC desc{};
   D3DLOCKED_RECT locked{};
   if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Format != D3DFMT_R5G6B5 ||
       FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
-    texture->Release();
     return E_FAIL;
   }
   const float polar = scheme != nullptr ? scheme->polarCapExtent : 0.5f;
@@ -570,8 +571,8 @@ HRESULT CPlanetTerrainGraphic::BuildTexture(IDirect3DDevice9* device, bool scrat
     }
   }
   texture->UnlockRect(0);
-  if (!scratch) D3DXFilterTexture(texture, nullptr, 0, D3DX_DEFAULT);
-  *out = texture;
+  if (!scratch) D3DXFilterTexture(texture.Get(), nullptr, 0, D3DX_DEFAULT);
+  *out = texture.Detach();
   return S_OK;
 }
 
@@ -612,8 +613,9 @@ HRESULT BuildPlanetImage(IDirect3DDevice9* device, IPlanetSurface* surface, cons
   tile.SetTileSize(tileSize, tileSize, 32);
   for (LONG row = 0; row < rows; ++row) {
     for (LONG column = 0; column < columns; ++column) {
-      IDirect3DTexture9* texture = nullptr;
-      if (FAILED(tile.Create(device, surface, columns, rows, column, row, schemeName, 0, 0, &texture)))
+      CCoreRef<IDirect3DTexture9> texture;
+      if (FAILED(
+              tile.Create(device, surface, columns, rows, column, row, schemeName, 0, 0, texture.Receive())))
         return E_FAIL;
       D3DLOCKED_RECT locked{};
       if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {
@@ -638,7 +640,6 @@ HRESULT BuildPlanetImage(IDirect3DDevice9* device, IPlanetSurface* surface, cons
         }
         texture->UnlockRect(0);
       }
-      texture->Release();
     }
   }
   return S_OK;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/render_lock.h"
@@ -41,10 +42,9 @@ void PlaceShipInCell(ISceneNode* node, LONG tileX, LONG tileY) {
                    100.0f * (static_cast<float>(tileY) + 0.5f), 0.0f, 0.0f, 0.0f);
 }
 
-// A new node with the caller's reference, named after what it loads.
-CShipGraphic* NewShipNode(IScene* scene, const char* name) {
-  auto* node = new CShipGraphic;
-  node->AddRef();
+// A new node in the caller's holder, named after what it loads.
+CCoreRef<CShipGraphic> NewShipNode(IScene* scene, const char* name) {
+  CCoreRef<CShipGraphic> node(new CShipGraphic);
   if (name != nullptr) node->SetName(name);
   node->Init(scene);  // a missing effect or animation is the node's to report
   return node;
@@ -60,22 +60,17 @@ bool ShipConfigPathTooLong(const std::string& path, const char* caller) {
 }
 
 // Loads the configuration at path into node, through the caches under key
-// when asked. false (node released) when no hull results.
+// when asked. false when no hull results.
 bool LoadShipConfigInto(CShipGraphic* node, const std::string& path, const std::string& key, bool useCaches) {
   auto load = [node, &path] { return node->LoadDesign(path.c_str(), nullptr, false); };
-  const HRESULT result = useCaches ? FillShipFromCaches(node, key, load) : load();
-  if (FAILED(result)) {
-    node->Release();
-    return false;
-  }
-  return true;
+  return SUCCEEDED(useCaches ? FillShipFromCaches(node, key, load) : load());
 }
 
 CShipGraphic* CreateShipFromConfigPath(IScene* scene, const std::string& path, bool altVariant,
                                        bool useCaches) {
-  CShipGraphic* node = NewShipNode(scene, path.c_str());
-  if (!LoadShipConfigInto(node, path, ShipVariantKey(path, altVariant), useCaches)) return nullptr;
-  return node;
+  CCoreRef<CShipGraphic> node = NewShipNode(scene, path.c_str());
+  if (!LoadShipConfigInto(node.Get(), path, ShipVariantKey(path, altVariant), useCaches)) return nullptr;
+  return node.Detach();
 }
 
 std::string ShipConfigFilePath(const char* fileName, const char* folder) {
@@ -127,16 +122,13 @@ CShipGraphic* CreateShipGraphicFromDesign(IScene* scene, LONG, LONG, LONG tileX,
                                           LONG playerValue) {
   QV_ASSERT_WINDOW_THREAD();
   RenderLockGuard lock;
-  CShipGraphic* node = NewShipNode(scene, nullptr);
-  if (FAILED(node->ApplyDesignComponents(design, stylePrefix, 0, false))) {
-    node->Release();
-    return nullptr;
-  }
-  PlaceShipInCell(node, tileX, tileY);
+  CCoreRef<CShipGraphic> node = NewShipNode(scene, nullptr);
+  if (FAILED(node->ApplyDesignComponents(design, stylePrefix, 0, false))) return nullptr;
+  PlaceShipInCell(node.Get(), tileX, tileY);
   node->SetName(
       plat::Format("Ship_%s_%d_%lu", ShipText(stylePrefix), static_cast<int>(playerValue), ShipTick())
           .c_str());
-  return node;
+  return node.Detach();
 }
 
 CShipGraphic* CreateShipGraphicFromModel(IScene* scene, const char* modelName, const char* stylePrefix, DWORD,
@@ -145,20 +137,17 @@ CShipGraphic* CreateShipGraphicFromModel(IScene* scene, const char* modelName, c
   QV_ASSERT_WINDOW_THREAD();
   RenderLockGuard lock;
   const std::string modelFile = plat::Format("%s_%s.x", ShipText(stylePrefix), ShipText(modelName));
-  CShipGraphic* node = NewShipNode(scene, modelFile.c_str());
-  if (FAILED(node->ReloadHull(modelFile.c_str()))) {
-    node->Release();
-    return nullptr;
-  }
-  SetNodeTransform(node, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+  CCoreRef<CShipGraphic> node = NewShipNode(scene, modelFile.c_str());
+  if (FAILED(node->ReloadHull(modelFile.c_str()))) return nullptr;
+  SetNodeTransform(node.Get(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
   node->SetName(
       plat::Format("Ship_%s_%s_%lu", ShipText(modelName), StyleInNodeName(stylePrefix).c_str(), ShipTick())
           .c_str());
   // The base game's model ship has no logo and draws the loaded frames.
-  if (IsBaseEdition()) return node;
+  if (IsBaseEdition()) return node.Detach();
   node->SetCivLogo(logoFolder, logoName, logoSuffix);
   node->CloneFrames();
-  return node;
+  return node.Detach();
 }
 
 CShipGraphic* CreateShipGraphicFromConfig(IScene* scene, LONG, LONG, LONG tileX, LONG tileY,
@@ -199,7 +188,7 @@ CShipGraphic* CreateShipGraphicForDesign(IScene* scene, LONG, LONG, LONG tileX, 
   const std::string path = ShipConfigPath(folder, stylePrefix, designModelName);
   if (ShipConfigPathTooLong(path, "CreateShipGraphicForDesign")) return nullptr;
   RenderLockGuard lock;
-  CShipGraphic* node = NewShipNode(scene, path.c_str());
+  CCoreRef<CShipGraphic> node = NewShipNode(scene, path.c_str());
   auto load = [&] {
     const HRESULT loaded = node->LoadDesign(path.c_str(), nullptr, false);
     if (SUCCEEDED(loaded)) node->ApplyDesignComponents(design, stylePrefix, ignored, true);
@@ -209,16 +198,13 @@ CShipGraphic* CreateShipGraphicForDesign(IScene* scene, LONG, LONG, LONG tileX, 
   // device reset finds its tree again.
   const std::string key =
       ShipVariantKey(ShipDesignCacheKey(stylePrefix, designModelName, designKey), altVariant);
-  const HRESULT result = useCaches ? FillShipFromCaches(node, key, load) : load();
-  if (FAILED(result)) {
-    node->Release();
-    return nullptr;
-  }
-  PlaceShipInCell(node, tileX, tileY);
+  const HRESULT result = useCaches ? FillShipFromCaches(node.Get(), key, load) : load();
+  if (FAILED(result)) return nullptr;
+  PlaceShipInCell(node.Get(), tileX, tileY);
   node->SetName(plat::Format("Ship_%s_%s_%lu", ShipText(designModelName),
                              StyleInNodeName(stylePrefix).c_str(), ShipTick())
                     .c_str());
-  return node;
+  return node.Detach();
 }
 
 CFleetGraphic* CreateFleetGraphic(IScene* scene, LONG, LONG, LONG tileX, LONG tileY, ISceneNode* member1,
@@ -244,11 +230,10 @@ CFleetGraphic* CreateFleetGraphic(IScene* scene, LONG, LONG, LONG tileX, LONG ti
 
 namespace {
 
-// Draws the ship alone into a 64 × 64 picture and lets it go.
-bool RenderShipThumbnail(COffscreenScene& renderer, CShipGraphic* ship, IDirect3DTexture9** outTexture) {
-  const bool made = RenderNodeImage(&renderer, ship, outTexture);
-  ship->Release();
-  return made;
+// Draws the ship alone into a 64 × 64 picture.
+bool RenderShipThumbnail(COffscreenScene& renderer, const CCoreRef<CShipGraphic>& ship,
+                         IDirect3DTexture9** outTexture) {
+  return RenderNodeImage(&renderer, ship.Get(), outTexture);
 }
 
 }  // namespace
@@ -258,10 +243,10 @@ bool RenderDesignThumbnail(IDirect3DDevice9* device, const classShipTypes* desig
                            const char* logoFolder, const char* logoName, const char* logoSuffix,
                            IDirect3DTexture9** outTexture) {
   COffscreenScene renderer(device, 0);
-  CShipGraphic* ship =
-      CreateShipGraphicFromDesign(renderer.Scene(), 0, 0, 0, 0, design, stylePrefix, playerValue);
-  if (ship == nullptr) return false;
-  SetShipColours(ship, colour0, colour1);
+  const auto ship = CCoreRef<CShipGraphic>::Adopt(
+      CreateShipGraphicFromDesign(renderer.Scene(), 0, 0, 0, 0, design, stylePrefix, playerValue));
+  if (!ship) return false;
+  SetShipColours(ship.Get(), colour0, colour1);
   ship->SetCivLogo(logoFolder, logoName, logoSuffix);
   if (hullOnly == 1) ship->SetHullOnly(true);
   const bool made = RenderShipThumbnail(renderer, ship, outTexture);
@@ -274,10 +259,10 @@ bool RenderModelThumbnail(IDirect3DDevice9* device, const char* modelName, const
                           DWORD ignored, const char* logoFolder, const char* logoName, const char* logoSuffix,
                           bool applyLogo) {
   COffscreenScene renderer(device, 0);
-  CShipGraphic* ship = CreateShipGraphicFromModel(renderer.Scene(), modelName, stylePrefix, ignored,
-                                                  logoFolder, logoName, logoSuffix);
-  if (ship == nullptr) return false;
-  SetShipColours(ship, colour0, colour1);
+  const auto ship = CCoreRef<CShipGraphic>::Adopt(CreateShipGraphicFromModel(
+      renderer.Scene(), modelName, stylePrefix, ignored, logoFolder, logoName, logoSuffix));
+  if (!ship) return false;
+  SetShipColours(ship.Get(), colour0, colour1);
   if (applyLogo) {
     if (LogoTextsGiven(logoFolder, logoName, logoSuffix)) ship->ApplyLogoToAllFrames();
     if (hullOnly == 1) ship->SetHullOnly(true);
@@ -290,10 +275,10 @@ bool RenderConfigThumbnail(IDirect3DDevice9* device, const char* designModelName
                            const char* folder, const char* logoFolder, const char* logoName,
                            const char* logoSuffix) {
   COffscreenScene renderer(device, 0);
-  CShipGraphic* ship = CreateShipGraphicFromConfig(renderer.Scene(), 0, 0, 0, 0, designModelName, stylePrefix,
-                                                   folder, false, false);
-  if (ship == nullptr) return false;
-  SetShipColours(ship, colour0, colour1);
+  const auto ship = CCoreRef<CShipGraphic>::Adopt(CreateShipGraphicFromConfig(
+      renderer.Scene(), 0, 0, 0, 0, designModelName, stylePrefix, folder, false, false));
+  if (!ship) return false;
+  SetShipColours(ship.Get(), colour0, colour1);
   ship->SetCentered(true);
   ship->SetCivLogo(logoFolder, logoName, logoSuffix);
   if (hullOnly == 1) ship->SetHullOnly(true);

@@ -20,21 +20,12 @@ struct CachedHull {
 
 // One reference on each device object.
 struct CachedMergedMesh {
-  IDirect3DVertexBuffer9* vertexBuffer = nullptr;
-  IDirect3DIndexBuffer9* indexBuffer = nullptr;
-  IDirect3DVertexDeclaration9* declaration = nullptr;
+  CCoreRef<IDirect3DVertexBuffer9> vertexBuffer;
+  CCoreRef<IDirect3DIndexBuffer9> indexBuffer;
+  CCoreRef<IDirect3DVertexDeclaration9> declaration;
   DWORD format = 0;
   DWORD vertexCount = 0;
   DWORD stride = 0;
-
-  CachedMergedMesh() = default;
-  CachedMergedMesh(const CachedMergedMesh&) = delete;
-  CachedMergedMesh& operator=(const CachedMergedMesh&) = delete;
-  ~CachedMergedMesh() {
-    if (vertexBuffer != nullptr) vertexBuffer->Release();
-    if (indexBuffer != nullptr) indexBuffer->Release();
-    if (declaration != nullptr) declaration->Release();
-  }
 };
 
 // Keys compare by byte value (std::string's order).
@@ -142,9 +133,9 @@ bool ApplyCachedMergedMesh(const std::string& key, ISceneNode* node) {
   const auto it = g_ShipMergedMeshCache.find(key);
   if (!ship || it == g_ShipMergedMeshCache.end()) return false;
   const CachedMergedMesh& mesh = *it->second;
-  ship->SetMergedVertexBuffer(mesh.vertexBuffer);
-  ship->SetMergedIndexBuffer(mesh.indexBuffer);
-  ship->SetMergedDeclaration(mesh.declaration);
+  ship->SetMergedVertexBuffer(mesh.vertexBuffer.Get());
+  ship->SetMergedIndexBuffer(mesh.indexBuffer.Get());
+  ship->SetMergedDeclaration(mesh.declaration.Get());
   ship->SetMergedVertexCount(mesh.vertexCount);
   ship->SetMergedFormat(mesh.format);
   ship->SetMergedStride(mesh.stride);
@@ -158,13 +149,13 @@ void StoreMergedMesh(const std::string& key, ISceneNode* node) {
   if (!ship) return;
   // The getters hand over one reference each, which the entry keeps.
   auto mesh = std::make_unique<CachedMergedMesh>();
-  mesh->vertexBuffer = ship->GetMergedVertexBuffer();
-  mesh->indexBuffer = ship->GetMergedIndexBuffer();
-  mesh->declaration = ship->GetMergedDeclaration();
+  mesh->vertexBuffer = CCoreRef<IDirect3DVertexBuffer9>::Adopt(ship->GetMergedVertexBuffer());
+  mesh->indexBuffer = CCoreRef<IDirect3DIndexBuffer9>::Adopt(ship->GetMergedIndexBuffer());
+  mesh->declaration = CCoreRef<IDirect3DVertexDeclaration9>::Adopt(ship->GetMergedDeclaration());
   mesh->format = ship->GetMergedFormat();
   mesh->vertexCount = ship->GetMergedVertexCount();
   mesh->stride = ship->GetMergedStride();
-  if (mesh->vertexBuffer == nullptr) return;  // nothing merged (no enhanced rendering)
+  if (!mesh->vertexBuffer) return;  // nothing merged (no enhanced rendering)
   g_ShipMergedMeshCache[key] = std::move(mesh);
 }
 

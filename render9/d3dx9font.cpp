@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/core_unknown.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "render9/d3dx9.h"
@@ -108,8 +109,9 @@ constexpr UINT kLineAtlasMaxHeight = 4096;
 // so what was packed there keeps its coordinates in the bigger texture.
 HRESULT MakeClearAtlas(IDirect3DDevice9* device, UINT width, UINT height, IDirect3DTexture9* old, UINT oldWidth,
                        UINT oldHeight, IDirect3DTexture9** out) {
-  IDirect3DTexture9* made = nullptr;
-  if (HRESULT hr = device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr);
+  CCoreRef<IDirect3DTexture9> made;
+  if (HRESULT hr = device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                         made.Receive(), nullptr);
       FAILED(hr))
     return hr;
   D3DLOCKED_RECT locked;
@@ -129,7 +131,7 @@ HRESULT MakeClearAtlas(IDirect3DDevice9* device, UINT width, UINT height, IDirec
     }
     made->UnlockRect(0);
   }
-  *out = made;
+  *out = made.Detach();
   return S_OK;
 }
 
@@ -138,9 +140,6 @@ HRESULT MakeClearAtlas(IDirect3DDevice9* device, UINT width, UINT height, IDirec
 // bytes. It lives as long as the last font of the device that holds it.
 struct LineAtlas {
   explicit LineAtlas(IDirect3DDevice9* on) : device(on) {}
-  ~LineAtlas() {
-    if (texture != nullptr) texture->Release();
-  }
   LineAtlas(const LineAtlas&) = delete;
   LineAtlas& operator=(const LineAtlas&) = delete;
 
@@ -148,14 +147,13 @@ struct LineAtlas {
   // composed keep their places in it (it grew), else the cache starts over
   // for every font.
   HRESULT Make(UINT newHeight, bool keep) {
-    IDirect3DTexture9* made = nullptr;
-    if (HRESULT hr = MakeClearAtlas(device, kLineAtlasWidth, newHeight, keep ? texture : nullptr, kLineAtlasWidth,
-                                    height, &made);
+    CCoreRef<IDirect3DTexture9> made;
+    if (HRESULT hr = MakeClearAtlas(device, kLineAtlasWidth, newHeight, keep ? texture.Get() : nullptr,
+                                    kLineAtlasWidth, height, made.Receive());
         FAILED(hr))
       return hr;
     // A sprite queue still holding the old atlas keeps it alive until drawn.
-    if (texture != nullptr) texture->Release();
-    texture = made;
+    texture = std::move(made);
     height = newHeight;
     if (!keep) {
       lines.clear();
@@ -185,7 +183,7 @@ struct LineAtlas {
   }
 
   IDirect3DDevice9* device;
-  IDirect3DTexture9* texture = nullptr;
+  CCoreRef<IDirect3DTexture9> texture;
   UINT height = 0, shelfX = 0, shelfY = 0, shelfHeight = 0;
   std::unordered_map<std::string, CachedLine, LineHash, LineEqual> lines;
 };
@@ -289,8 +287,8 @@ class Font final : public DeviceChild<ID3DXFont> {
 
     ID3DXSprite* drawing = sprite;
     if (drawing == nullptr) {
-      if (own_ == nullptr && FAILED(D3DXCreateSprite(device_, &own_))) return 0;
-      drawing = own_;
+      if (!own_ && FAILED(D3DXCreateSprite(device_, own_.Receive()))) return 0;
+      drawing = own_.Get();
       if (FAILED(drawing->Begin(D3DXSPRITE_ALPHABLEND))) return 0;
     }
     const bool clip = (format & DT_NOCLIP) == 0;
@@ -302,12 +300,12 @@ class Font final : public DeviceChild<ID3DXFont> {
         x = rect->right - line.width;
       const int baseline = top + ascent_;
       if (const CachedLine* cached = LineOf(line); cached != nullptr) {
-        DrawPiece(drawing, lineAtlas_->texture, cached->source, x + cached->left, baseline - cached->top, *rect, clip,
-                  colour);
+        DrawPiece(drawing, lineAtlas_->texture.Get(), cached->source, x + cached->left,
+                  baseline - cached->top, *rect, clip, colour);
       } else {
         for (std::size_t i = line.begin; i < line.end; ++i) {
           const Glyph& g = GlyphOf(static_cast<unsigned char>(text_[i]));
-          DrawPiece(drawing, atlas_, g.source, x + g.left, baseline - g.top, *rect, clip, colour);
+          DrawPiece(drawing, atlas_.Get(), g.source, x + g.left, baseline - g.top, *rect, clip, colour);
           x += g.advance;
         }
       }
@@ -322,8 +320,6 @@ class Font final : public DeviceChild<ID3DXFont> {
 
  private:
   ~Font() override {
-    if (own_ != nullptr) own_->Release();
-    if (atlas_ != nullptr) atlas_->Release();
     if (face_ != nullptr) {
       std::lock_guard<std::mutex> lock(g_fontMutex);
       FT_Done_Face(face_);
@@ -331,13 +327,14 @@ class Font final : public DeviceChild<ID3DXFont> {
   }
 
   HRESULT MakeAtlas(UINT width, UINT height) {
-    IDirect3DTexture9* made = nullptr;
+    CCoreRef<IDirect3DTexture9> made;
     // The glyphs already packed keep their places in the bigger atlas.
-    if (HRESULT hr = MakeClearAtlas(device_, width, height, atlas_, atlasWidth_, atlasHeight_, &made); FAILED(hr))
+    if (HRESULT hr =
+            MakeClearAtlas(device_, width, height, atlas_.Get(), atlasWidth_, atlasHeight_, made.Receive());
+        FAILED(hr))
       return hr;
     // A sprite queue still holding the old atlas keeps it alive until drawn.
-    if (atlas_ != nullptr) atlas_->Release();
-    atlas_ = made;
+    atlas_ = std::move(made);
     atlasWidth_ = width;
     atlasHeight_ = height;
     return S_OK;
@@ -460,7 +457,7 @@ class Font final : public DeviceChild<ID3DXFont> {
 
   void Compose(std::string_view text, const CachedLine& entry) {
     D3DLOCKED_RECT to, from;
-    IDirect3DTexture9* lines = lineAtlas_->texture;
+    IDirect3DTexture9* lines = lineAtlas_->texture.Get();
     if (FAILED(lines->LockRect(0, &to, &entry.source, 0))) return;
     if (FAILED(atlas_->LockRect(0, &from, nullptr, D3DLOCK_READONLY))) {
       lines->UnlockRect(0);
@@ -563,7 +560,7 @@ class Font final : public DeviceChild<ID3DXFont> {
   FT_Face face_ = nullptr;
   bool emboldenDone_ = false, slant_ = false;
   int ascent_ = 0, lineHeight_ = 0;
-  IDirect3DTexture9* atlas_ = nullptr;
+  CCoreRef<IDirect3DTexture9> atlas_;
   UINT atlasWidth_ = 0, atlasHeight_ = 0, shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
   const Glyph* byByte_[256] = {};
@@ -576,7 +573,7 @@ class Font final : public DeviceChild<ID3DXFont> {
   std::shared_ptr<LineAtlas> lineAtlas_;  // the device's, shared with its other fonts
   const std::uint64_t serial_ = ++g_fontSerial;
   std::string lineKey_;
-  ID3DXSprite* own_ = nullptr;
+  CCoreRef<ID3DXSprite> own_;
 };
 
 }  // namespace

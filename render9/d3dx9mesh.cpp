@@ -8,9 +8,9 @@
 #include <new>
 #include <vector>
 
+#include "core/core_unknown.h"
 #include "render9/com_object.h"
 #include "render9/mesh_internal.h"
-
 #include "platform/safeguards.h"
 
 const GUID IID_ID3DXBuffer = {0x8BA5FB08, 0x5195, 0x40E2, {0xAC, 0x58, 0x0D, 0x98, 0x9C, 0x3A, 0x01, 0x02}};
@@ -98,7 +98,6 @@ class Mesh final : public r9::ComObject<ID3DXMesh> {
  public:
   Mesh(IDirect3DDevice9* device, DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> elements)
       : device_(device), options_(options), fvf_(fvf), elements_(std::move(elements)) {
-    device_->AddRef();
     for (const D3DVERTEXELEMENT9& e : elements_) stride_ = std::max(stride_, e.Offset + DeclTypeSize(e.Type));
   }
 
@@ -109,20 +108,17 @@ class Mesh final : public r9::ComObject<ID3DXMesh> {
     const std::uint64_t vertexBytes = static_cast<std::uint64_t>(vertices) * stride_;
     const std::uint64_t indexBytes = static_cast<std::uint64_t>(faces) * 3 * IndexSize();
     if (vertexBytes > 0x7FFFFFFF || indexBytes > 0x7FFFFFFF) return E_OUTOFMEMORY;
-    IDirect3DVertexBuffer9* vb = nullptr;
-    IDirect3DIndexBuffer9* ib = nullptr;
-    HRESULT hr = device_->CreateVertexBuffer(static_cast<UINT>(vertexBytes), 0, fvf_, D3DPOOL_MANAGED, &vb, nullptr);
+    CCoreRef<IDirect3DVertexBuffer9> vb;
+    CCoreRef<IDirect3DIndexBuffer9> ib;
+    HRESULT hr = device_->CreateVertexBuffer(static_cast<UINT>(vertexBytes), 0, fvf_, D3DPOOL_MANAGED,
+                                             vb.Receive(), nullptr);
     if (FAILED(hr)) return hr;
-    hr = device_->CreateIndexBuffer(static_cast<UINT>(indexBytes), 0, Is32() ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
-                                    D3DPOOL_MANAGED, &ib, nullptr);
-    if (FAILED(hr)) {
-      vb->Release();
-      return hr;
-    }
-    if (vb_ != nullptr) vb_->Release();
-    if (ib_ != nullptr) ib_->Release();
-    vb_ = vb;
-    ib_ = ib;
+    hr =
+        device_->CreateIndexBuffer(static_cast<UINT>(indexBytes), 0, Is32() ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
+                                   D3DPOOL_MANAGED, ib.Receive(), nullptr);
+    if (FAILED(hr)) return hr;
+    vb_ = std::move(vb);
+    ib_ = std::move(ib);
     faces_ = faces;
     vertices_ = vertices;
     attributes_.assign(faces, 0);
@@ -175,7 +171,7 @@ class Mesh final : public r9::ComObject<ID3DXMesh> {
   HRESULT GetDevice(IDirect3DDevice9** device) override {
     if (device == nullptr) return D3DERR_INVALIDCALL;
     device_->AddRef();
-    *device = device_;
+    *device = device_.Get();
     return S_OK;
   }
   HRESULT CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** clone) override {
@@ -189,13 +185,13 @@ class Mesh final : public r9::ComObject<ID3DXMesh> {
   HRESULT GetVertexBuffer(IDirect3DVertexBuffer9** buffer) override {
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     vb_->AddRef();
-    *buffer = vb_;
+    *buffer = vb_.Get();
     return S_OK;
   }
   HRESULT GetIndexBuffer(IDirect3DIndexBuffer9** buffer) override {
     if (buffer == nullptr) return D3DERR_INVALIDCALL;
     ib_->AddRef();
-    *buffer = ib_;
+    *buffer = ib_.Get();
     return S_OK;
   }
   HRESULT LockVertexBuffer(DWORD flags, void** data) override { return vb_->Lock(0, 0, data, flags); }
@@ -223,42 +219,39 @@ class Mesh final : public r9::ComObject<ID3DXMesh> {
 
  private:
   const GUID& OwnId() const override { return IID_ID3DXMesh; }
-  ~Mesh() override {
-    if (declaration_ != nullptr) declaration_->Release();
-    if (vb_ != nullptr) vb_->Release();
-    if (ib_ != nullptr) ib_->Release();
-    device_->Release();
-  }
+  ~Mesh() override = default;
 
   HRESULT BindForDraw() {
     HRESULT hr = S_OK;
     if (fvf_ != 0) {
       hr = device_->SetFVF(fvf_);
     } else {
-      if (declaration_ == nullptr) {
+      if (!declaration_) {
         std::vector<D3DVERTEXELEMENT9> all = elements_;
         all.push_back(D3DDECL_END());
-        hr = device_->CreateVertexDeclaration(all.data(), &declaration_);
+        hr = device_->CreateVertexDeclaration(all.data(), declaration_.Receive());
         if (FAILED(hr)) return hr;
       }
-      hr = device_->SetVertexDeclaration(declaration_);
+      hr = device_->SetVertexDeclaration(declaration_.Get());
     }
     if (FAILED(hr)) return hr;
-    hr = device_->SetStreamSource(0, vb_, 0, stride_);
+    hr = device_->SetStreamSource(0, vb_.Get(), 0, stride_);
     if (FAILED(hr)) return hr;
-    return device_->SetIndices(ib_);
+    return device_->SetIndices(ib_.Get());
   }
 
-  IDirect3DDevice9* device_;
+  // The members are destroyed in reverse: the declaration and buffers go
+  // before the device they were made on.
+  CCoreRef<IDirect3DDevice9> device_;
   DWORD options_;
   DWORD fvf_;
   std::vector<D3DVERTEXELEMENT9> elements_;
   DWORD stride_ = 0;
   DWORD faces_ = 0;
   DWORD vertices_ = 0;
-  IDirect3DVertexBuffer9* vb_ = nullptr;
-  IDirect3DIndexBuffer9* ib_ = nullptr;
-  IDirect3DVertexDeclaration9* declaration_ = nullptr;
+  CCoreRef<IDirect3DVertexBuffer9> vb_;
+  CCoreRef<IDirect3DIndexBuffer9> ib_;
+  CCoreRef<IDirect3DVertexDeclaration9> declaration_;
   std::vector<DWORD> attributes_;
   std::vector<D3DXATTRIBUTERANGE> table_;
 };
@@ -296,7 +289,7 @@ HRESULT Mesh::CloneMesh(DWORD options, const D3DVERTEXELEMENT9* declaration, IDi
                         ID3DXMesh** clone) {
   if (clone == nullptr) return D3DERR_INVALIDCALL;
   *clone = nullptr;
-  if (device == nullptr) device = device_;
+  if (device == nullptr) device = device_.Get();
   Mesh* copy = nullptr;
   HRESULT hr = NewMesh(faces_, vertices_, options, 0, declaration, device, &copy);
   if (FAILED(hr)) return hr;
@@ -409,11 +402,11 @@ HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD* adja
                                 static_cast<const BYTE*>(vertexData) + static_cast<std::size_t>(vertices_) * stride_);
   vb_->Unlock();
   if (newVertexCount != vertices_) {
-    IDirect3DVertexBuffer9* vb = nullptr;
-    hr = device_->CreateVertexBuffer(newVertexCount * stride_, 0, fvf_, D3DPOOL_MANAGED, &vb, nullptr);
+    CCoreRef<IDirect3DVertexBuffer9> vb;
+    hr = device_->CreateVertexBuffer(newVertexCount * stride_, 0, fvf_, D3DPOOL_MANAGED, vb.Receive(),
+                                     nullptr);
     if (FAILED(hr)) return hr;
-    vb_->Release();
-    vb_ = vb;
+    vb_ = std::move(vb);
     vertices_ = newVertexCount;
   }
   hr = vb_->Lock(0, 0, &vertexData, 0);
@@ -635,31 +628,29 @@ HRESULT D3DXCreateSphere(IDirect3DDevice9* device, FLOAT radius, UINT slices, UI
     if (n.x * c.x + n.y * c.y + n.z * c.z > 0) std::swap(tris[t + 1], tris[t + 2]);
   }
   const DWORD options = vertexCount > 0x10000 ? D3DXMESH_MANAGED | D3DXMESH_32BIT : D3DXMESH_MANAGED;
-  ID3DXMesh* made = nullptr;
-  HRESULT hr = D3DXCreateMeshFVF(faceCount, vertexCount, options, D3DFVF_XYZ | D3DFVF_NORMAL, device, &made);
+  CCoreRef<ID3DXMesh> made;
+  HRESULT hr =
+      D3DXCreateMeshFVF(faceCount, vertexCount, options, D3DFVF_XYZ | D3DFVF_NORMAL, device, made.Receive());
   if (FAILED(hr)) return hr;
-  hr = render9mesh::FillMesh(made, normals.size(), [&](DWORD i, float* v) {
-    v[0] = normals[i].x * radius;
-    v[1] = normals[i].y * radius;
-    v[2] = normals[i].z * radius;
-    v[3] = normals[i].x;
-    v[4] = normals[i].y;
-    v[5] = normals[i].z;
-  }, tris, nullptr);
-  if (FAILED(hr)) {
-    made->Release();
-    return hr;
-  }
+  hr = render9mesh::FillMesh(
+      made.Get(), normals.size(),
+      [&](DWORD i, float* v) {
+        v[0] = normals[i].x * radius;
+        v[1] = normals[i].y * radius;
+        v[2] = normals[i].z * radius;
+        v[3] = normals[i].x;
+        v[4] = normals[i].y;
+        v[5] = normals[i].z;
+      },
+      tris, nullptr);
+  if (FAILED(hr)) return hr;
   if (adjacency != nullptr) {
     std::vector<DWORD> pointReps(vertexCount);
     for (DWORD i = 0; i < vertexCount; ++i) pointReps[i] = i;
     hr = render9mesh::AdjacencyBuffer(tris, pointReps, adjacency);
-    if (FAILED(hr)) {
-      made->Release();
-      return hr;
-    }
+    if (FAILED(hr)) return hr;
   }
-  *mesh = made;
+  *mesh = made.Detach();
   return S_OK;
 }
 

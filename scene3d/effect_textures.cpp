@@ -3,11 +3,11 @@
 // file (computed fresh, the effect's alone).
 #include <string>
 
+#include "core/core_unknown.h"
 #include "platform/debug_output.h"
 #include "platform/format.h"
 #include "platform/text.h"
 #include "scene3d/resource_manager.h"
-
 #include "platform/safeguards.h"
 
 namespace {
@@ -69,44 +69,38 @@ IDirect3DBaseTexture9* MakeComputedTexture(IDirect3DDevice9* device, ID3DXTextur
   const auto h = static_cast<UINT>(height);
   const auto d = static_cast<UINT>(depth);
   if (a.hasType && a.type == "volume") {
-    IDirect3DVolumeTexture9* volume = nullptr;
-    if (FAILED(D3DXCreateVolumeTexture(device, w, h, d, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume))) return nullptr;
-    if (FAILED(D3DXFillVolumeTextureTX(volume, shader))) {
-      volume->Release();
+    CCoreRef<IDirect3DVolumeTexture9> volume;
+    if (FAILED(D3DXCreateVolumeTexture(device, w, h, d, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                       volume.Receive())))
       return nullptr;
-    }
-    return volume;
+    if (FAILED(D3DXFillVolumeTextureTX(volume.Get(), shader))) return nullptr;
+    return volume.Detach();
   }
   if (a.hasType && a.type == "cube") {
-    IDirect3DCubeTexture9* cube = nullptr;
-    if (FAILED(D3DXCreateCubeTexture(device, w, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube))) return nullptr;
-    if (FAILED(D3DXFillCubeTextureTX(cube, shader))) {
-      cube->Release();
+    CCoreRef<IDirect3DCubeTexture9> cube;
+    if (FAILED(D3DXCreateCubeTexture(device, w, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                     cube.Receive())))
       return nullptr;
-    }
-    return cube;
+    if (FAILED(D3DXFillCubeTextureTX(cube.Get(), shader))) return nullptr;
+    return cube.Detach();
   }
   if (a.hasType) return nullptr;
-  IDirect3DTexture9* texture = nullptr;
-  if (FAILED(D3DXCreateTexture(device, w, h, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture))) return nullptr;
-  if (FAILED(D3DXFillTextureTX(texture, shader))) {
-    texture->Release();
+  CCoreRef<IDirect3DTexture9> texture;
+  if (FAILED(D3DXCreateTexture(device, w, h, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                               texture.Receive())))
     return nullptr;
-  }
-  return texture;
+  if (FAILED(D3DXFillTextureTX(texture.Get(), shader))) return nullptr;
+  return texture.Detach();
 }
 
 }  // namespace
 
 HRESULT CResourceManager::ApplyEffectTextures(ID3DXEffect* effect, const char* folder, const char* file) {
   if (effect == nullptr) return E_POINTER;
-  IDirect3DDevice9* device = nullptr;
-  effect->GetDevice(&device);
+  CCoreRef<IDirect3DDevice9> device;
+  effect->GetDevice(device.Receive());
   D3DXEFFECT_DESC desc{};
-  if (FAILED(effect->GetDesc(&desc))) {
-    if (device != nullptr) device->Release();
-    return E_FAIL;
-  }
+  if (FAILED(effect->GetDesc(&desc))) return E_FAIL;
   for (UINT i = 0; i < desc.Parameters; ++i) {
     D3DXHANDLE parameter = effect->GetParameter(nullptr, i);
     D3DXPARAMETER_DESC pd{};
@@ -116,32 +110,31 @@ HRESULT CResourceManager::ApplyEffectTextures(ID3DXEffect* effect, const char* f
     const TextureAnnotations a = ReadAnnotations(effect, parameter, pd.Annotations);
 
     if (a.hasFile) {
-      IDirect3DBaseTexture9* texture = nullptr;
+      CCoreRef<IDirect3DBaseTexture9> texture;
       if (!a.hasType) {
-        texture = GetTexture(device, folder, a.file.c_str(), "", true);
+        texture = CCoreRef<IDirect3DBaseTexture9>::Adopt(
+            GetTexture(device.Get(), folder, a.file.c_str(), "", true));
       } else if (a.type == "volume") {
-        texture = GetVolumeTexture(device, folder, a.file.c_str(), "", true);
+        texture = CCoreRef<IDirect3DBaseTexture9>::Adopt(
+            GetVolumeTexture(device.Get(), folder, a.file.c_str(), "", true));
       }
-      if (texture != nullptr) {
-        effect->SetTexture(effect->GetParameter(nullptr, i), texture);
-        texture->Release();
-      }
+      if (texture) effect->SetTexture(effect->GetParameter(nullptr, i), texture.Get());
       continue;
     }
     if (!a.hasFunction) continue;
 
     std::string path;
     ResolvePath(folder, file, nullptr, &path);
-    ID3DXBuffer* buffer = nullptr;
-    if (FAILED(D3DXCompileShaderFromFileA(path.c_str(), nullptr, nullptr, a.function.c_str(), a.target.c_str(), 0,
-                                          &buffer, nullptr, nullptr)) ||
-        buffer == nullptr) {
+    CCoreRef<ID3DXBuffer> buffer;
+    if (FAILED(D3DXCompileShaderFromFileA(path.c_str(), nullptr, nullptr, a.function.c_str(),
+                                          a.target.c_str(), 0, buffer.Receive(), nullptr, nullptr)) ||
+        !buffer) {
       continue;
     }
-    ID3DXTextureShader* shader = nullptr;
-    if (FAILED(D3DXCreateTextureShader(static_cast<const DWORD*>(buffer->GetBufferPointer()), &shader)) ||
-        shader == nullptr) {
-      buffer->Release();
+    CCoreRef<ID3DXTextureShader> shader;
+    if (FAILED(D3DXCreateTextureShader(static_cast<const DWORD*>(buffer->GetBufferPointer()),
+                                       shader.Receive())) ||
+        !shader) {
       continue;
     }
     shader->SetDefaults();
@@ -157,13 +150,10 @@ HRESULT CResourceManager::ApplyEffectTextures(ID3DXEffect* effect, const char* f
                                      pd.Name != nullptr ? pd.Name : "", path.c_str(), width, height, depth, limit)
                             .c_str());
     } else {
-      IDirect3DBaseTexture9* texture = MakeComputedTexture(device, shader, a, width, height, depth);
-      effect->SetTexture(effect->GetParameter(nullptr, i), texture);
-      if (texture != nullptr) texture->Release();
+      const auto texture = CCoreRef<IDirect3DBaseTexture9>::Adopt(
+          MakeComputedTexture(device.Get(), shader.Get(), a, width, height, depth));
+      effect->SetTexture(effect->GetParameter(nullptr, i), texture.Get());
     }
-    shader->Release();
-    buffer->Release();
   }
-  if (device != nullptr) device->Release();
   return S_OK;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_unknown.h"
 #include "platform/debug_output.h"
 #include "platform/format.h"
 #include "render9/mesh_mender.h"
@@ -19,7 +20,6 @@
 #include "scene3d/frame_hierarchy.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/resource_tracker.h"
-
 #include "platform/safeguards.h"
 
 namespace {
@@ -156,12 +156,13 @@ ID3DXMesh* BuildMendedMesh(ID3DXMesh* old, const std::vector<MendedRange>& range
   // 32-bit ones.
   if (vertices > kMax16BitVertices) options |= D3DXMESH_32BIT;
   const bool wide = (options & D3DXMESH_32BIT) != 0;
-  IDirect3DDevice9* device = nullptr;
-  old->GetDevice(&device);
-  ID3DXMesh* mesh = nullptr;
-  const HRESULT hr = D3DXCreateMeshFVF(indices / 3, vertices, options, r9::kMendVertexFvf, device, &mesh);
-  if (device != nullptr) device->Release();
-  if (FAILED(hr) || mesh == nullptr) return nullptr;
+  CCoreRef<IDirect3DDevice9> device;
+  old->GetDevice(device.Receive());
+  CCoreRef<ID3DXMesh> mesh;
+  const HRESULT hr =
+      D3DXCreateMeshFVF(indices / 3, vertices, options, r9::kMendVertexFvf, device.Get(), mesh.Receive());
+  device.Reset();
+  if (FAILED(hr) || !mesh) return nullptr;
   void* vertexData = nullptr;
   void* indexData = nullptr;
   DWORD* attributes = nullptr;
@@ -169,7 +170,6 @@ ID3DXMesh* BuildMendedMesh(ID3DXMesh* old, const std::vector<MendedRange>& range
       FAILED(mesh->LockAttributeBuffer(0, &attributes))) {
     if (vertexData != nullptr) mesh->UnlockVertexBuffer();
     if (indexData != nullptr) mesh->UnlockIndexBuffer();
-    mesh->Release();
     return nullptr;
   }
   for (const MendedRange& r : ranges) {
@@ -189,7 +189,7 @@ ID3DXMesh* BuildMendedMesh(ID3DXMesh* old, const std::vector<MendedRange>& range
   mesh->UnlockAttributeBuffer();
   mesh->UnlockIndexBuffer();
   mesh->UnlockVertexBuffer();
-  return mesh;
+  return mesh.Detach();
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/core_unknown.h"
 #include "platform/debug_output.h"
 #include "scene3d/resource_manager.h"
-
 #include "platform/safeguards.h"
 
 namespace {
@@ -34,10 +34,8 @@ T* WithCallerReference(T* object) {
 template <class T>
 bool MadeOn(T* object, IDirect3DDevice9* device) {
   if (object == nullptr || device == nullptr) return true;
-  IDirect3DDevice9* owner = nullptr;
-  const bool same = SUCCEEDED(object->GetDevice(&owner)) && owner == device;
-  if (owner != nullptr) owner->Release();
-  return same;
+  CCoreRef<IDirect3DDevice9> owner;
+  return SUCCEEDED(object->GetDevice(owner.Receive())) && owner == device;
 }
 
 }  // namespace
@@ -99,17 +97,19 @@ IDirect3DSurface9* CResourceManager::GetSurface(IDirect3DDevice9* device, const 
     ReleaseKeepingSurvivor(it->second.surface);
   }
   if (!create || device == nullptr) return nullptr;
-  IDirect3DSurface9* surface = nullptr;
-  if (FAILED(device->CreateOffscreenPlainSurface(width, height, format, D3DPOOL_SYSTEMMEM, &surface, nullptr)) ||
-      surface == nullptr) {
+  CCoreRef<IDirect3DSurface9> surface;
+  if (FAILED(device->CreateOffscreenPlainSurface(width, height, format, D3DPOOL_SYSTEMMEM, surface.Receive(),
+                                                 nullptr)) ||
+      !surface) {
     return nullptr;
   }
-  if (FAILED(D3DXLoadSurfaceFromFileA(surface, nullptr, nullptr, file, nullptr, D3DX_FILTER_NONE, 0, nullptr))) {
-    surface->Release();
+  if (FAILED(D3DXLoadSurfaceFromFileA(surface.Get(), nullptr, nullptr, file, nullptr, D3DX_FILTER_NONE, 0,
+                                      nullptr)))
     return nullptr;
-  }
-  m_surfaces[file] = SurfaceRecord{"", file, true, surface, width, height, format};
-  return WithCallerReference(surface);
+  // The record owns the reference the surface was made with.
+  IDirect3DSurface9* kept = surface.Detach();
+  m_surfaces[file] = SurfaceRecord{"", file, true, kept, width, height, format};
+  return WithCallerReference(kept);
 }
 
 IDirect3DVolumeTexture9* CResourceManager::GetVolumeTexture(IDirect3DDevice9* device, const char* folder,
@@ -158,9 +158,9 @@ IDirect3DTexture9* CResourceManager::GetResourceTexture(IDirect3DDevice9* device
 }
 
 HRESULT CResourceManager::CreateEffectFromFile(IDirect3DDevice9* device, const char* path, ID3DXEffect** effect) {
-  ID3DXBuffer* errors = nullptr;
-  const HRESULT hr = D3DXCreateEffectFromFileA(device, path, nullptr, nullptr, 1, nullptr, effect, &errors);
-  if (errors != nullptr) errors->Release();
+  CCoreRef<ID3DXBuffer> errors;
+  const HRESULT hr =
+      D3DXCreateEffectFromFileA(device, path, nullptr, nullptr, 1, nullptr, effect, errors.Receive());
   if (FAILED(hr) && *effect != nullptr) {
     (*effect)->Release();
     *effect = nullptr;
@@ -279,6 +279,8 @@ HRESULT CResourceManager::Invalidate(IDirect3DDevice9*) {
 
 HRESULT CResourceManager::Restore(IDirect3DDevice9* device) {
   CheckThread();
+  // Each reload is what counts: the reference it hands the caller goes back
+  // at once (a holder made and dropped in one statement).
   // Snapshots: a reload may write a record under another key (a request
   // made without a folder resolves through the registry now).
   std::vector<TextureRecord> textures;
@@ -287,44 +289,36 @@ HRESULT CResourceManager::Restore(IDirect3DDevice9* device) {
     // GetTexture marks the record it writes; a record under another key than
     // the reload's stays unloaded rather than pointing at a texture it does
     // not own.
-    if (IDirect3DTexture9* texture = GetTexture(device, record.folder.c_str(), record.file.c_str(),
-                                                record.alternativeExtension.c_str(), true)) {
-      texture->Release();
-    }
+    CCoreRef<IDirect3DTexture9>::Adopt(GetTexture(device, record.folder.c_str(), record.file.c_str(),
+                                                  record.alternativeExtension.c_str(), true));
   }
   std::vector<SurfaceRecord> surfaces;
   for (const auto& entry : m_surfaces) surfaces.push_back(entry.second);
   for (const SurfaceRecord& record : surfaces) {
-    if (IDirect3DSurface9* surface =
-            GetSurface(device, record.file.c_str(), record.width, record.height, record.format, true)) {
-      surface->Release();
-    }
+    CCoreRef<IDirect3DSurface9>::Adopt(
+        GetSurface(device, record.file.c_str(), record.width, record.height, record.format, true));
   }
   std::vector<TextureRecord> volumes;
   for (const auto& entry : m_volumeTextures) volumes.push_back(entry.second);
   for (const TextureRecord& record : volumes) {
-    if (IDirect3DVolumeTexture9* texture = GetVolumeTexture(device, record.folder.c_str(), record.file.c_str(),
-                                                            record.alternativeExtension.c_str(), true)) {
-      texture->Release();
-    }
+    CCoreRef<IDirect3DVolumeTexture9>::Adopt(GetVolumeTexture(
+        device, record.folder.c_str(), record.file.c_str(), record.alternativeExtension.c_str(), true));
   }
   std::vector<MeshRecord> meshes;
   for (const auto& entry : m_meshes) meshes.push_back(entry.second);
   for (const MeshRecord& record : meshes) {
-    if (ID3DXMesh* mesh = GetMesh(device, record.folder.c_str(), record.file.c_str(), true, nullptr)) mesh->Release();
+    CCoreRef<ID3DXMesh>::Adopt(GetMesh(device, record.folder.c_str(), record.file.c_str(), true, nullptr));
   }
   RestoreHierarchies(device);
   std::vector<EffectRecord> effects;
   for (const auto& entry : m_effects) effects.push_back(entry.second);
   for (const EffectRecord& record : effects) {
-    if (ID3DXEffect* effect = GetEffect(device, record.folder.c_str(), record.file.c_str(), true)) effect->Release();
+    CCoreRef<ID3DXEffect>::Adopt(GetEffect(device, record.folder.c_str(), record.file.c_str(), true));
   }
   std::vector<ResourceTextureKey> modules;
   for (const auto& entry : m_resourceTextures) modules.push_back(entry.first);
   for (const ResourceTextureKey& key : modules) {
-    if (IDirect3DTexture9* texture = GetResourceTexture(device, key.module, key.name.c_str(), true)) {
-      texture->Release();
-    }
+    CCoreRef<IDirect3DTexture9>::Adopt(GetResourceTexture(device, key.module, key.name.c_str(), true));
   }
   return S_OK;
 }

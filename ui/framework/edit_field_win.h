@@ -42,6 +42,16 @@ class classEditFieldWin : public MWin {
 
   // Slots of MWin that the window overrides.
   void Create() override { MWin::Create(); }
+  // The one opening of a window's Create(): the window counts as made, and
+  // the answer is true once, on the first call, the one that builds the
+  // controls (`created` is the window's own flag, so a derived window and
+  // its base class each build theirs once). Later calls change nothing.
+  bool CreateOnce(bool& created) {
+    classEditFieldWin::Create();
+    if (created) return false;
+    created = true;
+    return true;
+  }
   virtual void SetPopup(DWORD flag);
   void Hide(int mode) override;
   void Show() override;

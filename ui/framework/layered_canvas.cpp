@@ -1,8 +1,8 @@
 #include "ui/framework/layered_canvas.h"
 
+#include "core/core_unknown.h"
 #include "ui/framework/main_thread.h"
 #include "ui/framework/render_state_stack.h"
-
 #include "platform/safeguards.h"
 
 LayeredCanvas::~LayeredCanvas() { ReleaseTarget(); }
@@ -121,8 +121,8 @@ void PopFlatStates() {
 
 // What a canvas render swaps out of the device and puts back.
 struct SavedTargets {
-  IDirect3DSurface9* target = nullptr;
-  IDirect3DSurface9* depth = nullptr;
+  CCoreRef<IDirect3DSurface9> target;
+  CCoreRef<IDirect3DSurface9> depth;
 };
 
 // Takes the device's target 0 and puts surface in its place, with no depth
@@ -132,25 +132,24 @@ struct SavedTargets {
 // fails (what was taken is then let go of).
 HRESULT SwapInTarget(IDirect3DDevice9* device, IDirect3DSurface9* surface, SavedTargets* old) {
   *old = {};
-  if (device == nullptr || FAILED(device->GetRenderTarget(0, &old->target)) || old->target == nullptr)
+  if (device == nullptr || FAILED(device->GetRenderTarget(0, old->target.Receive())) || !old->target)
     return E_FAIL;
   if (surface == nullptr || FAILED(device->SetRenderTarget(0, surface))) {
-    old->target->Release();
-    old->target = nullptr;
+    old->target.Reset();
     return E_FAIL;
   }
   // A device without a depth buffer answers "not found" and keeps none.
-  if (SUCCEEDED(device->GetDepthStencilSurface(&old->depth)) && old->depth != nullptr)
+  if (SUCCEEDED(device->GetDepthStencilSurface(old->depth.Receive())) && old->depth)
     device->SetDepthStencilSurface(nullptr);
   return S_OK;
 }
 
-void RestoreTarget(IDirect3DDevice9* device, const SavedTargets& old) {
-  device->SetRenderTarget(0, old.target);
-  old.target->Release();
-  if (old.depth != nullptr) {
-    device->SetDepthStencilSurface(old.depth);
-    old.depth->Release();
+void RestoreTarget(IDirect3DDevice9* device, SavedTargets& old) {
+  device->SetRenderTarget(0, old.target.Get());
+  old.target.Reset();
+  if (old.depth) {
+    device->SetDepthStencilSurface(old.depth.Get());
+    old.depth.Reset();
   }
 }
 

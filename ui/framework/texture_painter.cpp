@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/resource_pack.h"
 #include "platform/files.h"
@@ -13,7 +14,6 @@
 #include "ui/framework/main_thread.h"
 #include "ui/framework/named_textures.h"
 #include "ui/framework/render_state_stack.h"
-
 #include "platform/safeguards.h"
 
 namespace {
@@ -36,8 +36,8 @@ class MemberBytes {
  public:
   MemberBytes(const std::string& package, const std::string& member, bool quiet) {
     ICorePackManager* packs = GetAppHooks()->GetResourcePacks();
-    pack_ = packs != nullptr ? packs->GetPack(package.c_str(), true) : nullptr;
-    if (pack_ == nullptr) {
+    pack_ = CCoreRef<ICorePack>::Adopt(packs != nullptr ? packs->GetPack(package.c_str(), true) : nullptr);
+    if (!pack_) {
       if (!quiet) DebugError("Image %s of package %s: the package cannot be opened", member.c_str(), package.c_str());
       return;
     }
@@ -55,16 +55,13 @@ class MemberBytes {
       size_ = 0;
     }
   }
-  ~MemberBytes() {
-    if (pack_ != nullptr) pack_->Release();
-  }
   MemberBytes(const MemberBytes&) = delete;
   MemberBytes& operator=(const MemberBytes&) = delete;
   const unsigned char* data() const { return data_; }
   UINT size() const { return static_cast<UINT>(size_); }
 
  private:
-  ICorePack* pack_ = nullptr;
+  CCoreRef<ICorePack> pack_;
   const unsigned char* data_ = nullptr;
   DWORD size_ = 0;
 };
@@ -73,11 +70,9 @@ class MemberBytes {
 // bytes are read only by the caller that uses them.
 bool PackageHolds(const std::string& package, const std::string& member) {
   ICorePackManager* packs = GetAppHooks()->GetResourcePacks();
-  ICorePack* pack = packs != nullptr ? packs->GetPack(package.c_str(), true) : nullptr;
-  if (pack == nullptr) return false;
-  const bool held = pack->GetFileSize(member.c_str()) != 0;
-  pack->Release();
-  return held;
+  const auto pack =
+      CCoreRef<ICorePack>::Adopt(packs != nullptr ? packs->GetPack(package.c_str(), true) : nullptr);
+  return pack && pack->GetFileSize(member.c_str()) != 0;
 }
 
 // The 32-bit texel of level 0 at the point; 0 when the texture is null, the
@@ -340,8 +335,9 @@ IDirect3DTexture9* TexturePainter::LoadTexture(IDirect3DDevice9* device, const s
 
 IDirect3DTexture9* TexturePainter::CutPiece(IDirect3DDevice9* device, IDirect3DTexture9* image, const RECT& source,
                                             UINT width, UINT height) const {
-  IDirect3DTexture9* texture = nullptr;
-  if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)))
+  CCoreRef<IDirect3DTexture9> texture;
+  if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Receive(),
+                                   nullptr)))
     return nullptr;
   // Texels past the image stay transparent, so an uncut piece keeps the
   // image's look.
@@ -352,19 +348,16 @@ IDirect3DTexture9* TexturePainter::CutPiece(IDirect3DDevice9* device, IDirect3DT
                   width * 4u);
     texture->UnlockRect(0);
   }
-  IDirect3DSurface9* to = nullptr;
-  IDirect3DSurface9* from = nullptr;
+  CCoreRef<IDirect3DSurface9> to;
+  CCoreRef<IDirect3DSurface9> from;
   const RECT dest{0, 0, source.right - source.left, source.bottom - source.top};
-  HRESULT hr = texture->GetSurfaceLevel(0, &to);
-  if (SUCCEEDED(hr)) hr = image->GetSurfaceLevel(0, &from);
-  if (SUCCEEDED(hr)) hr = D3DXLoadSurfaceFromSurface(to, nullptr, &dest, from, nullptr, &source, D3DX_FILTER_NONE, 0);
-  if (from != nullptr) from->Release();
-  if (to != nullptr) to->Release();
-  if (FAILED(hr)) {
-    texture->Release();
-    return nullptr;
-  }
-  return texture;
+  HRESULT hr = texture->GetSurfaceLevel(0, to.Receive());
+  if (SUCCEEDED(hr)) hr = image->GetSurfaceLevel(0, from.Receive());
+  if (SUCCEEDED(hr))
+    hr = D3DXLoadSurfaceFromSurface(to.Get(), nullptr, &dest, from.Get(), nullptr, &source, D3DX_FILTER_NONE,
+                                    0);
+  if (FAILED(hr)) return nullptr;
+  return texture.Detach();
 }
 
 std::string TexturePainter::TilePath(const std::string& file) const {
@@ -428,7 +421,7 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
                           vertices_.size() == static_cast<size_t>(tilesAcross_) * static_cast<size_t>(tilesDown_) * 4;
   // An image cut into pieces is decoded once, on the first piece that is
   // not a saved tile.
-  IDirect3DTexture9* image = nullptr;
+  CCoreRef<IDirect3DTexture9> image;
   bool decoded = false;
   const std::string tiles = oneTexture || cached ? "" : TilePath(file);
   int offsetX = 0, offsetY = 0;
@@ -452,11 +445,12 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
           const std::string tile = tiles.empty() ? "" : tiles + std::to_string(textureCount_) + ".dds";
           if (!tile.empty() && !Settings().forceUpdate) texture = LoadSavedTile(device, tile, pieceW, pieceH);
           if (texture == nullptr) {
-            if (!decoded) image = LoadTexture(device, file, D3DPOOL_SYSTEMMEM);
+            if (!decoded)
+              image = CCoreRef<IDirect3DTexture9>::Adopt(LoadTexture(device, file, D3DPOOL_SYSTEMMEM));
             decoded = true;
             const RECT source{left, top, std::min(width, left + static_cast<int>(pieceW)),
                               std::min(height, top + static_cast<int>(pieceH))};
-            if (image != nullptr) texture = CutPiece(device, image, source, pieceW, pieceH);
+            if (image) texture = CutPiece(device, image.Get(), source, pieceW, pieceH);
             if (texture != nullptr && !tile.empty() &&
                 FAILED(D3DXSaveTextureToFileA(tile.c_str(), D3DXIFF_DDS, texture, nullptr)))
               DebugError("Tile %s cannot be written", tile.c_str());
@@ -478,7 +472,7 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
       }
     }
   }
-  if (image != nullptr) image->Release();
+  image.Reset();
   if (cached) {
     for (IDirect3DTexture9* texture : named ? NamedTexturesOf(file.c_str()) : *shared) {
       texture->AddRef();

@@ -127,9 +127,7 @@ CForeignRelationsWnd::~CForeignRelationsWnd() {
 }
 
 void CForeignRelationsWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\ForeignRelationsWnd.dxpack")) return;
   FitToBackControl(Field(ids::ForeignRelationsWnd::Foreign_Relations_Page_Back));
   using foreignrelations::Text;

@@ -35,9 +35,7 @@ CForeignReportWnd::~CForeignReportWnd() {
 }
 
 void CForeignReportWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\ForeignReportWnd.dxpack")) return;
   FitToBackControl(Field(ids::ForeignReportWnd::Foreign_Report_Page_Back));
   using foreignreport::Text;

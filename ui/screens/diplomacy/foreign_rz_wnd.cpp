@@ -139,9 +139,7 @@ CustomListBox* CForeignRovereZavozuzWnd::VoteList() const {
 }
 
 void CForeignRovereZavozuzWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\ForeignUPwnd.dxpack")) return;
   FitToBackControl(Field(ids::ForeignUPwnd::Foreign_Report_Page_Back));
   using foreignrz::Text;

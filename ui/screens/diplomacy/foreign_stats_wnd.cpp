@@ -98,9 +98,7 @@ CForeignStatsWnd::~CForeignStatsWnd() {
 WORD CForeignStatsWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CForeignStatsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kStatsPackage)) return;
   FitReportToBack(*this, Field(ids::ForeignStatsWnd::Foreign_Stats_Page_Back));
   m_pageColour = 0xFF00CCFF;

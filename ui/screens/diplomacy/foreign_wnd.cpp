@@ -53,14 +53,7 @@ CForeignWnd::CForeignWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterPropertyPageType(*controlGroup);
 }
 
-CForeignWnd::~CForeignWnd() {
-  if (g_pForeignWnd == this) {
-    g_pForeignWnd = nullptr;
-    if (g_ForeignScreenCommands.Get() == this) g_ForeignScreenCommands.Uninstall();
-    if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
-      g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
-  }
-}
+CForeignWnd::~CForeignWnd() = default;
 
 const char* CForeignWnd::TabName(ForeignPage page) {
   return page >= 0 && page < FOREIGN_PAGE_COUNT ? foreignwnd::kTabs[page].objId : "";
@@ -226,7 +219,8 @@ LONG CForeignWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
 CForeignWnd* CreateForeignWindow(MWin* parent) {
   auto* screen = new CForeignWnd(parent);
   screen->Hide(0);
-  g_pForeignWnd = screen;
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CForeignWnd::kGameScreenMode, screen);
+  screen->registration.Register(screen, g_pForeignWnd)
+      .GameScreenMode(CForeignWnd::kGameScreenMode)
+      .CommandSlot(g_ForeignScreenCommands);
   return screen;
 }

@@ -21,6 +21,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/diplomacy/foreign_common.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 
 class CPropertyPageWnd;
 
@@ -74,6 +75,9 @@ class CForeignWnd : public classEditFieldWin, public IForeignScreenCommands {
   LONG m_selected = kFirstSelection;
   CPropertyPageWnd* m_sheet = nullptr;
   classEditFieldWin* m_pages[FOREIGN_PAGE_COUNT] = {};
+
+ public:
+  WindowRegistration<CForeignWnd> registration;
 };
 
 extern CForeignWnd* g_pForeignWnd;

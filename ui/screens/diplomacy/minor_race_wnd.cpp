@@ -130,9 +130,7 @@ CMinorRaceWnd::~CMinorRaceWnd() {
 WORD CMinorRaceWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CMinorRaceWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kMinorPackage)) return;
   FitReportToBack(*this, Field(ids::MinorRaceWnd::Foreign_Minor_Page_Back));
   SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Page_Title), ReportText(kMinorTable, "PageTitle"));

@@ -49,14 +49,10 @@ const char* CRaceLegendEntryWnd::GetName() const { return GetFieldText(m_name); 
 
 CRaceLegendWnd::CRaceLegendWnd(MWin* parent) : classEditFieldWin(parent) { SetName("RaceLegendWnd"); }
 
-CRaceLegendWnd::~CRaceLegendWnd() {
-  if (g_pRaceLegendWnd == this) g_pRaceLegendWnd = nullptr;
-}
+CRaceLegendWnd::~CRaceLegendWnd() = default;
 
 void CRaceLegendWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kLegendPackage)) return;
   FitReportToBack(*this, ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Back));
   SetFieldText(ReportField(*this, ids::RaceLegendWnd::Ledgend_Diologue_Title),
@@ -112,17 +108,16 @@ LONG CRaceLegendWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
 
 CRaceLegendWnd* CreateRaceLegendWindow(MWin* parent) {
   auto* window = new CRaceLegendWnd(parent);
-  g_pRaceLegendWnd = window;
+  window->registration.Register(window, g_pRaceLegendWnd)
+      .PopupKind(CRaceLegendWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+        CRaceLegendWnd* legend = g_pRaceLegendWnd;
+        if (legend == nullptr) return nullptr;
+        // Every showing builds the legend again: an empire met since the last
+        // one joins it.
+        classEditFieldWin::SetRefreshOnShow(legend, 1);
+        legend->Show();
+        return legend;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CRaceLegendWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      CRaceLegendWnd* legend = g_pRaceLegendWnd;
-      if (legend == nullptr) return nullptr;
-      // Every showing builds the legend again: an empire met since the last
-      // one joins it.
-      classEditFieldWin::SetRefreshOnShow(legend, 1);
-      legend->Show();
-      return legend;
-    });
   return window;
 }

@@ -17,6 +17,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/screens/game/window_registration.h"
 
 class classCivilization;
 
@@ -62,6 +63,9 @@ class CRaceLegendWnd : public classEditFieldWin {
   CustomListBox* m_list = nullptr;
   WORD m_done = 0;
   RaceLegendRowCache m_rowCache;
+
+ public:
+  WindowRegistration<CRaceLegendWnd> registration;
 };
 
 extern CRaceLegendWnd* g_pRaceLegendWnd;

@@ -155,9 +155,7 @@ CTradeAmountPopup::CTradeAmountPopup(CTradeWnd* trade) : classEditFieldWin(trade
 }
 
 void CTradeAmountPopup::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\TradeNumbersPopupsWnd.dxpack")) return;
   if (MWin* back = GetFieldWindow(Field(ids::TradeNumbersPopupsWnd::Trade_Numbers_Back)))
     SetSize(back->width, back->height);
@@ -278,9 +276,7 @@ CTradeTreatyPopup::CTradeTreatyPopup(CTradeWnd* trade) : classEditFieldWin(trade
 }
 
 void CTradeTreatyPopup::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\TradePopupListWnd.dxpack")) return;
   if (MWin* back = GetFieldWindow(GetFieldId(ids::TradePopupListWnd::Trade_List_Popup_Back))) {
     SetSize(back->width, back->height);
@@ -1223,19 +1219,18 @@ std::string CTradeWnd::FieldText(const char* objId) const {
 
 CTradeWnd* CreateTradeWindow(MWin* parent) {
   auto* window = new CTradeWnd(parent);
-  g_pTradeWnd = window;
+  window->registration.Register(window, g_pTradeWnd)
+      .PopupKind(CTradeWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CTradeWnd* trade = g_pTradeWnd;
+        // Nobody negotiates in a game without a local player.
+        if (trade == nullptr || g_ulLocalPlayerID >= CIV_SLOT_NONE) return nullptr;
+        trade->Create();
+        trade->SetState(request.nParam);
+        trade->Open(request.nCivID);
+        if (trade->IsHidden()) return nullptr;
+        trade->SetPopup(1);
+        return trade;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CTradeWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CTradeWnd* trade = g_pTradeWnd;
-      // Nobody negotiates in a game without a local player.
-      if (trade == nullptr || g_ulLocalPlayerID >= CIV_SLOT_NONE) return nullptr;
-      trade->Create();
-      trade->SetState(request.nParam);
-      trade->Open(request.nCivID);
-      if (trade->IsHidden()) return nullptr;
-      trade->SetPopup(1);
-      return trade;
-    });
   return window;
 }

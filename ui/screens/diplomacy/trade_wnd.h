@@ -29,6 +29,7 @@
 #include "empire/trade_deal.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CTradeWnd;
@@ -296,6 +297,9 @@ class CTradeWnd : public classEditFieldWin {
   LONG m_answer = 0;
   // The partner's cue silenced the map music while event music played.
   bool m_mutedMusic = false;
+
+ public:
+  WindowRegistration<CTradeWnd> registration;
 };
 
 extern CTradeWnd* g_pTradeWnd;

@@ -202,9 +202,7 @@ D3DCOLOR CCivManagerEventWnd::TintOfKind(LONG kind) {
 }
 
 void CCivManagerEventWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kEventsPagePackage)) return;
   if (MWin* back = GetFieldWindow(ReportField(*this, ids::CivEventWnd::CivManager_Event_Back))) {
     SetSize(back->width, back->height);

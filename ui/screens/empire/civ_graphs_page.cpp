@@ -65,9 +65,7 @@ WORD CCivManagerGraphsWnd::Field(const char* objId) const { return ReportField(*
 CGraphWnd* CCivManagerGraphsWnd::Graph() const { return FieldAs<CGraphWnd>(m_graphField); }
 
 void CCivManagerGraphsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   // From now on the game model's new weeks reach this page.
   g_GraphsPageForNewWeeks = this;
   if (!LoadScreenPackage(*this, kGraphsPagePackage)) return;

@@ -82,9 +82,7 @@ CCivManagerGovernmentWnd::CCivManagerGovernmentWnd(MWin* parent) : classEditFiel
   SetName("CivManagerGovernmentWnd");
 }
 
-CCivManagerGovernmentWnd::~CCivManagerGovernmentWnd() {
-  if (g_pCivManagerGovernmentWnd == this) g_pCivManagerGovernmentWnd = nullptr;
-}
+CCivManagerGovernmentWnd::~CCivManagerGovernmentWnd() = default;
 
 WORD CCivManagerGovernmentWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -92,9 +90,7 @@ WORD CCivManagerGovernmentWnd::Field(const char* objId) const {
 }
 
 void CCivManagerGovernmentWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\CivManagerGovernmentWnd.dxpack")) return;
   if (MWin* sheet = GetFieldWindow(Field(ids::CivManagerGovernmentWnd::CivManager_Government_Sheet))) {
     const RECT r = sheet->GetRect();
@@ -273,7 +269,7 @@ LONG CCivManagerGovernmentWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) {
 
 classEditFieldWin* MakeCivGovernmentPage(MWin* container) {
   auto* page = new CCivManagerGovernmentWnd(container);
-  g_pCivManagerGovernmentWnd = page;
+  page->registration.Register(page, g_pCivManagerGovernmentWnd);
   page->Hide(0);
   return page;
 }

@@ -13,6 +13,7 @@
 
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class MWin;
 class classCivilization;
@@ -42,6 +43,9 @@ class CCivManagerGovernmentWnd : public classEditFieldWin {
   std::string m_government;
   std::string m_party;
   std::string m_alignment;
+
+ public:
+  WindowRegistration<CCivManagerGovernmentWnd> registration;
 };
 
 extern CCivManagerGovernmentWnd* g_pCivManagerGovernmentWnd;

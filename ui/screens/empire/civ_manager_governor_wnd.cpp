@@ -230,9 +230,7 @@ CCivManagerGovernorWnd::~CCivManagerGovernorWnd() {
 }
 
 void CCivManagerGovernorWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   CreateControls();
 }
 

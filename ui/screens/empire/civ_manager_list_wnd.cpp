@@ -415,9 +415,7 @@ CCivManagerListWnd::~CCivManagerListWnd() {
 }
 
 void CCivManagerListWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kListPackage)) return;
   if (MWin* sheet = GetFieldWindow(ReportField(*this, ids::CivManagerListWnd::CivManager_Details_Sheet))) {
     SetSize(sheet->width, sheet->height);

@@ -184,9 +184,7 @@ CCivManagerVictoryWnd::~CCivManagerVictoryWnd() {
 WORD CCivManagerVictoryWnd::Field(const char* objId) const { return GetFieldId(objId); }
 
 void CCivManagerVictoryWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kVictoryPackage)) return;
   static const char* const kKinds[kConditionCount] = {"MilitaryVictory", "CulturalVictory", "AllianceVictory",
                                                       "ResearchVictory"};

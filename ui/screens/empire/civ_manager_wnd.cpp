@@ -121,7 +121,6 @@ CCivManagerWnd::CCivManagerWnd(MWin* parent) : classEditFieldWin(parent) {
 
 CCivManagerWnd::~CCivManagerWnd() {
   if (g_pCivManagerWnd != this) return;
-  g_pCivManagerWnd = nullptr;
   // The pages go with the window tree before the frame; their globals
   // must not outlive them.
   g_pCivManagerListWnd = nullptr;
@@ -130,15 +129,10 @@ CCivManagerWnd::~CCivManagerWnd() {
   g_pCivManagerGraphsWnd = nullptr;
   g_pCivManagerStatsWnd = nullptr;
   g_pCivManagerEventWnd = nullptr;
-  if (g_CivManagerCommands.Get() == this) g_CivManagerCommands.Uninstall();
-  if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
-    g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
 }
 
 void CCivManagerWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kFramePackage)) return;
   if (MWin* back = GetFieldWindow(ReportField(*this, ids::CivManagerWnd::CivManager_Screen_Background))) {
     SetSize(back->width, back->height);
@@ -178,7 +172,7 @@ void CCivManagerWnd::MakePages() {
     page->Create();
   }
   auto* campaign = new CCampaignVictoryWnd(m_pageContainer);
-  g_pCampaignVictoryWnd = campaign;
+  campaign->registration.Register(campaign, g_pCampaignVictoryWnd);
   campaign->Hide(0);
   m_pageContainer->AddPage(campaign);
   campaign->Create();
@@ -318,8 +312,9 @@ void CCivManagerWnd::RefreshGraphsPage() { RefreshCivGraphsPageForNewWeek(); }
 
 CCivManagerWnd* CreateCivManagerWindow(MWin* parent) {
   auto* frame = new CCivManagerWnd(parent);
-  g_pCivManagerWnd = frame;
+  frame->registration.Register(frame, g_pCivManagerWnd)
+      .GameScreenMode(CCivManagerWnd::kGameScreenMode)
+      .CommandSlot(g_CivManagerCommands);
   frame->Hide(0);
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CCivManagerWnd::kGameScreenMode, frame);
   return frame;
 }

@@ -27,6 +27,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 
 class CPropertyPageWnd;
 class PushButton;
@@ -97,6 +98,9 @@ class CCivManagerWnd : public classEditFieldWin, public ICivManagerCommands {
   bool m_created = false;
   WORD m_doneField = 0xFFFF;
   WORD m_tabFields[kTabCount] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+ public:
+  WindowRegistration<CCivManagerWnd> registration;
 };
 
 extern CCivManagerWnd* g_pCivManagerWnd;

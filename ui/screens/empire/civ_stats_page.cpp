@@ -69,9 +69,7 @@ classEditFieldWin* MakeCivStatsPage(MWin* container) { return new CCivManagerSta
 WORD CCivManagerStatsWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CCivManagerStatsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   CreateControls();
 }
 

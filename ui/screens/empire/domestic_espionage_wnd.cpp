@@ -55,9 +55,7 @@ CDomesticEspionageWnd::~CDomesticEspionageWnd() {
 }
 
 void CDomesticEspionageWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\EspionageManagerWnd.dxpack", "Espionage_Page_Back")) return;
   using domesticespionage::Text;
   const std::pair<const char*, const char*> titles[] = {

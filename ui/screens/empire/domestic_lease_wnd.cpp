@@ -166,9 +166,7 @@ CDomesticLeaseAndMaintWnd::~CDomesticLeaseAndMaintWnd() {
 }
 
 void CDomesticLeaseAndMaintWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\EconomicLeaseWnd.dxpack", "Lease_Page_Back")) return;
   using domesticlease::kTable;
   m_leaseList = FieldAs<CustomListBox>(Field(ids::EconomicLeaseWnd::Lease_Lease_List_Back));

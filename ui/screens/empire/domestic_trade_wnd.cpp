@@ -115,9 +115,7 @@ CDomesticTradeWnd::~CDomesticTradeWnd() {
 }
 
 void CDomesticTradeWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\DomesticTradeWnd.dxpack", "DTrade_BG")) return;
   using domestictrade::Text;
   const std::pair<const char*, const char*> titles[] = {

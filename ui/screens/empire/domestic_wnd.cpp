@@ -75,15 +75,7 @@ void CDomesticWnd::ShipsScrapped() {
     g_pDomesticLeaseAndMaintWnd->FillMaintenanceList();
 }
 
-CDomesticWnd::~CDomesticWnd() {
-  if (g_DomesticScreenCommands.Get() == this) g_DomesticScreenCommands.Uninstall();
-  if (g_pDomesticWnd != this) return;
-  g_pDomesticWnd = nullptr;
-  if (g_pGameScreen != nullptr) {
-    for (const int mode : {kGameScreenMode, kEspionageMode})
-      if (g_pGameScreen->SubScreen(mode) == this) g_pGameScreen->RegisterSubScreen(mode, nullptr);
-  }
-}
+CDomesticWnd::~CDomesticWnd() = default;
 
 void CDomesticWnd::OnShownForMode(int mode) {
   if (mode == kEspionageMode) SelectPage(DOMESTIC_PAGE_ESPIONAGE);
@@ -241,10 +233,9 @@ LONG CDomesticWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 CDomesticWnd* CreateDomesticWindow(MWin* parent) {
   auto* screen = new CDomesticWnd(parent);
   screen->Hide(0);
-  g_pDomesticWnd = screen;
-  if (g_pGameScreen != nullptr) {
-    g_pGameScreen->RegisterSubScreen(CDomesticWnd::kGameScreenMode, screen);
-    g_pGameScreen->RegisterSubScreen(CDomesticWnd::kEspionageMode, screen);
-  }
+  screen->registration.Register(screen, g_pDomesticWnd)
+      .GameScreenMode(CDomesticWnd::kGameScreenMode)
+      .GameScreenMode(CDomesticWnd::kEspionageMode)
+      .CommandSlot(g_DomesticScreenCommands);
   return screen;
 }

@@ -23,6 +23,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/window_registration.h"
 
 class CPropertyPageWnd;
 
@@ -74,6 +75,9 @@ class CDomesticWnd : public classEditFieldWin, public IDomesticScreenCommands, p
   int m_page = DOMESTIC_PAGE_ECONOMY;
   CPropertyPageWnd* m_sheet = nullptr;
   classEditFieldWin* m_pages[DOMESTIC_PAGE_COUNT] = {};
+
+ public:
+  WindowRegistration<CDomesticWnd> registration;
 };
 
 extern CDomesticWnd* g_pDomesticWnd;

@@ -135,9 +135,7 @@ CEconomicWnd::~CEconomicWnd() {
 }
 
 void CEconomicWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\EconomicWnd.dxpack", "Economic_Window_Back")) return;
   m_done = Field(ids::EconomicWnd::Template_Button_Back);
   SetFieldText(m_done, domestic::Text(economicwnd::kTable, "DoneBtn"));

@@ -48,9 +48,7 @@ CDomesticGovernmentWnd::CDomesticGovernmentWnd(MWin* parent) : classEditFieldWin
   SetName("DomesticGovernmentWnd");
 }
 
-CDomesticGovernmentWnd::~CDomesticGovernmentWnd() {
-  if (g_pDomesticGovernmentWnd == this) g_pDomesticGovernmentWnd = nullptr;
-}
+CDomesticGovernmentWnd::~CDomesticGovernmentWnd() = default;
 
 WORD CDomesticGovernmentWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -58,9 +56,7 @@ WORD CDomesticGovernmentWnd::Field(const char* objId) const {
 }
 
 void CDomesticGovernmentWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\DomesticGovntWnd.dxpack")) return;
   // The window goes where the package centred its back control.
   FitToBackControl(Field(ids::DomesticGovntWnd::DGovernment_Back));
@@ -225,7 +221,7 @@ LONG CDomesticGovernmentWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) {
 
 CDomesticGovernmentWnd* CreateDomesticGovernmentWindow(MWin* parent) {
   auto* window = new CDomesticGovernmentWnd(parent);
-  g_pDomesticGovernmentWnd = window;
+  window->registration.Register(window, g_pDomesticGovernmentWnd);
   window->Hide(0);
   return window;
 }

@@ -18,6 +18,7 @@
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/screen_definition.h"
+#include "ui/screens/game/window_registration.h"
 
 class CSenateControlWnd;
 class CustomListBox;
@@ -59,6 +60,9 @@ class CDomesticGovernmentWnd : public classEditFieldWin {
   WORD m_details = 0xFFFF;
   CustomListBox* m_rundown = nullptr;
   std::vector<EFDXObjectDef> m_rowTemplate;  // the senate rows' parsed package
+
+ public:
+  WindowRegistration<CDomesticGovernmentWnd> registration;
 };
 
 extern CDomesticGovernmentWnd* g_pDomesticGovernmentWnd;

@@ -25,11 +25,7 @@ constexpr LONG kGovernorMaxPlanets = 5000;
 
 CGovernorWnd::CGovernorWnd(MWin* parent) : classEditFieldWin(parent) { SetName("GovernorWnd"); }
 
-CGovernorWnd::~CGovernorWnd() {
-  if (g_pGovernorWnd != this) return;
-  g_pGovernorWnd = nullptr;
-  if (g_GovernorDialog.Get() == this) g_GovernorDialog.Uninstall();
-}
+CGovernorWnd::~CGovernorWnd() = default;
 
 void CGovernorWnd::ShowForPlanet(classPlanet* planet) {
   SetPlanet(planet);
@@ -52,9 +48,7 @@ classColony* CGovernorWnd::Colony() const {
 }
 
 void CGovernorWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   CreateControls();
 }
 
@@ -130,7 +124,7 @@ LONG CGovernorWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 CGovernorWnd* CreateGovernorWindow(MWin* parent) {
   auto* dialog = new CGovernorWnd(parent);
-  g_pGovernorWnd = dialog;
+  dialog->registration.Register(dialog, g_pGovernorWnd).CommandSlot(g_GovernorDialog);
   dialog->Hide(0);
   return dialog;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_details_wnd.h"
 
 class classColony;
@@ -50,6 +51,9 @@ class CGovernorWnd : public classEditFieldWin, public IGovernorDialog {
   WORD m_doneButton = 0xFFFF;
   WORD m_upgradeBox = 0xFFFF;
   WORD m_terraformBox = 0xFFFF;
+
+ public:
+  WindowRegistration<CGovernorWnd> registration;
 };
 
 extern CGovernorWnd* g_pGovernorWnd;

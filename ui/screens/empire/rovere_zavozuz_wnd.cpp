@@ -119,9 +119,7 @@ CRovereZavozuzWnd::CRovereZavozuzWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("RovereZavozuzWnd");
 }
 
-CRovereZavozuzWnd::~CRovereZavozuzWnd() {
-  if (g_pRovereZavozuzWnd == this) g_pRovereZavozuzWnd = nullptr;
-}
+CRovereZavozuzWnd::~CRovereZavozuzWnd() = default;
 
 WORD CRovereZavozuzWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -135,9 +133,7 @@ WORD CRovereZavozuzWnd::IndexedField(const char* prefix, int slot) const {
 }
 
 void CRovereZavozuzWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   CreateControls();
 }
 
@@ -415,15 +411,14 @@ LONG CRovereZavozuzWnd::OnMessage(MWin*, DWORD message, WPARAM wparam, LPARAM) {
 
 CRovereZavozuzWnd* CreateRovereZavozuzWindow(MWin* parent) {
   auto* window = new CRovereZavozuzWnd(parent);
-  g_pRovereZavozuzWnd = window;
+  window->registration.Register(window, g_pRovereZavozuzWnd)
+      .PopupKind(CRovereZavozuzWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+        CRovereZavozuzWnd* senate = g_pRovereZavozuzWnd;
+        if (senate == nullptr) return nullptr;
+        senate->Show();
+        // No issue stood: the request goes and the queue moves on.
+        return senate->HasAssembly() ? senate : nullptr;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CRovereZavozuzWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      CRovereZavozuzWnd* senate = g_pRovereZavozuzWnd;
-      if (senate == nullptr) return nullptr;
-      senate->Show();
-      // No issue stood: the request goes and the queue moves on.
-      return senate->HasAssembly() ? senate : nullptr;
-    });
   return window;
 }

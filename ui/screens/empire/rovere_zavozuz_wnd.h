@@ -23,6 +23,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/screen_definition.h"
+#include "ui/screens/game/window_registration.h"
 
 class CustomListBox;
 class PieGraph;
@@ -106,6 +107,9 @@ class CRovereZavozuzWnd : public classEditFieldWin {
   PieGraph* m_chart = nullptr;
   WORD m_voteButton = 0xFFFF;
   std::vector<EFDXObjectDef> m_rowTemplate;
+
+ public:
+  WindowRegistration<CRovereZavozuzWnd> registration;
 };
 
 extern CRovereZavozuzWnd* g_pRovereZavozuzWnd;

@@ -17,14 +17,10 @@ CCombatWnd::CCombatWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("CombatWnd");
 }
 
-CCombatWnd::~CCombatWnd() {
-  if (g_pCombatWnd == this) g_pCombatWnd = nullptr;
-}
+CCombatWnd::~CCombatWnd() = default;
 
 void CCombatWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   RenderLockGuard render;
   if (!LoadScreenPackage(*this, "screens\\CombatWnd.dxpack")) return;
   m_list = FieldAs<CustomListBox>(GetFieldId(ids::CombatWnd::Combat_List_Back));
@@ -43,7 +39,7 @@ LONG CCombatWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
 
 CCombatWnd* CreateCombatWindow(MWin* parent) {
   auto* window = new CCombatWnd(parent);
-  g_pCombatWnd = window;
+  window->registration.Register(window, g_pCombatWnd);
   window->Create();
   window->Hide(0);
   return window;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CustomListBox;
 
@@ -23,6 +24,9 @@ class CCombatWnd : public classEditFieldWin {
  private:
   bool m_created = false;
   CustomListBox* m_list = nullptr;
+
+ public:
+  WindowRegistration<CCombatWnd> registration;
 };
 
 extern CCombatWnd* g_pCombatWnd;

@@ -138,8 +138,6 @@ CFleetCombatWnd::~CFleetCombatWnd() {
   // The door never keeps a window that is gone.
   if (g_BattleWindowHooks.Get() == m_hooks.get()) g_BattleWindowHooks.Uninstall();
   m_controller.reset();
-  if (g_pFleetCombatWnd == this) g_pFleetCombatWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
 }
 
 IBattleWindowHooks* CFleetCombatWnd::BattleHooks() { return m_hooks.get(); }
@@ -150,9 +148,7 @@ std::string CFleetCombatWnd::FieldText(const char* objId) const {
 }
 
 void CFleetCombatWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -718,17 +714,16 @@ void CFleetCombatWnd::RestoreAfterDeviceReset() {
 
 CFleetCombatWnd* CreateFleetCombatWindow(MWin* parent) {
   auto* window = new CFleetCombatWnd(parent);
-  g_pFleetCombatWnd = window;
+  window->registration.Register(window, g_pFleetCombatWnd)
+      .PopupKind(CFleetCombatWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CFleetCombatWnd* viewer = g_pFleetCombatWnd;
+        if (viewer == nullptr) return nullptr;
+        viewer->SetParticipants(request.battle);
+        viewer->Show();
+        viewer->UpdateFields();
+        return viewer;
+      });
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CFleetCombatWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CFleetCombatWnd* viewer = g_pFleetCombatWnd;
-      if (viewer == nullptr) return nullptr;
-      viewer->SetParticipants(request.battle);
-      viewer->Show();
-      viewer->UpdateFields();
-      return viewer;
-    });
   return window;
 }

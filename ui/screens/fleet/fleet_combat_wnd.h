@@ -40,6 +40,7 @@
 #include "ports/battle_port.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CFleet;
@@ -211,6 +212,9 @@ class CFleetCombatWnd : public classEditFieldWin {
   PlanetRowTemplate m_logRowTemplate;
   static short s_lastX;
   static short s_lastY;
+
+ public:
+  WindowRegistration<CFleetCombatWnd> registration;
 };
 
 extern CFleetCombatWnd* g_pFleetCombatWnd;

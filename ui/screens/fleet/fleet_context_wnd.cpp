@@ -94,7 +94,6 @@ CFleetContextWnd::~CFleetContextWnd() {
   for (CFleetContextEntryWnd* row : m_pool) delete row;
   if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_FLEET) == this)
     g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_FLEET, nullptr);
-  if (g_pFleetContextWnd == this) g_pFleetContextWnd = nullptr;
 }
 
 WORD CFleetContextWnd::Field(const char* objId) const {
@@ -341,7 +340,7 @@ CFleetContextWnd* RegisterFleetContextPanel(CGameScreen& screen) {
   panel->Create();
   panel->Hide(1);
   area->UpdateHitTestFlags();
-  g_pFleetContextWnd = panel;
+  panel->registration.Register(panel, g_pFleetContextWnd);
   screen.RegisterContextPanel(CGameScreen::PANEL_FLEET, panel);
   return panel;
 }

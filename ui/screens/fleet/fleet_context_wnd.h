@@ -25,6 +25,7 @@
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CFleet;
@@ -98,6 +99,9 @@ class CFleetContextWnd : public classEditFieldWin, public IContextPanel {
   std::vector<CFleetContextEntryWnd*> m_pool;
   size_t m_poolIndex = 0;
   PlanetRowTemplate m_rowTemplate;
+
+ public:
+  WindowRegistration<CFleetContextWnd> registration;
 };
 
 extern CFleetContextWnd* g_pFleetContextWnd;

@@ -86,10 +86,7 @@ CFleetManagerWnd::CFleetManagerWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("FleetManagerWnd");
 }
 
-CFleetManagerWnd::~CFleetManagerWnd() {
-  if (g_pFleetManagerWnd == this) g_pFleetManagerWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CFleetManagerWnd::~CFleetManagerWnd() = default;
 
 WORD CFleetManagerWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -543,24 +540,23 @@ LONG CFleetManagerWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
 
 CFleetManagerWnd* CreateFleetManagerWindow(MWin* parent) {
   auto* window = new CFleetManagerWnd(parent);
-  g_pFleetManagerWnd = window;
+  window->registration.Register(window, g_pFleetManagerWnd)
+      .PopupKind(CFleetManagerWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CFleetManagerWnd* manager = g_pFleetManagerWnd;
+        if (manager == nullptr) return nullptr;
+        if (request.pObject == nullptr) {
+          manager->Hide(1);
+          return nullptr;
+        }
+        manager->SetFleet(request.pObject);
+        manager->SetPopup(1);
+        if (manager->IsHidden())
+          manager->Show();
+        else
+          manager->UpdateFields();
+        return manager;
+      });
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CFleetManagerWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CFleetManagerWnd* manager = g_pFleetManagerWnd;
-      if (manager == nullptr) return nullptr;
-      if (request.pObject == nullptr) {
-        manager->Hide(1);
-        return nullptr;
-      }
-      manager->SetFleet(request.pObject);
-      manager->SetPopup(1);
-      if (manager->IsHidden())
-        manager->Show();
-      else
-        manager->UpdateFields();
-      return manager;
-    });
   return window;
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CFleet;
@@ -94,6 +95,9 @@ class CFleetManagerWnd : public classEditFieldWin {
   CustomListBox* m_stacked = nullptr;
   CustomListBox* m_members = nullptr;
   PlanetRowTemplate m_rowTemplate;
+
+ public:
+  WindowRegistration<CFleetManagerWnd> registration;
 };
 
 extern CFleetManagerWnd* g_pFleetManagerWnd;

@@ -96,20 +96,14 @@ CFleetReportWnd::CFleetReportWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("FleetReportWnd");
 }
 
-CFleetReportWnd::~CFleetReportWnd() {
-  if (g_pFleetReportWnd == this) g_pFleetReportWnd = nullptr;
-  if (g_FleetReportCommands.Get() == this) g_FleetReportCommands.Uninstall();
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CFleetReportWnd::~CFleetReportWnd() = default;
 
 bool CFleetReportWnd::IsBattleWindowShown() {
   return g_pFleetCombatWnd != nullptr && !g_pFleetCombatWnd->IsHidden();
 }
 
 void CFleetReportWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
   UpdateFields();
 }
@@ -316,17 +310,19 @@ LONG CFleetReportWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
 
 CFleetReportWnd* CreateFleetReportWindow(MWin* parent) {
   auto* window = new CFleetReportWnd(parent);
-  g_pFleetReportWnd = window;
+  window->registration.Register(window, g_pFleetReportWnd)
+      .PopupKind(CFleetReportWnd::kPopupKind,
+                 [](PopupRequest& request) -> MWin* {
+                   CFleetReportWnd* report = g_pFleetReportWnd;
+                   if (report == nullptr) return nullptr;
+                   report->Fill(dynamic_cast<classStarShip*>(request.pObject),
+                                dynamic_cast<classStarShip*>(request.pObject2));
+                   report->SetPopup(1);
+                   report->Show();
+                   return report;
+                 })
+      .CommandSlot(g_FleetReportCommands);
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CFleetReportWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CFleetReportWnd* report = g_pFleetReportWnd;
-      if (report == nullptr) return nullptr;
-      report->Fill(dynamic_cast<classStarShip*>(request.pObject), dynamic_cast<classStarShip*>(request.pObject2));
-      report->SetPopup(1);
-      report->Show();
-      return report;
-    });
   return window;
 }

@@ -22,6 +22,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class classStarShip;
@@ -129,6 +130,9 @@ class CFleetReportWnd : public classEditFieldWin, public IFleetReportCommands {
   CustomListBox* m_lostShips2 = nullptr;
   PlanetRowTemplate m_rowTemplate;
   PlanetRowTemplate m_shipTemplate;
+
+ public:
+  WindowRegistration<CFleetReportWnd> registration;
 };
 
 extern CFleetReportWnd* g_pFleetReportWnd;

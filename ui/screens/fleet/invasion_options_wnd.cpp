@@ -68,10 +68,7 @@ CInvasionOptionsWnd::CInvasionOptionsWnd(MWin* parent) : classEditFieldWin(paren
   SetName("InvasionOptionsWnd");
 }
 
-CInvasionOptionsWnd::~CInvasionOptionsWnd() {
-  if (g_pInvasionOptionsWnd == this) g_pInvasionOptionsWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CInvasionOptionsWnd::~CInvasionOptionsWnd() = default;
 
 void CInvasionOptionsWnd::Create() {
   if (m_created) return;
@@ -266,22 +263,21 @@ LONG CInvasionOptionsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, 
 
 CInvasionOptionsWnd* CreateInvasionOptionsWindow(MWin* parent) {
   auto* window = new CInvasionOptionsWnd(parent);
-  g_pInvasionOptionsWnd = window;
+  window->registration.Register(window, g_pInvasionOptionsWnd)
+      .PopupKind(CInvasionOptionsWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CInvasionOptionsWnd* options = g_pInvasionOptionsWnd;
+        auto* planet = dynamic_cast<classPlanet*>(request.pTarget);
+        auto* ship = dynamic_cast<classStarShip*>(request.pObject);
+        if (options == nullptr || planet == nullptr || ship == nullptr ||
+            planet->GetOwner() == ship->GetOwner())
+          return nullptr;
+        options->SetInvasion(planet, ship);
+        options->EnableKeyMap(0);
+        options->SetPopup(1);
+        options->Show();
+        return options;
+      });
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CInvasionOptionsWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CInvasionOptionsWnd* options = g_pInvasionOptionsWnd;
-      auto* planet = dynamic_cast<classPlanet*>(request.pTarget);
-      auto* ship = dynamic_cast<classStarShip*>(request.pObject);
-      if (options == nullptr || planet == nullptr || ship == nullptr ||
-          planet->GetOwner() == ship->GetOwner())
-        return nullptr;
-      options->SetInvasion(planet, ship);
-      options->EnableKeyMap(0);
-      options->SetPopup(1);
-      options->Show();
-      return options;
-    });
   return window;
 }

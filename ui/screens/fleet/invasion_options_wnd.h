@@ -19,6 +19,7 @@
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/window_registration.h"
 
 class ListBox;
 class classCivilization;
@@ -66,6 +67,9 @@ class CInvasionOptionsWnd : public classEditFieldWin {
   bool m_created = false;
   PromptObject m_planet;
   PromptObject m_ship;
+
+ public:
+  WindowRegistration<CInvasionOptionsWnd> registration;
 };
 
 extern CInvasionOptionsWnd* g_pInvasionOptionsWnd;

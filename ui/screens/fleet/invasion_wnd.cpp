@@ -147,8 +147,6 @@ CInvasionWnd::CInvasionWnd(MWin* parent) : classEditFieldWin(parent) {
 }
 
 CInvasionWnd::~CInvasionWnd() {
-  if (g_pInvasionWnd == this) g_pInvasionWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
   // The units' models live in the scene view's scene, which goes with it.
   m_attackers.ReleaseUnits();
   m_defenders.ReleaseUnits();
@@ -749,24 +747,24 @@ void CInvasionWnd::RestoreUnits() {
 
 CInvasionWnd* CreateInvasionWindow(MWin* parent) {
   auto* window = new CInvasionWnd(parent);
-  g_pInvasionWnd = window;
+  window->registration.Register(window, g_pInvasionWnd)
+      .PopupKind(CInvasionWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CInvasionWnd* view = g_pInvasionWnd;
+        auto* planet = dynamic_cast<classPlanet*>(request.pTarget);
+        auto* ship = dynamic_cast<classStarShip*>(request.pObject);
+        if (view == nullptr || planet == nullptr || ship == nullptr || planet->GetOwner() == ship->GetOwner())
+          return nullptr;
+        const classInvasionTacticType* tactic =
+            g_pGalaxy != nullptr && request.nValue >= 0
+                ? g_pGalaxy->Registries().GetInvasionTactic(request.nValue)
+                : nullptr;
+        view->SetInvasion(planet, ship, tactic);
+        view->EnableKeyMap(0);
+        view->SetPopup(1);
+        view->Show();
+        return view;
+      });
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CInvasionWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CInvasionWnd* view = g_pInvasionWnd;
-      auto* planet = dynamic_cast<classPlanet*>(request.pTarget);
-      auto* ship = dynamic_cast<classStarShip*>(request.pObject);
-      if (view == nullptr || planet == nullptr || ship == nullptr || planet->GetOwner() == ship->GetOwner())
-        return nullptr;
-      const classInvasionTacticType* tactic = g_pGalaxy != nullptr && request.nValue >= 0
-                                                  ? g_pGalaxy->Registries().GetInvasionTactic(request.nValue)
-                                                  : nullptr;
-      view->SetInvasion(planet, ship, tactic);
-      view->EnableKeyMap(0);
-      view->SetPopup(1);
-      view->Show();
-      return view;
-    });
   return window;
 }

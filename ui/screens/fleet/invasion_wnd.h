@@ -31,6 +31,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/fleet/invasion_script.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/window_registration.h"
 
 class CPlanet3DWindow;
 class CProcess;
@@ -137,6 +138,9 @@ class CInvasionWnd : public classEditFieldWin {
   LONG m_accumulated = 0;
   InvasionProcessResult m_result;
   bool m_ambientWasOn = false;
+
+ public:
+  WindowRegistration<CInvasionWnd> registration;
 };
 
 extern CInvasionWnd* g_pInvasionWnd;

@@ -77,13 +77,10 @@ CShipContextWnd::~CShipContextWnd() {
   if (m_iconTexture != nullptr) m_iconTexture->Release();
   if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_SHIP) == this)
     g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_SHIP, nullptr);
-  if (g_pShipContextWnd == this) g_pShipContextWnd = nullptr;
 }
 
 void CShipContextWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -427,7 +424,7 @@ CShipContextWnd* RegisterShipContextPanel(CGameScreen& screen) {
   // The area was loaded empty, and so marked as taking no pointer: the
   // panel's buttons take it now.
   area->UpdateHitTestFlags();
-  g_pShipContextWnd = panel;
+  panel->registration.Register(panel, g_pShipContextWnd);
   screen.RegisterContextPanel(CGameScreen::PANEL_SHIP, panel);
   return panel;
 }

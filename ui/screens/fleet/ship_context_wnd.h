@@ -23,6 +23,7 @@
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/window_registration.h"
 
 class CGameScreen;
 class CModelViewWindow;
@@ -91,6 +92,9 @@ class CShipContextWnd : public classEditFieldWin, public IContextPanel {
   CModelViewWindow* m_modelView = nullptr;
   IDirect3DTexture9* m_iconTexture = nullptr;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CShipContextWnd> registration;
 };
 
 extern CShipContextWnd* g_pShipContextWnd;

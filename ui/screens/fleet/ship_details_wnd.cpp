@@ -92,15 +92,10 @@ CShipDetailsWnd::CShipDetailsWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("ShipDetailsWnd");
 }
 
-CShipDetailsWnd::~CShipDetailsWnd() {
-  if (g_pShipDetailsWnd == this) g_pShipDetailsWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CShipDetailsWnd::~CShipDetailsWnd() = default;
 
 void CShipDetailsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -480,30 +475,29 @@ const CShipDetailsEntryWnd* CShipDetailsWnd::Row(int index) const {
 
 CShipDetailsWnd* CreateShipDetailsWindow(MWin* parent) {
   auto* window = new CShipDetailsWnd(parent);
-  g_pShipDetailsWnd = window;
+  window->registration.Register(window, g_pShipDetailsWnd)
+      .PopupKind(CShipDetailsWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CShipDetailsWnd* details = g_pShipDetailsWnd;
+        if (details == nullptr) return nullptr;
+        if (auto* ship = dynamic_cast<classStarShip*>(request.pObject)) {
+          // A starbase is the starbase details' to show.
+          if (ship->IsStarbase()) return OpenStarbaseDetailsPopup(ship);
+          details->SetShip(ship);
+        } else {
+          // Without a ship, a design by its identifier (a design gone since
+          // the request was queued opens nothing).
+          classShipTypes* design = request.nDesignID >= 0 && g_pGalaxy != nullptr
+                                       ? g_pGalaxy->Ships().FindShipTypeById(request.nDesignID, true)
+                                       : nullptr;
+          if (design == nullptr) return nullptr;
+          details->SetDesign(design);
+        }
+        details->SetPopup(1);
+        details->Show();
+        details->UpdateFields();
+        return details;
+      });
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CShipDetailsWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CShipDetailsWnd* details = g_pShipDetailsWnd;
-      if (details == nullptr) return nullptr;
-      if (auto* ship = dynamic_cast<classStarShip*>(request.pObject)) {
-        // A starbase is the starbase details' to show.
-        if (ship->IsStarbase()) return OpenStarbaseDetailsPopup(ship);
-        details->SetShip(ship);
-      } else {
-        // Without a ship, a design by its identifier (a design gone since
-        // the request was queued opens nothing).
-        classShipTypes* design = request.nDesignID >= 0 && g_pGalaxy != nullptr
-                                     ? g_pGalaxy->Ships().FindShipTypeById(request.nDesignID, true)
-                                     : nullptr;
-        if (design == nullptr) return nullptr;
-        details->SetDesign(design);
-      }
-      details->SetPopup(1);
-      details->Show();
-      details->UpdateFields();
-      return details;
-    });
   return window;
 }

@@ -25,6 +25,7 @@
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CModelViewWindow;
 class classShipTypes;
@@ -93,6 +94,9 @@ class CShipDetailsWnd : public classEditFieldWin {
   std::vector<CShipDetailsEntryWnd*> m_rows;
   CModelViewWindow* m_modelView = nullptr;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CShipDetailsWnd> registration;
 };
 
 extern CShipDetailsWnd* g_pShipDetailsWnd;

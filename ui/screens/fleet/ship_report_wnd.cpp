@@ -156,17 +156,10 @@ CShipReportWnd::~CShipReportWnd() {
   // that is still in a scene stays there until the scene goes).
   for (ISceneNode* node : m_linkNodes) node->Release();
   m_linkNodes.clear();
-  if (g_pShipReportWnd == this) {
-    g_pShipReportWnd = nullptr;
-    if (g_ShipReportCommands.Get() == this) g_ShipReportCommands.Uninstall();
-    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-  }
 }
 
 void CShipReportWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\ShipReportWnd.dxpack")) return;
   FitToBackControl(Field(ids::ShipReportWnd::ShipReport_Screen_Back));
   SetLabels("ShipStat");
@@ -471,18 +464,19 @@ CShipReportWnd* CreateShipReportWindow(MWin* parent) {
   // The base game has no ship report: the window is never made there.
   if (IsBaseEdition()) return nullptr;
   auto* window = new CShipReportWnd(parent);
-  g_pShipReportWnd = window;
+  window->registration.Register(window, g_pShipReportWnd)
+      .PopupKind(CShipReportWnd::kPopupKind,
+                 [](PopupRequest& request) -> MWin* {
+                   CShipReportWnd* report = g_pShipReportWnd;
+                   auto* ship = dynamic_cast<classStarShip*>(request.pObject);
+                   if (report == nullptr || ship == nullptr) return nullptr;
+                   report->SetObject(ship);
+                   report->SetPopup(1);
+                   report->Show();
+                   return report;
+                 })
+      .CommandSlot(g_ShipReportCommands);
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CShipReportWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CShipReportWnd* report = g_pShipReportWnd;
-      auto* ship = dynamic_cast<classStarShip*>(request.pObject);
-      if (report == nullptr || ship == nullptr) return nullptr;
-      report->SetObject(ship);
-      report->SetPopup(1);
-      report->Show();
-      return report;
-    });
   return window;
 }

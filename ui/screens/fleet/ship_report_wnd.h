@@ -33,6 +33,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 
 class CComponentDef;
 class CFleet;
@@ -143,6 +144,9 @@ class CShipReportWnd : public classEditFieldWin, public IShipReportCommands {
   float m_width = 10.0f;
   float m_mass = 10.0f;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CShipReportWnd> registration;
 };
 
 extern CShipReportWnd* g_pShipReportWnd;

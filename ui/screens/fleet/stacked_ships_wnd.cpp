@@ -142,7 +142,6 @@ CStackedShipsWnd::~CStackedShipsWnd() {
   for (CStackedEntryWnd* row : m_pool) delete row;
   if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_STACKED_SHIPS) == this)
     g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_STACKED_SHIPS, nullptr);
-  if (g_pStackedShipsWnd == this) g_pStackedShipsWnd = nullptr;
 }
 
 WORD CStackedShipsWnd::Field(const char* objId) const {
@@ -558,7 +557,7 @@ CStackedShipsWnd* RegisterStackedShipsPanel(CGameScreen& screen) {
   panel->Create();
   panel->Hide(1);
   area->UpdateHitTestFlags();
-  g_pStackedShipsWnd = panel;
+  panel->registration.Register(panel, g_pStackedShipsWnd);
   screen.RegisterContextPanel(CGameScreen::PANEL_STACKED_SHIPS, panel);
   return panel;
 }

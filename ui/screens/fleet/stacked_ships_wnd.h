@@ -28,6 +28,7 @@
 #include "objects/object_types.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CGameScreen;
@@ -136,6 +137,9 @@ class CStackedShipsWnd : public classEditFieldWin, public IContextPanel {
   size_t m_mostRows = 0;
   LONG m_mostRowsTurn = 0;
   PlanetRowTemplate m_rowTemplate;
+
+ public:
+  WindowRegistration<CStackedShipsWnd> registration;
 };
 
 extern CStackedShipsWnd* g_pStackedShipsWnd;

@@ -123,14 +123,10 @@ CStarbaseDetailsWnd::CStarbaseDetailsWnd(MWin* parent) : classEditFieldWin(paren
   SetName("StarbaseDetailsWnd");
 }
 
-CStarbaseDetailsWnd::~CStarbaseDetailsWnd() {
-  if (g_pStarbaseDetailsWnd == this) g_pStarbaseDetailsWnd = nullptr;
-}
+CStarbaseDetailsWnd::~CStarbaseDetailsWnd() = default;
 
 void CStarbaseDetailsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -434,7 +430,7 @@ bool CStarbaseDetailsWnd::IsFieldChecked(const char* objId) const {
 
 CStarbaseDetailsWnd* CreateStarbaseDetailsWindow(MWin* parent) {
   auto* window = new CStarbaseDetailsWnd(parent);
-  g_pStarbaseDetailsWnd = window;
+  window->registration.Register(window, g_pStarbaseDetailsWnd);
   window->Create();
   window->Hide(0);
   return window;

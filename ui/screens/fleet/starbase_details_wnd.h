@@ -24,6 +24,7 @@
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CModelViewWindow;
 class CShipDetailsEntryWnd;
@@ -99,6 +100,9 @@ class CStarbaseDetailsWnd : public classEditFieldWin {
   std::vector<EFDXObjectDef> m_priorityDefinitions;
   CModelViewWindow* m_modelView = nullptr;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CStarbaseDetailsWnd> registration;
 };
 
 extern CStarbaseDetailsWnd* g_pStarbaseDetailsWnd;

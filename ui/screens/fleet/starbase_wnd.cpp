@@ -207,18 +207,10 @@ CStarbaseWnd::CStarbaseWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("StarbaseWnd");
 }
 
-CStarbaseWnd::~CStarbaseWnd() {
-  if (g_pStarbaseWnd == this) g_pStarbaseWnd = nullptr;
-  if (g_pPopupManager != nullptr) {
-    g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-    g_pPopupManager->RegisterKind(kConstructorPopupKind, nullptr);
-  }
-}
+CStarbaseWnd::~CStarbaseWnd() = default;
 
 void CStarbaseWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -574,10 +566,6 @@ std::string CStarbaseWnd::FieldText(const char* objId) const { return ShipWindow
 
 CStarbaseWnd* CreateStarbaseWindow(MWin* parent) {
   auto* window = new CStarbaseWnd(parent);
-  g_pStarbaseWnd = window;
-  window->Create();
-  window->Hide(0);
-  if (g_pPopupManager == nullptr) return window;
   auto open = [](PopupRequest& request, bool constructorMode) -> MWin* {
     CStarbaseWnd* starbaseWnd = g_pStarbaseWnd;
     if (starbaseWnd == nullptr) return nullptr;
@@ -590,9 +578,11 @@ CStarbaseWnd* CreateStarbaseWindow(MWin* parent) {
     starbaseWnd->UpdateFields();
     return starbaseWnd;
   };
-  g_pPopupManager->RegisterKind(CStarbaseWnd::kPopupKind,
-                                [open](PopupRequest& request) { return open(request, false); });
-  g_pPopupManager->RegisterKind(CStarbaseWnd::kConstructorPopupKind,
-                                [open](PopupRequest& request) { return open(request, true); });
+  window->registration.Register(window, g_pStarbaseWnd)
+      .PopupKind(CStarbaseWnd::kPopupKind, [open](PopupRequest& request) { return open(request, false); })
+      .PopupKind(CStarbaseWnd::kConstructorPopupKind,
+                 [open](PopupRequest& request) { return open(request, true); });
+  window->Create();
+  window->Hide(0);
   return window;
 }

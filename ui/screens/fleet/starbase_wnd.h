@@ -27,6 +27,7 @@
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CModelViewWindow;
 class classCivilization;
@@ -109,6 +110,9 @@ class CStarbaseWnd : public classEditFieldWin {
   LONG m_moduleCount = 0;
   std::vector<EFDXObjectDef> m_rowDefinitions;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CStarbaseWnd> registration;
 };
 
 extern CStarbaseWnd* g_pStarbaseWnd;

@@ -116,12 +116,6 @@ CStarportWnd::~CStarportWnd() {
   if (m_pNothingRow != nullptr) m_pNothingRow->Release();
   m_pNothingRow = nullptr;
   if (m_pModelView != nullptr) SetShipDesignKeyView(1, nullptr);
-  if (g_pStarportWnd == this) {
-    g_pStarportWnd = nullptr;
-    if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
-      g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
-    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-  }
 }
 
 std::string CStarportWnd::FieldText(const char* objId) const {
@@ -714,32 +708,31 @@ LONG CStarportWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 CStarportWnd* CreateStarportWindow(MWin* parent) {
   auto* screen = new CStarportWnd(parent);
   screen->Hide(0);
-  g_pStarportWnd = screen;
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CStarportWnd::kGameScreenMode, screen);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CStarportWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CStarportWnd* port = g_pStarportWnd;
-      auto* planet = dynamic_cast<classPlanet*>(request.pTarget);
-      if (port == nullptr || planet == nullptr) return nullptr;
-      port->Create();
-      port->SetOwner(request.nCivID >= 0 ? request.nCivID : planet->GetOwner());
-      port->SetPlanet(planet);
-      classShipTypes* design = nullptr;
-      if (request.nDesignID >= 0 && g_pGalaxy != nullptr) {
-        GameStateGuard state;
-        design = g_pGalaxy->Ships().FindShipTypeById(request.nDesignID, false);
-      }
-      port->SelectShipType(design);
-      port->SetReturnMode(request.nParam4);
-      if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(CStarportWnd::kGameScreenMode) == port) {
-        g_pGameScreen->SwitchScreen(CStarportWnd::kGameScreenMode, false);
-      } else {
-        const bool wasShown = !port->IsHidden();
-        port->Show();
-        // A shown window is not filled again by Show.
-        if (wasShown) port->UpdateFields();
-      }
-      return port;
-    });
+  screen->registration.Register(screen, g_pStarportWnd)
+      .GameScreenMode(CStarportWnd::kGameScreenMode)
+      .PopupKind(CStarportWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CStarportWnd* port = g_pStarportWnd;
+        auto* planet = dynamic_cast<classPlanet*>(request.pTarget);
+        if (port == nullptr || planet == nullptr) return nullptr;
+        port->Create();
+        port->SetOwner(request.nCivID >= 0 ? request.nCivID : planet->GetOwner());
+        port->SetPlanet(planet);
+        classShipTypes* design = nullptr;
+        if (request.nDesignID >= 0 && g_pGalaxy != nullptr) {
+          GameStateGuard state;
+          design = g_pGalaxy->Ships().FindShipTypeById(request.nDesignID, false);
+        }
+        port->SelectShipType(design);
+        port->SetReturnMode(request.nParam4);
+        if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(CStarportWnd::kGameScreenMode) == port) {
+          g_pGameScreen->SwitchScreen(CStarportWnd::kGameScreenMode, false);
+        } else {
+          const bool wasShown = !port->IsHidden();
+          port->Show();
+          // A shown window is not filled again by Show.
+          if (wasShown) port->UpdateFields();
+        }
+        return port;
+      });
   return screen;
 }

@@ -34,6 +34,7 @@
 #include "shell/game_screen_modes.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CComponentDef;
@@ -172,6 +173,9 @@ class CStarportWnd : public classEditFieldWin {
   IDirect3DTexture9* m_pPicture = nullptr;
   const classPlanet* m_pPicturePlanet = nullptr;  // only compared, never read
   D3DCOLOR m_buildColour = 0xFFFFFFFF;
+
+ public:
+  WindowRegistration<CStarportWnd> registration;
 };
 
 // The one starport of the run (null until the screens are built).

@@ -44,13 +44,7 @@ CTroopLoadingWnd::CTroopLoadingWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("TroopLoadingWnd");
 }
 
-CTroopLoadingWnd::~CTroopLoadingWnd() {
-  if (g_pTroopLoadingWnd == this) {
-    g_pTroopLoadingWnd = nullptr;
-    if (g_TroopLoadingCommands.Get() == this) g_TroopLoadingCommands.Uninstall();
-    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-  }
-}
+CTroopLoadingWnd::~CTroopLoadingWnd() = default;
 
 void CTroopLoadingWnd::Create() {
   if (m_created) return;
@@ -174,19 +168,20 @@ LONG CTroopLoadingWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
 
 CTroopLoadingWnd* CreateTroopLoadingWindow(MWin* parent) {
   auto* window = new CTroopLoadingWnd(parent);
-  g_pTroopLoadingWnd = window;
+  window->registration.Register(window, g_pTroopLoadingWnd)
+      .PopupKind(CTroopLoadingWnd::kPopupKind,
+                 [](PopupRequest& request) -> MWin* {
+                   CTroopLoadingWnd* loading = g_pTroopLoadingWnd;
+                   auto* planet = dynamic_cast<classPlanet*>(request.pTarget);
+                   auto* ship = dynamic_cast<classStarShip*>(request.pObject);
+                   if (loading == nullptr || planet == nullptr || ship == nullptr) return nullptr;
+                   loading->SetUp(planet, ship);
+                   loading->SetPopup(1);
+                   loading->Show();
+                   return loading;
+                 })
+      .CommandSlot(g_TroopLoadingCommands);
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CTroopLoadingWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CTroopLoadingWnd* loading = g_pTroopLoadingWnd;
-      auto* planet = dynamic_cast<classPlanet*>(request.pTarget);
-      auto* ship = dynamic_cast<classStarShip*>(request.pObject);
-      if (loading == nullptr || planet == nullptr || ship == nullptr) return nullptr;
-      loading->SetUp(planet, ship);
-      loading->SetPopup(1);
-      loading->Show();
-      return loading;
-    });
   return window;
 }

@@ -19,6 +19,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 
 class Slider;
 class classPlanet;
@@ -71,6 +72,9 @@ class CTroopLoadingWnd : public classEditFieldWin, public ITroopLoadingCommands 
   LONG m_maximum = 0;
   PromptObject m_planet;
   PromptObject m_ship;
+
+ public:
+  WindowRegistration<CTroopLoadingWnd> registration;
 };
 
 extern CTroopLoadingWnd* g_pTroopLoadingWnd;

@@ -75,9 +75,7 @@ CAchievementWnd::CAchievementWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("AchievementWnd");
 }
 
-CAchievementWnd::~CAchievementWnd() {
-  if (g_pAchievementWnd == this) g_pAchievementWnd = nullptr;
-}
+CAchievementWnd::~CAchievementWnd() = default;
 
 WORD CAchievementWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -257,23 +255,22 @@ LONG CAchievementWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
 
 CAchievementWnd* CreateAchievementWindow(MWin* parent) {
   auto* window = new CAchievementWnd(parent);
-  g_pAchievementWnd = window;
+  window->registration.Register(window, g_pAchievementWnd)
+      .PopupKind(CAchievementWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        // The record is the window's from here, shown or not.
+        std::unique_ptr<CMessageData> record(request.pMessage);
+        request.pMessage = nullptr;
+        CAchievementWnd* dialog = g_pAchievementWnd;
+        auto* news = dynamic_cast<CImprovementMessageData*>(record.get());
+        if (dialog == nullptr || news == nullptr) return nullptr;
+        record.release();
+        dialog->Create();
+        dialog->SetData(news, dynamic_cast<classPlanet*>(request.pTarget));
+        dialog->Show();
+        dialog->SetPopup(1);
+        return dialog;
+      });
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CAchievementWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      // The record is the window's from here, shown or not.
-      std::unique_ptr<CMessageData> record(request.pMessage);
-      request.pMessage = nullptr;
-      CAchievementWnd* dialog = g_pAchievementWnd;
-      auto* news = dynamic_cast<CImprovementMessageData*>(record.get());
-      if (dialog == nullptr || news == nullptr) return nullptr;
-      record.release();
-      dialog->Create();
-      dialog->SetData(news, dynamic_cast<classPlanet*>(request.pTarget));
-      dialog->Show();
-      dialog->SetPopup(1);
-      return dialog;
-    });
   return window;
 }

@@ -22,6 +22,7 @@
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/message_data.h"
+#include "ui/screens/game/window_registration.h"
 
 class CSceneViewWnd;
 class IPlanetImprovement;
@@ -86,6 +87,9 @@ class CAchievementWnd : public classEditFieldWin {
   bool m_created = false;
   float m_starX = 0.0f;
   float m_planetTurn = 0.0f;
+
+ public:
+  WindowRegistration<CAchievementWnd> registration;
 };
 
 extern CAchievementWnd* g_pAchievementWnd;

@@ -79,10 +79,7 @@ CAlienMsgWnd::CAlienMsgWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("AlienMsgWnd");
 }
 
-CAlienMsgWnd::~CAlienMsgWnd() {
-  delete m_message;
-  if (g_pAlienMsgWnd == this) g_pAlienMsgWnd = nullptr;
-}
+CAlienMsgWnd::~CAlienMsgWnd() { delete m_message; }
 
 WORD CAlienMsgWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
@@ -207,22 +204,21 @@ LONG CAlienMsgWnd::OnMessage(MWin* /*window*/, DWORD message, WPARAM /*wparam*/,
 
 CAlienMsgWnd* CreateAlienMsgWindow(MWin* parent) {
   auto* window = new CAlienMsgWnd(parent);
-  g_pAlienMsgWnd = window;
+  window->registration.Register(window, g_pAlienMsgWnd)
+      .PopupKind(CAlienMsgWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CAlienMsgWnd* alien = g_pAlienMsgWnd;
+        if (alien == nullptr) return nullptr;
+        CMessageData* record = request.pMessage;
+        request.pMessage = nullptr;
+        alien->Create();
+        alien->SetMessage(record);
+        alien->SetPopup(1);
+        const bool shown = !alien->IsHidden();
+        alien->Show();  // fills the fields when it was hidden
+        if (shown) alien->UpdateFields();
+        return alien;
+      });
   // Hidden from the start: nothing to close, no music to fade.
   window->classEditFieldWin::Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CAlienMsgWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CAlienMsgWnd* alien = g_pAlienMsgWnd;
-      if (alien == nullptr) return nullptr;
-      CMessageData* record = request.pMessage;
-      request.pMessage = nullptr;
-      alien->Create();
-      alien->SetMessage(record);
-      alien->SetPopup(1);
-      const bool shown = !alien->IsHidden();
-      alien->Show();  // fills the fields when it was hidden
-      if (shown) alien->UpdateFields();
-      return alien;
-    });
   return window;
 }

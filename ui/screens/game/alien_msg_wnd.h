@@ -18,6 +18,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CMessageData;
 class classCivilization;
@@ -58,6 +59,9 @@ class CAlienMsgWnd : public classEditFieldWin {
   bool m_created = false;
   WORD m_back = 0, m_title = 0, m_conversation = 0, m_portrait = 0, m_logo = 0, m_homeworld = 0, m_done = 0,
        m_speakTo = 0;
+
+ public:
+  WindowRegistration<CAlienMsgWnd> registration;
 };
 
 extern CAlienMsgWnd* g_pAlienMsgWnd;

@@ -50,9 +50,7 @@ CBrowseWnd::CBrowseWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("BrowseWnd");
 }
 
-CBrowseWnd::~CBrowseWnd() {
-  if (g_pBrowseWnd == this) g_pBrowseWnd = nullptr;
-}
+CBrowseWnd::~CBrowseWnd() = default;
 
 WORD CBrowseWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -226,7 +224,7 @@ LONG CBrowseWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
 
 CBrowseWnd* CreateBrowseWindow(MWin* parent) {
   auto* window = new CBrowseWnd(parent);
-  g_pBrowseWnd = window;
+  window->registration.Register(window, g_pBrowseWnd);
   window->Create();
   window->Hide(0);
   return window;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class ListBox;
 
@@ -56,6 +57,9 @@ class CBrowseWnd : public classEditFieldWin {
   std::string m_path;
   ListBox* m_list = nullptr;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CBrowseWnd> registration;
 };
 
 extern CBrowseWnd* g_pBrowseWnd;

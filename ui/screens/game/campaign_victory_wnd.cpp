@@ -136,9 +136,7 @@ CCampaignVictoryWnd::CCampaignVictoryWnd(MWin* owner) : classEditFieldWin(owner)
   SetName("CampaignVictoryWnd");
 }
 
-CCampaignVictoryWnd::~CCampaignVictoryWnd() {
-  if (g_pCampaignVictoryWnd == this) g_pCampaignVictoryWnd = nullptr;
-}
+CCampaignVictoryWnd::~CCampaignVictoryWnd() = default;
 
 WORD CCampaignVictoryWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 

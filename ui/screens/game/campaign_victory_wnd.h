@@ -14,6 +14,7 @@
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/mission_objective_entry.h"
+#include "ui/screens/game/window_registration.h"
 
 class CScenario;
 class CustomListBox;
@@ -43,6 +44,9 @@ class CCampaignVictoryWnd : public classEditFieldWin {
   ObjectiveRowCache m_rowCache;
   WORD m_picture = 0, m_description = 0, m_name = 0, m_victoryValue = 0, m_victoryTitle = 0,
        m_campaignTitle = 0, m_statusTitle = 0;
+
+ public:
+  WindowRegistration<CCampaignVictoryWnd> registration;
 };
 
 extern CCampaignVictoryWnd* g_pCampaignVictoryWnd;

@@ -68,9 +68,7 @@ CContextWnd::CContextWnd(MWin* parent) : classEditFieldWin(parent) {
 CContextWnd::~CContextWnd() = default;
 
 void CContextWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   RegisterModelViewType(*controlGroup);
   if (!LoadScreenPackage(*this, "screens\\ContextWnd.dxpack")) return;
   FitToBackControl(GetFieldId(ids::ContextWnd::Context_Window));

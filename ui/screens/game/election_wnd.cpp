@@ -104,9 +104,7 @@ CElectionWnd::CElectionWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("ElectionWnd");
 }
 
-CElectionWnd::~CElectionWnd() {
-  if (g_pElectionWnd == this) g_pElectionWnd = nullptr;
-}
+CElectionWnd::~CElectionWnd() = default;
 
 WORD CElectionWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -114,9 +112,7 @@ WORD CElectionWnd::Field(const char* objId) const {
 }
 
 void CElectionWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\ElectionWnd.dxpack")) return;
   FitReportToBack(*this, ReportField(*this, ids::ElectionWnd::ElectionWnd_BG));
   const struct {
@@ -397,19 +393,18 @@ LONG CElectionWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 CElectionWnd* CreateElectionWindow(MWin* parent) {
   auto* window = new CElectionWnd(parent);
-  g_pElectionWnd = window;
+  window->registration.Register(window, g_pElectionWnd)
+      .PopupKind(CElectionWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CElectionWnd* dialog = g_pElectionWnd;
+        if (dialog == nullptr) return nullptr;
+        dialog->EnableKeyMap(0);
+        dialog->SetPopup(1);
+        dialog->SetMode(request.nParam);
+        dialog->SetVote(WarVoteAttack(request), request.nCivID);
+        dialog->SetGovernment(request.nFlag);
+        dialog->Show();
+        return dialog;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CElectionWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CElectionWnd* dialog = g_pElectionWnd;
-      if (dialog == nullptr) return nullptr;
-      dialog->EnableKeyMap(0);
-      dialog->SetPopup(1);
-      dialog->SetMode(request.nParam);
-      dialog->SetVote(WarVoteAttack(request), request.nCivID);
-      dialog->SetGovernment(request.nFlag);
-      dialog->Show();
-      return dialog;
-    });
   return window;
 }

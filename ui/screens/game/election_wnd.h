@@ -18,6 +18,7 @@
 #include "objects/start_war.h"
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CSenateControlWnd;
 struct PopupRequest;
@@ -94,6 +95,9 @@ class CElectionWnd : public classEditFieldWin {
   WORD m_done = 0xFFFF;
   WORD m_up = 0xFFFF;
   WORD m_down = 0xFFFF;
+
+ public:
+  WindowRegistration<CElectionWnd> registration;
 };
 
 extern CElectionWnd* g_pElectionWnd;

@@ -55,9 +55,7 @@ unsigned long EthicsUnsigned(LONG value) { return static_cast<unsigned long>(sta
 
 CEthicsWnd::CEthicsWnd(MWin* parent) : classEditFieldWin(parent) { SetName("EthicsWnd"); }
 
-CEthicsWnd::~CEthicsWnd() {
-  if (g_pEthicsWnd == this) g_pEthicsWnd = nullptr;
-}
+CEthicsWnd::~CEthicsWnd() = default;
 
 WORD CEthicsWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -65,9 +63,7 @@ WORD CEthicsWnd::Field(const char* objId) const {
 }
 
 void CEthicsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\EthicsWnd.dxpack")) return;
   // The window goes where the package centred its back control.
   FitToBackControl(Field(ids::EthicsWnd::Ethics_Window_Back));
@@ -197,15 +193,14 @@ LONG CEthicsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
 
 CEthicsWnd* CreateEthicsWindow(MWin* parent) {
   auto* window = new CEthicsWnd(parent);
-  g_pEthicsWnd = window;
+  window->registration.Register(window, g_pEthicsWnd)
+      .PopupKind(CEthicsWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+        CEthicsWnd* dialog = g_pEthicsWnd;
+        if (dialog == nullptr) return nullptr;
+        dialog->EnableKeyMap(0);
+        dialog->Show();
+        return dialog;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CEthicsWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      CEthicsWnd* dialog = g_pEthicsWnd;
-      if (dialog == nullptr) return nullptr;
-      dialog->EnableKeyMap(0);
-      dialog->Show();
-      return dialog;
-    });
   return window;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CPopupManager;
 
@@ -40,6 +41,9 @@ class CEthicsWnd : public classEditFieldWin {
   bool m_created = false;
   WORD m_done = 0xFFFF;
   WORD m_align[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+
+ public:
+  WindowRegistration<CEthicsWnd> registration;
 };
 
 extern CEthicsWnd* g_pEthicsWnd;

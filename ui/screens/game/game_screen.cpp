@@ -298,7 +298,7 @@ void CGameScreen::SetupControls() {
   // register themselves as they are built).
   ShowField(m_miniMapDisplay, true);
   if (auto* mini = FieldAs<CMiniMap>(m_miniMapDisplay)) {
-    g_pMainMiniMap = mini;
+    mini->registration.Register(mini, g_pMainMiniMap);
     mini->LoadSettings();
     if (CGalaxyMapWnd* map = GetGalaxyMap()) map->SetMiniMap(mini);
   }

@@ -303,18 +303,14 @@ CGraphContextWnd::CGraphContextWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("GraphContextWnd");
 }
 
-CGraphContextWnd::~CGraphContextWnd() {
-  if (g_pGraphContextWnd == this) g_pGraphContextWnd = nullptr;
-}
+CGraphContextWnd::~CGraphContextWnd() = default;
 
 WORD CGraphContextWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 CGraphWnd* CGraphContextWnd::Graph() const { return FieldAs<CGraphWnd>(m_graphField); }
 
 void CGraphContextWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kGraphContextPackage)) return;
   if (MWin* back = GetFieldWindow(Field(ids::GraphContextWnd::Graph_Window)))
     SetSize(back->width, back->height);
@@ -405,7 +401,7 @@ CGraphContextWnd* RegisterGraphContextPanel(CGameScreen& screen) {
   MWin* area = screen.GetFieldWindow(screen.GetFieldId(ids::MainWnd::MainDisplay));
   if (area == nullptr) return nullptr;
   auto* panel = new CGraphContextWnd(area);
-  g_pGraphContextWnd = panel;
+  panel->registration.Register(panel, g_pGraphContextWnd);
   panel->Create();
   screen.RegisterContextPanel(CGameScreen::PANEL_GRAPHS, panel);
   return panel;
@@ -418,18 +414,14 @@ CMainGraphWnd::CMainGraphWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("MainGraphWnd");
 }
 
-CMainGraphWnd::~CMainGraphWnd() {
-  if (g_pMainGraphWnd == this) g_pMainGraphWnd = nullptr;
-}
+CMainGraphWnd::~CMainGraphWnd() = default;
 
 WORD CMainGraphWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 CGraphWnd* CMainGraphWnd::Graph() const { return FieldAs<CGraphWnd>(m_graphField); }
 
 void CMainGraphWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kGraphsPackage)) return;
   if (MWin* back = GetFieldWindow(Field(ids::GraphsWnd::Graphs_Screen_Back)))
     SetSize(back->width, back->height);
@@ -588,10 +580,9 @@ LONG CMainGraphWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
 
 CMainGraphWnd* CreateMainGraphScreen(MWin* parent) {
   auto* screen = new CMainGraphWnd(parent);
-  g_pMainGraphWnd = screen;
+  screen->registration.Register(screen, g_pMainGraphWnd).GameScreenMode(kGraphsMode);
   // Loaded now: showing a loaded screen fills its fields.
   screen->Create();
   screen->Hide(0);
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(kGraphsMode, screen);
   return screen;
 }

@@ -20,6 +20,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/layered_canvas.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/window_registration.h"
 
 class MWinEditFields;
 class classCivilization;
@@ -118,6 +119,9 @@ class CGraphContextWnd : public classEditFieldWin, public IContextPanel {
   LONG m_builtTurns[kStatCount] = {};
   bool m_created = false;
   WORD m_graphField = 0, m_nameTitle = 0, m_buttons[kStatCount] = {};
+
+ public:
+  WindowRegistration<CGraphContextWnd> registration;
 };
 
 class CMainGraphWnd : public classEditFieldWin {
@@ -155,6 +159,9 @@ class CMainGraphWnd : public classEditFieldWin {
   WORD m_graphField = 0, m_spinner = 0, m_leftDate = 0, m_rightDate = 0, m_bottomValue = 0, m_topValue = 0,
        m_close = 0, m_text = 0, m_maxButton = 0, m_minButton = 0, m_allButton = 0, m_allSwatch = 0;
   WORD m_seriesButtons[kSeriesCount] = {}, m_swatches[kSeriesCount] = {};
+
+ public:
+  WindowRegistration<CMainGraphWnd> registration;
 };
 
 // The history entries a series holds: a turn past them reads the last.

@@ -90,9 +90,7 @@ CHeadlineWnd::CHeadlineWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("HeadlineWnd");
 }
 
-CHeadlineWnd::~CHeadlineWnd() {
-  if (g_pHeadlineWnd == this) g_pHeadlineWnd = nullptr;
-}
+CHeadlineWnd::~CHeadlineWnd() = default;
 
 WORD CHeadlineWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
@@ -102,9 +100,7 @@ MWin* CHeadlineWnd::RobotMovieWindow() const {
 }
 
 void CHeadlineWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kHeadlinePackage)) return;
   m_techMovie = Field(ids::HeadlineWnd::Headline_Bink_Window);
   m_robotMovie = Field(ids::HeadlineWnd::Headline_Robot_Bink);
@@ -270,19 +266,18 @@ LONG CHeadlineWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 CHeadlineWnd* CreateHeadlineWindow(MWin* parent) {
   auto* window = new CHeadlineWnd(parent);
-  g_pHeadlineWnd = window;
+  window->registration.Register(window, g_pHeadlineWnd)
+      .PopupKind(CHeadlineWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CHeadlineWnd* headline = g_pHeadlineWnd;
+        if (headline == nullptr) return nullptr;
+        headline->SetTech(request.pTech);
+        headline->Create();
+        headline->SetPopup(1);
+        headline->Refresh();
+        // Showing fills the fields (and starts the movies) once.
+        headline->Show();
+        return headline;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CHeadlineWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CHeadlineWnd* headline = g_pHeadlineWnd;
-      if (headline == nullptr) return nullptr;
-      headline->SetTech(request.pTech);
-      headline->Create();
-      headline->SetPopup(1);
-      headline->Refresh();
-      // Showing fills the fields (and starts the movies) once.
-      headline->Show();
-      return headline;
-    });
   return window;
 }

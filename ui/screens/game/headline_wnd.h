@@ -19,6 +19,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/seam.h"
+#include "ui/screens/game/window_registration.h"
 
 class classCivilization;
 class classGalaxy;
@@ -90,6 +91,9 @@ class CHeadlineWnd : public classEditFieldWin {
   bool m_created = false;
   WORD m_techMovie = 0, m_robotMovie = 0, m_done = 0, m_improvements = 0, m_description = 0, m_screenBack = 0,
        m_raceLogo = 0, m_techName = 0, m_ticker = 0, m_mainTitle = 0, m_network = 0;
+
+ public:
+  WindowRegistration<CHeadlineWnd> registration;
 };
 
 extern CHeadlineWnd* g_pHeadlineWnd;

@@ -81,9 +81,7 @@ CInfoIcon::CInfoIcon(const char* text)
 CInfoIcon::~CInfoIcon() = default;
 
 void CInfoIcon::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kIconPackage)) return;
   m_iconField = GetFieldId(ids::InfoIcon::Info_Icon);
   m_textField = GetFieldId(ids::InfoIcon::Info_Text);

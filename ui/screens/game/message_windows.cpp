@@ -57,9 +57,7 @@ void CMessageBoxWnd::DropRecord() {
 }
 
 void CMessageBoxWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   // The window goes where the package laid its back control out (its
   // scripts centre it on the screen); without the package it stays empty.
   if (!LoadScreenPackage(*this, "screens\\MessageBoxWnd.dxpack", ids::MessageBoxWnd::MessageBox_Back)) return;
@@ -161,9 +159,7 @@ CAlertWnd::~CAlertWnd() {
 }
 
 void CAlertWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\AlertWnd.dxpack", ids::AlertWnd::Alert_Window_Back)) return;
   m_text = GetFieldId(ids::AlertWnd::Alert_FText);
   m_picture = GetFieldId(ids::AlertWnd::Alert_Picture);

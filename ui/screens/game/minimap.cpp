@@ -71,7 +71,6 @@ CMiniMap::CMiniMap(MWin* owner) : classEditFieldWin(owner) {
 CMiniMap::~CMiniMap() {
   StopTicks();
   if (GetCaptureWindow() == this) ReleaseCaptureWindow();
-  if (g_pMainMiniMap == this) g_pMainMiniMap = nullptr;
   m_composite.reset();
   m_canvas.reset();
 }

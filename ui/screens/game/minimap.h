@@ -28,6 +28,7 @@
 #include "ui/framework/layered_canvas.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/minimap_core.h"
+#include "ui/screens/game/window_registration.h"
 
 class MWinEditFields;
 class QVObject;
@@ -174,6 +175,9 @@ class CMiniMap : public CMiniMapCore, public classEditFieldWin, public IMapMiniM
   // Off only for the benchmark's reference: one rectangle per tile.
   bool m_mergeTileRuns = true;
   std::unique_ptr<LayeredCanvas> m_composite;
+
+ public:
+  WindowRegistration<CMiniMap> registration;
 };
 
 // The game screen's mini-map (its window part is the control

@@ -28,9 +28,7 @@ CMiniMapWnd::CMiniMapWnd(MWin* parent) : classEditFieldWin(parent) {
 }
 
 void CMiniMapWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\MiniMapWnd.dxpack")) return;
   m_miniMapId = GetFieldId(ids::MiniMapWnd::MiniMap_MiniMap_Window);
   m_titleId = GetFieldId(ids::MiniMapWnd::MiniMap_Diologue_Title);

@@ -76,16 +76,12 @@ bool CONNWnd::ListsKind(LONG kind, bool needsOrders, bool emptyQueue) {
 
 CONNWnd::CONNWnd(MWin* parent) : classEditFieldWin(parent) { SetName("ONNWnd"); }
 
-CONNWnd::~CONNWnd() {
-  if (g_pONNWnd == this) g_pONNWnd = nullptr;
-}
+CONNWnd::~CONNWnd() = default;
 
 WORD CONNWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CONNWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kNewsPackage)) return;
   FitReportToBack(*this, Field(ids::ONNWnd::ONN_Window_Back));
   m_goTo = GetFieldId(ids::ONNWnd::ONN_GoTo_Button);
@@ -313,18 +309,16 @@ LONG CONNEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 CONNWnd* CreateONNWindow(MWin* parent) {
   auto* window = new CONNWnd(parent);
-  g_pONNWnd = window;
+  window->registration.Register(window, g_pONNWnd).PopupKind(CONNWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+    CONNWnd* news = g_pONNWnd;
+    if (news == nullptr) return nullptr;
+    if (NewsMustWait()) return PopupWaits();
+    news->SetPopup(1);
+    news->UpdateFields();
+    // An empty news window stays hidden; its request leaves next frame.
+    if (!news->Stories().empty()) news->Show();
+    return news;
+  });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CONNWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      CONNWnd* news = g_pONNWnd;
-      if (news == nullptr) return nullptr;
-      if (NewsMustWait()) return PopupWaits();
-      news->SetPopup(1);
-      news->UpdateFields();
-      // An empty news window stays hidden; its request leaves next frame.
-      if (!news->Stories().empty()) news->Show();
-      return news;
-    });
   return window;
 }

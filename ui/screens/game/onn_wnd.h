@@ -21,6 +21,7 @@
 #include "data/empire_records.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CInfoIcon;
 class CustomListBox;
@@ -65,6 +66,9 @@ class CONNWnd : public classEditFieldWin {
   CustomListBox* m_list = nullptr;
   bool m_created = false;
   WORD m_goTo = 0, m_done = 0, m_showCheck = 0, m_showTitle = 0, m_storiesTitle = 0, m_listField = 0;
+
+ public:
+  WindowRegistration<CONNWnd> registration;
 };
 
 // One story row: its index in the news window's stories.

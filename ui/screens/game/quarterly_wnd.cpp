@@ -54,16 +54,12 @@ LONG StoredColonyOutput(LONG slot) {
 
 CQuarterlyWnd::CQuarterlyWnd(MWin* parent) : classEditFieldWin(parent) { SetName("QuarterlyWnd"); }
 
-CQuarterlyWnd::~CQuarterlyWnd() {
-  if (g_pQuarterlyWnd == this) g_pQuarterlyWnd = nullptr;
-}
+CQuarterlyWnd::~CQuarterlyWnd() = default;
 
 WORD CQuarterlyWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CQuarterlyWnd::Create() {
-  if (m_created) return;
-  m_created = true;
-  classEditFieldWin::Create();
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kQuarterlyPackage)) return;
   FitReportToBack(*this, Field(ids::QuarterlyWnd::Quarterly_Window_Back));
   m_title = GetFieldId(ids::QuarterlyWnd::Quarterly_Diologue_Title);
@@ -210,20 +206,19 @@ LONG CQuarterlyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
 
 CQuarterlyWnd* CreateQuarterlyWindow(MWin* parent) {
   auto* window = new CQuarterlyWnd(parent);
-  g_pQuarterlyWnd = window;
+  window->registration.Register(window, g_pQuarterlyWnd)
+      .PopupKind(CQuarterlyWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CQuarterlyWnd* report = g_pQuarterlyWnd;
+        if (report == nullptr) return nullptr;
+        std::unique_ptr<CMessageData> record(request.pMessage);
+        request.pMessage = nullptr;
+        report->SetPopup(1);
+        report->Setup(request.nParam, record != nullptr ? record->strTitle.c_str() : nullptr,
+                      record != nullptr ? record->strText.c_str() : nullptr);
+        report->UpdateFields();
+        report->Show();
+        return report;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CQuarterlyWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CQuarterlyWnd* report = g_pQuarterlyWnd;
-      if (report == nullptr) return nullptr;
-      std::unique_ptr<CMessageData> record(request.pMessage);
-      request.pMessage = nullptr;
-      report->SetPopup(1);
-      report->Setup(request.nParam, record != nullptr ? record->strTitle.c_str() : nullptr,
-                    record != nullptr ? record->strText.c_str() : nullptr);
-      report->UpdateFields();
-      report->Show();
-      return report;
-    });
   return window;
 }

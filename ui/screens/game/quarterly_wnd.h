@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class ListBox;
 class classGalaxy;
@@ -52,6 +53,9 @@ class CQuarterlyWnd : public classEditFieldWin {
   bool m_created = false;
   WORD m_title = 0, m_listTitle = 0, m_listField = 0, m_reportTitle = 0, m_reportText = 0, m_showTitle = 0,
        m_showCheck = 0, m_done = 0, m_picture = 0;
+
+ public:
+  WindowRegistration<CQuarterlyWnd> registration;
 };
 
 // The ranking's exchange order over (value, slot) pairs, kept as the

@@ -59,14 +59,10 @@ CRallyPointWnd::CRallyPointWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("RallyPointWnd");
 }
 
-CRallyPointWnd::~CRallyPointWnd() {
-  if (g_pRallyPointWnd == this) g_pRallyPointWnd = nullptr;
-}
+CRallyPointWnd::~CRallyPointWnd() = default;
 
 void CRallyPointWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\RallyPointWnd.dxpack")) return;
   FitToBackControl(Field(ids::RallyPointWnd::Rally_Window_Back));
   SetFieldText(Field(ids::RallyPointWnd::Rally_Button_1), RallyWndText("CancelBtn").c_str());
@@ -373,20 +369,19 @@ bool CRallyPointWnd::IsFieldShown(const char* objId) const {
 
 CRallyPointWnd* CreateRallyPointWindow(MWin* parent) {
   auto* window = new CRallyPointWnd(parent);
-  g_pRallyPointWnd = window;
+  window->registration.Register(window, g_pRallyPointWnd)
+      .PopupKind(CRallyPointWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CRallyPointWnd* dialog = g_pRallyPointWnd;
+        if (dialog == nullptr) return nullptr;
+        dialog->Create();
+        dialog->Open(dynamic_cast<classRallyPoint*>(request.pObject3),
+                     dynamic_cast<classPlanet*>(request.pTarget), request.pObject, request.nFlag != 0);
+        dialog->SetMode(request.nParam);
+        dialog->Show();
+        dialog->SetPopup(1);
+        return dialog;
+      });
   window->Create();
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CRallyPointWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CRallyPointWnd* dialog = g_pRallyPointWnd;
-      if (dialog == nullptr) return nullptr;
-      dialog->Create();
-      dialog->Open(dynamic_cast<classRallyPoint*>(request.pObject3), dynamic_cast<classPlanet*>(request.pTarget),
-                   request.pObject, request.nFlag != 0);
-      dialog->SetMode(request.nParam);
-      dialog->Show();
-      dialog->SetPopup(1);
-      return dialog;
-    });
   return window;
 }

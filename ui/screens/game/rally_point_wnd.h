@@ -19,6 +19,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CMiniMap;
 class ListBox;
@@ -99,6 +100,9 @@ class CRallyPointWnd : public classEditFieldWin {
   LONG m_mode = kSetUpMode;
   bool m_homeChosen = false;
   bool m_isNew = false;
+
+ public:
+  WindowRegistration<CRallyPointWnd> registration;
 };
 
 extern CRallyPointWnd* g_pRallyPointWnd;

@@ -79,10 +79,7 @@ CRandomEventWnd::CRandomEventWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("RandomEventWnd");
 }
 
-CRandomEventWnd::~CRandomEventWnd() {
-  if (g_pPopupManager != nullptr && g_pRandomEventWnd == this) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-  if (g_pRandomEventWnd == this) g_pRandomEventWnd = nullptr;
-}
+CRandomEventWnd::~CRandomEventWnd() = default;
 
 WORD CRandomEventWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -92,9 +89,7 @@ WORD CRandomEventWnd::Field(const char* objId) const {
 MWin* CRandomEventWnd::PictureControl() const { return GetFieldWindow(m_picture); }
 
 void CRandomEventWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kEventPackage)) return;
   FitReportToBack(*this, Field(ids::EventWnd::Event_Screen_Back));
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
@@ -306,25 +301,24 @@ LONG CRandomEventWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
 
 CRandomEventWnd* CreateRandomEventWindow(MWin* parent) {
   auto* window = new CRandomEventWnd(parent);
-  g_pRandomEventWnd = window;
+  window->registration.Register(window, g_pRandomEventWnd)
+      .PopupKind(CRandomEventWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CRandomEventWnd* dialog = g_pRandomEventWnd;
+        if (dialog == nullptr) return nullptr;
+        if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
+        dialog->Create();
+        if (request.pEvent != nullptr) {
+          dialog->SetEvent(request.pEvent, request.pTarget);
+        } else {
+          dialog->SetMessage(request.pMessage);
+          request.pMessage = nullptr;
+        }
+        dialog->SetPopup(1);
+        // Showing fills the fields and starts the picture's movie.
+        dialog->Show();
+        g_pPopupScreen = dialog;
+        return dialog;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CRandomEventWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CRandomEventWnd* dialog = g_pRandomEventWnd;
-      if (dialog == nullptr) return nullptr;
-      if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
-      dialog->Create();
-      if (request.pEvent != nullptr) {
-        dialog->SetEvent(request.pEvent, request.pTarget);
-      } else {
-        dialog->SetMessage(request.pMessage);
-        request.pMessage = nullptr;
-      }
-      dialog->SetPopup(1);
-      // Showing fills the fields and starts the picture's movie.
-      dialog->Show();
-      g_pPopupScreen = dialog;
-      return dialog;
-    });
   return window;
 }

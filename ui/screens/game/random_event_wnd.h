@@ -21,6 +21,7 @@
 #include "galaxy/random_event_choice.h"
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CMessageData;
 class CModelViewWindow;
@@ -85,6 +86,9 @@ class CRandomEventWnd : public classEditFieldWin {
   WORD m_moreDetails = 0xFFFF;
   WORD m_cancel = 0xFFFF;
   WORD m_displayBack = 0xFFFF;
+
+ public:
+  WindowRegistration<CRandomEventWnd> registration;
 };
 
 extern CRandomEventWnd* g_pRandomEventWnd;

@@ -50,9 +50,7 @@ CSenateControlWnd::CSenateControlWnd(MWin* parent) : classEditFieldWin(parent) {
 }
 
 void CSenateControlWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, "screens\\SenateControl.dxpack")) return;
   if (MWin* back = GetFieldWindow(GetFieldId(ids::SenateControl::Senate_BG))) {
     const RECT r = back->GetRect();

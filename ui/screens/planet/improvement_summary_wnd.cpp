@@ -126,14 +126,10 @@ CImprovementSummaryWnd::CImprovementSummaryWnd(MWin* parent) : classEditFieldWin
   SetName("ImprovementSummaryWnd");
 }
 
-CImprovementSummaryWnd::~CImprovementSummaryWnd() {
-  if (g_pImprovementSummaryWnd == this) g_pImprovementSummaryWnd = nullptr;
-}
+CImprovementSummaryWnd::~CImprovementSummaryWnd() = default;
 
 void CImprovementSummaryWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -363,7 +359,7 @@ LONG CImprovementSummaryWnd::OnMessage(MWin* window, DWORD message, WPARAM wpara
 
 CImprovementSummaryWnd* CreateImprovementSummaryWindow(MWin* parent) {
   auto* window = new CImprovementSummaryWnd(parent);
-  g_pImprovementSummaryWnd = window;
+  window->registration.Register(window, g_pImprovementSummaryWnd);
   window->Create();
   window->Hide(0);
   return window;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CustomListBox;
@@ -96,6 +97,9 @@ class CImprovementSummaryWnd : public classEditFieldWin {
   PlanetRowTemplate m_rowTemplate;
   PlanetRowTemplate m_totalsRowTemplate;
   std::array<LONG, kTotalCount> m_totals{};
+
+ public:
+  WindowRegistration<CImprovementSummaryWnd> registration;
 };
 
 extern CImprovementSummaryWnd* g_pImprovementSummaryWnd;

@@ -185,13 +185,10 @@ CMiningBaseContextWnd::CMiningBaseContextWnd(MWin* parent) : classEditFieldWin(p
 CMiningBaseContextWnd::~CMiningBaseContextWnd() {
   if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_MINING_BASE) == this)
     g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_MINING_BASE, nullptr);
-  if (g_pMiningBaseContextWnd == this) g_pMiningBaseContextWnd = nullptr;
 }
 
 void CMiningBaseContextWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -485,14 +482,10 @@ CMiningBaseWnd::~CMiningBaseWnd() {
   // on the field graphic, which is still held.
   DetachAndRelease(m_previewModel);
   if (m_fieldGraphic != nullptr) m_fieldGraphic->Release();
-  if (g_pMiningBaseWnd == this) g_pMiningBaseWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
 }
 
 void CMiningBaseWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -715,18 +708,17 @@ CMiningBaseWnd* CreateMiningBaseWindow(MWin* parent) {
   // The base game has no mining bases.
   if (IsBaseEdition()) return nullptr;
   auto* window = new CMiningBaseWnd(parent);
-  g_pMiningBaseWnd = window;
+  window->registration.Register(window, g_pMiningBaseWnd)
+      .PopupKind(CMiningBaseWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+        CMiningBaseWnd* chooser = g_pMiningBaseWnd;
+        if (chooser == nullptr) return nullptr;
+        chooser->Setup(dynamic_cast<classStarShip*>(request.pObject),
+                       dynamic_cast<CAsteroidField*>(request.pObject4));
+        chooser->SetPopup(1);
+        chooser->Show();
+        return chooser;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CMiningBaseWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CMiningBaseWnd* chooser = g_pMiningBaseWnd;
-      if (chooser == nullptr) return nullptr;
-      chooser->Setup(dynamic_cast<classStarShip*>(request.pObject),
-                     dynamic_cast<CAsteroidField*>(request.pObject4));
-      chooser->SetPopup(1);
-      chooser->Show();
-      return chooser;
-    });
   return window;
 }
 
@@ -750,7 +742,7 @@ CMiningBaseContextWnd* RegisterMiningBaseContextPanel(CGameScreen& screen) {
   // The area was loaded empty, and so marked as taking no pointer: the
   // panel's buttons take it now.
   area->UpdateHitTestFlags();
-  g_pMiningBaseContextWnd = panel;
+  panel->registration.Register(panel, g_pMiningBaseContextWnd);
   screen.RegisterContextPanel(CGameScreen::PANEL_MINING_BASE, panel);
   return panel;
 }

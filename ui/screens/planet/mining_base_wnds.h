@@ -34,6 +34,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/window_registration.h"
 
 class CAsteroidField;
 class CAsteroidFieldMiningBase;
@@ -130,6 +131,9 @@ class CMiningBaseContextWnd : public classEditFieldWin, public IContextPanel {
   CAsteroidFieldMiningBase* m_miningBase = nullptr;
   CModelViewWindow* m_modelView = nullptr;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CMiningBaseContextWnd> registration;
 };
 
 class CMiningBaseWnd : public classEditFieldWin {
@@ -202,6 +206,9 @@ class CMiningBaseWnd : public classEditFieldWin {
   ULONG m_listedSerial = 0;
   D3DXVECTOR3 m_eye{0.0f, 0.0f, 0.0f};
   D3DXVECTOR3 m_direction{0.0f, 0.0f, 1.0f};
+
+ public:
+  WindowRegistration<CMiningBaseWnd> registration;
 };
 
 extern CMiningBaseContextWnd* g_pMiningBaseContextWnd;

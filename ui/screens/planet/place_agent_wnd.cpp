@@ -79,15 +79,10 @@ CPlaceAgentWnd::CPlaceAgentWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("PlaceAgentWnd");
 }
 
-CPlaceAgentWnd::~CPlaceAgentWnd() {
-  if (g_pPlaceAgentWnd == this) g_pPlaceAgentWnd = nullptr;
-  if (g_PlaceAgentCommands.Get() == this) g_PlaceAgentCommands.Uninstall();
-}
+CPlaceAgentWnd::~CPlaceAgentWnd() = default;
 
 void CPlaceAgentWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -504,7 +499,7 @@ CPlaceAgentWnd* CreatePlaceAgentWindow(MWin* parent) {
   // The base game has no espionage agents to place.
   if (IsBaseEdition()) return nullptr;
   auto* window = new CPlaceAgentWnd(parent);
-  g_pPlaceAgentWnd = window;
+  window->registration.Register(window, g_pPlaceAgentWnd).CommandSlot(g_PlaceAgentCommands);
   window->Create();
   window->Hide(0);
   return window;

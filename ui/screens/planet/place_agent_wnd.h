@@ -22,6 +22,7 @@
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CPlanet3DWindow;
@@ -108,6 +109,9 @@ class CPlaceAgentWnd : public classEditFieldWin, public IPlaceAgentCommands {
   int m_selectedRow = -1;
   int m_selectedColumn = -1;
   PlanetRowTemplate m_statRowTemplate;
+
+ public:
+  WindowRegistration<CPlaceAgentWnd> registration;
 };
 
 extern CPlaceAgentWnd* g_pPlaceAgentWnd;

@@ -326,7 +326,6 @@ CPlanetContextWnd::~CPlanetContextWnd() {
   ReleasePicture();
   if (g_pGameScreen != nullptr && g_pGameScreen->Panel(CGameScreen::PANEL_PLANET) == this)
     g_pGameScreen->RegisterContextPanel(CGameScreen::PANEL_PLANET, nullptr);
-  if (g_pPlanetContextWnd == this) g_pPlanetContextWnd = nullptr;
 }
 
 WORD CPlanetContextWnd::Field(const char* objId) const {
@@ -360,9 +359,7 @@ bool CPlanetContextWnd::IsShipViewShown() const {
 }
 
 void CPlanetContextWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -843,7 +840,7 @@ CPlanetContextWnd* RegisterPlanetContextPanel(CGameScreen& screen) {
   // The area was loaded empty, and so marked as taking no pointer: the
   // panel's rows and buttons take it now.
   area->UpdateHitTestFlags();
-  g_pPlanetContextWnd = panel;
+  panel->registration.Register(panel, g_pPlanetContextWnd);
   screen.RegisterContextPanel(CGameScreen::PANEL_PLANET, panel);
   return panel;
 }

@@ -28,6 +28,7 @@
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CGameScreen;
@@ -165,6 +166,9 @@ class CPlanetContextWnd : public classEditFieldWin, public IContextPanel {
   int m_pictureRenders = 0;
   std::string m_nameText, m_populationText, m_approvalText, m_influenceText, m_revenueText, m_spendingText,
       m_classText;
+
+ public:
+  WindowRegistration<CPlanetContextWnd> registration;
 };
 
 extern CPlanetContextWnd* g_pPlanetContextWnd;

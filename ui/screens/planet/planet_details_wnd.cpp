@@ -154,10 +154,7 @@ CPlanetDetailsWnd::CPlanetDetailsWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("PlanetDetailsWnd");
 }
 
-CPlanetDetailsWnd::~CPlanetDetailsWnd() {
-  if (g_pPlanetDetailsWnd == this) g_pPlanetDetailsWnd = nullptr;
-  if (g_PlanetDetailsCommands.Get() == this) g_PlanetDetailsCommands.Uninstall();
-}
+CPlanetDetailsWnd::~CPlanetDetailsWnd() = default;
 
 WORD CPlanetDetailsWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -180,9 +177,7 @@ CPlanetDetailsStatsEntryWnd* CPlanetDetailsWnd::StatRow(int index) const {
 }
 
 void CPlanetDetailsWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
   m_planetIndex = -1;
 }
@@ -660,7 +655,8 @@ LONG CPlanetDetailsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
 CPlanetDetailsWnd* CreatePlanetDetailsScreen(MWin* parent) {
   auto* page = new CPlanetDetailsWnd(parent);
   page->Hide(0);
-  g_pPlanetDetailsWnd = page;
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CPlanetDetailsWnd::kGameScreenMode, page);
+  page->registration.Register(page, g_pPlanetDetailsWnd)
+      .GameScreenMode(CPlanetDetailsWnd::kGameScreenMode)
+      .CommandSlot(g_PlanetDetailsCommands);
   return page;
 }

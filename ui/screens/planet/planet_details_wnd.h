@@ -26,6 +26,7 @@
 #include "shell/game_screen_modes.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CGameScreen;
@@ -138,6 +139,9 @@ class CPlanetDetailsWnd : public classEditFieldWin, public IPlanetDetailsCommand
   std::string m_starbaseText;
   std::string m_bonusText;
   std::string m_descriptionText;
+
+ public:
+  WindowRegistration<CPlanetDetailsWnd> registration;
 };
 
 extern CPlanetDetailsWnd* g_pPlanetDetailsWnd;

@@ -292,8 +292,6 @@ CPlanetShipListWnd::~CPlanetShipListWnd() {
   }
   for (auto& entry : m_shipRows) delete entry.second;
   m_shipRows.clear();
-  if (g_pPlanetShipListWnd == this) g_pPlanetShipListWnd = nullptr;
-  if (g_PlanetShipListCommands.Get() == this) g_PlanetShipListCommands.Uninstall();
 }
 
 const char* CPlanetShipListWnd::PlanetSortLabel(int key) {
@@ -340,9 +338,7 @@ std::vector<CPlanetListEntry*> CPlanetShipListWnd::ShownPlanetRows() const {
 }
 
 void CPlanetShipListWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
   m_mode = 0;
 }
@@ -833,7 +829,8 @@ LONG CPlanetShipListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, L
 CPlanetShipListWnd* CreatePlanetShipListScreen(MWin* parent) {
   auto* screen = new CPlanetShipListWnd(parent);
   screen->Hide(0);
-  g_pPlanetShipListWnd = screen;
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CPlanetShipListWnd::kGameScreenMode, screen);
+  screen->registration.Register(screen, g_pPlanetShipListWnd)
+      .GameScreenMode(CPlanetShipListWnd::kGameScreenMode)
+      .CommandSlot(g_PlanetShipListCommands);
   return screen;
 }

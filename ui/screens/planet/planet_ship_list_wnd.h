@@ -36,6 +36,7 @@
 #include "shell/game_screen_modes.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CGameScreen;
@@ -201,6 +202,9 @@ class CPlanetShipListWnd : public classEditFieldWin, public IPlanetShipListComma
   // The sort keys' texts, read once.
   std::array<std::string, kPlanetSortKeys> m_planetLabels;
   std::array<std::string, kShipSortKeys> m_shipLabels;
+
+ public:
+  WindowRegistration<CPlanetShipListWnd> registration;
 };
 
 extern CPlanetShipListWnd* g_pPlanetShipListWnd;

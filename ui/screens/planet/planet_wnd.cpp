@@ -161,11 +161,7 @@ CPlanetWnd::CPlanetWnd(MWin* parent) : classEditFieldWin(parent) {
   for (int i = 0; i < 4; ++i) m_highlights[i] = Resolved(highlights[i]);
 }
 
-CPlanetWnd::~CPlanetWnd() {
-  ReleaseProjectPool();
-  if (g_pPlanetWnd == this) g_pPlanetWnd = nullptr;
-  if (g_PlanetScreenCommands.Get() == this) g_PlanetScreenCommands.Uninstall();
-}
+CPlanetWnd::~CPlanetWnd() { ReleaseProjectPool(); }
 
 void CPlanetWnd::ShowPlanetOnScreen(classPlanet* planet) {
   SetPlanet(planet);
@@ -177,9 +173,7 @@ void CPlanetWnd::RefreshTile(LONG row, LONG column) {
 }
 
 void CPlanetWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -866,15 +860,16 @@ LONG CPlanetWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
 
 CPlanetWnd* CreatePlanetScreen(MWin* parent) {
   auto* screen = new CPlanetWnd(parent);
-  g_pPlanetWnd = screen;
+  screen->registration.Register(screen, g_pPlanetWnd)
+      .GameScreenMode(CPlanetWnd::kGameScreenMode)
+      .PopupKind(CPlanetWnd::kPopupKind,
+                 [](PopupRequest& request) -> MWin* {
+                   if (g_pPlanetWnd == nullptr || g_pGameScreen == nullptr) return nullptr;
+                   g_pGameScreen->OpenPlanetScreen(dynamic_cast<classPlanet*>(request.pTarget));
+                   return g_pPlanetWnd->IsHidden() ? nullptr : g_pPlanetWnd;
+                 })
+      .CommandSlot(g_PlanetScreenCommands);
   // The galaxy map's planets wrap their surfaces' pictures from now on.
   SetPlanetSurfaceTextureMaker(&CreatePlanetSurfaceTexture);
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CPlanetWnd::kGameScreenMode, screen);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CPlanetWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      if (g_pPlanetWnd == nullptr || g_pGameScreen == nullptr) return nullptr;
-      g_pGameScreen->OpenPlanetScreen(dynamic_cast<classPlanet*>(request.pTarget));
-      return g_pPlanetWnd->IsHidden() ? nullptr : g_pPlanetWnd;
-    });
   return screen;
 }

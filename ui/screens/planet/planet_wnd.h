@@ -31,6 +31,7 @@
 #include "shell/game_screen_modes.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CPlanet3DWindow;
@@ -234,6 +235,9 @@ class CPlanetWnd : public classEditFieldWin, public IPlanetScreenCommands {
   PlanetRowTemplate m_smallRowTemplate;
   // The queue list's window id, which its notifications carry.
   WORD m_queueListId = 0xFFFF;
+
+ public:
+  WindowRegistration<CPlanetWnd> registration;
 };
 
 extern CPlanetWnd* g_pPlanetWnd;

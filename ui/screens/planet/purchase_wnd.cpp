@@ -92,10 +92,7 @@ CPurchaseWnd::CPurchaseWnd(MWin* parent) : classEditFieldWin(parent) {
   MWin::Create();
 }
 
-CPurchaseWnd::~CPurchaseWnd() {
-  DropImprovement();
-  if (g_pPurchaseWnd == this) g_pPurchaseWnd = nullptr;
-}
+CPurchaseWnd::~CPurchaseWnd() { DropImprovement(); }
 
 void CPurchaseWnd::LoadScreen() {
   if (!LoadScreenPackage(*this, "screens\\PurchaseWnd.dxpack")) return;
@@ -339,7 +336,7 @@ void CPurchaseWnd::DropOffers() {
 
 CPurchaseWnd* CreatePurchaseWindow(MWin* parent) {
   auto* window = new CPurchaseWnd(parent);
-  g_pPurchaseWnd = window;
+  window->registration.Register(window, g_pPurchaseWnd);
   window->Hide(0);
   return window;
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class IPlanetImprovement;
 class classCivilization;
@@ -98,6 +99,9 @@ class CPurchaseWnd : public classEditFieldWin {
   WORD m_okButton = 0xFFFF;
   WORD m_cancelButton = 0xFFFF;
   WORD m_planBoxes[kPlanCount] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+ public:
+  WindowRegistration<CPurchaseWnd> registration;
 };
 
 extern CPurchaseWnd* g_pPurchaseWnd;

@@ -82,16 +82,10 @@ CQuickProjectWnd::CQuickProjectWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("QuickProjectWnd");
 }
 
-CQuickProjectWnd::~CQuickProjectWnd() {
-  ReleasePicture();
-  if (g_pQuickProjectWnd == this) g_pQuickProjectWnd = nullptr;
-  if (g_QuickProjectCommands.Get() == this) g_QuickProjectCommands.Uninstall();
-}
+CQuickProjectWnd::~CQuickProjectWnd() { ReleasePicture(); }
 
 void CQuickProjectWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
 }
 
@@ -472,17 +466,18 @@ bool CQuickProjectWnd::IsFieldShown(const char* objId) const {
 
 CQuickProjectWnd* CreateQuickProjectWindow(MWin* parent) {
   auto* window = new CQuickProjectWnd(parent);
-  g_pQuickProjectWnd = window;
+  window->registration.Register(window, g_pQuickProjectWnd)
+      .PopupKind(CQuickProjectWnd::kPopupKind,
+                 [](PopupRequest& request) -> MWin* {
+                   CQuickProjectWnd* dialog = g_pQuickProjectWnd;
+                   if (dialog == nullptr) return nullptr;
+                   dialog->SetPopup(1);
+                   dialog->SetMode(request.nParam);
+                   dialog->SetPlanet(dynamic_cast<classPlanet*>(request.pTarget));
+                   dialog->Show();
+                   return dialog;
+                 })
+      .CommandSlot(g_QuickProjectCommands);
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CQuickProjectWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CQuickProjectWnd* dialog = g_pQuickProjectWnd;
-      if (dialog == nullptr) return nullptr;
-      dialog->SetPopup(1);
-      dialog->SetMode(request.nParam);
-      dialog->SetPlanet(dynamic_cast<classPlanet*>(request.pTarget));
-      dialog->Show();
-      return dialog;
-    });
   return window;
 }

@@ -22,6 +22,7 @@
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 
 struct IDirect3DTexture9;
 class ListBox;
@@ -101,6 +102,9 @@ class CQuickProjectWnd : public classEditFieldWin, public IQuickProjectCommands 
   LONG m_projectAtShow = -1;
   IDirect3DTexture9* m_iconTexture = nullptr;
   const classShipTypes* m_drawnShipType = nullptr;
+
+ public:
+  WindowRegistration<CQuickProjectWnd> registration;
 };
 
 extern CQuickProjectWnd* g_pQuickProjectWnd;

@@ -149,13 +149,6 @@ CResearchWnd::CResearchWnd(MWin* parent) : classEditFieldWin(parent) {
 CResearchWnd::~CResearchWnd() {
   m_builder.Clear();
   if (m_background != nullptr) m_background->Release();
-  if (g_pResearchWnd == this) {
-    g_pResearchWnd = nullptr;
-    if (g_ResearchScreenCommands.Get() == this) g_ResearchScreenCommands.Uninstall();
-    if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
-      g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
-    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-  }
 }
 
 std::string CResearchWnd::FieldText(const char* objId) const {
@@ -174,9 +167,7 @@ void CResearchWnd::ShowControl(const char* objId, bool show) {
 }
 
 void CResearchWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   LoadScreen();
   m_selectedTech = -1;
   SelectTech(-1);
@@ -824,14 +815,15 @@ void CResearchWnd::BeginGame() {
 CResearchWnd* CreateResearchWindow(MWin* parent) {
   auto* screen = new CResearchWnd(parent);
   screen->Hide(0);
-  g_pResearchWnd = screen;
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CResearchWnd::kGameScreenMode, screen);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CResearchWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      if (g_pResearchWnd == nullptr || g_pGameScreen == nullptr) return nullptr;
-      g_pGameScreen->SwitchScreen(CResearchWnd::kGameScreenMode, false);
-      g_pResearchWnd->FitToScreen(request.nFlag != 1);
-      return g_pResearchWnd;
-    });
+  screen->registration.Register(screen, g_pResearchWnd)
+      .GameScreenMode(CResearchWnd::kGameScreenMode)
+      .PopupKind(CResearchWnd::kPopupKind,
+                 [](PopupRequest& request) -> MWin* {
+                   if (g_pResearchWnd == nullptr || g_pGameScreen == nullptr) return nullptr;
+                   g_pGameScreen->SwitchScreen(CResearchWnd::kGameScreenMode, false);
+                   g_pResearchWnd->FitToScreen(request.nFlag != 1);
+                   return g_pResearchWnd;
+                 })
+      .CommandSlot(g_ResearchScreenCommands);
   return screen;
 }

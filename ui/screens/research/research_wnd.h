@@ -27,6 +27,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 #include "ui/screens/research/tech_tree_builder.h"
 
@@ -153,6 +154,9 @@ class CResearchWnd : public classEditFieldWin, public IResearchScreenCommands {
   RECT m_treeInset{0, 0, 0, 0};
   PlanetRowTemplate m_rowTemplate;
   PlanetRowTemplate m_bonusTemplate;
+
+ public:
+  WindowRegistration<CResearchWnd> registration;
 };
 
 extern CResearchWnd* g_pResearchWnd;

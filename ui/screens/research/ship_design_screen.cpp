@@ -139,13 +139,6 @@ CShipDesignScreen::~CShipDesignScreen() {
   m_entryCache.clear();
   delete m_pDesign;
   m_pDesign = nullptr;
-  if (g_pShipDesignScreen == this) {
-    g_pShipDesignScreen = nullptr;
-    if (g_ShipDesignCommands.Get() == this) g_ShipDesignCommands.Uninstall();
-    if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
-      g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
-    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-  }
 }
 
 std::string CShipDesignScreen::FieldText(const char* objId) const {
@@ -769,23 +762,25 @@ LONG CShipDesignScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
 CShipDesignScreen* CreateShipDesignScreen(MWin* parent) {
   auto* screen = new CShipDesignScreen(parent);
   screen->Hide(0);
-  g_pShipDesignScreen = screen;
+  screen->registration.Register(screen, g_pShipDesignScreen)
+      .GameScreenMode(CShipDesignScreen::kGameScreenMode)
+      .PopupKind(CShipDesignScreen::kPopupKind,
+                 [](PopupRequest& request) -> MWin* {
+                   if (g_pShipDesignScreen == nullptr) return nullptr;
+                   g_pShipDesignScreen->SetPlayer(request.nCivID >= 0 ? request.nCivID
+                                                                      : static_cast<LONG>(g_ulLocalPlayerID));
+                   g_pShipDesignScreen->Show();
+                   // The design by its identifier (nParam4, -1 for a new design) and
+                   // whether it is a template (nFlag).
+                   PromptDesign design;
+                   design.id = request.nParam4;
+                   design.isTemplate = request.nFlag != 0;
+                   g_pShipDesignScreen->OpenDesign(design.id >= 0 ? design.Find() : nullptr);
+                   return g_pShipDesignScreen;
+                 })
+      .CommandSlot(g_ShipDesignCommands);
   // The cached rows point into the component registry: clearing or replacing
   // it makes the designer forget them first.
   SetShipDesignPartCacheClearer(&NotifyDesignScreenDefsCleared);
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CShipDesignScreen::kGameScreenMode, screen);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CShipDesignScreen::kPopupKind, [](PopupRequest& request) -> MWin* {
-      if (g_pShipDesignScreen == nullptr) return nullptr;
-      g_pShipDesignScreen->SetPlayer(request.nCivID >= 0 ? request.nCivID : static_cast<LONG>(g_ulLocalPlayerID));
-      g_pShipDesignScreen->Show();
-      // The design by its identifier (nParam4, -1 for a new design) and
-      // whether it is a template (nFlag).
-      PromptDesign design;
-      design.id = request.nParam4;
-      design.isTemplate = request.nFlag != 0;
-      g_pShipDesignScreen->OpenDesign(design.id >= 0 ? design.Find() : nullptr);
-      return g_pShipDesignScreen;
-    });
   return screen;
 }

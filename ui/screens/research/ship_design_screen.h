@@ -25,6 +25,7 @@
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CComponentEntryWnd;
@@ -295,6 +296,9 @@ class CShipDesignScreen : public classEditFieldWin, public IShipDesignCommands {
   // The overwritten design whose ships the refit window is offered for once
   // the new design is saved; the galaxy's, not owned.
   classShipTypes* m_pendingUpgradeFrom = nullptr;
+
+ public:
+  WindowRegistration<CShipDesignScreen> registration;
 };
 
 // A mounted part's model file "<style prefix>_<model>.<extension>" split

@@ -182,12 +182,7 @@ CUpgradeShipWnd::CUpgradeShipWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("UpgradeShipWnd");
 }
 
-CUpgradeShipWnd::~CUpgradeShipWnd() {
-  if (g_pUpgradeShipWnd == this) {
-    g_pUpgradeShipWnd = nullptr;
-    if (g_UpgradeShipCommands.Get() == this) g_UpgradeShipCommands.Uninstall();
-  }
-}
+CUpgradeShipWnd::~CUpgradeShipWnd() = default;
 
 classCivilization* CUpgradeShipWnd::LocalEmpire() {
   return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
@@ -654,7 +649,7 @@ std::string CUpgradeShipWnd::ListText(const char* objId) const {
 
 CUpgradeShipWnd* CreateUpgradeShipWindow(MWin* parent) {
   auto* window = new CUpgradeShipWnd(parent);
-  g_pUpgradeShipWnd = window;
+  window->registration.Register(window, g_pUpgradeShipWnd).CommandSlot(g_UpgradeShipCommands);
   window->Hide(0);
   return window;
 }

@@ -23,6 +23,7 @@
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class ListBox;
@@ -138,6 +139,9 @@ class CUpgradeShipWnd : public classEditFieldWin, public IUpgradeShipCommands {
   CustomListBox* m_targetList = nullptr;
   PlanetRowTemplate m_rowTemplate;
   WORD m_planBoxes[kPlanCount] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+ public:
+  WindowRegistration<CUpgradeShipWnd> registration;
 };
 
 extern CUpgradeShipWnd* g_pUpgradeShipWnd;

@@ -132,13 +132,6 @@ CShipYardWnd::~CShipYardWnd() {
   for (CComponentEntryWnd* row : m_shownRows) row->Release();
   m_shownRows.clear();
   if (m_pModelView != nullptr) SetShipDesignKeyView(0, nullptr);
-  if (g_pShipYardWnd == this) {
-    g_pShipYardWnd = nullptr;
-    if (g_ShipYardCommands.Get() == this) g_ShipYardCommands.Uninstall();
-    if (g_pGameScreen != nullptr && g_pGameScreen->SubScreen(kGameScreenMode) == this)
-      g_pGameScreen->RegisterSubScreen(kGameScreenMode, nullptr);
-    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-  }
 }
 
 std::string CShipYardWnd::FieldText(const char* objId) const {
@@ -523,17 +516,18 @@ LONG CShipYardWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 CShipYardWnd* CreateShipYardWindow(MWin* parent) {
   auto* screen = new CShipYardWnd(parent);
   screen->Hide(0);
-  g_pShipYardWnd = screen;
-  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CShipYardWnd::kGameScreenMode, screen);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CShipYardWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      if (g_pShipYardWnd == nullptr) return nullptr;
-      g_pShipYardWnd->SetShipyardPlayer(request.nCivID >= 0 ? request.nCivID : YardLocalSlot());
-      const bool wasShown = !g_pShipYardWnd->IsHidden();
-      g_pShipYardWnd->Show();
-      // A shown window is not filled again by Show.
-      if (wasShown) g_pShipYardWnd->UpdateFields();
-      return g_pShipYardWnd;
-    });
+  screen->registration.Register(screen, g_pShipYardWnd)
+      .GameScreenMode(CShipYardWnd::kGameScreenMode)
+      .PopupKind(CShipYardWnd::kPopupKind,
+                 [](PopupRequest& request) -> MWin* {
+                   if (g_pShipYardWnd == nullptr) return nullptr;
+                   g_pShipYardWnd->SetShipyardPlayer(request.nCivID >= 0 ? request.nCivID : YardLocalSlot());
+                   const bool wasShown = !g_pShipYardWnd->IsHidden();
+                   g_pShipYardWnd->Show();
+                   // A shown window is not filled again by Show.
+                   if (wasShown) g_pShipYardWnd->UpdateFields();
+                   return g_pShipYardWnd;
+                 })
+      .CommandSlot(g_ShipYardCommands);
   return screen;
 }

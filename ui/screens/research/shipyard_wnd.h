@@ -28,6 +28,7 @@
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CComponentDef;
@@ -135,6 +136,9 @@ class CShipYardWnd : public classEditFieldWin, public IShipYardCommands {
   CComponentDef* m_pSelectedComponent = nullptr;  // the row's; not owned
   classShipTypes* m_pSelectedDesign = nullptr;    // the galaxy's; not owned
   PlanetRowTemplate m_statRowTemplate;
+
+ public:
+  WindowRegistration<CShipYardWnd> registration;
 };
 
 // The one shipyard of the run (null until the screens are built).

@@ -119,19 +119,16 @@ CSetupAppearanceWnd::CSetupAppearanceWnd(MWin* parent) : classEditFieldWin(paren
   RegisterModelViewType(*controlGroup);
   SetName("SetupAppearanceWnd");
   for (D3DXCOLOR& colour : m_colours) colour = D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
-  g_pSetupAppearanceWnd = this;
+  registration.Register(this, g_pSetupAppearanceWnd);
 }
 
 CSetupAppearanceWnd::~CSetupAppearanceWnd() {
-  if (g_pSetupAppearanceWnd == this) g_pSetupAppearanceWnd = nullptr;
   // The picker must not hand a colour to a page that is gone.
   if (g_pColorPickerWnd != nullptr && g_pColorPickerWnd->Target() == this) g_pColorPickerWnd->SetTarget(nullptr, 0);
 }
 
 void CSetupAppearanceWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 

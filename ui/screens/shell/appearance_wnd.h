@@ -18,6 +18,7 @@
 #include "platform/win_types.h"
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CModelViewWindow;
 class classCivilization;
@@ -80,6 +81,9 @@ class CSetupAppearanceWnd : public classEditFieldWin {
   WORD m_swatches[COLOUR_COUNT] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   WORD m_styleButton = 0xFFFF;
   WORD m_modelBack = 0xFFFF;
+
+ public:
+  WindowRegistration<CSetupAppearanceWnd> registration;
 };
 
 extern CSetupAppearanceWnd* g_pSetupAppearanceWnd;

@@ -231,19 +231,12 @@ CCampaignWnd::CCampaignWnd(MWin* parent)
   SetName("CampaignWnd");
 }
 
-CCampaignWnd::~CCampaignWnd() {
-  if (g_CampaignScreenCommands.Get() == this) g_CampaignScreenCommands.Uninstall();
-  if (g_pCampaignWnd != this) return;
-  g_pCampaignWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CCampaignWnd::~CCampaignWnd() = default;
 
 WORD CCampaignWnd::Field(const char* objId) const { return GetFieldId(objId); }
 
 void CCampaignWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kCampaignPackage)) return;
   SetPictureFrame(Field(ids::CampaignWnd::Campaign_Screen_Back), kCampaignBack);
   FitToBackControl(Field(ids::CampaignWnd::Campaign_Screen_Back));
@@ -440,9 +433,7 @@ CCampaignSaveListWnd::CCampaignSaveListWnd(MWin* parent) : classEditFieldWin(par
   SetName("CampaignSaveListWnd");
 }
 
-CCampaignSaveListWnd::~CCampaignSaveListWnd() {
-  if (g_pCampaignSaveListWnd == this) g_pCampaignSaveListWnd = nullptr;
-}
+CCampaignSaveListWnd::~CCampaignSaveListWnd() = default;
 
 WORD CCampaignSaveListWnd::Field(const char* objId) const { return GetFieldId(objId); }
 
@@ -453,9 +444,7 @@ void CCampaignSaveListWnd::SetFolder(const char* title) {
 }
 
 void CCampaignSaveListWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kCampaignSavesPackage)) return;
   FitToBackControl(Field(ids::CampaignSaveListWnd::SaveGames_Window));
   SetFieldText(Field(ids::CampaignSaveListWnd::SaveGames_Window_Title),
@@ -547,24 +536,25 @@ LONG CCampaignSaveListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam,
 
 CCampaignWnd* CreateCampaignWindow(MWin* parent) {
   auto* screen = new CCampaignWnd(parent);
-  g_pCampaignWnd = screen;
+  screen->registration.Register(screen, g_pCampaignWnd)
+      .PopupKind(CCampaignWnd::kPopupKind,
+                 [](PopupRequest&) -> MWin* {
+                   CCampaignWnd* window = g_pCampaignWnd;
+                   if (window == nullptr) return nullptr;
+                   if (g_pGameSession != nullptr) g_pGameSession->SetInGame(false);
+                   window->BringToFront(0);
+                   window->Show();
+                   if (g_pGameScreen != nullptr) g_pGameScreen->Hide(1);
+                   return window;
+                 })
+      .CommandSlot(g_CampaignScreenCommands);
   screen->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CCampaignWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      CCampaignWnd* window = g_pCampaignWnd;
-      if (window == nullptr) return nullptr;
-      if (g_pGameSession != nullptr) g_pGameSession->SetInGame(false);
-      window->BringToFront(0);
-      window->Show();
-      if (g_pGameScreen != nullptr) g_pGameScreen->Hide(1);
-      return window;
-    });
   return screen;
 }
 
 CCampaignSaveListWnd* CreateCampaignSaveListWindow(MWin* parent) {
   auto* screen = new CCampaignSaveListWnd(parent);
-  g_pCampaignSaveListWnd = screen;
+  screen->registration.Register(screen, g_pCampaignSaveListWnd);
   screen->Hide(0);
   return screen;
 }

@@ -23,6 +23,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/shell/save_game_wnd.h"
 
 class CCampaign;
@@ -123,6 +124,9 @@ class CCampaignWnd : public classEditFieldWin, public ICampaignScreenCommands {
   std::string m_title;
   LONG m_chosen = CAMPAIGN_CONTINUE;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CCampaignWnd> registration;
 };
 
 class CCampaignSaveListWnd : public classEditFieldWin {
@@ -152,6 +156,9 @@ class CCampaignSaveListWnd : public classEditFieldWin {
   SaveRowCache m_rowCache;
   std::string m_folder;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CCampaignSaveListWnd> registration;
 };
 
 extern CCampaignWnd* g_pCampaignWnd;

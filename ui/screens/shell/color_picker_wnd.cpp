@@ -67,9 +67,7 @@ CColorPaletteWnd::CColorPaletteWnd(MWin* parent) : classEditFieldWin(parent) { S
 CColorPaletteWnd::~CColorPaletteWnd() = default;
 
 void CColorPaletteWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   std::vector<EFDXObjectDef> objects;
   const std::string path = ResolveScreenPath(kPalettePackage);
   if (CreateFromDefinition(path.c_str(), &objects) != 0) {
@@ -140,9 +138,7 @@ CColorPickerWnd::CColorPickerWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("ColorPickerWnd");
 }
 
-CColorPickerWnd::~CColorPickerWnd() {
-  if (g_pColorPickerWnd == this) g_pColorPickerWnd = nullptr;
-}
+CColorPickerWnd::~CColorPickerWnd() = default;
 
 void CColorPickerWnd::Create() {
   classEditFieldWin::Create();
@@ -265,7 +261,7 @@ LONG CColorPickerWnd::OnMessage(MWin*, DWORD message, WPARAM wparam, LPARAM) {
 
 CColorPickerWnd* CreateColorPickerWindow(MWin* parent) {
   auto* picker = new CColorPickerWnd(parent);
-  g_pColorPickerWnd = picker;
+  picker->registration.Register(picker, g_pColorPickerWnd);
   picker->Hide(0);
   return picker;
 }

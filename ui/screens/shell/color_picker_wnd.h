@@ -21,6 +21,7 @@
 
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class MWinEditFields;
 class PushButton;
@@ -104,6 +105,9 @@ class CColorPickerWnd : public classEditFieldWin {
   LPARAM m_cookie = 0;
   CColorPaletteWnd* m_palette = nullptr;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CColorPickerWnd> registration;
 };
 
 extern CColorPickerWnd* g_pColorPickerWnd;

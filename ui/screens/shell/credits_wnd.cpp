@@ -51,11 +51,7 @@ CCreditsWnd::CCreditsWnd(MWin* parent) : classEditFieldWin(parent) {
   StartTicks();
 }
 
-CCreditsWnd::~CCreditsWnd() {
-  if (g_pCreditsWnd != this) return;
-  g_pCreditsWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CCreditsWnd::~CCreditsWnd() = default;
 
 void CCreditsWnd::ReadCreditsFile() {
   m_text = ReadCreditsText(GetLanguageDataDirectory() + "Credits.txt", kMaxCreditsBytes);
@@ -148,14 +144,13 @@ LONG CCreditsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
 
 CCreditsWnd* CreateCreditsWindow(MWin* parent) {
   auto* window = new CCreditsWnd(parent);
-  g_pCreditsWnd = window;
+  window->registration.Register(window, g_pCreditsWnd)
+      .PopupKind(CCreditsWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+        if (g_pCreditsWnd == nullptr) return nullptr;
+        g_pCreditsWnd->Show();
+        g_pCreditsWnd->BringToFront(0);
+        return g_pCreditsWnd;
+      });
   window->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CCreditsWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      if (g_pCreditsWnd == nullptr) return nullptr;
-      g_pCreditsWnd->Show();
-      g_pCreditsWnd->BringToFront(0);
-      return g_pCreditsWnd;
-    });
   return window;
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class FormattedTextWin;
 class SlideShow;
@@ -50,6 +51,9 @@ class CCreditsWnd : public classEditFieldWin {
   SlideShow* m_slides = nullptr;
   WORD m_done = 0xFFFF;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CCreditsWnd> registration;
 };
 
 extern CCreditsWnd* g_pCreditsWnd;

@@ -106,11 +106,10 @@ LONG CAbilityOptionEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, 
 
 CSetupAbilitiesWnd::CSetupAbilitiesWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("SetupAbilitiesWnd");
-  g_pSetupAbilitiesWnd = this;
+  registration.Register(this, g_pSetupAbilitiesWnd);
 }
 
 CSetupAbilitiesWnd::~CSetupAbilitiesWnd() {
-  if (g_pSetupAbilitiesWnd == this) g_pSetupAbilitiesWnd = nullptr;
   ReleaseRowsOfList(m_options, m_optionsSerial);
   for (auto& row : m_rows) row.clear();
 }
@@ -118,9 +117,7 @@ CSetupAbilitiesWnd::~CSetupAbilitiesWnd() {
 WORD CSetupAbilitiesWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CSetupAbilitiesWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 

@@ -24,6 +24,7 @@
 
 #include "data/game_types.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/window_registration.h"
 
 struct EFDXObjectDef;
 
@@ -113,6 +114,9 @@ class CSetupAbilitiesWnd : public classEditFieldWin {
   std::vector<EFDXObjectDef> m_rowTemplate;
   CustomListBox* m_options = nullptr;
   std::uint64_t m_optionsSerial = 0;
+
+ public:
+  WindowRegistration<CSetupAbilitiesWnd> registration;
 };
 
 extern CSetupAbilitiesWnd* g_pSetupAbilitiesWnd;

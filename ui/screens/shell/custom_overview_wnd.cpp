@@ -50,12 +50,10 @@ D3DXCOLOR ColourOf(DWORD argb) {
 CCustomRaceOverviewWnd::CCustomRaceOverviewWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterModelViewType(*controlGroup);
   SetName("CustomRaceOverviewWnd");
-  g_pCustomRaceOverviewWnd = this;
+  registration.Register(this, g_pCustomRaceOverviewWnd);
 }
 
-CCustomRaceOverviewWnd::~CCustomRaceOverviewWnd() {
-  if (g_pCustomRaceOverviewWnd == this) g_pCustomRaceOverviewWnd = nullptr;
-}
+CCustomRaceOverviewWnd::~CCustomRaceOverviewWnd() = default;
 
 WORD CCustomRaceOverviewWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 

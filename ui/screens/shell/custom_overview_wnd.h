@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CModelViewWindow;
 class classCivilization;
@@ -37,6 +38,9 @@ class CCustomRaceOverviewWnd : public classEditFieldWin {
   bool m_created = false;
   CModelViewWindow* m_modelView = nullptr;
   std::string m_modelFile;
+
+ public:
+  WindowRegistration<CCustomRaceOverviewWnd> registration;
 };
 
 extern CCustomRaceOverviewWnd* g_pCustomRaceOverviewWnd;

@@ -25,19 +25,15 @@ constexpr const char* kPartyTable = "SetupPoliticalPartyWnd";
 
 CSetupPoliticalPartyWnd::CSetupPoliticalPartyWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("SetupPoliticalPartyWnd");
-  g_pSetupPoliticalPartyWnd = this;
+  registration.Register(this, g_pSetupPoliticalPartyWnd);
 }
 
-CSetupPoliticalPartyWnd::~CSetupPoliticalPartyWnd() {
-  if (g_pSetupPoliticalPartyWnd == this) g_pSetupPoliticalPartyWnd = nullptr;
-}
+CSetupPoliticalPartyWnd::~CSetupPoliticalPartyWnd() = default;
 
 WORD CSetupPoliticalPartyWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CSetupPoliticalPartyWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 

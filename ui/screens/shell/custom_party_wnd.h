@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CSetupPoliticalPartyWnd : public classEditFieldWin {
  public:
@@ -33,6 +34,9 @@ class CSetupPoliticalPartyWnd : public classEditFieldWin {
 
   bool m_created = false;
   bool m_modified = false;
+
+ public:
+  WindowRegistration<CSetupPoliticalPartyWnd> registration;
 };
 
 extern CSetupPoliticalPartyWnd* g_pSetupPoliticalPartyWnd;

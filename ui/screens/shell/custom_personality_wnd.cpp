@@ -68,12 +68,10 @@ int LevelForValue(LONG value) {
 
 CCustomPersonalityWnd::CCustomPersonalityWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("CustomPersonalityWnd");
-  g_pCustomPersonalityWnd = this;
+  registration.Register(this, g_pCustomPersonalityWnd);
 }
 
-CCustomPersonalityWnd::~CCustomPersonalityWnd() {
-  if (g_pCustomPersonalityWnd == this) g_pCustomPersonalityWnd = nullptr;
-}
+CCustomPersonalityWnd::~CCustomPersonalityWnd() = default;
 
 WORD CCustomPersonalityWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 

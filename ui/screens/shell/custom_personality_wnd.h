@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CCustomPersonalityWnd : public classEditFieldWin {
  public:
@@ -69,6 +70,9 @@ class CCustomPersonalityWnd : public classEditFieldWin {
   std::string m_lastLeaderName;
   std::string m_lastEmpireName;
   LONG m_lastMorality = -1;
+
+ public:
+  WindowRegistration<CCustomPersonalityWnd> registration;
 };
 
 // The intelligence level of a value: the lowest level whose value is not

@@ -246,9 +246,7 @@ D3DCOLOR CCustomRaceWnd::TabTextColour(int page) const {
 }
 
 void CCustomRaceWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   m_forPlayer = true;
   Init();
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));

@@ -177,14 +177,10 @@ CCustomShipStyleWnd::CCustomShipStyleWnd(MWin* parent) : classEditFieldWin(paren
   SetName("CustomShipStyleWnd");
 }
 
-CCustomShipStyleWnd::~CCustomShipStyleWnd() {
-  if (g_pCustomShipStyleWnd == this) g_pCustomShipStyleWnd = nullptr;
-}
+CCustomShipStyleWnd::~CCustomShipStyleWnd() = default;
 
 void CCustomShipStyleWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 
@@ -464,7 +460,7 @@ CCustomShipStyleWnd* CreateCustomShipStyleWindow(MWin* parent) {
   // The base game has no custom ship styles.
   if (IsBaseEdition()) return nullptr;
   auto* screen = new CCustomShipStyleWnd(parent);
-  g_pCustomShipStyleWnd = screen;
+  screen->registration.Register(screen, g_pCustomShipStyleWnd);
   screen->Hide(0);
   return screen;
 }

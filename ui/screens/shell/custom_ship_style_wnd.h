@@ -29,6 +29,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/screen_definition.h"
+#include "ui/screens/game/window_registration.h"
 
 class CModelViewWindow;
 class classCivilization;
@@ -139,6 +140,9 @@ class CCustomShipStyleWnd : public classEditFieldWin {
   std::vector<EFDXObjectDef> m_rowCache;
   std::vector<std::string> m_thumbnailNames;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CCustomShipStyleWnd> registration;
 };
 
 extern CCustomShipStyleWnd* g_pCustomShipStyleWnd;

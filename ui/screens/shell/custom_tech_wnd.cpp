@@ -43,11 +43,10 @@ LONG CustomTechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTec
 CSetupTechnologiesWnd::CSetupTechnologiesWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("SetupTechnologiesWnd");
   RegisterMovieControlType(*controlGroup);
-  g_pSetupTechnologiesWnd = this;
+  registration.Register(this, g_pSetupTechnologiesWnd);
 }
 
 CSetupTechnologiesWnd::~CSetupTechnologiesWnd() {
-  if (g_pSetupTechnologiesWnd == this) g_pSetupTechnologiesWnd = nullptr;
   ReleaseRowsOfList(m_selected, m_selectedSerial);
   ReleaseRowsOfList(m_available, m_availableSerial);
   m_rows.clear();
@@ -56,9 +55,7 @@ CSetupTechnologiesWnd::~CSetupTechnologiesWnd() {
 WORD CSetupTechnologiesWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CSetupTechnologiesWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CResearchTechItemEntry;
 class CustomListBox;
@@ -77,6 +78,9 @@ class CSetupTechnologiesWnd : public classEditFieldWin {
   std::uint64_t m_availableSerial = 0;
   std::vector<std::unique_ptr<CResearchTechItemEntry>> m_rows;
   std::vector<EFDXObjectDef> m_rowTemplate;
+
+ public:
+  WindowRegistration<CSetupTechnologiesWnd> registration;
 };
 
 extern CSetupTechnologiesWnd* g_pSetupTechnologiesWnd;

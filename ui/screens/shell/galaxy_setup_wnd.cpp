@@ -165,10 +165,7 @@ CGalaxyWnd::CGalaxyWnd(MWin* parent) : classEditFieldWin(parent) {
 }
 
 CGalaxyWnd::~CGalaxyWnd() {
-  if (g_pGalaxyWnd == this) {
-    g_pGalaxyWnd = nullptr;
-    SetSpinnerChoiceQuery(nullptr);
-  }
+  if (g_pGalaxyWnd == this) SetSpinnerChoiceQuery(nullptr);
 }
 
 WORD CGalaxyWnd::Field(const char* objId) const {
@@ -609,7 +606,7 @@ LONG CGalaxyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
 
 CGalaxyWnd* CreateGalaxyWindow(MWin* parent) {
   auto* window = new CGalaxyWnd(parent);
-  g_pGalaxyWnd = window;
+  window->registration.Register(window, g_pGalaxyWnd);
   SetSpinnerChoiceQuery(&SpinnerChoiceForPrefs);
   window->Hide(0);
   return window;

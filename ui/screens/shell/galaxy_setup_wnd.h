@@ -23,6 +23,7 @@
 #include "core/file_registry.h"
 #include "platform/text.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class ComboBox;
 class Spinner;
@@ -111,6 +112,9 @@ class CGalaxyWnd : public classEditFieldWin {
   FileRegistry m_customMapRegistry;
   FileRegistry m_scenarioRegistry;
   WORD m_spinners[NUM_SPINNERS] = {};
+
+ public:
+  WindowRegistration<CGalaxyWnd> registration;
 };
 
 extern CGalaxyWnd* g_pGalaxyWnd;

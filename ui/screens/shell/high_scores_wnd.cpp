@@ -77,9 +77,7 @@ CHighScoresWnd::CHighScoresWnd(MWin* parent) : classEditFieldWin(parent) { SetNa
 
 // The rows still borrowing records go with the window's controls; none
 // reads its record on the way out.
-CHighScoresWnd::~CHighScoresWnd() {
-  if (g_pHighScoresWnd == this) g_pHighScoresWnd = nullptr;
-}
+CHighScoresWnd::~CHighScoresWnd() = default;
 
 void CHighScoresWnd::LoadScreen() {
   if (!LoadScreenPackage(*this, kScoresScreenPackage)) return;
@@ -205,7 +203,7 @@ CHighScoresWnd* CreateHighScoresWindow(MWin* parent) {
   // The base game keeps no high scores.
   if (IsBaseEdition()) return nullptr;
   auto* window = new CHighScoresWnd(parent);
-  g_pHighScoresWnd = window;
+  window->registration.Register(window, g_pHighScoresWnd);
   window->Hide(0);
   return window;
 }

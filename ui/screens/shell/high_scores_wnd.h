@@ -21,6 +21,7 @@
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/screens/game/window_registration.h"
 
 class CHighScoreType;
 
@@ -70,6 +71,9 @@ class CHighScoresWnd : public classEditFieldWin {
   std::vector<std::unique_ptr<CHighScoreType>> m_entries;
   std::vector<EFDXObjectDef> m_rowCache;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CHighScoresWnd> registration;
 };
 
 extern CHighScoresWnd* g_pHighScoresWnd;

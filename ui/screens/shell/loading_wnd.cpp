@@ -63,9 +63,7 @@ WORD CLoadSaveWnd::Field(const char* objId) const {
 }
 
 void CLoadSaveWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kLoadingPackage)) return;
   FitToBackControl(Field(ids::LoadingWnd::MessageBox_Back));
 }

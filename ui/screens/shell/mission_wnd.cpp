@@ -117,18 +117,12 @@ CMissionWnd::CMissionWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("MissionWnd");
 }
 
-CMissionWnd::~CMissionWnd() {
-  if (g_pMissionWnd != this) return;
-  g_pMissionWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CMissionWnd::~CMissionWnd() = default;
 
 WORD CMissionWnd::Field(const char* objId) const { return GetFieldId(objId); }
 
 void CMissionWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kMissionPackage)) return;
   SetPictureFrame(Field(ids::MissionWnd::Campaign_Screen_Back), kMissionBack);
   FitToBackControl(Field(ids::MissionWnd::Campaign_Screen_Back));
@@ -428,17 +422,16 @@ LONG CMissionWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
 
 CMissionWnd* CreateMissionWindow(MWin* parent) {
   auto* screen = new CMissionWnd(parent);
-  g_pMissionWnd = screen;
+  screen->registration.Register(screen, g_pMissionWnd)
+      .PopupKind(CMissionWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+        CMissionWnd* window = g_pMissionWnd;
+        if (window == nullptr) return nullptr;
+        window->BringToFront(0);
+        window->Show();
+        if (g_pGameScreen != nullptr) g_pGameScreen->Hide(1);
+        g_pPopupScreen = window;
+        return window;
+      });
   screen->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CMissionWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      CMissionWnd* window = g_pMissionWnd;
-      if (window == nullptr) return nullptr;
-      window->BringToFront(0);
-      window->Show();
-      if (g_pGameScreen != nullptr) g_pGameScreen->Hide(1);
-      g_pPopupScreen = window;
-      return window;
-    });
   return screen;
 }

@@ -23,6 +23,7 @@
 #include "data/game_types.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/screens/game/window_registration.h"
 
 class CCampaign;
 class CScenario;
@@ -94,6 +95,9 @@ class CMissionWnd : public classEditFieldWin {
   std::vector<EFDXObjectDef> m_teamCache;
   ULONG m_raceIntelligence[kRaces] = {};
   bool m_created = false;
+
+ public:
+  WindowRegistration<CMissionWnd> registration;
 };
 
 extern CMissionWnd* g_pMissionWnd;

@@ -82,9 +82,6 @@ COmnirankWnd::~COmnirankWnd() {
   // The process writes into this window: it ends before the window does.
   if (m_process && !m_process->IsDead()) m_process->Kill();
   if (GetOmnirankPrompts() == this) SetOmnirankPrompts(nullptr);
-  if (g_pOmnirankWnd != this) return;
-  g_pOmnirankWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kReLoginPopupKind, nullptr);
 }
 
 ComboBox* COmnirankWnd::Chooser() const {
@@ -378,14 +375,13 @@ LONG COmnirankWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 COmnirankWnd* CreateOmnirankWindow(MWin* parent) {
   auto* window = new COmnirankWnd(parent);
-  g_pOmnirankWnd = window;
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(COmnirankWnd::kReLoginPopupKind, [](PopupRequest&) -> MWin* {
-      if (g_pOmnirankWnd == nullptr) return nullptr;
-      COmnirankLoginWnd* login = g_pOmnirankWnd->GetLoginWindow(true);
-      login->BringToFront(0);
-      login->Show();
-      return login;
-    });
+  window->registration.Register(window, g_pOmnirankWnd)
+      .PopupKind(COmnirankWnd::kReLoginPopupKind, [](PopupRequest&) -> MWin* {
+        if (g_pOmnirankWnd == nullptr) return nullptr;
+        COmnirankLoginWnd* login = g_pOmnirankWnd->GetLoginWindow(true);
+        login->BringToFront(0);
+        login->Show();
+        return login;
+      });
   return window;
 }

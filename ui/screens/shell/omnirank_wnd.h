@@ -25,6 +25,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/screens/game/prompts.h"
+#include "ui/screens/game/window_registration.h"
 
 class COmnirankLoginWnd;
 class ComboBox;
@@ -87,6 +88,9 @@ class COmnirankWnd : public classEditFieldWin, public IOmnirankPrompts {
   std::unique_ptr<IOmnirankScreens> m_processScreens;
   LONG m_updateResult = 16;
   bool m_created = false;
+
+ public:
+  WindowRegistration<COmnirankWnd> registration;
 };
 
 extern COmnirankWnd* g_pOmnirankWnd;

@@ -61,14 +61,11 @@ const RaceConfig* KnownRace(const std::string& name) {
 
 COpponentWnd::COpponentWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("OpponentWnd");
-  g_pOpponentWnd = this;
+  registration.Register(this, g_pOpponentWnd);
   m_rowDefinitionCache = new std::vector<EFDXObjectDef>();
 }
 
-COpponentWnd::~COpponentWnd() {
-  if (g_pOpponentWnd == this) g_pOpponentWnd = nullptr;
-  delete m_rowDefinitionCache;
-}
+COpponentWnd::~COpponentWnd() { delete m_rowDefinitionCache; }
 
 WORD COpponentWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -153,9 +150,7 @@ void COpponentWnd::Init() {
 }
 
 void COpponentWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
   LoadFromPrefs();
   // The placeholder stands in for the detail area only while it is empty:

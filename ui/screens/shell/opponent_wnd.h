@@ -22,6 +22,7 @@
 
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class COpponentEntryWnd;
 class CustomListBox;
@@ -145,6 +146,9 @@ class COpponentWnd : public classEditFieldWin {
   DWORD m_nextRowKey = 0;
   std::vector<std::string> m_items[4];
   int m_current[4] = {};
+
+ public:
+  WindowRegistration<COpponentWnd> registration;
 };
 
 extern COpponentWnd* g_pOpponentWnd;

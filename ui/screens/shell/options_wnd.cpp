@@ -60,7 +60,6 @@ void TagRow(COptionsEntryWnd& row, const char* section, const char* key, WORD id
 COptionsWnd::COptionsWnd(MWin* parent) : classEditFieldWin(parent) { SetName("OptionsWnd"); }
 
 COptionsWnd::~COptionsWnd() {
-  if (g_pOptionsWnd == this) g_pOptionsWnd = nullptr;
   // The mods row goes with its column list.
   g_pOptionsModsRow = nullptr;
   for (COptionsEntryWnd* row : m_unplacedRows) delete row;
@@ -435,7 +434,19 @@ LONG COptionsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
 
 COptionsWnd* CreateOptionsWindow(MWin* parent) {
   auto* screen = new COptionsWnd(parent);
-  g_pOptionsWnd = screen;
+  screen->registration.Register(screen, g_pOptionsWnd)
+      .PopupKind(COptionsWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+        COptionsWnd* window = g_pOptionsWnd;
+        if (window == nullptr) return nullptr;
+        // A full-screen popup: in front of everything made after it (the game
+        // screen is), the game screen hidden behind it and shown again by the
+        // queue once the screen is left.
+        window->SetPopup(1);
+        if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
+        g_pPopupScreen = window;
+        window->Show();
+        return window;
+      });
   screen->Hide(0);
   SetModsFolderChosenHandler(&OnModsFolderChosen);
   // The game screens' check boxes and keys switch their options through
@@ -443,18 +454,5 @@ COptionsWnd* CreateOptionsWindow(MWin* parent) {
   SetOptionValueSetter([](const char* section, const char* key, LONG value) {
     return g_pOptionsWnd != nullptr ? g_pOptionsWnd->SetOptionValue(section, key, value) : 0;
   });
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(COptionsWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      COptionsWnd* window = g_pOptionsWnd;
-      if (window == nullptr) return nullptr;
-      // A full-screen popup: in front of everything made after it (the game
-      // screen is), the game screen hidden behind it and shown again by the
-      // queue once the screen is left.
-      window->SetPopup(1);
-      if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
-      g_pPopupScreen = window;
-      window->Show();
-      return window;
-    });
   return screen;
 }

@@ -29,6 +29,7 @@
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/seam.h"
+#include "ui/screens/game/window_registration.h"
 #include "ui/screens/shell/options_rows.h"
 
 class CustomListBox;
@@ -156,6 +157,9 @@ class COptionsWnd : public classEditFieldWin {
   bool m_built = false;
   // One parsed copy of each row package.
   std::map<std::string, OptionsRowCache> m_rowCaches;
+
+ public:
+  WindowRegistration<COptionsWnd> registration;
 };
 
 extern COptionsWnd* g_pOptionsWnd;

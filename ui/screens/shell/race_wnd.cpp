@@ -89,14 +89,13 @@ classCivilization* GetRacePreviewCiv() { return g_pRacePreviewCiv; }
 
 CRaceWnd::CRaceWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("RaceWnd");
-  g_pRaceWnd = this;
+  registration.Register(this, g_pRaceWnd);
   m_modsSeen = ModsActive();
   ReadRememberedRace();
   BuildPreviewCivs();
 }
 
 CRaceWnd::~CRaceWnd() {
-  if (g_pRaceWnd == this) g_pRaceWnd = nullptr;
   for (auto& civ : m_previewCivs)
     if (civ.get() == g_pRacePreviewCiv) g_pRacePreviewCiv = nullptr;
 }
@@ -135,9 +134,7 @@ int CRaceWnd::IsRaceButton(WORD controlId) const {
 }
 
 void CRaceWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   Init();
   Rebuild();
 }

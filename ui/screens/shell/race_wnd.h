@@ -26,6 +26,7 @@
 
 #include "platform/win_types.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class classCivilization;
 
@@ -73,6 +74,9 @@ class CRaceWnd : public classEditFieldWin {
   LONG m_modsSeen = 0;
   bool m_created = false;
   std::unique_ptr<classCivilization> m_previewCivs[kRaceButtons];
+
+ public:
+  WindowRegistration<CRaceWnd> registration;
 };
 
 extern CRaceWnd* g_pRaceWnd;

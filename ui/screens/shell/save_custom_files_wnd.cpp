@@ -76,9 +76,7 @@ CSaveCustomFileWnd::CSaveCustomFileWnd(MWin* parent, const char* windowName) : c
 CSaveCustomFileWnd::~CSaveCustomFileWnd() = default;
 
 void CSaveCustomFileWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kListPackage)) return;
   FitToBackControl(Field(ids::SaveGameWnd::SaveGames_Window));
   // The window's name is its string table.
@@ -199,11 +197,7 @@ LONG CSaveCustomFileWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) {
 
 CSaveCustomShipStyleWnd::CSaveCustomShipStyleWnd(MWin* parent) : CSaveCustomFileWnd(parent, kStyleTable) {}
 
-CSaveCustomShipStyleWnd::~CSaveCustomShipStyleWnd() {
-  if (g_pSaveCustomShipStyleWnd != this) return;
-  g_pSaveCustomShipStyleWnd = nullptr;
-  if (g_ShipStyleFileCommands.Get() == this) g_ShipStyleFileCommands.Uninstall();
-}
+CSaveCustomShipStyleWnd::~CSaveCustomShipStyleWnd() = default;
 
 void CSaveCustomShipStyleWnd::OverwriteShipStyle(const char* name) {
   if (g_pCustomShipStyleWnd != nullptr) g_pCustomShipStyleWnd->SaveStyleAs(name);
@@ -259,10 +253,7 @@ void CSaveCustomShipStyleWnd::OnDelete() {
 
 CSaveRaceWnd::CSaveRaceWnd(MWin* parent) : CSaveCustomFileWnd(parent, kSaveFilesRaceTable) {}
 
-CSaveRaceWnd::~CSaveRaceWnd() {
-  if (g_pSaveRaceWnd != this) return;
-  g_pSaveRaceWnd = nullptr;
-}
+CSaveRaceWnd::~CSaveRaceWnd() = default;
 
 std::string CSaveRaceWnd::ListMask() const {
   return GetUserDataDirectory() + "\\*." + CustomRaceFileExtension();
@@ -329,14 +320,14 @@ CSaveCustomShipStyleWnd* CreateSaveCustomShipStyleWindow(MWin* parent) {
   // The base game has no custom ship styles to save.
   if (IsBaseEdition()) return nullptr;
   auto* dialog = new CSaveCustomShipStyleWnd(parent);
-  g_pSaveCustomShipStyleWnd = dialog;
+  dialog->registration.Register(dialog, g_pSaveCustomShipStyleWnd).CommandSlot(g_ShipStyleFileCommands);
   dialog->Hide(0);
   return dialog;
 }
 
 CSaveRaceWnd* CreateSaveRaceWindow(MWin* parent) {
   auto* dialog = new CSaveRaceWnd(parent);
-  g_pSaveRaceWnd = dialog;
+  dialog->registration.Register(dialog, g_pSaveRaceWnd);
   dialog->Hide(0);
   return dialog;
 }

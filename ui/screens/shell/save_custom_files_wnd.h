@@ -29,6 +29,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/screen_definition.h"
 #include "ui/screens/game/custom_file_prompts.h"
+#include "ui/screens/game/window_registration.h"
 
 // A row of either dialog: the file's name (as the folder lists it) and
 // time text, and for a race its portrait.
@@ -120,6 +121,9 @@ class CSaveCustomShipStyleWnd : public CSaveCustomFileWnd, public IShipStyleFile
   void OnSave() override;
   void OnDelete() override;
   void FinishCreate() override;
+
+ public:
+  WindowRegistration<CSaveCustomShipStyleWnd> registration;
 };
 
 class CSaveRaceWnd : public CSaveCustomFileWnd {
@@ -135,6 +139,9 @@ class CSaveRaceWnd : public CSaveCustomFileWnd {
   void OnSave() override;
   void OnLoad() override;
   void OnDelete() override;
+
+ public:
+  WindowRegistration<CSaveRaceWnd> registration;
 };
 
 extern CSaveCustomShipStyleWnd* g_pSaveCustomShipStyleWnd;

@@ -109,18 +109,12 @@ void SortSaveRowsNewestFirst(CustomListBox& list) {
 
 CSaveGameWnd::CSaveGameWnd(MWin* parent) : classEditFieldWin(parent) { SetName("SaveGameWnd"); }
 
-CSaveGameWnd::~CSaveGameWnd() {
-  if (g_pSaveGameWnd != this) return;
-  g_pSaveGameWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CSaveGameWnd::~CSaveGameWnd() = default;
 
 WORD CSaveGameWnd::Field(const char* objId) const { return SaveListField(*this, objId); }
 
 void CSaveGameWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kSaveListPackage)) return;
   FitToBackControl(Field(ids::SaveGameWnd::SaveGames_Window));
   SetFieldText(Field(ids::SaveGameWnd::SaveGames_Window_Title),
@@ -287,17 +281,16 @@ LONG CSaveGameWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 CSaveGameWnd* CreateSaveGameWindow(MWin* parent) {
   auto* dialog = new CSaveGameWnd(parent);
-  g_pSaveGameWnd = dialog;
+  dialog->registration.Register(dialog, g_pSaveGameWnd)
+      .PopupKind(CSaveGameWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+        CSaveGameWnd* window = g_pSaveGameWnd;
+        if (window == nullptr) return nullptr;
+        // Made before the game screen, it would stay under it in a running
+        // game: as a popup it comes to the front.
+        window->SetPopup(1);
+        window->Show();
+        return window;
+      });
   dialog->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CSaveGameWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      CSaveGameWnd* window = g_pSaveGameWnd;
-      if (window == nullptr) return nullptr;
-      // Made before the game screen, it would stay under it in a running
-      // game: as a popup it comes to the front.
-      window->SetPopup(1);
-      window->Show();
-      return window;
-    });
   return dialog;
 }

@@ -23,6 +23,7 @@
 #include "shell/save_file_manager.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/screens/game/window_registration.h"
 
 using SaveRowCache = std::vector<EFDXObjectDef>;
 
@@ -95,6 +96,9 @@ class CSaveGameWnd : public classEditFieldWin {
   SaveRowCache m_rowCache;
   bool m_created = false;
   bool m_saveMode = false;
+
+ public:
+  WindowRegistration<CSaveGameWnd> registration;
 };
 
 extern CSaveGameWnd* g_pSaveGameWnd;

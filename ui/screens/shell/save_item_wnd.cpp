@@ -31,13 +31,7 @@ constexpr DWORD kSaveItemVerticalCentre = 0x4;
 
 CSaveItemWnd::CSaveItemWnd(MWin* parent) : classEditFieldWin(parent) { SetName("SaveItemWnd"); }
 
-CSaveItemWnd::~CSaveItemWnd() {
-  if (g_pSaveItemWnd == this) {
-    g_pSaveItemWnd = nullptr;
-    if (g_SaveItemCommands.Get() == this) g_SaveItemCommands.Uninstall();
-    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-  }
-}
+CSaveItemWnd::~CSaveItemWnd() = default;
 
 WORD CSaveItemWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -45,9 +39,7 @@ WORD CSaveItemWnd::Field(const char* objId) const {
 }
 
 void CSaveItemWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kSaveItemPackage)) return;
   // The dialog takes the place and size of its back; the controls sit on it.
   FitToBackControl(Field(ids::SaveItemWnd::SaveItem_Back));
@@ -170,26 +162,27 @@ void CSaveItemWnd::ReadFields(std::string& name, std::string& details, bool& asT
 
 CSaveItemWnd* CreateSaveItemWindow(MWin* parent) {
   auto* dialog = new CSaveItemWnd(parent);
-  g_pSaveItemWnd = dialog;
+  dialog->registration.Register(dialog, g_pSaveItemWnd)
+      .PopupKind(CSaveItemWnd::kPopupKind,
+                 [](PopupRequest& request) -> MWin* {
+                   CSaveItemWnd* window = g_pSaveItemWnd;
+                   if (window == nullptr) return nullptr;
+                   CMessageData* record = request.pMessage;
+                   request.pMessage = nullptr;
+                   // A request that carries its starting texts fills the fields; one
+                   // queued behind an open dialog keeps what its caller set there.
+                   if (record != nullptr && (!record->strEntryText.empty() || !record->strText.empty())) {
+                     window->SetItemName(record->strEntryText.c_str());
+                     window->SetDetails(record->strText.c_str());
+                   }
+                   // nParam: the template option is not offered (maps and races).
+                   window->SetTemplateOptionHidden(request.nParam != 0);
+                   window->SetRequest(record);
+                   window->BringToFront(0);
+                   window->Show();
+                   return window;
+                 })
+      .CommandSlot(g_SaveItemCommands);
   dialog->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CSaveItemWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
-      CSaveItemWnd* window = g_pSaveItemWnd;
-      if (window == nullptr) return nullptr;
-      CMessageData* record = request.pMessage;
-      request.pMessage = nullptr;
-      // A request that carries its starting texts fills the fields; one
-      // queued behind an open dialog keeps what its caller set there.
-      if (record != nullptr && (!record->strEntryText.empty() || !record->strText.empty())) {
-        window->SetItemName(record->strEntryText.c_str());
-        window->SetDetails(record->strText.c_str());
-      }
-      // nParam: the template option is not offered (maps and races).
-      window->SetTemplateOptionHidden(request.nParam != 0);
-      window->SetRequest(record);
-      window->BringToFront(0);
-      window->Show();
-      return window;
-    });
   return dialog;
 }

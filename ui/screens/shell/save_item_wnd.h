@@ -19,6 +19,7 @@
 
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/window_registration.h"
 
 class CMessageData;
 
@@ -73,6 +74,9 @@ class CSaveItemWnd : public classEditFieldWin, public ISaveItemCommands {
   WORD m_cancel = 0xFFFF;
   WORD m_template = 0xFFFF;
   WORD m_templateTitle = 0xFFFF;
+
+ public:
+  WindowRegistration<CSaveItemWnd> registration;
 };
 
 extern CSaveItemWnd* g_pSaveItemWnd;

@@ -45,9 +45,7 @@ CScenarioWnd::CScenarioWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("ScenarioWnd");
 }
 
-CScenarioWnd::~CScenarioWnd() {
-  if (g_pScenarioWnd == this) g_pScenarioWnd = nullptr;
-}
+CScenarioWnd::~CScenarioWnd() = default;
 
 WORD CScenarioWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -160,7 +158,7 @@ LONG CScenarioWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 CScenarioWnd* CreateScenarioWindow(MWin* parent) {
   auto* window = new CScenarioWnd(parent);
-  g_pScenarioWnd = window;
+  window->registration.Register(window, g_pScenarioWnd);
   window->Hide(0);
   return window;
 }

@@ -15,6 +15,7 @@
 
 #include "core/file_registry.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class ComboBox;
 
@@ -42,6 +43,9 @@ class CScenarioWnd : public classEditFieldWin {
   std::string m_scenarioName;
   std::string m_victoryText;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CScenarioWnd> registration;
 };
 
 extern CScenarioWnd* g_pScenarioWnd;

@@ -53,9 +53,7 @@ CSummaryGraphWnd::~CSummaryGraphWnd() {
 }
 
 void CSummaryGraphWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kGraphPackage)) return;
   SummaryPageFitTo(*this, "Summary_Graphs_Back");
   for (int i = 0; i < kLogos; ++i) {

@@ -141,9 +141,7 @@ CSummaryOverviewWnd::~CSummaryOverviewWnd() {
 }
 
 void CSummaryOverviewWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kOverviewPackage)) return;
   SummaryPageFitTo(*this, "Summary_OverView_Container");
 }
@@ -184,9 +182,7 @@ CSummaryEpicWnd::~CSummaryEpicWnd() {
 }
 
 void CSummaryEpicWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kEpicPackage)) return;
   SummaryPageFitTo(*this, "Summary_Epic_Container");
   SetFieldText(Field(ids::SummaryEpicWnd::Summary_Epic_Title),

@@ -185,9 +185,7 @@ CSummaryTableWnd::~CSummaryTableWnd() {
 }
 
 void CSummaryTableWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kTablePackage)) return;
   SummaryPageFitTo(*this, "Summary_Table_Container");
   m_list = FieldAs<CustomListBox>(Field(ids::SummaryTableWnd::Summary_Table_Listbox));

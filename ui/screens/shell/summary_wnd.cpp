@@ -42,11 +42,7 @@ CSummaryWnd::CSummaryWnd(MWin* parent) : classEditFieldWin(parent) {
   SetName("SummaryWnd");
 }
 
-CSummaryWnd::~CSummaryWnd() {
-  if (g_pSummaryWnd != this) return;
-  g_pSummaryWnd = nullptr;
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
-}
+CSummaryWnd::~CSummaryWnd() = default;
 
 classEditFieldWin* CSummaryWnd::PageWindow(int page) const {
   if (m_container == nullptr) return nullptr;
@@ -69,9 +65,7 @@ classEditFieldWin* CSummaryWnd::PageWindow(int page) const {
 }
 
 void CSummaryWnd::Create() {
-  classEditFieldWin::Create();
-  if (m_created) return;
-  m_created = true;
+  if (!CreateOnce(m_created)) return;
   if (!LoadScreenPackage(*this, kSummaryPackage)) return;
   SetPictureFrame(Field(ids::SummaryWnd::Summary_Screen_Back), "./gfx/UM_TitleBack.png");
   FitToBackControl(Field(ids::SummaryWnd::Summary_Screen_Back));
@@ -166,17 +160,16 @@ LONG CSummaryWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) {
 
 CSummaryWnd* CreateSummaryWindow(MWin* parent) {
   auto* frame = new CSummaryWnd(parent);
-  g_pSummaryWnd = frame;
+  frame->registration.Register(frame, g_pSummaryWnd)
+      .PopupKind(CSummaryWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+        CSummaryWnd* window = g_pSummaryWnd;
+        if (window == nullptr) return nullptr;
+        HideTopLevelWindows();
+        window->BringToFront(0);
+        window->Show();
+        g_pPopupScreen = window;
+        return window;
+      });
   frame->Hide(0);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CSummaryWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      CSummaryWnd* window = g_pSummaryWnd;
-      if (window == nullptr) return nullptr;
-      HideTopLevelWindows();
-      window->BringToFront(0);
-      window->Show();
-      g_pPopupScreen = window;
-      return window;
-    });
   return frame;
 }

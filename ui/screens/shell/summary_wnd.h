@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CPropertyPageWnd;
 
@@ -60,6 +61,9 @@ class CSummaryWnd : public classEditFieldWin {
   CPropertyPageWnd* m_container = nullptr;
   WORD m_pageButtons[kPageCount] = {};
   bool m_created = false;
+
+ public:
+  WindowRegistration<CSummaryWnd> registration;
 };
 
 extern CSummaryWnd* g_pSummaryWnd;

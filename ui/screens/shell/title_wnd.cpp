@@ -106,9 +106,7 @@ CTitleWnd::CTitleWnd(MWin* parent) : classEditFieldWin(parent) {
   SetFieldText(Field(ids::TitleWnd::Title_Loading_Title), TitleText("Loading").c_str());
 }
 
-CTitleWnd::~CTitleWnd() {
-  if (g_pTitleWnd == this) g_pTitleWnd = nullptr;
-}
+CTitleWnd::~CTitleWnd() = default;
 
 WORD CTitleWnd::Field(const char* objId) const {
   const auto found = objIdMap.find(objId);
@@ -273,7 +271,7 @@ LONG CTitleWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
 
 CTitleWnd* CreateTitleWindow(MWin* parent) {
   auto* window = new CTitleWnd(parent);
-  g_pTitleWnd = window;
+  window->registration.Register(window, g_pTitleWnd);
   window->Hide(0);
   return window;
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/game/window_registration.h"
 
 class CTitleWnd : public classEditFieldWin {
  public:
@@ -44,6 +45,9 @@ class CTitleWnd : public classEditFieldWin {
 
   bool m_busyPictureLoaded = false;
   WORD m_movie = 0xFFFF, m_busy = 0xFFFF, m_mask = 0xFFFF;
+
+ public:
+  WindowRegistration<CTitleWnd> registration;
 };
 
 extern CTitleWnd* g_pTitleWnd;

@@ -131,10 +131,7 @@ CTutorialWnd::CTutorialWnd(MWin* parent) : classEditFieldWin(parent) {
 }
 
 CTutorialWnd::~CTutorialWnd() {
-  if (g_pTutorialWnd != this) return;
-  g_pTutorialWnd = nullptr;
-  SetTutorialCountSource(nullptr);
-  if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(kPopupKind, nullptr);
+  if (g_pTutorialWnd == this) SetTutorialCountSource(nullptr);
 }
 
 void CTutorialWnd::Init() {
@@ -290,16 +287,15 @@ LONG CTutorialWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 
 CTutorialWnd* CreateTutorialWindow(MWin* parent) {
   auto* window = new CTutorialWnd(parent);
-  g_pTutorialWnd = window;
+  window->registration.Register(window, g_pTutorialWnd)
+      .PopupKind(CTutorialWnd::kPopupKind, [](PopupRequest&) -> MWin* {
+        if (g_pTutorialWnd == nullptr) return nullptr;
+        if (g_pTitleWnd != nullptr) g_pTitleWnd->CloseAndHide();
+        g_pTutorialWnd->Show();
+        g_pTutorialWnd->BringToFront(0);
+        return g_pTutorialWnd;
+      });
   window->Hide(0);
   SetTutorialCountSource(&TutorialCount);
-  if (g_pPopupManager != nullptr)
-    g_pPopupManager->RegisterKind(CTutorialWnd::kPopupKind, [](PopupRequest&) -> MWin* {
-      if (g_pTutorialWnd == nullptr) return nullptr;
-      if (g_pTitleWnd != nullptr) g_pTitleWnd->CloseAndHide();
-      g_pTutorialWnd->Show();
-      g_pTutorialWnd->BringToFront(0);
-      return g_pTutorialWnd;
-    });
   return window;
 }

@@ -19,6 +19,7 @@
 
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/screens/game/window_registration.h"
 
 namespace pugi {
 class xml_node;
@@ -100,6 +101,9 @@ class CTutorialWnd : public classEditFieldWin {
   std::vector<EFDXObjectDef> m_rowCache;
   bool m_listBuilt = false;
   bool m_created = false;
+
+ public:
+  WindowRegistration<CTutorialWnd> registration;
 };
 
 extern CTutorialWnd* g_pTutorialWnd;
