@@ -2,15 +2,19 @@
 // it is still in the game.
 //
 // Reached as classCivilization::Identity(); its state lives in the classCivilization object.
+// The much-read part (names, race, kind, logo, colours, the out-of-the-game
+// flag) is the base CivBanner, reached on its own as classCivilization::Banner()
+// with empire/civilization_banner.h; include this header for the rest.
 #pragma once
 
 #include <string>
 
 #include "data/game_types.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_topics.h"
 #include "platform/win_types.h"
 
-class CivIdentity : public CivPart {
+class CivIdentity : public CivPart, public CivBanner {
  public:
   // The texts below take null as the empty text.
   void SetDescription(const char* text);
@@ -36,17 +40,9 @@ class CivIdentity : public CivPart {
   // false for a technology the galaxy does not have.
   bool IsResearchAdvantageTech(LONG techIndex) const;
 
-  // Identity: race, names, pictures, movies, colours.
-  LONG m_RaceID = RACE_ID_CUSTOM;
-
-  std::string m_Name;  // the internal race name, the race definitions' key
-  std::string m_DisplayName;
-  std::string m_ShortEmpireName;
-  std::string m_RaceLeader;
-  std::string m_Homeworld;
-  std::string m_Homestar;
-  std::string m_Portrait;
-  std::string m_Logo;
+  // The rest of the identity: pictures, movies, dialogue, descriptions,
+  // personality. The names, race, kind, colours and the out-of-the-game
+  // flag are the banner (empire/civilization_banner.h).
   std::string m_RobotImage;
   std::string m_RobotMovie;
   std::string m_DefaultTradePortrait;
@@ -65,27 +61,11 @@ class CivIdentity : public CivPart {
   LONG m_GeneratedDescription = 0;
   std::string m_AbilitiesDescription;
   std::string m_ResearchAdvantage;
-  // One of the CIV_TYPE_ codes; the race definition's "CivType".
-  LONG m_CivType = CIV_TYPE_MINOR;
-  // Internal name of the empire's ship style.
-  std::string m_ShipStyleName;
-  DWORD m_RaceColor = 0xffc7b299;
-  DWORD m_ShadowColor = 0xff808080;
-  DWORD m_UndefendedStarColor = 0xff808080;
-  DWORD m_DefendedStarColor = 0xffffffff;
-  DWORD m_SectorColor = 0xffc7b299;
-  LONG m_ModuleStyle = 0;
-  DWORD m_BaseColor = 0xffffffff;
-  DWORD m_TrimColor = 0xff000000;
-  DWORD m_EngineColor = 0xff00ffff;
-  DWORD m_InterfaceColor = 0xff00ccff;
   // Saved and loaded; nothing else reads it.
   LONG m_Reserved = 0;
   // 1 once the player has retired from the game.
   LONG m_Retired = 0;
 
-  // 1 once the empire is out of the game; it keeps its slot and history.
-  LONG m_Eliminated = 0;
   // Written by the culture victory check: some living major empire is at
   // war with this one.
   LONG m_AtWarFlag = 0;

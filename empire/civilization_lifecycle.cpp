@@ -202,6 +202,7 @@ CivilizationState::CivilizationState(DWORD raceKind)
       CivContact(RootOf(*this)),
       CivDefeat(RootOf(*this)) {
   m_pIdentityTopic = this;
+  m_pBannerTopic = this;
   m_pResearchTopic = this;
   m_pTreatiesTopic = this;
   m_pEthicsTopic = this;

@@ -32,6 +32,7 @@ class CivilizationState;
 class classCivilization;
 class CivAI;
 class CivAbilities;
+class CivBanner;
 class CivContact;
 class CivDefeat;
 class CivElections;
@@ -90,6 +91,10 @@ class classCivilization : public CivilizationTypes {
   const CivAI& AI() const { return *m_pAITopic; }
   CivAbilities& Abilities() { return *m_pAbilitiesTopic; }
   const CivAbilities& Abilities() const { return *m_pAbilitiesTopic; }
+  // The names, race, kind, logo and colours: the part of Identity() that
+  // most files read (empire/civilization_banner.h).
+  CivBanner& Banner() { return *m_pBannerTopic; }
+  const CivBanner& Banner() const { return *m_pBannerTopic; }
   CivContact& Contact() { return *m_pContactTopic; }
   const CivContact& Contact() const { return *m_pContactTopic; }
   CivDefeat& Defeat() { return *m_pDefeatTopic; }
@@ -157,6 +162,7 @@ class classCivilization : public CivilizationTypes {
   CivEspionage* m_pEspionageTopic = nullptr;
   CivEthics* m_pEthicsTopic = nullptr;
   CivIdentity* m_pIdentityTopic = nullptr;
+  CivBanner* m_pBannerTopic = nullptr;
   CivImprovements* m_pImprovementsTopic = nullptr;
   CivInfluence* m_pInfluenceTopic = nullptr;
   CivLeases* m_pLeasesTopic = nullptr;
