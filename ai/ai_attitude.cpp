@@ -20,7 +20,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -282,7 +282,7 @@ LONG CivAI::GetAttitudeFactor29(classCivilization* other) {
     if (B > 40) --r;
     if (B < 40) ++r;
     if (B > 25) --r;
-    if (stronger && B > 25 && other->Identity().m_RaceID == kRaceId3)
+    if (stronger && B > 25 && other->Banner().m_RaceID == kRaceId3)
       r -= (Y > 2229) + (Y > 2232) + (Y > 2234);
     if (B > 60) r -= (Y > 2228) + (Y > 2229) + (Y > 2231) + (Y > 2232) + (Y > 2236);
     if (rel > 5 && B > 60) --r;
@@ -389,8 +389,8 @@ LONG CivAI::GetAttitudeFactor34(classCivilization* other) {
 
 // Racial enmity between the races of id 4 and 1.
 LONG CivAI::GetAttitudeFactor35(classCivilization* other) {
-  if (Self().m_RaceID == kRaceId4 && other->Identity().m_RaceID == kRaceId1) return Year() > 2228 ? -2 : -1;
-  if (Self().m_RaceID == kRaceId1 && other->Identity().m_RaceID == kRaceId4) return -1;
+  if (Self().m_RaceID == kRaceId4 && other->Banner().m_RaceID == kRaceId1) return Year() > 2228 ? -2 : -1;
+  if (Self().m_RaceID == kRaceId1 && other->Banner().m_RaceID == kRaceId4) return -1;
   return 0;
 }
 

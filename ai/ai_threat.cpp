@@ -13,7 +13,7 @@
 #include "ai/ai_civilization.h"
 #include "empire/civilization.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
 #include "galaxy/galaxy_civ_turn.h"
@@ -176,8 +176,8 @@ LONG CivAI::CalcEnemyMight() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-    if (civ == nullptr || civ == &Civ() || civ->Identity().m_CivType == CIV_TYPE_SPECIAL ||
-        civ->Identity().m_Eliminated != 0)
+    if (civ == nullptr || civ == &Civ() || civ->Banner().m_CivType == CIV_TYPE_SPECIAL ||
+        civ->Banner().m_Eliminated != 0)
       continue;
     if (civ->Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID)) == RELATION_WAR)
       sum += civ->Statistics().m_MilitaryMight;

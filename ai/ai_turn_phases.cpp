@@ -13,7 +13,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_research.h"
@@ -157,7 +157,7 @@ void CivAI::PlanProductionTurn() { RunProductionTurn(Civ(), BaseProductionRules(
 void classAICivilization_Vorkash::PlanProductionTurn() { RunProductionTurn(*this, VorkashProductionRules()); }
 
 void RunProductionTurn(classCivilization& civ, const ProductionTurnRules& rules) {
-  if (civ.Identity().m_CivType == CIV_TYPE_REBELS || civ.Identity().m_CivType == CIV_TYPE_SPECIAL) return;
+  if (civ.Banner().m_CivType == CIV_TYPE_REBELS || civ.Banner().m_CivType == CIV_TYPE_SPECIAL) return;
   TakeColonisationCensus(civ, rules, true);
   if (civ.AI().GetRoleDesign(kRoleColonyShip) == nullptr) civ.AI().ChooseShipyardColony();
 

@@ -17,7 +17,7 @@
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_calendar.h"
@@ -85,7 +85,7 @@ LONG LastDesignYear(const classCivilization& civ) {
   const LONGLONG yearBegan = static_cast<LONGLONG>(turn) -
                              (galaxy.Calendar().m_lMonth - 1) * classGalaxy::WEEKS_PER_MONTH -
                              (galaxy.Calendar().m_lWeekOfMonth - 1);
-  if (civ.Identity().m_CivType == CIV_TYPE_MAJOR)
+  if (civ.Banner().m_CivType == CIV_TYPE_MAJOR)
     for (LONGLONG t = std::max<LONGLONG>(yearBegan, 1); t < turn; ++t)
       if (t % (civ.m_PlayerID + 20) == 0) return galaxy.Calendar().m_lYear;
   const LONG owner = civ.Ships().GetNameHash();
@@ -103,12 +103,12 @@ void RebuildAIWorkingState(classCivilization& civ, bool stateSaved) {
   if (g_pGalaxy == nullptr) return;
   // A fallen empire keeps its designs as it fell.
   RestoreRoleDesigns(civ);
-  if (stateSaved || civ.Identity().m_Eliminated != 0) return;
+  if (stateSaved || civ.Banner().m_Eliminated != 0) return;
   if (static_cast<ULONG>(civ.m_PlayerID) == g_ulLocalPlayerID) return;
   // The colonisation census of the last production phase, without giving
   // up any planet on the way: the economy rates read its colonisable count,
   // the research choice its counts by habitability.
-  if (civ.Identity().m_CivType != CIV_TYPE_REBELS && civ.Identity().m_CivType != CIV_TYPE_SPECIAL) {
+  if (civ.Banner().m_CivType != CIV_TYPE_REBELS && civ.Banner().m_CivType != CIV_TYPE_SPECIAL) {
     const bool vorkash = typeid(civ) == typeid(classAICivilization_Vorkash);
     TakeColonisationCensus(civ, vorkash ? VorkashProductionRules() : BaseProductionRules(), false);
   }

@@ -12,7 +12,7 @@
 #include "ai/role_designs.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
@@ -81,7 +81,7 @@ LONG CountFriendlyMajors(const classCivilization& civ) {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
     if (static_cast<LONG>(slot) == civ.m_PlayerID) continue;
     const classCivilization* other = g_pGalaxy->GetCivilization(slot);
-    if (other != nullptr && !other->Identity().m_Eliminated &&
+    if (other != nullptr && !other->Banner().m_Eliminated &&
         static_cast<LONG>(other->Relations().GetRelation(static_cast<ULONG>(civ.m_PlayerID))) >
             kFriendlyRelation)
       ++count;
@@ -1252,7 +1252,7 @@ void PlainColony(classCivilization& civ, classColony& colony, classPlanet& plane
   const LONG share = static_cast<LONG>(civ.Statistics().GetMilitaryShare());
 
   if (civ.AI().m_CensusColonisable > 0 && galaxy.Calendar().m_lYear < 2250 &&
-      civ.Identity().m_CivType == CIV_TYPE_MAJOR) {
+      civ.Banner().m_CivType == CIV_TYPE_MAJOR) {
     const bool ordered = Order(civ, colony, AI_ROLE_COLONY_SHIP, AI_ROLE_COLONY_SHIP) != nullptr;
     --civ.AI().m_CensusColonisable;
     if (ordered && crt_rand() % (rating + 1) > 50) {

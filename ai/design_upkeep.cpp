@@ -22,7 +22,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_calendar.h"
@@ -77,7 +77,7 @@ bool IsPlainNamePart(const char* text) {
 void PublishDesign(classCivilization& civ, classShipTypes* design, DWORD role) {
   g_pGalaxy->Ships().AddShipType(design);
   civ.AI().m_RoleDesignPending[role] = 0;
-  DeleteDesignThumbnail(design, civ.Ships().GetShipStylePrefix(), civ.Identity().m_RaceID,
+  DeleteDesignThumbnail(design, civ.Ships().GetShipStylePrefix(), civ.Banner().m_RaceID,
                         GetUiPort().HasMapView() ? 1 : 0);
 }
 

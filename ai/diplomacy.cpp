@@ -23,7 +23,7 @@
 #include "empire/civilization_ai.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -87,8 +87,8 @@ void ReportWarEnd(const classCivilization& self, const classCivilization& other,
   classCivilization* local = LocalCiv();
   if (local == nullptr || local->Espionage().m_EspionagePoints[self.m_PlayerID] <= 0) return;
   std::string text;
-  FormatTableText(text, empire_texts::Text("Diplomacy", key), "%s %s", self.Identity().m_DisplayName.c_str(),
-                  other.Identity().m_DisplayName.c_str());
+  FormatTableText(text, empire_texts::Text("Diplomacy", key), "%s %s", self.Banner().m_DisplayName.c_str(),
+                  other.Banner().m_DisplayName.c_str());
   GetUiPort().ShowMessageAt("gfx\\intel.png", text.c_str(), "mw", -1, -1);
 }
 
@@ -176,7 +176,7 @@ void CivAI::ConsiderPeace(classCivilization* other) {
   if (other == nullptr || other == &Civ() || !other->Relations().IsAtWarWith(USlot(&Civ()))) return;
   const ULONG o = USlot(other);
   const ULONG self = USlot(&Civ());
-  if (Self().m_CivType == CIV_TYPE_SPECIAL || other->Identity().m_CivType == CIV_TYPE_SPECIAL) return;
+  if (Self().m_CivType == CIV_TYPE_SPECIAL || other->Banner().m_CivType == CIV_TYPE_SPECIAL) return;
   if (m_Grievance[o] > 3.0f || other->AI().m_Grievance[self] > 3.0f) return;
   // Old offences make peace rare: one chance in g^5. A grievance below 1,
   // or one a saved game left as no number, leaves every chance.
@@ -277,7 +277,7 @@ void CivAI::TradeTechs(classCivilization* other) {
     other->Research().GiveTech(offer->m_Id, true, false, false);
     DebugMessage("Year: %d. %s traded %s to the %s in exchange for cold hard cash.", static_cast<int>(Year()),
                  Self().m_DisplayName.c_str(), offer->m_DisplayName.c_str(),
-                 other->Identity().m_DisplayName.c_str());
+                 other->Banner().m_DisplayName.c_str());
     return;
   }
   LONG p = static_cast<LONG>(std::pow(static_cast<double>(std::max<LONG>(Self().m_IntelligenceRating, 0)), 1.5));
@@ -292,7 +292,7 @@ void CivAI::TradeTechs(classCivilization* other) {
   Self().GiveTech(wanted->m_Id, true, false, false);
   DebugMessage("Year: %d. %s traded %s to the %s in exchange for %s", static_cast<int>(Year()),
                Self().m_DisplayName.c_str(), offer->m_DisplayName.c_str(),
-               other->Identity().m_DisplayName.c_str(), wanted->m_DisplayName.c_str());
+               other->Banner().m_DisplayName.c_str(), wanted->m_DisplayName.c_str());
 }
 
 void CivAI::ProposeShareTreaties(classCivilization* other) {

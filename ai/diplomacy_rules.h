@@ -8,7 +8,7 @@
 // screen through the UI port.
 #pragma once
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -70,7 +70,7 @@ inline LONG Turn() { return g_pGalaxy->Calendar().GetTurnNumber(); }
 inline ULONG USlot(const classCivilization* civ) { return static_cast<ULONG>(civ->m_PlayerID); }
 inline bool IsLocal(const classCivilization* civ) { return civ != nullptr && IsLocalPlayer(civ->m_PlayerID); }
 inline bool IsLiving(const classCivilization* civ) {
-  return civ != nullptr && civ->Identity().m_Eliminated == 0;
+  return civ != nullptr && civ->Banner().m_Eliminated == 0;
 }
 
 // Might and shares compare as the unsigned figures they are.

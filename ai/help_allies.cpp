@@ -17,6 +17,7 @@
 #include "empire/civilization.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
@@ -49,8 +50,8 @@ struct HelpCase {
 // naming the empire.
 void ShowFriendBox(const classCivilization& helper, const char* key, const classCivilization& named) {
   std::string text;
-  FormatTableText(text, empire_texts::Text("Diplomacy", key), "%s", named.Identity().m_DisplayName.c_str());
-  GetUiPort().ShowDiplomaticMessage(helper.Identity().m_Portrait.c_str(), text.c_str(),
+  FormatTableText(text, empire_texts::Text("Diplomacy", key), "%s", named.Banner().m_DisplayName.c_str());
+  GetUiPort().ShowDiplomaticMessage(helper.Banner().m_Portrait.c_str(), text.c_str(),
                                     helper.Identity().GetSoundCue().c_str(), helper.m_PlayerID, -1, -1);
 }
 
@@ -134,7 +135,7 @@ bool HelpAgainst(HelpCase& c, classCivilization& S) {
     } else if (IsLocal(&T)) {
       std::string text;
       FormatTableText(text, empire_texts::Text("Diplomacy", "HumanHelpsAlly"), "%s %s",
-                      A.Identity().m_DisplayName.c_str(), S.Identity().m_DisplayName.c_str());
+                      A.Banner().m_DisplayName.c_str(), S.Banner().m_DisplayName.c_str());
       GetUiPort().ShowMessageAt(T.Identity().GetRobotImage(false), text.c_str(), nullptr, -1, -1);
     }
     return true;
@@ -217,7 +218,7 @@ bool HelpAgainst(HelpCase& c, classCivilization& S) {
 }  // namespace
 
 void CivAI::HelpAllies(classCivilization* A) {
-  if (A == nullptr || A->Identity().m_CivType != CIV_TYPE_MAJOR || A->Identity().m_Eliminated != 0 ||
+  if (A == nullptr || A->Banner().m_CivType != CIV_TYPE_MAJOR || A->Banner().m_Eliminated != 0 ||
       A == &Civ() || A->Relations().GetRelation(USlot(&Civ())) < 5)
     return;
   HelpCase c{Civ(), *A, Self().GetStrongestRival(), Might(&Civ()), Might(A), 0, 0};

@@ -22,7 +22,7 @@
 #include "empire/civilization.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
@@ -501,8 +501,8 @@ classCivilization* CivAI::ChooseWarTarget() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     if (slot == Civ().m_PlayerID) continue;
     classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (other == nullptr || other->Identity().m_Eliminated != 0 ||
-        other->Identity().m_CivType != CIV_TYPE_MAJOR)
+    if (other == nullptr || other->Banner().m_Eliminated != 0 ||
+        other->Banner().m_CivType != CIV_TYPE_MAJOR)
       continue;
     if (RelationTo(Civ(), slot) == RELATION_NONE) continue;
     classPlanet* planet = other->Planets().GetRandomPlanet();

@@ -20,7 +20,7 @@
 #include "empire/civilization.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
@@ -352,7 +352,7 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
       ship->ClearOrders(false);
       t = nullptr;
     } else if (civ.Race().m_IntelligenceRating < 40 ||
-               (civ.Identity().m_CivType != CIV_TYPE_MAJOR && civ.Identity().m_RaceID != RACE_ID_MENACE) ||
+               (civ.Banner().m_CivType != CIV_TYPE_MAJOR && civ.Banner().m_RaceID != RACE_ID_MENACE) ||
                t->IsStarbase()) {
       return 0;
     }

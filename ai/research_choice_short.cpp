@@ -11,7 +11,7 @@
 #include "core/debug_log.h"
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_treasury.h"
 #include "empire/civilization_treaties.h"
@@ -120,7 +120,7 @@ void ChooseResearchShort(classCivilization& civ, LONG baseAddend) {
   civ.Research().RequireTech(chosen);
   if (const classTech* tech = galaxy.Techs().GetTech(chosen, false)) {
     char line[256];
-    FormatResearchLogLine(line, sizeof line, civ.Identity().m_DisplayName.c_str(), civ.m_PlayerID,
+    FormatResearchLogLine(line, sizeof line, civ.Banner().m_DisplayName.c_str(), civ.m_PlayerID,
                           tech->m_DisplayName.c_str());
     DebugMessage("%s", line);
   }

@@ -22,6 +22,7 @@
 #include "data/empire_records.h"
 #include "empire/civilization.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_messages.h"
@@ -51,10 +52,10 @@ constexpr LONG kWarOnThreatRating = 80;
 using TagList = std::vector<std::pair<const char*, std::string>>;
 
 std::string SpeakerName(const classCivilization* civ) {
-  return civ != nullptr ? civ->Identity().m_DisplayName : std::string();
+  return civ != nullptr ? civ->Banner().m_DisplayName : std::string();
 }
 std::string LeaderOf(const classCivilization* civ) {
-  return civ != nullptr ? civ->Identity().m_RaceLeader : std::string();
+  return civ != nullptr ? civ->Banner().m_RaceLeader : std::string();
 }
 
 classStarShip* ShipByIndex(LONG index) {
@@ -77,9 +78,9 @@ classCivilization* FindFriendAtWarWithPlayer(const classCivilization& self, cons
 // replaced.
 std::pair<const char*, TagList> ComposeSpeech(const classCivilization& self, const classCivilization& local,
                                               DWORD kind) {
-  const std::string& pName = local.Identity().m_DisplayName;
-  const std::string& pLeader = local.Identity().m_RaceLeader;
-  const std::string& sLeader = self.Identity().m_RaceLeader;
+  const std::string& pName = local.Banner().m_DisplayName;
+  const std::string& pLeader = local.Banner().m_RaceLeader;
+  const std::string& sLeader = self.Banner().m_RaceLeader;
   const std::string target = SpeakerName(self.AI().m_HelpTarget);
   const std::string ally = SpeakerName(self.AI().m_HelpedAlly);
   const std::string winner = SpeakerName(self.Identity().m_SurrenderedTo);
@@ -110,7 +111,7 @@ std::pair<const char*, TagList> ComposeSpeech(const classCivilization& self, con
     tags.insert(tags.end(), {{"[X]", x},
                              {"[Y]", y},
                              {"[YourEmpireName]", pName},
-                             {"[EmpireName]", self.Identity().m_DisplayName},
+                             {"[EmpireName]", self.Banner().m_DisplayName},
                              {"[SPEAKING_RACE_NAME]", pName},
                              {"[LISTENING_RACE_LEADER]", sLeader},
                              {"[OTHER_RACE_LEADER]", pLeader}});
@@ -188,13 +189,13 @@ void PostWarningNews(classCivilization& self, classCivilization& local, DWORD ki
   if (kind == SPEECH_THREAT_WARNING || kind == SPEECH_SHIP_THREAT) {
     news.m_Kind = kNewsBuildupWarning;
     FormatTableText(text, empire_texts::Text("Dialog", "BuildupWarningEvent"), "%s %s",
-                    self.Identity().m_RaceLeader.c_str(), self.Identity().m_ShortEmpireName.c_str());
+                    self.Banner().m_RaceLeader.c_str(), self.Banner().m_ShortEmpireName.c_str());
   } else {
     news.m_Kind = kNewsStarbaseWarning;
     const classStarShip* base = ShipByIndex(kind == SPEECH_INFLUENCE_BASE ? self.AI().m_NearInfluenceBase
                                                                           : self.AI().m_NearMilitaryBase);
     FormatTableText(text, empire_texts::Text("Dialog", "StarbaseWarningEvent"), "%s %s",
-                    self.Identity().m_RaceLeader.c_str(), base != nullptr ? base->GetName().c_str() : "");
+                    self.Banner().m_RaceLeader.c_str(), base != nullptr ? base->GetName().c_str() : "");
   }
   plat::CopyString(news.m_Headline, sizeof news.m_Headline, text.c_str());
   local.Messages().PostMessage(news, true);

@@ -22,7 +22,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_treasury.h"
 #include "empire/power_rating.h"
@@ -84,7 +84,7 @@ PlanetTile FirstAgentTile(IPlanetSurface* surface) {
 
 classCivilization* LivingCivInSlot(LONG slot) {
   classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-  return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ->Banner().m_Eliminated == 0 ? civ : nullptr;
 }
 
 LONG RoundToLong(double value) { return static_cast<LONG>(std::lround(value)); }

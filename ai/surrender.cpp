@@ -11,7 +11,7 @@
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
 #include "galaxy/galaxy_settings.h"
@@ -60,7 +60,7 @@ void CivAI::ConsiderSurrender() {
   ULONGLONG n = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* enemy = CivAt(slot);
-    if (!IsLiving(enemy) || enemy == &Civ() || enemy->Identity().m_CivType != CIV_TYPE_MAJOR ||
+    if (!IsLiving(enemy) || enemy == &Civ() || enemy->Banner().m_CivType != CIV_TYPE_MAJOR ||
         !enemy->Relations().IsAtWarWith(self))
       continue;
     sum += UnsignedOf(enemy->Statistics().GetHistoryAt(kPopulationSeries, turn - 1));
@@ -96,8 +96,8 @@ void CivAI::ConsiderSurrender() {
   // -1 (no strongest enemy) counts as an empty slot.
   if (!IsWinnerSlot(w)) w = Self().GetStrongestEnemy();
   classCivilization* winner = CivAt(w);
-  if (winner == nullptr || winner == &Civ() || winner->Identity().m_Eliminated != 0 ||
-      winner->Identity().m_CivType != CIV_TYPE_MAJOR)
+  if (winner == nullptr || winner == &Civ() || winner->Banner().m_Eliminated != 0 ||
+      winner->Banner().m_CivType != CIV_TYPE_MAJOR)
     return;
 
   if (classCivilization* strongest = CivAt(Self().GetStrongestEnemy());

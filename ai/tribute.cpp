@@ -16,7 +16,7 @@
 #include "empire/civilization.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_treasury.h"
@@ -95,12 +95,12 @@ void CivAI::HandleTributeDemands(classCivilization* other) {
     other->Treasury().AddTreasury(-static_cast<LONGLONG>(a));
     if (crt_rand() % 6 == 2 && LocalCiv() != nullptr) {
       std::string text;
-      FormatTableText(text, ReportText("Report_Tribute_2"), "%s %s", other->Identity().m_DisplayName.c_str(),
+      FormatTableText(text, ReportText("Report_Tribute_2"), "%s %s", other->Banner().m_DisplayName.c_str(),
                       Self().m_DisplayName.c_str());
       ShowReport(text);
     }
     DebugMessage("AI: %s blackmailed %s for $ %d!", Self().m_DisplayName.c_str(),
-                 other->Identity().m_DisplayName.c_str(), static_cast<int>(a));
+                 other->Banner().m_DisplayName.c_str(), static_cast<int>(a));
     return;
   }
   if (other->Relations().GetRelation(self) > 2) {
@@ -108,23 +108,23 @@ void CivAI::HandleTributeDemands(classCivilization* other) {
     if (crt_rand() % 12 == 2 && LocalCiv() != nullptr) {
       std::string text;
       FormatTableText(text, ReportText("Report_Tribute_3"), "%s %s %s",
-                      other->Identity().m_DisplayName.c_str(), Self().m_DisplayName.c_str(),
+                      other->Banner().m_DisplayName.c_str(), Self().m_DisplayName.c_str(),
                       Self().m_DisplayName.c_str());
       ShowReport(text);
     }
     DebugMessage("AI: %s blackmailed %s. But they were too poor to pay so relations have deteriorated!",
-                 Self().m_DisplayName.c_str(), other->Identity().m_DisplayName.c_str());
+                 Self().m_DisplayName.c_str(), other->Banner().m_DisplayName.c_str());
     return;
   }
   ScheduleWar(other);
   if (crt_rand() % 2 == 1 && LocalCiv() != nullptr) {
     std::string text;
     FormatTableText(text, ReportText("Report_Tribute_1"), "%s %s %s", Self().m_DisplayName.c_str(),
-                    other->Identity().m_DisplayName.c_str(), other->Identity().m_DisplayName.c_str());
+                    other->Banner().m_DisplayName.c_str(), other->Banner().m_DisplayName.c_str());
     ShowReport(text);
   }
   DebugMessage(
       "AI: %s blackmailed %s. But they were too poor to pay so relations have deteriorated! They are now at "
       "war!",
-      Self().m_DisplayName.c_str(), other->Identity().m_DisplayName.c_str());
+      Self().m_DisplayName.c_str(), other->Banner().m_DisplayName.c_str());
 }

@@ -10,7 +10,7 @@
 #include "battle/battle_seams.h"
 #include "battle/fleet_combat.h"
 #include "battle/ship_node_access.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
 #include "graphics/particle_node.h"
@@ -58,7 +58,7 @@ void GetEngineHardpoints(classStarShip* ship, std::vector<D3DXFRAME_EX*>& out, I
 void CFleetCombat::AddEngineEffects(classStarShip* ship, ISceneNode* node) {
   if (ship == nullptr || node == nullptr || GetBattleOptions().forceNoPointSprites) return;
   const classCivilization* owner = ship->GetOwnerCiv();
-  const DWORD argb = owner != nullptr ? owner->Identity().m_EngineColor : 0xFFFFFFFFu;
+  const DWORD argb = owner != nullptr ? owner->Banner().m_EngineColor : 0xFFFFFFFFu;
   const char* style = owner != nullptr ? owner->Ships().GetShipStylePrefix() : nullptr;
   const int capacity = std::max<int>(0, 80 - 20 * static_cast<int>(ship->GetHullSize()));
   const D3DXCOLOR colour = EngineColourOf(argb);

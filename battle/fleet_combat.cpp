@@ -10,7 +10,7 @@
 #include "battle/ship_node_access.h"
 #include "core/random_range.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
@@ -242,7 +242,7 @@ void CFleetCombat::BuildFormations(int side, std::vector<classStarShip*> ships) 
     const classCivilization* owner = ship->GetOwnerCiv();
     char name[256];
     std::snprintf(name, sizeof name, "FleetCombat_%s_%s",
-                  owner != nullptr ? owner->Identity().m_Name.c_str() : "", ship->GetName().c_str());
+                  owner != nullptr ? owner->Banner().m_Name.c_str() : "", ship->GetName().c_str());
     node->SetName(name);
     if (side == 2) {
       // Side B faces side A.

@@ -20,7 +20,7 @@
 #include "data/component_def.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_topics.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
@@ -33,7 +33,7 @@ namespace {
 classCivilization* FirstEmpire(classGalaxy& g) {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g.GetCivilization(static_cast<ULONG>(slot));
-    if (civ != nullptr && civ->Identity().m_Eliminated == 0) return civ;
+    if (civ != nullptr && civ->Banner().m_Eliminated == 0) return civ;
   }
   return nullptr;
 }

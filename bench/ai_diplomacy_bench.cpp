@@ -14,7 +14,7 @@
 #include "ai/ai_civilization.h"
 #include "bench/ai_bench_game.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy_calendar.h"
@@ -50,7 +50,7 @@ struct DiplomacyGame {
     }
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
       classCivilization* civ = g.GetCivilization(static_cast<ULONG>(slot));
-      if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+      if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
       civs.push_back(civ);
     }
     // Everybody has met everybody; a war already fought stays.

@@ -16,6 +16,7 @@
 #include "bench/ai_bench_game.h"
 #include "bench/best_of_runs.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy_saves.h"
@@ -61,7 +62,7 @@ void PrintPhaseLine(classGalaxy& g, LONG sectors, LONG turn) {
   const char* personality = "";
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g.GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     // One class, or "mixed" when the empires planned differ.
     const char* own = PersonalityName(*civ);
     personality = empires == 0 || std::string(own) == personality ? own : "mixed";

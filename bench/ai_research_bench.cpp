@@ -19,7 +19,7 @@
 #include "bench/best_of_runs.h"
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_treasury.h"
@@ -75,7 +75,7 @@ class ResearchFixture {
     g.Techs().CacheSpecialTechIds();
     m_civ = NewCivilizationForPersonality(personality, 0).release();
     m_civ->m_PlayerID = kSlot;
-    m_civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    m_civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     m_civ->Treasury().m_ResearchExpenses = 120;
     m_civ->Statistics().m_MilitaryMight = 300;
     m_civ->AI().m_IdleColonyShare = 40;

@@ -29,7 +29,7 @@
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_saves.h"
@@ -101,7 +101,7 @@ int Run() {
   SetDebugFile("/dev/null");
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
-  world.local->Identity().m_DisplayName = "Ardent Union";
+  world.local->Banner().m_DisplayName = "Ardent Union";
   qvbench::BenchValues values;
   std::vector<classColony*> colonies;
   for (LONG i = 0; i < kColonies; ++i) {

@@ -22,7 +22,7 @@
 #include "bench/target_line.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -118,8 +118,8 @@ int Run() {
         harness.root(), [](CCivManagerEventWnd& fresh) { fresh.UpdateFields(); }));
   qvbench::PrintTargetLine("events page, first fill of 5,070 rows (CPU)", Median(first), 10.0);
   // ---- Graphs: 13 empires over 5,000 weeks against a plain copy.
-  for (LONG slot = 1; slot < kEmpires; ++slot) world.Empire(slot)->Identity().m_CivType = CIV_TYPE_MAJOR;
-  local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  for (LONG slot = 1; slot < kEmpires; ++slot) world.Empire(slot)->Banner().m_CivType = CIV_TYPE_MAJOR;
+  local->Banner().m_CivType = CIV_TYPE_MAJOR;
   for (LONG slot = 0; slot < kEmpires; ++slot) {
     classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(slot));
     local->Relations().SetRelation(static_cast<ULONG>(slot), 5);

@@ -16,7 +16,7 @@
 #include "ai/colony_production.h"
 #include "bench/ai_bench_game.h"
 #include "core/membuffer.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_saves.h"
 #include "platform/crt_rand.h"
@@ -52,7 +52,7 @@ double PassMs(classGalaxy& galaxy, const std::string& saved, bool cacheRival) {
     double total = 0.0;
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
       classCivilization* civ = galaxy.GetCivilization(slot);
-      if (civ == nullptr || civ->Identity().m_Eliminated ||
+      if (civ == nullptr || civ->Banner().m_Eliminated ||
           dynamic_cast<classAICivilization_General*>(civ) == nullptr)
         continue;
       const auto start = std::chrono::steady_clock::now();
@@ -74,7 +74,7 @@ int main() {
   LONG empires = 0;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
     classCivilization* civ = galaxy.GetCivilization(slot);
-    if (civ != nullptr && !civ->Identity().m_Eliminated &&
+    if (civ != nullptr && !civ->Banner().m_Eliminated &&
         dynamic_cast<classAICivilization_General*>(civ) != nullptr)
       ++empires;
   }

@@ -26,7 +26,7 @@
 #include "bench/bench_map.h"
 #include "data/planet_imp_database.h"
 #include "data/xml_file.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_treasury.h"
@@ -76,7 +76,7 @@ class ProjectsFixture {
     galaxy.Calendar().SetTurnNumber(300);
     m_civ = new classAICivilization_General();
     m_civ->m_PlayerID = 1;
-    m_civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    m_civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     m_civ->Race().m_IntelligenceRating = 50;
     m_civ->Improvements().SetImprovementObsolete(static_cast<LONG>(m_database->GetNextIndex()), false);
     galaxy.SetCivilization(1, m_civ);

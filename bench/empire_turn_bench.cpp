@@ -28,7 +28,7 @@
 #include "data/empire_records.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_race.h"
@@ -74,7 +74,7 @@ class LateGalaxy : public qvbench::LargestMapGalaxy {
     for (LONG slot = 0; slot < kTurnEmpires; ++slot) {
       auto* civ = new CivilizationState();
       civ->m_PlayerID = slot;
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
       civ->Race().SetAIIntelligenceRating(static_cast<DWORD>(40 + 5 * slot));
       civ->Treasury().m_Treasury = 5000;
       galaxy.SetCivilization(static_cast<ULONG>(slot), civ);

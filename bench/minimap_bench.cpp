@@ -13,7 +13,7 @@
 
 #include "bench_map.h"
 #include "core/debug_log.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/zoc_map.h"
 #include "objects/visibility_grid.h"
@@ -77,7 +77,7 @@ int main() {
   qvbench::BenchMap map;
   classGalaxy& galaxy = map.Galaxy();
   CSectorMapper& mapper = map.Mapper();
-  for (ULONG slot = 0; slot < 14; ++slot) galaxy.GetCivilization(slot)->Identity().m_CivType = CIV_TYPE_MAJOR;
+  for (ULONG slot = 0; slot < 14; ++slot) galaxy.GetCivilization(slot)->Banner().m_CivType = CIV_TYPE_MAJOR;
   // Every planet owned, neighbours mostly by one empire, as empires grow.
   for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i) {
     classPlanet* planet = galaxy.Objects().GetPlanet(i);

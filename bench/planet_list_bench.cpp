@@ -18,7 +18,7 @@
 #include "bench/three_popups_frame.h"
 #include "bench_map.h"
 #include "core/debug_log.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_treasury.h"
 #include "galaxy/galaxy_objects.h"
@@ -105,8 +105,8 @@ int Run() {
   SetDebugFile("/dev/null");
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
-  world.local->Identity().m_Name = "Ardent";
-  world.local->Identity().m_DisplayName = "Ardent Union";
+  world.local->Banner().m_Name = "Ardent";
+  world.local->Banner().m_DisplayName = "Ardent Union";
   world.local->Treasury().m_Treasury = 5000;
   qvbench::BenchValues values;
   std::vector<classColony*> colonies;

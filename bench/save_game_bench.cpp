@@ -26,7 +26,7 @@
 #include "bench/bench_map.h"
 #include "core/membuffer.h"
 #include "empire/civilization.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_clear.h"
@@ -66,8 +66,8 @@ class SavedGame {
     for (LONG slot = 0; slot < kSaveEmpires; ++slot) {
       auto* civ = new CivilizationState();
       civ->m_PlayerID = slot;
-      civ->Identity().m_RaceID = slot;
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_RaceID = slot;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
       civ->Research().m_TechPoints.assign(200, 0);
       g.SetCivilization(static_cast<ULONG>(slot), civ);
     }

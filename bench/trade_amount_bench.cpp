@@ -15,7 +15,7 @@
 #include "bench/bench_map.h"
 #include "core/debug_log.h"
 #include "empire/civilization.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -36,7 +36,7 @@ class TradeBenchWorld {
     for (ULONG slot : {0u, 1u}) {
       auto* civ = new CivilizationState();
       civ->m_PlayerID = static_cast<LONG>(slot);
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
       civ->Statistics().m_MilitaryMight = 100;
       civ->Race().m_IntelligenceRating = 50;
       m_map.Galaxy().SetCivilization(slot, civ);

@@ -19,7 +19,7 @@
 #include "core/debug_log.h"
 #include "core/polyline.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/zoc_map.h"
 #include "objects/starbase.h"
@@ -176,7 +176,7 @@ int main() {
   qvbench::BenchMap map;
   classGalaxy& galaxy = map.Galaxy();
   CSectorMapper& mapper = map.Mapper();
-  for (ULONG slot = 0; slot < 14; ++slot) galaxy.GetCivilization(slot)->Identity().m_CivType = CIV_TYPE_MAJOR;
+  for (ULONG slot = 0; slot < 14; ++slot) galaxy.GetCivilization(slot)->Banner().m_CivType = CIV_TYPE_MAJOR;
 
   // Owned planets: the map's planets, then more on free tiles.
   std::vector<classPlanet*> owned;

@@ -10,6 +10,7 @@
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_defeat.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
@@ -50,7 +51,7 @@ constexpr LONG kNewsFirstContact = 29;
 constexpr LONG kNewsSurrendered = 20;
 
 bool IsSilentRace(const classCivilization& civ) {
-  return std::find(std::begin(kSilentRaces), std::end(kSilentRaces), civ.Identity().m_RaceID) !=
+  return std::find(std::begin(kSilentRaces), std::end(kSilentRaces), civ.Banner().m_RaceID) !=
          std::end(kSilentRaces);
 }
 
@@ -106,7 +107,7 @@ void CivContact::RequestDiplomacy(LONG slot) {
   if (slot == Civ().m_PlayerID || other == nullptr) return;
   const char* key = nullptr;
   const char* table = "Diplomacy";
-  if (other->Identity().m_Eliminated != 0) {
+  if (other->Banner().m_Eliminated != 0) {
     key = "DeadCivsCannotSpeak";
   } else {
     const LONG translator = TranslatorTech();
@@ -129,7 +130,7 @@ void CivContact::RequestDiplomacy(LONG slot) {
                 : (diplomat ? "Trade_TooOftenDiplomat" : "Trade_TooOften");
     }
   }
-  GetUiPort().ShowDiplomaticMessage(other->Identity().m_Portrait.c_str(), empire_texts::Text(table, key),
+  GetUiPort().ShowDiplomaticMessage(other->Banner().m_Portrait.c_str(), empire_texts::Text(table, key),
                                     other->Identity().GetSoundCue().c_str(), slot, -1, -1);
 }
 
@@ -153,18 +154,18 @@ void CivContact::MakeFirstContact(LONG slot, LONG x, LONG y) {
                                          Civ().Identity().m_DialogueTagID, other->Ethics().m_Alignment);
       if (phrase != nullptr) {
         text = phrase->GetRandomText();
-        ReplaceAll(text, "[SPEAKING_RACE_NAME]", other->Identity().m_DisplayName.c_str());
-        ReplaceAll(text, "[LISTENING_RACE_LEADER]", Civ().Identity().m_RaceLeader.c_str());
-        ReplaceAll(text, "[YourLeaderName]", Civ().Identity().m_RaceLeader.c_str());
-        ReplaceAll(text, "[YourEmpireName]", Civ().Identity().m_DisplayName.c_str());
+        ReplaceAll(text, "[SPEAKING_RACE_NAME]", other->Banner().m_DisplayName.c_str());
+        ReplaceAll(text, "[LISTENING_RACE_LEADER]", Civ().Banner().m_RaceLeader.c_str());
+        ReplaceAll(text, "[YourLeaderName]", Civ().Banner().m_RaceLeader.c_str());
+        ReplaceAll(text, "[YourEmpireName]", Civ().Banner().m_DisplayName.c_str());
       } else {
         FormatTableText(text, empire_texts::Text("Diplomacy", "WelcomeMessage"), "%s",
-                        other->Identity().m_DisplayName.c_str());
+                        other->Banner().m_DisplayName.c_str());
       }
     } else {
       text = empire_texts::Text("Diplomacy", "WelcomeGarbled");
     }
-    GetUiPort().ShowDiplomaticMessage(other->Identity().m_Portrait.c_str(), text.c_str(),
+    GetUiPort().ShowDiplomaticMessage(other->Banner().m_Portrait.c_str(), text.c_str(),
                                       other->Identity().GetSoundCue().c_str(), slot, x, y);
   }
 
@@ -174,7 +175,7 @@ void CivContact::MakeFirstContact(LONG slot, LONG x, LONG y) {
   news.m_Kind = kNewsFirstContact;
   std::string headline;
   FormatTableText(headline, empire_texts::Text("Dialog", "FirstContact"), "%s %s",
-                  met->Identity().m_RaceLeader.c_str(), met->Identity().m_DisplayName.c_str());
+                  met->Banner().m_RaceLeader.c_str(), met->Banner().m_DisplayName.c_str());
   plat::CopyString(news.m_Headline, sizeof news.m_Headline, headline.c_str());
   local->Messages().PostMessage(news, true);
 }
@@ -214,11 +215,11 @@ void CivContact::SurrenderTo(LONG slot) {
   if (winner == nullptr || winner == &Civ()) return;
   Civ().Identity().m_SurrenderedTo = winner;
   winner->Statistics().CalcTerritoryShare();
-  DebugMessage("%s is surrendering to the %s", Civ().Identity().m_DisplayName.c_str(),
-               winner->Identity().m_DisplayName.c_str());
+  DebugMessage("%s is surrendering to the %s", Civ().Banner().m_DisplayName.c_str(),
+               winner->Banner().m_DisplayName.c_str());
   // Out of the game before the planets move, so that handing over the last
   // one does not run the destruction a second time (once below).
-  Civ().Identity().m_Eliminated = 1;
+  Civ().Banner().m_Eliminated = 1;
   LONG handedOver = 0;
   for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->Objects().GetPlanetCount(), MAX_PLANETS); ++i) {
     classPlanet* planet = g_pGalaxy->Objects().GetPlanet(i);
@@ -243,7 +244,7 @@ void CivContact::SurrenderTo(LONG slot) {
     news.m_Kind = kNewsSurrendered;
     std::string text;
     FormatTableText(text, empire_texts::Text("Dialog", "SurrenderedEvent"), "%s %s",
-                    Civ().Identity().m_DisplayName.c_str(), winner->Identity().m_DisplayName.c_str());
+                    Civ().Banner().m_DisplayName.c_str(), winner->Banner().m_DisplayName.c_str());
     plat::CopyString(news.m_Headline, sizeof news.m_Headline, text.c_str());
     local->Messages().PostMessage(news, true);
   }

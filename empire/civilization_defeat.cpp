@@ -9,6 +9,7 @@
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_orders.h"
@@ -85,7 +86,7 @@ void CivDefeat::FindFriendlyEmpires(std::vector<classCivilization*>& out,
   out.clear();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = CivAt(slot);
-    if (civ != nullptr && civ != &Civ() && civ->Identity().m_Eliminated == 0 &&
+    if (civ != nullptr && civ != &Civ() && civ->Banner().m_Eliminated == 0 &&
         static_cast<LONG>(Self().GetRelation(static_cast<ULONG>(slot))) >= minimumRelation)
       out.push_back(civ);
   }
@@ -128,7 +129,7 @@ void CivDefeat::DestroyCivilization() {
   }
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other == nullptr || other == &Civ() || other->Identity().m_Eliminated != 0) continue;
+    if (other == nullptr || other == &Civ() || other->Banner().m_Eliminated != 0) continue;
     other->TradeRoutes().CancelTradeRoutesToCiv(Civ().m_PlayerID);
     if (Self().m_AgentsOnCiv[slot] > 0) other->Defeat().RemoveForeignAgentsOf(Civ().m_PlayerID);
   }
@@ -174,7 +175,7 @@ void CivDefeat::HandOutSurvivingShips() {
   classCivilization* pirates = CivAt(g_pGalaxy->Empires().GetSpecialRaceSlot(RACE_ID_PIRATES));
   auto toPirates = [&](const std::vector<classStarShip*>& ships) {
     GiveShipsTo(ships, pirates->m_PlayerID);
-    pirates->Identity().m_Eliminated = 0;  // taking ships brings the pirates back
+    pirates->Banner().m_Eliminated = 0;  // taking ships brings the pirates back
   };
   // Shares the ships out among the friends in turn, c at a time (one when
   // there are more friends than ships); a last short group stays behind.
@@ -193,7 +194,7 @@ void CivDefeat::HandOutSurvivingShips() {
                         static_cast<long>(group.size()));
       else
         FormatTableText(line, empire_texts::Text("ConqueredShipsSurvive", "SeekRefuge"), "%ld %s",
-                        static_cast<long>(group.size()), friendCiv->Identity().m_DisplayName.c_str());
+                        static_cast<long>(group.size()), friendCiv->Banner().m_DisplayName.c_str());
       AppendLine(message, line);
       group.clear();
       turn = (turn + 1) % friends.size();

@@ -11,6 +11,7 @@
 #include "core/ini_file.h"
 #include "core/safe_format.h"
 #include "data/political_party.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -195,7 +196,7 @@ void CivElections::HoldElection() {
   if (ruling == nullptr || Party(opposing) == nullptr) return;
 
   DebugMessage("Election");
-  DebugMessage("%s senate and their party in control is %d", Civ().Identity().m_DisplayName.c_str(),
+  DebugMessage("%s senate and their party in control is %d", Civ().Banner().m_DisplayName.c_str(),
                static_cast<int>(m_Election->GetRulingParty()));
   DebugMessage("%s running for re-election...", ruling->m_DisplayName);
   const LONG previous = m_Election->GetRulingParty();
@@ -244,8 +245,8 @@ void CivElections::HoldElection() {
                                                  : nullptr;
     if (key != nullptr) {
       std::string text;
-      FormatTableText(text, empire_texts::Text("Dialog", key), "%s %s %s", Civ().Identity().m_RaceLeader.c_str(),
-                      Party(own)->m_DisplayName, Civ().Identity().m_DisplayName.c_str());
+      FormatTableText(text, empire_texts::Text("Dialog", key), "%s %s %s", Civ().Banner().m_RaceLeader.c_str(),
+                      Party(own)->m_DisplayName, Civ().Banner().m_DisplayName.c_str());
       GetUiPort().ShowMessageAt(local->Identity().GetRobotImage(true), text.c_str(), nullptr, -1, -1);
     }
   }

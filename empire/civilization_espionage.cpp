@@ -10,7 +10,7 @@
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_treasury.h"
 #include "empire/empire_texts.h"
@@ -117,7 +117,7 @@ void CivEspionage::AnnounceEspionageLevel(LONG slot) {
   if (level <= 0 || target == nullptr) return;
   std::string text;
   FormatTableText(text, empire_texts::Text("EspionageText", kKeys[level]), "%s %s",
-                  target->Identity().m_DisplayName.c_str(), target->Identity().m_DisplayName.c_str());
+                  target->Banner().m_DisplayName.c_str(), target->Banner().m_DisplayName.c_str());
   GetUiPort().ShowEventMessage(text.c_str(), "Gfx\\Event_spy.png", nullptr);
 }
 
@@ -169,7 +169,7 @@ bool CivEspionage::NullifyAgentAt(LONG row, LONG column, LONG planetIndex) {
   if (empire_texts::IsLocalPlayer(agentOwner)) {
     std::string text;
     FormatTableText(text, empire_texts::Text("ONNWnd", "AgentNullified"), "%s %s",
-                    planet != nullptr ? planet->GetName() : "", Civ().Identity().m_DisplayName.c_str());
+                    planet != nullptr ? planet->GetName() : "", Civ().Banner().m_DisplayName.c_str());
     ONNMessage news = SpyNews(NEWS_AGENT_NULLIFIED, text);
     news.m_Planet = planetIndex;
     news.m_Object = Civ().m_PlayerID;

@@ -16,7 +16,7 @@
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/empire_texts.h"
 #include "empire/empire_walks.h"
@@ -431,13 +431,13 @@ bool CDefaultPlanetImpFactory::CanBuild(IPlanetImpDBRecord* record, IPlanet* pla
       if (civ->Improvements().m_SuperProjectIds.count(id) != 0) return false;
       break;
     case PLANETIMP_ACHIEVEMENT:
-      if (civ->Identity().m_CivType != CIV_TYPE_MAJOR ||
+      if (civ->Banner().m_CivType != CIV_TYPE_MAJOR ||
           g_pGalaxy->Wonders().IsWonderBuilt(static_cast<LONG>(id)) ||
           civ->Improvements().m_GalaxyAchievementIds.count(id) != 0)
         return false;
       break;
     case PLANETIMP_TRADE_GOOD:
-      if (civ->Identity().m_CivType != CIV_TYPE_MAJOR ||
+      if (civ->Banner().m_CivType != CIV_TYPE_MAJOR ||
           g_pGalaxy->Wonders().IsTradeGoodBuilt(static_cast<LONG>(id)) ||
           civ->Improvements().m_TradeGoodIds.count(id) != 0)
         return false;

@@ -3,7 +3,7 @@
 #include "empire/civilization_influence.h"
 
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/galaxy_objects.h"
 #include "objects/planet.h"
@@ -28,7 +28,7 @@ LONG CivInfluence::CalcOpenness() const {
   LONG points = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (other == nullptr || other == &Civ() || other->Identity().m_Eliminated != 0) continue;
+    if (other == nullptr || other == &Civ() || other->Banner().m_Eliminated != 0) continue;
     const DWORD relation = other->Relations().GetRelation(static_cast<ULONG>(Civ().m_PlayerID));
     weight += kOpennessWeight;
     if (relation > 1) points += kOpennessAbove1;

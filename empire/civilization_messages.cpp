@@ -11,7 +11,7 @@
 #include "data/record_io.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_objects.h"
@@ -92,7 +92,7 @@ void CivMessages::AddProductionMessage(classPlanet* planet, classStarShip* ship,
     std::string picture;
     if (classShipTypes* design = ship->GetDesign()) {
       const char* prefix = Civ().Ships().m_pShipStyle != nullptr ? Civ().Ships().m_pShipStyle->GetPrefix() : "";
-      design->GetThumbnailPath(prefix, Civ().Identity().m_RaceID, picture);
+      design->GetThumbnailPath(prefix, Civ().Banner().m_RaceID, picture);
     }
     CopyToField(slot->m_Picture, sizeof(slot->m_Picture), picture.c_str());
   } else if (improvement != nullptr) {

@@ -10,7 +10,7 @@
 
 #include "core/safe_format.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_statistics.h"
 #include "empire/empire_texts.h"
 #include "empire/empire_walks.h"
@@ -66,7 +66,7 @@ classPlanet* CivPlanets::GetCapitalPlanet(bool moveCapitalCity) {
   classPlanet* named = nullptr;
   ForEachColonyPlanet(Civ().m_PlayerID, [&](classPlanet& planet) {
     if (first == nullptr) first = &planet;
-    if (plat::EqualsNoCase(planet.GetName(), Civ().Identity().m_Homeworld.c_str())) {
+    if (plat::EqualsNoCase(planet.GetName(), Civ().Banner().m_Homeworld.c_str())) {
       named = &planet;
       return false;
     }
@@ -75,8 +75,8 @@ classPlanet* CivPlanets::GetCapitalPlanet(bool moveCapitalCity) {
   if (named != nullptr) return m_CapitalPlanet = named;
   if (first == nullptr) return nullptr;
   SetCapitalPlanet(first, moveCapitalCity);
-  Civ().Identity().m_Homeworld = first->GetName();
-  if (Civ().Identity().m_Homeworld.size() > kHomeworldLength) Civ().Identity().m_Homeworld.resize(kHomeworldLength);
+  Civ().Banner().m_Homeworld = first->GetName();
+  if (Civ().Banner().m_Homeworld.size() > kHomeworldLength) Civ().Banner().m_Homeworld.resize(kHomeworldLength);
   return first;
 }
 
@@ -240,7 +240,7 @@ bool CivPlanets::HasForeignStarInSector(LONG sectorX, LONG sectorY) const {
 classPlanet* CivPlanets::FindStartingPlanet(LONG planetClass) {
   if (g_pGalaxy == nullptr) return nullptr;
   LONG spacing = 0;
-  if (Civ().Identity().m_CivType == CIV_TYPE_MAJOR)
+  if (Civ().Banner().m_CivType == CIV_TYPE_MAJOR)
     spacing = static_cast<LONG>(
         std::pow(static_cast<double>(g_pGalaxy->Settings().GetSectorsAcross()), kSpacingExponent));
 
@@ -278,7 +278,7 @@ classPlanet* CivPlanets::FindStartingPlanet(LONG planetClass) {
       classPlanet* candidate = open[static_cast<size_t>(crt_rand()) % open.size()];
       if (accepted(*candidate, spacing)) chosen = candidate;
     }
-    if (chosen == nullptr && Civ().Identity().m_CivType == CIV_TYPE_MAJOR) {
+    if (chosen == nullptr && Civ().Banner().m_CivType == CIV_TYPE_MAJOR) {
       for (classPlanet* candidate : open)
         if (accepted(*candidate, 1)) {
           chosen = candidate;

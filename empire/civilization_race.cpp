@@ -9,6 +9,7 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
@@ -37,15 +38,15 @@ void WriteRaceAbilityKeys(pugi::xml_node& out, pugi::xml_node& race, classCivili
 
 void CivRace::CopyRaceSettings(const classCivilization& other) {
   if (&other == &Civ()) return;
-  Self().m_Name = other.Identity().m_Name;
-  Self().m_DisplayName = other.Identity().m_DisplayName;
-  Self().m_ShortEmpireName = other.Identity().m_ShortEmpireName;
-  Self().m_RaceLeader = other.Identity().m_RaceLeader;
+  Self().m_Name = other.Banner().m_Name;
+  Self().m_DisplayName = other.Banner().m_DisplayName;
+  Self().m_ShortEmpireName = other.Banner().m_ShortEmpireName;
+  Self().m_RaceLeader = other.Banner().m_RaceLeader;
   Self().m_LeaderGender = other.Identity().m_LeaderGender;
-  Self().m_Homeworld = other.Identity().m_Homeworld;
-  Self().m_Homestar = other.Identity().m_Homestar;
-  Self().m_Portrait = other.Identity().m_Portrait;
-  Self().m_Logo = other.Identity().m_Logo;
+  Self().m_Homeworld = other.Banner().m_Homeworld;
+  Self().m_Homestar = other.Banner().m_Homestar;
+  Self().m_Portrait = other.Banner().m_Portrait;
+  Self().m_Logo = other.Banner().m_Logo;
   Self().m_RobotImage = other.Identity().m_RobotImage;
   Self().m_RobotMovie = other.Identity().m_RobotMovie;
   // The aligned variants are worked out from the plain ones on demand.
@@ -71,18 +72,18 @@ void CivRace::CopyRaceSettings(const classCivilization& other) {
     Self().m_AbilityAdjust[i] = other.Abilities().m_AbilityAdjust[i];
   }
   Self().m_SuperAbility = other.Abilities().m_SuperAbility;
-  Self().m_RaceColor = other.Identity().m_RaceColor;
-  Self().m_ShadowColor = other.Identity().m_ShadowColor;
-  Self().m_UndefendedStarColor = other.Identity().m_UndefendedStarColor;
-  Self().m_DefendedStarColor = other.Identity().m_DefendedStarColor;
-  Self().m_SectorColor = other.Identity().m_SectorColor;
-  Self().m_BaseColor = other.Identity().m_BaseColor;
-  Self().m_TrimColor = other.Identity().m_TrimColor;
-  Self().m_EngineColor = other.Identity().m_EngineColor;
-  Self().m_InterfaceColor = other.Identity().m_InterfaceColor;
-  Self().m_ShipStyleName = other.Identity().m_ShipStyleName;
+  Self().m_RaceColor = other.Banner().m_RaceColor;
+  Self().m_ShadowColor = other.Banner().m_ShadowColor;
+  Self().m_UndefendedStarColor = other.Banner().m_UndefendedStarColor;
+  Self().m_DefendedStarColor = other.Banner().m_DefendedStarColor;
+  Self().m_SectorColor = other.Banner().m_SectorColor;
+  Self().m_BaseColor = other.Banner().m_BaseColor;
+  Self().m_TrimColor = other.Banner().m_TrimColor;
+  Self().m_EngineColor = other.Banner().m_EngineColor;
+  Self().m_InterfaceColor = other.Banner().m_InterfaceColor;
+  Self().m_ShipStyleName = other.Banner().m_ShipStyleName;
   Self().SetShipStyle(other.Ships().GetShipStyle());
-  Self().m_ModuleStyle = other.Identity().m_ModuleStyle;
+  Self().m_ModuleStyle = other.Banner().m_ModuleStyle;
   Self().m_PoliticalParty = other.Elections().m_PoliticalParty;
   Self().m_Description = other.Identity().m_Description;
   Self().m_GeneratedDescription = other.Identity().m_GeneratedDescription;
@@ -111,28 +112,28 @@ bool WriteRaceXml(const char* path, classCivilization* civ) {
 
   pugi::xml_node race = root.append_child("Race");
   race.append_attribute("Name") =
-      civ->Identity().m_Name.empty() ? civ->Identity().m_DisplayName.c_str() : civ->Identity().m_Name.c_str();
+      civ->Banner().m_Name.empty() ? civ->Banner().m_DisplayName.c_str() : civ->Banner().m_Name.c_str();
 
   XmlAddIntElement(out, race, "ConfigVersion", static_cast<LONG>(GetRaceConfigVersion()));
   if (!base) {
-    XmlAddIntElement(out, race, "RaceID", civ->Identity().m_RaceID);
-    XmlAddIntElement(out, race, "CivType", civ->Identity().m_CivType);
+    XmlAddIntElement(out, race, "RaceID", civ->Banner().m_RaceID);
+    XmlAddIntElement(out, race, "CivType", civ->Banner().m_CivType);
   }
-  XmlAddElement(out, race, "DisplayName", civ->Identity().m_DisplayName.c_str());
+  XmlAddElement(out, race, "DisplayName", civ->Banner().m_DisplayName.c_str());
   XmlAddIntElement(out, race, "Alignment", civ->Ethics().m_Alignment);
   XmlAddElement(out, race, "ShortEmpireName",
-                civ->Identity().m_ShortEmpireName.empty() ? civ->Identity().m_DisplayName.c_str()
-                                                          : civ->Identity().m_ShortEmpireName.c_str());
-  XmlAddElement(out, race, "RaceLeader", civ->Identity().m_RaceLeader.c_str());
-  XmlAddElement(out, race, "Homeworld", civ->Identity().m_Homeworld.c_str());
-  XmlAddElement(out, race, "Homestar", civ->Identity().m_Homestar.c_str());
+                civ->Banner().m_ShortEmpireName.empty() ? civ->Banner().m_DisplayName.c_str()
+                                                          : civ->Banner().m_ShortEmpireName.c_str());
+  XmlAddElement(out, race, "RaceLeader", civ->Banner().m_RaceLeader.c_str());
+  XmlAddElement(out, race, "Homeworld", civ->Banner().m_Homeworld.c_str());
+  XmlAddElement(out, race, "Homestar", civ->Banner().m_Homestar.c_str());
   if (!base) XmlAddIntElement(out, race, "GeneratedDescription", civ->Identity().m_GeneratedDescription);
   XmlAddElement(out, race, "Description", civ->Identity().m_Description.c_str());
   if (!base) {
     XmlAddIntElement(out, race, "AIPersonality", civ->Identity().m_AIPersonality);
     XmlAddElement(out, race, "DialogueTag", civ->Identity().m_DialogueTag.c_str());
   }
-  XmlAddElement(out, race, "Portrait", civ->Identity().m_Portrait.c_str());
+  XmlAddElement(out, race, "Portrait", civ->Banner().m_Portrait.c_str());
   XmlAddElement(out, race, "DefaultTradePortrait", civ->Identity().m_DefaultTradePortrait.c_str());
   XmlAddElement(out, race, "DefaultTradeMovie", civ->Identity().m_DefaultTradeMovie.c_str());
   XmlAddElement(out, race, "FriendlyTradeMovie", civ->Identity().m_FriendlyTradeMovie.c_str());
@@ -143,19 +144,19 @@ bool WriteRaceXml(const char* path, classCivilization* civ) {
     XmlAddElement(out, race, "RobotImage", civ->Identity().m_RobotImage.c_str());
     XmlAddElement(out, race, "RaceMusic", civ->Identity().m_RaceMusic.c_str());
   }
-  XmlAddElement(out, race, "Logo", civ->Identity().m_Logo.c_str());
+  XmlAddElement(out, race, "Logo", civ->Banner().m_Logo.c_str());
   XmlAddIntElement(out, race, "PoliticalParty", civ->Elections().m_PoliticalParty);
-  XmlAddColorElement(out, race, "RaceColor", civ->Identity().m_RaceColor);
-  XmlAddColorElement(out, race, "ShadowColor", civ->Identity().m_ShadowColor);
-  XmlAddColorElement(out, race, "UndefendedStarColor", civ->Identity().m_UndefendedStarColor);
-  XmlAddColorElement(out, race, "DefendedStarColor", civ->Identity().m_DefendedStarColor);
-  XmlAddColorElement(out, race, "SectorColor", civ->Identity().m_SectorColor);
-  XmlAddColorElement(out, race, "BaseColor", civ->Identity().m_BaseColor);
-  XmlAddColorElement(out, race, "TrimColor", civ->Identity().m_TrimColor);
-  XmlAddColorElement(out, race, "EngineColor", civ->Identity().m_EngineColor);
-  XmlAddColorElement(out, race, "InterfaceColor", civ->Identity().m_InterfaceColor);
-  XmlAddElement(out, race, "ShipStyle", civ->Identity().m_ShipStyleName.c_str());
-  XmlAddIntElement(out, race, "ModuleStyle", civ->Identity().m_ModuleStyle);
+  XmlAddColorElement(out, race, "RaceColor", civ->Banner().m_RaceColor);
+  XmlAddColorElement(out, race, "ShadowColor", civ->Banner().m_ShadowColor);
+  XmlAddColorElement(out, race, "UndefendedStarColor", civ->Banner().m_UndefendedStarColor);
+  XmlAddColorElement(out, race, "DefendedStarColor", civ->Banner().m_DefendedStarColor);
+  XmlAddColorElement(out, race, "SectorColor", civ->Banner().m_SectorColor);
+  XmlAddColorElement(out, race, "BaseColor", civ->Banner().m_BaseColor);
+  XmlAddColorElement(out, race, "TrimColor", civ->Banner().m_TrimColor);
+  XmlAddColorElement(out, race, "EngineColor", civ->Banner().m_EngineColor);
+  XmlAddColorElement(out, race, "InterfaceColor", civ->Banner().m_InterfaceColor);
+  XmlAddElement(out, race, "ShipStyle", civ->Banner().m_ShipStyleName.c_str());
+  XmlAddIntElement(out, race, "ModuleStyle", civ->Banner().m_ModuleStyle);
   if (g_pGalaxy) {
     for (LONG id = 0; id < civ->Research().m_NumTechs; ++id) {
       if (civ->Research().GetTechPoints(id) != -1) continue;

@@ -21,6 +21,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_messages.h"
@@ -84,7 +85,7 @@ constexpr const char* kNeutralGroundIcon = "gfx\\TestFreeShip.png";
 
 classCivilization* LivingCivAt(LONG slot) {
   classCivilization* civ = empire_walks::CivAt(slot);
-  return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ->Banner().m_Eliminated == 0 ? civ : nullptr;
 }
 
 LONG CurrentTurn() { return g_pGalaxy != nullptr ? g_pGalaxy->Calendar().GetTurnNumber() : 0; }
@@ -110,8 +111,8 @@ bool HasLocalPlayer() { return IsCivSlot(g_ulLocalPlayerID); }
 
 // The powers outside diplomacy: their wars make no news and draw in nobody.
 bool IsOutsideDiplomacy(const classCivilization& civ) {
-  return civ.Identity().m_RaceID == RACE_ID_PIRATES || civ.Identity().m_RaceID == RACE_ID_MENACE ||
-         civ.Identity().m_RaceID == RACE_ID_OUTSIDE_DIPLOMACY;
+  return civ.Banner().m_RaceID == RACE_ID_PIRATES || civ.Banner().m_RaceID == RACE_ID_MENACE ||
+         civ.Banner().m_RaceID == RACE_ID_OUTSIDE_DIPLOMACY;
 }
 
 const char* RelationsTableText(const char* table, const char* entry) {
@@ -299,7 +300,7 @@ void CivRelations::DeclareWar(ULONG slot) {
   const LONG turn = CurrentTurn();
   m_LastDiplomacyTurn[slot] = turn;
   victim->Relations().m_LastDiplomacyTurn[self] = turn;
-  if (CStoryGenerator* story = StoryRecorder(); story != nullptr && Civ().Identity().m_RaceID != RACE_ID_PIRATES)
+  if (CStoryGenerator* story = StoryRecorder(); story != nullptr && Civ().Banner().m_RaceID != RACE_ID_PIRATES)
     story->Record(
         STORY_WAR_STARTED, turn, {Civ().m_PlayerID, static_cast<LONG>(slot)},
         {static_cast<LONG>(GetRelation(slot)), Civ().Statistics().m_MilitaryMight,
@@ -333,7 +334,7 @@ void CivRelations::DeclareWar(ULONG slot) {
       FormatTableText(text, RelationsTableText("RZLaws", "NeutralGround_Enforced"), "%ld %ld %s",
                       static_cast<long>(localIsAggressor ? ours : theirs),
                       static_cast<long>(localIsAggressor ? theirs : ours),
-                      other.Identity().m_ShortEmpireName.c_str());
+                      other.Banner().m_ShortEmpireName.c_str());
       if (g_pGalaxy != nullptr)
         g_pGalaxy->Messages().QueueMessagePopup(kNeutralGroundIcon, text.c_str(), nullptr, -1, -1, 0);
     }

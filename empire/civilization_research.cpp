@@ -17,7 +17,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_statistics.h"
@@ -63,7 +63,7 @@ bool IsLocalPlayer(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == 
 classCivilization* LivingMajor(LONG slot, const classCivilization* except) {
   classCivilization* civ =
       g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-  return civ != nullptr && civ != except && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ != except && civ->Banner().m_Eliminated == 0 ? civ : nullptr;
 }
 
 // The headline of the researched news: by the technology's category.
@@ -184,7 +184,7 @@ void CivResearch::GiveTechAt(LONG id, bool notify, bool withPrerequisites, bool 
       DebugTrace("%s", text);
     }
     if (g_pGalaxy != nullptr && g_pGalaxy->Victory().m_VictoryRules[classGalaxy::VICTORY_AI_TECH] != 0 &&
-        Civ().Identity().m_RaceID < NUM_MAJOR_CIV_SLOTS) {
+        Civ().Banner().m_RaceID < NUM_MAJOR_CIV_SLOTS) {
       classTech* victory =
           TechRecord(g_pGalaxy->Techs().GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY), true);
       if (victory != nullptr && victory->RequiresTech(id, false)) {
@@ -244,7 +244,7 @@ void CivResearch::TryStealTech() {
   if (slot < 0 || slot >= NUM_CIV_SLOTS || Civ().Espionage().m_AgentsOnCiv[slot] <= 0) return;
   const LONGLONG points = static_cast<DWORD>(Civ().Espionage().m_EspionagePoints[slot]);
   if (crt_rand() % (points + 1) > kTheftThreshold && crt_rand() % 10 == 5 &&
-      victim->Identity().m_Eliminated == 0)
+      victim->Banner().m_Eliminated == 0)
     StealTech(slot);
 }
 
@@ -282,7 +282,7 @@ LONG CivResearch::StealTech(LONG slot) {
   if (IsLocalPlayer(Civ().m_PlayerID)) {
     std::string text;
     FormatTableText(text, TableText("EspionageText", "StolenTech"), "%s %s", TechName(*tech),
-                    victim->Identity().m_DisplayName.c_str());
+                    victim->Banner().m_DisplayName.c_str());
     g_pGalaxy->Messages().QueueMessagePopup("gfx\\Breakthrough01.png", text.c_str(), "Spy", -1, -1, 0);
     DebugMessage("%s", text.c_str());
   }

@@ -8,13 +8,13 @@
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "objects/object_types.h"
 #include "platform/safeguards.h"
 
 LONG CivShips::GetNameHash() const {
   if (!m_bNameHashValid) {
-    m_lNameHash = HashNameNoCase(Civ().Identity().m_DisplayName.c_str(), static_cast<unsigned>(Civ().Identity().m_DisplayName.size()));
+    m_lNameHash = HashNameNoCase(Civ().Banner().m_DisplayName.c_str(), static_cast<unsigned>(Civ().Banner().m_DisplayName.size()));
     m_bNameHashValid = true;
   }
   return m_lNameHash;

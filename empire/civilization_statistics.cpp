@@ -10,7 +10,7 @@
 #include "core/debug_log.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_race.h"
@@ -206,7 +206,7 @@ DWORD CivStatistics::ShareOf(LONGLONG own, Value value) const {
   LONGLONG majors = 0;
   ForEachShareEmpire([&](const classCivilization& civ) {
     sum += value(civ);
-    if (civ.Identity().m_CivType == CIV_TYPE_MAJOR) ++majors;
+    if (civ.Banner().m_CivType == CIV_TYPE_MAJOR) ++majors;
   });
   return ScaledShare(own, sum, majors + 1);
 }

@@ -12,7 +12,7 @@
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_treasury.h"
 #include "empire/civilization_treaties.h"
@@ -242,7 +242,7 @@ LONG CivResearch::GetRelativeTechScore() {
   LONGLONG total = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Identity().m_CivType == CIV_TYPE_SPECIAL)
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0 || civ->Banner().m_CivType == CIV_TYPE_SPECIAL)
       continue;
     ++n;
     total += civ->Research().GetTechScore();

@@ -15,6 +15,7 @@
 #include "data/empire_records.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
@@ -80,7 +81,7 @@ classCivilization* EmpireAtSlot(LONG slot) {
 }
 
 bool IsLivingEmpire(const classCivilization* civ) {
-  return civ != nullptr && civ->Identity().m_Eliminated == 0;
+  return civ != nullptr && civ->Banner().m_Eliminated == 0;
 }
 
 const char* TableText(const char* table, const char* entry) {

@@ -4,7 +4,7 @@
 #include "empire/civilization_turn.h"
 
 #include "data/empire_records.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_treasury.h"
 #include "galaxy/galaxy_objects.h"
@@ -44,7 +44,7 @@ void CivTurnUpkeep::UpdatePayments() {
   Civ().Treasury().m_AgreementTotal = AgeLeaseList(Civ().Leases().m_Agreements, [](const classLease& payment) {
     const classCivilization* other =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(payment.m_Partner)) : nullptr;
-    return other != nullptr && other->Identity().m_Eliminated != 0;
+    return other != nullptr && other->Banner().m_Eliminated != 0;
   });
 }
 

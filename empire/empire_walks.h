@@ -7,7 +7,7 @@
 // the AI worker under the game-state lock).
 #pragma once
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "objects/colony.h"
 #include "objects/starship.h"
@@ -52,7 +52,7 @@ void ForEachLivingMajor(Fn fn) {
   if (g_pGalaxy == nullptr) return;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ != nullptr && civ->Identity().m_Eliminated == 0) fn(*civ);
+    if (civ != nullptr && civ->Banner().m_Eliminated == 0) fn(*civ);
   }
 }
 
@@ -63,7 +63,7 @@ void ForEachShareEmpire(Fn fn) {
   if (g_pGalaxy == nullptr) return;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ != nullptr && civ->Identity().m_Eliminated == 0 && civ->Identity().m_CivType != CIV_TYPE_SPECIAL)
+    if (civ != nullptr && civ->Banner().m_Eliminated == 0 && civ->Banner().m_CivType != CIV_TYPE_SPECIAL)
       fn(*civ);
   }
 }

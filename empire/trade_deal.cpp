@@ -22,7 +22,7 @@
 #include "empire/civilization_contact.h"
 #include "empire/civilization_defeat.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_orders.h"
@@ -82,7 +82,7 @@ classCivilization* CivAt(LONG slot) {
              : nullptr;
 }
 
-bool Living(const classCivilization* civ) { return civ != nullptr && civ->Identity().m_Eliminated == 0; }
+bool Living(const classCivilization* civ) { return civ != nullptr && civ->Banner().m_Eliminated == 0; }
 
 Value Sat(Value v) { return std::min(v, TRADE_VALUE_MAX); }
 Value Add(Value a, Value b) { return Sat(Sat(a) + Sat(b)); }
@@ -287,7 +287,7 @@ LONG ValuePartnerOffer(TradeDeal& deal, classCivilization* H, classCivilization*
         if (planetsSoFar >= P->Planets().m_ColonyCount / 2) t.cost = Add(t.cost, 5000000);
         const double pop = static_cast<double>(std::max<LONG>(planet->GetPopulation(), 0));
         Value v = Real(2.0 * std::pow(pop + 1000.0, 1.01) + 1000.0);
-        if (P->Identity().m_CivType != CIV_TYPE_MAJOR) v = Sat(50 * v);
+        if (P->Banner().m_CivType != CIV_TYPE_MAJOR) v = Sat(50 * v);
         const classPlanet* capital = P->Planets().m_CapitalPlanet;
         const LONG across = g_pGalaxy->Settings().GetSectorsAcross();
         if (capital != nullptr && capital->GetOwner() == P->m_PlayerID && pop > 3000.0 &&
@@ -539,7 +539,7 @@ TradeOfferVerdict EvaluateOfferImpl(TradeDeal& deal, LONGLONG* difference, DWORD
   double f = static_cast<double>(H->Relations().GetStrengthRatio(P));
   if (Intel(P) > 80) f -= 0.2;
   if (Might(H) > Might(P)) f += 0.1;
-  if (P->Identity().m_CivType != CIV_TYPE_MAJOR) f += 0.25;
+  if (P->Banner().m_CivType != CIV_TYPE_MAJOR) f += 0.25;
   if (!(f >= 0.75)) f = 0.75;  // NaN too
   const double u = std::min(std::pow(f, 0.35), 1.08);
   G = Pow(G, u);
@@ -766,7 +766,7 @@ std::vector<TradeListItem> FillAvailableListImpl(const TradeDeal& deal, TradeIte
     }
     case TRADE_ITEM_SHIP: {
       const classCivilization* L = CivAt(deal.localSlot);
-      if (O->Identity().m_CivType != CIV_TYPE_MAJOR || L == nullptr ||
+      if (O->Banner().m_CivType != CIV_TYPE_MAJOR || L == nullptr ||
           Rel(O, L) == classCivilization::RELATION_WAR)
         break;
       empire_walks::ForEachLiveShip([&](classStarShip& ship) {

@@ -15,7 +15,7 @@
 #include "data/record_io.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_trade_routes.h"
@@ -135,7 +135,7 @@ void CTradeRoute::Establish(classStarShip* freighter, classPlanet* destination) 
     news.m_Kind = NEWS_TRADE_ROUTE_ESTABLISHED;
     std::string text;
     FormatTableText(text, TableText("Dialog", "TradeRouteEstablished"), "%s %s %s", m_pSource->GetName(),
-                    owner != nullptr ? owner->Identity().m_ShortEmpireName.c_str() : "",
+                    owner != nullptr ? owner->Banner().m_ShortEmpireName.c_str() : "",
                     m_pDestination->GetName());
     CopyToField(news.m_Headline, sizeof(news.m_Headline), text.c_str());
     if (local != nullptr) local->Messages().AddMessage(news);
@@ -383,7 +383,7 @@ LONG CivTradeRoutes::CountTradeRoutes() {
 
 bool CivTradeRoutes::CanTradeWith(LONG slot) const {
   const classCivilization* other = CivAt(slot);
-  if (other == nullptr || other->Identity().m_Eliminated != 0 || m_RZMember == 0 ||
+  if (other == nullptr || other->Banner().m_Eliminated != 0 || m_RZMember == 0 ||
       other->TradeRoutes().m_RZMember == 0)
     return false;
   if (Civ().Relations().IsAtWarWith(static_cast<ULONG>(slot))) return false;
@@ -495,7 +495,7 @@ void CivTradeRoutes::LeaveRovereZavozuz() {
   CancelRoutesWhere(Civ(), [](const CTradeRoute&) { return true; });
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other != nullptr && other != &Civ() && other->Identity().m_Eliminated == 0)
+    if (other != nullptr && other != &Civ() && other->Banner().m_Eliminated == 0)
       other->TradeRoutes().CancelTradeRoutesToCiv(Civ().m_PlayerID);
   }
   if (IsLocalSlot(Civ().m_PlayerID) && g_pGalaxy != nullptr)
@@ -611,7 +611,7 @@ LONG CivTradeRoutes::CalcTradeIncome() {
   // The other end of a route earns what its owner earns.
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other == nullptr || other == &Civ() || other->Identity().m_Eliminated != 0 ||
+    if (other == nullptr || other == &Civ() || other->Banner().m_Eliminated != 0 ||
         other->TradeRoutes().m_RZMember == 0)
       continue;
     ForEachActiveRoute(*other, [&](CTradeRoute& route) {
@@ -656,7 +656,7 @@ LONG CivTradeRoutes::CalcTradeIncomeFromOthers() {
   LONGLONG total = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* other = CivAt(slot);
-    if (other == nullptr || other == &Civ() || other->Identity().m_Eliminated != 0) continue;
+    if (other == nullptr || other == &Civ() || other->Banner().m_Eliminated != 0) continue;
     ForEachActiveRoute(*other, [&](CTradeRoute& route) {
       if (route.m_lLastIncome != 0 && EndBelongsTo(route.m_pDestination, Civ().m_PlayerID))
         total += other->TradeRoutes().RouteIncome(&route);

@@ -7,7 +7,7 @@
 
 #include "core/debug_log.h"
 #include "core/membuffer.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_treaties.h"
 #include "empire/treaty.h"
 #include "galaxy/galaxy_topics.h"
@@ -31,7 +31,7 @@ std::vector<ITreaty*> TreatiesInListOrder() {
   if (g_pGalaxy == nullptr) return byFirstSeen;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     std::vector<CCoreRef<ITreaty>> held;
     civ->Treaties().GetTreaties(held);
     std::vector<ITreaty*>& list = lists.emplace_back();

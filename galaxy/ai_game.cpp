@@ -10,6 +10,7 @@
 #include "core/game_state_lock.h"
 #include "core/text_helpers.h"
 #include "data/race_config.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -182,8 +183,8 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
         NewCivilizationForPersonality(AI_PERSONALITY_GENERAL, static_cast<ULONG>(e)).release();
     civ->Identity().SetAIPersonality(AI_PERSONALITY_GENERAL);
     civ->m_PlayerID = e;
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
-    FormatString(civ->Identity().m_Name, "Empire%ld", static_cast<long>(e));
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
+    FormatString(civ->Banner().m_Name, "Empire%ld", static_cast<long>(e));
     galaxy.SetCivilization(static_cast<ULONG>(e), civ);
     classPlanet* home = galaxy.Objects().GetPlanet(e * stars / empires * kPlanetsPerStar);
     // A colony of its own, so that the rules which ask for an empire's
@@ -299,7 +300,7 @@ bool CAIGameRunner::AfterStep() {
   m_current.turn = m_galaxy.Calendar().GetTurnNumber();
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     const classCivilization* civ = m_galaxy.GetCivilization(slot);
-    if (civ != nullptr && civ->Identity().m_Eliminated == 0) ++m_current.empiresAlive;
+    if (civ != nullptr && civ->Banner().m_Eliminated == 0) ++m_current.empiresAlive;
   }
   for (LONG i = 0; i < m_galaxy.Objects().GetPlanetCount(); ++i)
     if (const classPlanet* planet = m_galaxy.Objects().GetPlanet(i);
@@ -435,7 +436,7 @@ void CAiGameReport::End(const classGalaxy& galaxy, const AiRunOptions& options,
     AiRunEmpireRow& row = rows[static_cast<size_t>(slot)];
     for (LONG points : civ->Research().m_TechPoints) row.techs += points == -1 ? 1 : 0;
     std::string status = "alive";
-    if (civ->Identity().m_Eliminated != 0) status = "fell:" + std::to_string(m_watch.FellOn(slot));
+    if (civ->Banner().m_Eliminated != 0) status = "fell:" + std::to_string(m_watch.FellOn(slot));
     std::fprintf(m_pOut, "%ld %ld %s %ld %ld %ld %ld %ld %ld %ld\n", static_cast<long>(slot),
                  static_cast<long>(civ->Identity().m_AIPersonality), status.c_str(),
                  static_cast<long>(row.planets), static_cast<long>(civ->Statistics().m_Population),

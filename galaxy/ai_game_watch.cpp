@@ -6,7 +6,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_ships.h"
@@ -72,7 +72,7 @@ void CGameWatch::Observe(const classGalaxy& galaxy, LONG turn) {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) continue;
-    if (civ->Identity().m_Eliminated != 0 && m_fellOn[slot] == 0 && !m_first) m_fellOn[slot] = turn;
+    if (civ->Banner().m_Eliminated != 0 && m_fellOn[slot] == 0 && !m_first) m_fellOn[slot] = turn;
     for (LONG other = 0; other < NUM_CIV_SLOTS; ++other) {
       if (other == slot) continue;
       const bool war = civ->Relations().IsAtWarWith(static_cast<ULONG>(other));
@@ -99,7 +99,7 @@ std::vector<std::string> CGameWatch::CheckInvariants(const classGalaxy& galaxy) 
     const classPlanet* planet = galaxy.Objects().GetPlanet(i);
     if (planet == nullptr || planet->GetOwner() < 0) continue;
     const classCivilization* owner = galaxy.GetCivilization(static_cast<ULONG>(planet->GetOwner()));
-    if (owner != nullptr && owner->Identity().m_Eliminated != 0)
+    if (owner != nullptr && owner->Banner().m_Eliminated != 0)
       broken.push_back("planet " + std::to_string(i) + " is owned by the fallen empire of slot " +
                        std::to_string(planet->GetOwner()));
   }

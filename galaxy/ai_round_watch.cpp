@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "platform/safeguards.h"
 
 namespace aigame {
@@ -17,7 +17,7 @@ long long RoundNanosecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 void CRoundWatch::PlanEmpire(classCivilization& civ) {
-  if (civ.Identity().m_Eliminated != 0)
+  if (civ.Banner().m_Eliminated != 0)
     m_fallenPlanned.push_back("the AI round planned the fallen empire of slot " +
                               std::to_string(civ.m_PlayerID));
   const auto start = std::chrono::steady_clock::now();

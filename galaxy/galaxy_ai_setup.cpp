@@ -6,7 +6,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_treasury.h"
 #include "galaxy/game_setup.h"
@@ -53,7 +53,7 @@ void SetupAIIntelligence(const GameSetupRecord* setup, LONG row, classCivilizati
   civ->Race().m_IntelligenceRating = r;
   AlignWithRating(civ->Race().m_AIAbilities, r);
   AlignWithRating(civ->Race().m_FinancialResources, r);
-  DebugMessage("%s: Intellence -> %lu", civ->Identity().m_DisplayName.c_str(), static_cast<unsigned long>(r));
+  DebugMessage("%s: Intellence -> %lu", civ->Banner().m_DisplayName.c_str(), static_cast<unsigned long>(r));
   if (civ->m_PlayerID == kNeutralSlot) civ->Ethics().m_Alignment = 50;
 
   LONG* traits = civ->AI().m_AITraits;
@@ -66,7 +66,7 @@ void SetupAIIntelligence(const GameSetupRecord* setup, LONG row, classCivilizati
   LONG* adj = civ->Abilities().m_AbilityAdjust;
   const auto economicsLow = [&] { return adj[ABILITY_ECONOMICS] < kEconomicsCap; };
   LONG style = crt_rand() % 3;
-  switch (civ->Identity().m_RaceID) {
+  switch (civ->Banner().m_RaceID) {
     case kRaceVulnith:
       adj[ABILITY_DIPLOMACY] += r / 8;
       style = 1;
@@ -123,7 +123,7 @@ void SetupAIIntelligence(const GameSetupRecord* setup, LONG row, classCivilizati
       adj[ABILITY_SOLDIERING] += r / 8;
       adj[ABILITY_HITPOINTS] += 10;
     }
-    if (civ->Identity().m_RaceID == kRaceQuelari)
+    if (civ->Banner().m_RaceID == kRaceQuelari)
       adj[ABILITY_ECONOMICS] = static_cast<LONG>(static_cast<float>(adj[ABILITY_ECONOMICS]) * 0.7f);
   }
   if (r > 80) {

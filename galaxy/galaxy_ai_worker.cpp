@@ -5,7 +5,7 @@
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy_civ_turn.h"
 #include "galaxy/galaxy_turn.h"
@@ -189,7 +189,7 @@ void CAIWorker::RunRound(unsigned int seed) {
     GameStateGuard guard;
     if (!guard.Locked()) return;
     classCivilization* civ = m_galaxy.GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     m_pBody->PlanEmpire(*civ);
   }
   if (StopRequested()) return;

@@ -14,7 +14,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_trade_routes.h"
 #include "galaxy/galaxy_data_load.h"
@@ -80,7 +80,7 @@ void GalaxyCalendar::AdvanceTurnCalendar() {
   }
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(slot);
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     civ->Abilities().RecalcAllAbilities();
     civ->Relations().ExecuteScheduledWars();
   }
@@ -201,7 +201,7 @@ float GalaxyMap::GetRangeDistance(ULONG slot, LONG col, LONG row) const {
   const classCivilization* civ = Galaxy().GetCivilization(slot);
   // No supply range holds the special powers and the menace.
   if (civ != nullptr &&
-      (civ->Identity().m_CivType == CIV_TYPE_SPECIAL || civ->Identity().m_RaceID == RACE_ID_MENACE))
+      (civ->Banner().m_CivType == CIV_TYPE_SPECIAL || civ->Banner().m_RaceID == RACE_ID_MENACE))
     return 0.0f;
   // The range grid keeps channels for the first slots only; any other slot
   // is out of reach everywhere.

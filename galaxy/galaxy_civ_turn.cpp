@@ -12,7 +12,7 @@
 #include "empire/civilization_ai.h"
 #include "empire/civilization_contact.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_messages.h"
@@ -150,7 +150,7 @@ void GalaxyCivTurn::EndTurnForCivs(CivTurnSteps& steps) {
   const auto forEachLiving = [this](const std::function<void(classCivilization&)>& fn) {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
       classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-      if (civ != nullptr && civ->Identity().m_Eliminated == 0) fn(*civ);
+      if (civ != nullptr && civ->Banner().m_Eliminated == 0) fn(*civ);
     }
   };
 
@@ -220,7 +220,7 @@ void GalaxyCivTurn::EndTurnForCivs(CivTurnSteps& steps) {
 
 void GalaxyCivTurn::RankCivColonies(LONG slot) {
   classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-  if (civ == nullptr || civ->Identity().m_Eliminated != 0) return;
+  if (civ == nullptr || civ->Banner().m_Eliminated != 0) return;
   std::vector<LONG> values;
   ForEachOwnColony(civ->m_PlayerID,
                    [&values](LONG, classColony& colony) { values.push_back(colony.m_lRankValue); });
@@ -273,7 +273,7 @@ void GalaxyCivTurn::BeginTurnForGalaxy() {
   if (Self().m_lFirstTurn == 0) {
     const LONG returning = Self().m_EventState[kEventReturningEmpire];
     classCivilization* comeback = returning >= 0 ? Galaxy().GetCivilization(static_cast<ULONG>(returning)) : nullptr;
-    if (comeback != nullptr && comeback->Identity().m_Eliminated == 0 &&
+    if (comeback != nullptr && comeback->Banner().m_Eliminated == 0 &&
         crt_rand() % (comeback->Race().m_IntelligenceRating + 100) > 20) {
       comeback->Abilities().AddAbilityAdjustment(crt_rand() % NUM_ABILITIES, 1);
       comeback->Abilities().RecalcAllAbilities();
@@ -319,10 +319,10 @@ void GalaxyCivTurn::ComputeSectorInfluence(LONG i, LONG j) {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr ||
-        (civ->Identity().m_CivType != CIV_TYPE_LEAGUE && civ->Identity().m_CivType != CIV_TYPE_MAJOR))
+        (civ->Banner().m_CivType != CIV_TYPE_LEAGUE && civ->Banner().m_CivType != CIV_TYPE_MAJOR))
       continue;
     LONG value = 0;
-    if (civ->Identity().m_Eliminated == 0) {
+    if (civ->Banner().m_Eliminated == 0) {
       value = 8 * civ->Influence().GetSectorValue(i, j);
       for (LONG di = -1; di <= 1; ++di)
         for (LONG dj = -1; dj <= 1; ++dj) {
@@ -384,11 +384,11 @@ void GalaxyCivTurn::NoteSectorsNearSeen() {
 void GalaxyCivTurn::UpdateCivStatistics() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
     if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-        civ && civ->Identity().m_Eliminated == 0)
+        civ && civ->Banner().m_Eliminated == 0)
       civ->Statistics().UpdateStatistics();
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
     if (classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-        civ && civ->Identity().m_Eliminated == 0)
+        civ && civ->Banner().m_Eliminated == 0)
       civ->Statistics().CalcRankings();
   // The standings every reader shares: the allied-war event reads them in
   // every game, and the foreign-relations screen shows them without

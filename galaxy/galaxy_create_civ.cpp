@@ -16,6 +16,7 @@
 #include "data/ship_style.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_factory.h"
@@ -123,26 +124,26 @@ classCivilization* GalaxyCreation::CreateCivilization(const char* raceName, ULON
   const CPropertyBucket* race =
       personality == kMinorRacePersonality ? FindMinorRaceConfig(raceName) : FindRaceConfig(raceName);
   if (!ApplyRaceConfiguration(civ, race, true)) {
-    if (raceName != nullptr) civ->Identity().m_DisplayName = Clip(raceName, kNameChars);
+    if (raceName != nullptr) civ->Banner().m_DisplayName = Clip(raceName, kNameChars);
     // The dialogue tag a race definition without one gives: a saved game
     // reads an empty tag as this one, so the empire talks alike after a load.
     civ->Identity().SetDialogueTag("Generic");
     civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Identity().m_DialogueTag);
     const DefaultColors colors = DefaultColorsOf(index);
-    civ->Identity().m_RaceColor = colors.race;
+    civ->Banner().m_RaceColor = colors.race;
     // The base game has no table of default styles: such an empire keeps
     // none, and its ships are drawn by their style number.
     if (!IsBaseEdition())
       civ->Ships().SetShipStyle(Galaxy().Ships().FindShipStyle(g_DefaultShipStyleNames[index]));
-    civ->Identity().m_ShadowColor = colors.shadow;
-    civ->Identity().m_UndefendedStarColor = colors.undefended;
-    civ->Identity().m_DefendedStarColor = colors.defended;
-    civ->Identity().m_SectorColor = colors.race;
-    civ->Identity().m_ModuleStyle = DefaultModuleStyle(index);
-    civ->Identity().m_BaseColor = colors.base;
-    civ->Identity().m_TrimColor = colors.trim;
-    civ->Identity().m_EngineColor = colors.engine;
-    civ->Identity().m_InterfaceColor = colors.race;
+    civ->Banner().m_ShadowColor = colors.shadow;
+    civ->Banner().m_UndefendedStarColor = colors.undefended;
+    civ->Banner().m_DefendedStarColor = colors.defended;
+    civ->Banner().m_SectorColor = colors.race;
+    civ->Banner().m_ModuleStyle = DefaultModuleStyle(index);
+    civ->Banner().m_BaseColor = colors.base;
+    civ->Banner().m_TrimColor = colors.trim;
+    civ->Banner().m_EngineColor = colors.engine;
+    civ->Banner().m_InterfaceColor = colors.race;
   }
   ++Galaxy().Empires().m_lEmpiresCreated;
   return civ;
@@ -153,25 +154,25 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
   char portrait[64];
   char logo[64];
   std::snprintf(portrait, sizeof(portrait), "Gfx\\Race\\RaceImage%02ld",
-                static_cast<long>(civ->Identity().m_RaceID));
-  std::snprintf(logo, sizeof(logo), "Gfx\\Race\\RaceLogo%02ld", static_cast<long>(civ->Identity().m_RaceID));
+                static_cast<long>(civ->Banner().m_RaceID));
+  std::snprintf(logo, sizeof(logo), "Gfx\\Race\\RaceLogo%02ld", static_cast<long>(civ->Banner().m_RaceID));
 
-  civ->Identity().m_DisplayName =
-      Clip(race->GetString("DisplayName", civ->Identity().m_DisplayName.c_str()), kNameChars);
-  civ->Identity().m_Name = race->GetString("Name", civ->Identity().m_DisplayName.c_str());
-  civ->Identity().m_CivType = race->GetInt("CivType", CIV_TYPE_MINOR);
+  civ->Banner().m_DisplayName =
+      Clip(race->GetString("DisplayName", civ->Banner().m_DisplayName.c_str()), kNameChars);
+  civ->Banner().m_Name = race->GetString("Name", civ->Banner().m_DisplayName.c_str());
+  civ->Banner().m_CivType = race->GetInt("CivType", CIV_TYPE_MINOR);
   if (race->HasValue("RaceID") != 0) {
-    civ->Identity().m_RaceID = race->GetInt("RaceID", RACE_ID_CUSTOM);
+    civ->Banner().m_RaceID = race->GetInt("RaceID", RACE_ID_CUSTOM);
   } else {
-    civ->Identity().m_RaceID =
-        Galaxy().Empires().GetRaceIdForName(civ->Identity().m_Name.c_str(), civ->Identity().m_CivType);
+    civ->Banner().m_RaceID =
+        Galaxy().Empires().GetRaceIdForName(civ->Banner().m_Name.c_str(), civ->Banner().m_CivType);
   }
-  civ->Identity().m_RaceLeader =
-      Clip(race->GetString("RaceLeader", civ->Identity().m_RaceLeader.c_str()), kNameChars);
+  civ->Banner().m_RaceLeader =
+      Clip(race->GetString("RaceLeader", civ->Banner().m_RaceLeader.c_str()), kNameChars);
   const LONG gender = race->GetInt("LeaderGender", 0);
   if (gender >= 0 && gender <= 2) civ->Identity().m_LeaderGender = gender;
-  civ->Identity().m_ShortEmpireName =
-      Clip(race->GetString("ShortEmpireName", civ->Identity().m_DisplayName.c_str()), kNameChars);
+  civ->Banner().m_ShortEmpireName =
+      Clip(race->GetString("ShortEmpireName", civ->Banner().m_DisplayName.c_str()), kNameChars);
   civ->Identity().m_GeneratedDescription = race->GetInt("GeneratedDescription", 0);
   civ->Identity().SetDescription(race->GetString("Description", ""));
   const LONG personality = race->GetInt("AIPersonality", 11);
@@ -189,9 +190,9 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
   civ->Race().m_CPUUsage = race->GetInt("CPUUsage", 0);
   civ->Identity().SetResearchAdvantage(race->GetString("ResearchAdvantage", ""));
   civ->Identity().SetAbilitiesDescription(race->GetString("AbilitiesDescription", ""));
-  civ->Identity().m_Portrait = Clip(race->GetString("Portrait", portrait), classCivilization::NUM_PATH_CHARS);
+  civ->Banner().m_Portrait = Clip(race->GetString("Portrait", portrait), classCivilization::NUM_PATH_CHARS);
   civ->Identity().m_DefaultTradePortrait =
-      Clip(race->GetString("DefaultTradePortrait", civ->Identity().m_Portrait.c_str()),
+      Clip(race->GetString("DefaultTradePortrait", civ->Banner().m_Portrait.c_str()),
            classCivilization::NUM_PATH_CHARS);
   civ->Identity().m_DefaultTradeMovie =
       Clip(race->GetString("DefaultTradeMovie", ""), classCivilization::NUM_PATH_CHARS);
@@ -206,11 +207,11 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
   civ->Identity().m_RobotImage =
       Clip(race->GetString("RobotImage", "gfx\\Message_Alien"), classCivilization::NUM_PATH_CHARS);
   civ->Identity().SetSoundCue(race->GetString("RaceMusic", "Race00"));
-  civ->Identity().m_Logo = Clip(race->GetString("Logo", logo), classCivilization::NUM_PATH_CHARS);
-  civ->Identity().m_Homeworld =
-      Clip(race->GetString("Homeworld", civ->Identity().m_Homeworld.c_str()), kNameChars);
-  civ->Identity().m_Homestar =
-      Clip(race->GetString("Homestar", civ->Identity().m_Homestar.c_str()), kNameChars);
+  civ->Banner().m_Logo = Clip(race->GetString("Logo", logo), classCivilization::NUM_PATH_CHARS);
+  civ->Banner().m_Homeworld =
+      Clip(race->GetString("Homeworld", civ->Banner().m_Homeworld.c_str()), kNameChars);
+  civ->Banner().m_Homestar =
+      Clip(race->GetString("Homestar", civ->Banner().m_Homestar.c_str()), kNameChars);
   civ->Ethics().SetAlignment(static_cast<DWORD>(std::max(0, race->GetInt("Alignment", 50))));
 
   const char* styleName = race->GetString("ShipStyle", "");
@@ -220,8 +221,8 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
         "WARNING: Could not find specified ship style '%s' for civilization: %s.  Trying default style name: "
         "'%s "
         "Style'",
-        styleName, civ->Identity().m_DisplayName.c_str(), civ->Identity().m_DisplayName.c_str());
-    style = Galaxy().Ships().FindShipStyle((civ->Identity().m_DisplayName + " Style").c_str());
+        styleName, civ->Banner().m_DisplayName.c_str(), civ->Banner().m_DisplayName.c_str());
+    style = Galaxy().Ships().FindShipStyle((civ->Banner().m_DisplayName + " Style").c_str());
     if (style == nullptr) {
       DebugMessage("WARNING: Could not find civilization ship style. Using first style we can find.");
       style = Galaxy().Ships().GetShipStyle(0);
@@ -230,16 +231,16 @@ bool GalaxyCreation::ApplyRaceConfiguration(classCivilization* civ, const CPrope
   }
   civ->Ships().SetShipStyle(style);
 
-  civ->Identity().m_ModuleStyle = race->GetInt("ModuleStyle", 0);
-  civ->Identity().m_BaseColor = race->GetColor("BaseColor", 0);
-  civ->Identity().m_InterfaceColor = race->GetColor("InterfaceColor", 0);
-  civ->Identity().m_TrimColor = race->GetColor("TrimColor", 0);
-  civ->Identity().m_EngineColor = race->GetColor("EngineColor", 0);
-  civ->Identity().m_RaceColor = race->GetColor("RaceColor", 0);
-  civ->Identity().m_ShadowColor = race->GetColor("ShadowColor", 0);
-  civ->Identity().m_UndefendedStarColor = race->GetColor("UndefendedStarColor", 0);
-  civ->Identity().m_DefendedStarColor = race->GetColor("DefendedStarColor", 0);
-  civ->Identity().m_SectorColor = race->GetColor("SectorColor", 0);
+  civ->Banner().m_ModuleStyle = race->GetInt("ModuleStyle", 0);
+  civ->Banner().m_BaseColor = race->GetColor("BaseColor", 0);
+  civ->Banner().m_InterfaceColor = race->GetColor("InterfaceColor", 0);
+  civ->Banner().m_TrimColor = race->GetColor("TrimColor", 0);
+  civ->Banner().m_EngineColor = race->GetColor("EngineColor", 0);
+  civ->Banner().m_RaceColor = race->GetColor("RaceColor", 0);
+  civ->Banner().m_ShadowColor = race->GetColor("ShadowColor", 0);
+  civ->Banner().m_UndefendedStarColor = race->GetColor("UndefendedStarColor", 0);
+  civ->Banner().m_DefendedStarColor = race->GetColor("DefendedStarColor", 0);
+  civ->Banner().m_SectorColor = race->GetColor("SectorColor", 0);
 
   std::vector<std::string> techs;
   race->GetValues("Tech", techs);

@@ -17,7 +17,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
@@ -75,23 +75,23 @@ void MoveToFirstOrbit(classStar* star, const classPlanet* planet) {
 // home-system name the star takes the home-planet name; else the star takes
 // the home-system name and the planet its own.
 void NameFallbackHome(classStar* star, classPlanet* planet, const classCivilization& civ) {
-  if (civ.Identity().m_Homestar.empty()) {
-    if (!civ.Identity().m_Homeworld.empty()) star->SetName(civ.Identity().m_Homeworld.c_str());
+  if (civ.Banner().m_Homestar.empty()) {
+    if (!civ.Banner().m_Homeworld.empty()) star->SetName(civ.Banner().m_Homeworld.c_str());
     return;
   }
-  star->SetName(civ.Identity().m_Homestar.c_str());
-  if (!civ.Identity().m_Homeworld.empty() && civ.Identity().m_Homeworld != civ.Identity().m_Homestar)
-    planet->SetName(civ.Identity().m_Homeworld.c_str());
+  star->SetName(civ.Banner().m_Homestar.c_str());
+  if (!civ.Banner().m_Homeworld.empty() && civ.Banner().m_Homeworld != civ.Banner().m_Homestar)
+    planet->SetName(civ.Banner().m_Homeworld.c_str());
 }
 
 }  // namespace
 
 void GalaxyCreation::DressMenaceCiv(classCivilization* civ, bool shipStyle) {
   if (shipStyle) civ->Ships().SetShipStyle(Self().FindShipStyle("Morvanes Style"));
-  civ->Identity().m_InterfaceColor = 0xff9900cc;
-  civ->Identity().m_RaceColor = 0xffc80000;
-  civ->Identity().m_ShadowColor = 0xff000000;
-  civ->Identity().m_EngineColor = 0xfffff600;
+  civ->Banner().m_InterfaceColor = 0xff9900cc;
+  civ->Banner().m_RaceColor = 0xffc80000;
+  civ->Banner().m_ShadowColor = 0xff000000;
+  civ->Banner().m_EngineColor = 0xfffff600;
 }
 
 void GalaxyCreation::CreateMajorEmpires(const GameSetupRecord& setup) {
@@ -109,8 +109,8 @@ void GalaxyCreation::CreateMajorEmpires(const GameSetupRecord& setup) {
     if (civ == nullptr) continue;
     const bool local = !setup.Observer && row == setup.PlayerRace;
     if (local) g_ulLocalPlayerID = static_cast<ULONG>(civ->m_PlayerID);
-    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->Identity().m_RaceID), civ->m_PlayerID);
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->Banner().m_RaceID), civ->m_PlayerID);
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     SetupAIIntelligence(&setup, row, civ);
     if (local) {
       civ->Treasury().m_Treasury = 5000;
@@ -134,16 +134,16 @@ void GalaxyCreation::GiveHomeSystems() {
     // The base game builds no home system from a template: the reserved
     // star keeps the planets it was made with.
     if (star != nullptr && !IsBaseEdition()) {
-      const CCustomStarSystem* system = FindCustomStarSystem(civ->Identity().m_Homestar.c_str());
-      if (system == nullptr) system = FindCustomStarSystemOfPlanet(civ->Identity().m_Homeworld.c_str());
+      const CCustomStarSystem* system = FindCustomStarSystem(civ->Banner().m_Homestar.c_str());
+      if (system == nullptr) system = FindCustomStarSystemOfPlanet(civ->Banner().m_Homeworld.c_str());
       if (system == nullptr)
-        if (const RaceConfig* race = FindRaceConfig(civ->Identity().m_Name.c_str()))
+        if (const RaceConfig* race = FindRaceConfig(civ->Banner().m_Name.c_str()))
           system = GetCustomStarSystem(race->GetInt("RaceID", RACE_ID_CUSTOM));
       if (system == nullptr) system = FindCustomStarSystem("CustomDefault");
       Self().ApplyStarSystemTemplate(star, system);
     }
     if (star != nullptr) {
-      home = star->FindPlanetByName(civ->Identity().m_Homeworld.c_str());
+      home = star->FindPlanetByName(civ->Banner().m_Homeworld.c_str());
       if (home == nullptr) home = star->GetBestPlanet();
     }
     if (home == nullptr) {
@@ -156,14 +156,14 @@ void GalaxyCreation::GiveHomeSystems() {
       if (home->GetSurfaceObject() != nullptr) home->DestroySurface();
     }
     star->SetStarType(kHomeStarType);
-    const bool major = civ->Identity().m_CivType == CIV_TYPE_MAJOR;
+    const bool major = civ->Banner().m_CivType == CIV_TYPE_MAJOR;
     Self().ColonizePlanet(home, civ->m_PlayerID, major ? 8000 : 4000);
     civ->Planets().SetCapitalPlanet(home, false);
     if (major) {
-      if (!civ->Identity().m_Homestar.empty() && star->GetName() != civ->Identity().m_Homestar)
-        star->SetName(civ->Identity().m_Homestar.c_str());
-      if (!civ->Identity().m_Homeworld.empty() && home->GetName() != civ->Identity().m_Homeworld)
-        home->SetName(civ->Identity().m_Homeworld.c_str());
+      if (!civ->Banner().m_Homestar.empty() && star->GetName() != civ->Banner().m_Homestar)
+        star->SetName(civ->Banner().m_Homestar.c_str());
+      if (!civ->Banner().m_Homeworld.empty() && home->GetName() != civ->Banner().m_Homeworld)
+        home->SetName(civ->Banner().m_Homeworld.c_str());
     }
     home->SetBaseInfluence(25);
     home->SetCapital(true, false);
@@ -218,7 +218,7 @@ classPlanet* GalaxyCreation::TakeFallbackHomePlanet(classCivilization* civ, bool
     home->SetPlanetClass(menace ? kTopClass : std::min(limit, kTopClass));
   }
   if (star != nullptr) star->SetStarType(kHomeStarType);
-  const bool major = civ->Identity().m_CivType == CIV_TYPE_MAJOR;
+  const bool major = civ->Banner().m_CivType == CIV_TYPE_MAJOR;
   Self().ColonizePlanet(home, civ->m_PlayerID, major ? 1000 : 100);
   civ->Planets().SetCapitalPlanet(home, false);
   if (menace) home->SetupInitialColony(false);
@@ -237,12 +237,12 @@ bool GalaxyCreation::CreateMenaceCiv() {
   classCivilization* civ =
       CreateCivilization(name, static_cast<ULONG>(RACE_ID_MENACE), kMenacePersonality, nullptr);
   if (civ == nullptr) return false;
-  civ->Identity().m_RaceLeader = EmpireTableText("MinorRaces", "MorvanesLeader");
-  FormatString(civ->Identity().m_Logo, "Gfx\\Race\\RaceLogo%ld.png", static_cast<long>(RACE_ID_MENACE));
-  civ->Identity().m_RaceID = RACE_ID_MENACE;
+  civ->Banner().m_RaceLeader = EmpireTableText("MinorRaces", "MorvanesLeader");
+  FormatString(civ->Banner().m_Logo, "Gfx\\Race\\RaceLogo%ld.png", static_cast<long>(RACE_ID_MENACE));
+  civ->Banner().m_RaceID = RACE_ID_MENACE;
   Self().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), civ->m_PlayerID);
-  civ->Identity().m_CivType = CIV_TYPE_MINOR;
-  civ->Identity().m_ShortEmpireName = civ->Identity().m_DisplayName;
+  civ->Banner().m_CivType = CIV_TYPE_MINOR;
+  civ->Banner().m_ShortEmpireName = civ->Banner().m_DisplayName;
   civ->Race().m_IntelligenceRating = Self().GetAverageAIIntelligence() + crt_rand() % 20;
   civ->Treasury().m_Treasury = 20000;
   DressMenaceCiv(civ);
@@ -276,10 +276,10 @@ void GalaxyCreation::CreatePirates() {
   classCivilization* civ =
       CreateCivilization(name, static_cast<ULONG>(RACE_ID_PIRATES), kPiratesPersonality, name);
   if (civ == nullptr) return;
-  civ->Identity().m_Name = name;
-  civ->Identity().m_ShortEmpireName = civ->Identity().m_DisplayName;
-  civ->Identity().m_CivType = CIV_TYPE_SPECIAL;
-  civ->Identity().m_RaceID = RACE_ID_PIRATES;
+  civ->Banner().m_Name = name;
+  civ->Banner().m_ShortEmpireName = civ->Banner().m_DisplayName;
+  civ->Banner().m_CivType = CIV_TYPE_SPECIAL;
+  civ->Banner().m_RaceID = RACE_ID_PIRATES;
   Self().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_PIRATES), civ->m_PlayerID);
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) civ->Relations().DeclareWar(slot);
 }
@@ -348,7 +348,7 @@ void GalaxyCreation::CreateMinorRaces(const GameSetupRecord& setup) {
     classCivilization* civ =
         CreateCivilization(name, static_cast<ULONG>(c + NUM_MAJOR_CIV_SLOTS), kMinorPersonality, nullptr);
     if (civ == nullptr) continue;
-    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->Identity().m_RaceID), civ->m_PlayerID);
+    Self().SetSpecialRaceSlot(static_cast<ULONG>(civ->Banner().m_RaceID), civ->m_PlayerID);
     // The pirates declared their war before the minor races existed; a
     // minor race made after them is at war with them from both sides too.
     if (classCivilization* pirates = Self().GetCivOfRace(RACE_ID_PIRATES))
@@ -358,11 +358,11 @@ void GalaxyCreation::CreateMinorRaces(const GameSetupRecord& setup) {
     if (home == nullptr) {
       // Nothing below has a planet to work on.
       DebugMessage("WARNING: Minor Race %s failed to receive a home planet",
-                   civ->Identity().m_DisplayName.c_str());
+                   civ->Banner().m_DisplayName.c_str());
       continue;
     }
     civ->Planets().SetCapitalPlanet(home, false);
-    if (classStar* star = home->GetStar()) star->SetName(civ->Identity().m_DisplayName.c_str());
+    if (classStar* star = home->GetStar()) star->SetName(civ->Banner().m_DisplayName.c_str());
     home->SetBaseInfluence(30);
     civ->Treasury().m_Treasury = 1000;
     civ->Elections().SetupElection();

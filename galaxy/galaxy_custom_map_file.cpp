@@ -10,7 +10,7 @@
 
 #include "core/debug_log.h"
 #include "core/xml_writer.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_end_game_record.h"
 #include "objects/anomaly.h"
@@ -41,7 +41,7 @@ LONG MapOwnerIndex(LONG value) { return value == RACE_ID_MENACE ? kMenaceOwnerIn
 
 bool IsCounted(const classCivilization* civ) {
   return civ != nullptr &&
-         (civ->Identity().m_CivType == CIV_TYPE_MAJOR || civ->Identity().m_RaceID == RACE_ID_MENACE);
+         (civ->Banner().m_CivType == CIV_TYPE_MAJOR || civ->Banner().m_RaceID == RACE_ID_MENACE);
 }
 
 void TextElement(pugi::xml_node& parent, const char* name, const std::string& text) {
@@ -182,7 +182,7 @@ HRESULT GalaxyEndGameRecord::SaveCustomMap(const char* title, const char* descri
     Int(node, "Y", planet->GetTileY());
     const LONG owner = planet->GetOwner();
     if (owner >= 0 && owner < NUM_CIV_SLOTS && IsCounted(Galaxy().m_Civilizations[owner].get())) {
-      Int(node, "Owner", MapOwnerIndex(Galaxy().m_Civilizations[owner]->Identity().m_RaceID));
+      Int(node, "Owner", MapOwnerIndex(Galaxy().m_Civilizations[owner]->Banner().m_RaceID));
     }
     Int(node, "Quality", planet->m_lPlanetClass);
     Int(node, "Type", planet->m_lHabitability);

@@ -10,7 +10,7 @@
 #include "data/custom_map.h"
 #include "data/custom_planets.h"
 #include "data/data_folders.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/custom_map_game.h"
 #include "galaxy/galaxy_generation.h"
 #include "galaxy/galaxy_objects.h"
@@ -130,7 +130,7 @@ void ClaimCustomMapOwners(const classGalaxy& galaxy, CustomMapClaims& claims) {
   // An empire of the race an owner stands for claims it first.
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
     if (const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot)))
-      claim(slot, [civ](LONG owner) { return owner == civ->Identity().m_RaceID; });
+      claim(slot, [civ](LONG owner) { return owner == civ->Banner().m_RaceID; });
   // The others take the first owner nobody claimed.
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
     if (galaxy.GetCivilization(static_cast<ULONG>(slot)) != nullptr && claims.claimed[slot] == -1)

@@ -18,6 +18,7 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/planet_improvement.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_improvements.h"
 #include "galaxy/galaxy_calendar.h"
@@ -51,7 +52,7 @@ const char* Text(const char* key) {
 }
 
 const char* NameOf(const classCivilization* civ) {
-  return civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
+  return civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "";
 }
 
 // An improvement works when it stands on a surface with no agent on its
@@ -124,7 +125,7 @@ struct DefectionPass {
   bool IsMajorHolding(const QVObject& holding) const {
     if (!holding.IsActive() || holding.GetOwner() < 0) return false;
     const classCivilization* owner = galaxy.GetCivilization(static_cast<ULONG>(holding.GetOwner()));
-    return owner != nullptr && owner->Identity().m_CivType == CIV_TYPE_MAJOR;
+    return owner != nullptr && owner->Banner().m_CivType == CIV_TYPE_MAJOR;
   }
 
   void Planet(classPlanet& planet) const;

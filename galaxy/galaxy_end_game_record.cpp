@@ -21,7 +21,7 @@
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
 #include "flow/game_session.h"
@@ -163,16 +163,16 @@ void GalaxyEndGameRecord::WriteEndGameRecord(std::string& text) {
   AddInt(game, "EndGameMode", Self().m_lGameOver);
   if (ranked) AddText(game, "DataChecksum", Self().GetDataChecksumText());
   if (civ != nullptr) {
-    AddInt(game, "Race", civ->Identity().m_RaceID);
-    if (civ->Identity().m_RaceID == kCustomRaceId)
-      game.last_child().append_attribute("name") = civ->Identity().m_DisplayName.c_str();
+    AddInt(game, "Race", civ->Banner().m_RaceID);
+    if (civ->Banner().m_RaceID == kCustomRaceId)
+      game.last_child().append_attribute("name") = civ->Banner().m_DisplayName.c_str();
     if (!ranked) {
-      AddText(game, "RaceLogo", civ->Identity().m_Logo);
-      AddText(game, "RaceName", civ->Identity().m_DisplayName);
-      AddText(game, "LeaderName", civ->Identity().m_RaceLeader);
+      AddText(game, "RaceLogo", civ->Banner().m_Logo);
+      AddText(game, "RaceName", civ->Banner().m_DisplayName);
+      AddText(game, "LeaderName", civ->Banner().m_RaceLeader);
       AddInt(game, "Weeks", Self().m_lWeekOfMonth);
       AddInt(game, "Months", Self().m_lMonth);
-      AddInt(game, "InterfaceColor", static_cast<LONG>(civ->Identity().m_InterfaceColor));
+      AddInt(game, "InterfaceColor", static_cast<LONG>(civ->Banner().m_InterfaceColor));
     }
     std::string techs;
     const LONG count = Self().GetTechCount();

@@ -20,7 +20,7 @@
 #include "empire/civilization_ai.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
@@ -262,7 +262,7 @@ LONG GalaxyEvents::RunPrisonBreakout() {
   classCivilization* owner = CivAt(Galaxy(), planet->GetOwner());
   classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (owner == nullptr || pirates == nullptr) return 0;
-  pirates->Identity().m_Eliminated = 0;
+  pirates->Banner().m_Eliminated = 0;
   pirates->Research().GiveAllTechsOf(owner);
   const WorldPoint& at = planet->GetPosition();
   if (pirates->AI().SpawnWarships(3, at.x + 100.0f, at.y + 100.0f, at.z, 1) <= 0) return 0;
@@ -397,7 +397,7 @@ LONG GalaxyEvents::RunPirateRaid() {
   if (!g_pSectorMapper->GetRandomFreeTile(col, row, g_pSectorMapper->GetSectorKey(sx, sy))) return 0;
   classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (pirates == nullptr) return 0;
-  pirates->Identity().m_Eliminated = 0;
+  pirates->Banner().m_Eliminated = 0;
   if (classCivilization* leader = CivAt(Galaxy(), Galaxy().Ratings().GetLeadingCiv()))
     pirates->Research().GiveAllTechsOf(leader);
   const WorldPoint at = TileCentre(col, row);
@@ -427,7 +427,7 @@ bool PickTwoAlienEmpires(const classGalaxy& galaxy, LONG player, LONG& first, LO
   first = -1;
   second = -1;
   ForEachWarCandidate(galaxy, player, [&](LONG slot, classCivilization& civ) {
-    if (civ.Identity().m_CivType == CIV_TYPE_SPECIAL || civ.Statistics().GetMilitaryShare() <= 100)
+    if (civ.Banner().m_CivType == CIV_TYPE_SPECIAL || civ.Statistics().GetMilitaryShare() <= 100)
       return true;
     if (first == -1 && Roll(3) == 1)
       first = slot;
@@ -480,7 +480,7 @@ LONG GalaxyEvents::RunPlayerInsult() {
   if (p == nullptr) return 0;
   LONG chosen = -1;
   ForEachWarCandidate(Galaxy(), player, [&](LONG slot, classCivilization& civ) {
-    if (civ.Identity().m_CivType != CIV_TYPE_MAJOR ||
+    if (civ.Banner().m_CivType != CIV_TYPE_MAJOR ||
         civ.Relations().GetRelation(static_cast<ULONG>(player)) == classCivilization::RELATION_WAR ||
         civ.Statistics().GetMilitaryShare() <= 100)
       return true;
@@ -504,7 +504,7 @@ LONG GalaxyEvents::RunVengeance() {
   if (p == nullptr || p->Statistics().GetMilitaryShare() <= 100) return 0;
   LONG chosen = -1;
   ForEachWarCandidate(Galaxy(), player, [&](LONG slot, classCivilization& civ) {
-    if (civ.Identity().m_CivType != CIV_TYPE_MAJOR ||
+    if (civ.Banner().m_CivType != CIV_TYPE_MAJOR ||
         civ.Relations().GetRelation(static_cast<ULONG>(player)) == classCivilization::RELATION_WAR ||
         civ.Statistics().GetMilitaryShare() <= 20)
       return true;
@@ -534,9 +534,9 @@ LONG GalaxyEvents::RunVengeance() {
   }
   std::string text;
   FormatTableText(text, EventText("Event_Assasinate_Human"), "%s %s %s %s", NameOf(civ), planet->GetName(),
-                  civ->Identity().m_RaceLeader.c_str(), NameOf(civ));
+                  civ->Banner().m_RaceLeader.c_str(), NameOf(civ));
   ShowWarMessage(text);
   civ->Relations().DeclareWar(static_cast<ULONG>(player));
-  civ->Identity().m_RaceLeader = "Mirrowen";
+  civ->Banner().m_RaceLeader = "Mirrowen";
   return 1;
 }

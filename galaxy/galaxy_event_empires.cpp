@@ -14,6 +14,7 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_lifecycle.h"
@@ -57,9 +58,9 @@ std::string Clip(const char* text) {
 
 // An event empire's names: name, short name and (unless given) leader.
 void NameEmpire(classCivilization& civ, const char* name, const char* leader) {
-  civ.Identity().m_DisplayName = Clip(name);
-  civ.Identity().m_ShortEmpireName = civ.Identity().m_DisplayName;
-  civ.Identity().m_RaceLeader = Clip(leader);
+  civ.Banner().m_DisplayName = Clip(name);
+  civ.Banner().m_ShortEmpireName = civ.Banner().m_DisplayName;
+  civ.Banner().m_RaceLeader = Clip(leader);
   // Designs record their owner by the name's hash: take it from the new
   // name.
   civ.Ships().ClearNameHash();
@@ -101,12 +102,12 @@ LONG GalaxyEvents::RunNonAlignedWorlds() {
   DebugMessage("Random Event: Non-Aligned Worlds Attempt");
   const LONG player = PlayerSlot();
   if (classCivilization* league = Self().GetCivOfRace(RACE_ID_LEAGUE)) {
-    if (league->Identity().m_Eliminated != 0) return 0;
+    if (league->Banner().m_Eliminated != 0) return 0;
     DebugMessage("Random Event: Non Aligned 2");
-    if (league->Identity().m_CivType == CIV_TYPE_REBELS) {
-      league->Identity().m_CivType = CIV_TYPE_LEAGUE;
+    if (league->Banner().m_CivType == CIV_TYPE_REBELS) {
+      league->Banner().m_CivType = CIV_TYPE_LEAGUE;
       ShowEventMessage(EventText("Event_League_4"), kLeaguePicture);
-      league->Identity().m_DisplayName = Clip(EventText("NewCiv_11"));
+      league->Banner().m_DisplayName = Clip(EventText("NewCiv_11"));
       return 1;
     }
     DebugMessage("Random Event: non aligned 3");
@@ -134,10 +135,10 @@ LONG GalaxyEvents::RunNonAlignedWorlds() {
   const char* name = EventText("NewCiv_11");
   classCivilization* civ = Self().CreateCivilization(name, RACE_ID_LEAGUE, kEventPersonality, nullptr);
   if (civ == nullptr) return 0;
-  civ->Identity().m_RaceID = RACE_ID_LEAGUE;
+  civ->Banner().m_RaceID = RACE_ID_LEAGUE;
   Self().SetSpecialRaceSlot(RACE_ID_LEAGUE, civ->m_PlayerID);
   NameEmpire(*civ, name, EventText("NewCiv_11_Leader"));
-  civ->Identity().m_CivType = CIV_TYPE_LEAGUE;
+  civ->Banner().m_CivType = CIV_TYPE_LEAGUE;
   civ->Identity().SetDescription(EventText("NewCiv_Description_11"));
   civ->Abilities().SetAbilityAdjustment(ABILITY_HITPOINTS, 100);
   civ->Abilities().SetAbilityAdjustment(ABILITY_SOLDIERING, 100);
@@ -145,16 +146,16 @@ LONG GalaxyEvents::RunNonAlignedWorlds() {
   civ->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
   if (classCivilization* leader = CivAt(Galaxy(), Self().GetLeadingCiv()))
     civ->Research().GiveAllTechsOf(leader);
-  civ->Identity().m_Eliminated = 0;
+  civ->Banner().m_Eliminated = 0;
   civ->Ethics().SetAlignment(static_cast<DWORD>(Roll(100) + 1));
   civ->Treasury().m_Treasury = 5000;
   civ->Abilities().RecalcAllAbilities();
 
   classPlanet* home = SettleHomePlanet(*civ, 25);
-  FormatString(civ->Identity().m_Logo, "Gfx\\Race\\RaceLogo%02lu.png",
-               static_cast<unsigned long>(civ->Identity().m_RaceID));
-  if (GetGraphicsPort().FindResourceFile(civ->Identity().m_Logo.c_str()).empty())
-    civ->Identity().m_Logo = "Gfx\\Race\\RaceLogo_default.png";
+  FormatString(civ->Banner().m_Logo, "Gfx\\Race\\RaceLogo%02lu.png",
+               static_cast<unsigned long>(civ->Banner().m_RaceID));
+  if (GetGraphicsPort().FindResourceFile(civ->Banner().m_Logo.c_str()).empty())
+    civ->Banner().m_Logo = "Gfx\\Race\\RaceLogo_default.png";
   if (home == nullptr) {
     DiscardEmpire(Galaxy(), civ, RACE_ID_LEAGUE);
     return 0;
@@ -188,10 +189,10 @@ classCivilization* GalaxyEvents::CreateNewMinorEmpire() {
 
   classCivilization* civ = Self().CreateCivilization("MinorRace", raceId, kEventPersonality, nullptr);
   if (civ == nullptr) return nullptr;
-  civ->Identity().m_RaceID = static_cast<LONG>(raceId);
+  civ->Banner().m_RaceID = static_cast<LONG>(raceId);
   Self().SetSpecialRaceSlot(raceId, civ->m_PlayerID);
   NameEmpire(*civ, name, name);
-  civ->Identity().m_CivType = CIV_TYPE_MINOR;
+  civ->Banner().m_CivType = CIV_TYPE_MINOR;
   std::string description;
   FormatString(description, "NewCiv_Description_%lu", static_cast<unsigned long>(g_ulNextNewEmpireText));
   civ->Identity().SetDescription(EventText(description.c_str()));
@@ -199,7 +200,7 @@ classCivilization* GalaxyEvents::CreateNewMinorEmpire() {
   civ->Race().m_IntelligenceRating = Roll(30) + 1;
   civ->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
   if (classCivilization* p = CivAt(Galaxy(), PlayerSlot())) civ->Research().GiveAllTechsOf(p);
-  civ->Identity().m_Eliminated = 0;
+  civ->Banner().m_Eliminated = 0;
   civ->Ethics().SetAlignment(static_cast<DWORD>(Roll(100) + 1));
   civ->Treasury().m_Treasury = 500;
   civ->Abilities().RecalcAllAbilities();
@@ -223,18 +224,18 @@ LONG GalaxyEvents::RunReligiousWar() {
   if (Self().GetCivOfRace(RACE_ID_RELIGIOUS) != nullptr) return 0;
   classCivilization* r = Self().CreateCivilization("MinorRace", RACE_ID_RELIGIOUS, kEventPersonality, nullptr);
   if (r == nullptr) return 0;
-  r->Identity().m_RaceID = RACE_ID_RELIGIOUS;
+  r->Banner().m_RaceID = RACE_ID_RELIGIOUS;
   Self().SetSpecialRaceSlot(RACE_ID_RELIGIOUS, r->m_PlayerID);
   const char* name = EventText("Religion_Civ");
   NameEmpire(*r, name, name);
-  r->Identity().m_CivType = CIV_TYPE_MINOR;
+  r->Banner().m_CivType = CIV_TYPE_MINOR;
   r->Identity().SetDescription(EventText("Religion_Description"));
   r->Abilities().SetAbilityAdjustment(ABILITY_RESEARCH, 200);
   r->Race().m_IntelligenceRating = Roll(100);
   r->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
   const LONG player = PlayerSlot();
   if (classCivilization* p = CivAt(Galaxy(), player)) r->Research().GiveAllTechsOf(p);
-  r->Identity().m_Eliminated = 0;
+  r->Banner().m_Eliminated = 0;
   r->Ethics().SetAlignment(100);
   r->Treasury().m_Treasury = 1000;
   r->Abilities().RecalcAllAbilities();
@@ -280,18 +281,18 @@ LONG GalaxyEvents::RunRebellion() {
     if (rebels.empty()) continue;
 
     std::string key;
-    FormatString(key, "Race%lu", static_cast<unsigned long>(static_cast<DWORD>(civ->Identity().m_RaceID)));
+    FormatString(key, "Race%lu", static_cast<unsigned long>(static_cast<DWORD>(civ->Banner().m_RaceID)));
     const std::string name = Clip(Text("RebelCivs", key.c_str()));
     std::string description;
     FormatTableText(description, Text("RebelCivs", "RebelCivDescription"), "%s %ld", name.c_str(),
                     static_cast<long>(Self().m_lYear));
     classCivilization* r = Self().CreateCivilization(name.c_str(), RACE_ID_REBELS, kEventPersonality, nullptr);
     if (r == nullptr) return 0;
-    r->Identity().m_RaceID = RACE_ID_REBELS;
+    r->Banner().m_RaceID = RACE_ID_REBELS;
     Self().SetSpecialRaceSlot(RACE_ID_REBELS, r->m_PlayerID);
     FormatString(key, "RebelLeader%d", static_cast<int>(Roll(5)));
     NameEmpire(*r, name.c_str(), Text("RebelCivs", key.c_str()));
-    r->Identity().m_CivType = CIV_TYPE_REBELS;
+    r->Banner().m_CivType = CIV_TYPE_REBELS;
     r->Race().m_IntelligenceRating = 200;
     civ->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);
     civ->Abilities().RecalcAbility(ABILITY_LOGISTICS);
@@ -308,8 +309,8 @@ LONG GalaxyEvents::RunRebellion() {
     r->Planets().SetCapitalPlanet(rebels.front(), false);
     rebels.front()->SetCapital(true, true);
     r->Abilities().RecalcAllAbilities();
-    if (const char* file = OffshootPortrait(civ->Identity().m_RaceID))
-      r->Identity().m_Portrait = std::string("gfx/race/") + file;
+    if (const char* file = OffshootPortrait(civ->Banner().m_RaceID))
+      r->Banner().m_Portrait = std::string("gfx/race/") + file;
     if (Self().m_pStoryGenerator)
       Self().m_pStoryGenerator->RecordRaceStatus(Galaxy(), r->m_PlayerID, STORY_SPECIAL_RACE_21_STATUS);
 
@@ -338,15 +339,15 @@ LONG GalaxyEvents::RunMoralUprising() {
     if (listed.empty()) continue;
 
     std::string key;
-    FormatString(key, "Race%lu", static_cast<unsigned long>(static_cast<DWORD>(civ->Identity().m_RaceID)));
+    FormatString(key, "Race%lu", static_cast<unsigned long>(static_cast<DWORD>(civ->Banner().m_RaceID)));
     const std::string name = Clip(Text("Moralists", key.c_str()));
     classCivilization* m = Self().CreateCivilization(name.c_str(), RACE_ID_MORALISTS, kEventPersonality, nullptr);
     if (m == nullptr) return 0;
-    m->Identity().m_RaceID = RACE_ID_MORALISTS;
+    m->Banner().m_RaceID = RACE_ID_MORALISTS;
     Self().SetSpecialRaceSlot(RACE_ID_MORALISTS, m->m_PlayerID);
     FormatString(key, "RebelLeader%d", static_cast<int>(Roll(5)));
     NameEmpire(*m, name.c_str(), Text("RebelCivs", key.c_str()));
-    m->Identity().m_CivType = CIV_TYPE_REBELS;
+    m->Banner().m_CivType = CIV_TYPE_REBELS;
     m->Race().m_IntelligenceRating = 100;
     m->Abilities().SetAbilityAdjustment(ABILITY_WEAPONS, 100);
     civ->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 6);

@@ -11,7 +11,7 @@
 
 #include "core/text_helpers.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_data_load.h"
 #include "galaxy/galaxy_objects.h"
@@ -76,7 +76,7 @@ CFleet* GalaxyFleets::CreateFleetAt(const WorldPoint& point, LONG slot, LONG fle
     std::string text;
     FormatString(text, "Fleet%lu", number);
     fleet->SetInternalName(text.c_str());
-    FormatString(text, "%s %s %lu", civ->Identity().m_ShortEmpireName.c_str(), fleet->GetDesignName().c_str(),
+    FormatString(text, "%s %s %lu", civ->Banner().m_ShortEmpireName.c_str(), fleet->GetDesignName().c_str(),
                  number);
     if (text.size() > kFleetDisplayNameChars) text.resize(kFleetDisplayNameChars);
     fleet->SetName(text.c_str());

@@ -7,6 +7,7 @@
 #include "core/core_unknown.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
@@ -142,10 +143,10 @@ ULONGLONG GalaxySaves::ComputeStateHash() const {
     if (civ == nullptr) continue;
     // Who the empire is and where it started (galaxy creation).
     hash.Add(civ->m_PlayerID);
-    hash.Add(civ->Identity().m_RaceID);
+    hash.Add(civ->Banner().m_RaceID);
     hash.Add(civ->Identity().m_AIPersonality);
     hash.Add(civ->Planets().m_CapitalPlanet != nullptr ? civ->Planets().m_CapitalPlanet->GetIndex() : -1);
-    hash.Add(civ->Identity().m_Eliminated);
+    hash.Add(civ->Banner().m_Eliminated);
     hash.Add(civ->Treasury().GetTreasury());
     for (LONG points : civ->Research().m_TechPoints) hash.Add(points);
     hash.Add(civ->Research().m_ResearchTarget);

@@ -6,7 +6,7 @@
 
 #include "data/ship_definition_file.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_data_load.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_ships.h"
@@ -121,7 +121,7 @@ classPlanet* FindPlanetOfCiv(const classGalaxy& galaxy, LONG count, LONG start, 
                              LONG step) {
   slot = ResolveCivSlot(slot);
   const classCivilization* civ = galaxy.GetCivilization(slot);
-  if (civ == nullptr || civ->Identity().m_Eliminated) return nullptr;
+  if (civ == nullptr || civ->Banner().m_Eliminated) return nullptr;
   return WalkPlanetsRound(galaxy, count, start, step, [&](classPlanet& planet) {
     return planet.GetOwner() == static_cast<LONG>(slot) && planet.IsActive() &&
            (!needStarport || planet.HasStarport());

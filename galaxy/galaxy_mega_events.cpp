@@ -19,6 +19,7 @@
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_planets.h"
@@ -339,18 +340,18 @@ LONG GalaxyEvents::RunMenaceEvent(LONG player) {
       Galaxy().Creation().CreateCivilization("MinorRace", RACE_ID_NEW_EMPIRE_FIRST, kEventPersonality, nullptr);
   if (m == nullptr) return 0;
   if (raceId <= RACE_ID_NEW_EMPIRE_LAST) {
-    m->Identity().m_RaceID = static_cast<LONG>(raceId);
+    m->Banner().m_RaceID = static_cast<LONG>(raceId);
     Galaxy().Empires().SetSpecialRaceSlot(raceId, m->m_PlayerID);
   }
-  m->Identity().m_DisplayName = EventText("NewMenanceCiv");
-  m->Identity().m_ShortEmpireName = m->Identity().m_DisplayName;
-  m->Identity().m_RaceLeader = EventText("NewMenanceLeader");
+  m->Banner().m_DisplayName = EventText("NewMenanceCiv");
+  m->Banner().m_ShortEmpireName = m->Banner().m_DisplayName;
+  m->Banner().m_RaceLeader = EventText("NewMenanceLeader");
   m->Ships().ClearNameHash();
-  m->Identity().m_CivType = CIV_TYPE_MINOR;
+  m->Banner().m_CivType = CIV_TYPE_MINOR;
   m->Identity().SetDescription(EventText("NewMenanceDescription"));
   m->Race().m_IntelligenceRating = 80 + Roll(20);
   m->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 8);
-  m->Identity().m_Eliminated = 0;
+  m->Banner().m_Eliminated = 0;
   m->Ethics().SetAlignment(0);
   m->Treasury().m_Treasury = 5000;
 
@@ -377,13 +378,13 @@ LONG GalaxyEvents::RunMenaceEvent(LONG player) {
       if (owner == player) ++fromPlayer;
       if (count == 0) {
         const classCivilization* victim = CivAt(Galaxy(), owner);
-        const LONG race = victim != nullptr ? victim->Identity().m_RaceID : 0;
+        const LONG race = victim != nullptr ? victim->Banner().m_RaceID : 0;
         const LONG image = race == RACE_ID_CUSTOM ? 59 : race + 30;
         const LONG logo = race < 6 ? race + 13 : (race <= 11 ? race + 45 : 61);
         std::string path;
         FormatString(path, "Gfx\\Race\\RaceImage%02ld.png", static_cast<long>(image));
-        m->Identity().m_Portrait = path;
-        FormatString(m->Identity().m_Logo, "Gfx\\Race\\RaceLogo%02ld.png", static_cast<long>(logo));
+        m->Banner().m_Portrait = path;
+        FormatString(m->Banner().m_Logo, "Gfx\\Race\\RaceLogo%02ld.png", static_cast<long>(logo));
       }
       planet->ChangeOwner(m->m_PlayerID, false, true, OWNER_CHANGE_NONE);
       ++count;
@@ -415,7 +416,7 @@ LONG GalaxyEvents::RunMenaceEvent(LONG player) {
 bool GalaxyEvents::RunPirateWar() {
   classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (pirates == nullptr || g_pSectorMapper == nullptr) return false;
-  pirates->Identity().m_Eliminated = 0;
+  pirates->Banner().m_Eliminated = 0;
   const std::vector<classCivilization*> majors = LivingMajors(Galaxy());
   for (classCivilization* civ : majors) pirates->Research().GiveAllTechsOf(civ);
   TakeBestAbilities(*pirates, majors);
@@ -454,7 +455,7 @@ bool GalaxyEvents::RunPirateWar() {
 bool GalaxyEvents::RunOrganizedCrime() {
   classCivilization* pirates = Galaxy().Empires().GetCivOfRace(RACE_ID_PIRATES);
   if (pirates == nullptr) return false;
-  pirates->Identity().m_Eliminated = 0;
+  pirates->Banner().m_Eliminated = 0;
   pirates->Statistics().AddPrestige(5000, false);
   static const LONG kCategories[] = {0, 6, 2, 9, 8};
   for (LONG i = 0; i < MAX_PLANETS; ++i) {
@@ -482,17 +483,17 @@ LONG GalaxyEvents::RunPeacekeepers() {
   classCivilization* keepers =
       Galaxy().Creation().CreateCivilization("MinorRace", RACE_ID_NEW_EMPIRE_FIRST, kEventPersonality, nullptr);
   if (keepers == nullptr) return -1;
-  keepers->Identity().m_RaceID = RACE_ID_OUTSIDE_DIPLOMACY;
+  keepers->Banner().m_RaceID = RACE_ID_OUTSIDE_DIPLOMACY;
   Galaxy().Empires().SetSpecialRaceSlot(RACE_ID_OUTSIDE_DIPLOMACY, keepers->m_PlayerID);
-  keepers->Identity().m_RaceLeader = EventText("PeacekeepersLeader");
-  keepers->Identity().m_CivType = CIV_TYPE_SPECIAL;
-  keepers->Identity().m_DisplayName = EventText("PeacekeepersCiv");
-  keepers->Identity().m_ShortEmpireName = keepers->Identity().m_DisplayName;
+  keepers->Banner().m_RaceLeader = EventText("PeacekeepersLeader");
+  keepers->Banner().m_CivType = CIV_TYPE_SPECIAL;
+  keepers->Banner().m_DisplayName = EventText("PeacekeepersCiv");
+  keepers->Banner().m_ShortEmpireName = keepers->Banner().m_DisplayName;
   keepers->Ships().ClearNameHash();
   keepers->Identity().SetDescription(EventText("PeacekeepersDescription"));
   keepers->Race().m_IntelligenceRating = 80 + Roll(20);
   keepers->Abilities().AddAbilityAdjustment(ABILITY_LOGISTICS, 8);
-  keepers->Identity().m_Eliminated = 0;
+  keepers->Banner().m_Eliminated = 0;
   keepers->Ethics().SetAlignment(50);
   keepers->Treasury().m_Treasury = 5000;
   for (classCivilization* civ : LivingMajors(Galaxy())) keepers->Research().GiveAllTechsOf(civ);
@@ -512,7 +513,7 @@ LONG GalaxyEvents::RunPeacekeepers() {
 
   const LONG slot = keepers->m_PlayerID;
   auto discard = [&]() {
-    keepers->Identity().m_Eliminated = 1;
+    keepers->Banner().m_Eliminated = 1;
     Galaxy().Empires().SetSpecialRaceSlot(RACE_ID_OUTSIDE_DIPLOMACY, -1);
     Galaxy().SetCivilization(static_cast<ULONG>(slot), nullptr);
     return -1;

@@ -15,7 +15,7 @@
 #include "core/debug_log.h"
 #include "core/text_helpers.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_planets.h"
@@ -78,12 +78,12 @@ const classCivilization* LocalEmpire(const classGalaxy& galaxy) {
 // its names filled in.
 std::string FirstColonyText(const classCivilization& civ, classPlanet& planet) {
   const CPhrase* phrase =
-      FindPhrase("First_Time_Colonize", -1, civ.Identity().m_RaceID, civ.Ethics().m_Alignment);
+      FindPhrase("First_Time_Colonize", -1, civ.Banner().m_RaceID, civ.Ethics().m_Alignment);
   if (phrase == nullptr || !phrase->HasText()) return "Phrase not Found: First_Time_Colonize";
   std::string text = phrase->GetRandomText();
-  ReplaceAll(text, "[YourEmpireName]", civ.Identity().m_DisplayName);
-  ReplaceAll(text, "[YourShortCivName]", civ.Identity().m_ShortEmpireName);
-  ReplaceAll(text, "[YourLeaderName]", civ.Identity().m_RaceLeader);
+  ReplaceAll(text, "[YourEmpireName]", civ.Banner().m_DisplayName);
+  ReplaceAll(text, "[YourShortCivName]", civ.Banner().m_ShortEmpireName);
+  ReplaceAll(text, "[YourLeaderName]", civ.Banner().m_RaceLeader);
   ReplaceAll(text, "[PlanetName]", planet.GetName());
   return text;
 }
@@ -205,7 +205,7 @@ bool GalaxyOwnership::ColonizeMapPlanets(classCivilization* civ, LONG mapOwner) 
     if (colony != nullptr && civ != LocalEmpire(Galaxy())) colony->m_lSurfaceNotice = 0;
     if (planet->m_lCapital != 0) {
       civ->Planets().m_CapitalPlanet = planet;
-      civ->Identity().m_Homeworld =
+      civ->Banner().m_Homeworld =
           std::string(planet->GetName()).substr(0, classCivilization::NUM_NAME_CHARS);
       planet->m_lCapitalOwner = slot;
     }
@@ -226,7 +226,7 @@ void GalaxyOwnership::AbandonPlanet(LONG planetIndex) {
   classCivilization* empire = colony->GetOwnerCiv();
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     if (civ == empire)
       civ->TradeRoutes().CancelTradeRoutesFrom(planet);
     else

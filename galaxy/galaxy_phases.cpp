@@ -4,7 +4,7 @@
 #include "core/edition.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_statistics.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_civ_turn.h"
@@ -104,7 +104,7 @@ void GalaxyTurn::RunBeginAIPlayerTurn() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (IsLocalPlayerSlot(slot)) continue;
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     if (m_lCurrentCiv == -1) m_lCurrentCiv = slot;
     civ->AI().DisbandSurplusShips();
   }
@@ -126,7 +126,7 @@ void GalaxyTurn::RecordTurnHistory() {
   GetUiPort().SetTurnButtonHidden(true);
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     civ->Statistics().RecordHistory(Galaxy().Calendar().GetTurnNumber());
     civ->Espionage().UpdateIntelligence();
   }

@@ -9,7 +9,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy_empires.h"
@@ -180,7 +180,7 @@ void GalaxyObjects::PurgeUnusedDesigns(const std::vector<LONG>& uses) {
                    design->GetModel(), static_cast<unsigned long>(id));
       GetGraphicsPort().ReleaseShipModel(model.c_str());
       std::string thumbnail;
-      design->GetThumbnailPath(prefix, owner->Identity().m_RaceID, thumbnail);
+      design->GetThumbnailPath(prefix, owner->Banner().m_RaceID, thumbnail);
       GetGraphicsPort().RemoveNamedTexture(thumbnail.c_str());
     }
     // An obsolete design the player made stays registered.

@@ -17,7 +17,7 @@
 #include "core/text_helpers.h"
 #include "data/random_event_type.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -204,7 +204,7 @@ void GalaxyEvents::RunEspionageEvent(LONG player) {
   classCivilization* friendly = FindFriendlyMinorRace(player);
   const LONG leading = Galaxy().Ratings().GetLeadingCiv();
   classCivilization* leader = CivAt(Galaxy(), leading);
-  if (friendly == nullptr || friendly->Identity().m_Eliminated != 0 || leader == nullptr) return;
+  if (friendly == nullptr || friendly->Banner().m_Eliminated != 0 || leader == nullptr) return;
   friendly->Research().GiveAllTechsOf(leader);
   if (leading == player) return;
   std::string text;

@@ -9,7 +9,7 @@
 
 #include "data/game_types.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -27,7 +27,7 @@ constexpr LONG kScoreCap = 1000000;
 // GetScore's game-over code for a rank: a factor of 1.
 constexpr LONG kRankingCode = 23;
 
-bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && !civ->Identity().m_Eliminated; }
+bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && !civ->Banner().m_Eliminated; }
 
 LONG ShareSum(const classCivilization& civ) {
   return static_cast<LONG>(civ.Statistics().GetMilitaryShare() + civ.Statistics().GetEconomicShare());
@@ -325,7 +325,7 @@ void GalaxyRatings::AddCivStat(ULONG slot, LONG kind, LONG amount) {
 classCivilization* GalaxyEmpires::FindCivOfRace(LONG raceId) const {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(slot);
-    if (civ != nullptr && civ->Identity().m_RaceID == raceId) return civ;
+    if (civ != nullptr && civ->Banner().m_RaceID == raceId) return civ;
   }
   return nullptr;
 }

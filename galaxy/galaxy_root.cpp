@@ -6,7 +6,7 @@
 
 #include "core/debug_log.h"
 #include "core/edition.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_empires.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_settings.h"
@@ -58,7 +58,7 @@ LONG GalaxyEmpires::GetCivCount() const {
   LONG count = 0;
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) {
     const classCivilization* civ = Galaxy().GetCivilization(slot);
-    if (civ && civ->Identity().m_CivType == CIV_TYPE_MAJOR && !civ->Identity().m_Eliminated) ++count;
+    if (civ && civ->Banner().m_CivType == CIV_TYPE_MAJOR && !civ->Banner().m_Eliminated) ++count;
   }
   return count;
 }

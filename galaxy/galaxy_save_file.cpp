@@ -37,7 +37,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_planets.h"
@@ -367,7 +367,7 @@ void RefreshSetupAfterLoad(const classGalaxy& galaxy, const classCivilization& l
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(row));
     setup.RaceEnabled[row] = civ != nullptr ? 1 : 0;
     if (civ == nullptr) continue;
-    setup.RaceName[row] = civ->Identity().m_Name;
+    setup.RaceName[row] = civ->Banner().m_Name;
     setup.RaceIntelligence[row] = IntelligenceLevelOf(civ->Race().m_IntelligenceRating);
   }
   setup.Seed = galaxy.Settings().m_lGameSeed;
@@ -753,7 +753,7 @@ void RecomputeRanksAfterLoad(classGalaxy& galaxy) {
   Figures kept[NUM_CIV_SLOTS] = {};
   const auto living = [&galaxy](LONG slot) {
     classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-    return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
+    return civ != nullptr && civ->Banner().m_Eliminated == 0 ? civ : nullptr;
   };
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = living(slot);
@@ -923,7 +923,7 @@ void GalaxySaves::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   }
   if (const classCivilization* local = Galaxy().GetCivilization(g_ulLocalPlayerID)) {
     RefreshSetupAfterLoad(Galaxy(), *local, g_GameSetup);
-    g_ulInterfaceColor = local->Identity().m_InterfaceColor;
+    g_ulInterfaceColor = local->Banner().m_InterfaceColor;
   }
   // The main thread's draws go on from the stream the saved turn began
   // with, as in the game that was saved.

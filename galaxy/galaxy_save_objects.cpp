@@ -17,6 +17,7 @@
 #include "core/membuffer.h"
 #include "core/text_helpers.h"
 #include "data/save_version.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_records.h"
 #include "empire/phrase_database.h"
@@ -321,12 +322,12 @@ LONG GalaxySaves::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         DWORD used = 0;
         if (civ->Records().LoadCivRecord(body, size, used, version) != 0)
           return Refuse(tag, i, "is damaged", 0);
-        if (civ->Identity().m_RaceID < 0 ||
-            civ->Identity().m_RaceID >= static_cast<LONG>(NUM_SPECIAL_RACE_SLOTS))
-          return Refuse(tag, i, "names a race outside the table", civ->Identity().m_RaceID);
+        if (civ->Banner().m_RaceID < 0 ||
+            civ->Banner().m_RaceID >= static_cast<LONG>(NUM_SPECIAL_RACE_SLOTS))
+          return Refuse(tag, i, "names a race outside the table", civ->Banner().m_RaceID);
         civ->Identity().SetAIPersonality(head[1]);
         civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Identity().m_DialogueTag);
-        const LONG race = civ->Identity().m_RaceID;
+        const LONG race = civ->Banner().m_RaceID;
         Galaxy().m_Civilizations[head[0]] = std::move(civ);
         Self().SetSpecialRaceSlot(static_cast<ULONG>(race), static_cast<LONG>(head[0]));
       }

@@ -18,7 +18,7 @@
 #include "data/scenario_event.h"
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_treasury.h"
@@ -170,11 +170,11 @@ LONG GalaxyScenario::ApplyScenario(const char* path, CScenario* scenario) {
   if (classCivilization* menace = Galaxy().Empires().GetCivOfRace(RACE_ID_MENACE)) {
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
       classCivilization* civ = Galaxy().GetCivilization(slot);
-      if (civ == nullptr || civ->Identity().m_RaceID < 0 || civ->Identity().m_RaceID >= NUM_MAJOR_CIV_SLOTS)
+      if (civ == nullptr || civ->Banner().m_RaceID < 0 || civ->Banner().m_RaceID >= NUM_MAJOR_CIV_SLOTS)
         continue;
       StartRelation(
           *menace, *civ,
-          rules.GetStartingRelation(kScenarioMenaceRace, static_cast<ULONG>(civ->Identity().m_RaceID)));
+          rules.GetStartingRelation(kScenarioMenaceRace, static_cast<ULONG>(civ->Banner().m_RaceID)));
     }
   }
 

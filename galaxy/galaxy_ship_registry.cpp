@@ -15,7 +15,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_empires.h"
@@ -85,7 +85,7 @@ void SetShipThumbnail(classStarShip& ship, const classCivilization& civ) {
   if (design == nullptr) return;
   std::string path;
   design->GetThumbnailPath(ship.m_pStyle != nullptr ? ship.m_pStyle->GetPrefix() : "",
-                           civ.Identity().m_RaceID, path);
+                           civ.Banner().m_RaceID, path);
   ship.SetThumbnailPath(path.c_str());
 }
 
@@ -120,7 +120,7 @@ classStarShip* GalaxyShipRegistry::NewShipOfType(classShipTypes* design, LONG sl
 
   if (civ != nullptr) {
     ship->m_pStyle = civ->Ships().GetShipStyle();
-    ship->m_lStyleSet = civ->Identity().m_ModuleStyle;
+    ship->m_lStyleSet = civ->Banner().m_ModuleStyle;
     // A design made by another race's AI or player keeps its maker's look.
     if (design != nullptr && design->GetOwner() != civ->Ships().GetNameHash() &&
         (design->IsAIDesigned() != 0 || design->IsUserDefined() != 0)) {

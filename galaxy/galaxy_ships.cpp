@@ -16,7 +16,7 @@
 #include "data/ship_types_services.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_ships.h"
 #include "flow/game_session.h"
@@ -154,7 +154,7 @@ namespace {
 void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& design, bool isTemplate) {
   const classCivilization* maker = galaxy.Empires().FindCivByRaceHash(design.GetOwner());
   const classCivilization* owner =
-      maker != nullptr ? galaxy.Empires().FindCivOfRace(maker->Identity().m_RaceID) : nullptr;
+      maker != nullptr ? galaxy.Empires().FindCivOfRace(maker->Banner().m_RaceID) : nullptr;
   if (owner == nullptr) return;
   const char* prefix = owner->Ships().GetShipStylePrefix();
   if (prefix == nullptr) prefix = "";
@@ -188,7 +188,7 @@ void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& desi
   }
   GraphicsPort& graphics = GetGraphicsPort();
   std::string thumbnail;
-  design.GetThumbnailPath(prefix, owner->Identity().m_RaceID, thumbnail);
+  design.GetThumbnailPath(prefix, owner->Banner().m_RaceID, thumbnail);
   graphics.RemoveNamedTexture(thumbnail.c_str());
 }
 

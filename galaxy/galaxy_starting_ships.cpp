@@ -9,6 +9,7 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_generation.h"
@@ -83,14 +84,14 @@ void GalaxyCreation::CreateStartingShips(classCivilization* civ, classPlanet* ho
         copy->SetAIDesigned(1);
         copy->SetOwner(civ->Ships().GetNameHash());
         copy->SetObsolete(1);
-        copy->SetName((std::string(shared->GetName()) + "_" + civ->Identity().m_DisplayName).c_str());
+        copy->SetName((std::string(shared->GetName()) + "_" + civ->Banner().m_DisplayName).c_str());
         copy->SetIdentifier(Galaxy().Ships().m_lNextDesignId++);
         classShipTypes* registered = copy.release();
         Galaxy().Ships().AddShipType(registered);
         ship = Galaxy().ShipRegistry().NewShipOfType(registered, slot, home);
       } else {
         DebugMessage("Could not copy the design %s for %s", kind.design,
-                     civ->Identity().m_DisplayName.c_str());
+                     civ->Banner().m_DisplayName.c_str());
         ship = Galaxy().ShipRegistry().NewShip(kind.design, slot, home);
       }
     }
@@ -100,7 +101,7 @@ void GalaxyCreation::CreateStartingShips(classCivilization* civ, classPlanet* ho
     const char* word =
         g_pStringTable != nullptr ? g_pStringTable->GetString("GalaxySetup", kind.nameEntry) : kind.nameEntry;
     std::string name;
-    FormatString(name, "%s %s", civ->Identity().m_DisplayName.c_str(), word);
+    FormatString(name, "%s %s", civ->Banner().m_DisplayName.c_str(), word);
     ship->SetName(name.c_str());
     ship->m_lPaysUpkeep = 1;
     ship->m_lAiRole = kind.aiRole;

@@ -7,7 +7,7 @@
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
@@ -94,7 +94,7 @@ void GalaxyTurn::EndAITurn() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     if (IsLocalSlot(slot)) continue;
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     civ->AI().PublishNewDesigns();
     // Every slot is offered, an empty one as null.
     for (LONG other = 0; other < NUM_CIV_SLOTS; ++other)

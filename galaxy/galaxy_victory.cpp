@@ -16,6 +16,7 @@
 #include "data/scenario.h"
 #include "data/scenario_event.h"
 #include "data/tech.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_defeat.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_relations.h"
@@ -43,7 +44,7 @@ const char* Text(const char* section, const char* key) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(section, key) : StringTable::NOT_FOUND_TEXT;
 }
 
-bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && civ->Identity().m_Eliminated == 0; }
+bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && civ->Banner().m_Eliminated == 0; }
 
 void WritePercent(std::string& out, DWORD percent) {
   FormatString(out, "%lu%%", static_cast<unsigned long>(percent));
@@ -125,7 +126,7 @@ LONG GalaxyVictory::CheckVictory() {
       if (civ == nullptr || !civ->Research().HasTechNamed(techName)) continue;
       if (m_lAITechWinAnnounced == 0) {
         std::string text;
-        FormatTableText(text, Text("EndOfGame", "AITechWin"), "%s", civ->Identity().m_Name.c_str());
+        FormatTableText(text, Text("EndOfGame", "AITechWin"), "%s", civ->Banner().m_Name.c_str());
         Self().QueueMessagePopup(nullptr, text.c_str(), nullptr, -1, -1, 0);
       }
       m_VictoryRules[VICTORY_TECH] = 0;
@@ -294,8 +295,8 @@ void GalaxyVictory::ShowCulturalDefeatWarning(LONG slot) {
   if (leader == nullptr) return;
   std::string text;
   FormatTableText(text, Text("SocialNews", "CulturalDefeat_Warning"), "%s %s %s",
-                  leader->Identity().m_Name.c_str(), leader->Identity().m_Name.c_str(),
-                  local != nullptr ? local->Identity().m_Name.c_str() : "");
+                  leader->Banner().m_Name.c_str(), leader->Banner().m_Name.c_str(),
+                  local != nullptr ? local->Banner().m_Name.c_str() : "");
   UIShowEventScreen("mini_meanwhile", text.c_str());
 }
 
@@ -311,7 +312,7 @@ LONG GalaxyVictory::GetConquestProgress(std::string& out) const {
     const classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(owner));
     // The major empires are slots 0..12 (the check once counted 13 too).
     const bool counted =
-        owner < NUM_MAJOR_CIV_SLOTS || (civ != nullptr && civ->Identity().m_RaceID == RACE_ID_MENACE);
+        owner < NUM_MAJOR_CIV_SLOTS || (civ != nullptr && civ->Banner().m_RaceID == RACE_ID_MENACE);
     if (!counted) continue;
     ++total;
     if (static_cast<ULONG>(owner) == g_ulLocalPlayerID) ++local;

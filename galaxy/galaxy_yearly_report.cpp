@@ -18,7 +18,7 @@
 #include "empire/civilization_ai.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_relations.h"
@@ -176,7 +176,7 @@ void GalaxyEvents::ShowYearlyStatusReport() {
         FormatTableText(r.title, r.TitleText(17), "%s", NameOf(e));
         FormatTableText(r.message, r.MessageText(17), "%ld %ld %s", static_cast<long>(share),
                         static_cast<long>(std::labs(static_cast<long>(in) - own)),
-                        e->Identity().m_RaceLeader.c_str());
+                        e->Banner().m_RaceLeader.c_str());
       } else {
         DebugMessage("Yearly Status Dialog 1d");
         FormatTableText(r.title, r.TitleText(38), "%s", NameOf(e));
@@ -233,7 +233,7 @@ void GalaxyEvents::ShowYearlyStatusReport() {
     case 4: {
       LONG cSlot = topic == 3 ? Roll(NUM_MAJOR_CIV_SLOTS) : slot;
       classCivilization* c = CivAt(Galaxy(), cSlot);
-      if (c != nullptr && (c->Identity().m_Eliminated != 0 || c->AI().m_EnemyMight < 20)) {
+      if (c != nullptr && (c->Banner().m_Eliminated != 0 || c->AI().m_EnemyMight < 20)) {
         cSlot = Roll(NUM_MAJOR_CIV_SLOTS);
         c = CivAt(Galaxy(), cSlot);
       }
@@ -242,7 +242,7 @@ void GalaxyEvents::ShowYearlyStatusReport() {
         FormatTableText(
             r.message, r.MessageText(29), "%s %ld %ld %ld %s %ld %ld", AlignmentWord(e->Ethics().m_Alignment),
             static_cast<long>(mil), static_cast<long>(econ), static_cast<long>(e->Planets().m_ColonyCount),
-            e->Identity().m_RaceLeader.c_str(), static_cast<long>(e->Statistics().GetApprovalRating()),
+            e->Banner().m_RaceLeader.c_str(), static_cast<long>(e->Statistics().GetApprovalRating()),
             static_cast<long>(e->TradeRoutes().CalcTradeIncomeFromOthers()));
         FormatTableText(r.title, r.TitleText(29), "%s", "");
       };
@@ -250,7 +250,7 @@ void GalaxyEvents::ShowYearlyStatusReport() {
         overview("Yearly Status Dialog 3a");
         break;
       }
-      if (c->Identity().m_Eliminated != 0) {
+      if (c->Banner().m_Eliminated != 0) {
         overview("Yearly Status Dialog 3o");
         break;
       }
@@ -384,7 +384,7 @@ void GalaxyEvents::ShowYearlyStatusReport() {
         ShowYearlyOverview(*e, r.title, r.message);
         break;
       }
-      const char* leader = e->Identity().m_RaceLeader.c_str();
+      const char* leader = e->Banner().m_RaceLeader.c_str();
       if (Galaxy().Calendar().m_lYear < 2226 && !g_Memory.approval) {
         DebugMessage("Yearly Status Dialog 6a");
         FormatTableText(r.message, r.MessageText(32), "%s", party->m_DisplayName);

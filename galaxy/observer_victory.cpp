@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -20,7 +20,7 @@ constexpr DWORD kTeam = 10;
 // What CheckEliminated would decide, without the destruction it does: an
 // empire without people has fallen even before its turn says so.
 bool IsLivingCiv(const classCivilization* civ) {
-  return civ != nullptr && civ->Identity().m_Eliminated == 0 && civ->Statistics().m_Population > 0;
+  return civ != nullptr && civ->Banner().m_Eliminated == 0 && civ->Statistics().m_Population > 0;
 }
 
 const classCivilization* Major(const classGalaxy& galaxy, LONG slot) {

@@ -10,7 +10,7 @@
 
 #include "core/string_table.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_topics.h"
 #include "platform/crt_rand.h"
 #include "ports/ui_port.h"
@@ -34,14 +34,14 @@ inline const char* Text(const char* table, const char* entry) {
 inline const char* EventText(const char* entry) { return Text("EventScreen", entry); }
 
 inline const char* NameOf(const classCivilization* civ) {
-  return civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
+  return civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "";
 }
 
 // The empire of a slot that exists and is still in the game; null else.
 inline classCivilization* LivingCiv(const classGalaxy& galaxy, LONG slot) {
   if (slot < 0 || slot >= NUM_CIV_SLOTS) return nullptr;
   classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-  return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ->Banner().m_Eliminated == 0 ? civ : nullptr;
 }
 
 inline classCivilization* CivAt(const classGalaxy& galaxy, LONG slot) {

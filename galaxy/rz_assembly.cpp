@@ -9,6 +9,7 @@
 #include "data/game_types.h"
 #include "data/rz_issue.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
@@ -71,7 +72,7 @@ constexpr LONG kRelationVoteBound = 5;
 classCivilization* LivingMajor(classGalaxy& galaxy, LONG slot) {
   if (slot < 0 || slot >= NUM_MAJOR_CIV_SLOTS) return nullptr;
   classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-  return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ->Banner().m_Eliminated == 0 ? civ : nullptr;
 }
 
 // The empire of any slot; null outside 0..35.
@@ -87,7 +88,7 @@ DWORD RelationToValue(const classCivilization& voter, LONG value) {
   return voter.Relations().GetRelation(static_cast<ULONG>(value));
 }
 
-const char* VoterName(const classCivilization& civ) { return civ.Identity().m_DisplayName.c_str(); }
+const char* VoterName(const classCivilization& civ) { return civ.Banner().m_DisplayName.c_str(); }
 
 // Draws option indexes until one fits, but only once it is known that one
 // does: the issue data may offer none, and the draw would never end.
@@ -267,10 +268,10 @@ void BuildOptions(RZAssembly& assembly, classGalaxy& galaxy) {
   } else if (assembly.voteKind == RZ_VOTE_BY_EMPIRE) {
     const auto add = [&](LONG slot) {
       classCivilization* civ = EmpireAt(galaxy, slot);
-      if (civ == nullptr || civ->Identity().m_Eliminated != 0 ||
+      if (civ == nullptr || civ->Banner().m_Eliminated != 0 ||
           assembly.optionCount >= RZAssembly::MAX_OPTIONS)
         return;
-      assembly.options[assembly.optionCount++] = RZOption{civ->Identity().m_DisplayName, slot, 0};
+      assembly.options[assembly.optionCount++] = RZOption{civ->Banner().m_DisplayName, slot, 0};
     };
     add(assembly.local.slot);
     for (LONG i = 0; i < assembly.voterCount; ++i) add(assembly.voters[i].slot);
@@ -310,7 +311,7 @@ void CastAIVote(RZAssembly& assembly, int voter, classGalaxy& galaxy) {
   if (voter < 0 || voter >= assembly.voterCount || assembly.issue == nullptr) return;
   RZVoter& record = assembly.voters[voter];
   classCivilization* civ = EmpireAt(galaxy, record.slot);
-  if (civ == nullptr || civ->Identity().m_Eliminated != 0) return;
+  if (civ == nullptr || civ->Banner().m_Eliminated != 0) return;
   const LONG standing = civ->Statistics().GetScoreRankPercent();
   LONG choice = -1;
   switch (assembly.issue->m_HowAIWouldVote) {

@@ -5,7 +5,7 @@
 // beside that state.
 #include "data/scenario.h"
 #include "data/scenario_event.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/phrase_database.h"
 #include "galaxy/galaxy_empires.h"
@@ -36,7 +36,7 @@ bool CPlanetOwnerEvent::Evaluate(const classGalaxy& galaxy) {
 bool CPlayerEliminationEvent::Evaluate(const classGalaxy& galaxy) {
   if (!HasValidRace() || !HasValidOutcome()) return false;
   const classCivilization* civ = galaxy.Empires().GetCivOfRace(static_cast<ULONG>(m_Race));
-  return civ != nullptr && civ->Identity().m_Eliminated != 0;
+  return civ != nullptr && civ->Banner().m_Eliminated != 0;
 }
 
 bool CDiplomaticRelationEvent::Evaluate(const classGalaxy& galaxy) {
@@ -99,7 +99,7 @@ DWORD CTeamEliminationEvent::CountEliminated(const classGalaxy& galaxy) const {
     // A race without an empire (slot -1) is never counted as eliminated.
     const classCivilization* civ =
         slot >= 0 && slot < NUM_CIV_SLOTS ? galaxy.GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-    if (civ != nullptr && civ->Identity().m_Eliminated != 0) ++count;
+    if (civ != nullptr && civ->Banner().m_Eliminated != 0) ++count;
   }
   return count;
 }

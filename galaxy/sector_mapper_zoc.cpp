@@ -16,7 +16,7 @@
 #include "core/membuffer.h"
 #include "data/game_types.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_small_objects.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/sector_mapper.h"
@@ -36,7 +36,7 @@ namespace {
 classCivilization* ZoneEmpire(classGalaxy* galaxy, LONG slot) {
   if (galaxy == nullptr || slot < 0 || slot >= NUM_CIV_SLOTS) return nullptr;
   classCivilization* civ = galaxy->GetCivilization(static_cast<ULONG>(slot));
-  if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Identity().m_CivType != CIV_TYPE_MAJOR)
+  if (civ == nullptr || civ->Banner().m_Eliminated != 0 || civ->Banner().m_CivType != CIV_TYPE_MAJOR)
     return nullptr;
   return civ;
 }

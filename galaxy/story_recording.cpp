@@ -12,6 +12,7 @@
 #include "data/component_def.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_planets.h"
@@ -53,8 +54,8 @@ std::unique_ptr<CStoryEvent> StoryRaceStatus(const classCivilization& civ, LONG 
                                              capital != nullptr ? capital->GetTileY() : 0);
   event->SetPlayer(civ.m_PlayerID, -1);
   for (const std::string* text :
-       {&civ.Identity().m_RaceLeader, &civ.Identity().m_DisplayName, &civ.Identity().m_ShortEmpireName,
-        &civ.Identity().m_Homeworld, &civ.Identity().m_Homestar})
+       {&civ.Banner().m_RaceLeader, &civ.Banner().m_DisplayName, &civ.Banner().m_ShortEmpireName,
+        &civ.Banner().m_Homeworld, &civ.Banner().m_Homestar})
     event->SetString(*text, -1);
   const LONG values[] = {civ.Statistics().m_MilitaryMight,
                          civ.Statistics().GetNumAttackers(),
@@ -64,7 +65,7 @@ std::unique_ptr<CStoryEvent> StoryRaceStatus(const classCivilization& civ, LONG 
                          civ.Treasury().GetNetIncome(),
                          civ.Planets().m_ColonyCount,
                          civ.Statistics().m_TerritoryShare,
-                         civ.Identity().m_Eliminated != 0 ? 1 : 0,
+                         civ.Banner().m_Eliminated != 0 ? 1 : 0,
                          civ.Identity().m_LeaderGender,
                          civ.Statistics().m_Population};
   for (int i = 0; i < numbers && i < static_cast<int>(std::size(values)); ++i) event->SetLong(values[i], -1);

@@ -11,7 +11,7 @@
 
 #include "core/game_state_lock.h"
 #include "core/random_range.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "graphics/display_random.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/particle_node.h"
@@ -89,7 +89,7 @@ CParticleNode* MakeParticles(IScene* scene, int mode, const D3DXCOLOR& colour, c
 
 DWORD EngineColourOf(classStarShip* ship) {
   classCivilization* civ = ship != nullptr ? ship->GetOwnerCiv() : nullptr;
-  return civ != nullptr ? civ->Identity().m_EngineColor : 0xFFFFFFFF;
+  return civ != nullptr ? civ->Banner().m_EngineColor : 0xFFFFFFFF;
 }
 
 // The ship graphic's hard points, each at its frame's place in the

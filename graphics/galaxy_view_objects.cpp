@@ -12,7 +12,7 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_ratings.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
@@ -298,7 +298,7 @@ ISceneNode* C3DWindow::CreatePlanetGraphic(classPlanet* planet, bool withSatelli
   if (classCivilization* owner = g_pGalaxy != nullptr && planet->GetOwner() >= 0
                                      ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner()))
                                      : nullptr)
-    colour = D3DXCOLOR(owner->Identity().m_RaceColor);
+    colour = D3DXCOLOR(owner->Banner().m_RaceColor);
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode))
     coloured->SetColor(0, &colour);
 
@@ -451,7 +451,7 @@ ISceneNode* C3DWindow::CreateRallyPointGraphic(classRallyPoint* point, bool skip
   if (point == nullptr) return nullptr;
   if (point->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID) && !m_bShowAll) return nullptr;
   const classCivilization* owner = OwnerEmpire(point);
-  const DWORD colour = owner != nullptr ? owner->Identity().m_RaceColor : 0xFFFFFFFFu;
+  const DWORD colour = owner != nullptr ? owner->Banner().m_RaceColor : 0xFFFFFFFFu;
   ISceneNode* node =
       CreateRallyPointNodeInCell(point->GetSectorY(), point->GetSectorX(), point->GetTileInSectorX(),
                                  point->GetTileInSectorY(), colour, skip);
@@ -509,7 +509,7 @@ void C3DWindow::SetDestinationLabel(ISceneNode* node, classStarShip* ship) {
   D3DXCOLOR colour(1.0f, 1.0f, 1.0f, 1.0f);
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode)) {
     if (const classCivilization* empire = OwnerEmpire(ship))
-      colour = D3DXCOLOR(empire->Identity().m_RaceColor);
+      colour = D3DXCOLOR(empire->Banner().m_RaceColor);
     coloured->SetColor(0, &colour);
   }
   RenderLockGuard lock;

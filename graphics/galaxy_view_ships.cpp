@@ -10,7 +10,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
 #include "graphics/fleet_graphic.h"
@@ -61,8 +61,8 @@ bool SetEmpireShipColours(ISceneNode* node, const classCivilization* empire) {
   if (empire == nullptr || node == nullptr) return false;
   CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode);
   if (!coloured) return false;
-  const DWORD colours[3] = {empire->Identity().m_BaseColor, empire->Identity().m_TrimColor,
-                            empire->Identity().m_EngineColor};
+  const DWORD colours[3] = {empire->Banner().m_BaseColor, empire->Banner().m_TrimColor,
+                            empire->Banner().m_EngineColor};
   for (int i = 0; i < 3; ++i) {
     const D3DXCOLOR c(colours[i]);
     coloured->SetColor(i, &c);
@@ -190,8 +190,8 @@ ISceneNode* C3DWindow::CreateModuleShipGraphic(const char* configName, LONG kind
   if (node == nullptr) return nullptr;
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode)) {
     if (empire != nullptr) {
-      const D3DXCOLOR first = D3DXCOLOR(empire->Identity().m_BaseColor);
-      const D3DXCOLOR second = D3DXCOLOR(empire->Identity().m_TrimColor);
+      const D3DXCOLOR first = D3DXCOLOR(empire->Banner().m_BaseColor);
+      const D3DXCOLOR second = D3DXCOLOR(empire->Banner().m_TrimColor);
       coloured->SetColor(0, &first);
       coloured->SetColor(1, &second);
     }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/random_range.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_topics.h"
 #include "graphics/lit_node.h"
 #include "objects/starbase.h"
@@ -157,7 +157,7 @@ HRESULT CZOCHighlightGraphic::SetParams(const classStarShip* ship, bool selected
     const LONG owner = ship->GetOwner();
     if (owner >= 0) {
       if (const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)))
-        race = civ->Identity().m_RaceColor;
+        race = civ->Banner().m_RaceColor;
     }
   }
   SetDisc(HighlightRadius(ship), race, selected);

@@ -12,7 +12,7 @@
 #include "core/text_helpers.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_research.h"
@@ -126,7 +126,7 @@ void WakeMonster(classStarShip& ship) {
   const LONG slot = g_pGalaxy->SmallObjects().GetMonsterSlot();
   classCivilization* monsters = EmpireOf(slot);
   if (monsters == nullptr) return;
-  monsters->Identity().m_Eliminated = 0;
+  monsters->Banner().m_Eliminated = 0;
   // An unknown design would make a ship without one: no beast then.
   if (g_pGalaxy->Ships().FindShipTypeByName(classGalaxy::MONSTER_DESIGN, false) == nullptr) {
     DebugMessage("Anomaly: there is no %s design; no beast wakes", classGalaxy::MONSTER_DESIGN);

@@ -18,6 +18,7 @@
 #include "data/planet_improvement.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_improvements.h"
@@ -100,7 +101,7 @@ LONG classColony::CalcFoodProduction() const {
 
 LONG classColony::CalcMaxPopulation() const {
   classCivilization* civ = GetOwnerCiv();
-  if (civ != nullptr && civ->Identity().m_RaceID == RACE_ID_MENACE) return kMenaceMaxPopulation;
+  if (civ != nullptr && civ->Banner().m_RaceID == RACE_ID_MENACE) return kMenaceMaxPopulation;
   const long long limit = static_cast<long long>(CalcFoodProduction()) * 1000;
   return SumClamped({std::min<long long>(kMaxPopulation, limit)});
 }

@@ -6,6 +6,7 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/political_party.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_trade_routes.h"
@@ -94,15 +95,15 @@ void classColony::BuildWordOnStreet() {
   const classPoliticalPartyType* party =
       g_pGalaxy != nullptr ? g_pGalaxy->Registries().FindPoliticalPartyById(civ->Elections().m_PoliticalParty)
                            : nullptr;
-  ReplaceAll(text, "[EmpireName]", civ->Identity().m_DisplayName);
-  ReplaceAll(text, "[LeaderName]", civ->Identity().m_RaceLeader);
+  ReplaceAll(text, "[EmpireName]", civ->Banner().m_DisplayName);
+  ReplaceAll(text, "[LeaderName]", civ->Banner().m_RaceLeader);
   ReplaceAll(text, "[PlanetName]", m_pPlanet != nullptr ? m_pPlanet->GetName() : "");
   ReplaceAll(text, "[LeaderGenderHisHer]", ColonyTableText("Units", "His"));
-  ReplaceAll(text, "[ShortEmpireName]", civ->Identity().m_ShortEmpireName);
+  ReplaceAll(text, "[ShortEmpireName]", civ->Banner().m_ShortEmpireName);
   ReplaceAll(text, "[LeadingPoliticalParty]", party != nullptr ? party->m_DisplayName : "");
   if (classCivilization* other = colony_rules::CivOf(alienSlot)) {
-    ReplaceAll(text, "[AlienShortCivName]", other->Identity().m_ShortEmpireName);
-    ReplaceAll(text, "[AlienEmpireName]", other->Identity().m_DisplayName);
+    ReplaceAll(text, "[AlienShortCivName]", other->Banner().m_ShortEmpireName);
+    ReplaceAll(text, "[AlienEmpireName]", other->Banner().m_DisplayName);
   }
   const CPhrase* names = TaggedPhrase("CitizenNames", tag, 1);
   const std::string citizen = names != nullptr ? names->GetRandomText() : std::string();

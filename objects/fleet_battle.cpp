@@ -10,7 +10,7 @@
 #include "core/debug_log.h"
 #include "core/random_range.h"
 #include "data/component_def.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ratings.h"
 #include "galaxy/galaxy_ships.h"
@@ -351,8 +351,8 @@ LONG CFleet::Fight(classStarShip* attacker, classStarShip* defender) {
                                                                          totalsD[0], totalsD[1], totalsD[2])
                                         : 0;
   DebugMessage("***Attacker %s has courage bonus %ld\n***Defender %s has courage bonus %ld.",
-               civA != nullptr ? civA->Identity().m_DisplayName.c_str() : "", static_cast<long>(courageA),
-               civD != nullptr ? civD->Identity().m_DisplayName.c_str() : "", static_cast<long>(courageD));
+               civA != nullptr ? civA->Banner().m_DisplayName.c_str() : "", static_cast<long>(courageA),
+               civD != nullptr ? civD->Banner().m_DisplayName.c_str() : "", static_cast<long>(courageD));
 
   bool decided = false;
   if (!a.armed.empty() || !d.armed.empty()) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/safe_format.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_trade_routes.h"
 #include "galaxy/galaxy_map.h"
 #include "galaxy/galaxy_senate.h"
@@ -204,7 +204,7 @@ void CFleet::OnPlanetEncountered(classPlanet* planet, LONG mode) {
       ClearOrders(false);
       std::string text;
       FormatTableText(text, shiptext::Text("Trade", "Embargo"), "%s",
-                      planetCiv != nullptr ? planetCiv->Identity().m_DisplayName.c_str() : "");
+                      planetCiv != nullptr ? planetCiv->Banner().m_DisplayName.c_str() : "");
       shiptext::ShowText(*this, "gfx\\conquered.png", text, planet->GetPosition().x, planet->GetPosition().y);
       return;
     }

@@ -17,7 +17,7 @@
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_research.h"
@@ -196,7 +196,7 @@ bool InvasionResolver::Initialize() {
 
   LONG troops =
       m_pInvader->IsFleet() ? static_cast<CFleet*>(m_pInvader)->CountTroops() : m_pInvader->m_lCargoCount;
-  if (m_Attacker.civ->Identity().m_RaceID == RACE_ID_MENACE && troops > kMenaceTroopLimit)
+  if (m_Attacker.civ->Banner().m_RaceID == RACE_ID_MENACE && troops > kMenaceTroopLimit)
     troops = crt_rand() % kMenaceTroopLimit;
   m_Attacker.troopsAtStart = m_Attacker.troopsLeft = troops;
 
@@ -358,8 +358,8 @@ void InvasionResolver::SendNews() {
   const bool taken = m_lResult == INVASION_PLANET_TAKEN;
   std::string headline;
   FormatTableText(headline, shiptext::Text("ONNWnd", taken ? "InvasionWin" : "InvasionLose"), "%s %s %s",
-                  m_Attacker.civ->Identity().m_DisplayName.c_str(),
-                  m_Defender.civ->Identity().m_DisplayName.c_str(), m_pPlanet->GetName());
+                  m_Attacker.civ->Banner().m_DisplayName.c_str(),
+                  m_Defender.civ->Banner().m_DisplayName.c_str(), m_pPlanet->GetName());
   ONNMessage news;
   CopyToField(news.m_Headline, ONNMessage::TEXT_SIZE, headline.c_str());
   CopyToField(news.m_Picture, ONNMessage::TEXT_SIZE, m_pPlanet->GetThumbnailPath().c_str());

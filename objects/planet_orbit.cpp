@@ -13,7 +13,7 @@
 #include "empire/civilization_ai.h"
 #include "empire/civilization_defeat.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_planets.h"
@@ -57,7 +57,7 @@ classCivilization* EmpireOf(LONG slot) {
 }
 
 const char* EmpireName(const classCivilization* civ) {
-  return civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
+  return civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "";
 }
 
 // The ship's combat value as the sums keep it.

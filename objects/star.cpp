@@ -11,7 +11,7 @@
 #include "core/text_helpers.h"
 #include "data/record_io.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
@@ -39,7 +39,7 @@ void AppendEmpireName(std::string& out, LONG slot) {
       g_pGalaxy && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (civ == nullptr) return;
   if (!out.empty()) out += ", ";
-  out += civ->Identity().m_Name;
+  out += civ->Banner().m_Name;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_objects.h"
@@ -426,7 +426,7 @@ void classStarShip::CancelRefit() {
 void classStarShip::SetStyleFromOwner() {
   classCivilization* civ = GetOwnerCiv();
   if (civ == nullptr) return;
-  m_lStyleSet = civ->Identity().m_ModuleStyle;
+  m_lStyleSet = civ->Banner().m_ModuleStyle;
   m_pStyle = civ->Ships().GetShipStyle();
 }
 

@@ -11,6 +11,7 @@
 #include "core/safe_format.h"
 #include "data/component_def.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_relations.h"
@@ -141,7 +142,7 @@ bool classStarShip::CanAttackShip(classStarShip* target, bool showMessages) {
   if (RelationToward(*this, target->GetOwner()) > 8) {
     if (tell) {
       const classCivilization* targetCiv = target->GetOwnerCiv();
-      const char* empire = targetCiv != nullptr ? targetCiv->Identity().m_DisplayName.c_str() : "";
+      const char* empire = targetCiv != nullptr ? targetCiv->Banner().m_DisplayName.c_str() : "";
       std::string text;
       FormatTableText(text, shiptext::Text("Dialog", "CannotAttackAlly"), "%s %s %s %s", empire,
                       m_Name.c_str(), target->GetName().c_str(), empire);

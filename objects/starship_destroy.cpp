@@ -9,7 +9,7 @@
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "data/record_io.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_relations.h"
@@ -124,7 +124,7 @@ void classStarShip::Destroy(LONG cause) {
       const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
       const bool localEnd = (route->m_pSource != nullptr && route->m_pSource->GetOwner() == local) ||
                             (route->m_pDestination != nullptr && route->m_pDestination->GetOwner() == local);
-      if (localEnd && civ->Identity().m_Eliminated == 0 &&
+      if (localEnd && civ->Banner().m_Eliminated == 0 &&
           civ->Relations().GetRelation(g_ulLocalPlayerID) != classCivilization::RELATION_WAR) {
         std::string text;
         FormatTableText(text, shiptext::Text("Trade", "RouteDestroyed"), "%ld %s %s",

@@ -6,6 +6,7 @@
 // the tile stops the ship and changes nothing.
 #include "core/debug_log.h"
 #include "core/safe_format.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_relations.h"
@@ -320,7 +321,7 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
       ClearOrders(false);
       std::string text;
       FormatTableText(text, shiptext::Text("Trade", "Embargo"), "%s",
-                      planetCiv != nullptr ? planetCiv->Identity().m_DisplayName.c_str() : "");
+                      planetCiv != nullptr ? planetCiv->Banner().m_DisplayName.c_str() : "");
       shiptext::ShowText(*this, "gfx\\conquered.png", text, planet->GetPosition().x, planet->GetPosition().y);
     } else {
       EstablishTradeRoute(planet);

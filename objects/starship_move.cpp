@@ -10,7 +10,7 @@
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/astar.h"
@@ -100,7 +100,7 @@ bool classStarShip::IsTileInRange(LONG col, LONG row, bool tell) {
   if (!m_pSectorMapper->IsValidTile(col, row) || g_pGalaxy == nullptr) return false;
   const classCivilization* civ = GetOwnerCiv();
   if (civ != nullptr && (civ == g_pGalaxy->Empires().GetCivOfRace(static_cast<ULONG>(RACE_ID_MENACE)) ||
-                         civ->Identity().m_CivType == kRangeFreeCivType))
+                         civ->Banner().m_CivType == kRangeFreeCivType))
     return true;
   const double limit = static_cast<double>(TruncToLong(GetRange() + 10.0));
   if (g_pGalaxy->Map().GetRangeDistance(m_lOwner, col, row) <= limit) return true;

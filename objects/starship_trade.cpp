@@ -8,7 +8,7 @@
 
 #include "core/debug_log.h"
 #include "core/safe_format.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_trade_routes.h"
@@ -35,7 +35,7 @@ const char* OwnerName(LONG slot) {
   const classCivilization* civ = g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
                                      ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
                                      : nullptr;
-  return civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
+  return civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "";
 }
 
 }  // namespace

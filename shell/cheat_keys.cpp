@@ -14,7 +14,7 @@
 #include "empire/civilization_ai.h"
 #include "empire/civilization_contact.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_research.h"
@@ -285,7 +285,7 @@ void AddOneAnomaly() {
 void GiveVotes() {
   for (ULONG slot = 0; slot <= kCheatLastColonySlot; ++slot) {
     classCivilization* civ = g_pGalaxy->GetCivilization(slot);
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Influence().m_InfluenceTotal != 0)
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0 || civ->Influence().m_InfluenceTotal != 0)
       continue;
     civ->Influence().m_InfluenceTotal = RandomIntInRange(kCheatFewestVotes, kCheatMostVotes);
   }
@@ -341,7 +341,7 @@ std::string InfoLine(const char* format, LONG value) {
 void ShowShipInfo(classStarShip& ship) {
   classCivilization* owner = ship.GetOwnerCiv();
   std::string text = plat::Format("Ship Name: %s\n", ship.GetName().c_str());
-  text += plat::Format("Ship Owner: %s\n", owner != nullptr ? owner->Identity().m_Name.c_str() : "");
+  text += plat::Format("Ship Owner: %s\n", owner != nullptr ? owner->Banner().m_Name.c_str() : "");
   text += plat::Format("Ship HP: (%ld / %ld)\n", static_cast<long>(ship.m_lHitPoints),
                        static_cast<long>(ship.CalcMaxHitPoints()));
   text += plat::Format("Moves Left: (%ld/%ld)\n", static_cast<long>(ship.m_lMovesLeft),
@@ -543,7 +543,7 @@ void RunCheat(DWORD action) {
         for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
           if (slot == g_ulLocalPlayerID) continue;
           const classCivilization* other = g_pGalaxy->GetCivilization(slot);
-          if (other != nullptr && other->Identity().m_Name == "Pirates!") continue;
+          if (other != nullptr && other->Banner().m_Name == "Pirates!") continue;
           local->Espionage().SetEspionageLevel(static_cast<LONG>(slot), kCheatIntelLevel);
         }
       ShellScreens().UpdateAgentButton();

@@ -14,6 +14,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/scenario.h"
 #include "data/ship_types.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_planets.h"
@@ -154,9 +155,9 @@ void WriteOpeningJournal(classCivilization& civ) {
   const char* title = phrase->GetAlternative(0);
   const char* bodyText = phrase->GetAlternative(1);
   std::string body = bodyText != nullptr ? bodyText : "";
-  ReplaceAll(body, "[LeaderName]", civ.Identity().m_RaceLeader.c_str());
-  ReplaceAll(body, "[EmpireName]", civ.Identity().m_ShortEmpireName.c_str());
-  ReplaceAll(body, "[Homeworld]", civ.Identity().m_Homeworld.c_str());
+  ReplaceAll(body, "[LeaderName]", civ.Banner().m_RaceLeader.c_str());
+  ReplaceAll(body, "[EmpireName]", civ.Banner().m_ShortEmpireName.c_str());
+  ReplaceAll(body, "[Homeworld]", civ.Banner().m_Homeworld.c_str());
   ShellScreens().AddJournalEntry(5, title != nullptr ? title : "", body.c_str(),
                                  GetPlayerRobotImagePath().c_str());
 }
@@ -304,8 +305,8 @@ int UIBeginGameHelper() {
            design != nullptr; design = static_cast<classShipTypes*>(design->GetNext())) {
         if (design->IsUserDefined() == 0 || !civ->Research().CanBuildShipDesign(design)) continue;
         std::string thumbnail;
-        design->GetThumbnailPath(prefix, civ->Identity().m_RaceID, thumbnail);
-        screens.EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", civ->Identity().m_ModuleStyle,
+        design->GetThumbnailPath(prefix, civ->Banner().m_RaceID, thumbnail);
+        screens.EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", civ->Banner().m_ModuleStyle,
                                     g_ulLocalPlayerID, thumbnail.c_str());
       }
     }
@@ -332,7 +333,7 @@ void UIBeginGame() {
     g_bOnlineOverMods = false;
     for (ULONG slot = 0; slot < 13; ++slot)
       if (classCivilization* civ = galaxy->GetCivilization(slot))
-        civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Identity().m_Name);
+        civ->Identity().m_DialogueTagID = GetDialogueTagIndex(civ->Banner().m_Name);
 
     classCivilization* civ = LocalCivilization();
     ChooseStartingPoint(civ);

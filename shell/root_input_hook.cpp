@@ -6,7 +6,7 @@
 #include "core/ini_file.h"
 #include "core/sound_system.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy_topics.h"
 #include "galaxy/save_slots.h"
@@ -187,7 +187,7 @@ std::string ScreenShotFileName(std::int64_t seconds) {
     civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
   // The empire's name is the player's text: made plain before it joins the
   // path.
-  const std::string empire = civ != nullptr ? PlainFileName(civ->Identity().m_DisplayName) : std::string();
+  const std::string empire = civ != nullptr ? PlainFileName(civ->Banner().m_DisplayName) : std::string();
   if (!empire.empty())
     return plat::Format("%sQV2UM_%s_%lld.%s", folder.c_str(), empire.c_str(), time, extension);
   return plat::Format("%sQV2UM_%lld.%s", folder.c_str(), time, extension);

@@ -12,7 +12,7 @@
 #include "empire/civilization_ai.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_records.h"
@@ -57,7 +57,7 @@ QV_FUZZ_SEEDS(civilization_record, seeds) {
 
   CivilizationState civ(0);
   civ.m_PlayerID = 3;
-  civ.Identity().m_DisplayName = "Seed Realm";
+  civ.Banner().m_DisplayName = "Seed Realm";
   civ.Research().ResetResearch(6);
   civ.Research().m_TechPoints[4] = 90;
   civ.Statistics().GetHistory(2)[10] = 55;

@@ -10,7 +10,7 @@
 
 #include "data/custom_map.h"
 #include "empire/civilization.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "fuzz/fuzz_target.h"
 #include "galaxy/galaxy_clear.h"
 #include "galaxy/galaxy_end_game_record.h"
@@ -92,8 +92,8 @@ QV_FUZZ_SEEDS(custom_map_file, seeds) {
         if (galaxy.GetCivilization(static_cast<ULONG>(owner)) == nullptr) {
           auto* civ = new CivilizationState();
           civ->m_PlayerID = owner;
-          civ->Identity().m_RaceID = owner;
-          civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+          civ->Banner().m_RaceID = owner;
+          civ->Banner().m_CivType = CIV_TYPE_MAJOR;
           galaxy.SetCivilization(static_cast<ULONG>(owner), civ);
           classStarShip* ship = galaxy.ShipRegistry().NewShipOfType(nullptr, owner, nullptr);
           ship->SetTilePosition(planet->GetTileX(), planet->GetTileY());

@@ -6,7 +6,7 @@
 
 #include "core/membuffer.h"
 #include "empire/civilization.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "fuzz/fuzz_target.h"
 #include "galaxy/galaxy_clear.h"
 #include "galaxy/galaxy_objects.h"
@@ -81,7 +81,7 @@ QV_FUZZ_SEEDS(saved_game, seeds) {
 
   auto* civ = new CivilizationState();
   civ->m_PlayerID = 0;
-  civ->Identity().m_Name = "Seed";
+  civ->Banner().m_Name = "Seed";
   g.SetCivilization(0, civ);
   auto* star = new classStar();
   star->SetIndex(0);

@@ -5,7 +5,7 @@
 // One thread; the galaxy is installed while the world lives.
 #pragma once
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
 #include "galaxy/galaxy_objects.h"
@@ -24,7 +24,7 @@ struct VictoryWorld {
     g.Techs().CacheSpecialTechIds();
     for (LONG slot = 0; slot < empires; ++slot) {
       classCivilization* civ = world.AddEmpire(slot);
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
       civ->Research().ResetResearch(g.Techs().GetTechCount());
       const LONG planet = world.AddPlanet(5 + slot * 10, 5, slot)->GetIndex();
       auto* colony = new classColony();

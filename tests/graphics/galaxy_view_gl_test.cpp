@@ -17,7 +17,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
 #include "galaxy/galaxy_techs.h"
@@ -169,9 +169,9 @@ class GalaxyViewGlTest : public ::testing::Test {
     world_.warship->SetModel("Frigate");
     world_.warship->SetUserDefined(1);
     classCivilization* owner = world_.Empire(0);
-    owner->Identity().m_BaseColor = 0xFF6080A0u;
-    owner->Identity().m_TrimColor = 0xFFE0C040u;
-    owner->Identity().m_EngineColor = 0xFF40C0FFu;
+    owner->Banner().m_BaseColor = 0xFF6080A0u;
+    owner->Banner().m_TrimColor = 0xFFE0C040u;
+    owner->Banner().m_EngineColor = 0xFF40C0FFu;
     auto frigate = [&](LONG col, LONG row, const char* name) {
       classStarShip* ship = world_.Ship(world_.warship, col, row, 0, name);
       ship->m_pStyle = &style_;

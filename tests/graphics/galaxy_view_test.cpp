@@ -21,7 +21,7 @@
 #include "data/ship_types.h"
 #include "data/star_types.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_registries.h"
@@ -1117,9 +1117,9 @@ TEST_F(GalaxyViewShipTest, MapShipsAndFleetsAreWrappedModelsInTheirOwnersColours
   world_.warship->SetModel("Frigate");
   world_.warship->SetUserDefined(1);
   classCivilization* owner = world_.Empire(0);
-  owner->Identity().m_BaseColor = 0xFF336699u;
-  owner->Identity().m_TrimColor = 0xFF102030u;
-  owner->Identity().m_EngineColor = 0xFFFF8000u;
+  owner->Banner().m_BaseColor = 0xFF336699u;
+  owner->Banner().m_TrimColor = 0xFF102030u;
+  owner->Banner().m_EngineColor = 0xFFFF8000u;
   classStarShip* lone = Frigate(20, 5, 0, "Ship1");
   view_->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view_->id), static_cast<WPARAM>(lone->GetIndex()),
                       OBJECT_KIND_SHIP);

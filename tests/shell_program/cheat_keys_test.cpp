@@ -15,7 +15,7 @@
 #include "data/random_event_type.h"
 #include "data/ship_types.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_messages.h"
@@ -125,7 +125,7 @@ TEST_F(CheatKeys, EdgeCasesOfPlanetsDesignsAndSpies) {
   EXPECT_NE(world.Log().find("Battleship has been obsoleted"), std::string::npos);
   // Everything known of everyone, empty slots too, but not of the pirates.
   classCivilization* pirates = world.Galaxy().GetCivilization(1);
-  pirates->Identity().m_Name = "Pirates!";
+  pirates->Banner().m_Name = "Pirates!";
   classCivilization* local = world.Galaxy().GetCivilization(0);
   Press(kCtrlE);
   EXPECT_EQ(local->Espionage().m_EspionageLevel[2], 4);
@@ -142,7 +142,7 @@ TEST_F(CheatKeys, VotesGoToTheMajorEmpiresWithoutAndTheAssemblyOpens) {
   classCivilization* gone = world.Galaxy().GetCivilization(2);
   classCivilization* minor = world.AddEmpire(20);
   voter->Influence().m_InfluenceTotal = 7;
-  gone->Identity().m_Eliminated = 1;
+  gone->Banner().m_Eliminated = 1;
   Press(kCtrlV);
   EXPECT_GE(local->Influence().m_InfluenceTotal, 1000);
   EXPECT_LE(local->Influence().m_InfluenceTotal, 20999);

@@ -14,7 +14,7 @@
 
 #include "core/ini_file.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_treasury.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy_objects.h"
@@ -279,7 +279,7 @@ TEST_F(KeyReplay, CheatKeys) {
        }},
       {"Ctrl+E includes empty slots but not the pirates", "cheat_keys_everyone_known.txt",
        [](KeyReplay& t) {
-         t.Civ(1)->Identity().m_Name = "Pirates!";
+         t.Civ(1)->Banner().m_Name = "Pirates!";
          ASSERT_TRUE(t.Play("cheat_keys_everyone_known.txt"));
          EXPECT_EQ(t.Civ(0)->Espionage().m_EspionageLevel[2], 4);
          EXPECT_EQ(t.Civ(0)->Espionage().m_EspionageLevel[30], 4);

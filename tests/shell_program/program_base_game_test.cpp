@@ -13,7 +13,7 @@
 #include "composed_program.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
@@ -145,7 +145,7 @@ TEST_F(ProgramBaseGameTest, TheBaseGameMakesNoWindowItLacksAndStartsTheTerransOn
   GameStateGuard state;
   classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
   ASSERT_NE(civ, nullptr);
-  ASSERT_EQ(civ->Identity().m_DisplayName, "Terran Concord");
+  ASSERT_EQ(civ->Banner().m_DisplayName, "Terran Concord");
   classPlanet* home = civ->Planets().GetCapitalPlanet(false);
   ASSERT_NE(home, nullptr);
   // The base game builds no home system from a template: the reserved

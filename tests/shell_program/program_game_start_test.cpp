@@ -12,7 +12,7 @@
 #include "composed_program.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_ships.h"
@@ -70,7 +70,7 @@ TEST_F(ProgramGameStartTest, TheScreensTakeTheGameStartsStepsBeforeTheFirstBattl
   ASSERT_NE(g_pShipDesignScreen, nullptr);
   EXPECT_EQ(g_pShipDesignScreen->StyleNumber(), civ->Ships().GetShipStyleID());
   EXPECT_EQ(static_cast<D3DCOLOR>(g_pShipDesignScreen->Colour(0)) & 0xFFFFFFu,
-            civ->Identity().m_BaseColor & 0xFFFFFFu);
+            civ->Banner().m_BaseColor & 0xFFFFFFu);
 
   const auto* screens = dynamic_cast<const CScreensShellScreens*>(&ShellScreens());
   ASSERT_NE(screens, nullptr) << "the program's screens are installed";
@@ -78,7 +78,7 @@ TEST_F(ProgramGameStartTest, TheScreensTakeTheGameStartsStepsBeforeTheFirstBattl
   ASSERT_FALSE(screens->Journal().empty());
   EXPECT_EQ(screens->Journal().back().kind, 5);
   EXPECT_FALSE(screens->Journal().back().title.empty());
-  EXPECT_NE(screens->Journal().back().body.find(civ->Identity().m_RaceLeader), std::string::npos);
+  EXPECT_NE(screens->Journal().back().body.find(civ->Banner().m_RaceLeader), std::string::npos);
 
   const auto loaded = [] {
     int count = 0;

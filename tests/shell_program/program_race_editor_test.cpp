@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "platform/files.h"
 #include "shell/frame_loop.h"
@@ -55,7 +56,7 @@ class ProgramRaceEditorTest : public ShellFixture {
 // A custom race is saved with a description: without one the editor's Save
 // asks for it first and writes nothing yet.
 TEST_F(ProgramRaceEditorTest, SavingACustomRaceWithoutADescriptionAsksForOneFirst) {
-  ASSERT_EQ(race->Identity().m_RaceID, RACE_ID_CUSTOM);
+  ASSERT_EQ(race->Banner().m_RaceID, RACE_ID_CUSTOM);
   Name("Quiet Ones", "Elder");
   race->Identity().SetDescription("");
   Press(editor, "CustomRace_Save_Button");
@@ -122,7 +123,7 @@ TEST_F(ProgramRaceEditorTest, TheSaveRaceDialogSavesUnderTheTypedName) {
   EXPECT_EQ(saved->strText, "Your race was saved.");
   Answer(2);
   EXPECT_NE(RaceFile("Stonewrights").find("Stonewrights"), std::string::npos);
-  EXPECT_EQ(race->Identity().m_DisplayName, "Stonewrights");
+  EXPECT_EQ(race->Banner().m_DisplayName, "Stonewrights");
   EXPECT_EQ(std::string(editor->GetFieldEntryText(editor->Field("CustomRace_Empire_Value"))), "Stonewrights");
   // A listed name asks first; the yes writes the race under it.
   const std::string before = RaceFile("Deepdelvers");
@@ -134,7 +135,7 @@ TEST_F(ProgramRaceEditorTest, TheSaveRaceDialogSavesUnderTheTypedName) {
   EXPECT_EQ(RaceFile("Deepdelvers"), before);
   Answer(1);
   EXPECT_TRUE(dialog->IsHidden());
-  EXPECT_EQ(race->Identity().m_DisplayName, "Deepdelvers");
+  EXPECT_EQ(race->Banner().m_DisplayName, "Deepdelvers");
   const std::string after = RaceFile("Deepdelvers");
   EXPECT_NE(after.find("<RaceLeader>Mason</RaceLeader>"), std::string::npos);
   EXPECT_NE(after.find("Miners of the deep."), std::string::npos);

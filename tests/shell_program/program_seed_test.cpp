@@ -7,7 +7,7 @@
 #include <string>
 
 #include "composed_program.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/game_setup.h"
@@ -43,7 +43,7 @@ std::string Galaxy() {
     classCivilization* civ = g_pGalaxy->GetCivilization(slot);
     if (civ == nullptr) continue;
     classPlanet* capital = civ->Planets().GetCapitalPlanet(false);
-    galaxy += civ->Identity().m_DisplayName + " at " + (capital != nullptr ? capital->GetName() : "-") + "; ";
+    galaxy += civ->Banner().m_DisplayName + " at " + (capital != nullptr ? capital->GetName() : "-") + "; ";
   }
   return galaxy;
 }

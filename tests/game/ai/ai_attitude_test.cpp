@@ -4,7 +4,7 @@
 
 #include "ai/ai_civilization.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -134,10 +134,10 @@ TEST(AIAttitude, EnemyMightSumsTheLivingEmpiresAtWarWithIt) {
                 {5, CIV_TYPE_MINOR, 7, 1, false}};
   for (const auto& o : others) {
     classCivilization* civ = w.Civ(o.slot);
-    civ->Identity().m_CivType = o.type;
+    civ->Banner().m_CivType = o.type;
     civ->Statistics().m_MilitaryMight = o.might;
     civ->Relations().SetRelation(0, o.view);
-    civ->Identity().m_Eliminated = o.eliminated ? 1 : 0;
+    civ->Banner().m_Eliminated = o.eliminated ? 1 : 0;
   }
   EXPECT_EQ(self->AI().CalcEnemyMight(), 107);
   EXPECT_EQ(self->AI().m_EnemyMight, 107);

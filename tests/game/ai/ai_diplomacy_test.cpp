@@ -19,6 +19,7 @@
 #include "data/empire_records.h"
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_leases.h"
@@ -91,10 +92,10 @@ struct DiplomacyWorld {
   T* Civ(LONG slot, LONG rating = 70) {
     auto* civ = new T();
     civ->m_PlayerID = slot;
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Race().m_IntelligenceRating = rating;
-    civ->Identity().m_DisplayName = "Empire" + std::to_string(slot);
-    civ->Identity().m_RaceLeader = "Leader" + std::to_string(slot);
+    civ->Banner().m_DisplayName = "Empire" + std::to_string(slot);
+    civ->Banner().m_RaceLeader = "Leader" + std::to_string(slot);
     galaxy().SetCivilization(static_cast<ULONG>(slot), civ);
     civ->Research().ResetResearchForGalaxy();
     return civ;
@@ -467,7 +468,7 @@ TEST(AISurrender, TheWinnerIsDrawnAndAnUnspiedHallOfEmpathySwaysAnEmptyDraw) {
       ASSERT_NE(world.loser->Identity().m_SurrenderedTo, nullptr) << seed;
       EXPECT_EQ(world.loser->Identity().m_SurrenderedTo->m_PlayerID, expected)
           << "draw " << w << " hall " << hall;
-      EXPECT_EQ(world.loser->Identity().m_Eliminated, 1);
+      EXPECT_EQ(world.loser->Banner().m_Eliminated, 1);
     }
   }
   EXPECT_EQ(checked, 8);
@@ -499,11 +500,11 @@ TEST(AISurrender, NothingBeforeTurn200OrWithSurrendersOff) {
     world.galaxy().Settings().SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, row.option);
     world.loser->Statistics().GetHistory(2)[row.turn - 1] = 1;
     world.enemy->Statistics().GetHistory(2)[row.turn - 1] = 1000;
-    for (unsigned seed = 1; seed < 60 && world.loser->Identity().m_Eliminated == 0; ++seed) {
+    for (unsigned seed = 1; seed < 60 && world.loser->Banner().m_Eliminated == 0; ++seed) {
       crt_srand(seed);
       world.loser->AI().ConsiderSurrender();
     }
-    EXPECT_EQ(world.loser->Identity().m_Eliminated != 0, row.surrenders)
+    EXPECT_EQ(world.loser->Banner().m_Eliminated != 0, row.surrenders)
         << row.turn << " option " << row.option;
   }
 }
@@ -652,7 +653,7 @@ std::vector<unsigned long long> DiplomacyGameHashes(AIWorkerMode mode, LONG turn
           EXPECT_TRUE(found) << "a treaty of " << a << " missing from " << party->m_PlayerID;
         }
       }
-      if (civ->Identity().m_Eliminated == 0) continue;
+      if (civ->Banner().m_Eliminated == 0) continue;
       std::vector<LONG> record = {civ->Treasury().m_Treasury};
       for (LONG b = 0; b < NUM_CIV_SLOTS; ++b) {
         record.push_back(static_cast<LONG>(civ->Relations().GetRelation(static_cast<ULONG>(b))));

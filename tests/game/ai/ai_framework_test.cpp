@@ -12,6 +12,7 @@
 #include "core/membuffer.h"
 #include "empire/civilization.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_records.h"
 #include "empire/civilization_relations.h"
@@ -104,8 +105,8 @@ struct PhaseWorld {
   CountingCiv* Civ(LONG slot, LONG type = CIV_TYPE_MAJOR, LONG race = 0) {
     auto* civ = new CountingCiv();
     civ->m_PlayerID = slot;
-    civ->Identity().m_CivType = type;
-    civ->Identity().m_RaceID = race;
+    civ->Banner().m_CivType = type;
+    civ->Banner().m_RaceID = race;
     civ->Abilities().SetRaceAbility(ABILITY_LOGISTICS, 100);  // fleets may form
     civ->Abilities().RecalcAllAbilities();
     galaxy().SetCivilization(static_cast<ULONG>(slot), civ);

@@ -19,7 +19,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
@@ -67,7 +67,7 @@ struct MilitaryWorld {
   T* Civ(LONG slot, LONG rating = 70) {
     auto* civ = new T();
     civ->m_PlayerID = slot;
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Race().m_IntelligenceRating = rating;
     civ->Abilities().SetRaceAbility(ABILITY_LOGISTICS, 100);
     civ->Abilities().RecalcAllAbilities();
@@ -592,7 +592,7 @@ struct SpyWorld {
     g.Improvements().SetPlanetImpDatabase(database.Get());
     g.Calendar().SetTurnNumber(100);
     for (classCivilization* civ : {w.local, w.ai}) {
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
       civ->Treasury().m_EconomicOutput = 100;
     }
     spy = w.ai;
@@ -701,7 +701,7 @@ TEST(AISpies, OrganisedCrimePlacesItsAgentUnderTheSurfaceLock) {
   SpyWorld s;
   classGalaxy& g = s.w.Galaxy();
   constexpr LONG kPirateSlot = 5;
-  s.w.Empire(kPirateSlot)->Identity().m_RaceID = RACE_ID_PIRATES;
+  s.w.Empire(kPirateSlot)->Banner().m_RaceID = RACE_ID_PIRATES;
   g.Empires().SetSpecialRaceSlot(RACE_ID_PIRATES, kPirateSlot);
   // Every mega event before organised crime has had its turn.
   for (LONG e = classGalaxy::EVENT_ALLIED_WAR; e < classGalaxy::EVENT_ORGANIZED_CRIME; ++e)

@@ -15,6 +15,7 @@
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_influence.h"
@@ -58,7 +59,7 @@ class TwoEmpires {
     for (LONG slot = 0; slot < 2; ++slot) {
       classCivilization* civ = NewCivilizationForPersonality(AI_PERSONALITY_GENERAL, 0).release();
       civ->m_PlayerID = slot;
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
       civ->Identity().SetAIPersonality(AI_PERSONALITY_GENERAL);
       g.SetCivilization(static_cast<ULONG>(slot), civ);
       civ->Research().ResetResearchForGalaxy();

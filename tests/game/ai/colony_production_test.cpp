@@ -11,7 +11,7 @@
 #include "ai/ai_civilization.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_treasury.h"
@@ -50,7 +50,7 @@ class ProductionWorld {
   T* Empire(LONG rating = 60) {
     auto* civ = new T();
     civ->m_PlayerID = 1;
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Race().m_IntelligenceRating = rating;
     civ->Planets().m_ColonyCount = 1;
     civ->Treasury().m_GrossIncome = 1000;

@@ -15,7 +15,7 @@
 
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_treasury.h"
@@ -45,7 +45,7 @@ class ProjectWorld {
     world.Galaxy().Calendar().SetTurnNumber(20);
     civ = world.ai;
     civ->Race().m_IntelligenceRating = 50;
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     // The empire's obsolescence table covers every record: none obsolete.
     civ->Improvements().SetImprovementObsolete(static_cast<LONG>(database->GetNextIndex()), false);
   }

@@ -28,7 +28,7 @@
 #include "data/component_def.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_clear.h"
@@ -167,9 +167,9 @@ class DesignWorld {
   T* Civ(LONG slot = 0) {
     auto* civ = new T();
     civ->m_PlayerID = slot;
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Race().m_IntelligenceRating = 70;
-    civ->Identity().m_ShortEmpireName = "Xan";
+    civ->Banner().m_ShortEmpireName = "Xan";
     // Beam, missile, mass driver: beams are favoured.
     civ->AI().m_WeaponClassPriority[0] = 10;
     civ->AI().m_WeaponClassPriority[1] = 5;

@@ -12,7 +12,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -36,7 +36,7 @@ struct EconomyWorld {
   explicit EconomyWorld(LONG personality = AI_PERSONALITY_GENERAL) {
     civ = NewCivilizationForPersonality(personality, 0).release();
     civ->m_PlayerID = 1;
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Race().m_IntelligenceRating = 80;
     g().SetCivilization(1, civ);
     classPlanet* planet = world.AddPlanet(5, 5, 1);

@@ -17,7 +17,7 @@
 #include "ai/research_rules.h"
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -38,7 +38,7 @@ struct AiResearchWorld {
     g().Techs().GetOrCreateTech("Root")->m_Cost = 1;
     civ = NewCivilizationForPersonality(personality, 0).release();
     civ->m_PlayerID = 1;
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Race().m_AIAbilities = 50;
     civ->Treasury().m_ResearchExpenses = 50;
     // Might 0 and no rival: weapon rows watch the share, so give a share.

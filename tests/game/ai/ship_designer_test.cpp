@@ -14,7 +14,7 @@
 #include "data/component_def.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_calendar.h"
 #include "platform/crt_rand.h"
 #include "tests/game/ai/design_world.h"
@@ -466,7 +466,7 @@ TEST(RoleDesigns, NamesCarryTheSlotTheModelYearAndTheVersion) {
   civ->AI().FormatDesignName(name, "Defender", 1);
   EXPECT_EQ(name, "3-Defender M5");
   // A short empire name of 40 characters is cut to the 39 of the field.
-  civ->Identity().m_ShortEmpireName = std::string(40, 'N');
+  civ->Banner().m_ShortEmpireName = std::string(40, 'N');
   EXPECT_EQ(civ->AI().FormatDesignVersionName(name, "Defender", 1), 39);
   EXPECT_EQ(name, std::string(39, 'N'));
 }

@@ -9,7 +9,7 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_research.h"
 #include "galaxy/galaxy_improvements.h"
@@ -48,7 +48,7 @@ class CanBuildTest : public ::testing::Test {
     m_civ->Research().SetTechKnown(galaxy.Techs().FindTechId("Farming"));
     m_civ->Research().SetTechKnown(galaxy.Techs().FindTechId("Dark Arts"));
     m_civ->Ethics().SetEthicalType(1);
-    m_civ->Identity().m_CivType = 4;
+    m_civ->Banner().m_CivType = 4;
     m_civ->Improvements().ResetImprovementObsolescence(static_cast<LONG>(m_db->GetNextIndex()));
     galaxy.SetCivilization(0, m_civ);
     m_surface = new qvtest::TestSurface();
@@ -109,7 +109,7 @@ TEST_F(CanBuildTest, DecisionTable) {
       {"super project standing", "Yard", 0,
        [civ, builtYard] { civ->Improvements().AddOwnedImprovement(builtYard); }, false, &planet},
       {"wonder", "Eye", 0, [] {}, true, &planet},
-      {"wonder, empire not in play", "Eye", 0, [civ] { civ->Identity().m_CivType = 3; }, false, &planet},
+      {"wonder, empire not in play", "Eye", 0, [civ] { civ->Banner().m_CivType = 3; }, false, &planet},
       {"wonder built in the galaxy", "Eye", 0, [&buildInGalaxy] { buildInGalaxy("Eye"); }, false, &planet},
       {"wonder placed by the empire", "Eye", 0,
        [civ, eye] { civ->Improvements().m_GalaxyAchievementIds.insert(eye); }, false, &planet},
@@ -136,7 +136,7 @@ TEST_F(CanBuildTest, DecisionTable) {
     civ->Research().SetTechKnown(galaxy.Techs().FindTechId("Farming"));
     civ->Research().SetTechKnown(galaxy.Techs().FindTechId("Dark Arts"));
     civ->Ethics().SetEthicalType(1);
-    civ->Identity().m_CivType = 4;
+    civ->Banner().m_CivType = 4;
     civ->Improvements().m_SuperProjectIds.clear();
     civ->Improvements().m_GalaxyAchievementIds.clear();
     civ->Improvements().m_TradeGoodIds.clear();

@@ -11,6 +11,7 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
@@ -31,25 +32,25 @@ class RaceConfigTest : public ::testing::Test {
     galaxy.Techs().GetOrCreateTech("Optics");
     galaxy.Techs().GetOrCreateTech("Laser");
 
-    civ.Identity().m_Name = "Tillan";
-    civ.Identity().m_DisplayName = "Tillan Reach";
-    civ.Identity().m_RaceID = 3;
-    civ.Identity().m_CivType = 4;
+    civ.Banner().m_Name = "Tillan";
+    civ.Banner().m_DisplayName = "Tillan Reach";
+    civ.Banner().m_RaceID = 3;
+    civ.Banner().m_CivType = 4;
     civ.Ethics().m_Alignment = 70;
-    civ.Identity().m_RaceLeader = "Ana";
-    civ.Identity().m_Homeworld = "Till";
-    civ.Identity().m_Homestar = "Tillsun";
+    civ.Banner().m_RaceLeader = "Ana";
+    civ.Banner().m_Homeworld = "Till";
+    civ.Banner().m_Homestar = "Tillsun";
     civ.Identity().m_Description = "Tall & kind <mostly>";
     civ.Identity().m_AIPersonality = 8;
     civ.Identity().m_DialogueTag = "Generic";
-    civ.Identity().m_Portrait = "Gfx\\Race\\RaceImage03";
+    civ.Banner().m_Portrait = "Gfx\\Race\\RaceImage03";
     civ.Identity().m_RobotMovie = "NewsRobot_Alien";
-    civ.Identity().m_Logo = "Gfx\\Race\\RaceLogo03";
+    civ.Banner().m_Logo = "Gfx\\Race\\RaceLogo03";
     civ.Elections().m_PoliticalParty = 2;
-    civ.Identity().m_RaceColor = 0xFF102030;
-    civ.Identity().m_EngineColor = 0x00FFFFFF;  // alpha 0 is written as 255
-    civ.Identity().m_ShipStyleName = "Tillan Style";
-    civ.Identity().m_ModuleStyle = 1;
+    civ.Banner().m_RaceColor = 0xFF102030;
+    civ.Banner().m_EngineColor = 0x00FFFFFF;  // alpha 0 is written as 255
+    civ.Banner().m_ShipStyleName = "Tillan Style";
+    civ.Banner().m_ModuleStyle = 1;
     civ.Abilities().m_SuperAbility = 4;
     civ.Identity().m_ResearchAdvantage = "Optics";
     civ.Abilities().m_RaceAbility[1] = 20;

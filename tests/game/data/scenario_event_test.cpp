@@ -7,7 +7,7 @@
 
 #include "data/scenario.h"
 #include "empire/civilization.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/phrase_database.h"
 #include "galaxy/galaxy_empires.h"
@@ -116,16 +116,16 @@ TEST_F(ScenarioEventTest, EliminationEventsFollowTheEmpires) {
                        "Human=1\nVorkash=1\nSelvani=1\n[TEAM]\nHuman=1\nVorkash=1\nOrvanti=1\nSelvani=2\n");
   auto holds = [&](ULONG i) { return s->GetEvent(i)->Evaluate(m_scope.Galaxy()); };
   EXPECT_FALSE(holds(0));
-  menace.Identity().m_Eliminated = 1;
+  menace.Banner().m_Eliminated = 1;
   EXPECT_TRUE(holds(0));
 
   auto& team = static_cast<CTeamEliminationEvent&>(*s->GetEvent(1));
   EXPECT_FALSE(holds(1));
   EXPECT_EQ(team.GetSlotCount(), 4u);  // (Human, Vorkash) and (Vorkash, Human)
-  humans.Identity().m_Eliminated = 1;
+  humans.Banner().m_Eliminated = 1;
   EXPECT_EQ(team.CountEliminated(m_scope.Galaxy()), 2u);
   EXPECT_FALSE(holds(1));
-  vorkash.Identity().m_Eliminated = 1;
+  vorkash.Banner().m_Eliminated = 1;
   EXPECT_TRUE(holds(1));
   // A one-race team has no pairs and never holds; races without an empire
   // or outside the table are never eliminated.
@@ -136,8 +136,8 @@ TEST_F(ScenarioEventTest, EliminationEventsFollowTheEmpires) {
 }
 
 TEST_F(ScenarioEventTest, TheFirstEventThatHoldsEndsTheGameAndClearsScenarioTopics) {
-  AddEmpire(2, 2).Identity().m_Eliminated = 1;
-  AddEmpire(3, 3).Identity().m_Eliminated = 1;
+  AddEmpire(2, 2).Banner().m_Eliminated = 1;
+  AddEmpire(3, 3).Banner().m_Eliminated = 1;
   ScenarioRef s = Load(3, "[EVENT0]\ntype=1\nrace=1\n[EVENT1]\ntype=1\nrace=2\n[EVENT2]\ntype=1\nrace=3\n");
   ScenarioTopics().push_back(std::make_unique<CTopic>());
   EXPECT_EQ(s->FindTriggeredEvent(m_scope.Galaxy()), s->GetEvent(1));

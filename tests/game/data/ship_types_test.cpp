@@ -11,7 +11,7 @@
 #include "data/ship_definition_file.h"
 #include "empire/civilization.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
@@ -261,10 +261,10 @@ TEST_F(ShipTypesTest, CapacityForPlayers) {
 
 TEST_F(ShipTypesTest, OwnerIsTheRaceNameHash) {
   classCivilization* civ = new CivilizationState();
-  civ->Identity().m_DisplayName = "ab";
+  civ->Banner().m_DisplayName = "ab";
   m_Galaxy.SetCivilization(7, civ);
   EXPECT_EQ(civ->Ships().GetNameHash(), 65 * 32 + 66);  // case-insensitive hash of "AB"
-  civ->Identity().m_DisplayName = "renamed";
+  civ->Banner().m_DisplayName = "renamed";
   EXPECT_EQ(civ->Ships().GetNameHash(), 65 * 32 + 66);  // kept until a new game clears it
   classShipTypes design;
   EXPECT_EQ(design.GetOwnerPlayer(), -1);

@@ -7,7 +7,7 @@
 
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/galaxy_empires.h"
 #include "galaxy/galaxy_settings.h"
@@ -50,7 +50,7 @@ TEST(CivilizationDefeat, SurvivingWarshipsGoToFriendsAndPirates) {
     classCivilization* pirates = nullptr;
     if (c.pirates) {
       pirates = world.Empire(kPirates);
-      pirates->Identity().m_Eliminated = 1;
+      pirates->Banner().m_Eliminated = 1;
       world.Galaxy().Empires().SetSpecialRaceSlot(26, kPirates);
     }
     for (int f = 0; f < c.friends; ++f) {
@@ -62,14 +62,14 @@ TEST(CivilizationDefeat, SurvivingWarshipsGoToFriendsAndPirates) {
     classStarShip* freighter = world.Ship(world.freighter, 2, 6, kLoser);
 
     loser->Defeat().DestroyCivilization();
-    EXPECT_EQ(loser->Identity().m_Eliminated, 1) << c.name;
+    EXPECT_EQ(loser->Banner().m_Eliminated, 1) << c.name;
     for (size_t i = 0; i < warships.size(); ++i) {
       EXPECT_FALSE(warships[i]->IsRemoved()) << c.name << " ship " << i;
       EXPECT_EQ(warships[i]->GetOwner(), c.owners[i]) << c.name << " ship " << i;
     }
     EXPECT_TRUE(freighter->IsRemoved()) << c.name;
     if (pirates != nullptr) {
-      EXPECT_EQ(pirates->Identity().m_Eliminated, 0) << c.name;
+      EXPECT_EQ(pirates->Banner().m_Eliminated, 0) << c.name;
     }
   }
 }

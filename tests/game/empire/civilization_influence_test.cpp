@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "objects/planet.h"
 #include "tests/game/small_galaxy.h"
@@ -24,7 +24,7 @@ TEST(CivilizationInfluence, OpennessFollowsTheOtherMajorsRelations) {
     classCivilization* civ = world.AddEmpire(1);
     for (LONG slot : {2, 7}) world.AddEmpire(slot)->Relations().SetRelation(1, c.relation);
     world.AddEmpire(20)->Relations().SetRelation(1, 1);  // a minor race: not counted
-    world.AddEmpire(9)->Identity().m_Eliminated = 1;     // gone: not counted
+    world.AddEmpire(9)->Banner().m_Eliminated = 1;     // gone: not counted
     EXPECT_EQ(civ->Influence().CalcOpenness(), c.openness) << c.relation;
   }
   SmallGalaxy alone;

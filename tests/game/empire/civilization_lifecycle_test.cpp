@@ -1,3 +1,4 @@
+#include "empire/civilization_banner.h"
 #include "empire/civilization_lifecycle.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +56,9 @@ TEST(CivilizationLifecycle, TheRaceKindChoosesTheStartingPictures) {
   for (const char* id : {"Root", "Hull", "Optics"}) world.Galaxy().Techs().GetOrCreateTech(id);
 
   CivilizationState custom(12);
-  EXPECT_EQ(custom.Identity().m_RaceID, RACE_ID_CUSTOM);
-  EXPECT_EQ(custom.Identity().m_Portrait, "Gfx\\Race\\Race_Custom.png");
-  EXPECT_EQ(custom.Identity().m_Logo, "Gfx\\Race\\RaceLogo_default.png");
+  EXPECT_EQ(custom.Banner().m_RaceID, RACE_ID_CUSTOM);
+  EXPECT_EQ(custom.Banner().m_Portrait, "Gfx\\Race\\Race_Custom.png");
+  EXPECT_EQ(custom.Banner().m_Logo, "Gfx\\Race\\RaceLogo_default.png");
   EXPECT_EQ(custom.Identity().m_DefaultTradePortrait, "");
   EXPECT_EQ(custom.Research().GetNumTechs(), 3);  // the galaxy's technologies, none known
   EXPECT_EQ(custom.Research().GetTechPoints(2), 0);
@@ -67,15 +68,15 @@ TEST(CivilizationLifecycle, TheRaceKindChoosesTheStartingPictures) {
   const LONG expected = 3 + crt_rand() % 5;
   crt_srand(77);
   CivilizationState minor(13);
-  EXPECT_EQ(minor.Identity().m_RaceID, expected);
+  EXPECT_EQ(minor.Banner().m_RaceID, expected);
   const std::string n = std::to_string(expected);
-  EXPECT_EQ(minor.Identity().m_Portrait, "Gfx\\Race\\RaceImage5" + n + ".png");
+  EXPECT_EQ(minor.Banner().m_Portrait, "Gfx\\Race\\RaceImage5" + n + ".png");
   EXPECT_EQ(minor.Identity().m_DefaultTradePortrait, "Gfx\\Race\\Trade_Minor" + n + ".png");
-  EXPECT_EQ(minor.Identity().m_Logo, "Gfx\\Race\\RaceLogo1" + n + ".png");
+  EXPECT_EQ(minor.Banner().m_Logo, "Gfx\\Race\\RaceLogo1" + n + ".png");
 
   // Every set 3..7 comes up, and nothing else.
   std::set<LONG> sets;
-  for (int i = 0; i < 200; ++i) sets.insert(CivilizationState(20).Identity().m_RaceID);
+  for (int i = 0; i < 200; ++i) sets.insert(CivilizationState(20).Banner().m_RaceID);
   EXPECT_EQ(sets, (std::set<LONG>{3, 4, 5, 6, 7}));
 }
 
@@ -91,7 +92,7 @@ TEST(CivilizationLifecycle, AFreshEmpireStartsFromTheDesignsDefaults) {
   EXPECT_EQ(civ.Ethics().m_Alignment, 50);
   EXPECT_EQ(civ.Ethics().m_EthicalType, ETHICS_UNDECIDED);
   EXPECT_EQ(civ.TradeRoutes().m_RZMember, 1);
-  EXPECT_EQ(civ.Identity().m_InterfaceColor, 0xff00ccffu);
+  EXPECT_EQ(civ.Banner().m_InterfaceColor, 0xff00ccffu);
   EXPECT_EQ(civ.Identity().m_ReservedSaved[4999], -1);
   EXPECT_EQ(civ.Identity().m_ReservedWords[0], -1);
   EXPECT_EQ(civ.Statistics().m_MostProductivePlanet, -1);
@@ -215,12 +216,12 @@ TEST(CivilizationLifecycle, RobotVariantsFollowTheAlignmentBandOnce) {
 TEST(CivilizationLifecycle, TheNameHashIsKeptUntilANewGame) {
   CivilizationState civ;
   EXPECT_EQ(civ.Ships().GetNameHash(), 0);  // empty name
-  civ.Identity().m_DisplayName = "Quillan";
+  civ.Banner().m_DisplayName = "Quillan";
   EXPECT_EQ(civ.Ships().GetNameHash(), 0);
   civ.Lifecycle().InitNewGame();
   const LONG hash = civ.Ships().GetNameHash();
   EXPECT_NE(hash, 0);
-  civ.Identity().m_DisplayName = "Quillan Remnant";
+  civ.Banner().m_DisplayName = "Quillan Remnant";
   EXPECT_EQ(civ.Ships().GetNameHash(), hash);
 }
 
@@ -401,11 +402,11 @@ const FieldCase kCopied[] = {
      [](classCivilization& c) { return (long long)c.Improvements().GetNumObsoleteImprovements(); }},
     {"name hash", false,
      [](classCivilization& c, int v) {
-       const std::string name = c.Identity().m_DisplayName;
-       c.Identity().m_DisplayName = "Name" + std::to_string(v);
+       const std::string name = c.Banner().m_DisplayName;
+       c.Banner().m_DisplayName = "Name" + std::to_string(v);
        c.Ships().ClearNameHash();
        c.Ships().GetNameHash();
-       c.Identity().m_DisplayName = name;
+       c.Banner().m_DisplayName = name;
      },
      [](classCivilization& c) { return (long long)c.Ships().GetNameHash(); }},
     SCALAR(m_Government, false),
@@ -486,10 +487,10 @@ TEST(CivilizationLifecycle, CopyRaceSettingsTakesTheRaceAndKeepsTheSlotsOwnState
   for (Colour c : colours) edited.*c = 0xff000000u + static_cast<DWORD>(++n);
   edited.Abilities().SetRaceAbility(4, 2);
   edited.Abilities().SetAbilityAdjustment(28, 4);
-  edited.Identity().m_RaceID = RACE_ID_CUSTOM;
-  edited.Identity().m_CivType = CIV_TYPE_MAJOR;
-  preview.Identity().m_RaceID = 3;
-  preview.Identity().m_CivType = CIV_TYPE_MINOR;
+  edited.Banner().m_RaceID = RACE_ID_CUSTOM;
+  edited.Banner().m_CivType = CIV_TYPE_MAJOR;
+  preview.Banner().m_RaceID = 3;
+  preview.Banner().m_CivType = CIV_TYPE_MINOR;
   preview.Treasury().m_Treasury = 250;
 
   preview.Race().CopyRaceSettings(edited);
@@ -499,12 +500,12 @@ TEST(CivilizationLifecycle, CopyRaceSettingsTakesTheRaceAndKeepsTheSlotsOwnState
   EXPECT_EQ(preview.Abilities().GetRaceAbility(4), 2);
   EXPECT_EQ(preview.Abilities().GetAbilityAdjustment(28), 4);
   // The slot stays the slot's: its race id, type and game state.
-  EXPECT_EQ(preview.Identity().m_RaceID, 3);
-  EXPECT_EQ(preview.Identity().m_CivType, CIV_TYPE_MINOR);
+  EXPECT_EQ(preview.Banner().m_RaceID, 3);
+  EXPECT_EQ(preview.Banner().m_CivType, CIV_TYPE_MINOR);
   EXPECT_EQ(preview.Treasury().m_Treasury, 250);
 
   preview.Race().CopyRaceSettings(preview);
-  EXPECT_EQ(preview.Identity().m_DisplayName, edited.Identity().m_DisplayName);
+  EXPECT_EQ(preview.Banner().m_DisplayName, edited.Banner().m_DisplayName);
 }
 
 // ---- Treaties, leases, debt
@@ -594,7 +595,7 @@ TEST(CivilizationLifecycle, APaymentToAnEliminatedEmpireCountsOnceMore) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(0);
   world.AddEmpire(2);
-  world.AddEmpire(3)->Identity().m_Eliminated = 1;
+  world.AddEmpire(3)->Banner().m_Eliminated = 1;
   civ->Leases().m_Agreements.Append(NewLease(10, 5, 2));
   civ->Leases().m_Agreements.Append(NewLease(20, 5, 3));
   civ->Leases().m_Agreements.Append(NewLease(40, 5, 9));  // an empty slot

@@ -2,6 +2,7 @@
 // steps, peace, and a declaration of war spreading through alliances, with
 // what it does to grievances, treaties and routes, as the local player sees
 // it or without one.
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 
 #include <gtest/gtest.h>
@@ -473,7 +474,7 @@ TEST(CivilizationRelations, ASurrenderHandsOverEveryPlanetAndIsToldToAStoryRecor
   loser->Contact().SurrenderTo(2);
 
   for (classPlanet* planet : planets) EXPECT_EQ(planet->GetOwner(), 2);
-  EXPECT_NE(loser->Identity().m_Eliminated, 0);
+  EXPECT_NE(loser->Banner().m_Eliminated, 0);
   EXPECT_EQ(loser->Identity().m_SurrenderedTo, winner);
   const auto surrenders = StoryEvents(world.Galaxy(), STORY_RACE_SURRENDERED);
   ASSERT_EQ(surrenders.size(), 1u);

@@ -11,7 +11,7 @@
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_treasury.h"
@@ -67,7 +67,7 @@ class ResearchWorld {
   }
   classCivilization* Empire(LONG slot) {
     classCivilization* civ = m_world.AddEmpire(slot);
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Research().ResetResearchForGalaxy();
     return civ;
   }
@@ -215,7 +215,7 @@ TEST(CivilizationResearch, TheLocalPlayerIsWarnedWhenAnAIEmpireNearsTheTechnolog
   world.Tech("Technology Victory", 100, {"Optics", "Sails"});
   world.Galaxy().Techs().CacheSpecialTechIds();
   classCivilization* ai = world.Empire(2);
-  ai->Identity().m_RaceID = 2;
+  ai->Banner().m_RaceID = 2;
   world.Galaxy().Victory().m_VictoryRules[classGalaxy::VICTORY_AI_TECH] = 1;
   ai->Research().GiveTech(world.Id("Optics"), false, false, false);
   EXPECT_TRUE(world.Ui().warnings.empty());  // Sails still missing
@@ -223,7 +223,7 @@ TEST(CivilizationResearch, TheLocalPlayerIsWarnedWhenAnAIEmpireNearsTheTechnolog
   EXPECT_EQ(world.Ui().warnings, std::vector<std::string>{"Technology Victory"});
 
   classCivilization* minor = world.Empire(20);
-  minor->Identity().m_RaceID = 20;  // not a major race: never warned about
+  minor->Banner().m_RaceID = 20;  // not a major race: never warned about
   minor->Research().GiveTech(world.Id("Optics"), false, false, false);
   minor->Research().GiveTech(world.Id("Sails"), false, false, false);
   EXPECT_EQ(world.Ui().warnings.size(), 1u);
@@ -367,7 +367,7 @@ TEST(CivilizationResearch, TheSenateSharesTradeableTechnologiesWithTheLivingMajo
   classCivilization* giver = world.Empire(1);
   classCivilization* taker = world.Empire(2);
   classCivilization* gone = world.Empire(3);
-  gone->Identity().m_Eliminated = 1;
+  gone->Banner().m_Eliminated = 1;
   for (const char* id : {"Optics", "Sails", "Crown", "Wheel"}) giver->Research().SetTechKnown(world.Id(id));
   taker->Research().SetTechKnown(world.Id("Optics"));  // known already
   taker->Research().ResetResearch(2);                  // and a short table

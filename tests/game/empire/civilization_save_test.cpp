@@ -19,6 +19,7 @@
 #include "empire/civilization.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
@@ -98,9 +99,9 @@ TEST(CivilizationSave, AFullyPopulatedEmpireSavesLoadsAndSavesTheSameBytes) {
   civ->Ships().SetShipStyle(style);
   civ->Elections().m_PoliticalParty = g.Registries().GetOrCreatePoliticalParty("Unity")->m_ID;
 
-  civ->Identity().m_DisplayName = "The Exceedingly Long-Winded Realm of Names";  // cut to 31
-  civ->Identity().m_RaceLeader = "Ovo";
-  civ->Identity().m_Logo = "Gfx\\Race\\Logo.png";
+  civ->Banner().m_DisplayName = "The Exceedingly Long-Winded Realm of Names";  // cut to 31
+  civ->Banner().m_RaceLeader = "Ovo";
+  civ->Banner().m_Logo = "Gfx\\Race\\Logo.png";
   civ->Identity().m_RaceMusic = "Race09";
   civ->Identity().m_DialogueTag = "Generic";
   civ->Identity().m_Description = "A careful people.";
@@ -181,7 +182,7 @@ TEST(CivilizationSave, AFullyPopulatedEmpireSavesLoadsAndSavesTheSameBytes) {
   EXPECT_TRUE(first == second);
 
   // State, not only bytes.
-  EXPECT_EQ(back.Identity().m_DisplayName, "The Exceedingly Long-Winded Rea");
+  EXPECT_EQ(back.Banner().m_DisplayName, "The Exceedingly Long-Winded Rea");
   EXPECT_EQ(back.Treasury().m_Treasury, 4321);
   EXPECT_EQ(back.Research().GetTechPoints(2), 70);
   EXPECT_EQ(back.Statistics().GetHistory(3)[39], 1234);
@@ -408,12 +409,12 @@ TEST(CivilizationSave, TheInternalRaceNameComesBackFromTheRaceLists) {
   };
   for (const auto& c : cases) {
     classCivilization* civ = w.World().AddEmpire(1);
-    civ->Identity().m_Name = c.expected;
-    civ->Identity().m_DisplayName = c.display;
-    civ->Identity().m_RaceID = c.raceId;
+    civ->Banner().m_Name = c.expected;
+    civ->Banner().m_DisplayName = c.display;
+    civ->Banner().m_RaceID = c.raceId;
     CivilizationState back(0);
     ASSERT_EQ(LoadBody(back, SaveBody(*civ)), 0) << c.display;
-    EXPECT_EQ(back.Identity().m_Name, civ->Identity().m_Name) << c.display;
+    EXPECT_EQ(back.Banner().m_Name, civ->Banner().m_Name) << c.display;
   }
 }
 
@@ -440,7 +441,7 @@ TEST(CivilizationSave, RecordsOfOlderVersionsLoadWithTheirDefaults) {
     EXPECT_EQ(civ.Improvements().m_GalaxyAchievementIds, (std::set<DWORD>{4}));
     EXPECT_EQ(civ.Identity().m_Description, version < 47 ? "Old words" : "New words");
     EXPECT_EQ(civ.Research().GetTechPoints(2), 20);
-    EXPECT_EQ(civ.Identity().m_ModuleStyle, 2);
+    EXPECT_EQ(civ.Banner().m_ModuleStyle, 2);
     EXPECT_EQ(civ.Relations().m_CivMet[1], 1);
     EXPECT_EQ(civ.Relations().m_CivMet[3], 1);
     EXPECT_EQ(civ.Relations().m_CivMet[2], 0);

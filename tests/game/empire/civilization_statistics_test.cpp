@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_treasury.h"
 #include "galaxy/galaxy_calendar.h"
@@ -164,7 +164,7 @@ TEST(CivilizationStatistics, SharesOfTheGalaxysTotals) {
     SmallGalaxy world;
     classCivilization* a = world.AddEmpire(1);
     classCivilization* b = world.AddEmpire(2);
-    a->Identity().m_CivType = b->Identity().m_CivType = CIV_TYPE_MAJOR;
+    a->Banner().m_CivType = b->Banner().m_CivType = CIV_TYPE_MAJOR;
     a->Statistics().m_MilitaryMight = c.own;
     b->Statistics().m_MilitaryMight = c.other;
     EXPECT_EQ(a->Statistics().GetMilitaryShare(), c.ownShare) << c.own;
@@ -178,8 +178,8 @@ TEST(CivilizationStatistics, SharesOfTheGalaxysTotals) {
     SmallGalaxy world;
     classCivilization* a = world.AddEmpire(1);
     classCivilization* b = world.AddEmpire(2);
-    a->Identity().m_CivType = b->Identity().m_CivType = CIV_TYPE_MAJOR;
-    world.AddEmpire(3)->Identity().m_CivType = CIV_TYPE_SPECIAL;  // outside the shares
+    a->Banner().m_CivType = b->Banner().m_CivType = CIV_TYPE_MAJOR;
+    world.AddEmpire(3)->Banner().m_CivType = CIV_TYPE_SPECIAL;  // outside the shares
     world.Galaxy().GetCivilization(3)->Treasury().m_Treasury = 5000;
     a->Treasury().m_Treasury = c.own;
     b->Treasury().m_Treasury = c.other;
@@ -190,7 +190,7 @@ TEST(CivilizationStatistics, SharesOfTheGalaxysTotals) {
   SmallGalaxy world;
   classCivilization* rich = world.AddEmpire(1);
   classCivilization* poor = world.AddEmpire(2);
-  rich->Identity().m_CivType = poor->Identity().m_CivType = CIV_TYPE_MAJOR;
+  rich->Banner().m_CivType = poor->Banner().m_CivType = CIV_TYPE_MAJOR;
   rich->Treasury().m_EconomicOutput = 2000000000;
   poor->Treasury().m_EconomicOutput = 0;
   EXPECT_EQ(rich->Statistics().GetEconomicShare(), 297u);

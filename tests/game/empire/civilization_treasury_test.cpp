@@ -9,7 +9,7 @@
 #include "data/empire_records.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
@@ -244,7 +244,7 @@ TEST(CivilizationTreasury, DestabilizationSpendsAShareOfTheIncome) {
   SmallGalaxy world;
   classCivilization* civ = world.AddEmpire(1);
   world.AddEmpire(2);
-  world.AddEmpire(3)->Identity().m_Eliminated = 1;
+  world.AddEmpire(3)->Banner().m_Eliminated = 1;
   civ->Treasury().SetDestabilizationPercent(2, 40);
   civ->Treasury().SetDestabilizationPercent(3, 10);
   civ->Treasury().SetDestabilizationPercent(36, 10);  // no such slot

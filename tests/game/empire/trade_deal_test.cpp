@@ -20,7 +20,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
@@ -161,7 +161,7 @@ TEST(TradeDealValuation, TheIssuesTable) {
        }},
       {"an attack on an empire that is gone is worth nothing",
        [](TradeWorld& w) {
-         w.Civ(kThird)->Identity().m_Eliminated = 1;
+         w.Civ(kThird)->Banner().m_Eliminated = 1;
          w.GiveTreaty(kPartner, TRADE_TREATY_ATTACK, kThird);
          w.GiveTreaty(kLocal, TRADE_TREATY_ATTACK, kThird);
        },

@@ -13,7 +13,7 @@
 #include "data/game_types.h"
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_relations.h"
@@ -156,7 +156,7 @@ TEST(TradeDealExecution, WhatMovesBetweenTheTwoEmpires) {
        },
        [](TradeWorld& w, const TradeExecution& e) {
          EXPECT_TRUE(e.planetsMoved);
-         EXPECT_NE(w.P()->Identity().m_Eliminated, 0);
+         EXPECT_NE(w.P()->Banner().m_Eliminated, 0);
          for (LONG i = 0; i < w.Galaxy().Objects().GetPlanetCount(); ++i)
            EXPECT_EQ(w.Galaxy().Objects().GetPlanet(i)->GetOwner(), kLocal);
        }},

@@ -12,7 +12,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_ships.h"
@@ -344,7 +344,7 @@ TEST(TradeReply, ASaturatedGiftNeitherWrapsNorDividesByZero) {
   // A partner of another kind (f + 0.25), weaker than the player (f + 0.1):
   // its gain is raised to the power 1.08 and a sum this large fills the
   // figure.
-  w.P()->Identity().m_CivType = CIV_TYPE_MINOR;
+  w.P()->Banner().m_CivType = CIV_TYPE_MINOR;
   w.P()->Statistics().m_MilitaryMight = 50;
   w.P()->AI().m_EnemyMight = 1000;  // at war elsewhere: the gain doubles
   w.H()->Treasury().m_Treasury = 2000000000;

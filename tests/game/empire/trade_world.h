@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/tech.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -36,7 +36,7 @@ class TradeWorld {
     Tech("Alliances", 100);
     for (LONG slot : {kLocal, kPartner, kThird}) {
       classCivilization* civ = m_ships.World().AddEmpire(slot);
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
       civ->Statistics().m_MilitaryMight = 100;
       civ->Race().m_IntelligenceRating = 50;
     }

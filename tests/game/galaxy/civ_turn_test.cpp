@@ -6,7 +6,7 @@
 #include "data/empire_records.h"
 #include "data/political_party.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_messages.h"
@@ -90,7 +90,7 @@ class CivTurnOrder : public ::testing::Test {
     for (LONG slot : {0, 2, 5, 7}) world.AddEmpire(slot);
     Civ(0)->Research().m_NewTechAcquired = 1;
     Civ(2)->Elections().m_NextElectionTurn = 30;  // due this turn
-    Civ(5)->Identity().m_Eliminated = 1;
+    Civ(5)->Banner().m_Eliminated = 1;
     Civ(7)->Elections().m_NextElectionTurn = 31;  // next turn
   }
   classCivilization* Civ(LONG slot) { return world.Galaxy().GetCivilization(static_cast<ULONG>(slot)); }
@@ -213,7 +213,7 @@ TEST(CivColonyRanks, EqualValuesShareARankAmongTheEmpiresOwnColonies) {
   for (LONG i = 0; i < static_cast<LONG>(std::size(colonies)); ++i)
     EXPECT_EQ(civ->Statistics().m_ColonyRank[i], colonies[i].rank) << i;
 
-  civ->Identity().m_Eliminated = 1;
+  civ->Banner().m_Eliminated = 1;
   world.Galaxy().Objects().GetColony(4)->m_lRankValue = 100;
   world.Galaxy().CivTurns().RankCivColonies(3);
   EXPECT_EQ(civ->Statistics().m_ColonyRank[4], 4);  // unchanged

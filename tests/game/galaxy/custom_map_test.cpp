@@ -14,7 +14,7 @@
 #include "core/scrambled_file.h"
 #include "core/text_helpers.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_clear.h"
 #include "galaxy/galaxy_data_load.h"
 #include "galaxy/galaxy_end_game_record.h"
@@ -491,9 +491,9 @@ TEST_F(CustomMap, AGeneratedGalaxyWrittenAsAMapReadsBackTheSame) {
   const LONG kEmpire = 1;
   const auto addEmpires = [&] {
     classCivilization* empire = ships.Empire(kEmpire);
-    empire->Identity().m_CivType = CIV_TYPE_MAJOR;
-    empire->Identity().m_RaceID = kEmpire;
-    ships.Empire(RACE_ID_MENACE)->Identity().m_RaceID = RACE_ID_MENACE;
+    empire->Banner().m_CivType = CIV_TYPE_MAJOR;
+    empire->Banner().m_RaceID = kEmpire;
+    ships.Empire(RACE_ID_MENACE)->Banner().m_RaceID = RACE_ID_MENACE;
   };
   addEmpires();
   classPlanet* home = g().Objects().GetPlanet(0);

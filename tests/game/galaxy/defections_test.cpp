@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/planet_imp_database.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_civ_turn.h"
@@ -60,8 +60,8 @@ struct Ui : qvtest::RecordingUiPort {
 
 struct DefectionWorld : ColonyWorld {
   DefectionWorld() {
-    local->Identity().m_CivType = CIV_TYPE_MAJOR;
-    ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+    local->Banner().m_CivType = CIV_TYPE_MAJOR;
+    ai->Banner().m_CivType = CIV_TYPE_MAJOR;
     Galaxy().Calendar().m_lYear = classGalaxy::FIRST_YEAR + 4;
   }
   // A colony on the map with a surface of its own (none is generated).
@@ -239,7 +239,7 @@ TEST(Defections, OnlyMajorEmpiresLoseHoldingsAndNothingInTheFirstYear) {
     SCOPED_TRACE(c.what);
     DefectionWorld w;
     classPlanet* planet = w.Pressed(kAI, kLocal);
-    w.ai->Identity().m_CivType = c.kind;
+    w.ai->Banner().m_CivType = c.kind;
     w.Galaxy().Calendar().m_lYear = c.year;
     for (int i = 0; i < 3; ++i) w.Pass({});
     EXPECT_EQ(planet->m_lDefectionWarned, 0);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/tech.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy_calendar.h"
@@ -64,8 +64,8 @@ class EndGameRecordTest : public ::testing::Test {
     g.Settings().SetGalaxySize(3, true);
     LayDefinitions();
     civ = world.AddEmpire(0);
-    civ->Identity().m_RaceID = 4;
-    civ->Identity().m_DisplayName = "Quelari Confederation";
+    civ->Banner().m_RaceID = 4;
+    civ->Banner().m_DisplayName = "Quelari Confederation";
     civ->Research().m_TechPoints.assign(3, 0);
     civ->Research().m_TechPoints[1] = -1;  // Hulls known
     g.Calendar().m_lYear = classGalaxy::FIRST_YEAR;
@@ -160,7 +160,7 @@ TEST_F(EndGameRecordTest, TheValuesOfTheEmpireRows) {
   EXPECT_EQ(std::count(abilities.begin(), abilities.end(), '|'), 35);
   EXPECT_EQ(Value(text, "CustomMap"), "NoCustomMap");
 
-  civ->Identity().m_RaceID = RACE_ID_CUSTOM;
+  civ->Banner().m_RaceID = RACE_ID_CUSTOM;
   civ->Research().m_TechPoints[2] = -1;
   text.clear();
   world.Galaxy().EndGameRecord().WriteEndGameRecord(text);
@@ -217,7 +217,7 @@ TEST_F(EndGameRecordTest, CustomMapTitlesNameTheFileAndAnEmptyOneIsRefused) {
   world.AddStar(4, 4);
   classPlanet* planet = world.AddPlanet(5, 4, 0);
   planet->SetName("Ferrow");
-  civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+  civ->Banner().m_CivType = CIV_TYPE_MAJOR;
   EXPECT_EQ(g.EndGameRecord().SaveCustomMap("A.B:C", ""), 0);
   const std::string text = qvtest::ReadFileBytes(plat::UserDataFolder() + "/CustomMaps/A_B_C.QV2Map");
   ASSERT_FALSE(text.empty());

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/ini_file.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/empire_walks.h"
 #include "galaxy/galaxy_data_load.h"
 #include "galaxy/galaxy_empires.h"
@@ -110,7 +110,7 @@ TEST(GalaxyClear, KillingEmptiesTheSlotsTablesAndListsInTheLoggedOrder) {
   qvtest::SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
   world.AddEmpire(0);
-  world.AddEmpire(23)->Identity().m_RaceID = 23;
+  world.AddEmpire(23)->Banner().m_RaceID = 23;
   g.Empires().SetSpecialRaceSlot(23, 23);
   g.Ratings().m_ScoreRank[0] = 1;
   world.AddStar(1, 1);

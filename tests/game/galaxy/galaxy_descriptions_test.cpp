@@ -16,7 +16,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_improvements.h"
@@ -119,7 +119,7 @@ TEST_F(Descriptions, ATechnologyListsWhatItGrantsAndUnlocks) {
   // The local empire may use the beam ship (its race, its style, a
   // configuration file on disk), but not the other race's.
   classCivilization* local = m_Ships.World().AddEmpire(static_cast<LONG>(g_ulLocalPlayerID));
-  local->Identity().m_DisplayName = "Locals";
+  local->Banner().m_DisplayName = "Locals";
   auto* style = new CShipStyle();
   style->SetName("Local Style");
   style->SetPrefix("LS");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/string_table.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_turn.h"
@@ -63,7 +63,7 @@ TEST(CreateFleetAt, NewFleetsTakeTheNextNumbersAndNames) {
   ShipWorld w;
   FleetWord word;
   classCivilization* civ = w.Empire(1);
-  civ->Identity().m_ShortEmpireName = "The Most Serene and Far-Reaching Union";
+  civ->Banner().m_ShortEmpireName = "The Most Serene and Far-Reaching Union";
   classGalaxy& g = w.Galaxy();
   g.Objects().m_lNextFleetId = 7;
   g.Calendar().m_lYear = 2240;

@@ -19,7 +19,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_clear.h"
 #include "galaxy/galaxy_data_load.h"
@@ -395,7 +395,7 @@ TEST(GrantRandomShip, OnlyCheapPlainDesignsTheEmpireMayUseAreGrantedAndNoneGives
   style.SetName("Style");
   style.SetPrefix("PX");
   world.ai->Ships().SetShipStyle(&style);
-  world.ai->Identity().m_DisplayName = "Granted";
+  world.ai->Banner().m_DisplayName = "Granted";
   world.ai->Ships().ClearNameHash();
   classShipTypes* all[] = {world.warship, world.scout,     world.trooper, world.freighter,
                            world.station, world.transport, world.settler};

@@ -6,7 +6,7 @@
 #include "core/string_table.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_calendar.h"
@@ -188,12 +188,12 @@ TEST(GalaxyLookups, RangeDistanceExemptionsAndSlotsWithoutAChannel) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
   classCivilization* minor = world.AddEmpire(20);
-  minor->Identity().m_CivType = CIV_TYPE_SPECIAL;
+  minor->Banner().m_CivType = CIV_TYPE_SPECIAL;
   classCivilization* menace = world.AddEmpire(23);
-  menace->Identity().m_CivType = CIV_TYPE_MINOR;
-  menace->Identity().m_RaceID = 23;
+  menace->Banner().m_CivType = CIV_TYPE_MINOR;
+  menace->Banner().m_RaceID = 23;
   classCivilization* high = world.AddEmpire(30);
-  high->Identity().m_CivType = CIV_TYPE_MAJOR;
+  high->Banner().m_CivType = CIV_TYPE_MAJOR;
   EXPECT_EQ(g.Map().GetRangeDistance(20, 5, 5), 0.0f);
   EXPECT_EQ(g.Map().GetRangeDistance(23, 5, 5), 0.0f);
   // The range grid keeps the first 14 slots; a later one is never in reach.

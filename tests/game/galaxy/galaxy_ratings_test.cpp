@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -19,7 +19,7 @@ using qvtest::SmallGalaxy;
 
 classCivilization* Major(SmallGalaxy& world, LONG slot) {
   classCivilization* civ = world.AddEmpire(slot);
-  civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+  civ->Banner().m_CivType = CIV_TYPE_MAJOR;
   return civ;
 }
 
@@ -85,7 +85,7 @@ TEST(GalaxyRatings, TiesShareTheBetterPlaceAndTheTopRating) {
   b->Statistics().m_Scores[0] = 70;
   c->Statistics().m_Scores[0] = 10;
   stranger->Statistics().m_Scores[0] = 10;
-  stranger->Identity().m_Eliminated = 1;
+  stranger->Banner().m_Eliminated = 1;
   g.Ratings().ComputeScoreRanks();
   EXPECT_EQ(g.Ratings().GetScoreRank(0), 1);
   EXPECT_EQ(g.Ratings().GetScoreRank(1), 1);
@@ -132,7 +132,7 @@ TEST(GalaxyRatings, WithoutALocalPlayerEachEmpireRatesItsOwnStanding) {
 
   g_ulLocalPlayerID = 0;
   EXPECT_TRUE(g.Ratings().HasLocalMetAnyone());
-  weak->Identity().m_Eliminated = 1;
+  weak->Banner().m_Eliminated = 1;
   EXPECT_FALSE(g.Ratings().HasLocalMetAnyone());
 }
 
@@ -165,7 +165,7 @@ TEST(GalaxyRatings, LeadersAndTopEmpires) {
   a->Treasury().m_TradeIncome = 5;
   c->Treasury().m_TradeIncome = 7;
   EXPECT_EQ(g.Ratings().GetTotalTradeIncome(), 12);
-  a->Identity().m_RaceID = 9;
+  a->Banner().m_RaceID = 9;
   EXPECT_EQ(g.Empires().FindCivOfRace(9), a);
   EXPECT_EQ(g.Empires().FindCivOfRace(8), nullptr);
 }

@@ -16,7 +16,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy_calendar.h"
@@ -139,10 +139,10 @@ TEST(ShipRegistry, NewShipHomeStyleAndThumbnail) {
   theirs.SetName("Theirs");
   theirs.SetPrefix("TH");
   world.ai->Ships().SetShipStyle(&mine);
-  world.ai->Identity().m_ModuleStyle = 2;
-  world.ai->Identity().m_RaceID = 7;
+  world.ai->Banner().m_ModuleStyle = 2;
+  world.ai->Banner().m_RaceID = 7;
   world.local->Ships().SetShipStyle(&theirs);
-  world.local->Identity().m_DisplayName = "Makers";
+  world.local->Banner().m_DisplayName = "Makers";
   world.local->Ships().ClearNameHash();
 
   // At a colonised planet the ship's home is its colony; without a planet
@@ -252,8 +252,8 @@ class DesignRemoval : public ::testing::Test {
     m_style.SetName("Style");
     m_style.SetPrefix("PX");
     world.ai->Ships().SetShipStyle(&m_style);
-    world.ai->Identity().m_RaceID = 4;
-    world.ai->Identity().m_DisplayName = "Designers";
+    world.ai->Banner().m_RaceID = 4;
+    world.ai->Banner().m_DisplayName = "Designers";
     world.ai->Ships().ClearNameHash();
     world.Galaxy().DataLoad().m_lModsActive = 1;
     plat::FormatTo(world.Galaxy().DataLoad().m_szLoadedDataFolder,

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_ships.h"
 #include "empire/civilization_statistics.h"
@@ -38,11 +38,11 @@ TEST(GalaxySlotRule, SlotsPastTheTableAnswerNone) {
   // Slot 5 is viewed, populated and known to everyone, so an operation
   // that wrongly took 36 for it would answer something other than none.
   classCivilization* viewed = world.AddEmpire(5);
-  viewed->Identity().m_CivType = CIV_TYPE_MAJOR;
+  viewed->Banner().m_CivType = CIV_TYPE_MAJOR;
   viewed->Treasury().m_EconomicOutput = 40;
   viewed->Statistics().m_Scores[classCivilization::SCORE_SOCIETY] = 10;
   classCivilization* other = world.AddEmpire(6);
-  other->Identity().m_CivType = CIV_TYPE_MAJOR;
+  other->Banner().m_CivType = CIV_TYPE_MAJOR;
   other->Relations().SetRelation(5, 3);
   other->Statistics().m_Statistics[0] = 7;
   viewed->Relations().SetRelation(6, 3);

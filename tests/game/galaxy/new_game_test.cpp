@@ -22,6 +22,7 @@
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_planets.h"
@@ -134,7 +135,7 @@ TEST_F(NewGame, EverySizeMakesTheMajorsWithHomesAndShipsThePiratesAndTheMinorsIt
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       classCivilization* civ = g().GetCivilization(static_cast<ULONG>(slot));
       ASSERT_NE(civ, nullptr) << slot;
-      EXPECT_EQ(civ->Identity().m_CivType, CIV_TYPE_MAJOR);
+      EXPECT_EQ(civ->Banner().m_CivType, CIV_TYPE_MAJOR);
       const classPlanet* capital = civ->Planets().GetCapitalPlanet(false);
       ASSERT_NE(capital, nullptr) << slot;
       EXPECT_GE(capital->GetPlanetClass(), 10) << slot;
@@ -329,7 +330,7 @@ TEST_F(NewGame, ARaceConfigurationDressesTheEmpire) {
   StoreRaceConfig(race, true, -1);
   classCivilization* civ = g().Creation().CreateCivilization("Zealot", 0, 11, nullptr);
   ASSERT_NE(civ, nullptr);
-  EXPECT_EQ(civ->Identity().m_DisplayName, "Zealot Host");
+  EXPECT_EQ(civ->Banner().m_DisplayName, "Zealot Host");
   // The race's music is the cue its diplomats' messages play.
   EXPECT_EQ(civ->Identity().GetSoundCue(), "Race05");
   EXPECT_EQ(civ->Ethics().m_Alignment, 100);
@@ -338,9 +339,9 @@ TEST_F(NewGame, ARaceConfigurationDressesTheEmpire) {
   EXPECT_EQ(civ->Abilities().GetRaceAbility(ABILITY_WEAPONS), 4);
   // Without a configuration the index's defaults apply.
   classCivilization* plain = g().Creation().CreateCivilization("Stranger", 4, 11, nullptr);
-  EXPECT_EQ(plain->Identity().m_DisplayName, "Stranger");
-  EXPECT_EQ(plain->Identity().m_RaceColor, 0xff00ff00u);
-  EXPECT_EQ(plain->Identity().m_InterfaceColor, 0xff00ff00u);
+  EXPECT_EQ(plain->Banner().m_DisplayName, "Stranger");
+  EXPECT_EQ(plain->Banner().m_RaceColor, 0xff00ff00u);
+  EXPECT_EQ(plain->Banner().m_InterfaceColor, 0xff00ff00u);
 }
 
 // An empire without a race configuration takes the default ship style of
@@ -361,7 +362,7 @@ TEST_F(NewGame, OnlyTheExpansionGivesAnEmpireWithoutARaceItsIndexsDefaultStyle) 
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->Ships().GetShipStyle(), c.style) << IsBaseEdition();
     // The colours of the index come all the same.
-    EXPECT_EQ(plain->Identity().m_RaceColor, 0xff00ff00u) << IsBaseEdition();
+    EXPECT_EQ(plain->Banner().m_RaceColor, 0xff00ff00u) << IsBaseEdition();
   }
 }
 
@@ -396,7 +397,7 @@ TEST_F(NewGame, SetupAIIntelligenceFollowsTheLevelsTable) {
   GameSetupRecord setup;
   const auto make = [&](LONG slot, LONG race, LONG level, LONG economics) {
     classCivilization* civ = world.AddEmpire(slot);
-    civ->Identity().m_RaceID = race;
+    civ->Banner().m_RaceID = race;
     civ->Abilities().m_AbilityAdjust[ABILITY_ECONOMICS] = economics;
     setup.RaceIntelligence[slot] = level;
     SetupAIIntelligence(&setup, slot, civ);
@@ -431,9 +432,9 @@ TEST_F(NewGame, SetupAIIntelligenceFollowsTheLevelsTable) {
 }
 
 TEST_F(NewGame, ScenarioUniverseValuesBecomeGalaxyModifiers) {
-  world.AddEmpire(0)->Identity().m_RaceID = 0;
+  world.AddEmpire(0)->Banner().m_RaceID = 0;
   g().Empires().SetSpecialRaceSlot(0, 0);
-  world.AddEmpire(1)->Identity().m_RaceID = 1;
+  world.AddEmpire(1)->Banner().m_RaceID = 1;
   g().Empires().SetSpecialRaceSlot(1, 1);
   const std::string path = m_folders.WriteFile(
       "rules.qv2scenario", "[UNIVERSE]\nShipCost=60\nTechRate=50\nVelocity=50\n[RULES]\nStartingFunds=777\n");
@@ -531,7 +532,7 @@ TEST_F(NewGame, TheBaseGamesScenarioIsNotLocalizedAndGivesTheMenaceNoShipStyle) 
   CShipStyle* style = g().Ships().FindShipStyle("Morvanes Style");
   CShipStyle* own = g().Ships().FindShipStyle("Own Style");
   classCivilization* menace = world.AddEmpire(20);
-  menace->Identity().m_RaceID = RACE_ID_MENACE;
+  menace->Banner().m_RaceID = RACE_ID_MENACE;
   g().Empires().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), 20);
   const struct {
     Edition edition;
@@ -542,12 +543,12 @@ TEST_F(NewGame, TheBaseGamesScenarioIsNotLocalizedAndGivesTheMenaceNoShipStyle) 
     SCOPED_TRACE(c.title);
     ScopedEdition edition(c.edition);
     menace->Ships().SetShipStyle(own);
-    menace->Identity().m_RaceColor = 0;
+    menace->Banner().m_RaceColor = 0;
     EXPECT_EQ(g().Scenario().ApplyScenario(scenario.c_str(), nullptr), 1);
     ASSERT_NE(g().Scenario().GetScenario(), nullptr);
     EXPECT_EQ(g().Scenario().GetScenario()->GetTitle(), c.title);
     EXPECT_EQ(menace->Ships().GetShipStyle(), c.style);
-    EXPECT_EQ(menace->Identity().m_RaceColor, 0xffc80000u);
+    EXPECT_EQ(menace->Banner().m_RaceColor, 0xffc80000u);
   }
   ClearScenarioTopics();
 }

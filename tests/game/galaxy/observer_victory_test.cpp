@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "empire/civilization_contact.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -61,8 +61,8 @@ TEST(ObserverVictory, EachRuleNamesTheFirstEmpireItHoldsFor) {
        0, -1},
       {"every other major fallen",
        [](ObserverWorld& w) {
-         w.Civ(0).Identity().m_Eliminated = 1;
-         w.Civ(2).Identity().m_Eliminated = 1;
+         w.Civ(0).Banner().m_Eliminated = 1;
+         w.Civ(2).Banner().m_Eliminated = 1;
        },
        classGalaxy::GAME_OVER_CONQUEST, 1},
       // An empire without people has fallen though its turn has not said so.

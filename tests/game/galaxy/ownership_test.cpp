@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_data_load.h"
@@ -202,7 +202,7 @@ TEST(PlanetOwnership, TheMapsPlanetsGoToTheEmpireTheyWereWrittenFor) {
   EXPECT_EQ(galaxy.Objects().GetColony(capital->GetIndex())->GetPopulation(), 1000);
   EXPECT_EQ(galaxy.Objects().GetColony(capital->GetIndex())->m_lSurfaceNotice, 0);  // not the local player's
   EXPECT_EQ(w.ai->Planets().m_CapitalPlanet, capital);
-  EXPECT_EQ(w.ai->Identity().m_Homeworld, std::string(capital->GetName()).substr(0, 31));
+  EXPECT_EQ(w.ai->Banner().m_Homeworld, std::string(capital->GetName()).substr(0, 31));
   EXPECT_EQ(capital->m_lCapitalOwner, kAI);
   EXPECT_FALSE(galaxy.Ownership().ColonizeMapPlanets(w.ai, 7));  // nothing left to give
 }

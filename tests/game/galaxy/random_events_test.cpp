@@ -29,7 +29,7 @@
 #include "empire/civilization_ai.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
@@ -103,8 +103,8 @@ DWORD SmallGalaxySectors() { return static_cast<DWORD>(qvtest::SmallGalaxy::kSec
 struct EventWorld : ColonyWorld {
   explicit EventWorld(bool playerColony = true) {
     g_ulLocalPlayerID = 0;
-    local->Identity().m_CivType = CIV_TYPE_MAJOR;
-    ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+    local->Banner().m_CivType = CIV_TYPE_MAJOR;
+    ai->Banner().m_CivType = CIV_TYPE_MAJOR;
     local->Race().m_IntelligenceRating = 0;
     ai->Race().m_IntelligenceRating = 0;
     classGalaxy& g = Galaxy();
@@ -321,7 +321,7 @@ TEST(RandomEvents, VengeanceOfAWeakPlayerBringsWarWithoutShips) {
   w.ai->Statistics().m_MilitaryMight = 10;
   ASSERT_GT(w.local->Statistics().GetMilitaryShare(), 100u);
   ASSERT_GT(w.ai->Statistics().GetMilitaryShare(), 20u);
-  const std::string leader = w.ai->Identity().m_RaceLeader;
+  const std::string leader = w.ai->Banner().m_RaceLeader;
   auto countShips = [&] {
     LONG n = 0;
     for (classStarShip* s = w.Galaxy().Objects().GetFirstShip(); s != nullptr;
@@ -334,7 +334,7 @@ TEST(RandomEvents, VengeanceOfAWeakPlayerBringsWarWithoutShips) {
   EXPECT_EQ(w.Galaxy().Events().RunVengeance(), 1);
   EXPECT_EQ(countShips(), shipsBefore);
   EXPECT_EQ(w.ai->Relations().GetRelation(0), classCivilization::RELATION_WAR);
-  EXPECT_EQ(w.ai->Identity().m_RaceLeader, "Mirrowen");
+  EXPECT_EQ(w.ai->Banner().m_RaceLeader, "Mirrowen");
 }
 
 TEST(RandomEvents, AnomaliesSpawnOnlyWhereTheyCan) {
@@ -422,7 +422,7 @@ TEST(RandomEvents, AReligiousWarWithoutConvertsLeavesTheNewEmpireInPlay) {
   EXPECT_EQ(w.Galaxy().Events().RunReligiousWar(), 0);
   classCivilization* faith = w.Galaxy().Empires().GetCivOfRace(RACE_ID_RELIGIOUS);
   ASSERT_NE(faith, nullptr);
-  EXPECT_EQ(faith->Identity().m_Eliminated, 0);
+  EXPECT_EQ(faith->Banner().m_Eliminated, 0);
   EXPECT_EQ(faith->Planets().GetRandomPlanet(), nullptr);
   EXPECT_TRUE(w.ui.eventMessages.empty());
   EXPECT_EQ(w.Galaxy().Events().RunReligiousWar(), 0) << "only one religious empire";
@@ -454,7 +454,7 @@ TEST(MegaEvents, ForceOnAFreshGameGivesThePlagueOrTheAlliedWar) {
     // An evil aggressor that destroyed an empire, at war, poor; a good
     // empire that is not its ally and not overwhelmed.
     classCivilization* good = w.Empire(2);
-    good->Identity().m_CivType = CIV_TYPE_MAJOR;
+    good->Banner().m_CivType = CIV_TYPE_MAJOR;
     good->Ethics().SetEthicalType(ETHICS_GOOD);
     good->Statistics().m_MilitaryMight = 10;
     good->Relations().m_Relation[1] = classCivilization::RELATION_PEACE_MADE;
@@ -573,7 +573,7 @@ TEST(MegaEvents, SlotZeroIsNeverDoomedAndDoomClosesCultureShock) {
   // A third empire with the fewest planets: the culture roll misses, the
   // doom roll hits, and the doom closes the culture shock.
   classCivilization* third = w.Empire(2);
-  third->Identity().m_CivType = CIV_TYPE_MAJOR;
+  third->Banner().m_CivType = CIV_TYPE_MAJOR;
   w.local->Statistics().m_Rank[1] = 1;
   third->Statistics().m_Rank[1] = 3;
   g.Events().m_EventState[classGalaxy::EVENT_CULTURE_SHOCK] = 0;
@@ -643,8 +643,8 @@ TEST(YearlyReport, TheFirstTradeReportIsTheIntroductionWhateverTheYear) {
 
 TEST(YearlyReport, GoldenTexts) {
   ReportWorld w;
-  w.local->Identity().m_DisplayName = "Terran Concord";
-  w.local->Identity().m_RaceLeader = "Ada";
+  w.local->Banner().m_DisplayName = "Terran Concord";
+  w.local->Banner().m_RaceLeader = "Ada";
   w.Set("9_Message", "%s/%s %ld %ld %ld");
   w.Set("22_Message", "war of %s");
   w.Set("32_Message", "party %s");

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_map.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
@@ -111,7 +111,7 @@ TEST(RangeGrid, TheMapperUpdatesTheFlaggedChannels) {
   // not apply.
   classGalaxy& galaxy = world.Galaxy();
   EXPECT_FLOAT_EQ(galaxy.Map().GetRangeDistance(2, 13, 14), 5.0f);
-  world.AddEmpire(2)->Identity().m_CivType = 5;
+  world.AddEmpire(2)->Banner().m_CivType = 5;
   EXPECT_FLOAT_EQ(galaxy.Map().GetRangeDistance(2, 13, 14), 0.0f);
   EXPECT_FLOAT_EQ(galaxy.Map().GetRangeDistance(30, 13, 14), kNone);
   EXPECT_EQ(galaxy.Map().GetZOCOwner(10, 10), 2);

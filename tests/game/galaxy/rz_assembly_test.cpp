@@ -14,7 +14,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_trade_routes.h"
@@ -43,7 +43,7 @@ class Senate {
     g_ulLocalPlayerID = 0;
     for (LONG slot = 0; slot < 4; ++slot) {
       classCivilization* civ = world.AddEmpire(slot);
-      civ->Identity().m_DisplayName = "Empire" + std::to_string(slot);
+      civ->Banner().m_DisplayName = "Empire" + std::to_string(slot);
       civ->Influence().m_InfluenceTotal = 10 * (slot + 1);
       civs.push_back(civ);
     }
@@ -81,7 +81,7 @@ class Senate {
 TEST(RZAssembly, VotersAreTheMetLivingMajors) {
   Senate s;
   s.civs[0]->Relations().SetRelation(2, 0);  // never met
-  s.civs[3]->Identity().m_Eliminated = 1;
+  s.civs[3]->Banner().m_Eliminated = 1;
   RZAssembly a;
   ResetAssembly(a, s.G());
   EXPECT_EQ(a.local.slot, 0);
@@ -102,7 +102,7 @@ TEST(RZAssembly, OptionsByVoteKind) {
   EXPECT_EQ(byOption.options[5].text, "");  // an empty option still exists
   EXPECT_EQ(byOption.options[5].total, 0);
 
-  s.civs[2]->Identity().m_Eliminated = 1;
+  s.civs[2]->Banner().m_Eliminated = 1;
   RZAssembly byEmpire = s.Assembly(s.Issue(6, 9, "Sanction"));
   EXPECT_EQ(byEmpire.voteKind, RZ_VOTE_BY_EMPIRE);
   ASSERT_EQ(byEmpire.optionCount, 3);  // the local empire first, then the voters
@@ -488,7 +488,7 @@ TEST(RZResolution, EffectsTable) {
 
 TEST(RZResolution, ClosingSpendsTheVotes) {
   Senate s;
-  s.civs[3]->Identity().m_Eliminated = 1;
+  s.civs[3]->Banner().m_Eliminated = 1;
   RZAssembly a = Resolved(s, 3, 2);
   CloseAssembly(a, s.G());
   EXPECT_EQ(s.G().Senate().GetRZLawValue(3), 2);

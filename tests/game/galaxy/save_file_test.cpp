@@ -19,6 +19,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_race.h"
@@ -114,8 +115,8 @@ class SaveFileTest : public ::testing::Test {
     classGalaxy& g = world.Galaxy();
     ASSERT_EQ(g.Settings().SetGalaxySize(3, true), 0);
     classCivilization* civ = world.AddEmpire(0);
-    civ->Identity().m_DisplayName = "Tessarine";
-    civ->Identity().m_RaceID = 4;
+    civ->Banner().m_DisplayName = "Tessarine";
+    civ->Banner().m_RaceID = 4;
     civ->Treasury().m_Treasury = 1234;
     world.AddEmpire(5)->Identity().m_AIPersonality = 3;
     world.AddStar(4, 4);
@@ -167,7 +168,7 @@ TEST_F(SaveFileTest, SaveLoadSaveIsAFixpoint) {
   EXPECT_EQ(g.DataLoad().m_ModName, "Quiet Stars");
   EXPECT_EQ(g.Settings().GetSectorsAcross(), 3);
   ASSERT_NE(g.GetCivilization(0), nullptr);
-  EXPECT_EQ(g.GetCivilization(0)->Identity().m_DisplayName, "Tessarine");
+  EXPECT_EQ(g.GetCivilization(0)->Banner().m_DisplayName, "Tessarine");
   EXPECT_EQ(g.GetCivilization(0)->Treasury().m_Treasury, 1234);
   EXPECT_EQ(g.Empires().GetCivOfRace(4), g.GetCivilization(0));
   ASSERT_NE(g.GetCivilization(5), nullptr);
@@ -631,8 +632,8 @@ TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
   // load gives them.
   ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
   classCivilization* local = g.GetCivilization(0);
-  local->Identity().m_InterfaceColor = 0xff123456;
-  local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  local->Banner().m_InterfaceColor = 0xff123456;
+  local->Banner().m_CivType = CIV_TYPE_MAJOR;
   local->Relations().DeclareWar(5);
   g.Objects().GetPlanet(0)->m_lBaseInfluence = 40;  // a zone some hundred tiles wide
   g_pSectorMapper->UpdateZOC(&g);
@@ -684,7 +685,7 @@ TEST_F(SaveFileTest, TheSetupScreensShowTheLoadedGame) {
   EXPECT_EQ(g_GameSetup.RaceEnabled[5], 1);
   EXPECT_EQ(g_GameSetup.RaceEnabled[1], 0);
   EXPECT_FALSE(g_GameSetup.RaceName[0].empty());
-  EXPECT_EQ(g_GameSetup.RaceName[0], g.GetCivilization(0)->Identity().m_Name);
+  EXPECT_EQ(g_GameSetup.RaceName[0], g.GetCivilization(0)->Banner().m_Name);
   EXPECT_EQ(g_GameSetup.Seed, 4242);
   EXPECT_EQ(g_GameSetup.DifficultyIndex, 6);
   EXPECT_EQ(g_GameSetup.NumStars, 1);

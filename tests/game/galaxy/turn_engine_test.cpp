@@ -11,7 +11,7 @@
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "empire/civilization.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_records.h"
 #include "empire/civilization_statistics.h"
@@ -277,7 +277,7 @@ TEST(TurnEngine, TheRoundPlansEveryLivingSlotButTheLocalPlayersInSlotOrder) {
       civ->m_PlayerID = slot;
       g.SetCivilization(static_cast<ULONG>(slot), civ);
     }
-    g.GetCivilization(5)->Identity().m_Eliminated = 1;
+    g.GetCivilization(5)->Banner().m_Eliminated = 1;
     g_ulLocalPlayerID = c.local;
     g.Turn().StartAIThreads();
     g.Turn().RearmAIWorkers();

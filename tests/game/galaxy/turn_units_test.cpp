@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/edition.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_settings.h"
@@ -209,7 +209,7 @@ TEST(TurnUnits, TheZonesChangeOnlyBetweenRoundsAndTakeInTheRoundsDefections) {
     qvtest::SmallGalaxy world;
     classGalaxy& g = world.Galaxy();
     CSectorMapper& mapper = world.Mapper();
-    for (LONG slot : {1, 2}) world.AddEmpire(slot)->Identity().m_CivType = CIV_TYPE_MAJOR;
+    for (LONG slot : {1, 2}) world.AddEmpire(slot)->Banner().m_CivType = CIV_TYPE_MAJOR;
     classPlanet* planet = world.AddPlanet(10, 10, 1);
     planet->SetActive(true);
     planet->SetBaseInfluence(15);
@@ -264,7 +264,7 @@ TEST(TurnUnits, TheTurnStartLeavesTheZonesToTheDeferredUpdate) {
   qvtest::SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
   CSectorMapper& mapper = world.Mapper();
-  world.AddEmpire(1)->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.AddEmpire(1)->Banner().m_CivType = CIV_TYPE_MAJOR;
   classPlanet* planet = world.AddPlanet(10, 10, 1);
   planet->SetActive(true);
   planet->SetBaseInfluence(15);

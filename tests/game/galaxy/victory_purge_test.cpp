@@ -9,6 +9,7 @@
 #include "core/edition.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -39,8 +40,8 @@ struct VictoryWorld : qvtest::VictoryWorld {
   VictoryWorld() : qvtest::VictoryWorld(2) {
     local = &Civ(0);
     rival = &Civ(1);
-    local->Identity().m_Name = "Local";
-    rival->Identity().m_Name = "Rival";
+    local->Banner().m_Name = "Local";
+    rival->Banner().m_Name = "Rival";
     g_ulLocalPlayerID = 0;
     g_bAITestMode = false;
   }
@@ -67,9 +68,9 @@ TEST(Victory, EachRuleGivesItsGameOverCode) {
     LONG winner;
   } cases[] = {
       {"the game goes on", [](VictoryWorld&) {}, 0, -1},
-      {"local empire eliminated", [](VictoryWorld& w) { w.local->Identity().m_Eliminated = 1; }, 3, -1},
+      {"local empire eliminated", [](VictoryWorld& w) { w.local->Banner().m_Eliminated = 1; }, 3, -1},
       {"local empire retired", [](VictoryWorld& w) { w.local->Identity().m_Retired = 1; }, 9, -1},
-      {"every other major empire gone", [](VictoryWorld& w) { w.rival->Identity().m_Eliminated = 1; }, 1, -1},
+      {"every other major empire gone", [](VictoryWorld& w) { w.rival->Banner().m_Eliminated = 1; }, 1, -1},
       {"technology victory",
        [](VictoryWorld& w) {
          w.G().Victory().m_VictoryRules[classGalaxy::VICTORY_TECH] = 1;
@@ -222,7 +223,7 @@ TEST(Purge, DesignsOutOfUseGoUnlessAProjectOrARefitNeedsThem) {
   ShipWorld ships;
   classGalaxy& g = ships.Galaxy();
   classCivilization* civ = ships.World().AddEmpire(1);
-  civ->Identity().m_DisplayName = "Designers";
+  civ->Banner().m_DisplayName = "Designers";
   for (classShipTypes* design : {ships.warship, ships.scout, ships.trooper, ships.freighter}) {
     design->SetOwner(civ->Ships().GetNameHash());
     design->SetAIDesigned(1);
@@ -254,7 +255,7 @@ TEST(Purge, ADesignOutlivesTheRemovedShipsThatPointAtIt) {
   ShipWorld ships;
   classGalaxy& g = ships.Galaxy();
   classCivilization* civ = ships.World().AddEmpire(1);
-  civ->Identity().m_DisplayName = "Designers";
+  civ->Banner().m_DisplayName = "Designers";
   ships.scout->SetOwner(civ->Ships().GetNameHash());
   ships.scout->SetAIDesigned(1);
   ships.scout->SetObsolete(1);

@@ -13,7 +13,7 @@
 
 #include "core/membuffer.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_trade_routes.h"
@@ -179,7 +179,7 @@ TEST(WorkStateSection, TheZonesComeBackAsTheyStood) {
   classGalaxy& g = world.w.Galaxy();
   CSectorMapper& mapper = *g_pSectorMapper;
   ASSERT_NE(g.Objects().GetColony(world.planet), nullptr);
-  world.w.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.w.local->Banner().m_CivType = CIV_TYPE_MAJOR;
   mapper.UpdateZOC(&g);
   const LONG grown = g.Objects().GetColony(world.planet)->m_lPopulation * 40;
   g.Objects().GetColony(world.planet)->m_lPopulation = grown;
@@ -320,7 +320,7 @@ TEST(WorkStateSection, TheZoneRecordLeavesNoOtherTileOfTheMap) {
   OrbitAndPath world;
   classGalaxy& g = world.w.Galaxy();
   CSectorMapper& mapper = *g_pSectorMapper;
-  world.w.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.w.local->Banner().m_CivType = CIV_TYPE_MAJOR;
   mapper.UpdateZOC(&g);
   const CZOCMap& zones = mapper.GetZOCMap();
   ASSERT_GT(zones.GetInfluence(10, 10, 0), 0.0f);

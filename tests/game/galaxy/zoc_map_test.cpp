@@ -15,7 +15,7 @@
 #include "core/edition.h"
 #include "core/membuffer.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_ownership.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
@@ -371,8 +371,8 @@ ZoneSnapshot Snapshot(const CZOCMap& zoc) {
 // Two major empires (slots 0 and 1) on a small map.
 struct ZoneWorld : ColonyWorld {
   ZoneWorld() {
-    local->Identity().m_CivType = CIV_TYPE_MAJOR;
-    ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+    local->Banner().m_CivType = CIV_TYPE_MAJOR;
+    ai->Banner().m_CivType = CIV_TYPE_MAJOR;
   }
   classPlanet* Planet(LONG col, LONG row, LONG influence) {
     classPlanet* planet = World().AddPlanet(col, row, -1);
@@ -397,7 +397,7 @@ TEST(ZonesOfControl, PlanetsGetAtLeastRadiusTwoAndStarbasesComeLast) {
   classPlanet* minor = w.Planet(35, 5, 15);
   w.Galaxy().Ownership().ColonizePlanet(small, 0, 0);
   w.Galaxy().Ownership().ColonizePlanet(large, 1, 0);
-  w.World().AddEmpire(20)->Identity().m_CivType = CIV_TYPE_MAJOR;  // a slot without a channel
+  w.World().AddEmpire(20)->Banner().m_CivType = CIV_TYPE_MAJOR;  // a slot without a channel
   w.Galaxy().Ownership().ColonizePlanet(minor, 20, 0);
   ASSERT_FLOAT_EQ(small->CalcInfluence(), 1.0f);
   ASSERT_FLOAT_EQ(large->CalcInfluence(), 16.0f);
@@ -411,7 +411,7 @@ TEST(ZonesOfControl, PlanetsGetAtLeastRadiusTwoAndStarbasesComeLast) {
   // minor race projects nothing.
   w.Starbase(STARBASE_TYPE_MILITARY, 25, 25, 0, 2);
   w.Starbase(STARBASE_TYPE_MILITARY, 15, 15, 1, 0);
-  w.ai->Identity().m_CivType = CIV_TYPE_MINOR;
+  w.ai->Banner().m_CivType = CIV_TYPE_MINOR;
   w.World().Mapper().SetZOCDirty(true);
   w.Settle();
   EXPECT_EQ(zoc.GetSourceChannel(25, 25), 0);

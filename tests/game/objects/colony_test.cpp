@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_treasury.h"
@@ -209,7 +209,7 @@ TEST(ColonyEconomy, MaximumPopulation) {
   for (const Case& c : cases) {
     ColonyWorld world;
     classColony* colony = world.AddColony(5, 5, 0, 10);
-    world.local->Identity().m_RaceID = c.race;
+    world.local->Banner().m_RaceID = c.race;
     colony->m_Bonuses[COLONY_BONUS_FOOD] = c.food;
     colony->m_Bonuses[COLONY_BONUS_FOOD_PRODUCTION] = c.foodBonus;
     EXPECT_EQ(colony->CalcMaxPopulation(), c.limit) << c.food << " food, race " << c.race;

@@ -10,7 +10,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_ships.h"
 #include "empire/civilization_statistics.h"
@@ -214,7 +214,7 @@ TEST(PlanetOwner, ChangesOfOwnerByReason) {
     EXPECT_EQ(c.planet->CountFreeOrbitSlots(), classPlanet::MAX_ORBIT_SLOTS);
     EXPECT_EQ(c.w.ai->Planets().m_ColonyCount, 1);
     EXPECT_EQ(c.w.local->Planets().m_ColonyCount, 1);
-    EXPECT_EQ(c.w.ai->Identity().m_Eliminated, 0);
+    EXPECT_EQ(c.w.ai->Banner().m_Eliminated, 0);
     EXPECT_TRUE(c.w.World().Ui().eventScreens.empty());
   }
   {

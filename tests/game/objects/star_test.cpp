@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/membuffer.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
@@ -120,8 +120,8 @@ TEST(Star, BestPlanetIsTheFirstOfTheLargestEffectiveClassAndNeverClassZero) {
 
 TEST(Star, ColonyOwnersAreListedForFlaggedPositions) {
   SmallGalaxy world;
-  world.AddEmpire(1)->Identity().m_Name = "Ardent";
-  world.AddEmpire(4)->Identity().m_Name = "Brim";
+  world.AddEmpire(1)->Banner().m_Name = "Ardent";
+  world.AddEmpire(4)->Banner().m_Name = "Brim";
   classStar* star = world.AddStar(4, 4);
   Orbit(world, star, 0, 5)->QVObject::SetOwner(1);
   Orbit(world, star, 1, 5)->QVObject::SetOwner(4);

@@ -4,7 +4,7 @@
 
 #include "control_ids/EspionageAgentsEntryWnd.h"
 #include "core/game_state_lock.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_topics.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
@@ -48,7 +48,7 @@ void CEspionageAgentListEntry::SetAgent(classSpyAgent* agent) {
   const classCivilization* owner = g_pGalaxy != nullptr && planet->GetOwner() >= 0
                                        ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner()))
                                        : nullptr;
-  if (owner != nullptr) SetFieldTextColour(m_planet, owner->Identity().m_InterfaceColor);
+  if (owner != nullptr) SetFieldTextColour(m_planet, owner->Banner().m_InterfaceColor);
 }
 
 classPlanet* CEspionageAgentListEntry::GetAgentPlanet() const {

@@ -4,7 +4,7 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "empire/civilization_contact.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/galaxy_topics.h"
 #include "platform/format.h"
@@ -37,7 +37,7 @@ LONG LocalSlot() {
 
 classCivilization* LocalCiv() { return CivAt(LocalSlot()); }
 
-bool IsAlive(const classCivilization* civ) { return civ != nullptr && civ->Identity().m_Eliminated == 0; }
+bool IsAlive(const classCivilization* civ) { return civ != nullptr && civ->Banner().m_Eliminated == 0; }
 
 bool IsMet(LONG slot) {
   const classCivilization* local = LocalCiv();
@@ -77,10 +77,10 @@ void FillRaceButtons(classEditFieldWin& page, const char* buttonFormat, const ch
                      LONG& shown, LONG (&map)[kMajorSlots]) {
   int k = 0;
   for (LONG slot = 0; slot < kMajorSlots; ++slot) {
-    if (!IsListedOther(slot) || (majorOnly && CivAt(slot)->Identity().m_CivType != CIV_TYPE_MAJOR)) continue;
+    if (!IsListedOther(slot) || (majorOnly && CivAt(slot)->Banner().m_CivType != CIV_TYPE_MAJOR)) continue;
     if (shown < 0 || shown >= kMajorSlots) shown = slot;
     const WORD button = page.GetFieldId(Numbered(buttonFormat, k + 1).c_str());
-    SetPicture(page, Numbered(imageFormat, k + 1).c_str(), CivAt(slot)->Identity().m_Logo);
+    SetPicture(page, Numbered(imageFormat, k + 1).c_str(), CivAt(slot)->Banner().m_Logo);
     page.SetFieldHidden(button, false, false);
     page.SetFieldHidden(page.GetFieldId(Numbered(imageFormat, k + 1).c_str()), false, false);
     page.SetFieldChecked(button, slot == shown);

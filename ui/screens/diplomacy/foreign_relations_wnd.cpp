@@ -10,7 +10,7 @@
 #include "core/safe_format.h"
 #include "data/game_types.h"
 #include "empire/civilization_contact.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_trade_routes.h"
@@ -89,10 +89,10 @@ void CForeignRelationsEntry::SetCivilization(classCivilization* civ) {
       local != nullptr ? local->Relations().GetRelation(static_cast<ULONG>(civ->m_PlayerID)) : 0;
   m_known = ours != 0;
   m_civ = civ->m_PlayerID;
-  m_alive = civ->Identity().m_Eliminated == 0;
-  foreign::SetPicture(*this, "Foreign_Relations_Race_Logo", civ->Identity().m_Logo);
+  m_alive = civ->Banner().m_Eliminated == 0;
+  foreign::SetPicture(*this, "Foreign_Relations_Race_Logo", civ->Banner().m_Logo);
   SetFieldText(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Title),
-               civ->Identity().m_DisplayName.c_str());
+               civ->Banner().m_DisplayName.c_str());
   SetFieldText(Field(ids::ForeignRelationEntryWnd::Foreign_Relations_Entry_Economy_Value),
                foreignrelations::CommonNumbered("RankDescription",
                                                 static_cast<ULONG>(civ->Statistics().m_EconomicRating)));
@@ -103,7 +103,7 @@ void CForeignRelationsEntry::SetCivilization(classCivilization* civ) {
   const DWORD theirs =
       local != nullptr ? civ->Relations().GetRelation(static_cast<ULONG>(local->m_PlayerID)) : 0;
   SetFieldValue(bar, static_cast<int>(theirs), classCivilization::RELATION_TEAM);
-  SetColourARGB(civ->Identity().m_InterfaceColor);
+  SetColourARGB(civ->Banner().m_InterfaceColor);
   if (ours == classCivilization::RELATION_WAR)
     SetFieldTextColour(Field(foreignrelations::kRelationsValue), CForeignRelationsWnd::kWarColour);
   else if (m_hasDefaultColour)
@@ -151,7 +151,7 @@ void CForeignRelationsWnd::Refresh() {
   {
     GameStateGuard state;
     if (const classCivilization* local = foreign::LocalCiv())
-      SetColourARGB(local->Identity().m_InterfaceColor);
+      SetColourARGB(local->Banner().m_InterfaceColor);
   }
   classEditFieldWin::Refresh();
 }
@@ -168,7 +168,7 @@ void CForeignRelationsWnd::UpdateFields() {
     const LONG localSlot = foreign::LocalSlot();
     for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot) {
       classCivilization* civ = foreign::CivAt(slot);
-      if (slot == localSlot || civ == nullptr || civ->Identity().m_CivType != CIV_TYPE_MAJOR) continue;
+      if (slot == localSlot || civ == nullptr || civ->Banner().m_CivType != CIV_TYPE_MAJOR) continue;
       if (m_rows[slot] == nullptr) m_rows[slot] = new CForeignRelationsEntry(m_list, &m_rowTemplate);
       CForeignRelationsEntry* row = m_rows[slot];
       row->SetCivilization(civ);
@@ -180,7 +180,7 @@ void CForeignRelationsWnd::UpdateFields() {
       m_shown = -1;
       for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot) {
         const classCivilization* civ = foreign::CivAt(slot);
-        if (foreign::IsListedOther(slot) && civ->Identity().m_CivType == CIV_TYPE_MAJOR) {
+        if (foreign::IsListedOther(slot) && civ->Banner().m_CivType == CIV_TYPE_MAJOR) {
           m_shown = slot;
           break;
         }
@@ -202,12 +202,12 @@ void CForeignRelationsWnd::ShowCivilization(LONG slot) {
     // An eliminated empire keeps its relation level; the page shows it as
     // it shows a stranger.
     if (local != nullptr && foreign::IsAlive(civ) && foreign::IsMet(slot)) {
-      foreign::SetPicture(*this, "Foreign_Relations_Logo", civ->Identity().m_Logo);
-      foreign::SetPicture(*this, "Foreign_Relations_Picture", civ->Identity().m_Portrait);
+      foreign::SetPicture(*this, "Foreign_Relations_Logo", civ->Banner().m_Logo);
+      foreign::SetPicture(*this, "Foreign_Relations_Picture", civ->Banner().m_Portrait);
       SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Name_Title),
-                   civ->Identity().m_DisplayName.c_str());
+                   civ->Banner().m_DisplayName.c_str());
       SetFieldText(Field(ids::ForeignRelationsWnd::Foreign_Relations_Leader_Title),
-                   civ->Identity().m_RaceLeader.c_str());
+                   civ->Banner().m_RaceLeader.c_str());
       SetFieldValue(scale, local->Treasury().GetDestabilizationPercent(slot), kMaxDestabilization);
       UpdateDestabilizationText();
       const DWORD level = local->Relations().GetRelation(static_cast<ULONG>(slot));

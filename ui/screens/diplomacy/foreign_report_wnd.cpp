@@ -8,7 +8,7 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "ui/framework/screen_package_loader.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/foreign_description.h"
@@ -53,7 +53,7 @@ void CForeignReportWnd::Refresh() {
   {
     GameStateGuard state;
     if (const classCivilization* local = foreign::LocalCiv())
-      SetColourARGB(local->Identity().m_InterfaceColor);
+      SetColourARGB(local->Banner().m_InterfaceColor);
   }
   classEditFieldWin::Refresh();
 }
@@ -86,12 +86,12 @@ void CForeignReportWnd::UpdateFields() {
     if (m_shown < 0 || !foreign::IsAlive(civ) || !foreign::IsMet(m_shown)) {
       ClearDetails();
     } else {
-      foreign::SetPicture(*this, "Foreign_Report_Logo", civ->Identity().m_Logo);
-      foreign::SetPicture(*this, "Foreign_Report_Picture", civ->Identity().m_Portrait);
+      foreign::SetPicture(*this, "Foreign_Report_Logo", civ->Banner().m_Logo);
+      foreign::SetPicture(*this, "Foreign_Report_Picture", civ->Banner().m_Portrait);
       SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Name_Title),
-                   civ->Identity().m_DisplayName.c_str());
+                   civ->Banner().m_DisplayName.c_str());
       SetFieldText(Field(ids::ForeignReportWnd::Foreign_Report_Leader_Title),
-                   civ->Identity().m_RaceLeader.c_str());
+                   civ->Banner().m_RaceLeader.c_str());
       ShowEspionageReport();
       SetFieldFormattedText(Field(ids::ForeignReportWnd::Foreign_Description_Current), "");
       SetFieldDisabled(Field(ids::ForeignReportWnd::Foreign_Report_Speek_Button), 0, 1);

@@ -10,7 +10,7 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_trade_routes.h"
 #include "galaxy/galaxy_calendar.h"
@@ -50,7 +50,7 @@ std::string FlaggedName(const classGalaxy& galaxy, LONG law) {
   for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot)
     if (galaxy.Senate().GetRZLawFlag(law, slot) != 0)
       if (const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot)))
-        return civ->Identity().m_DisplayName;
+        return civ->Banner().m_DisplayName;
   return std::string();
 }
 
@@ -114,10 +114,10 @@ void CForeignRZEntryWnd::SetCivilization(LONG slot) {
   m_civ = slot;
   const WORD title = GetFieldId(ids::ForeignRZEntrywnd::Foreign_RZ_Votes_Entry_Title);
   const WORD value = GetFieldId(ids::ForeignRZEntrywnd::Foreign_RZ_Votes_Entry_Value);
-  SetFieldText(title, civ->Identity().m_DisplayName.c_str());
+  SetFieldText(title, civ->Banner().m_DisplayName.c_str());
   SetFieldText(value, foreignrz::Number(CForeignRovereZavozuzWnd::Votes(civ)).c_str());
-  SetFieldTextColour(title, civ->Identity().m_RaceColor);
-  SetFieldTextColour(value, civ->Identity().m_RaceColor);
+  SetFieldTextColour(title, civ->Banner().m_RaceColor);
+  SetFieldTextColour(value, civ->Banner().m_RaceColor);
 }
 
 // ---------------------------------------------------------------- the page
@@ -161,7 +161,7 @@ void CForeignRovereZavozuzWnd::Refresh() {
   {
     GameStateGuard state;
     if (const classCivilization* local = foreign::LocalCiv())
-      SetColourARGB(local->Identity().m_InterfaceColor);
+      SetColourARGB(local->Banner().m_InterfaceColor);
   }
   classEditFieldWin::Refresh();
 }
@@ -180,11 +180,11 @@ void CForeignRovereZavozuzWnd::UpdateFields() {
     SetFieldDisabled(Field(ids::ForeignUPwnd::Foreign_RZ_Leave_Button), member ? 0 : 1, 1);
     const WORD title = Field(ids::ForeignUPwnd::Foreign_RZ_Your_Votes_Title);
     const WORD value = Field(ids::ForeignUPwnd::Foreign_RZ_Your_Votes_Value);
-    SetFieldText(title, local != nullptr ? local->Identity().m_DisplayName.c_str() : "");
+    SetFieldText(title, local != nullptr ? local->Banner().m_DisplayName.c_str() : "");
     SetFieldText(value, foreignrz::Number(Votes(local)).c_str());
     if (local != nullptr) {
-      SetFieldTextColour(title, local->Identity().m_RaceColor);
-      SetFieldTextColour(value, local->Identity().m_RaceColor);
+      SetFieldTextColour(title, local->Banner().m_RaceColor);
+      SetFieldTextColour(value, local->Banner().m_RaceColor);
     }
     UpdateRacesAndVotes();
     SetFieldFormattedText(Field(ids::ForeignUPwnd::Foreign_RZ_Laws_Text), BuildLawsText(*g_pGalaxy).c_str());
@@ -195,7 +195,7 @@ void CForeignRovereZavozuzWnd::UpdateFields() {
       bool metMajor = false;
       for (LONG slot = 0; slot < foreign::kMajorSlots && !metMajor; ++slot)
         metMajor =
-            foreign::IsListedOther(slot) && foreign::CivAt(slot)->Identity().m_CivType == CIV_TYPE_MAJOR;
+            foreign::IsListedOther(slot) && foreign::CivAt(slot)->Banner().m_CivType == CIV_TYPE_MAJOR;
       if (metMajor) {
         SetFieldText(weeks, foreignrz::Number(WeeksLeft(g_pGalaxy->Calendar().m_lWeekOfMonth,
                                                         g_pGalaxy->Calendar().m_lMonth))
@@ -222,10 +222,10 @@ void CForeignRovereZavozuzWnd::UpdateRacesAndVotes() {
   m_shown = shown;
   const classCivilization* civ = foreign::CivAt(m_shown);
   if (foreign::IsAlive(civ) && foreign::IsMet(m_shown)) {
-    foreign::SetPicture(*this, "Foreign_RZ_Logo", civ->Identity().m_Logo);
-    foreign::SetPicture(*this, "Foreign_RZ_Picture", civ->Identity().m_Portrait);
-    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Leader_Title), civ->Identity().m_RaceLeader.c_str());
-    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Name_Title), civ->Identity().m_DisplayName.c_str());
+    foreign::SetPicture(*this, "Foreign_RZ_Logo", civ->Banner().m_Logo);
+    foreign::SetPicture(*this, "Foreign_RZ_Picture", civ->Banner().m_Portrait);
+    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Leader_Title), civ->Banner().m_RaceLeader.c_str());
+    SetFieldText(Field(ids::ForeignUPwnd::Foreign_RZ_Name_Title), civ->Banner().m_DisplayName.c_str());
     SetFieldDisabled(Field(ids::ForeignUPwnd::Foreign_RZ_Speek_Button), 0, 1);
   } else {
     SetPictureFrame(Field(ids::ForeignUPwnd::Foreign_RZ_Logo), nullptr);
@@ -240,7 +240,7 @@ void CForeignRovereZavozuzWnd::UpdateRacesAndVotes() {
   if (chart != nullptr) chart->Clear();
   const auto addSlice = [chart](const classCivilization* voter) {
     if (chart == nullptr || voter == nullptr) return;
-    const D3DCOLOR c = voter->Identity().m_RaceColor;
+    const D3DCOLOR c = voter->Banner().m_RaceColor;
     chart->AddSlice(static_cast<DWORD>(Votes(voter)), static_cast<float>((c >> 16) & 0xFF) / 255.0f,
                     static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>(c & 0xFF) / 255.0f,
                     static_cast<float>((c >> 24) & 0xFF) / 255.0f, true);

@@ -12,6 +12,7 @@
 #include "data/political_party.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
@@ -149,7 +150,7 @@ void CForeignStatsWnd::SetSelectedCivilization(LONG slot) {
 classCivilization* CForeignStatsWnd::ShownCivilization() const { return foreign::CivAt(m_shown); }
 
 bool CForeignStatsWnd::IsShowable(const classCivilization* civ) const {
-  if (civ == nullptr || civ->Identity().m_Eliminated != 0) return false;
+  if (civ == nullptr || civ->Banner().m_Eliminated != 0) return false;
   const classCivilization* local = foreign::LocalCiv();
   return local != nullptr && local->Relations().GetRelation(static_cast<ULONG>(civ->m_PlayerID)) != 0;
 }
@@ -347,7 +348,7 @@ void CForeignStatsWnd::FillRaceButtons() {
     if (!shownValid && k == 0) SetSelectedCivilization(slot);
     const auto index = static_cast<size_t>(k);
     SetPictureFrame(m_raceImages[index],
-                    civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
+                    civ->Banner().m_Logo.empty() ? nullptr : civ->Banner().m_Logo.c_str());
     SetFieldHidden(m_raceButtons[index], false, false);
     SetFieldHidden(m_raceImages[index], false, false);
     SetFieldChecked(m_raceButtons[index], slot == m_shown);
@@ -374,7 +375,7 @@ void CForeignStatsWnd::ShowLeaderBlock(classCivilization& civ) {
   std::string alignment;
   civ.Ethics().GetAlignmentName(alignment);
   const std::pair<const char*, std::string> steps[] = {
-      {"Leader", civ.Identity().m_RaceLeader},
+      {"Leader", civ.Banner().m_RaceLeader},
       {"Homeworld", civ.Planets().m_CapitalPlanet != nullptr
                         ? std::string(civ.Planets().m_CapitalPlanet->GetName())
                         : std::string(ReportText("Common", "NotApplicable"))},
@@ -461,10 +462,10 @@ void CForeignStatsWnd::UpdateFields() {
     return;
   }
   SetFieldText(Field(ids::ForeignStatsWnd::Foreign_Stats_Empirename_Title),
-               civ->Identity().m_DisplayName.c_str());
+               civ->Banner().m_DisplayName.c_str());
   UpdateRankings();
   SetPictureFrame(Field(ids::ForeignStatsWnd::Foreign_Stats_Race_Logo),
-                  civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
+                  civ->Banner().m_Logo.empty() ? nullptr : civ->Banner().m_Logo.c_str());
   ShowCapital(*civ);
   ShowLeaderBlock(*civ);
   ShowCategory(m_category);

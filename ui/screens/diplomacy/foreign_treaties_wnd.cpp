@@ -11,7 +11,7 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "empire/civilization_contact.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_trade_routes.h"
 #include "empire/civilization_treaties.h"
@@ -129,7 +129,7 @@ void CForeignTreatiesWnd::CreateControls() {
     const classCivilization* local = foreign::LocalCiv();
     std::string title;
     FormatTableText(title, Text("ScreenTitleFmt"), "%s",
-                    local != nullptr ? local->Identity().m_DisplayName.c_str() : "");
+                    local != nullptr ? local->Banner().m_DisplayName.c_str() : "");
     SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treaties_Page_Title), title.c_str());
   }
   SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treaties_Summary_Tile), Text("TreatySummary"));
@@ -174,7 +174,7 @@ void CForeignTreatiesWnd::Refresh() {
   {
     GameStateGuard state;
     if (const classCivilization* local = foreign::LocalCiv())
-      SetColourARGB(local->Identity().m_InterfaceColor);
+      SetColourARGB(local->Banner().m_InterfaceColor);
   }
   // A swatch takes its colour only while colourising is on, so the window's
   // own colour, set on every showing, leaves it alone.
@@ -220,8 +220,8 @@ void CForeignTreatiesWnd::ArrangeLogos() {
       logo->parent->ScreenToClient(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)), &px, &py);
     logo->SetPosition(px - logo->width / 2, py - logo->height / 2);
     logo->Show();
-    foreign::SetPicture(*this, logoName.c_str(), civ->Identity().m_Logo);
-    SetFieldToolTip(field, civ->Identity().m_DisplayName.c_str());
+    foreign::SetPicture(*this, logoName.c_str(), civ->Banner().m_Logo);
+    SetFieldToolTip(field, civ->Banner().m_DisplayName.c_str());
     m_listed.push_back(members[k]);
     m_centres.push_back(centre);
     m_logoFields.push_back(field);
@@ -297,14 +297,14 @@ void CForeignTreatiesWnd::ShowCivilization() {
     return;
   }
   SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Name_Title),
-               civ->Identity().m_DisplayName.c_str());
+               civ->Banner().m_DisplayName.c_str());
   SetFieldText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Leader_Title),
-               civ->Identity().m_RaceLeader.c_str());
-  foreign::SetPicture(*this, "Foreign_Treatie_Picture", civ->Identity().m_Portrait);
-  foreign::SetPicture(*this, "Foreign_Treatie_Logo", civ->Identity().m_Logo);
+               civ->Banner().m_RaceLeader.c_str());
+  foreign::SetPicture(*this, "Foreign_Treatie_Picture", civ->Banner().m_Portrait);
+  foreign::SetPicture(*this, "Foreign_Treatie_Logo", civ->Banner().m_Logo);
   SetFieldDisabled(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Speek_Button), 0, 1);
   std::string text;
-  FormatTableText(text, "%s %s\n\n", "%s %s\n\n", civ->Identity().m_ShortEmpireName.c_str(),
+  FormatTableText(text, "%s %s\n\n", "%s %s\n\n", civ->Banner().m_ShortEmpireName.c_str(),
                   foreigntreaties::Text("RelationsWith"));
   for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot) {
     if (slot == m_shown) continue;
@@ -314,7 +314,7 @@ void CForeignTreatiesWnd::ShowCivilization() {
     const char* relation = foreign::NumberedText("Common", "Relations_",
                                                  other->Relations().GetRelation(static_cast<ULONG>(m_shown)));
     std::string line;
-    FormatTableText(line, "%s: %s\n", "%s: %s\n", other->Identity().m_ShortEmpireName.c_str(), relation);
+    FormatTableText(line, "%s: %s\n", "%s: %s\n", other->Banner().m_ShortEmpireName.c_str(), relation);
     text += line;
   }
   SetFieldFormattedText(Field(ids::ForeignTreatiesWnd::Foreign_Treatie_Discription), text.c_str());

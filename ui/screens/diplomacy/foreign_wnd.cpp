@@ -6,7 +6,7 @@
 #include "core/render_lock.h"
 #include "data/game_types.h"
 #include "empire/civilization_contact.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "galaxy/galaxy_messages.h"
 #include "galaxy/galaxy_scenario.h"
@@ -112,7 +112,7 @@ void CForeignWnd::Refresh() {
   {
     GameStateGuard state;
     if (const classCivilization* local = foreign::LocalCiv())
-      SetColourARGB(local->Identity().m_InterfaceColor);
+      SetColourARGB(local->Banner().m_InterfaceColor);
   }
   SelectPage(FOREIGN_PAGE_RELATIONS);
   classEditFieldWin::Refresh();
@@ -144,7 +144,7 @@ void CForeignWnd::UpdateFields() {
       for (LONG slot = 0; slot < foreign::kMajorSlots; ++slot) {
         const classCivilization* civ = foreign::CivAt(slot);
         if (slot != foreign::LocalSlot() && foreign::IsAlive(civ) &&
-            civ->Identity().m_CivType == CIV_TYPE_MAJOR) {
+            civ->Banner().m_CivType == CIV_TYPE_MAJOR) {
           m_selected = slot;
           break;
         }

@@ -13,7 +13,7 @@
 #include "data/game_types.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_contact.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -190,14 +190,14 @@ void CMinorRaceWnd::FillRaceButtons() {
   int k = 0;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS && k < kRaceButtons; ++slot) {
     const classCivilization* civ = foreign::CivAt(slot);
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Identity().m_CivType == CIV_TYPE_MAJOR ||
-        civ->Identity().m_CivType == CIV_TYPE_SPECIAL || civ->Identity().m_RaceID == kHiddenRaceType ||
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0 || civ->Banner().m_CivType == CIV_TYPE_MAJOR ||
+        civ->Banner().m_CivType == CIV_TYPE_SPECIAL || civ->Banner().m_RaceID == kHiddenRaceType ||
         !MinorMet(civ, g_ulLocalPlayerID))
       continue;
     if (m_shown == -1 || !MinorMet(local, m_shown)) m_shown = slot;
     const auto index = static_cast<size_t>(k);
     SetPictureFrame(m_raceImages[index],
-                    civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
+                    civ->Banner().m_Logo.empty() ? nullptr : civ->Banner().m_Logo.c_str());
     SetFieldChecked(m_raceButtons[index], slot == m_shown);
     SetFieldHidden(m_raceButtons[index], false, false);
     SetFieldHidden(m_raceImages[index], false, false);
@@ -231,7 +231,7 @@ void CMinorRaceWnd::UpdateFields() {
   FillRaceButtons();
   classCivilization* race = ShownRace();
   classCivilization* local = foreign::LocalCiv();
-  if (race == nullptr || race->Identity().m_Eliminated != 0) {
+  if (race == nullptr || race->Banner().m_Eliminated != 0) {
     ClearRace();
   } else {
     SetFieldChecked(m_embargo, local != nullptr && local->TradeRoutes().GetTradeEmbargo(m_shown));
@@ -240,11 +240,11 @@ void CMinorRaceWnd::UpdateFields() {
     ComposeForeignDescription(race, local, description);
     SetFieldFormattedText(Field(ids::MinorRaceWnd::Foreign_Minor_FText_Back), description.c_str());
     SetPictureFrame(Field(ids::MinorRaceWnd::Foreign_Minor_Logo),
-                    race->Identity().m_Logo.empty() ? nullptr : race->Identity().m_Logo.c_str());
+                    race->Banner().m_Logo.empty() ? nullptr : race->Banner().m_Logo.c_str());
     SetPictureFrame(Field(ids::MinorRaceWnd::Foreign_Minor_Picture),
-                    race->Identity().m_Portrait.empty() ? nullptr : race->Identity().m_Portrait.c_str());
-    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Name_Title), race->Identity().m_DisplayName.c_str());
-    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Leader_Title), race->Identity().m_RaceLeader.c_str());
+                    race->Banner().m_Portrait.empty() ? nullptr : race->Banner().m_Portrait.c_str());
+    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Name_Title), race->Banner().m_DisplayName.c_str());
+    SetFieldText(Field(ids::MinorRaceWnd::Foreign_Minor_Leader_Title), race->Banner().m_RaceLeader.c_str());
     // The trade both ways, as the routes' last incomes stand; the local
     // side's figure is read, not stored.
     LONG trade = 0;
@@ -267,7 +267,7 @@ void CMinorRaceWnd::UpdateFields() {
 
 void CMinorRaceWnd::BuildStatsList() {
   classCivilization* race = ShownRace();
-  if (m_list == nullptr || race == nullptr || race->Identity().m_Eliminated != 0) return;
+  if (m_list == nullptr || race == nullptr || race->Banner().m_Eliminated != 0) return;
   m_list->ClearEntries();
   size_t next = 0;
   const auto add = [&](const std::string& title, const std::string& value) {
@@ -370,8 +370,8 @@ LONG CMinorRaceWnd::StepRace(int direction) const {
     if (slot == m_shown) break;
     const classCivilization* civ = foreign::CivAt(slot);
     if (static_cast<ULONG>(slot) == g_ulLocalPlayerID || civ == nullptr ||
-        civ->Identity().m_Eliminated != 0 || !MinorMet(local, slot) ||
-        IsSpecialRace(civ->Identity().m_RaceID))
+        civ->Banner().m_Eliminated != 0 || !MinorMet(local, slot) ||
+        IsSpecialRace(civ->Banner().m_RaceID))
       continue;
     return slot;
   }

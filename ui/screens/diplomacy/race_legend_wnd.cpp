@@ -6,7 +6,7 @@
 #include "control_ids/RaceLegendWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/galaxy_settings.h"
 #include "ports/interface_color.h"
@@ -40,9 +40,9 @@ void CRaceLegendEntryWnd::SetCivilization(const classCivilization* civ) {
     SetPictureFrame(m_logo, nullptr);
     return;
   }
-  SetColourARGB(civ->Identity().m_RaceColor);
-  SetFieldText(m_name, civ->Identity().m_DisplayName.c_str());
-  SetPictureFrame(m_logo, civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
+  SetColourARGB(civ->Banner().m_RaceColor);
+  SetFieldText(m_name, civ->Banner().m_DisplayName.c_str());
+  SetPictureFrame(m_logo, civ->Banner().m_Logo.empty() ? nullptr : civ->Banner().m_Logo.c_str());
 }
 
 const char* CRaceLegendEntryWnd::GetName() const { return GetFieldText(m_name); }

@@ -18,6 +18,7 @@
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_planets.h"
@@ -62,9 +63,9 @@ std::string TechName(LONG id) {
 // "[<who>LeaderName]" and "[<who>ShortCivName]".
 void ReplaceNames(std::string& text, const char* who, const classCivilization& civ) {
   const std::string prefix = std::string("[") + who;
-  ReplaceAll(text, (prefix + "EmpireName]").c_str(), civ.Identity().m_DisplayName.c_str());
-  ReplaceAll(text, (prefix + "LeaderName]").c_str(), civ.Identity().m_RaceLeader.c_str());
-  ReplaceAll(text, (prefix + "ShortCivName]").c_str(), civ.Identity().m_ShortEmpireName.c_str());
+  ReplaceAll(text, (prefix + "EmpireName]").c_str(), civ.Banner().m_DisplayName.c_str());
+  ReplaceAll(text, (prefix + "LeaderName]").c_str(), civ.Banner().m_RaceLeader.c_str());
+  ReplaceAll(text, (prefix + "ShortCivName]").c_str(), civ.Banner().m_ShortEmpireName.c_str());
 }
 
 bool HasTreatyItem(const std::vector<TradeItem>& offer, LONG item, DWORD key, bool matchKey) {
@@ -96,9 +97,9 @@ std::string CTradeWnd::GetPhrase(const std::string& key, int channel) {
                                      listener.Identity().m_DialogueTagID, speaker.Ethics().m_Alignment);
   if (phrase == nullptr) {
     DebugMessage("TradeWnd: Couldn't find phrase for %s! Speaker: %s with morality %lu Listener: %s",
-                 key.c_str(), speaker.Identity().m_DisplayName.c_str(),
+                 key.c_str(), speaker.Banner().m_DisplayName.c_str(),
                  static_cast<unsigned long>(speaker.Ethics().m_Alignment),
-                 listener.Identity().m_DisplayName.c_str());
+                 listener.Banner().m_DisplayName.c_str());
     return key;
   }
   const int count = phrase->GetAlternativeCount();
@@ -177,7 +178,7 @@ void CTradeWnd::ComposePlayerLine(const std::string& key, bool opener, bool summ
         o = tradetalk::Diplomacy("Human_Diplomacy_4");
       else
         FormatTableText(o, tradetalk::Diplomacy(IsBaseEdition() ? "Human_Diplomacy_5" : "Human_Diplomacy_3"),
-                        "%s", P->Identity().m_DisplayName.c_str());
+                        "%s", P->Banner().m_DisplayName.c_str());
     }
   }
   std::string s;

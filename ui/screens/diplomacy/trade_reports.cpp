@@ -17,6 +17,7 @@
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
@@ -86,7 +87,7 @@ std::string TradeReport(classCivilization& P, classCivilization& H) {
   std::string summary;
   std::string humans;
   FormatTableText(summary, Text("Diplomacy", "Info_Trade_Summary"), "%s %lu",
-                  P.Identity().m_DisplayName.c_str(), Percent(all, gross));
+                  P.Banner().m_DisplayName.c_str(), Percent(all, gross));
   FormatTableText(humans, Text("Diplomacy", "Info_Trade_Humans"), "%lu", Percent(with, gross));
   return summary + "\n" + humans;
 }
@@ -95,14 +96,14 @@ std::string RelationsReport(const classCivilization& P) {
   std::string out = std::string(Text("Diplomacy", "DiplomacyStatus")) + "\n\n";
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ = CivAt(slot);
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     const DWORD relation = P.Relations().GetRelation(static_cast<ULONG>(slot));
     const char* entry = relation == classCivilization::RELATION_WAR ? "AtWarWith"
                         : relation > kFriendsLevel                  ? "AlliedWith"
                         : relation == kFriendsLevel                 ? "FriendsWith"
                                                                     : nullptr;
     if (entry != nullptr)
-      out += std::string(Text("Diplomacy", entry)) + " " + civ->Identity().m_DisplayName + "\n";
+      out += std::string(Text("Diplomacy", entry)) + " " + civ->Banner().m_DisplayName + "\n";
   }
   return out;
 }
@@ -148,7 +149,7 @@ std::string TreatiesReport(classCivilization& P) {
     const bool gives = first == &P;
     out += std::string(GetTreatyName(static_cast<LONG>(treaty->GetKind()))) + " " +
            Text("TradeWnd", gives ? "WithThe" : "FromThe") + " " +
-           (gives ? second : first)->Identity().m_DisplayName + "\n";
+           (gives ? second : first)->Banner().m_DisplayName + "\n";
   }
   return out;
 }
@@ -171,8 +172,8 @@ void CTradeWnd::PlayPartnerVideo() {
   // its emblem.
   if (!tradereports::OpenMedia(video, movie) &&
       !tradereports::OpenMedia(video, P->Identity().m_DefaultTradePortrait) &&
-      !tradereports::OpenMedia(video, P->Identity().m_Portrait))
-    tradereports::OpenMedia(video, P->Identity().m_Logo);
+      !tradereports::OpenMedia(video, P->Banner().m_Portrait))
+    tradereports::OpenMedia(video, P->Banner().m_Logo);
   SetFieldHidden(Field(ids::TradeWnd::Trade_Video_FText), true, false);
 }
 

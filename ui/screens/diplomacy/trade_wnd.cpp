@@ -19,6 +19,7 @@
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_relations.h"
@@ -311,12 +312,12 @@ void CTradeTreatyPopup::UpdateFields() {
   std::vector<std::pair<std::string, LONG>> names;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ = tradewnd::CivAt(slot);
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0 ||
-        civ->Identity().m_CivType == CIV_TYPE_SPECIAL || slot == m_giver || slot == m_partner ||
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0 ||
+        civ->Banner().m_CivType == CIV_TYPE_SPECIAL || slot == m_giver || slot == m_partner ||
         !AcceptsRelation(giver->Relations().GetRelation(static_cast<ULONG>(slot))))
       continue;
     if (m_chosen < 0) m_chosen = slot;
-    names.emplace_back(civ->Identity().m_DisplayName, slot);
+    names.emplace_back(civ->Banner().m_DisplayName, slot);
   }
   std::stable_sort(names.begin(), names.end(),
                    [](const auto& a, const auto& b) { return classGalaxy::LessNoCase(a.first, b.first); });
@@ -327,7 +328,7 @@ void CTradeTreatyPopup::UpdateFields() {
 void CTradeTreatyPopup::Finish() {
   const classCivilization* third = tradewnd::CivAt(m_chosen);
   if (third != nullptr) {
-    const std::string text = GetTreatyItemText(m_item) + " " + third->Identity().m_DisplayName;
+    const std::string text = GetTreatyItemText(m_item) + " " + third->Banner().m_DisplayName;
     m_trade->AddThirdPartyTreaty(m_item, text, m_giver, m_chosen);
     m_trade->UpdateOffer();
   } else {
@@ -457,8 +458,8 @@ void CTradeWnd::UpdateFields() {
   const classCivilization* partner = tradewnd::CivAt(m_deal.partnerSlot);
   const classCivilization* local = tradewnd::CivAt(m_deal.localSlot);
   if (partner == nullptr || local == nullptr) return;
-  SetColourARGB(m_deal.state == TRADE_STATE_NONE ? local->Identity().m_InterfaceColor
-                                                 : partner->Identity().m_InterfaceColor);
+  SetColourARGB(m_deal.state == TRADE_STATE_NONE ? local->Banner().m_InterfaceColor
+                                                 : partner->Banner().m_InterfaceColor);
   EmptyOffers();
   const bool proposal = m_locked || m_deal.state == TRADE_STATE_PEACE_OFFER;
   SetFieldText(Field(ids::TradeWnd::Trade_Send_Button), tradewnd::Text(proposal ? "Accept" : "SendBtn"));
@@ -469,16 +470,16 @@ void CTradeWnd::UpdateFields() {
   for (int side = 0; side < kSides; ++side)
     for (int k = 0; k < NUM_TRADE_ITEM_KINDS; ++k) FillAvailableList(side, static_cast<TradeItemKind>(k + 1));
   std::string title;
-  FormatTableText(title, "%s: %s", "%s: %s", partner->Identity().m_RaceLeader.c_str(),
-                  partner->Identity().m_DisplayName.c_str());
+  FormatTableText(title, "%s: %s", "%s: %s", partner->Banner().m_RaceLeader.c_str(),
+                  partner->Banner().m_DisplayName.c_str());
   SetFieldText(Field(ids::TradeWnd::Trade_Video_Title), title.c_str());
   SetFieldText(Field(ids::TradeWnd::Trade_L_Title), tradewnd::Text("We Have"));
-  FormatTableText(title, tradewnd::Text("They Have"), "%s", partner->Identity().m_DisplayName.c_str());
+  FormatTableText(title, tradewnd::Text("They Have"), "%s", partner->Banner().m_DisplayName.c_str());
   SetFieldText(Field(ids::TradeWnd::Trade_R_Title), title.c_str());
   SetPictureFrame(Field(ids::TradeWnd::Trade_Lower_Logo_Picture),
-                  local->Identity().m_Logo.empty() ? nullptr : local->Identity().m_Logo.c_str());
+                  local->Banner().m_Logo.empty() ? nullptr : local->Banner().m_Logo.c_str());
   SetPictureFrame(Field(ids::TradeWnd::Trade_Upper_Logo_Picture),
-                  partner->Identity().m_Logo.empty() ? nullptr : partner->Identity().m_Logo.c_str());
+                  partner->Banner().m_Logo.empty() ? nullptr : partner->Banner().m_Logo.c_str());
 }
 
 ListBox* CTradeWnd::AvailableList(int side, TradeItemKind kind) const {
@@ -615,7 +616,7 @@ void CTradeWnd::AddSelectedItems(int side, TradeItemKind kind) {
           std::string message;
           FormatTableText(message,
                           tradewnd::Text(side == 0 ? "NoMoneyForTradePartner" : "NoMoneyForTradePlayer"),
-                          "%s", other->Identity().m_DisplayName.c_str());
+                          "%s", other->Banner().m_DisplayName.c_str());
           ShowMessage(message);
           continue;
         }
@@ -652,7 +653,7 @@ void CTradeWnd::AddSelectedItems(int side, TradeItemKind kind) {
         const classCivilization* receiver = tradewnd::CivAt(SlotOfSide(1 - side));
         std::string message;
         FormatTableText(message, tradewnd::Text("StarbaseRuleAdd"), "%s %s %ld %ld", ship->GetName().c_str(),
-                        receiver != nullptr ? receiver->Identity().m_DisplayName.c_str() : "",
+                        receiver != nullptr ? receiver->Banner().m_DisplayName.c_str() : "",
                         static_cast<long>(ship->GetSectorX()), static_cast<long>(ship->GetSectorY()));
         ShowMessage(message);
         return;
@@ -675,7 +676,7 @@ bool CTradeWnd::RemoveOfferedItem(int side, CTradeItemWnd* row) {
       const classCivilization* owner = tradewnd::CivAt(SlotOfSide(side));
       std::string message;
       FormatTableText(message, tradewnd::Text("StarbaseRuleRemove"), "%s %s %ld %ld", ship->GetName().c_str(),
-                      owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "",
+                      owner != nullptr ? owner->Banner().m_DisplayName.c_str() : "",
                       static_cast<long>(ship->GetSectorX()), static_cast<long>(ship->GetSectorY()));
       ShowMessage(message);
       return false;
@@ -865,12 +866,12 @@ void CTradeWnd::Unlock() {
 bool CTradeWnd::AcceptsPartner(LONG slot) const {
   const classCivilization* civ = tradewnd::CivAt(slot);
   const classCivilization* local = tradewnd::CivAt(m_deal.localSlot);
-  if (civ == nullptr || local == nullptr || civ->Identity().m_Eliminated != 0 || slot == m_deal.localSlot)
+  if (civ == nullptr || local == nullptr || civ->Banner().m_Eliminated != 0 || slot == m_deal.localSlot)
     return false;
   const DWORD relation = local->Relations().GetRelation(static_cast<ULONG>(slot));
   if (relation == classCivilization::RELATION_NONE) return false;
   for (LONG race : tradewnd::kSilentRaces)
-    if (civ->Identity().m_RaceID == race) return false;
+    if (civ->Banner().m_RaceID == race) return false;
   LONG pause = relation == classCivilization::RELATION_WAR ? tradewnd::kWarDealPause : tradewnd::kDealPause;
   if (local->Abilities().GetSuperAbility() == 0) pause /= 2;
   return g_pGalaxy->Calendar().GetTurnNumber() - local->Relations().m_LastDiplomacyTurn[slot] >= pause;

@@ -13,7 +13,7 @@
 #include "core/text_helpers.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "galaxy/galaxy_messages.h"
 #include "ports/interface_color.h"
@@ -235,7 +235,7 @@ void CCivManagerEventWnd::Refresh() {
     const classCivilization* local = EmpirePageLocal();
     SetPictureFrame(
         ReportField(*this, ids::CivEventWnd::CivManager_Event_Logo),
-        local != nullptr && !local->Identity().m_Logo.empty() ? local->Identity().m_Logo.c_str() : nullptr);
+        local != nullptr && !local->Banner().m_Logo.empty() ? local->Banner().m_Logo.c_str() : nullptr);
   }
   classEditFieldWin::Refresh();
   m_eventsAdded = 0;

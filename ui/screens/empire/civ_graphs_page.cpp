@@ -8,7 +8,7 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -205,7 +205,7 @@ void CCivManagerGraphsWnd::PlotHistory(DWORD week) {
       largest = std::max(largest, value);
       points.emplace_back(static_cast<DWORD>(w), value);
     }
-    graph->AddSeries(kGraphsPageGraph, civ->Identity().m_RaceColor, points);
+    graph->AddSeries(kGraphsPageGraph, civ->Banner().m_RaceColor, points);
   }
   graph->SetRanges(kGraphsPageGraph, static_cast<DWORD>(m_firstWeek), static_cast<DWORD>(last), 0, largest);
   SetFieldText(Field(ids::CivManagerGraphsWnd::Graphs_Left_Date_Value),
@@ -225,7 +225,7 @@ void CCivManagerGraphsWnd::PlotCurrentValues(DWORD week) {
     if (civ == nullptr || civ->Relations().GetRelation(g_ulLocalPlayerID) == 0) continue;
     lastValue = CurrentValue(*civ, m_kind);
     const auto y = static_cast<DWORD>(lastValue);
-    graph->AddSeries(kGraphsPageGraph, civ->Identity().m_RaceColor, {{0, y}, {1, y}});
+    graph->AddSeries(kGraphsPageGraph, civ->Banner().m_RaceColor, {{0, y}, {1, y}});
   }
   // The y range follows the last empire drawn, as the flat lines always
   // have; another empire's line may stand above it.

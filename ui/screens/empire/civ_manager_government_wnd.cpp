@@ -12,7 +12,7 @@
 #include "data/tech.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -154,7 +154,7 @@ void CCivManagerGovernmentWnd::FillAlignment(const classCivilization& civ) {
       if (other == nullptr || other->Relations().GetRelation(static_cast<ULONG>(civ.m_PlayerID)) == 0 ||
           other->Ethics().GetEthicalType() != e)
         continue;
-      names += other->Identity().m_DisplayName;
+      names += other->Banner().m_DisplayName;
       names += "\n";
     }
     if (names.empty()) {

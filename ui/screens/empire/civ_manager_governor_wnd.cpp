@@ -13,7 +13,7 @@
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_ships.h"
@@ -119,7 +119,7 @@ void CCivManagerGovernorEntryWnd::SetShipType(const classShipTypes* design) {
     return;
   }
   std::string key;
-  EnsureShipThumbnail(design, local->Ships().GetShipStylePrefix(), local->Identity().m_ModuleStyle,
+  EnsureShipThumbnail(design, local->Ships().GetShipStylePrefix(), local->Banner().m_ModuleStyle,
                       static_cast<LONG>(g_ulLocalPlayerID), &key);
   ShowPlanetThumbnail(*this, picture, key);
 }
@@ -300,7 +300,7 @@ void CCivManagerGovernorWnd::Refresh() {
   {
     GameStateGuard state;
     if (const classCivilization* local = GovernorLocalCiv())
-      SetColourARGB(local->Identity().m_InterfaceColor);
+      SetColourARGB(local->Banner().m_InterfaceColor);
   }
   classEditFieldWin::Refresh();
   if (m_miniMap != nullptr) {
@@ -327,7 +327,7 @@ CCivManagerGovernorEntryWnd* CCivManagerGovernorWnd::GetRow() {
   }
   ++m_nextRow;
   if (const classCivilization* local = GovernorLocalCiv())
-    row->SetColourARGB(local->Identity().m_InterfaceColor);
+    row->SetColourARGB(local->Banner().m_InterfaceColor);
   return row;
 }
 
@@ -467,7 +467,7 @@ void CCivManagerGovernorWnd::UpdateFields() {
     for (CustomListBox* list : m_lists) {
       if (list == nullptr) continue;
       list->Relayout();
-      if (local != nullptr) list->SetColourARGB(local->Identity().m_InterfaceColor);
+      if (local != nullptr) list->SetColourARGB(local->Banner().m_InterfaceColor);
     }
   }
   RedrawMiniMap();

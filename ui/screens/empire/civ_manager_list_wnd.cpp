@@ -14,7 +14,7 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_messages.h"
@@ -177,7 +177,7 @@ CCivManagerListEntryWnd::CCivManagerListEntryWnd(MWin* list, CivManagerRowCache*
   }
   for (int focus = 0; focus < 3; ++focus)
     m_focusButtons[focus] = dynamic_cast<PushButton*>(m_columns[kFocusColumn[focus]]);
-  if (const classCivilization* local = ListLocalCiv()) SetColourARGB(local->Identity().m_InterfaceColor);
+  if (const classCivilization* local = ListLocalCiv()) SetColourARGB(local->Banner().m_InterfaceColor);
   // The building text takes clicks (0x8036).
   if (MWin* building = GetFieldWindow(g_colonyRowFields.columns[CCivManagerListWnd::COL_BUILDING])) {
     building->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
@@ -438,8 +438,8 @@ void CCivManagerListWnd::Refresh() {
   {
     GameStateGuard state;
     if (const classCivilization* local = ListLocalCiv()) {
-      SetColourARGB(local->Identity().m_InterfaceColor);
-      SetPictureFrame(m_logo, local->Identity().m_Logo.empty() ? nullptr : local->Identity().m_Logo.c_str());
+      SetColourARGB(local->Banner().m_InterfaceColor);
+      SetPictureFrame(m_logo, local->Banner().m_Logo.empty() ? nullptr : local->Banner().m_Logo.c_str());
     }
   }
   classEditFieldWin::Refresh();

@@ -7,6 +7,7 @@
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/tech.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -35,7 +36,7 @@ const char* VictoryText(const char* entry) { return ReportText(kVictoryTable, en
 classCivilization* VictoryCiv(ULONG slot) { return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(slot) : nullptr; }
 
 bool VictoryLiving(const classCivilization* civ) {
-  return civ != nullptr && civ->Identity().m_Eliminated == 0;
+  return civ != nullptr && civ->Banner().m_Eliminated == 0;
 }
 
 // The galaxy's switch of each condition, in the page's order.
@@ -56,7 +57,7 @@ ULONG CountOtherMajors(ULONG local, Test test, std::string& lastName) {
     const classCivilization* civ = VictoryCiv(slot);
     if (slot == local || !VictoryLiving(civ) || !test(*civ)) continue;
     ++count;
-    lastName = civ->Identity().m_DisplayName;
+    lastName = civ->Banner().m_DisplayName;
   }
   return count;
 }
@@ -68,15 +69,15 @@ void MilitaryRequirement(std::string& out) {
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     const classCivilization* civ = VictoryCiv(slot);
     if (civ == nullptr || slot == local) continue;
-    bool counted = civ->Identity().m_Eliminated == 0 && civ->Identity().m_CivType == CIV_TYPE_MAJOR;
+    bool counted = civ->Banner().m_Eliminated == 0 && civ->Banner().m_CivType == CIV_TYPE_MAJOR;
     // The slot-23 empire counts while it is in the game; its elimination
     // check would destroy an empire with nobody left, which a page must not
     // do, so its answer is read from the stored flag and population.
     if (slot == kMenaceSlot)
-      counted = civ->Identity().m_Eliminated == 0 && civ->Statistics().m_Population > 0;
+      counted = civ->Banner().m_Eliminated == 0 && civ->Statistics().m_Population > 0;
     if (!counted) continue;
     ++count;
-    lastName = civ->Identity().m_DisplayName;
+    lastName = civ->Banner().m_DisplayName;
   }
   if (count == 0)
     out = VictoryText("MilitaryVictoryReqKillNone");
@@ -203,7 +204,7 @@ void CCivManagerVictoryWnd::Create() {
 void CCivManagerVictoryWnd::Refresh() {
   GameStateGuard state;
   if (const classCivilization* local = VictoryCiv(g_ulLocalPlayerID))
-    SetColourARGB(local->Identity().m_InterfaceColor);
+    SetColourARGB(local->Banner().m_InterfaceColor);
 }
 
 void CCivManagerVictoryWnd::GetRequirementText(int condition, std::string& out) const {

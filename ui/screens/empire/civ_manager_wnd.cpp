@@ -7,7 +7,7 @@
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_scenario.h"
 #include "objects/planet.h"
 #include "ui/framework/push_button.h"
@@ -250,7 +250,7 @@ void CCivManagerWnd::Refresh() {
   D3DCOLOR colour = 0xFFFF0000;
   {
     GameStateGuard state;
-    if (const classCivilization* local = ManagerLocalCiv()) colour = local->Identity().m_InterfaceColor;
+    if (const classCivilization* local = ManagerLocalCiv()) colour = local->Banner().m_InterfaceColor;
   }
   SetColourARGB(colour);
   MWin* const order[] = {g_pCivManagerListWnd,  m_governmentPage, g_pCivManagerGovernorWnd,

@@ -10,7 +10,7 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -43,7 +43,7 @@ std::string CompareNumbered(const char* format, int n) {
 }
 
 const char* CompareLogo(const classCivilization* civ) {
-  return civ != nullptr && !civ->Identity().m_Logo.empty() ? civ->Identity().m_Logo.c_str() : nullptr;
+  return civ != nullptr && !civ->Banner().m_Logo.empty() ? civ->Banner().m_Logo.c_str() : nullptr;
 }
 
 }  // namespace
@@ -184,10 +184,10 @@ void CCivManagerStatsWnd::RebuildSpinner() {
   int items = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && local != nullptr; ++slot) {
     const classCivilization* civ = foreign::CivAt(slot);
-    if (slot == static_cast<LONG>(g_ulLocalPlayerID) || civ == nullptr || civ->Identity().m_Eliminated != 0 ||
+    if (slot == static_cast<LONG>(g_ulLocalPlayerID) || civ == nullptr || civ->Banner().m_Eliminated != 0 ||
         civ->Relations().GetRelation(g_ulLocalPlayerID) == 0)
       continue;
-    m_spinner->AddItem(civ->Identity().m_DisplayName.c_str(), false);
+    m_spinner->AddItem(civ->Banner().m_DisplayName.c_str(), false);
     m_itemSlots[items++] = slot;
   }
   m_spinner->AddItem(ReportText(kCompareTable, "TopPlayer"), false);
@@ -222,8 +222,8 @@ void CCivManagerStatsWnd::RebuildComparison() {
       row->SetValues(m_statTitles[static_cast<size_t>(s)].c_str(), CompareLogo(m_viewed),
                      CompareLogo(m_compared), GetStatisticValue(m_viewed, s),
                      GetStatisticValue(m_compared, s),
-                     m_viewed != nullptr ? m_viewed->Identity().m_InterfaceColor : 0xFFFFFFFF,
-                     m_compared != nullptr ? m_compared->Identity().m_InterfaceColor : 0xFFFFFFFF);
+                     m_viewed != nullptr ? m_viewed->Banner().m_InterfaceColor : 0xFFFFFFFF,
+                     m_compared != nullptr ? m_compared->Banner().m_InterfaceColor : 0xFFFFFFFF);
       row->key = static_cast<DWORD>(s);
       m_compareList->AddEntry(row, 0, true);
       if (s == m_selectedStat) selected = row;
@@ -246,7 +246,7 @@ void CCivManagerStatsWnd::RebuildComparison() {
     SetPictureFrame(logo, nullptr);
   } else {
     const classCivilization* rival = foreign::CivAt(m_comparedSlot);
-    SetFieldText(name, rival != nullptr ? rival->Identity().m_DisplayName.c_str() : "");
+    SetFieldText(name, rival != nullptr ? rival->Banner().m_DisplayName.c_str() : "");
     SetPictureFrame(logo, CompareLogo(rival));
   }
 }

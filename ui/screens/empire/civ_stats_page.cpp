@@ -11,6 +11,7 @@
 #include "data/game_types.h"
 #include "data/political_party.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
@@ -288,9 +289,9 @@ void CCivManagerStatsWnd::FillSummary() {
   classCivilization* civ = EmpirePageLocal();
   if (civ == nullptr) return;
   SetFieldText(Field(ids::CivManagerStatsWnd::DStats_Stats_Empirename_Title),
-               civ->Identity().m_DisplayName.c_str());
+               civ->Banner().m_DisplayName.c_str());
   SetPictureFrame(Field(ids::CivManagerStatsWnd::DStats_Stats_RaceLogo_Image),
-                  civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
+                  civ->Banner().m_Logo.empty() ? nullptr : civ->Banner().m_Logo.c_str());
   std::string alignment;
   civ->Ethics().GetAlignmentName(alignment);
   // The capital the empire keeps; looking one up here would cache it.
@@ -300,7 +301,7 @@ void CCivManagerStatsWnd::FillSummary() {
   const WORD titlesField = Field(ids::CivManagerStatsWnd::DStats_Stats_Category_Titles);
   const WORD valuesField = Field(ids::CivManagerStatsWnd::DStats_Stats_Category_Values);
   std::string titles = StatsPageText("Leader");
-  std::string values = civ->Identity().m_RaceLeader;
+  std::string values = civ->Banner().m_RaceLeader;
   // Pads the shorter column to the longer one's laid-out lines, so the next
   // title stands level with its value; true when they differed.
   const auto level = [&]() {

@@ -14,7 +14,7 @@
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_ships.h"
 #include "empire/ship_upkeep.h"
@@ -138,7 +138,7 @@ void CDomesticMaintenanceEntry::SetShip(classStarShip& ship, LONG upkeep, const 
   shown.design = ship.GetDesign();
   if (local != nullptr) {
     shown.style = local->Ships().GetShipStyle();
-    shown.moduleStyle = local->Identity().m_ModuleStyle;
+    shown.moduleStyle = local->Banner().m_ModuleStyle;
     shown.player = local->m_PlayerID;
   }
   if (m_filled && shown == m_shown) return;
@@ -150,7 +150,7 @@ void CDomesticMaintenanceEntry::SetShip(classStarShip& ship, LONG upkeep, const 
   if (m_cost != nullptr) m_cost->SetText(cost.c_str());
   if (local == nullptr || ship.GetDesign() == nullptr) return;
   std::string thumbnail;
-  EnsureShipThumbnail(ship.GetDesign(), local->Ships().GetShipStylePrefix(), local->Identity().m_ModuleStyle,
+  EnsureShipThumbnail(ship.GetDesign(), local->Ships().GetShipStylePrefix(), local->Banner().m_ModuleStyle,
                       local->m_PlayerID, &thumbnail);
   if (!thumbnail.empty()) SetPictureFrame(m_icon, thumbnail.c_str());
 }

@@ -9,7 +9,7 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_trade_routes.h"
 #include "empire/civilization_treasury.h"
@@ -82,9 +82,9 @@ void CTradeRouteListEntry::SetRoute(const CTradeRoute* route) {
     SetFieldText(GetFieldId(ids::TradeRouteListEntry::HomePlanet), route->m_pSource->GetName());
     SetFieldText(GetFieldId(ids::TradeRouteListEntry::Destination), route->m_pDestination->GetName());
     if (const classCivilization* owner = domestictrade::OwnerOf(route->m_pSource))
-      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::HomePlanet), owner->Identity().m_RaceColor);
+      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::HomePlanet), owner->Banner().m_RaceColor);
     if (const classCivilization* owner = domestictrade::OwnerOf(route->m_pDestination))
-      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::Destination), owner->Identity().m_RaceColor);
+      SetFieldTextColour(GetFieldId(ids::TradeRouteListEntry::Destination), owner->Banner().m_RaceColor);
     SetFieldText(GetFieldId(ids::TradeRouteListEntry::CurrentValue),
                  domestictrade::Unsigned(route->m_lLastIncome).c_str());
     // No route records a maximum value: the column stays empty.
@@ -183,7 +183,7 @@ void CDomesticTradeWnd::FillDetails(const CTradeRoute* route) {
   const std::pair<const char*, std::string> lines[] = {
       {"HomePlanet", route->m_pSource->GetName()},
       {"DestPlanet", route->m_pDestination->GetName()},
-      {"TradingPartner", partner != nullptr ? partner->Identity().m_DisplayName : std::string()},
+      {"TradingPartner", partner != nullptr ? partner->Banner().m_DisplayName : std::string()},
       {"Turn", turn},
       {"Value", domestictrade::Unsigned(route->m_lLastIncome)},
       // The route holds no maximum: the line repeats the value.
@@ -253,7 +253,7 @@ void CDomesticTradeWnd::UpdateFields() {
     FillDetails(m_selected >= 0 && m_selected < kSlots ? civ->TradeRoutes().GetTradeRoute(m_selected)
                                                        : nullptr);
     SetPictureFrame(Field(ids::DomesticTradeWnd::DTrade_Race_Icon_Image),
-                    civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
+                    civ->Banner().m_Logo.empty() ? nullptr : civ->Banner().m_Logo.c_str());
     std::string overall;
     FormatTableText(overall, "%ld %s", "%ld %s", static_cast<long>(civ->Treasury().m_TradeIncome),
                     domestic::CurrencyUnit());

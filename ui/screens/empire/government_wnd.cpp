@@ -8,7 +8,7 @@
 #include "core/text_helpers.h"
 #include "data/political_party.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_research.h"
 #include "empire/election.h"
@@ -128,7 +128,7 @@ void CDomesticGovernmentWnd::UpdateFields() {
   GameStateGuard state;
   classCivilization* civ = government::LocalCivilization();
   if (civ == nullptr || g_pGalaxy == nullptr) return;
-  SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_Race_Logo), civ->Identity().m_Logo.c_str());
+  SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_Race_Logo), civ->Banner().m_Logo.c_str());
   const classPoliticalPartyType* ruling =
       g_pGalaxy->Registries().FindPoliticalPartyById(civ->Elections().GetRulingParty());
   SetPictureFrame(Field(ids::DomesticGovntWnd::DGovernment_Senate_LeadingParty_Logo),

@@ -2,7 +2,7 @@
 
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_objects.h"
@@ -118,7 +118,7 @@ void CGovernorMiniMap::PaintPlanets() {
         ring = colony->IsBuildingShipType(design);
       if (seen) {
         const classCivilization* owner = GovernorCiv(planet->GetOwner());
-        if (owner != nullptr && owner->Identity().m_Eliminated == 0) colour = owner->Identity().m_SectorColor;
+        if (owner != nullptr && owner->Banner().m_Eliminated == 0) colour = owner->Banner().m_SectorColor;
       }
     }
     const LONG x = WorldToCanvasX(planet->GetTileX() * kTileUnits);
@@ -138,7 +138,7 @@ void CGovernorMiniMap::PaintShips() {
   const LONG hs = s / 2;
   const classCivilization* local = GovernorCiv(GovernorLocal());
   if (local == nullptr) return;
-  const D3DCOLOR colour = local->Identity().m_BaseColor;
+  const D3DCOLOR colour = local->Banner().m_BaseColor;
   const classRallyPoint* rally = !m_colonyFlag ? SelectedRallyPoint() : nullptr;
   TriangleListBatch* triangles = nullptr;
   for (classStarShip* ship = g_pGalaxy->Objects().GetFirstShip(); ship != nullptr;

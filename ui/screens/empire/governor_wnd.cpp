@@ -3,7 +3,7 @@
 #include "control_ids/GovernorWnd.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -84,7 +84,7 @@ void CGovernorWnd::Refresh() {
   {
     GameStateGuard state;
     const classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-    SetColourARGB(local != nullptr ? local->Identity().m_InterfaceColor : 0xFFFF0000);
+    SetColourARGB(local != nullptr ? local->Banner().m_InterfaceColor : 0xFFFF0000);
   }
   classEditFieldWin::Refresh();
 }

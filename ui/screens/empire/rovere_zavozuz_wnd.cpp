@@ -10,6 +10,7 @@
 #include "core/sound_system.h"
 #include "core/text_helpers.h"
 #include "data/rz_issue.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_messages.h"
 #include "galaxy/galaxy_messages.h"
@@ -165,7 +166,7 @@ void CRovereZavozuzWnd::FillChart() {
     const classCivilization* civ = EmpireOfSlot(voter.slot);
     // A slice of no votes would only be a line.
     if (civ == nullptr || voter.votes < 1) return;
-    const D3DCOLOR c = civ->Identity().m_RaceColor;
+    const D3DCOLOR c = civ->Banner().m_RaceColor;
     m_chart->AddSlice(static_cast<DWORD>(voter.votes), ((c >> 16) & 0xFF) / 255.0f,
                       ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f, rebuild);
   };
@@ -226,8 +227,8 @@ std::string CRovereZavozuzWnd::ReplaceNames(const std::string& text, const RZAss
   std::string out = text;
   if (withLocal) {
     if (const classCivilization* local = EmpireOfSlot(assembly.local.slot)) {
-      ReplaceAll(out, "[YourLeaderName]", local->Identity().m_RaceLeader);
-      ReplaceAll(out, "[YourEmpireName]", local->Identity().m_DisplayName);
+      ReplaceAll(out, "[YourLeaderName]", local->Banner().m_RaceLeader);
+      ReplaceAll(out, "[YourEmpireName]", local->Banner().m_DisplayName);
     }
   }
   if (assembly.planet >= 0 && g_pGalaxy != nullptr)
@@ -235,8 +236,8 @@ std::string CRovereZavozuzWnd::ReplaceNames(const std::string& text, const RZAss
       ReplaceAll(out, "[PlanetName]", planet->GetName());
   if (const classCivilization* candidate =
           assembly.candidate >= 0 ? EmpireOfSlot(assembly.candidate) : nullptr) {
-    ReplaceAll(out, "[OtherEmpireName]", candidate->Identity().m_DisplayName);
-    ReplaceAll(out, "[OtherLeaderName]", candidate->Identity().m_RaceLeader);
+    ReplaceAll(out, "[OtherEmpireName]", candidate->Banner().m_DisplayName);
+    ReplaceAll(out, "[OtherLeaderName]", candidate->Banner().m_RaceLeader);
   }
   return out;
 }
@@ -275,8 +276,8 @@ void CRovereZavozuzWnd::ShowTexts() {
 void CRovereZavozuzWnd::ShowLocalPlayer() {
   const classCivilization* local = EmpireOfSlot(m_assembly.local.slot);
   if (local == nullptr) return;
-  SetPictureFrame(Field(ids::RovereZavozuzWnd::RZ_Player_Logo), local->Identity().m_Logo.c_str());
-  SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Player_Title), local->Identity().m_DisplayName.c_str());
+  SetPictureFrame(Field(ids::RovereZavozuzWnd::RZ_Player_Logo), local->Banner().m_Logo.c_str());
+  SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Player_Title), local->Banner().m_DisplayName.c_str());
   SetFieldText(Field(ids::RovereZavozuzWnd::RZ_Player_Votes_Title),
                VotesText(m_assembly.local.votes).c_str());
 }
@@ -286,14 +287,14 @@ void CRovereZavozuzWnd::ShowVoterSlot(int slot) {
   if (container == 0xFFFF) return;
   const RZVoter& voter = m_assembly.voters[slot];
   const classCivilization* civ = EmpireOfSlot(voter.slot);
-  if (civ == nullptr || civ->Identity().m_Eliminated != 0) {
+  if (civ == nullptr || civ->Banner().m_Eliminated != 0) {
     SetFieldHidden(container, true, false);
     return;
   }
   const WORD value = IndexedField("RZ_Race_Votes_Value_", slot);
   if (m_assembly.finished != 0) {
     if (voter.choice < 0 || voter.choice >= m_assembly.optionCount) {
-      DebugMessage("Rovere Zavozuz: %s voted for an invalid entry.", civ->Identity().m_DisplayName.c_str());
+      DebugMessage("Rovere Zavozuz: %s voted for an invalid entry.", civ->Banner().m_DisplayName.c_str());
       DebugMessage("Rovere Zavozuz: option voted for is invalid data.");
       return;
     }
@@ -305,10 +306,10 @@ void CRovereZavozuzWnd::ShowVoterSlot(int slot) {
   SetFieldHidden(container, false, false);
   if (MWin* frame = GetFieldWindow(container)) {
     frame->EnableColourize(1);
-    frame->SetColourARGB(civ->Identity().m_RaceColor);
+    frame->SetColourARGB(civ->Banner().m_RaceColor);
   }
-  SetPictureFrame(IndexedField("RZ_Race_Logo_", slot), civ->Identity().m_Logo.c_str());
-  SetFieldText(IndexedField("RZ_Race_Name_Title_", slot), civ->Identity().m_DisplayName.c_str());
+  SetPictureFrame(IndexedField("RZ_Race_Logo_", slot), civ->Banner().m_Logo.c_str());
+  SetFieldText(IndexedField("RZ_Race_Name_Title_", slot), civ->Banner().m_DisplayName.c_str());
   SetFieldText(IndexedField("RZ_Race_Votes_Title_", slot), VotesText(voter.votes).c_str());
   SetFieldText(value, "");
   // The senate's own clip of the race, else its portrait with its voice; a
@@ -316,7 +317,7 @@ void CRovereZavozuzWnd::ShowVoterSlot(int slot) {
   MWin* portrait = GetFieldWindow(IndexedField("RZ_Race_Portrait_", slot));
   CloseMovie(portrait);
   if (!OpenMovie(portrait, "Movies\\" + civ->Identity().m_RovereZavozuzMovie, 0))
-    OpenMovie(portrait, civ->Identity().m_Portrait, 1);
+    OpenMovie(portrait, civ->Banner().m_Portrait, 1);
 }
 
 void CRovereZavozuzWnd::UpdateEntryChecks() {

@@ -4,7 +4,7 @@
 
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
@@ -90,16 +90,16 @@ void CTradeMiniMap::PaintTradeRoutes() {
   const classCivilization* local = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
   if (local == nullptr) return;
   LineListBatch* batch = nullptr;
-  PaintRoutesOf(*local, local->Identity().m_RaceColor, &batch);
+  PaintRoutesOf(*local, local->Banner().m_RaceColor, &batch);
   if (!m_showOthers) return;
   for (LONG slot = 0; slot < kTradeMapSlots; ++slot) {
     if (slot == local->m_PlayerID) continue;
     const classCivilization* other = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
     // Relation 0: never met.
-    if (other == nullptr || other->Identity().m_Eliminated != 0 ||
+    if (other == nullptr || other->Banner().m_Eliminated != 0 ||
         local->Relations().GetRelation(static_cast<ULONG>(slot)) == 0)
       continue;
-    PaintRoutesOf(*other, other->Identity().m_RaceColor, &batch);
+    PaintRoutesOf(*other, other->Banner().m_RaceColor, &batch);
   }
 }
 
@@ -121,7 +121,7 @@ void CTradeMiniMap::PaintShips() {
     const classCivilization* owner =
         ship->GetOwner() >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(ship->GetOwner())) : nullptr;
     if (owner == nullptr) continue;
-    const D3DCOLOR colour = owner->Identity().m_BaseColor;
+    const D3DCOLOR colour = owner->Banner().m_BaseColor;
     const WorldPoint& at = ship->GetPosition();
     const LONG x = WorldToCanvasX(static_cast<LONG>(at.x)), y = WorldToCanvasY(static_cast<LONG>(at.y));
     if (ship->IsOnTradeRoute()) {

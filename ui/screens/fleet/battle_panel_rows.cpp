@@ -5,7 +5,7 @@
 
 #include "control_ids/CombatLogEntryWnd.h"
 #include "core/safe_format.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_topics.h"
 #include "objects/starship.h"
 #include "ports/interface_color.h"
@@ -47,7 +47,7 @@ void ShowName(classEditFieldWin& row, WORD field, classStarShip* ship) {
   const classCivilization* owner = g_pGalaxy != nullptr && ship->GetOwner() >= 0
                                        ? g_pGalaxy->GetCivilization(static_cast<ULONG>(ship->GetOwner()))
                                        : nullptr;
-  if (owner != nullptr) row.SetFieldTextColour(field, owner->Identity().m_RaceColor);
+  if (owner != nullptr) row.SetFieldTextColour(field, owner->Banner().m_RaceColor);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "core/render_lock.h"
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy_music.h"
 #include "galaxy/galaxy_objects.h"
@@ -385,8 +385,8 @@ void CFleetCombatWnd::BuildBattle() {
                                        : nullptr;
     if (civ == nullptr) continue;
     const WORD logo = Field(Numbered("FleetCombat_Stats_Logo", side).c_str());
-    SetPictureFrame(logo, civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
-    SetFieldToolTip(logo, civ->Identity().m_DisplayName.c_str());
+    SetPictureFrame(logo, civ->Banner().m_Logo.empty() ? nullptr : civ->Banner().m_Logo.c_str());
+    SetFieldToolTip(logo, civ->Banner().m_DisplayName.c_str());
   }
   if (g_pGameScreen != nullptr) g_pGameScreen->Hide(0);
   SetUpCamera();

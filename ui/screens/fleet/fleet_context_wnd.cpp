@@ -9,7 +9,7 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_units.h"
@@ -145,7 +145,7 @@ void CFleetContextWnd::SetFleet(CFleet* fleet) {
   if (!m_created || fleet == nullptr) return;
   GameStateGuard state;
   if (classCivilization* owner = OwnerCiv(*fleet))
-    if (owner->Identity().m_InterfaceColor != colour) SetColourARGB(owner->Identity().m_InterfaceColor);
+    if (owner->Banner().m_InterfaceColor != colour) SetColourARGB(owner->Banner().m_InterfaceColor);
 }
 
 bool CFleetContextWnd::ForgetFleet(const QVObject* object) {
@@ -189,7 +189,7 @@ void CFleetContextWnd::ShowSummary(CFleet& fleet) {
   SetFieldText(
       Field(ids::FleetContextWnd::Fleet_Context_Stats_Title),
       PlanetFormat("%s\n%s %lu / %lu\n%s %lu / %lu\n%s",
-                   owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "",
+                   owner != nullptr ? owner->Banner().m_DisplayName.c_str() : "",
                    ContextText("MovesLeft").c_str(), static_cast<unsigned long>(fleet.m_lMovesLeft),
                    static_cast<unsigned long>(fleet.m_lMovesPerTurn), ContextText("HitPoints").c_str(),
                    static_cast<unsigned long>(StoredHitPoints(fleet)),
@@ -205,9 +205,9 @@ void CFleetContextWnd::UpdateFields() {
     CFleet* fleet = LiveFleetById(m_fleetId);
     if (fleet != nullptr) {
       if (classCivilization* owner = OwnerCiv(*fleet))
-        if (!owner->Identity().m_Logo.empty())
+        if (!owner->Banner().m_Logo.empty())
           SetPictureFrame(Field(ids::FleetContextWnd::Fleet_Context_Race_Logo),
-                          owner->Identity().m_Logo.c_str());
+                          owner->Banner().m_Logo.c_str());
       SetFieldText(Field(ids::FleetContextWnd::Fleet_Context_Title), fleet->GetName().c_str());
       ShowSummary(*fleet);
       ShowFleetCombatValues(*this, "Fleet_Context_", fleet);

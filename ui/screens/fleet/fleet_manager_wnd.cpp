@@ -9,7 +9,7 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
@@ -261,7 +261,7 @@ void CFleetManagerWnd::PreviewLogistics(classStarShip& ship) {
     if (control != nullptr) control->SetColourARGB(kOverLimitColour);
   } else if (control != nullptr) {
     classCivilization* owner = OwnerCiv(ship);
-    control->SetColourARGB(owner != nullptr ? owner->Identity().m_InterfaceColor : GetInterfaceColor());
+    control->SetColourARGB(owner != nullptr ? owner->Banner().m_InterfaceColor : GetInterfaceColor());
   }
   SetFieldValue(bar, static_cast<int>(needed), static_cast<int>(limit));
 }

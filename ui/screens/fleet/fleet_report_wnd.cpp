@@ -8,7 +8,7 @@
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "galaxy/galaxy_messages.h"
 #include "galaxy/galaxy_objects.h"
@@ -232,11 +232,11 @@ void CFleetReportWnd::ShowSide(int side) {
   const classCivilization* owner = OwnerOf(combatant);
   const std::string n = std::to_string(side);
   SetFieldText(Field(("FleetReport_Fleet_Name_Title_" + n).c_str()),
-               owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "");
+               owner != nullptr ? owner->Banner().m_DisplayName.c_str() : "");
   SetFieldText(Field(("FleetReport_Collum_Name_Title_" + n).c_str()),
                combatant != nullptr ? combatant->GetName().c_str() : "");
   const char* logo =
-      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr;
+      owner != nullptr && !owner->Banner().m_Logo.empty() ? owner->Banner().m_Logo.c_str() : nullptr;
   SetPictureFrame(Field(("FleetReport_Fleet_Logo_Image_" + n).c_str()), logo);
   SetPictureFrame(Field(("FleetReport_Collum_Name_Image_" + n).c_str()), logo);
 }

@@ -10,7 +10,7 @@
 #include "data/game_types.h"
 #include "data/high_score.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -185,10 +185,10 @@ void CInvasionOptionsWnd::SetInvasion(classPlanet* planet, classStarShip* ship) 
                   planet->GetName());
   SetFieldText(Field(ids::InvasionOptionsWnd::Invasion_Title), title.c_str());
   const auto side = [this](const char* nameId, const char* logoId, const classCivilization* civ) {
-    SetFieldText(Field(nameId), civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "");
+    SetFieldText(Field(nameId), civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "");
     SetPictureFrameTexture(
         Field(logoId),
-        civ != nullptr && !civ->Identity().m_Logo.empty() ? civ->Identity().m_Logo.c_str() : nullptr, nullptr,
+        civ != nullptr && !civ->Banner().m_Logo.empty() ? civ->Banner().m_Logo.c_str() : nullptr, nullptr,
         true, false);
   };
   side("Invasion_Name_Right_Title", "Invasion_Logo_Right_Picture", defender);

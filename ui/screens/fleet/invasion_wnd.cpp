@@ -15,7 +15,7 @@
 #include "data/high_score.h"
 #include "data/ship_style.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_ships.h"
 #include "empire/empire_texts.h"
@@ -73,7 +73,7 @@ LONG Offence(classCivilization* civ) {
 }
 
 DWORD CivColour(const classCivilization* civ) {
-  return civ != nullptr ? civ->Identity().m_RaceColor : 0xFFFFFFFFu;
+  return civ != nullptr ? civ->Banner().m_RaceColor : 0xFFFFFFFFu;
 }
 
 // A picture name through the resource index, else as given.
@@ -234,10 +234,10 @@ void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship,
     SetFieldText(Field(ids::InvasionWnd::Invasion_Window_Title), title.c_str());
     SetFieldText(Field(kViewAttackButton), ViewText("AttackBtn").c_str());
     const auto side = [this](const char* nameId, const char* logoId, const classCivilization* civ) {
-      SetFieldText(Field(nameId), civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "");
+      SetFieldText(Field(nameId), civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "");
       SetPictureFrameTexture(
           Field(logoId),
-          civ != nullptr && !civ->Identity().m_Logo.empty() ? civ->Identity().m_Logo.c_str() : nullptr,
+          civ != nullptr && !civ->Banner().m_Logo.empty() ? civ->Banner().m_Logo.c_str() : nullptr,
           nullptr, true, false);
     };
     side("Invasion_Name_Right_Title", "Invasion_Logo_Right_Picture", empire_texts::CivAt(m_defenderSlot));
@@ -310,10 +310,10 @@ void CInvasionWnd::SetUpScene() {
   if (view == nullptr || view->GetScene() == nullptr) return;
   const classCivilization* attacker = empire_texts::CivAt(m_attackerSlot);
   const classCivilization* defender = empire_texts::CivAt(m_defenderSlot);
-  m_attackers.SetColors(attacker != nullptr ? attacker->Identity().m_BaseColor : 0xFFFFFFFFu,
-                        attacker != nullptr ? attacker->Identity().m_TrimColor : 0xFFFFFFFFu);
-  m_defenders.SetColors(defender != nullptr ? defender->Identity().m_BaseColor : 0xFFFFFFFFu,
-                        defender != nullptr ? defender->Identity().m_TrimColor : 0xFFFFFFFFu);
+  m_attackers.SetColors(attacker != nullptr ? attacker->Banner().m_BaseColor : 0xFFFFFFFFu,
+                        attacker != nullptr ? attacker->Banner().m_TrimColor : 0xFFFFFFFFu);
+  m_defenders.SetColors(defender != nullptr ? defender->Banner().m_BaseColor : 0xFFFFFFFFu,
+                        defender != nullptr ? defender->Banner().m_TrimColor : 0xFFFFFFFFu);
   m_attackers.SetStyleName(attacker != nullptr && attacker->Ships().GetShipStylePrefix() != nullptr
                                ? attacker->Ships().GetShipStylePrefix()
                                : "");
@@ -383,7 +383,7 @@ void CInvasionWnd::AddUnits(LONG troops, GroundForce& group, GroundForce& enemy,
                        static_cast<float>(blue / 2) / 255.0f, 1.0f);
   const classCivilization* civ = empire_texts::CivAt(defender ? m_defenderSlot : m_attackerSlot);
   const LONG style = StyleNumberOf(civ);
-  const bool menace = civ != nullptr && civ->Identity().m_RaceID == kMenaceRace;
+  const bool menace = civ != nullptr && civ->Banner().m_RaceID == kMenaceRace;
   // The animation's numbers come from the display stream.
   CrtStreamScope display(g_DisplayRandom);
   const std::vector<InvasionUnitPlan> plan = PlanInvasionUnits(troops, turrets);

@@ -11,7 +11,7 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "empire/trade_route.h"
 #include "galaxy/galaxy_objects.h"
@@ -209,7 +209,7 @@ void CShipContextWnd::UpdateFields() {
   SetFieldText(GetFieldId(ids::ShipContextWnd::ShipContext_Name_Title), ship->GetName().c_str());
   SetPictureFrame(
       GetFieldId(ids::ShipContextWnd::ShipContext_Logo_Image),
-      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
+      owner != nullptr && !owner->Banner().m_Logo.empty() ? owner->Banner().m_Logo.c_str() : nullptr);
   ShowOrders(*ship);
   ShowLevel(*ship);
   SetFieldText(GetFieldId(ids::ShipContextWnd::ShipContext_HP_Value),
@@ -315,7 +315,7 @@ void CShipContextWnd::ShowCombatValues(classStarShip& ship) {
 
 void CShipContextWnd::ShowInformation(classStarShip& ship) {
   classCivilization* owner = ship.GetOwnerCiv();
-  std::string text = owner != nullptr ? owner->Identity().m_DisplayName : std::string();
+  std::string text = owner != nullptr ? owner->Banner().m_DisplayName : std::string();
   const classShipTypes* next = ship.m_lRefitTurns > 0 && g_pGalaxy != nullptr
                                    ? g_pGalaxy->Ships().FindShipTypeById(ship.m_lRefitDesignId, true)
                                    : nullptr;

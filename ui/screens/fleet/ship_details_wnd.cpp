@@ -10,7 +10,7 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_descriptions.h"
@@ -312,7 +312,7 @@ void CShipDetailsWnd::ShowShip(classStarShip& ship) {
   classCivilization* owner = ship.GetOwnerCiv();
   SetPictureFrame(
       GetFieldId(ids::ShipDetailsWnd::Ship_Details_Race_Logo),
-      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
+      owner != nullptr && !owner->Banner().m_Logo.empty() ? owner->Banner().m_Logo.c_str() : nullptr);
   SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Name_Title), ship.GetName().c_str());
   SetFieldText(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Title), ship.GetDesignDisplayName().c_str());
   ShowChecks(&ship);
@@ -355,12 +355,12 @@ void CShipDetailsWnd::ShowDesign(classShipTypes& design) {
     }
   }
   std::string thumbnail;
-  if (local != nullptr) design.GetThumbnailPath(prefix, local->Identity().m_RaceID, thumbnail);
+  if (local != nullptr) design.GetThumbnailPath(prefix, local->Banner().m_RaceID, thumbnail);
   SetPictureFrame(GetFieldId(ids::ShipDetailsWnd::Ship_Details_Type_Picture),
                   thumbnail.empty() ? nullptr : thumbnail.c_str());
   SetPictureFrame(
       GetFieldId(ids::ShipDetailsWnd::Ship_Details_Race_Logo),
-      local != nullptr && !local->Identity().m_Logo.empty() ? local->Identity().m_Logo.c_str() : nullptr);
+      local != nullptr && !local->Banner().m_Logo.empty() ? local->Banner().m_Logo.c_str() : nullptr);
   ShowChecks(nullptr);
   SetCommandButtons(false);
   const std::string speedUnit = DetailsText("SpeedUnit");

@@ -8,7 +8,7 @@
 #include "control_ids/ShipReportWnd.h"
 #include "core/random_range.h"
 #include "core/render_lock.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "graphics/display_random.h"
 #include "graphics/fleet_formation.h"
 #include "graphics/ship_graphic.h"
@@ -240,7 +240,7 @@ void CShipReportWnd::ShowFleetPage(CFleet& fleet) {
   m_width = width;
   m_mass = mass;
   classCivilization* owner = fleet.GetOwnerCiv();
-  SetValue(1, owner != nullptr ? owner->Identity().m_DisplayName : "");
+  SetValue(1, owner != nullptr ? owner->Banner().m_DisplayName : "");
   SetValue(2, PlanetFormat("%lu", static_cast<unsigned long>(fleet.GetMembers().size())));
   const std::string lengthUnit = ShipReportText("LengthUnit");
   SetValue(3, PlanetFormat("%ld %s", static_cast<long>(length), lengthUnit.c_str()));
@@ -266,6 +266,6 @@ void CShipReportWnd::ShowFleetPage(CFleet& fleet) {
   SetValue(12, PlanetFormat("%lld %s", cost, PlanetTableText("Units", "Money").c_str()));
   SetPictureFrame(
       Field(ids::ShipReportWnd::ShipReport_Race_Logo),
-      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
+      owner != nullptr && !owner->Banner().m_Logo.empty() ? owner->Banner().m_Logo.c_str() : nullptr);
   SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), description.c_str());
 }

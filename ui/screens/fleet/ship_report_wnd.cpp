@@ -11,7 +11,7 @@
 #include "core/render_lock.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_descriptions.h"
 #include "galaxy/galaxy_registries.h"
@@ -240,18 +240,18 @@ void CShipReportWnd::TintForOwner(const classStarShip& ship) {
   if (owner == nullptr) return;
   if (m_modelView != nullptr)
     m_modelView->SetBackgroundImage("./gfx/", "Grid_Backgorund.png",
-                                    ColourOfArgb(owner->Identity().m_InterfaceColor));
-  SetColourARGB(owner->Identity().m_InterfaceColor);
+                                    ColourOfArgb(owner->Banner().m_InterfaceColor));
+  SetColourARGB(owner->Banner().m_InterfaceColor);
 }
 
 bool CShipReportWnd::ShowShipNode(ISceneNode* node, const classStarShip& ship) {
   ShipGraphicOf graphic(node);
   if (!graphic || m_modelView == nullptr) return false;
   const classCivilization* owner = ship.GetOwnerCiv();
-  if (owner != nullptr && !owner->Identity().m_Logo.empty()) {
+  if (owner != nullptr && !owner->Banner().m_Logo.empty()) {
     char drive[plat::MAX_DRIVE] = "", folder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
                                  extension[plat::MAX_EXT] = "";
-    plat::SplitPath(owner->Identity().m_Logo.c_str(), drive, folder, file, extension);
+    plat::SplitPath(owner->Banner().m_Logo.c_str(), drive, folder, file, extension);
     graphic->SetCivLogo((std::string(drive) + folder).c_str(), file, extension);
   }
   // Centred on its bounds, as the designer shows a design: the camera turns
@@ -321,7 +321,7 @@ void CShipReportWnd::ShowShipPage(classStarShip& ship) {
   }
 
   const ShipStats& stats = design->GetStats();
-  SetValue(1, owner != nullptr ? owner->Identity().m_DisplayName : "");
+  SetValue(1, owner != nullptr ? owner->Banner().m_DisplayName : "");
   SetValue(2, design->GetDisplayName());
   const std::string length = ShipReportText("LengthUnit");
   SetValue(3, PlanetFormat("%ld %s", Whole(m_length), length.c_str()));
@@ -353,7 +353,7 @@ void CShipReportWnd::ShowShipPage(classStarShip& ship) {
 
   SetPictureFrame(
       Field(ids::ShipReportWnd::ShipReport_Race_Logo),
-      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
+      owner != nullptr && !owner->Banner().m_Logo.empty() ? owner->Banner().m_Logo.c_str() : nullptr);
   std::string readout;
   BuildShipDataReadout(design, readout);
   SetFieldFormattedText(Field(ids::ShipReportWnd::Ship_Details_Description_Text), readout.c_str());
@@ -395,7 +395,7 @@ void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
     if (node != nullptr) node->Release();
   }
 
-  SetValue(1, owner != nullptr ? owner->Identity().m_DisplayName : "");
+  SetValue(1, owner != nullptr ? owner->Banner().m_DisplayName : "");
   const char* typeEntry = StarbaseTypeEntry(record->m_lType);
   SetValue(2, typeEntry != nullptr
                   ? PlanetTableText("StarbaseWnd", typeEntry)
@@ -424,7 +424,7 @@ void CShipReportWnd::ShowStarbasePage(classStarShip& starbase) {
 
   SetPictureFrame(
       Field(ids::ShipReportWnd::ShipReport_Race_Logo),
-      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
+      owner != nullptr && !owner->Banner().m_Logo.empty() ? owner->Banner().m_Logo.c_str() : nullptr);
   std::string description;
   std::string abilities;
   if (g_pGalaxy != nullptr) g_pGalaxy->Descriptions().GetStarbaseAbilitiesText(abilities, &starbase);

@@ -2,7 +2,7 @@
 
 #include "core/debug_log.h"
 #include "core/safe_format.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_trade_routes.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -100,7 +100,7 @@ std::string ShipInformationText(classStarShip& ship) {
   const char* table = "ShipContextWnd";
   std::string text =
       PlanetFormat("%s\n%s %s\n\n%s %ld / %ld\n%s %ld %s\n%s %2.1f %s",
-                   owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "",
+                   owner != nullptr ? owner->Banner().m_DisplayName.c_str() : "",
                    PlanetTableText(table, "Class").c_str(), ship.GetDesignDisplayName().c_str(),
                    PlanetTableText(table, "MovesLeft").c_str(), static_cast<long>(ship.m_lMovesLeft),
                    static_cast<long>(ship.m_lMovesPerTurn), PlanetTableText(table, "SensorRange").c_str(),

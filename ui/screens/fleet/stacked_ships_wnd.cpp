@@ -9,7 +9,7 @@
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_fleets.h"
 #include "galaxy/galaxy_units.h"
@@ -81,7 +81,7 @@ void CStackedEntryWnd::SetShip(classStarShip* ship) {
   ShowFleetShipPicture(*this, thumb, ship);
   SetFieldText(logistics, PlanetFormat("%ld", static_cast<long>(ship->GetLogisticsCost())).c_str());
   SetFieldToolTip(thumb, ship->GetName().c_str());
-  if (classCivilization* owner = OwnerCiv(*ship)) SetColourARGB(owner->Identity().m_InterfaceColor);
+  if (classCivilization* owner = OwnerCiv(*ship)) SetColourARGB(owner->Banner().m_InterfaceColor);
 }
 
 void CStackedEntryWnd::SetObject(QVObject* object) {
@@ -105,7 +105,7 @@ void CStackedEntryWnd::SetObject(QVObject* object) {
   classCivilization* owner = g_pGalaxy != nullptr && object->GetOwner() >= 0
                                  ? g_pGalaxy->GetCivilization(static_cast<ULONG>(object->GetOwner()))
                                  : nullptr;
-  SetColourARGB(owner != nullptr ? owner->Identity().m_InterfaceColor : 0xFFFFFFFFu);
+  SetColourARGB(owner != nullptr ? owner->Banner().m_InterfaceColor : 0xFFFFFFFFu);
 }
 
 // The frame shows the row's look (hover, selected).
@@ -282,7 +282,7 @@ void CStackedShipsWnd::ShowSelectedShip() {
   auto* ship = static_cast<classStarShip*>(object);
   classCivilization* owner = OwnerCiv(*ship);
   SetFieldText(Field(ids::StackedShipsWnd::Stacked_Race_Title),
-               owner != nullptr ? owner->Identity().m_DisplayName.c_str() : "");
+               owner != nullptr ? owner->Banner().m_DisplayName.c_str() : "");
   SetFieldText(Field(ids::StackedShipsWnd::Stacked_Name_Title), ship->GetName().c_str());
   SetFieldText(Field(ids::StackedShipsWnd::Stacked_Ship_HP),
                PlanetFormat("%s: %ld/%ld  %s: %ld/%ld", StackedText("HP").c_str(),

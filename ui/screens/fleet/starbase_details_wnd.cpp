@@ -10,7 +10,7 @@
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_descriptions.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_registries.h"
@@ -267,7 +267,7 @@ void CStarbaseDetailsWnd::UpdateFields() {
   classCivilization* owner = starbase->GetOwnerCiv();
   SetPictureFrame(
       GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Race_Logo),
-      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
+      owner != nullptr && !owner->Banner().m_Logo.empty() ? owner->Banner().m_Logo.c_str() : nullptr);
   SetFieldText(GetFieldId(ids::StarbaseDetailsWnd::Starbase_Details_Name_Title), starbase->GetName().c_str());
   std::string type;
   const LONG kind = record != nullptr ? record->m_lType : -1;

@@ -10,7 +10,7 @@
 #include "core/ini_file.h"
 #include "core/safe_format.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_treasury.h"
@@ -410,9 +410,9 @@ void CStarbaseWnd::ShowModel(classStarShip* starbase, classCivilization* civ) {
   m_modelView->SetModel(node);
   node->Release();
   if (starbase != nullptr && civ != nullptr) {
-    m_modelView->SetModelColor(0, Colour(civ->Identity().m_BaseColor));
-    m_modelView->SetModelColor(1, Colour(civ->Identity().m_TrimColor));
-    m_modelView->SetModelColor(2, Colour(civ->Identity().m_EngineColor));
+    m_modelView->SetModelColor(0, Colour(civ->Banner().m_BaseColor));
+    m_modelView->SetModelColor(1, Colour(civ->Banner().m_TrimColor));
+    m_modelView->SetModelColor(2, Colour(civ->Banner().m_EngineColor));
   }
 }
 

@@ -11,7 +11,7 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_ships.h"
 #include "empire/civilization_treasury.h"
@@ -277,10 +277,10 @@ void CStarportWnd::SetOwner(LONG slot) {
   if (owner == nullptr) return;
   m_owner = slot;
   m_pShipStyle = owner->Ships().GetShipStyle();
-  m_moduleStyle = owner->Identity().m_ModuleStyle;
-  m_colours[0] = PortColourOf(owner->Identity().m_BaseColor);
-  m_colours[1] = PortColourOf(owner->Identity().m_TrimColor);
-  m_colours[2] = PortColourOf(owner->Identity().m_EngineColor);
+  m_moduleStyle = owner->Banner().m_ModuleStyle;
+  m_colours[0] = PortColourOf(owner->Banner().m_BaseColor);
+  m_colours[1] = PortColourOf(owner->Banner().m_TrimColor);
+  m_colours[2] = PortColourOf(owner->Banner().m_EngineColor);
 }
 
 void CStarportWnd::SetPlanet(classPlanet* planet) {
@@ -318,7 +318,7 @@ void CStarportWnd::FillPlanetTexts(classPlanet& planet) {
   const classCivilization* owner = PortCiv(planet.GetOwner());
   SetPictureFrame(
       Field(ids::StarportWnd::StarPort_Planet_Logo_Image),
-      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
+      owner != nullptr && !owner->Banner().m_Logo.empty() ? owner->Banner().m_Logo.c_str() : nullptr);
 }
 
 void CStarportWnd::UpdatePicture(classPlanet* planet) {

@@ -11,7 +11,7 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_topics.h"
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
@@ -125,7 +125,7 @@ void CAchievementWnd::UpdateFields() {
     IPlanetImprovement* improvement = m_record != nullptr ? m_record->GetImprovement() : nullptr;
     if (improvement != nullptr) {
       const classCivilization* builder = CivOfSlot(m_record->m_lBuilderSlot);
-      const std::string civName = builder != nullptr ? builder->Identity().m_DisplayName : std::string();
+      const std::string civName = builder != nullptr ? builder->Banner().m_DisplayName : std::string();
       const std::string name = improvement->GetNameText();
       switch (improvement->GetType()) {
         case 1:
@@ -157,7 +157,7 @@ void CAchievementWnd::UpdateFields() {
   if (m_sceneBuilt == 0) BuildScene();
   // The owner's colours; the local player's without a planet.
   if (m_pPlanet == nullptr) owner = CivOfSlot(static_cast<LONG>(g_ulLocalPlayerID));
-  SetColourARGB(owner != nullptr ? owner->Identity().m_InterfaceColor : GetInterfaceColor());
+  SetColourARGB(owner != nullptr ? owner->Banner().m_InterfaceColor : GetInterfaceColor());
 }
 
 void CAchievementWnd::BuildScene() {

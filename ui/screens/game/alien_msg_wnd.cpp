@@ -4,6 +4,7 @@
 #include "core/game_state_lock.h"
 #include "core/sound_system.h"
 #include "data/game_types.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_contact.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_messages.h"
@@ -44,24 +45,24 @@ Speaker ReadSpeaker(LONG slot) {
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (civ == nullptr) return speaker;
   speaker.found = true;
-  speaker.major = civ->Identity().m_CivType == CIV_TYPE_MAJOR;
+  speaker.major = civ->Banner().m_CivType == CIV_TYPE_MAJOR;
   if (speaker.major) {
-    speaker.title = civ->Identity().m_RaceLeader + " : " + civ->Identity().m_DisplayName;
+    speaker.title = civ->Banner().m_RaceLeader + " : " + civ->Banner().m_DisplayName;
     speaker.attitudeMovie =
         CAlienMsgWnd::AttitudeMovie(*civ, civ->Relations().GetRelation(g_ulLocalPlayerID));
   } else {
-    speaker.title = civ->Identity().m_DisplayName;
+    speaker.title = civ->Banner().m_DisplayName;
   }
   speaker.fallbackMovie = civ->Identity().m_DefaultTradePortrait;
-  speaker.mainMovie = civ->Identity().m_Portrait;
-  speaker.picture = civ->Identity().m_Logo;
+  speaker.mainMovie = civ->Banner().m_Portrait;
+  speaker.picture = civ->Banner().m_Logo;
   // The cached capital, while the empire still owns it: asking for the
   // capital (GetCapitalPlanet) may choose and store a new one, and showing a
   // message changes nothing.
   const classPlanet* capital = civ->Planets().m_CapitalPlanet;
   if (capital != nullptr && capital->GetOwner() == civ->m_PlayerID)
     speaker.homeworld = capital->m_ThumbnailName;
-  speaker.colour = civ->Identity().m_InterfaceColor;
+  speaker.colour = civ->Banner().m_InterfaceColor;
   return speaker;
 }
 

@@ -11,7 +11,7 @@
 #include "data/political_party.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/galaxy_calendar.h"
@@ -66,7 +66,7 @@ classCivilization* ElectionCiv() {
 const char* CivName(LONG slot) {
   const classCivilization* civ =
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-  return civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
+  return civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "";
 }
 
 const classPoliticalPartyType* PartyById(LONG id) {
@@ -231,7 +231,7 @@ void CElectionWnd::PreparePreamble() {
   SetFieldHidden(m_done, true, false);
   const classCivilization* civ = ElectionCiv();
   SetPictureFrame(Field(ids::ElectionWnd::ElectionWnd_Senate_Government_Logo2),
-                  civ != nullptr ? civ->Identity().m_Logo.c_str() : "");
+                  civ != nullptr ? civ->Banner().m_Logo.c_str() : "");
   const std::string date =
       g_pGalaxy != nullptr
           ? g_pGalaxy->Calendar().FormatDate(static_cast<DWORD>(g_pGalaxy->Calendar().GetTurnNumber()))
@@ -309,7 +309,7 @@ void CElectionWnd::VoteGovernment() {
   const classCivilization* civ = ElectionCiv();
   const LONG tally = civ != nullptr ? civ->Elections().PollPartySupport(m_shares, 2, -1) : 0;
   m_passed = civ != nullptr && VotePasses(tally, civ->Elections().IsLeadersPartyInPower());
-  const char* empire = civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "";
+  const char* empire = civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "";
   if (m_passed) {
     const char* name = kGovernmentPageNames[m_government >= 0 && m_government < kGovernments ? m_government : 0];
     FormatTableText(m_paragraph, ElectionText("ChangeGov"), "%s %s", ReportText("DomesticGovernmentWnd", name),

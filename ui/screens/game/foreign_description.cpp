@@ -11,6 +11,7 @@
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
@@ -170,11 +171,11 @@ std::string ShipSentence(classCivilization& described) {
   std::string text;
   if (!destination.empty())
     FormatTableText(text, ReportText("ForeignPolicy", "Esp_LowShipInfo"), "%s %s %ld %ld %s",
-                    described.Identity().m_ShortEmpireName.c_str(), ship->GetName().c_str(),
+                    described.Banner().m_ShortEmpireName.c_str(), ship->GetName().c_str(),
                     static_cast<long>(current), static_cast<long>(most), destination.c_str());
   else
     FormatTableText(text, ReportText("ForeignPolicy", "Esp_LowShipInfoNoDest"), "%s %s %ld %ld",
-                    described.Identity().m_ShortEmpireName.c_str(), ship->GetName().c_str(),
+                    described.Banner().m_ShortEmpireName.c_str(), ship->GetName().c_str(),
                     static_cast<long>(current), static_cast<long>(most));
   return text;
 }
@@ -269,7 +270,7 @@ std::string ForeignRelationsReport(classCivilization& described, classCivilizati
 
 void ComposeForeignDescription(classCivilization* described, classCivilization* viewer, std::string& out) {
   out.clear();
-  if (described == nullptr || viewer == nullptr || described->Identity().m_Eliminated != 0 ||
+  if (described == nullptr || viewer == nullptr || described->Banner().m_Eliminated != 0 ||
       g_pGalaxy == nullptr)
     return;
   GameStateGuard state;
@@ -302,12 +303,12 @@ void ComposeForeignDescription(classCivilization* described, classCivilization* 
   out = phrase->GetRandomText();
   ReplaceAll(out, "[RaceDescription]", report);
   ReplaceAll(out, "[TheirRaceDescription]", report);
-  ReplaceAll(out, "[TheirEmpireName]", described->Identity().m_DisplayName);
-  ReplaceAll(out, "[TheirLeaderName]", described->Identity().m_RaceLeader);
-  ReplaceAll(out, "[TheirShortCivName]", described->Identity().m_ShortEmpireName);
+  ReplaceAll(out, "[TheirEmpireName]", described->Banner().m_DisplayName);
+  ReplaceAll(out, "[TheirLeaderName]", described->Banner().m_RaceLeader);
+  ReplaceAll(out, "[TheirShortCivName]", described->Banner().m_ShortEmpireName);
   ReplaceAll(out, "[TheirHomeworld]",
-             described->Identity().m_Homeworld.empty() ? ReportText("Common", "NotApplicable")
-                                                       : described->Identity().m_Homeworld);
+             described->Banner().m_Homeworld.empty() ? ReportText("Common", "NotApplicable")
+                                                       : described->Banner().m_Homeworld);
   ReplaceAll(out, "[LowShipInfo]", ship);
   ReplaceAll(out, "[LowPlanetInfo]", lowPlanet);
   ReplaceAll(out, "[MidPlanetInfo]", midPlanet);

@@ -17,7 +17,7 @@
 #include "data/game_types.h"
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/galaxy_turn.h"
@@ -725,7 +725,7 @@ classCivilization* LiveEmpire(LONG owner) {
 
 D3DXCOLOR OwnerColour(LONG owner) {
   const classCivilization* civ = LiveEmpire(owner);
-  return D3DXCOLOR(civ != nullptr ? civ->Identity().m_RaceColor : 0xFFFFFFFFu);
+  return D3DXCOLOR(civ != nullptr ? civ->Banner().m_RaceColor : 0xFFFFFFFFu);
 }
 
 ShipRoleFacts RoleFactsOf(classStarShip* ship) {
@@ -945,8 +945,8 @@ ISceneNode* CGalaxyMapWnd::CreateMiningBaseGraphic(CAsteroidFieldMiningBase* bas
   if (node == nullptr) return nullptr;
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode)) {
     if (const classCivilization* owner = LiveEmpire(base->GetOwner())) {
-      const D3DXCOLOR hull(owner->Identity().m_BaseColor), trim(owner->Identity().m_TrimColor),
-          main(owner->Identity().m_RaceColor);
+      const D3DXCOLOR hull(owner->Banner().m_BaseColor), trim(owner->Banner().m_TrimColor),
+          main(owner->Banner().m_RaceColor);
       coloured->SetColor(0, &hull);
       coloured->SetColor(1, &trim);
       coloured->SetColor(2, &main);
@@ -1161,9 +1161,9 @@ void CGalaxyMapWnd::UpdatePlanetOverlay(ISceneNode* node, classPlanet* planet) {
       ClearSlot(wrapper, kCapitalSlot);
     ClearSlot(wrapper, kLogoSlot);
     const classCivilization* owner = LiveEmpire(colony->GetOwner());
-    if (owner != nullptr && owner->Identity().m_Eliminated == 0 && !owner->Identity().m_Logo.empty()) {
+    if (owner != nullptr && owner->Banner().m_Eliminated == 0 && !owner->Banner().m_Logo.empty()) {
       // The logo is found in its own folder, drawn in its own colours.
-      const std::string& logo = owner->Identity().m_Logo;
+      const std::string& logo = owner->Banner().m_Logo;
       const std::size_t cut = logo.find_last_of("\\/");
       const std::string folder = cut == std::string::npos ? std::string() : logo.substr(0, cut + 1);
       const std::string file = cut == std::string::npos ? logo : logo.substr(cut + 1);

@@ -14,7 +14,7 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy_objects.h"
@@ -191,7 +191,7 @@ void CGalaxyMapWnd::ReleaseThumbnails() {
 bool CGalaxyMapWnd::EnsureShipTypeThumbnail(const classShipTypes* type, const char* style, LONG modelSettings,
                                             const classCivilization* civ, std::string* key) {
   if (type == nullptr || civ == nullptr || key == nullptr) return false;
-  type->GetThumbnailPath(OrEmpty(style), civ->Identity().m_RaceID, *key);
+  type->GetThumbnailPath(OrEmpty(style), civ->Banner().m_RaceID, *key);
   if (IsNamedTexture(key->c_str())) return true;
   ISceneNode* model = nullptr;
   {
@@ -217,7 +217,7 @@ void CGalaxyMapWnd::EnsureShipThumbnailTexture(classStarShip* ship, ISceneNode* 
   const classCivilization* owner = CivilizationOf(ship->GetOwner());
   if (type == nullptr || owner == nullptr) return;
   std::string key;
-  type->GetThumbnailPath(ShipStylePrefix(ship, owner).c_str(), owner->Identity().m_RaceID, key);
+  type->GetThumbnailPath(ShipStylePrefix(ship, owner).c_str(), owner->Banner().m_RaceID, key);
   if (ship->IsStarbase() && ship->GetStarbase() != nullptr) key += StarbaseKindWord(ship->GetStarbase()->m_lType);
   ship->SetImagePath(key.c_str());
   if (IsNamedTexture(key.c_str())) return;
@@ -238,7 +238,7 @@ bool CGalaxyMapWnd::RenderComponentThumbnail(const CComponentDef* component, con
                                extension[plat::MAX_EXT] = "";
   const classCivilization* local = CivilizationOf(static_cast<LONG>(g_ulLocalPlayerID));
   const bool logo = component->GetApplyCivLogo() != 0 && local != nullptr;
-  if (logo) plat::SplitPath(local->Identity().m_Logo.c_str(), drive, folder, file, extension);
+  if (logo) plat::SplitPath(local->Banner().m_Logo.c_str(), drive, folder, file, extension);
   const std::string logoFolder = std::string(drive) + folder;
   CShipGraphic* model = nullptr;
   {
@@ -274,7 +274,7 @@ void EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix, 
   if (CGalaxyMapWnd* map = GetGalaxyMap())
     map->EnsureShipTypeThumbnail(design, stylePrefix, renderValue, civ, path);
   else
-    design->GetThumbnailPath(OrEmpty(stylePrefix), civ->Identity().m_RaceID, *path);
+    design->GetThumbnailPath(OrEmpty(stylePrefix), civ->Banner().m_RaceID, *path);
 }
 
 void EnsureCustomStyleThumbnail(const classShipTypes* design, const char* stylePrefix, LONG renderValue,

@@ -16,7 +16,7 @@
 #include "data/game_types.h"
 #include "data/tech.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_research.h"
@@ -796,11 +796,11 @@ void CGameScreen::UpdatePowerBar() {
     GameStateGuard lock;
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && g_pGalaxy != nullptr; ++slot) {
       const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-      if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+      if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
       // The shares the turn stored: recomputing them here would change what
       // the AI worker reads while the player plays.
       const LONG size = std::max<LONG>(0, civ->Statistics().m_TerritoryShare + GetCivPowerRating(*civ));
-      const DWORD colour = civ->Identity().m_RaceColor;
+      const DWORD colour = civ->Banner().m_RaceColor;
       bar->AddSegment(static_cast<DWORD>(size), static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
                       static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
                       static_cast<float>(colour & 0xFF) / 255.0f,

@@ -12,7 +12,7 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
 #include "galaxy/galaxy_calendar.h"
@@ -352,7 +352,7 @@ void CGraphContextWnd::RebuildGraph(int stat) {
   LONG largest = 0;
   for (LONG slot = 0; slot < kMajorEmpires && local != nullptr; ++slot) {
     const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0 ||
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0 ||
         local->Relations().GetRelation(static_cast<ULONG>(slot)) == 0)
       continue;
     std::vector<CGraphWnd::Point> points;
@@ -361,7 +361,7 @@ void CGraphContextWnd::RebuildGraph(int stat) {
       largest = std::max(largest, value);
       points.emplace_back(static_cast<DWORD>(turn), static_cast<DWORD>(std::max<LONG>(value, 0)));
     }
-    graph->AddSeries(stat, civ->Identity().m_RaceColor, points);
+    graph->AddSeries(stat, civ->Banner().m_RaceColor, points);
   }
   graph->SetMaxima(stat, static_cast<DWORD>(std::max<LONG>(recorded - 1, 0)), static_cast<DWORD>(largest));
   m_builtTurns[stat] = recorded;

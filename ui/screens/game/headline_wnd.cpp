@@ -13,6 +13,7 @@
 #include "data/planet_imp_database.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_messages.h"
@@ -125,7 +126,7 @@ void CHeadlineWnd::Refresh() {
     GameStateGuard state;
     const classCivilization* local =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-    if (local != nullptr) logo = local->Identity().m_Logo;
+    if (local != nullptr) logo = local->Banner().m_Logo;
   }
   SetPictureFrame(m_raceLogo, logo.empty() ? nullptr : logo.c_str());
   SetFieldText(m_network, ReportText(kHeadlineTable, "NetworkTitle"));

@@ -11,7 +11,7 @@
 #include "core/polyline.h"
 #include "core/render_lock.h"
 #include "core/text_helpers.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
 #include "galaxy/galaxy_objects.h"
@@ -126,14 +126,14 @@ void CGalaxyMapWnd::RebuildTradeRoute(LONG playerSlot, LONG routeSlot) {
     RenderLockGuard lock;
     m_pScene->GetRoot()->RemoveChild(found);
   }
-  if (route->IsActive()) CreateTradeRouteGraphic(route, playerSlot, routeSlot, civ->Identity().m_RaceColor);
+  if (route->IsActive()) CreateTradeRouteGraphic(route, playerSlot, routeSlot, civ->Banner().m_RaceColor);
 }
 
 void CGalaxyMapWnd::SetTradeRoutesHidden(bool hidden) {
   if (m_pScene == nullptr || g_pGalaxy == nullptr) return;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     const classCivilization* civ = OverlayCiv(slot);
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     for (LONG index = 0; index < kRouteSlots; ++index) {
       const CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(static_cast<int>(index));
       if (route == nullptr || !route->IsActive() || m_tradeLines.count({slot, index}) == 0) continue;
@@ -146,12 +146,12 @@ void CGalaxyMapWnd::SetTradeRoutesHidden(bool hidden) {
 void CGalaxyMapWnd::BuildTradeRouteLines() {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = OverlayCiv(slot);
-    if (civ == nullptr || civ->Identity().m_Eliminated != 0) continue;
+    if (civ == nullptr || civ->Banner().m_Eliminated != 0) continue;
     const LONG routes = std::min<LONG>(civ->TradeRoutes().GetMaxTradeRoutes(), kRouteSlots);
     for (LONG index = 0; index < routes; ++index) {
       const CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(static_cast<int>(index));
       if (route != nullptr && route->IsActive())
-        CreateTradeRouteGraphic(route, slot, index, civ->Identity().m_RaceColor);
+        CreateTradeRouteGraphic(route, slot, index, civ->Banner().m_RaceColor);
     }
   }
 }
@@ -186,7 +186,7 @@ void CGalaxyMapWnd::UpdateAutoPilotLine(classStarShip* ship) {
   Polyline points;
   BuildRoutePoints(points, ship->GetTileX(), ship->GetTileY(), cursor->GetTileX(), cursor->GetTileY());
   const classCivilization* civ = OverlayCiv(owner);
-  line->SetPath(points, civ != nullptr ? civ->Identity().m_RaceColor : 0xFFFFFFFFu, kAutoPilotWidth,
+  line->SetPath(points, civ != nullptr ? civ->Banner().m_RaceColor : 0xFFFFFFFFu, kAutoPilotWidth,
                 kAutoPilotDensity, kAutoPilotMode);
   line->Init(m_pScene);
   D3DXMATRIX identity;
@@ -268,7 +268,7 @@ void CGalaxyMapWnd::UpdateBonusLines(CAsteroidFieldMiningBase* base) {
     rocks->Release();
   }
   const classCivilization* owner = OverlayCiv(target->GetOwner());
-  line->SetPath(points, owner != nullptr ? owner->Identity().m_RaceColor : 0xFFFFFFFFu, kBonusWidth,
+  line->SetPath(points, owner != nullptr ? owner->Banner().m_RaceColor : 0xFFFFFFFFu, kBonusWidth,
                 kBonusDensity, kBonusMode);
   line->Init(m_pScene);
   D3DXMATRIX identity;
@@ -308,7 +308,7 @@ void CGalaxyMapWnd::ShowLaunchPointHighlight(classPlanet* planet) {
   RenderLockGuard lock;
   const classCivilization* owner = OverlayCiv(planet->GetOwner());
   // The owner's colour dimmed; an unowned planet's highlight is white.
-  const D3DXCOLOR main(owner != nullptr ? owner->Identity().m_RaceColor : 0xFFFFFFFFu);
+  const D3DXCOLOR main(owner != nullptr ? owner->Banner().m_RaceColor : 0xFFFFFFFFu);
   const D3DXCOLOR scaled = owner != nullptr ? D3DXCOLOR(main.r * 0.8f, main.g * 0.8f, main.b * 0.8f, 1.0f)
                                             : D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
   if (m_pLaunchHighlight == nullptr) {
@@ -395,7 +395,7 @@ LONG CGalaxyMapWnd::UpdateZoneBorders(const CZOCMap* zones) {
     const std::vector<Polyline>& outlines = zones->GetOutlines(slot);
     if (outlines.empty()) continue;
     const classCivilization* civ = OverlayCiv(slot);
-    const D3DCOLOR colour = civ != nullptr ? civ->Identity().m_SectorColor : 0xFFFFFFFFu;
+    const D3DCOLOR colour = civ != nullptr ? civ->Banner().m_SectorColor : 0xFFFFFFFFu;
     for (const Polyline& outline : outlines) {
       auto* zoc = new CZOCGraphic();
       zoc->AddRef();

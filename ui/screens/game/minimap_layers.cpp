@@ -7,7 +7,7 @@
 
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -64,10 +64,10 @@ bool LayerTileSeen(LONG col, LONG row) {
 // colour at 70 %, every channel (alpha too) in floats as the screen always
 // drew it.
 D3DCOLOR LayerZoneColour(const classCivilization* civ) {
-  if (civ->Identity().m_CivType == CIV_TYPE_LEAGUE) return kLayerLeague;
+  if (civ->Banner().m_CivType == CIV_TYPE_LEAGUE) return kLayerLeague;
   D3DCOLOR out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const float c = static_cast<float>((civ->Identity().m_RaceColor >> shift) & 0xFF);
+    const float c = static_cast<float>((civ->Banner().m_RaceColor >> shift) & 0xFF);
     const auto scaled = static_cast<DWORD>(c * (1.0f / 255.0f) * 0.7f * 255.0f + 0.5f);
     out |= (scaled & 0xFF) << shift;
   }
@@ -136,7 +136,7 @@ void CMiniMap::PaintPlanets() {
     D3DCOLOR colour = kLayerWhite;
     if (seen && planet->GetColony() != nullptr) {
       const classCivilization* owner = LayerCiv(planet->GetOwner());
-      if (owner != nullptr && owner->Identity().m_Eliminated == 0) colour = owner->Identity().m_RaceColor;
+      if (owner != nullptr && owner->Banner().m_Eliminated == 0) colour = owner->Banner().m_RaceColor;
     }
     DrawPlanetMark(WorldToCanvasX(planet->GetTileX() * kTileUnits),
                    WorldToCanvasY(planet->GetTileY() * kTileUnits), s * 0.5f, colour, &rects, &discs);
@@ -229,7 +229,7 @@ void CMiniMap::PaintShips() {
     if (!IsSectorVisible(ship->GetSectorX(), ship->GetSectorY())) continue;
     const classCivilization* owner = LayerCiv(ship->GetOwner());
     if (owner == nullptr) continue;
-    const D3DCOLOR colour = owner->Identity().m_RaceColor;
+    const D3DCOLOR colour = owner->Banner().m_RaceColor;
     const WorldPoint& at = ship->GetPosition();
     const LONG x = WorldToCanvasX(LayerTrunc(at.x)), y = WorldToCanvasY(LayerTrunc(at.y));
     if (ship->IsOnTradeRoute()) {
@@ -285,7 +285,7 @@ void CMiniMap::PaintTradeRoutes() {
                       static_cast<float>(WorldToCanvasY(from->GetTileY() * kTileUnits)), 0.0f,
                       static_cast<float>(WorldToCanvasX(to->GetTileX() * kTileUnits)),
                       static_cast<float>(WorldToCanvasY(to->GetTileY() * kTileUnits)), 0.0f,
-                      local->Identity().m_RaceColor, &batch);
+                      local->Banner().m_RaceColor, &batch);
   }
 }
 
@@ -356,7 +356,7 @@ void CMiniMap::PaintPlanetDiscs(SHORT (*valueOf)(classPlanet* planet)) {
     m_canvas->AddFilledCircle(kLayerBackground,
                               static_cast<float>(WorldToCanvasX(planet->GetTileX() * kTileUnits)),
                               static_cast<float>(WorldToCanvasY(planet->GetTileY() * kTileUnits)), 0.0f,
-                              static_cast<float>(radius), civ->Identity().m_RaceColor, &batch, 10);
+                              static_cast<float>(radius), civ->Banner().m_RaceColor, &batch, 10);
   }
 }
 

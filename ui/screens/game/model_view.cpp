@@ -8,7 +8,7 @@
 #include "core/render_lock.h"
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
 #include "graphics/lit_node.h"
@@ -212,7 +212,7 @@ LONG CModelViewWindow::ShowShipDesign(const classShipTypes* design, LONG player)
       g_pGalaxy != nullptr && player >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(player)) : nullptr;
   if (map == nullptr || civ == nullptr || design == nullptr) return 1;
   const char* prefix = civ->Ships().GetShipStyle() != nullptr ? civ->Ships().GetShipStyle()->GetPrefix() : "";
-  ISceneNode* model = map->BuildShipTypeModelFor(design, prefix, civ->Identity().m_ModuleStyle, player);
+  ISceneNode* model = map->BuildShipTypeModelFor(design, prefix, civ->Banner().m_ModuleStyle, player);
   if (model == nullptr) return 1;
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);

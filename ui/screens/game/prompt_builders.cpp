@@ -10,7 +10,7 @@
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "galaxy/galaxy_messages.h"
 #include "galaxy/galaxy_objects.h"
@@ -52,7 +52,7 @@ std::string Plain(const char* table, const char* entry) {
 std::string EmpireName(LONG slot) {
   const classCivilization* civ =
       slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-  return civ != nullptr ? civ->Identity().m_DisplayName : std::string();
+  return civ != nullptr ? civ->Banner().m_DisplayName : std::string();
 }
 
 template <class Record = CMessageData>

@@ -12,6 +12,7 @@
 #include "core/text_helpers.h"
 #include "data/empire_records.h"
 #include "data/ship_types.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_messages.h"
@@ -539,7 +540,7 @@ void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
   }
   // The name as handed over, or both fields as the player left them in the
   // save-item dialog.
-  std::string name = text != nullptr ? text : race->Identity().m_DisplayName;
+  std::string name = text != nullptr ? text : race->Banner().m_DisplayName;
   std::string description = race->Identity().m_Description;
   if (text == nullptr) {
     bool asTemplate = false;
@@ -551,7 +552,7 @@ void CRaceDescriptionPrompt::OnResult(const char* text, int button) {
     saveItem->ReadFields(name, description, asTemplate);
   }
   if (name.size() > MAX_NAME) name.resize(MAX_NAME);
-  race->Identity().m_DisplayName = name;
+  race->Banner().m_DisplayName = name;
   race->Identity().SetDescription(description.c_str());
   // A description of the player's own is no longer one the personality
   // page may write over.

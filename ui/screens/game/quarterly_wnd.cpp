@@ -11,6 +11,7 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_influence.h"
@@ -98,10 +99,10 @@ void CQuarterlyWnd::UpdateFields() {
 LONG CQuarterlyWnd::GetPollValue(const classGalaxy& galaxy, LONG poll, LONG slot) {
   if (poll < 0 || poll >= kPollCount || slot < 0 || slot >= NUM_CIV_SLOTS) return kNotPolled;
   const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-  if (civ == nullptr || civ->Identity().m_Eliminated != 0 || civ->Identity().m_CivType == CIV_TYPE_SPECIAL)
+  if (civ == nullptr || civ->Banner().m_Eliminated != 0 || civ->Banner().m_CivType == CIV_TYPE_SPECIAL)
     return kNotPolled;
   for (LONG race : kUnpolledRaces)
-    if (civ->Identity().m_RaceID == race) return kNotPolled;
+    if (civ->Banner().m_RaceID == race) return kNotPolled;
   if (civ->Relations().GetRelation(g_ulLocalPlayerID) == 0) return kNotPolled;
   // What the turn stored: the Calc* rules would store them again.
   switch (poll) {
@@ -166,7 +167,7 @@ void CQuarterlyWnd::Setup(LONG poll, const char* title, const char* body) {
         continue;
       }
       FormatTableText(text, QuarterlyText("PollValue"), "%lu %s", static_cast<unsigned long>(i + 1),
-                      civ->Identity().m_DisplayName.c_str());
+                      civ->Banner().m_DisplayName.c_str());
       m_list->AddItem(text.c_str(), static_cast<DWORD>(m_ranking[i].second), LBI_END, 0, 0);
     }
   }

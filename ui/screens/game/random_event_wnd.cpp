@@ -11,7 +11,7 @@
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/random_event_type.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_calendar.h"
 #include "graphics/galaxy_view.h"
 #include "objects/object_types.h"
@@ -178,7 +178,7 @@ void CRandomEventWnd::UpdateFields() {
   {
     GameStateGuard state;
     if (m_target != nullptr) {
-      if (m_civ != nullptr) logo = m_civ->Identity().m_Logo;
+      if (m_civ != nullptr) logo = m_civ->Banner().m_Logo;
       const std::string targetName = m_target->GetName();
       if (g_pGalaxy != nullptr)
         FormatString(title, "%s - %02lu %lu", targetName.c_str(),
@@ -191,8 +191,8 @@ void CRandomEventWnd::UpdateFields() {
       m_civ = ChoosingEmpire();
     }
     if (m_civ != nullptr) {
-      table.emplace_back("[CIVNAME]", m_civ->Identity().m_DisplayName);
-      table.emplace_back("[PLAYERNAME]", m_civ->Identity().m_RaceLeader);
+      table.emplace_back("[CIVNAME]", m_civ->Banner().m_DisplayName);
+      table.emplace_back("[PLAYERNAME]", m_civ->Banner().m_RaceLeader);
     }
   }
   // Without a target no earlier event's logo stays behind.

@@ -17,7 +17,7 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/tech.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy_messages.h"
@@ -679,9 +679,9 @@ void ScreensUiPort::QueueRelationNews(const char* key, LONG first, LONG second) 
   news.m_Object = kind == kNewsSurrender || we ? second : first;
   std::string text;
   FormatTableText(text, g_pStringTable != nullptr ? g_pStringTable->GetString("RelationNews", key) : nullptr,
-                  "%s %s", actor->Identity().m_DisplayName.c_str(), other->Identity().m_DisplayName.c_str());
+                  "%s %s", actor->Banner().m_DisplayName.c_str(), other->Banner().m_DisplayName.c_str());
   CopyBounded(news.m_Headline, text);
-  CopyBounded(news.m_Picture, shown->Identity().m_Logo);
+  CopyBounded(news.m_Picture, shown->Banner().m_Logo);
   local->Messages().AddMessage(news);
 }
 

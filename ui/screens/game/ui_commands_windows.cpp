@@ -11,6 +11,7 @@
 #include "data/game_types.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_ships.h"
@@ -319,7 +320,7 @@ void UIPromptRaceDescription(classCivilization* race, LONG saveToFile) {
   ISaveItemCommands* saveItem = g_SaveItemCommands.Get();
   MWin* dialog = WindowOf(g_SaveItemCommands);
   if (IsBaseEdition() || saveItem == nullptr) return;
-  saveItem->SetUpItem(race != nullptr ? race->Identity().m_DisplayName.c_str() : "",
+  saveItem->SetUpItem(race != nullptr ? race->Banner().m_DisplayName.c_str() : "",
                       race != nullptr ? race->Identity().m_Description.c_str() : "", 1);
   auto* prompt = new CRaceDescriptionPrompt(race, saveToFile);
   if (!dialog->IsHidden()) {
@@ -778,9 +779,9 @@ LONG GetLocalCivID() {
 }
 
 void SetRaceEmpireName(classCivilization* race, const char* name) {
-  if (race != nullptr) SetRaceName(race->Identity().m_DisplayName, name, "SetRaceEmpireName");
+  if (race != nullptr) SetRaceName(race->Banner().m_DisplayName, name, "SetRaceEmpireName");
 }
 
 void SetRaceHomeName(classCivilization* race, const char* name) {
-  if (race != nullptr) SetRaceName(race->Identity().m_Homeworld, name, "SetRaceHomeName");
+  if (race != nullptr) SetRaceName(race->Banner().m_Homeworld, name, "SetRaceHomeName");
 }

@@ -10,7 +10,7 @@
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/galaxy_topics.h"
 #include "objects/anomaly.h"
@@ -48,7 +48,7 @@ std::string NameOf(QVObject* object) {
 std::string EmpireOf(const QVObject* object) {
   if (object == nullptr || g_pGalaxy == nullptr || object->GetOwner() < 0) return std::string();
   const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(object->GetOwner()));
-  return civ != nullptr ? civ->Identity().m_DisplayName : std::string();
+  return civ != nullptr ? civ->Banner().m_DisplayName : std::string();
 }
 
 bool KeyIs(const PromptRequest& request, const char* key) { return request.key == key; }
@@ -59,7 +59,7 @@ const classCivilization* CivAt(LONG slot) {
 
 std::string EmpireAt(LONG slot) {
   const classCivilization* civ = CivAt(slot);
-  return civ != nullptr ? civ->Identity().m_DisplayName : std::string();
+  return civ != nullptr ? civ->Banner().m_DisplayName : std::string();
 }
 
 classStarShip* ShipOf(QVObject* object) {
@@ -186,7 +186,7 @@ void CScreensPrompts::ShowPrompt(PromptRequest request) {
   if (IsAlliancePrompt(request)) {
     // The logo of the ally attacked, or of the organizer.
     const classCivilization* shown = CivAt(request.otherSlot);
-    if (shown != nullptr && !shown->Identity().m_Logo.empty()) picture = shown->Identity().m_Logo;
+    if (shown != nullptr && !shown->Banner().m_Logo.empty()) picture = shown->Banner().m_Logo;
   }
   // Scrapping prompts carry their ships by identifier; the answer is the
   // scrapping prompt's own.
@@ -222,7 +222,7 @@ void CScreensPrompts::ShowRelationMessage(const char* key, LONG first, LONG seco
   std::string text;
   FormatTableText(text, WarTableText("RelationNews", key), "%s %s", EmpireAt(first).c_str(),
                   EmpireAt(second).c_str());
-  UIShowMessageBox(joining->Identity().m_Logo.c_str(), text.c_str(), nullptr, nullptr);
+  UIShowMessageBox(joining->Banner().m_Logo.c_str(), text.c_str(), nullptr, nullptr);
 }
 
 void CScreensPrompts::OpenWarVote(classStarShip* ship, classStarShip* targetShip, classPlanet* planet,
@@ -250,7 +250,7 @@ namespace {
 classCivilization* LivingCiv(LONG slot) {
   classCivilization* civ =
       slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-  return civ != nullptr && civ->Identity().m_Eliminated == 0 ? civ : nullptr;
+  return civ != nullptr && civ->Banner().m_Eliminated == 0 ? civ : nullptr;
 }
 
 // The start-war prompt with its text, queued at the back; a ship sweeping
@@ -377,25 +377,25 @@ void UIPromptStartWarRuinStar(classStarShip* ship, classPlanet* planet) {
 }
 
 void UIPromptHonorAlliance(classCivilization* victim, classCivilization* aggressor) {
-  if (victim == nullptr || aggressor == nullptr || victim->Identity().m_Eliminated != 0 ||
-      aggressor->Identity().m_Eliminated != 0)
+  if (victim == nullptr || aggressor == nullptr || victim->Banner().m_Eliminated != 0 ||
+      aggressor->Banner().m_Eliminated != 0)
     return;
   auto* record = new CHonorAlliance(victim, aggressor);
   FormatTableText(record->strText, WarTableText("Dialog", "HumanHonorAlliance"), "%s %s",
-                  aggressor->Identity().m_DisplayName.c_str(), victim->Identity().m_DisplayName.c_str());
-  record->SetPicture(victim->Identity().m_Logo.c_str());
+                  aggressor->Banner().m_DisplayName.c_str(), victim->Banner().m_DisplayName.c_str());
+  record->SetPicture(victim->Banner().m_Logo.c_str());
   record->bYesNo = 1;
   QueueMessageRecord(record, PromptQueue::Back);
 }
 
 void UIPromptHelpSuperOrganizer(classCivilization* organizer, classCivilization* target) {
-  if (organizer == nullptr || target == nullptr || organizer->Identity().m_Eliminated != 0 ||
-      target->Identity().m_Eliminated != 0 || IsBaseEdition())
+  if (organizer == nullptr || target == nullptr || organizer->Banner().m_Eliminated != 0 ||
+      target->Banner().m_Eliminated != 0 || IsBaseEdition())
     return;
   auto* record = new CHelpSuperOrganizer(organizer, target);
   FormatTableText(record->strText, WarTableText("Dialog", "HumanHelpSuperOrganizer"), "%s %s",
-                  target->Identity().m_DisplayName.c_str(), organizer->Identity().m_DisplayName.c_str());
-  record->SetPicture(organizer->Identity().m_Logo.c_str());
+                  target->Banner().m_DisplayName.c_str(), organizer->Banner().m_DisplayName.c_str());
+  record->SetPicture(organizer->Banner().m_Logo.c_str());
   record->bYesNo = 1;
   QueueMessageRecord(record, PromptQueue::Back);
 }

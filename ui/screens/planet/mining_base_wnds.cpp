@@ -13,7 +13,7 @@
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "data/tech.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "galaxy/galaxy_map.h"
 #include "galaxy/galaxy_objects.h"
@@ -303,7 +303,7 @@ void CMiningBaseContextWnd::ShowBase(CAsteroidFieldMiningBase& base) {
                bonusPlanet != nullptr ? bonusPlanet->GetName() : "");
   if (owner != nullptr)
     SetPictureFrame(GetFieldId(ids::MiningBaseContextWnd::Miningbase_Race_Logo),
-                    owner->Identity().m_Logo.empty() ? nullptr : owner->Identity().m_Logo.c_str());
+                    owner->Banner().m_Logo.empty() ? nullptr : owner->Banner().m_Logo.c_str());
 
   const LONG type = base.GetType();
   const std::string typeText = MiningTypeText(kMiningPanelTable, type);

@@ -13,7 +13,7 @@
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -130,7 +130,7 @@ void CPlaceAgentWnd::Show() {
 void CPlaceAgentWnd::Refresh() {
   if (!m_created) Create();
   if (const classCivilization* owner = m_planet != nullptr ? CivOfSlot(m_planet->GetOwner()) : nullptr)
-    SetColourARGB(owner->Identity().m_InterfaceColor);
+    SetColourARGB(owner->Banner().m_InterfaceColor);
   classEditFieldWin::Refresh();
 }
 
@@ -179,7 +179,7 @@ void CPlaceAgentWnd::UpdateFields() {
   ShowTileInfo();
   classCivilization* owner = m_planet != nullptr ? CivOfSlot(m_planet->GetOwner()) : nullptr;
   if (owner != nullptr) {
-    SetColourARGB(owner->Identity().m_InterfaceColor);
+    SetColourARGB(owner->Banner().m_InterfaceColor);
     if (static_cast<ULONG>(m_planet->GetOwner()) == g_ulLocalPlayerID) {
       SetFieldText(Field(ids::PlaceAgentWnd::PlaceAgnet_Window_Title), AgentText("NullifyTitle").c_str());
       m_mode = kModeNullify;
@@ -192,7 +192,7 @@ void CPlaceAgentWnd::UpdateFields() {
     SetFieldText(Field(ids::PlaceAgentWnd::PlaceAgnet_Planet_Tile), m_planet->GetName());
     if (owner != nullptr)
       SetPictureFrame(Field(ids::PlaceAgentWnd::PlaceAgnet_RaceLogo),
-                      owner->Identity().m_Logo.empty() ? nullptr : owner->Identity().m_Logo.c_str());
+                      owner->Banner().m_Logo.empty() ? nullptr : owner->Banner().m_Logo.c_str());
   }
   // The counts and the colony's production, as the turn stored them.
   const classCivilization* local = LocalCiv();

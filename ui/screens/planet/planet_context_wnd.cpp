@@ -18,7 +18,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization_contact.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_planets.h"
@@ -430,7 +430,7 @@ void CPlanetContextWnd::UpdateFields() {
 
   classCivilization* ownerCiv = PanelCiv(owner);
   SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_Owner_Value),
-               ownerCiv != nullptr ? ownerCiv->Identity().m_DisplayName.c_str() : "");
+               ownerCiv != nullptr ? ownerCiv->Banner().m_DisplayName.c_str() : "");
   SetFieldDisabled(Field(ids::PlanetContextWnd::PlanetContext_Planet_Button), owner < 0 ? 1 : 0, 1);
 
   FormatMillions(static_cast<DWORD>(planet.GetPopulation()), m_populationText);
@@ -510,8 +510,8 @@ void CPlanetContextWnd::UpdateFields() {
 
   UpdatePicture();
   const WORD logo = Field(ids::PlanetContextWnd::PlanetContext_Logo_Image);
-  SetPictureFrame(logo, ownerCiv != nullptr && !ownerCiv->Identity().m_Logo.empty()
-                            ? ownerCiv->Identity().m_Logo.c_str()
+  SetPictureFrame(logo, ownerCiv != nullptr && !ownerCiv->Banner().m_Logo.empty()
+                            ? ownerCiv->Banner().m_Logo.c_str()
                             : nullptr);
   ShowPlanetView();
   UpdateButtons(colony, m_isOwn);
@@ -665,7 +665,7 @@ void CPlanetContextWnd::ShowShipView() {
   const classCivilization* owner = ship->GetOwnerCiv();
   SetPictureFrame(
       Field(ids::PlanetContextWnd::ShipContext_Logo_Image),
-      owner != nullptr && !owner->Identity().m_Logo.empty() ? owner->Identity().m_Logo.c_str() : nullptr);
+      owner != nullptr && !owner->Banner().m_Logo.empty() ? owner->Banner().m_Logo.c_str() : nullptr);
   ShowPanelPicture(*this, Field(ids::PlanetContextWnd::ShipContext_Ship_Model), PanelShipThumbnail(*ship));
   SetFieldText(Field(ids::PlanetContextWnd::ShipContext_HP_Value),
                PlanetFormat("%ld/%ld", static_cast<long>(ship->m_lHitPoints),

@@ -11,6 +11,7 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_messages.h"
@@ -449,8 +450,8 @@ void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
     acquired = phrase->GetAlternativeCount() > 1 ? phrase->GetRandomText() : phrase->GetText();
   const classCivilization* from = DetailsCiv(colony.m_lAcquiredFrom);
   ReplaceAll(acquired, "[DATEOFACQUIRE]", PlanetFormat("%d", static_cast<int>(colony.GetAcquisitionYear())));
-  ReplaceAll(acquired, "[EMPIRENAME]", owner != nullptr ? owner->Identity().m_DisplayName : "");
-  ReplaceAll(acquired, "[ACQUIREDFROMEMPIRENAME]", from != nullptr ? from->Identity().m_DisplayName : "");
+  ReplaceAll(acquired, "[EMPIRENAME]", owner != nullptr ? owner->Banner().m_DisplayName : "");
+  ReplaceAll(acquired, "[ACQUIREDFROMEMPIRENAME]", from != nullptr ? from->Banner().m_DisplayName : "");
 
   const char* topic = "PlanetPara_MidQuality";
   const LONG quality = planet.GetEffectivePlanetClass();
@@ -478,13 +479,13 @@ void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
   else if (colony.IsRZPrison())
     text = PlanetFormat("%s\n\n%s", text.c_str(), DetailsText("PlanetDescription_RZPrision", "RZLaws").c_str());
   const classCivilization* rival = DetailsCiv(planet.GetStrongestRivalAt());
-  ReplaceAll(text, "[CULTUREHIGHEMPIRENAME]", rival != nullptr ? rival->Identity().m_DisplayName : "");
+  ReplaceAll(text, "[CULTUREHIGHEMPIRENAME]", rival != nullptr ? rival->Banner().m_DisplayName : "");
   ReplaceAll(text, "[ACQUIREDTEXT]", acquired);
-  ReplaceAll(text, "[EMPIRENAME]", owner != nullptr ? owner->Identity().m_DisplayName : "");
-  ReplaceAll(text, "[LEADERNAME]", owner != nullptr ? owner->Identity().m_RaceLeader : "");
+  ReplaceAll(text, "[EMPIRENAME]", owner != nullptr ? owner->Banner().m_DisplayName : "");
+  ReplaceAll(text, "[LEADERNAME]", owner != nullptr ? owner->Banner().m_RaceLeader : "");
   ReplaceAll(text, "[PLANETNAME]", planet.GetName());
   ReplaceAll(text, "[LEADERHISHER]", owner != nullptr ? owner->Identity().GetLeaderPronoun() : "");
-  ReplaceAll(text, "[SHORTEMPIRENAME]", owner != nullptr ? owner->Identity().m_ShortEmpireName : "");
+  ReplaceAll(text, "[SHORTEMPIRENAME]", owner != nullptr ? owner->Banner().m_ShortEmpireName : "");
   m_descriptionText = text;
   SetFieldFormattedText(Field(ids::PlanetDetailsWnd::Planet_Details_Discription_Text), text.c_str());
 }

@@ -14,7 +14,7 @@
 #include "core/text_helpers.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_treasury.h"
@@ -260,7 +260,7 @@ LONG CPlanetListEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPA
       if (field == GetFieldId(ids::PlanetListEntryWnd::Plenet_Entry_Shipyard_Title)) {
         if (!m_values.hasStarport) {
           const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
-          UIShowMessageBox(local != nullptr ? local->Identity().m_Portrait.c_str() : nullptr,
+          UIShowMessageBox(local != nullptr ? local->Banner().m_Portrait.c_str() : nullptr,
                            ListText("NoStarport", kRowTable).c_str(),
                            ListText("NoStarportHeader", kRowTable).c_str(), nullptr);
         } else {
@@ -403,7 +403,7 @@ void CPlanetShipListWnd::UpdateFields() {
   const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
   SetPictureFrame(
       Field(ids::PlanetShipListWnd::PlanetShip_List_Stat_Image),
-      local != nullptr && !local->Identity().m_Logo.empty() ? local->Identity().m_Logo.c_str() : nullptr);
+      local != nullptr && !local->Banner().m_Logo.empty() ? local->Banner().m_Logo.c_str() : nullptr);
   if (m_mode == 0)
     UpdatePlanetMode();
   else

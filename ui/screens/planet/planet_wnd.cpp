@@ -17,7 +17,7 @@
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_planets.h"
@@ -574,10 +574,10 @@ void CPlanetWnd::UpdateShipyardPanel() {
     classCivilization* owner = CivAt(colony->GetOwner());
     const char* prefix = owner != nullptr ? owner->Ships().GetShipStylePrefix() : nullptr;
     std::string thumbnail;
-    design->GetThumbnailPath(prefix, owner != nullptr ? owner->Identity().m_RaceID : 0, thumbnail);
+    design->GetThumbnailPath(prefix, owner != nullptr ? owner->Banner().m_RaceID : 0, thumbnail);
     if (owner != nullptr)
       ShellScreens().EnsureShipThumbnail(design, prefix != nullptr ? prefix : "",
-                                         owner->Identity().m_ModuleStyle,
+                                         owner->Banner().m_ModuleStyle,
                                          static_cast<unsigned long>(colony->GetOwner()), thumbnail.c_str());
     SetPictureFrame(picture, thumbnail.c_str());
     SetFieldText(title, design->GetName());

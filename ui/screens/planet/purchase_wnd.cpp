@@ -13,7 +13,7 @@
 #include "data/game_types.h"
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_ships.h"
@@ -75,10 +75,10 @@ DWORD ImprovementAmountLeft(IPlanetImprovement& improvement) {
 std::string ShipThumbnail(const classShipTypes& design, classCivilization* owner, LONG slot) {
   const char* prefix = owner != nullptr ? owner->Ships().GetShipStylePrefix() : nullptr;
   std::string path;
-  design.GetThumbnailPath(prefix, owner != nullptr ? owner->Identity().m_RaceID : 0, path);
+  design.GetThumbnailPath(prefix, owner != nullptr ? owner->Banner().m_RaceID : 0, path);
   if (owner != nullptr)
     ShellScreens().EnsureShipThumbnail(&design, prefix != nullptr ? prefix : "",
-                                       owner->Identity().m_ModuleStyle, static_cast<unsigned long>(slot),
+                                       owner->Banner().m_ModuleStyle, static_cast<unsigned long>(slot),
                                        path.c_str());
   return path;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_topics.h"
 #include "ui/screens/planet/local_colour.h"
 #include "ui/screens/planet/planet_texts.h"
@@ -28,7 +28,7 @@ void SetPicture(classEditFieldWin& row, WORD field, const std::string& picture) 
 bool LocalEmpireColour(DWORD& out) {
   const classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
   if (local == nullptr) return false;
-  out = local->Identity().m_InterfaceColor;
+  out = local->Banner().m_InterfaceColor;
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_descriptions.h"
 #include "galaxy/galaxy_ships.h"
@@ -67,14 +67,14 @@ void ShowShowcaseModel(CModelViewWindow& view, const CComponentEntryWnd* row, co
       g_pGalaxy != nullptr ? g_pGalaxy->Ships().GetShipConfigDir(design) : std::string();
   if (FAILED(view.LoadModel(row->GetModelFile().c_str(), true, folder.c_str())))
     view.ShowShipDesign(design, static_cast<LONG>(g_ulLocalPlayerID));
-  if (logoOwner == nullptr || logoOwner->Identity().m_Logo.empty()) return;
+  if (logoOwner == nullptr || logoOwner->Banner().m_Logo.empty()) return;
   // GetModel hands out a reference of its own: the holder gives it back.
   const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(view.GetModel());
   ShipGraphicOf ship(model.Get());
   if (!ship) return;
   char drive[plat::MAX_DRIVE] = "", logoFolder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
        extension[plat::MAX_EXT] = "";
-  plat::SplitPath(logoOwner->Identity().m_Logo.c_str(), drive, logoFolder, file, extension);
+  plat::SplitPath(logoOwner->Banner().m_Logo.c_str(), drive, logoFolder, file, extension);
   ship->SetCivLogo((std::string(drive) + logoFolder).c_str(), file, extension);
   ship->ApplyLogoToAllFrames();
 }

@@ -12,7 +12,7 @@
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "data/tech.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_research.h"
@@ -250,7 +250,7 @@ void CResearchWnd::LoadScreen() {
   DWORD colour = kNoEmpireColour;
   {
     GameStateGuard state;
-    if (classCivilization* local = TechTreeLocalEmpire()) colour = local->Identity().m_RaceColor;
+    if (classCivilization* local = TechTreeLocalEmpire()) colour = local->Banner().m_RaceColor;
   }
   TintBackground(colour);
 }

@@ -12,7 +12,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
@@ -394,7 +394,7 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
       row->key = static_cast<DWORD>(record->GetIdentifier());
     }
   }
-  const DWORD colour = empire != nullptr ? empire->Identity().m_InterfaceColor : DEFAULT_INTERFACE_COLOR;
+  const DWORD colour = empire != nullptr ? empire->Banner().m_InterfaceColor : DEFAULT_INTERFACE_COLOR;
   list->SetColourARGB(colour);
   if (componentClass != COMPONENT_SHIP && componentClass != COMPONENT_SHIPTEMPLATE &&
       componentClass != COMPONENT_STRUCTURE)
@@ -613,7 +613,7 @@ void CShipDesignScreen::ShowPartDetails(CComponentDef* component, const char* mo
     if (ship) {
       char drive[plat::MAX_DRIVE] = "", folderPart[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
            extension[plat::MAX_EXT] = "";
-      plat::SplitPath(local->Identity().m_Logo.c_str(), drive, folderPart, file, extension);
+      plat::SplitPath(local->Banner().m_Logo.c_str(), drive, folderPart, file, extension);
       ship->SetCivLogo((std::string(drive) + folderPart).c_str(), file, extension);
       ship->ApplyLogoToAllFrames();
     }

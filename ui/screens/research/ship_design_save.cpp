@@ -25,7 +25,7 @@
 #include "data/record_io.h"
 #include "data/ship_definition_file.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_orders.h"
 #include "empire/civilization_ships.h"
@@ -118,7 +118,7 @@ std::string ThumbnailKey(const classShipTypes& design, const char* prefix) {
   std::string key;
   design.GetThumbnailPath(
       prefix != nullptr ? prefix : "",
-      local != nullptr ? local->Identity().m_RaceID : static_cast<LONG>(g_ulLocalPlayerID), key);
+      local != nullptr ? local->Banner().m_RaceID : static_cast<LONG>(g_ulLocalPlayerID), key);
   return key;
 }
 
@@ -130,7 +130,7 @@ void RenewThumbnail(const classShipTypes& design) {
   const char* prefix = local->Ships().GetShipStylePrefix();
   std::string key = ThumbnailKey(design, prefix);
   RemoveNamedTexture(key.c_str());
-  EnsureShipThumbnail(&design, prefix != nullptr ? prefix : "", local->Identity().m_ModuleStyle,
+  EnsureShipThumbnail(&design, prefix != nullptr ? prefix : "", local->Banner().m_ModuleStyle,
                       static_cast<LONG>(g_ulLocalPlayerID), &key);
 }
 
@@ -139,7 +139,7 @@ void EnsureLocalThumbnail(const classShipTypes* design) {
   if (design == nullptr || local == nullptr) return;
   const char* prefix = local->Ships().GetShipStylePrefix();
   std::string key;
-  EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", local->Identity().m_ModuleStyle,
+  EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", local->Banner().m_ModuleStyle,
                       static_cast<LONG>(g_ulLocalPlayerID), &key);
 }
 

@@ -12,7 +12,7 @@
 #include "core/string_table.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_descriptions.h"
 #include "galaxy/galaxy_ships.h"
@@ -345,10 +345,10 @@ void CShipDesignScreen::SetPlayer(LONG slot) {
   m_playerSet = true;
   m_pShipStyle = empire->Ships().GetShipStyle();
   m_styleNumber = empire->Ships().GetShipStyleID();
-  m_moduleStyle = empire->Identity().m_ModuleStyle;
-  m_colours[0] = EmpireColourOf(empire->Identity().m_BaseColor);
-  m_colours[1] = EmpireColourOf(empire->Identity().m_TrimColor);
-  m_colours[2] = EmpireColourOf(empire->Identity().m_EngineColor);
+  m_moduleStyle = empire->Banner().m_ModuleStyle;
+  m_colours[0] = EmpireColourOf(empire->Banner().m_BaseColor);
+  m_colours[1] = EmpireColourOf(empire->Banner().m_TrimColor);
+  m_colours[2] = EmpireColourOf(empire->Banner().m_EngineColor);
   if (m_pDesignView != nullptr) m_pDesignView->SetColours(m_colours[0], m_colours[1], m_colours[2]);
 }
 

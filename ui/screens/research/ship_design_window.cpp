@@ -10,7 +10,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_definition_file.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_topics.h"
 #include "graphics/hard_point_node.h"
 #include "graphics/lit_node.h"
@@ -178,10 +178,10 @@ void CShipDesignWindow::ApplyLogo(CShipGraphic* model) {
   // The base game's designer shows no logo.
   if (model == nullptr || IsBaseEdition()) return;
   const classCivilization* local = ViewLocalEmpire();
-  if (local == nullptr || local->Identity().m_Logo.empty()) return;
+  if (local == nullptr || local->Banner().m_Logo.empty()) return;
   char drive[plat::MAX_DRIVE] = "", folder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
                                extension[plat::MAX_EXT] = "";
-  plat::SplitPath(local->Identity().m_Logo.c_str(), drive, folder, file, extension);
+  plat::SplitPath(local->Banner().m_Logo.c_str(), drive, folder, file, extension);
   model->SetCivLogo((std::string(drive) + folder).c_str(), file, extension);
 }
 

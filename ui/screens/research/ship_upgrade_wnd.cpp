@@ -13,7 +13,7 @@
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_orders.h"
@@ -127,10 +127,10 @@ void CUpgradeShipEntryWnd::UpdateFields() {
   if (m_target == nullptr) return;
   SetFieldText(GetFieldId(ids::UpgradeEntryWnd::Upgrade_Entry_Ship_Name_Title), m_target->GetDisplayName());
   if (classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr) {
-    SetColourARGB(local->Identity().m_InterfaceColor);
+    SetColourARGB(local->Banner().m_InterfaceColor);
     std::string thumbnail;
     const char* prefix = local->Ships().GetShipStylePrefix();
-    EnsureShipThumbnail(m_target, prefix != nullptr ? prefix : "", local->Identity().m_ModuleStyle,
+    EnsureShipThumbnail(m_target, prefix != nullptr ? prefix : "", local->Banner().m_ModuleStyle,
                         UpgradeSlot(), &thumbnail);
     SetPictureFrameTexture(GetFieldId(ids::UpgradeEntryWnd::Upgrade_Entry_Ship_Picture), thumbnail.c_str(),
                            nullptr, true, false);
@@ -227,7 +227,7 @@ void CUpgradeShipWnd::Create() {
 }
 
 void CUpgradeShipWnd::Refresh() {
-  if (classCivilization* local = LocalEmpire()) SetColourARGB(local->Identity().m_InterfaceColor);
+  if (classCivilization* local = LocalEmpire()) SetColourARGB(local->Banner().m_InterfaceColor);
   Create();
   classEditFieldWin::Refresh();
 }
@@ -297,7 +297,7 @@ void CUpgradeShipWnd::Show() {
           ChooseUpgradeTarget(static_cast<LONG>(first->key));
     }
   }
-  if (classCivilization* local = LocalEmpire()) SetColourARGB(local->Identity().m_InterfaceColor);
+  if (classCivilization* local = LocalEmpire()) SetColourARGB(local->Banner().m_InterfaceColor);
   RefreshTargetEntries();
   const bool wasHidden = IsHidden();
   classEditFieldWin::Show();

@@ -15,7 +15,7 @@
 #include "data/ship_definition_file.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_settings.h"
@@ -255,10 +255,10 @@ void CShipYardWnd::SetShipyardPlayer(LONG slot) {
   if (empire == nullptr) return;
   m_playerSet = true;
   m_pShipStyle = empire->Ships().GetShipStyle();
-  m_moduleStyle = empire->Identity().m_ModuleStyle;
-  m_colours[0] = YardColourOf(empire->Identity().m_BaseColor);
-  m_colours[1] = YardColourOf(empire->Identity().m_TrimColor);
-  m_colours[2] = YardColourOf(empire->Identity().m_EngineColor);
+  m_moduleStyle = empire->Banner().m_ModuleStyle;
+  m_colours[0] = YardColourOf(empire->Banner().m_BaseColor);
+  m_colours[1] = YardColourOf(empire->Banner().m_TrimColor);
+  m_colours[2] = YardColourOf(empire->Banner().m_EngineColor);
 }
 
 // ---- The design list ------------------------------------------------------------------

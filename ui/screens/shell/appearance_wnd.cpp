@@ -8,7 +8,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
 #include "graphics/ship_creation.h"
@@ -82,7 +82,7 @@ bool ShowShipConfigInPreview(CModelViewWindow* preview, const char* model, const
   }
   if (race != nullptr) {
     std::string folder, name, extension;
-    SplitPicturePath(race->Identity().m_Logo, folder, name, extension);
+    SplitPicturePath(race->Banner().m_Logo, folder, name, extension);
     graphic->SetCivLogo(folder.c_str(), name.c_str(), extension.c_str());
   }
   graphic->SetCentered(true);
@@ -112,7 +112,7 @@ void SetRaceShipStyle(classCivilization* race, CShipStyle* style) {
   if (race == nullptr) return;
   race->Ships().SetShipStyle(style);
   // The race file keeps the style by name.
-  race->Identity().m_ShipStyleName = style != nullptr ? style->GetName() : "";
+  race->Banner().m_ShipStyleName = style != nullptr ? style->GetName() : "";
 }
 
 CSetupAppearanceWnd::CSetupAppearanceWnd(MWin* parent) : classEditFieldWin(parent) {
@@ -135,9 +135,9 @@ void CSetupAppearanceWnd::Create() {
 void CSetupAppearanceWnd::ReadRaceColours() {
   const classCivilization* race = g_pCustomRaceCiv;
   if (race == nullptr) return;
-  const D3DCOLOR colours[COLOUR_COUNT] = {race->Identity().m_BaseColor, race->Identity().m_TrimColor,
-                                          race->Identity().m_EngineColor, race->Identity().m_RaceColor,
-                                          race->Identity().m_InterfaceColor};
+  const D3DCOLOR colours[COLOUR_COUNT] = {race->Banner().m_BaseColor, race->Banner().m_TrimColor,
+                                          race->Banner().m_EngineColor, race->Banner().m_RaceColor,
+                                          race->Banner().m_InterfaceColor};
   for (int i = 0; i < COLOUR_COUNT; ++i) m_colours[i] = AppearanceColourFromARGB(colours[i]);
 }
 
@@ -208,19 +208,19 @@ void CSetupAppearanceWnd::UpdateFields() {
 void CSetupAppearanceWnd::CommitToRace() {
   classCivilization* race = g_pCustomRaceCiv;
   if (!m_modified || race == nullptr) return;
-  race->Identity().m_BaseColor = AppearanceColourToARGB(m_colours[BASE]);
-  race->Identity().m_TrimColor = AppearanceColourToARGB(m_colours[TRIM]);
-  race->Identity().m_EngineColor = AppearanceColourToARGB(m_colours[ENGINE]);
-  race->Identity().m_RaceColor = AppearanceColourToARGB(m_colours[RACE]);
-  race->Identity().m_InterfaceColor = AppearanceColourToARGB(m_colours[INTERFACE]);
+  race->Banner().m_BaseColor = AppearanceColourToARGB(m_colours[BASE]);
+  race->Banner().m_TrimColor = AppearanceColourToARGB(m_colours[TRIM]);
+  race->Banner().m_EngineColor = AppearanceColourToARGB(m_colours[ENGINE]);
+  race->Banner().m_RaceColor = AppearanceColourToARGB(m_colours[RACE]);
+  race->Banner().m_InterfaceColor = AppearanceColourToARGB(m_colours[INTERFACE]);
   const long selected = m_styleList != nullptr ? m_styleList->GetSelectedItemId() : -1;
   SetRaceShipStyle(race, selected >= 0 && g_pGalaxy != nullptr
                              ? g_pGalaxy->Ships().GetShipStyle(static_cast<DWORD>(selected))
                              : nullptr);
-  race->Identity().m_ModuleStyle = m_moduleStyle;
-  race->Identity().m_SectorColor = race->Identity().m_RaceColor;
-  race->Identity().m_UndefendedStarColor = race->Identity().m_InterfaceColor;
-  race->Identity().m_DefendedStarColor = race->Identity().m_InterfaceColor;
+  race->Banner().m_ModuleStyle = m_moduleStyle;
+  race->Banner().m_SectorColor = race->Banner().m_RaceColor;
+  race->Banner().m_UndefendedStarColor = race->Banner().m_InterfaceColor;
+  race->Banner().m_DefendedStarColor = race->Banner().m_InterfaceColor;
   m_modified = false;
 }
 

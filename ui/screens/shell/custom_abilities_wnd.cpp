@@ -11,7 +11,7 @@
 #include "data/ability_options.h"
 #include "data/race_config.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/game_setup.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
@@ -223,7 +223,7 @@ LONG CSetupAbilitiesWnd::GetChosenBonus(int r) const {
 
 LONG CSetupAbilitiesWnd::Budget() const {
   const classCivilization* race = g_pCustomRaceCiv;
-  const RaceConfig* config = race != nullptr ? GetGameRaceConfig(race->Identity().m_RaceID) : nullptr;
+  const RaceConfig* config = race != nullptr ? GetGameRaceConfig(race->Banner().m_RaceID) : nullptr;
   return config != nullptr ? config->GetInt("CustomizationPoints", DEFAULT_CUSTOMIZATION_POINTS)
                            : DEFAULT_CUSTOMIZATION_POINTS;
 }
@@ -346,7 +346,7 @@ void CSetupAbilitiesWnd::UpdateFields() {
   const WORD spinnerField = Field(ids::CustomAbilitieWnd::CustomAbilitie_Special_Disctiption_Spinner_Back);
   if (auto* spinner = FieldAs<Spinner>(spinnerField)) {
     SelectSuperAbility(*spinner, race->Abilities().GetSuperAbility());
-    const bool custom = race->Identity().m_RaceID == RACE_ID_CUSTOM;
+    const bool custom = race->Banner().m_RaceID == RACE_ID_CUSTOM;
     SetFieldDisabled(spinnerField, custom ? 0 : 1, 1);
     for (const char* arrow :
          {"CustomAbilitie_Special_Disctiption_Spinner_Down", "CustomAbilitie_Special_Disctiption_Spinner_Up"})

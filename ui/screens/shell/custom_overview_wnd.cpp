@@ -8,6 +8,7 @@
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_research.h"
@@ -121,9 +122,9 @@ void CCustomRaceOverviewWnd::ShowModel(const classCivilization& race) {
   m_modelFile = ColonyShipFile(race, IsEditingPlayerRace() != 0);
   if (m_modelView == nullptr) return;
   m_modelView->LoadModel(m_modelFile.c_str(), true, nullptr);
-  m_modelView->SetModelColor(0, ColourOf(race.Identity().m_BaseColor));
-  m_modelView->SetModelColor(1, ColourOf(race.Identity().m_TrimColor));
-  m_modelView->SetModelColor(2, ColourOf(race.Identity().m_EngineColor));
+  m_modelView->SetModelColor(0, ColourOf(race.Banner().m_BaseColor));
+  m_modelView->SetModelColor(1, ColourOf(race.Banner().m_TrimColor));
+  m_modelView->SetModelColor(2, ColourOf(race.Banner().m_EngineColor));
   ISceneNode* model = m_modelView->GetModel();
   if (model == nullptr) return;
   {
@@ -131,7 +132,7 @@ void CCustomRaceOverviewWnd::ShowModel(const classCivilization& race) {
     if (graphic) {
       char drive[plat::MAX_DRIVE] = "", folder[plat::MAX_DIR] = "", name[plat::MAX_FNAME] = "",
            extension[plat::MAX_EXT] = "";
-      plat::SplitPath(race.Identity().m_Logo.c_str(), drive, folder, name, extension);
+      plat::SplitPath(race.Banner().m_Logo.c_str(), drive, folder, name, extension);
       graphic->SetCivLogo((std::string(drive) + folder).c_str(), name, extension);
       graphic->SetCentered(true);
     }
@@ -188,7 +189,7 @@ void CCustomRaceOverviewWnd::UpdateFields() {
     SetFieldFormattedText(Field(ids::CustomOverViewWnd::CustomOverView_Description_FText),
                           race->Identity().m_Description.c_str());
   SetFieldDisabled(Field(ids::CustomOverViewWnd::CustomOverView_Description_Button),
-                   race->Identity().m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
+                   race->Banner().m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
 }
 
 LONG CCustomRaceOverviewWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {

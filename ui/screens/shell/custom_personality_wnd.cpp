@@ -6,6 +6,7 @@
 #include "core/text_helpers.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_race.h"
@@ -209,11 +210,11 @@ void CCustomPersonalityWnd::UpdateFields() {
     SetSliderValue(kMoney, static_cast<int>(race->Race().m_FinancialResources) - kMoneyOffset);
     SetSliderValue(kAlignment, static_cast<int>(race->Ethics().m_Alignment));
     SetSliderValue(kCpu, static_cast<int>(race->AI().GetEffectiveCPUUsage()));
-    SetPictureFrame(Field(ids::CustomPersonalityWnd::Personality_Race_Logo), race->Identity().m_Logo.c_str());
+    SetPictureFrame(Field(ids::CustomPersonalityWnd::Personality_Race_Logo), race->Banner().m_Logo.c_str());
     UpdateDescription();
     if (auto* super = FieldAs<Spinner>(Field(kSuper))) {
       SelectSuperAbility(*super, race->Abilities().GetSuperAbility());
-      SetFieldDisabled(Field(kSuper), race->Identity().m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
+      SetFieldDisabled(Field(kSuper), race->Banner().m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
     }
     ShowSuperAbilityDescription();
     MatchSlidersToIntelligence();
@@ -256,7 +257,7 @@ void CCustomPersonalityWnd::StorePersonality() {
     race->Race().SetCPUUsage(SliderValue(kCpu));
     race->Race().m_FinancialResources = SliderValue(kMoney) + kMoneyOffset;
     SetSelectedOpponentIntelligence(LevelFromSliders());
-    if (race->Identity().m_RaceID == RACE_ID_CUSTOM)
+    if (race->Banner().m_RaceID == RACE_ID_CUSTOM)
       if (const auto* super = FieldAs<const Spinner>(Field(kSuper)))
         race->Abilities().SetSuperAbility(SuperAbilityOfSpinner(*super));
     m_modified = false;
@@ -297,7 +298,7 @@ void CCustomPersonalityWnd::UpdateDescription() {
   std::string description = race->Identity().m_Description;
   // A description the player wrote stays.
   if (description.empty() || description == defaultText || description == noDescription ||
-      (race->Identity().m_RaceID == RACE_ID_CUSTOM && race->Identity().m_GeneratedDescription != 0))
+      (race->Banner().m_RaceID == RACE_ID_CUSTOM && race->Identity().m_GeneratedDescription != 0))
     ComposeDescription(description);
   SetFieldFormattedText(Field(ids::CustomPersonalityWnd::Personality_Discription_FText), description.c_str());
 }
@@ -314,14 +315,14 @@ void CCustomPersonalityWnd::DescriptionTopics(int aggression, int money, int abi
 
 void CCustomPersonalityWnd::ComposeDescription(std::string& out) {
   classCivilization* race = g_pCustomRaceCiv;
-  if (race == nullptr || race->Identity().m_RaceID != RACE_ID_CUSTOM) return;
+  if (race == nullptr || race->Banner().m_RaceID != RACE_ID_CUSTOM) return;
   std::string topics[3];
   DescriptionTopics(SliderValue(kAggression), SliderValue(kMoney), SliderValue(kAbilities), topics);
   const int alignment = SliderValue(kAlignment);
   const LONG morality = alignment < 30 ? 0 : alignment > 70 ? 100 : 50;
   if (topics[0] == m_lastTopics[0] && topics[1] == m_lastTopics[1] && topics[2] == m_lastTopics[2] &&
-      morality == m_lastMorality && race->Identity().m_DisplayName == m_lastEmpireName &&
-      race->Identity().m_RaceLeader == m_lastLeaderName)
+      morality == m_lastMorality && race->Banner().m_DisplayName == m_lastEmpireName &&
+      race->Banner().m_RaceLeader == m_lastLeaderName)
     return;
   std::string description;
   const LONG anyone = GetGenericDialogueIndex();
@@ -333,8 +334,8 @@ void CCustomPersonalityWnd::ComposeDescription(std::string& out) {
       CrtStreamScope display(g_DisplayRandom);
       text = phrase->GetRandomText();
     }
-    ReplaceAll(text, "[LeaderName]", race->Identity().m_RaceLeader);
-    ReplaceAll(text, "[EmpireName]", race->Identity().m_DisplayName);
+    ReplaceAll(text, "[LeaderName]", race->Banner().m_RaceLeader);
+    ReplaceAll(text, "[EmpireName]", race->Banner().m_DisplayName);
     if (part > 0) description += " ";
     description += text;
   }
@@ -342,8 +343,8 @@ void CCustomPersonalityWnd::ComposeDescription(std::string& out) {
   race->Identity().m_GeneratedDescription = 1;
   for (int part = 0; part < 3; ++part) m_lastTopics[part] = topics[part];
   m_lastMorality = morality;
-  m_lastEmpireName = race->Identity().m_DisplayName;
-  m_lastLeaderName = race->Identity().m_RaceLeader;
+  m_lastEmpireName = race->Banner().m_DisplayName;
+  m_lastLeaderName = race->Banner().m_RaceLeader;
   out = description;
 }
 

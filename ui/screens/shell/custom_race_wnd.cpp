@@ -14,6 +14,7 @@
 #include "data/race_config.h"
 #include "empire/civilization.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_lifecycle.h"
@@ -136,7 +137,7 @@ void ApplyRace(classCivilization* civ, const RaceConfig* race) {
   g_pGalaxy->Creation().ApplyRaceConfiguration(civ, race, false);
   // The galaxy binds the style itself; the race file is written from the
   // name, which a saved race must keep to come back with its style.
-  civ->Identity().m_ShipStyleName = race->GetString("ShipStyle", "");
+  civ->Banner().m_ShipStyleName = race->GetString("ShipStyle", "");
 }
 
 classEditFieldWin* MakePlainPage(MWin* container, const char* name) {
@@ -150,11 +151,11 @@ classEditFieldWin* MakePlainPage(MWin* container, const char* name) {
 void ClearRaceFields(classCivilization* civ) {
   civ->Abilities().ClearAbilities();
   civ->Research().ResetResearchForGalaxy();
-  civ->Identity().m_DisplayName.clear();
-  civ->Identity().m_Name.clear();
-  civ->Identity().m_RaceLeader.clear();
-  civ->Identity().m_Homeworld.clear();
-  civ->Identity().m_Homestar.clear();
+  civ->Banner().m_DisplayName.clear();
+  civ->Banner().m_Name.clear();
+  civ->Banner().m_RaceLeader.clear();
+  civ->Banner().m_Homeworld.clear();
+  civ->Banner().m_Homestar.clear();
 }
 
 std::string CustomRaceFilePath(const char* name) {
@@ -164,15 +165,15 @@ std::string CustomRaceFilePath(const char* name) {
 }
 
 void SetRaceName(classCivilization* race, const char* text) {
-  if (race != nullptr) race->Identity().m_Name = text != nullptr ? text : "";
+  if (race != nullptr) race->Banner().m_Name = text != nullptr ? text : "";
 }
 
 void SetLeaderName(classCivilization* race, const char* text) {
-  if (race != nullptr && text != nullptr) race->Identity().m_RaceLeader = Clipped(text, kNameChars);
+  if (race != nullptr && text != nullptr) race->Banner().m_RaceLeader = Clipped(text, kNameChars);
 }
 
 void SetLogo(classCivilization* race, const char* path) {
-  if (race != nullptr && path != nullptr) race->Identity().m_Logo = Clipped(path, kPathChars);
+  if (race != nullptr && path != nullptr) race->Banner().m_Logo = Clipped(path, kPathChars);
 }
 
 
@@ -185,12 +186,12 @@ CCustomRaceWnd::CCustomRaceWnd(MWin* parent) : classEditFieldWin(parent) {
   classCivilization* civ = g_pCustomRaceCiv;
   civ->Lifecycle().InitNewGame();
   civ->Research().ResetResearch(g_pGalaxy != nullptr ? g_pGalaxy->Techs().GetTechCount() : 0);
-  civ->Identity().m_DisplayName = Clipped(RaceText("CustomCivName"), kNameChars);
-  civ->Identity().m_RaceLeader = Clipped(RaceText("CustomCivLeaderName"), kNameChars);
-  civ->Identity().m_Homeworld = Clipped(RaceText("CustomCivHomeworld"), kNameChars);
+  civ->Banner().m_DisplayName = Clipped(RaceText("CustomCivName"), kNameChars);
+  civ->Banner().m_RaceLeader = Clipped(RaceText("CustomCivLeaderName"), kNameChars);
+  civ->Banner().m_Homeworld = Clipped(RaceText("CustomCivHomeworld"), kNameChars);
   civ->Abilities().SetAbilityAdjustment(kStartingLogisticsAbility, kStartingLogistics);
-  civ->Identity().m_Logo = kDefaultLogo;
-  civ->Identity().m_Portrait = kDefaultPortrait;
+  civ->Banner().m_Logo = kDefaultLogo;
+  civ->Banner().m_Portrait = kDefaultPortrait;
 }
 
 CCustomRaceWnd::~CCustomRaceWnd() {
@@ -349,18 +350,18 @@ void CCustomRaceWnd::UpdateFields() {
   classCivilization* civ = g_pCustomRaceCiv;
   if (civ == nullptr) return;
   SetFieldDisabled(Field(kTabs[PAGE_PERSONALITY]), m_forPlayer ? 1 : 0, 1);
-  SetFieldDisabled(Field(kTabs[PAGE_TECHNOLOGIES]), civ->Identity().m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
+  SetFieldDisabled(Field(kTabs[PAGE_TECHNOLOGIES]), civ->Banner().m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
   SetFieldDisabled(Field(ids::CustomRaceWnd::CustomRace_Load_Button),
                    g_GameSetup.pScenario.Get() != nullptr ? 1 : 0, 1);
   if (civ->Identity().m_Description.empty()) civ->Identity().SetDescription(RaceText("NoDescription"));
-  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Empire_Value), civ->Identity().m_DisplayName.c_str(),
+  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Empire_Value), civ->Banner().m_DisplayName.c_str(),
                     kNameChars - 1);
-  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Leader_Value), civ->Identity().m_RaceLeader.c_str(),
+  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Leader_Value), civ->Banner().m_RaceLeader.c_str(),
                     kNameChars - 1);
-  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Home_Value), civ->Identity().m_Homeworld.c_str(),
+  SetFieldEntryText(Field(ids::CustomRaceWnd::CustomRace_Home_Value), civ->Banner().m_Homeworld.c_str(),
                     kNameChars - 1);
-  if (m_portraitGallery != nullptr) m_portraitGallery->SelectByName(civ->Identity().m_Portrait.c_str());
-  if (m_logoGallery != nullptr) m_logoGallery->SelectByName(civ->Identity().m_Logo.c_str());
+  if (m_portraitGallery != nullptr) m_portraitGallery->SelectByName(civ->Banner().m_Portrait.c_str());
+  if (m_logoGallery != nullptr) m_logoGallery->SelectByName(civ->Banner().m_Logo.c_str());
   for (int page : {PAGE_ABILITIES, PAGE_TECHNOLOGIES})
     if (auto* window = dynamic_cast<classEditFieldWin*>(m_pages[page])) window->UpdateFields();
   ColourAbilitiesTab();
@@ -394,7 +395,7 @@ void CCustomRaceWnd::ColourTab(WORD tab, LONG pointsLeft) {
 void CCustomRaceWnd::ColourAbilitiesTab() { ColourTab(Field(kTabs[PAGE_ABILITIES]), g_iAbilityPointsLeft); }
 
 void CCustomRaceWnd::ColourTechTab() {
-  const bool custom = g_pCustomRaceCiv != nullptr && g_pCustomRaceCiv->Identity().m_RaceID == RACE_ID_CUSTOM;
+  const bool custom = g_pCustomRaceCiv != nullptr && g_pCustomRaceCiv->Banner().m_RaceID == RACE_ID_CUSTOM;
   ColourTab(Field(kTabs[PAGE_TECHNOLOGIES]), custom ? g_iTechPointsLeft : 0);
 }
 
@@ -415,8 +416,8 @@ void CCustomRaceWnd::LoadRace(const char* name, bool forPlayer) {
 void CCustomRaceWnd::ResetRace(bool reload) {
   classCivilization* civ = g_pCustomRaceCiv;
   if (civ == nullptr) return;
-  const std::string empireName = civ->Identity().m_DisplayName;
-  const LONG raceType = civ->Identity().m_RaceID;
+  const std::string empireName = civ->Banner().m_DisplayName;
+  const LONG raceType = civ->Banner().m_RaceID;
   ClearRaceFields(civ);
   if (!reload) return;
   const RaceConfig* race =
@@ -435,10 +436,10 @@ int CCustomRaceWnd::LoadCustomRace(const char* name, bool showError) {
   if (!path.empty() && LoadRacesFile(path.c_str(), -1)) race = FindRaceConfig(name);
   if (race != nullptr && civ != nullptr) {
     ClearRaceFields(civ);
-    civ->Identity().m_RaceID = RACE_ID_CUSTOM;
+    civ->Banner().m_RaceID = RACE_ID_CUSTOM;
     ApplyRace(civ, race);
     // A custom race file is a custom race whatever id it was saved with.
-    civ->Identity().m_RaceID = RACE_ID_CUSTOM;
+    civ->Banner().m_RaceID = RACE_ID_CUSTOM;
     if (m_created) SelectPage(PAGE_OVERVIEW);
     return 1;
   }
@@ -457,14 +458,14 @@ void CCustomRaceWnd::StoreEntry(WORD field) {
   const char* text = GetFieldEntryText(field);
   if (civ == nullptr || text == nullptr) return;
   if (field == Field(ids::CustomRaceWnd::CustomRace_Empire_Value)) {
-    civ->Identity().m_DisplayName = Clipped(text, kNameChars);
-    if (civ->Identity().m_RaceID == RACE_ID_CUSTOM)
-      civ->Identity().m_ShortEmpireName = Clipped(text, kNameChars);
+    civ->Banner().m_DisplayName = Clipped(text, kNameChars);
+    if (civ->Banner().m_RaceID == RACE_ID_CUSTOM)
+      civ->Banner().m_ShortEmpireName = Clipped(text, kNameChars);
     SetRaceName(civ, text);
   } else if (field == Field(ids::CustomRaceWnd::CustomRace_Leader_Value)) {
     SetLeaderName(civ, text);
   } else if (field == Field(ids::CustomRaceWnd::CustomRace_Home_Value)) {
-    civ->Identity().m_Homeworld = Clipped(text, kNameChars);
+    civ->Banner().m_Homeworld = Clipped(text, kNameChars);
   }
 }
 
@@ -475,7 +476,7 @@ void CCustomRaceWnd::CommitPages() {
   for (const char* entry : {"CustomRace_Empire_Value", "CustomRace_Leader_Value", "CustomRace_Home_Value"})
     if (Field(entry) != 0xFFFF) StoreEntry(Field(entry));
   if (m_portraitGallery != nullptr && !m_portraitGallery->GetSlotImage(0).empty())
-    civ->Identity().m_Portrait = Clipped(m_portraitGallery->GetSlotImage(0).c_str(), kPathChars);
+    civ->Banner().m_Portrait = Clipped(m_portraitGallery->GetSlotImage(0).c_str(), kPathChars);
   if (m_logoGallery != nullptr && !m_logoGallery->GetSlotImage(0).empty())
     SetLogo(civ, m_logoGallery->GetSlotImage(0).c_str());
   // Each page keeps its single instance in its global while it exists.
@@ -492,14 +493,14 @@ int CCustomRaceWnd::Validate(bool showMessages) {
   const classCivilization* civ = g_pCustomRaceCiv;
   if (civ == nullptr) return 0;
   const char* failed = nullptr;
-  if (civ->Identity().m_DisplayName.empty())
+  if (civ->Banner().m_DisplayName.empty())
     failed = "EmptyCivName";
-  else if (IsValidFileName(reinterpret_cast<const unsigned char*>(civ->Identity().m_DisplayName.c_str())) ==
+  else if (IsValidFileName(reinterpret_cast<const unsigned char*>(civ->Banner().m_DisplayName.c_str())) ==
            0)
     failed = "InvalidCivFileName";
-  else if (civ->Identity().m_RaceLeader.empty())
+  else if (civ->Banner().m_RaceLeader.empty())
     failed = "EmptyPlayerName";
-  else if (civ->Identity().m_Homeworld.empty())
+  else if (civ->Banner().m_Homeworld.empty())
     failed = "EmptyHomeworldName";
   if (failed == nullptr) return 1;
   if (showMessages) ShowRaceMessage(ReportText("ErrorMsgs", failed));
@@ -509,10 +510,10 @@ int CCustomRaceWnd::Validate(bool showMessages) {
 bool CCustomRaceWnd::SaveRace() {
   classCivilization* civ = g_pCustomRaceCiv;
   const std::string path =
-      civ != nullptr ? CustomRaceFilePath(civ->Identity().m_DisplayName.c_str()) : std::string();
+      civ != nullptr ? CustomRaceFilePath(civ->Banner().m_DisplayName.c_str()) : std::string();
   if (path.empty() || !WriteRaceXml(path.c_str(), civ)) {
     DebugError("Could not save the custom race %s",
-               civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "");
+               civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "");
     ShowRaceMessage(ReportText("ErrorMsgs", "SaveRaceFailed"));
     return false;
   }
@@ -520,7 +521,7 @@ bool CCustomRaceWnd::SaveRace() {
   // the next load find it by name).
   LoadRacesFile(path.c_str(), -1);
   if (m_forPlayer && !SettingUpCampaign() && g_GameSetup.PlayerRace == RACE_ID_CUSTOM)
-    SetPrefString("CustomRace", "LastRace", civ->Identity().m_DisplayName);
+    SetPrefString("CustomRace", "LastRace", civ->Banner().m_DisplayName);
   return true;
 }
 
@@ -538,20 +539,20 @@ void CCustomRaceWnd::WriteToSetup() {
   if (!m_forPlayer || civ == nullptr) return;
   const LONG player = g_GameSetup.PlayerRace;
   if (player >= 0 && player < GameSetupRecord::NUM_RACES)
-    g_GameSetup.RaceName[player] = civ->Identity().m_DisplayName;
+    g_GameSetup.RaceName[player] = civ->Banner().m_DisplayName;
   g_GameSetup.PoliticalParty = civ->Elections().m_PoliticalParty;
   if (SettingUpCampaign()) return;
-  if (player == RACE_ID_CUSTOM) SetPrefString("CustomRace", "LastRace", civ->Identity().m_DisplayName);
+  if (player == RACE_ID_CUSTOM) SetPrefString("CustomRace", "LastRace", civ->Banner().m_DisplayName);
   if (g_pPreferences != nullptr)
     g_pPreferences->SetInt("CustomRace", "InterfaceColor",
-                           static_cast<int>(civ->Identity().m_InterfaceColor));
-  SetPrefString("RaceSetup", "PlayerEmpire", civ->Identity().m_DisplayName);
+                           static_cast<int>(civ->Banner().m_InterfaceColor));
+  SetPrefString("RaceSetup", "PlayerEmpire", civ->Banner().m_DisplayName);
 }
 
 void SetPortraitAndMovies(classCivilization* race, const std::string& portrait) {
   if (race == nullptr) return;
   const std::string path = Clipped(portrait.c_str(), kPathChars);
-  race->Identity().m_Portrait = path;
+  race->Banner().m_Portrait = path;
   // drive + folder, name and extension, split as a Windows path.
   const size_t slash = path.find_last_of("\\/:");
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -590,7 +591,7 @@ void CCustomRaceWnd::OnSaveClicked() {
   if (g_pSaveRaceWnd != nullptr) g_pSaveRaceWnd->Create();
   // A custom race is saved with a description of its own: without one the
   // description dialog comes first, and its OK saves the race.
-  if (civ->Identity().m_RaceID == RACE_ID_CUSTOM &&
+  if (civ->Banner().m_RaceID == RACE_ID_CUSTOM &&
       (civ->Identity().m_Description.empty() || civ->Identity().m_Description == RaceText("NoDescription"))) {
     UIPromptRaceDescription(civ, 1);
     return;
@@ -601,7 +602,7 @@ void CCustomRaceWnd::OnSaveClicked() {
 void CCustomRaceWnd::SaveUnderEmpireName() {
   const classCivilization* civ = g_pCustomRaceCiv;
   if (civ == nullptr) return;
-  const std::string name = civ->Identity().m_DisplayName;
+  const std::string name = civ->Banner().m_DisplayName;
   if (IsValidFileName(reinterpret_cast<const unsigned char*>(name.c_str())) == 0) {
     ShowRaceMessage(ReportText("ErrorMsgs", "InvalidCivFileName"));
     return;
@@ -621,8 +622,8 @@ bool CCustomRaceWnd::SaveRaceAs(const char* name) {
   // The file and the race it holds share the name: the race takes the name
   // it is saved under, so loading it by that name finds it.
   const std::string empire = Clipped(name, kNameChars);
-  civ->Identity().m_DisplayName = empire;
-  if (civ->Identity().m_RaceID == RACE_ID_CUSTOM) civ->Identity().m_ShortEmpireName = empire;
+  civ->Banner().m_DisplayName = empire;
+  if (civ->Banner().m_RaceID == RACE_ID_CUSTOM) civ->Banner().m_ShortEmpireName = empire;
   SetRaceName(civ, empire.c_str());
   if (Validate(true) == 0) return false;
   UpdateFields();
@@ -708,7 +709,7 @@ void CCustomRaceWnd::OnDone() {
     if (classCivilization* preview = GetRacePreviewCiv()) preview->Race().CopyRaceSettings(*g_pCustomRaceCiv);
     WriteToSetup();
   }
-  if (IsRankedGame() && RankedRaceFails(g_pCustomRaceCiv->Identity().m_Name.c_str()))
+  if (IsRankedGame() && RankedRaceFails(g_pCustomRaceCiv->Banner().m_Name.c_str()))
     ShowRaceMessage(ReportText("Dialog", "InvalidRaceConfig"), false);
   Hide(0);
   if (SettingUpCampaign()) {

@@ -15,7 +15,7 @@
 #include "data/race_config.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_lifecycle.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_research.h"
@@ -262,9 +262,9 @@ void CCustomShipStyleWnd::ShowPreview(const classShipTypes* design) {
   if (m_preview == nullptr || design == nullptr) return;
   const classCivilization* race = g_pCustomRaceCiv;
   if (race != nullptr) {
-    m_preview->SetModelColor(0, AppearanceColourFromARGB(race->Identity().m_BaseColor));
-    m_preview->SetModelColor(1, AppearanceColourFromARGB(race->Identity().m_TrimColor));
-    m_preview->SetModelColor(2, AppearanceColourFromARGB(race->Identity().m_EngineColor));
+    m_preview->SetModelColor(0, AppearanceColourFromARGB(race->Banner().m_BaseColor));
+    m_preview->SetModelColor(1, AppearanceColourFromARGB(race->Banner().m_TrimColor));
+    m_preview->SetModelColor(2, AppearanceColourFromARGB(race->Banner().m_EngineColor));
   }
   // The install's data folder, then the player's.
   ShowShipConfigInPreview(m_preview, design->GetModel(), m_style.GetPrefix(),

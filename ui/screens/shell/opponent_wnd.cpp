@@ -13,7 +13,7 @@
 #include "core/string_table.h"
 #include "data/race_config.h"
 #include "data/scenario.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_data_load.h"
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
@@ -395,11 +395,11 @@ void COpponentWnd::UpdateFields() {
     const std::string player = PlayerRaceName();
     const classCivilization* edited = g_pCustomRaceCiv;
     for (int slot = 0; slot < kSlots; ++slot) {
-      if (slot == m_editedSlot && edited != nullptr && !edited->Identity().m_DisplayName.empty() &&
-          edited->Identity().m_Name != "Custom Race") {
+      if (slot == m_editedSlot && edited != nullptr && !edited->Banner().m_DisplayName.empty() &&
+          edited->Banner().m_Name != "Custom Race") {
         m_slotActive[slot] = 1;
-        if (m_slotName[slot] != edited->Identity().m_DisplayName) {
-          m_slotName[slot] = edited->Identity().m_DisplayName;
+        if (m_slotName[slot] != edited->Banner().m_DisplayName) {
+          m_slotName[slot] = edited->Banner().m_DisplayName;
           m_slotRelation[slot] = CurrentItem(SPIN_RELATIONS);
           m_slotIntelligence[slot] = CurrentItem(SPIN_INTELLIGENCE);
         }

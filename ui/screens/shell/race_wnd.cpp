@@ -11,6 +11,7 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_lifecycle.h"
@@ -67,11 +68,11 @@ int RememberedPosition() {
 }
 
 void EmptyNames(classCivilization* civ) {
-  civ->Identity().m_DisplayName.clear();
-  civ->Identity().m_Name.clear();
-  civ->Identity().m_RaceLeader.clear();
-  civ->Identity().m_Homeworld.clear();
-  civ->Identity().m_Homestar.clear();
+  civ->Banner().m_DisplayName.clear();
+  civ->Banner().m_Name.clear();
+  civ->Banner().m_RaceLeader.clear();
+  civ->Banner().m_Homeworld.clear();
+  civ->Banner().m_Homestar.clear();
 }
 
 }  // namespace
@@ -187,8 +188,8 @@ void CRaceWnd::Rebuild() {
   if (remembered.size() > static_cast<size_t>(classCivilization::NUM_NAME_CHARS))
     remembered.resize(classCivilization::NUM_NAME_CHARS);
   EmptyNames(g_pRacePreviewCiv);
-  g_pRacePreviewCiv->Identity().m_DisplayName = remembered;
-  g_pRacePreviewCiv->Identity().m_Name = remembered;
+  g_pRacePreviewCiv->Banner().m_DisplayName = remembered;
+  g_pRacePreviewCiv->Banner().m_Name = remembered;
   SelectPosition(m_selected);
 }
 
@@ -248,7 +249,7 @@ void CRaceWnd::SelectPosition(int position) {
   classCivilization* civ = m_previewCivs[position].get();
   g_pRacePreviewCiv = civ;
   // A race the player saved under the name shown replaces the button's.
-  const std::string path = CustomRaceFilePath(civ->Identity().m_DisplayName.c_str());
+  const std::string path = CustomRaceFilePath(civ->Banner().m_DisplayName.c_str());
   if (!path.empty() && plat::FileExists(path)) LoadRacesFile(path.c_str(), position);
   EmptyNames(civ);
   civ->Abilities().ClearAbilities();
@@ -256,7 +257,7 @@ void CRaceWnd::SelectPosition(int position) {
   if (g_pGalaxy != nullptr) g_pGalaxy->Creation().ApplyRaceConfiguration(civ, GetRaceConfig(position), false);
 
   const std::string portrait =
-      position == kCustomPosition ? kCustomPortrait : RacePicture(civ->Identity().m_Portrait.c_str());
+      position == kCustomPosition ? kCustomPortrait : RacePicture(civ->Banner().m_Portrait.c_str());
   SetPictureFrame(Field(ids::RaceWnd::Selected_Race_PictureFrame), portrait.c_str());
   if (auto* latched = FieldAs<PushButton>(RaceFrame(position))) {
     latched->SetLatched(1);
@@ -275,11 +276,11 @@ void CRaceWnd::SelectPosition(int position) {
 
 void CRaceWnd::ShowPreviewNames() {
   const classCivilization* civ = g_pRacePreviewCiv;
-  SetFieldText(Field(ids::RaceWnd::Name_Value), civ != nullptr ? civ->Identity().m_DisplayName.c_str() : "");
+  SetFieldText(Field(ids::RaceWnd::Name_Value), civ != nullptr ? civ->Banner().m_DisplayName.c_str() : "");
   SetFieldText(Field(ids::RaceWnd::Race_Homeworld_Value),
-               civ != nullptr ? civ->Identity().m_Homeworld.c_str() : ReportText("Common", "NotApplicable"));
+               civ != nullptr ? civ->Banner().m_Homeworld.c_str() : ReportText("Common", "NotApplicable"));
   SetPictureFrame(Field(ids::RaceWnd::Race_Logo_Picture),
-                  civ != nullptr ? RacePicture(civ->Identity().m_Logo.c_str()).c_str() : "");
+                  civ != nullptr ? RacePicture(civ->Banner().m_Logo.c_str()).c_str() : "");
   SetFieldFormattedText(Field(ids::RaceWnd::Race_Description_Text),
                         civ != nullptr ? civ->Identity().m_Description.c_str() : "");
 }
@@ -344,7 +345,7 @@ void CRaceWnd::ApplyChoice() {
   if (m_selected < 0 || m_selected >= kRaceButtons || g_pRacePreviewCiv == nullptr) return;
   g_GameSetup.PlayerRace = m_selected;
   g_GameSetup.PoliticalParty = g_pRacePreviewCiv->Elections().m_PoliticalParty;
-  g_GameSetup.RaceName[m_selected] = g_pRacePreviewCiv->Identity().m_DisplayName;
+  g_GameSetup.RaceName[m_selected] = g_pRacePreviewCiv->Banner().m_DisplayName;
   if (g_GameSetup.pCampaign.Get() != nullptr || g_pPreferences == nullptr) return;
   g_pPreferences->SetInt("RaceSetup", "PlayerRace", m_selected);
   g_pPreferences->SetString("RaceSetup", "PlayerEmpire", g_GameSetup.RaceName[m_selected]);
@@ -369,7 +370,7 @@ void CRaceWnd::OnNext() {
   if (editor == nullptr) return;
   Hide(0);
   editor->Create();
-  editor->LoadRace(g_pRacePreviewCiv != nullptr ? g_pRacePreviewCiv->Identity().m_DisplayName.c_str() : "",
+  editor->LoadRace(g_pRacePreviewCiv != nullptr ? g_pRacePreviewCiv->Banner().m_DisplayName.c_str() : "",
                    true);
   if (g_GameSetup.PlayerRace == kCustomPosition) {
     std::string last;

@@ -8,7 +8,7 @@
 #include "control_ids/SummaryGraphWnd.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_statistics.h"
 #include "galaxy/galaxy_calendar.h"
 #include "ui/framework/mwin.h"
@@ -103,15 +103,15 @@ void CSummaryGraphWnd::UpdateFields() {
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) continue;
     SetPictureFrame(m_logos[position],
-                    civ->Identity().m_Logo.empty() ? nullptr : civ->Identity().m_Logo.c_str());
-    SummaryTintSwatch(GetFieldWindow(m_swatches[position]), civ->Identity().m_RaceColor);
+                    civ->Banner().m_Logo.empty() ? nullptr : civ->Banner().m_Logo.c_str());
+    SummaryTintSwatch(GetFieldWindow(m_swatches[position]), civ->Banner().m_RaceColor);
     ++position;
   }
   const classCivilization* local = galaxy.GetCivilization(g_ulLocalPlayerID);
   for (; position < kLogos; ++position) {
     SetPictureFrame(m_logos[position], nullptr);
     if (local != nullptr)
-      SummaryTintSwatch(GetFieldWindow(m_swatches[position]), local->Identity().m_InterfaceColor);
+      SummaryTintSwatch(GetFieldWindow(m_swatches[position]), local->Banner().m_InterfaceColor);
   }
 
   // The lines: turns 0..T, but never more points than the history holds.
@@ -129,7 +129,7 @@ void CSummaryGraphWnd::UpdateFields() {
       m_largest = std::max(m_largest, value);
       points.emplace_back(static_cast<DWORD>(t), value);
     }
-    if (m_graph != nullptr) m_graph->AddSeries(0, civ->Identity().m_RaceColor, points);
+    if (m_graph != nullptr) m_graph->AddSeries(0, civ->Banner().m_RaceColor, points);
   }
   if (m_graph != nullptr) {
     // Turn 0 gives an empty span, which the control widens to 1.

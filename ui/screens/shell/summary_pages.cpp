@@ -10,7 +10,7 @@
 #include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/scenario.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_data_load.h"
 #include "galaxy/galaxy_ratings.h"
 #include "galaxy/galaxy_scenario.h"
@@ -38,7 +38,7 @@ classCivilization* SummaryLocalEmpire() {
 
 const char* SummaryLocalLogo() {
   const classCivilization* civ = SummaryLocalEmpire();
-  return civ != nullptr && !civ->Identity().m_Logo.empty() ? civ->Identity().m_Logo.c_str() : nullptr;
+  return civ != nullptr && !civ->Banner().m_Logo.empty() ? civ->Banner().m_Logo.c_str() : nullptr;
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ LONG SummaryPageMessage(DWORD message) {
 
 D3DCOLOR SummaryPageColour() {
   const classCivilization* civ = SummaryLocalEmpire();
-  return civ != nullptr ? civ->Identity().m_InterfaceColor : ShellScreenColour();
+  return civ != nullptr ? civ->Banner().m_InterfaceColor : ShellScreenColour();
 }
 
 void SummaryPageFitTo(classEditFieldWin& page, const char* backObjId) {
@@ -84,11 +84,11 @@ std::string SummaryOverviewStory(const classGalaxy& galaxy) {
   if (winner != -1 && static_cast<ULONG>(winner) != g_ulLocalPlayerID) {
     const classCivilization* civ =
         winner >= 0 && winner < NUM_CIV_SLOTS ? galaxy.GetCivilization(static_cast<ULONG>(winner)) : nullptr;
-    race = civ != nullptr ? civ->Identity().m_DisplayName : "?";
-    leader = civ != nullptr ? civ->Identity().m_RaceLeader : "?";
+    race = civ != nullptr ? civ->Banner().m_DisplayName : "?";
+    leader = civ != nullptr ? civ->Banner().m_RaceLeader : "?";
   } else if (const classCivilization* civ = galaxy.GetCivilization(g_ulLocalPlayerID)) {
-    race = civ->Identity().m_DisplayName;
-    leader = civ->Identity().m_RaceLeader;
+    race = civ->Banner().m_DisplayName;
+    leader = civ->Banner().m_RaceLeader;
   }
   const char* const r = race.c_str();
   const char* const l = leader.c_str();

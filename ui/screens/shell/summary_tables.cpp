@@ -4,7 +4,7 @@
 #include "control_ids/SummaryTableWnd.h"
 #include "core/text_helpers.h"
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -230,8 +230,8 @@ void CSummaryTableWnd::UpdateFields() {
       delete row;
       continue;
     }
-    row->SetRow(civ->Identity().m_Logo.c_str(), SummaryTableCells(galaxy, m_kind, static_cast<ULONG>(slot)),
-                civ->Identity().m_RaceColor);
+    row->SetRow(civ->Banner().m_Logo.c_str(), SummaryTableCells(galaxy, m_kind, static_cast<ULONG>(slot)),
+                civ->Banner().m_RaceColor);
     m_list->AddEntry(row, 0, true);
   }
 }

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
@@ -53,7 +53,7 @@ TEST_F(AgentRowTest, TheImprovementReadsRedUnlessItIsNoImprovement) {
 }
 
 TEST_F(AgentRowTest, ThePlanetTakesItsOwnersInterfaceColourAndAPlanetlessAgentLeavesIt) {
-  world.ai->Identity().m_InterfaceColor = 0xFF336699;
+  world.ai->Banner().m_InterfaceColor = 0xFF336699;
   classColony* colony = world.AddColony(3, 3, world.ai->m_PlayerID, 500);
   classPlanet* planet = colony->GetPlanet();
   planet->SetName("Vexhold");

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_relations.h"
 #include "tests/game/colony_world.h"
@@ -35,12 +35,12 @@ class ForeignScreenTest : public ::testing::Test {
     const char* shorts[] = {"Terran", "Quorl", "Drakh", "Veyl"};
     for (LONG slot = 0; slot < 4; ++slot) {
       classCivilization* civ = slot == 0 ? world.local : slot == 1 ? world.ai : world.Empire(slot);
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
-      civ->Identity().m_DisplayName = names[slot];
-      civ->Identity().m_ShortEmpireName = shorts[slot];
-      civ->Identity().m_RaceLeader = std::string("Leader of ") + shorts[slot];
-      civ->Identity().m_Logo = "Gfx\\InfoIcons\\Trade_Money.png";
-      civ->Identity().m_RaceColor = 0xFF808080u + static_cast<DWORD>(slot) * 0x202020u;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_DisplayName = names[slot];
+      civ->Banner().m_ShortEmpireName = shorts[slot];
+      civ->Banner().m_RaceLeader = std::string("Leader of ") + shorts[slot];
+      civ->Banner().m_Logo = "Gfx\\InfoIcons\\Trade_Money.png";
+      civ->Banner().m_RaceColor = 0xFF808080u + static_cast<DWORD>(slot) * 0x202020u;
       civ->Influence().m_InfluenceTotal = 10 * (slot + 1);
       civs[slot] = civ;
     }

@@ -11,6 +11,7 @@
 #include "data/game_types.h"
 #include "data/star_types.h"
 #include "empire/civilization_abilities.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_planets.h"
@@ -72,17 +73,17 @@ TEST(ForeignPagesGl, TheStatisticsPagesEconomy) {
   qvtest::InGame game;
   world.Galaxy().Settings().SetGalaxySize(3, true);
   classCivilization* quorl = world.ai;
-  world.local->Identity().m_DisplayName = "Terran Union";
-  world.local->Identity().m_InterfaceColor = 0xFF3CB4E6;
-  quorl->Identity().m_DisplayName = "Quorl Dominion";
-  quorl->Identity().m_RaceLeader = "Ambassador Vex";
+  world.local->Banner().m_DisplayName = "Terran Union";
+  world.local->Banner().m_InterfaceColor = 0xFF3CB4E6;
+  quorl->Banner().m_DisplayName = "Quorl Dominion";
+  quorl->Banner().m_RaceLeader = "Ambassador Vex";
   quorl->Identity().m_Description = "A patient people of traders who remember every debt.";
-  quorl->Identity().m_Logo = "Gfx\\Race\\RaceLogo01.png";
+  quorl->Banner().m_Logo = "Gfx\\Race\\RaceLogo01.png";
   quorl->Ethics().m_Alignment = 30;
   classCivilization* drakh = world.Empire(2);
-  drakh->Identity().m_DisplayName = "Drakh Horde";
-  drakh->Identity().m_Logo = "Gfx\\Race\\RaceLogo02.png";
-  for (classCivilization* civ : {world.local, quorl, drakh}) civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+  drakh->Banner().m_DisplayName = "Drakh Horde";
+  drakh->Banner().m_Logo = "Gfx\\Race\\RaceLogo02.png";
+  for (classCivilization* civ : {world.local, quorl, drakh}) civ->Banner().m_CivType = CIV_TYPE_MAJOR;
   MeetBothWays(world.local, quorl);
   MeetBothWays(world.local, drakh);
   quorl->Planets().m_CapitalPlanet = HomeSystem(world, quorl->m_PlayerID, "Quorlis");
@@ -127,9 +128,9 @@ TEST(ForeignPagesGl, TheMinorRacesPageWithItsScene) {
   qvtest::ColonyWorld world;
   qvtest::InGame game;
   world.Galaxy().Settings().SetGalaxySize(3, true);
-  world.local->Identity().m_DisplayName = "Terran Union";
-  world.local->Identity().m_InterfaceColor = 0xFF3CB4E6;
-  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.local->Banner().m_DisplayName = "Terran Union";
+  world.local->Banner().m_InterfaceColor = 0xFF3CB4E6;
+  world.local->Banner().m_CivType = CIV_TYPE_MAJOR;
   const struct {
     LONG slot;
     const char* name;
@@ -139,15 +140,15 @@ TEST(ForeignPagesGl, TheMinorRacesPageWithItsScene) {
                 {16, "Ushani Drifters", "Gfx\\Race\\RaceLogo16.png"}};
   for (const auto& m : minors) {
     classCivilization* civ = world.Empire(m.slot);
-    civ->Identity().m_CivType = CIV_TYPE_MINOR;
-    civ->Identity().m_RaceID = 14 + (m.slot - 13);
-    civ->Identity().m_DisplayName = m.name;
-    civ->Identity().m_Logo = m.logo;
+    civ->Banner().m_CivType = CIV_TYPE_MINOR;
+    civ->Banner().m_RaceID = 14 + (m.slot - 13);
+    civ->Banner().m_DisplayName = m.name;
+    civ->Banner().m_Logo = m.logo;
     MeetBothWays(world.local, civ);
   }
   classCivilization* drennic = world.Galaxy().GetCivilization(13);
-  drennic->Identity().m_RaceLeader = "Chief Orro";
-  drennic->Identity().m_Portrait = "Gfx\\Race\\MinorPortrait14.png";
+  drennic->Banner().m_RaceLeader = "Chief Orro";
+  drennic->Banner().m_Portrait = "Gfx\\Race\\MinorPortrait14.png";
   drennic->Treasury().m_Treasury = 840;
   drennic->Treasury().m_GrossIncome = 45;
   drennic->Treasury().m_Expenses = 30;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_trade_routes.h"
@@ -60,7 +60,7 @@ TEST_F(ForeignRelationsTest, RowsOfMetLivingEmpiresWithTheirStandingsAndRelation
 
   // Met but eliminated: no row, and shown through the shared selection it
   // reads as nothing.
-  civs[2]->Identity().m_Eliminated = 1;
+  civs[2]->Banner().m_Eliminated = 1;
   page->UpdateFields();
   EXPECT_EQ(RowSlots(), (std::vector<LONG>{1}));
   Show(2);

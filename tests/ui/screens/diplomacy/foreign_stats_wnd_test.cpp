@@ -5,6 +5,7 @@
 // and intelligence texts, the leader block's balanced lines, the race
 // buttons and the shared selection, the super ability by edition, and
 // showing every category leaving the game state as it was.
+#include "empire/civilization_banner.h"
 #include "ui/screens/diplomacy/foreign_stats_wnd.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +39,16 @@ class ForeignStatsTest : public ::testing::Test {
   static constexpr LONG kShown = 1;
 
   void SetUp() override {
-    world.local->Identity().m_DisplayName = "Terran Union";
-    world.ai->Identity().m_DisplayName = "Quorl Dominion";
-    world.ai->Identity().m_RaceLeader = "Ambassador Vex";
+    world.local->Banner().m_DisplayName = "Terran Union";
+    world.ai->Banner().m_DisplayName = "Quorl Dominion";
+    world.ai->Banner().m_RaceLeader = "Ambassador Vex";
     world.ai->Identity().m_Description = "A patient people of traders.";
     third = world.Empire(2);
-    third->Identity().m_DisplayName = "Drakh Horde";
+    third->Banner().m_DisplayName = "Drakh Horde";
     unmet = world.Empire(3);
-    unmet->Identity().m_DisplayName = "Veyl Compact";
+    unmet->Banner().m_DisplayName = "Veyl Compact";
     for (classCivilization* civ : {world.local, world.ai, third, unmet})
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     Meet(world.local, world.ai);
     Meet(world.local, third);
     world.local->Espionage().m_EspionageLevel[kShown] = 2;
@@ -197,7 +198,7 @@ TEST_F(ForeignStatsTest, SocietyRowsFormatTheFiguresOfThePeople) {
 }
 
 TEST_F(ForeignStatsTest, TheLeaderBlocksTwoTextsEndWithEqualLineCounts) {
-  world.ai->Identity().m_RaceLeader =
+  world.ai->Banner().m_RaceLeader =
       "Most Exalted High Ambassador of the Seven Rings and Keeper of the Long Archive Vex";
   page->UpdateFields();
   const auto lines = [&](const char* objId) {
@@ -229,7 +230,7 @@ TEST_F(ForeignStatsTest, RaceButtonsListTheMetLivingEmpiresAndReportTheSelection
   EXPECT_EQ(selection, 2);
   EXPECT_STREQ(page->GetFieldText(page->Field("Foreign_Stats_Empirename_Title")), "Drakh Horde");
 
-  third->Identity().m_Eliminated = 1;
+  third->Banner().m_Eliminated = 1;
   page->UpdateFields();
   EXPECT_EQ(selection, kShown);
   EXPECT_EQ(page->RaceButtonSlot(1), -1);

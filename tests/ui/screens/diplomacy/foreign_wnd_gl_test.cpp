@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_trade_routes.h"
@@ -38,11 +38,11 @@ void MakeEmpires(qvtest::ColonyWorld& world) {
   classCivilization* civs[4];
   for (LONG slot = 0; slot < 4; ++slot) {
     classCivilization* civ = slot == 0 ? world.local : slot == 1 ? world.ai : world.Empire(slot);
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
-    civ->Identity().m_DisplayName = names[slot];
-    civ->Identity().m_ShortEmpireName = shorts[slot];
-    civ->Identity().m_RaceLeader = std::string("First Speaker of the ") + shorts[slot];
-    civ->Identity().m_Logo = logos[slot];
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_DisplayName = names[slot];
+    civ->Banner().m_ShortEmpireName = shorts[slot];
+    civ->Banner().m_RaceLeader = std::string("First Speaker of the ") + shorts[slot];
+    civ->Banner().m_Logo = logos[slot];
     civ->Statistics().m_EconomicRating = economy[slot];
     civ->Statistics().m_MilitaryRating = military[slot];
     civs[slot] = civ;

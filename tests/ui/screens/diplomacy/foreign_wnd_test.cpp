@@ -7,7 +7,7 @@
 
 #include "core/core_unknown.h"
 #include "data/campaign.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_treasury.h"
 #include "galaxy/galaxy_saves.h"
@@ -44,7 +44,7 @@ TEST_F(ForeignWndTest, PagesSitInTheSheetInTheirOrderAndEveryShowingStartsOnRela
 TEST_F(ForeignWndTest, MinorRacesTabOnlyOnceOneIsMetAndSenateTabNotInACampaign) {
   const LONG minorSlot = NUM_MAJOR_CIV_SLOTS + 1;
   classCivilization* minor = world.Empire(minorSlot);
-  minor->Identity().m_CivType = CIV_TYPE_MINOR;
+  minor->Banner().m_CivType = CIV_TYPE_MINOR;
   auto campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
   struct Case {
     const char* what;
@@ -74,12 +74,12 @@ TEST_F(ForeignWndTest, AnEliminatedSelectionMovesToTheLowestLivingMajorEmpireMet
   EXPECT_EQ(screen->SelectedCivilization(), 1);
   // The statistics page keeps whatever the screen holds.
   Press(screen, "Foreign_Stats_Tab");
-  civs[1]->Identity().m_Eliminated = 1;
-  civs[2]->Identity().m_Eliminated = 1;
+  civs[1]->Banner().m_Eliminated = 1;
+  civs[2]->Banner().m_Eliminated = 1;
   screen->UpdateFields();
   // Slot 3 was never met, and is chosen all the same.
   EXPECT_EQ(screen->SelectedCivilization(), 3);
-  civs[3]->Identity().m_Eliminated = 1;
+  civs[3]->Banner().m_Eliminated = 1;
   screen->UpdateFields();
   EXPECT_EQ(screen->SelectedCivilization(), 3) << "no living empire: the selection stays";
 }

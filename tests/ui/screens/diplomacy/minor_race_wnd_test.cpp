@@ -16,7 +16,7 @@
 #include "data/game_types.h"
 #include "data/star_types.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -47,7 +47,7 @@ class MinorRaceTest : public ::testing::Test {
 
   MinorRaceTest() {
     g_DisplayRandom.Seed(108);
-    world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+    world.local->Banner().m_CivType = CIV_TYPE_MAJOR;
     world.Galaxy().Settings().SetGalaxySize(3, true);
     StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
     type->m_Type = 0;
@@ -80,9 +80,9 @@ class MinorRaceTest : public ::testing::Test {
   // A minor power in the slot, met both ways unless told otherwise.
   classCivilization* Minor(LONG slot, const char* name, LONG raceType, bool met = true) {
     classCivilization* civ = world.Empire(slot);
-    civ->Identity().m_CivType = CIV_TYPE_MINOR;
-    civ->Identity().m_RaceID = raceType;
-    civ->Identity().m_DisplayName = name;
+    civ->Banner().m_CivType = CIV_TYPE_MINOR;
+    civ->Banner().m_RaceID = raceType;
+    civ->Banner().m_DisplayName = name;
     if (met) {
       civ->Relations().SetRelation(0, 5);
       world.local->Relations().SetRelation(static_cast<ULONG>(slot), 5);
@@ -118,14 +118,14 @@ class MinorRaceTest : public ::testing::Test {
 };
 
 TEST_F(MinorRaceTest, RaceButtonsListTheMetPowersButMajorsPiratesAndTheHiddenRace) {
-  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Banner().m_CivType = CIV_TYPE_MAJOR;
   world.ai->Relations().SetRelation(0, 5);
   Minor(14, "Kalloth Enclave", 15, false);  // not met
-  Minor(15, "Raiders", 40)->Identity().m_CivType = CIV_TYPE_SPECIAL;
+  Minor(15, "Raiders", 40)->Banner().m_CivType = CIV_TYPE_SPECIAL;
   Minor(16, "Hidden Ones", 23);
-  Minor(17, "Fallen", 16)->Identity().m_Eliminated = 1;
+  Minor(17, "Fallen", 16)->Banner().m_Eliminated = 1;
   Minor(18, "Ushani Drifters", 16);
-  Minor(19, "Rebels", 41)->Identity().m_CivType = CIV_TYPE_REBELS;
+  Minor(19, "Rebels", 41)->Banner().m_CivType = CIV_TYPE_REBELS;
   page->UpdateFields();
   EXPECT_EQ(ButtonSlots(), (std::vector<LONG>{kRace, 18, 19}));
   EXPECT_EQ(page->GetShownRace(), kRace);
@@ -139,7 +139,7 @@ TEST_F(MinorRaceTest, RaceButtonsListTheMetPowersButMajorsPiratesAndTheHiddenRac
 }
 
 TEST_F(MinorRaceTest, PreviousAndNextStayAmongTheMinorSlotsAndSkipTheSpecialPowers) {
-  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Banner().m_CivType = CIV_TYPE_MAJOR;
   world.ai->Relations().SetRelation(0, 5);
   world.local->Relations().SetRelation(1, 5);
   Minor(20, "Pirates", 26);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/galaxy_saves.h"
 #include "galaxy/galaxy_settings.h"
@@ -29,15 +29,15 @@ class RaceLegendTest : public ::testing::Test {
   ~RaceLegendTest() override { g_pPopupManager = previousManager; }
 
   void SetUp() override {
-    world.local->Identity().m_DisplayName = "Terran Union";
-    world.ai->Identity().m_DisplayName = "Quorl Dominion";
-    world.ai->Identity().m_RaceColor = 0xFF20C040;
+    world.local->Banner().m_DisplayName = "Terran Union";
+    world.ai->Banner().m_DisplayName = "Quorl Dominion";
+    world.ai->Banner().m_RaceColor = 0xFF20C040;
     drakh = world.Empire(2);
-    drakh->Identity().m_DisplayName = "Drakh Horde";
+    drakh->Banner().m_DisplayName = "Drakh Horde";
     veyl = world.Empire(4);
-    veyl->Identity().m_DisplayName = "Veyl Compact";
+    veyl->Banner().m_DisplayName = "Veyl Compact";
     minor = world.Empire(14);
-    minor->Identity().m_DisplayName = "Drennic Tribes";
+    minor->Banner().m_DisplayName = "Drennic Tribes";
     world.local->Relations().SetRelation(1, 5);
     legend = CreateRaceLegendWindow(harness.root());
   }
@@ -66,7 +66,7 @@ class RaceLegendTest : public ::testing::Test {
 };
 
 TEST_F(RaceLegendTest, ListsEveryMajorSlotsEmpireEliminatedOrNotOnEveryShowing) {
-  drakh->Identity().m_Eliminated = 1;
+  drakh->Banner().m_Eliminated = 1;
   Open();
   ASSERT_FALSE(legend->IsHidden());
   ASSERT_NE(legend->List(), nullptr);

@@ -14,6 +14,7 @@
 #include "data/game_types.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ai.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ethics.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_treasury.h"
@@ -72,13 +73,13 @@ class TradeDialogueTest : public qvtest::TradeWindowTest {
   ~TradeDialogueTest() override { crt_rand_script_clear(); }
   void SetUp() override {
     qvtest::TradeWindowTest::SetUp();
-    world.local->Identity().m_RaceLeader = "Admiral Hale";
+    world.local->Banner().m_RaceLeader = "Admiral Hale";
     world.ai->Identity().m_UnfriendlyTradeMovie = "Movies\\Quorl_Angry.bik";
     world.ai->Identity().m_DefaultTradeMovie = "Quorl_Calm";
     world.ai->Identity().m_FriendlyTradeMovie = "Quorl_Glad";
     world.ai->Identity().m_DefaultTradePortrait = "Gfx\\Race\\QuorlTalk.png";
-    world.ai->Identity().m_Portrait = "..\\..\\Quorl";
-    world.ai->Identity().m_Logo = "Gfx\\Race\\QuorlLogo";
+    world.ai->Banner().m_Portrait = "..\\..\\Quorl";
+    world.ai->Banner().m_Logo = "Gfx\\Race\\QuorlLogo";
     for (classCivilization* civ : {world.local, world.ai, third}) civ->Ethics().m_Alignment = 50;
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(kTopics));

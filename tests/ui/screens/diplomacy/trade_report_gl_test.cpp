@@ -6,7 +6,7 @@
 #include <string>
 
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_treasury.h"
@@ -28,18 +28,18 @@ TEST(TradeReportGl, TheRelationsReport) {
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::InGame game;
-  world.local->Identity().m_DisplayName = "Terran Union";
-  world.local->Identity().m_RaceLeader = "Admiral Hale";
-  world.ai->Identity().m_DisplayName = "Quorl";
-  world.ai->Identity().m_RaceLeader = "Ambassador Vex";
-  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo14.png";
-  world.ai->Identity().m_Logo = "Gfx\\Race\\RaceLogo32.png";
+  world.local->Banner().m_DisplayName = "Terran Union";
+  world.local->Banner().m_RaceLeader = "Admiral Hale";
+  world.ai->Banner().m_DisplayName = "Quorl";
+  world.ai->Banner().m_RaceLeader = "Ambassador Vex";
+  world.local->Banner().m_Logo = "Gfx\\Race\\RaceLogo14.png";
+  world.ai->Banner().m_Logo = "Gfx\\Race\\RaceLogo32.png";
   classCivilization* drakh = world.Empire(2);
   classCivilization* veyl = world.Empire(3);
-  drakh->Identity().m_DisplayName = "Drakh";
-  veyl->Identity().m_DisplayName = "Veyl Compact";
+  drakh->Banner().m_DisplayName = "Drakh";
+  veyl->Banner().m_DisplayName = "Veyl Compact";
   for (classCivilization* civ : {world.local, world.ai, drakh, veyl}) {
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Statistics().m_MilitaryMight = 100;
     civ->Treasury().m_EconomicOutput = 100;
     civ->Ethics().m_Alignment = 50;

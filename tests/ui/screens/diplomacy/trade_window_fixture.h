@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -47,13 +47,13 @@ class TradeWindowTest : public ::testing::Test {
   // The empires, 5000 and 3000 in the treasuries, turn 200, and the window
   // made (not yet created).
   void SetUp() override {
-    world.local->Identity().m_DisplayName = "Terran Union";
-    world.ai->Identity().m_DisplayName = "Quorl";
-    world.ai->Identity().m_RaceLeader = "Ambassador Vex";
+    world.local->Banner().m_DisplayName = "Terran Union";
+    world.ai->Banner().m_DisplayName = "Quorl";
+    world.ai->Banner().m_RaceLeader = "Ambassador Vex";
     third = world.Empire(kThird);
-    third->Identity().m_DisplayName = "Drakh";
+    third->Banner().m_DisplayName = "Drakh";
     for (classCivilization* civ : {world.local, world.ai, third}) {
-      civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+      civ->Banner().m_CivType = CIV_TYPE_MAJOR;
       civ->Statistics().m_MilitaryMight = 100;
       civ->Race().m_IntelligenceRating = 50;
     }

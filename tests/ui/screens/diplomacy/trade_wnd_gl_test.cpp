@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/tech.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -43,13 +43,13 @@ TEST(TradeWndGl, BothOffersFilled) {
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
   qvtest::UiPortScope portScope(&port);
-  world.local->Identity().m_DisplayName = "Terran Union";
-  world.ai->Identity().m_DisplayName = "Quorl";
-  world.ai->Identity().m_RaceLeader = "Ambassador Vex";
-  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo14.png";
-  world.ai->Identity().m_Logo = "Gfx\\Race\\RaceLogo32.png";
+  world.local->Banner().m_DisplayName = "Terran Union";
+  world.ai->Banner().m_DisplayName = "Quorl";
+  world.ai->Banner().m_RaceLeader = "Ambassador Vex";
+  world.local->Banner().m_Logo = "Gfx\\Race\\RaceLogo14.png";
+  world.ai->Banner().m_Logo = "Gfx\\Race\\RaceLogo32.png";
   for (classCivilization* civ : {world.local, world.ai}) {
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Statistics().m_MilitaryMight = 100;
     civ->Race().m_IntelligenceRating = 50;
   }

@@ -14,7 +14,7 @@
 
 #include "data/tech.h"
 #include "empire/civilization_ai.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -205,8 +205,8 @@ TEST_F(TradeWndTest, PeaceIsOnBothSidesAtOnce) {
 
 TEST_F(TradeWndTest, TheTreatyPopupNamesTheThirdEmpire) {
   classCivilization* ally = world.Empire(3);
-  ally->Identity().m_CivType = CIV_TYPE_MAJOR;
-  ally->Identity().m_DisplayName = "Aster";
+  ally->Banner().m_CivType = CIV_TYPE_MAJOR;
+  ally->Banner().m_DisplayName = "Aster";
   Meet(kPartner, 3, classCivilization::RELATION_ALLIED);  // never an attack target
   Open(kPartner, TRADE_STATE_GREETING);
   // The partner attacks: only the empires at levels 2 to 6 with it.
@@ -232,7 +232,7 @@ TEST_F(TradeWndTest, TheTreatyPopupNamesTheThirdEmpire) {
 
 TEST_F(TradeWndTest, ThePartnerButtonsPassOverRecentPartners) {
   classCivilization* fourth = world.Empire(3);
-  fourth->Identity().m_CivType = CIV_TYPE_MAJOR;
+  fourth->Banner().m_CivType = CIV_TYPE_MAJOR;
   Meet(kLocal, 3, 5);
   Open(kPartner, TRADE_STATE_GREETING);
   // A deal with the Drakh two turns ago: they are passed over.

@@ -13,7 +13,7 @@
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -55,7 +55,7 @@ class ManagerOverGraphs : public ICivManagerCommands {
 class CivGraphsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (classCivilization* civ : {world.local, world.ai}) civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    for (classCivilization* civ : {world.local, world.ai}) civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     world.local->Relations().SetRelation(0, 5);
     MeetBothWays(world.local, world.ai);
     // Economy history: week w holds 10 w for the local empire, 5 w for the AI.

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
@@ -55,7 +55,7 @@ class EmpireScreensGl : public ::testing::Test {
     ASSERT_EQ(InitializeGlobalResourceManager(), S_OK);
     ResourceManagerSetBaseDirectory("gfx");
     ResourceManagerRegisterFiles("gfx", "*.png");
-    world.local->Identity().m_InterfaceColor = 0xFF4FA3D9;
+    world.local->Banner().m_InterfaceColor = 0xFF4FA3D9;
     NamedColony(world, 1, "Aster", 850, 72);
     classColony* brine = NamedColony(world, 2, "Brine", 12345, 44);
     brine->m_lFocus = COLONY_FOCUS_MILITARY;
@@ -90,8 +90,8 @@ TEST_F(EmpireScreensGl, GovernorPage) {
   world.Galaxy().Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
   g.Mapper().GetVisibilityGrid().SetAllVisible(true);
   for (LONG i = 0; i < 3; ++i) g.AddStar(8 + 12 * i, 6 + 14 * i);
-  world.local->Identity().m_SectorColor = 0xFF3C78FF;
-  world.local->Identity().m_BaseColor = 0xFFFFD040;
+  world.local->Banner().m_SectorColor = 0xFF3C78FF;
+  world.local->Banner().m_BaseColor = 0xFFFFD040;
   for (LONG i = 0; i < world.Galaxy().Objects().GetPlanetCount(); ++i)
     world.Galaxy().Objects().GetPlanet(i)->SetActive(true);
   classRallyPoint* north = g.AddRallyPoint(12, 30, 0);

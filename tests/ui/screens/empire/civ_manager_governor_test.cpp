@@ -18,7 +18,7 @@
 #include "data/game_types.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_saves.h"
 #include "galaxy/galaxy_ships.h"
@@ -340,7 +340,7 @@ class GovernorMapTest : public ::testing::Test {
     g.world.World().Mapper().GetVisibilityGrid().SetAllVisible(true);
     for (classColony* colony : {g.building1, g.building2, g.idle, g.rallyingElsewhere})
       colony->GetPlanet()->SetActive(true);
-    g.world.local->Identity().m_BaseColor = 0xFF112233;
+    g.world.local->Banner().m_BaseColor = 0xFF112233;
   }
   ~GovernorMapTest() override { g.world.World().Mapper().GetVisibilityGrid().SetAllVisible(false); }
   void Canvas(LONG sectorsAcross) {

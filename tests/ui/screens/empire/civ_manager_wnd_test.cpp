@@ -6,6 +6,7 @@
 // with a stats page, the pages refresh in their order, T opens the rally
 // point window only for a selected colony; and the victory page's
 // requirement texts.
+#include "empire/civilization_banner.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
 
 #include <gtest/gtest.h>
@@ -196,7 +197,7 @@ TEST_F(CivManagerTest, TheStatsTabResetsItsSubjectsToTheLocalEmpire) {
 }
 
 TEST_F(CivManagerTest, RefreshColoursTheFrameAndRefreshesThePagesInOrder) {
-  world.local->Identity().m_InterfaceColor = 0xFF336699;
+  world.local->Banner().m_InterfaceColor = 0xFF336699;
   frame->Refresh();
   // Of the counting pages: government before stats before graphs.
   EXPECT_EQ(refreshLog, (std::vector<std::string>{"Government", "Stats", "Graphs"}));
@@ -233,9 +234,9 @@ class VictoryTextTest : public ::testing::Test {
   VictoryTextTest() {
     page = new CCivManagerVictoryWnd(harness.root());
     page->Create();
-    world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
-    world.ai->Identity().m_DisplayName = "Vessari";
-    world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
+    world.ai->Banner().m_CivType = CIV_TYPE_MAJOR;
+    world.ai->Banner().m_DisplayName = "Vessari";
+    world.local->Banner().m_CivType = CIV_TYPE_MAJOR;
     for (LONG& rule : world.Galaxy().Victory().m_VictoryRules) rule = 1;
   }
   std::string Requirement(int condition) {
@@ -266,7 +267,7 @@ TEST_F(VictoryTextTest, CulturalRequirementTable) {
     DWORD relation;
     std::string expected;
   };
-  const std::string name = world.ai->Identity().m_DisplayName;
+  const std::string name = world.ai->Banner().m_DisplayName;
   const Case cases[] = {
       {2226, 90, 0, 5, Expected("CulturalVictoryReqGameYear", "2227")},
       {2227, 75, 0, 1, Expected("CulturalVictoryReqPeace", name)},
@@ -286,8 +287,8 @@ TEST_F(VictoryTextTest, CulturalRequirementTable) {
 
 TEST_F(VictoryTextTest, AllianceAndMilitaryRequirementsCountTheOtherEmpires) {
   classCivilization* third = world.Empire(2);
-  third->Identity().m_CivType = CIV_TYPE_MAJOR;
-  third->Identity().m_DisplayName = "Oskan";
+  third->Banner().m_CivType = CIV_TYPE_MAJOR;
+  third->Banner().m_DisplayName = "Oskan";
   struct Case {
     DWORD toAi, toThird;
     bool thirdAlive;
@@ -297,33 +298,33 @@ TEST_F(VictoryTextTest, AllianceAndMilitaryRequirementsCountTheOtherEmpires) {
       {classCivilization::RELATION_ALLIED, classCivilization::RELATION_TEAM, true,
        Expected("AllianceVictoryReqNone")},
       {classCivilization::RELATION_ALLIED, 5, true,
-       Expected("AllianceVictoryReqCiv", third->Identity().m_DisplayName)},
+       Expected("AllianceVictoryReqCiv", third->Banner().m_DisplayName)},
       {5, 5, true, Expected("AllianceVictoryReqCivs", "2")},
-      {5, 5, false, Expected("AllianceVictoryReqCiv", world.ai->Identity().m_DisplayName)},
+      {5, 5, false, Expected("AllianceVictoryReqCiv", world.ai->Banner().m_DisplayName)},
   };
   for (const Case& c : cases) {
     world.local->Relations().SetRelation(1, c.toAi);
     world.local->Relations().SetRelation(2, c.toThird);
-    third->Identity().m_Eliminated = c.thirdAlive ? 0 : 1;
+    third->Banner().m_Eliminated = c.thirdAlive ? 0 : 1;
     EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_ALLIANCE), c.alliance) << c.toAi << " " << c.toThird;
   }
   // Military: one rival, then the slot-23 empire too (counted while it has
   // people, whatever its kind), then none.
-  third->Identity().m_Eliminated = 1;
+  third->Banner().m_Eliminated = 1;
   EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY),
-            Expected("MilitaryVictoryReqKillOne", world.ai->Identity().m_DisplayName));
+            Expected("MilitaryVictoryReqKillOne", world.ai->Banner().m_DisplayName));
   classCivilization* menace = world.Empire(23);
-  menace->Identity().m_CivType = CIV_TYPE_MINOR;
+  menace->Banner().m_CivType = CIV_TYPE_MINOR;
   menace->Statistics().m_Population = 10;
   EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), Expected("MilitaryVictoryReqKillPlural", "2"));
   menace->Statistics().m_Population = 0;  // nobody left: out of the game, and the page destroys nothing
-  world.ai->Identity().m_Eliminated = 1;
+  world.ai->Banner().m_Eliminated = 1;
   EXPECT_EQ(Requirement(CCivManagerVictoryWnd::COND_MILITARY), Expected("MilitaryVictoryReqKillNone"));
-  EXPECT_EQ(menace->Identity().m_Eliminated, 0);
+  EXPECT_EQ(menace->Banner().m_Eliminated, 0);
 }
 
 TEST_F(VictoryTextTest, TheMilitaryTextEndsWithTheEmpiresThePlayerConquered) {
-  const std::string rivals = Expected("MilitaryVictoryReqKillOne", world.ai->Identity().m_DisplayName);
+  const std::string rivals = Expected("MilitaryVictoryReqKillOne", world.ai->Banner().m_DisplayName);
   struct Case {
     LONG conquered;
     std::string expected;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/game_types.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_statistics.h"
@@ -56,22 +57,22 @@ class Graphics {
 // The local empire and two rivals it has met, with logos and colours.
 struct ThreeEmpires {
   explicit ThreeEmpires(qvtest::ColonyWorld& world) : local(world.local), quorl(world.ai), drakh(world.Empire(2)) {
-    local->Identity().m_DisplayName = "Terran Union";
-    local->Identity().m_RaceLeader = "Chancellor Ada Marlowe";
+    local->Banner().m_DisplayName = "Terran Union";
+    local->Banner().m_RaceLeader = "Chancellor Ada Marlowe";
     local->Identity().m_Description =
         "A young union of colonies that trusts its engineers more than its admirals.";
-    local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
-    local->Identity().m_InterfaceColor = 0xFF3CB4E6;
-    local->Identity().m_RaceColor = 0xFF3CB4E6;
-    quorl->Identity().m_DisplayName = "Quorl Dominion";
-    quorl->Identity().m_Logo = "Gfx\\Race\\RaceLogo01.png";
-    quorl->Identity().m_InterfaceColor = 0xFFE6A03C;
-    quorl->Identity().m_RaceColor = 0xFFE6A03C;
-    drakh->Identity().m_DisplayName = "Drakh Horde";
-    drakh->Identity().m_Logo = "Gfx\\Race\\RaceLogo02.png";
-    drakh->Identity().m_InterfaceColor = 0xFFD23C3C;
-    drakh->Identity().m_RaceColor = 0xFFD23C3C;
-    for (classCivilization* civ : {local, quorl, drakh}) civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    local->Banner().m_Logo = "Gfx\\Race\\RaceLogo03.png";
+    local->Banner().m_InterfaceColor = 0xFF3CB4E6;
+    local->Banner().m_RaceColor = 0xFF3CB4E6;
+    quorl->Banner().m_DisplayName = "Quorl Dominion";
+    quorl->Banner().m_Logo = "Gfx\\Race\\RaceLogo01.png";
+    quorl->Banner().m_InterfaceColor = 0xFFE6A03C;
+    quorl->Banner().m_RaceColor = 0xFFE6A03C;
+    drakh->Banner().m_DisplayName = "Drakh Horde";
+    drakh->Banner().m_Logo = "Gfx\\Race\\RaceLogo02.png";
+    drakh->Banner().m_InterfaceColor = 0xFFD23C3C;
+    drakh->Banner().m_RaceColor = 0xFFD23C3C;
+    for (classCivilization* civ : {local, quorl, drakh}) civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     local->Relations().SetRelation(0, 5);
     MeetBothWays(local, quorl);
     MeetBothWays(local, drakh);

@@ -13,7 +13,7 @@
 #include "data/game_types.h"
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -32,9 +32,9 @@ namespace civstatstest {
 class CivStatsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.local->Identity().m_DisplayName = "Terran Union";
-    world.ai->Identity().m_DisplayName = "Quorl Dominion";
-    for (classCivilization* civ : {world.local, world.ai}) civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    world.local->Banner().m_DisplayName = "Terran Union";
+    world.ai->Banner().m_DisplayName = "Quorl Dominion";
+    for (classCivilization* civ : {world.local, world.ai}) civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     page = new CCivManagerStatsWnd(harness.root());
     page->Create();
   }
@@ -137,7 +137,7 @@ TEST_F(CivStatsPageTest, RankSuffixesGoByTheLastDigitWithElevenItsOwn) {
 
 TEST_F(CivStatsPageTest, ALeaderNameOnTwoLinesMovesHomeworldDownOneLine) {
   const std::string leader = "Supreme Chancellor Ottavian";
-  world.local->Identity().m_RaceLeader = leader;
+  world.local->Banner().m_RaceLeader = leader;
   page->FillSummary();
   const auto* values =
       dynamic_cast<const FormattedTextWin*>(page->GetFieldWindow(page->Field("DStats_Stats_Category_Values")));
@@ -153,7 +153,7 @@ TEST_F(CivStatsPageTest, ALeaderNameOnTwoLinesMovesHomeworldDownOneLine) {
       << Text("DStats_Stats_Category_Values");
 
   // A leader on one line: a blank line between the pairs in both columns.
-  world.local->Identity().m_RaceLeader = "Vex";
+  world.local->Banner().m_RaceLeader = "Vex";
   page->FillSummary();
   EXPECT_EQ(Text("DStats_Stats_Category_Titles").rfind("Leader\n\nHome world\n\nAlignment", 0), 0u);
   EXPECT_EQ(Text("DStats_Stats_Category_Values").rfind("Vex\n\nN/A\n\n", 0), 0u);
@@ -177,8 +177,8 @@ TEST_F(CivStatsPageTest, NoEmpireMetLeavesTheLeadersAloneAndUnselected) {
 
 TEST_F(CivStatsPageTest, EqualLeadersPickTheHigherSlotAndPicksSwitchTheComparedEmpire) {
   classCivilization* third = world.Empire(2);
-  third->Identity().m_DisplayName = "Drakh Horde";
-  third->Identity().m_CivType = CIV_TYPE_MAJOR;
+  third->Banner().m_DisplayName = "Drakh Horde";
+  third->Banner().m_CivType = CIV_TYPE_MAJOR;
   Meet(world.local, world.ai);
   Meet(world.local, third);
   world.ai->Statistics().m_Statistics[1] = 500;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_saves.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -25,8 +25,8 @@ class DomesticScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     local = world.local;
-    local->Identity().m_DisplayName = "Terran Union";
-    world.ai->Identity().m_DisplayName = "Quorl Hegemony";
+    local->Banner().m_DisplayName = "Terran Union";
+    world.ai->Banner().m_DisplayName = "Quorl Hegemony";
     gameScreen = MakeGameScreen(harness.root());
     screen = CreateDomesticWindow(harness.root());
     g_DomesticScreenCommands.Install(screen);  // as the program's composition does

@@ -10,7 +10,7 @@
 
 #include "data/empire_records.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_research.h"
@@ -38,11 +38,11 @@ namespace domesticpagesgltest {
 // and espionage out; two trade routes with the Quorl.
 void MakeEconomy(qvtest::ColonyWorld& world) {
   classCivilization* local = world.local;
-  local->Identity().m_DisplayName = "Terran Union";
-  local->Identity().m_Logo = "Gfx\\Race\\RaceLogo14.png";
-  local->Identity().m_RaceColor = 0xFF3FA7FF;
-  world.ai->Identity().m_DisplayName = "Quorl Dominion";
-  world.ai->Identity().m_RaceColor = 0xFFE0A040;
+  local->Banner().m_DisplayName = "Terran Union";
+  local->Banner().m_Logo = "Gfx\\Race\\RaceLogo14.png";
+  local->Banner().m_RaceColor = 0xFF3FA7FF;
+  world.ai->Banner().m_DisplayName = "Quorl Dominion";
+  world.ai->Banner().m_RaceColor = 0xFFE0A040;
   local->Treasury().m_TaxRate = 45;
   local->Treasury().m_SpendingRate = 60;
   local->Treasury().m_SpendingShare[0] = 40;

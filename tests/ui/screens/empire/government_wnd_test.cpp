@@ -16,7 +16,7 @@
 #include "data/political_party.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
@@ -57,7 +57,7 @@ class GovernmentTest : public ::testing::Test {
       std::snprintf(party->m_DisplayName, sizeof party->m_DisplayName, "%s", name);
       std::snprintf(party->m_Description, sizeof party->m_Description, "About the %s.", name);
     }
-    world.local->Identity().m_DisplayName = "Terran Accord";
+    world.local->Banner().m_DisplayName = "Terran Accord";
     world.local->Elections().m_PoliticalParty = 0;
     world.local->Elections().SetupElection();
     page = static_cast<CCivManagerGovernmentWnd*>(MakeCivGovernmentPage(harness.root()));
@@ -132,7 +132,7 @@ TEST_F(GovernmentTest, AnUndecidedEmpireLeansByItsOwnBounds) {
 
 TEST_F(GovernmentTest, ContactsOfTheSamePath) {
   world.local->Ethics().SetEthicalType(ETHICS_GOOD);
-  world.ai->Identity().m_DisplayName = "Orrin Compact";
+  world.ai->Banner().m_DisplayName = "Orrin Compact";
   world.ai->Ethics().SetEthicalType(ETHICS_GOOD);
   world.ai->Relations().SetRelation(0, 5);
   page->UpdateFields();

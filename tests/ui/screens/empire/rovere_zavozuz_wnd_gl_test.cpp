@@ -11,7 +11,7 @@
 #include "data/rz_issue.h"
 #include "empire/civilization_elections.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/galaxy_calendar.h"
@@ -45,14 +45,14 @@ TEST(GovernmentScreensGl, TheSenateVoteAfterTheCount) {
   qvtest::ColonyWorld world;
   const std::string script = qvtest::WindowHarness::InputScript("rovere_zavozuz_counted.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
-  world.local->Identity().m_DisplayName = "Terran Accord";
-  world.local->Identity().m_RaceLeader = "Ada Voss";
-  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
-  world.local->Identity().m_RaceColor = 0xff3a78d8;
+  world.local->Banner().m_DisplayName = "Terran Accord";
+  world.local->Banner().m_RaceLeader = "Ada Voss";
+  world.local->Banner().m_Logo = "Gfx\\Race\\RaceLogo03.png";
+  world.local->Banner().m_RaceColor = 0xff3a78d8;
   world.local->Influence().m_InfluenceTotal = 30;
-  world.ai->Identity().m_DisplayName = "Orrin Compact";
-  world.ai->Identity().m_Logo = "Gfx\\Race\\RaceLogo05.png";
-  world.ai->Identity().m_RaceColor = 0xffd8683a;
+  world.ai->Banner().m_DisplayName = "Orrin Compact";
+  world.ai->Banner().m_Logo = "Gfx\\Race\\RaceLogo05.png";
+  world.ai->Banner().m_RaceColor = 0xffd8683a;
   world.ai->Influence().m_InfluenceTotal = 12;
   world.ai->Ethics().m_Alignment = 50;
   world.local->Relations().SetRelation(1, 4);
@@ -106,7 +106,7 @@ TEST(GovernmentScreensGl, TheGovernmentPageOfAGoodRepublic) {
     std::snprintf(party->m_Model, sizeof party->m_Model, "%s", "Gfx\\Parties\\Expansionists.png");
   }
   world.Galaxy().Registries().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_RESEARCH] = 5;
-  world.local->Identity().m_DisplayName = "Terran Accord";
+  world.local->Banner().m_DisplayName = "Terran Accord";
   world.local->Elections().m_PoliticalParty = 0;
   world.local->Elections().SetupElection();
   world.local->Elections().SetGovernment(1);
@@ -114,7 +114,7 @@ TEST(GovernmentScreensGl, TheGovernmentPageOfAGoodRepublic) {
   world.Galaxy().Calendar().SetTurnNumber(9);
   world.local->Ethics().m_Alignment = 72;
   world.local->Ethics().SetEthicalType(ETHICS_GOOD);
-  world.ai->Identity().m_DisplayName = "Orrin Compact";
+  world.ai->Banner().m_DisplayName = "Orrin Compact";
   world.ai->Ethics().SetEthicalType(ETHICS_GOOD);
   world.ai->Relations().SetRelation(0, 5);
   {

@@ -13,7 +13,7 @@
 #include "core/string_table.h"
 #include "data/rz_issue.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_relations.h"
 #include "galaxy/galaxy_calendar.h"
@@ -34,10 +34,10 @@ class SenateVoteTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     senate = CreateRovereZavozuzWindow(harness.root());
-    world.local->Identity().m_DisplayName = "Terran Accord";
-    world.local->Identity().m_RaceLeader = "Ada Voss";
+    world.local->Banner().m_DisplayName = "Terran Accord";
+    world.local->Banner().m_RaceLeader = "Ada Voss";
     world.local->Influence().m_InfluenceTotal = 30;
-    world.ai->Identity().m_DisplayName = "Orrin Compact";
+    world.ai->Banner().m_DisplayName = "Orrin Compact";
     world.ai->Influence().m_InfluenceTotal = 10;
     world.ai->Ethics().m_Alignment = 50;
     world.local->Relations().SetRelation(1, 4);

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
@@ -100,7 +100,7 @@ TEST_F(BattlePanelRowsTest, TheDamageBarGrowsByQuartersFromTheBottom) {
 
 TEST_F(BattlePanelRowsTest, ALogRowShowsTheShotAndAKillInRed) {
   classCivilization* ours = world.Empire(1);
-  ours->Identity().m_RaceColor = 0xFF10A0F0u;
+  ours->Banner().m_RaceColor = 0xFF10A0F0u;
   classStarShip* lancer = world.Ship(world.warship, 5, 5, 1, "Lancer");  // armour 5, no shield or point defence
   classStarShip* warden = world.Ship(world.warship, 6, 5, 2, "Warden");  // empire 2 does not exist
   struct Case {
@@ -122,7 +122,7 @@ TEST_F(BattlePanelRowsTest, ALogRowShowsTheShotAndAKillInRed) {
     row->SetShot(c.withAttacker ? warden : nullptr, lancer, 7, c.killed, c.beam, c.mass, c.missile);
     EXPECT_EQ(list->rows.front(), row);  // newest on top
     EXPECT_EQ(Text(row, "Combat_Log_Entry_Name_Title_2"), "Lancer");
-    EXPECT_EQ(Control(row, "Combat_Log_Entry_Name_Title_2")->textColour, ours->Identity().m_RaceColor);
+    EXPECT_EQ(Control(row, "Combat_Log_Entry_Name_Title_2")->textColour, ours->Banner().m_RaceColor);
     if (c.withAttacker) {
       EXPECT_EQ(Text(row, "Combat_Log_Entry_Name_Title_1"), "Warden");
       // A shooter without an empire keeps the row's colour.

@@ -10,7 +10,7 @@
 
 #include "battle/battle_seams.h"
 #include "core/file_registry.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "graphics/display_random.h"
 #include "graphics/fleet_formation.h"
@@ -39,10 +39,10 @@ TEST(FleetCombatGl, AFleetBattlePlayedToItsEnd) {
   g_ulLocalPlayerID = 1;
   classCivilization* ours = world.Empire(1);
   classCivilization* theirs = world.Empire(2);
-  ours->Identity().m_DisplayName = "Ardent Concord";
-  ours->Identity().m_Logo = ".\\gfx\\Race\\RaceLogo03.png";
-  theirs->Identity().m_DisplayName = "Quorl Dominion";
-  theirs->Identity().m_Logo = ".\\gfx\\Race\\RaceLogo07.png";
+  ours->Banner().m_DisplayName = "Ardent Concord";
+  ours->Banner().m_Logo = ".\\gfx\\Race\\RaceLogo03.png";
+  theirs->Banner().m_DisplayName = "Quorl Dominion";
+  theirs->Banner().m_Logo = ".\\gfx\\Race\\RaceLogo07.png";
   CFleet* a = world.Fleet(5, 5, 1, 1, {world.Ship(world.warship, 5, 5, 1, "Lancer"), world.Ship(world.warship, 5, 5, 1, "Halberd"),
                                        world.Ship(world.warship, 5, 5, 1, "Pike")});
   classStarShip* warship = world.Ship(world.warship, 6, 5, 2, "Warden");

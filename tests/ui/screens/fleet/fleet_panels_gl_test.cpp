@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "graphics/display_random.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -44,7 +44,7 @@ TEST(FleetPanelsGl, TheFleetManagerWithBothLists) {
   qvtest::ShipWorld world{5};
   qvtest::InGame game;
   classCivilization* ours = world.Empire(0, 20);
-  ours->Identity().m_DisplayName = "Ardent Concord";
+  ours->Banner().m_DisplayName = "Ardent Concord";
   const char* warshipPicture = ".\\gfx\\Thumbnails\\S0_CultureStarbase0.png";
   const char* scoutPicture = ".\\gfx\\InfoIcons\\Ship.png";
   CFleet* fleet = world.Fleet(5, 5, 0, 1,
@@ -81,8 +81,8 @@ TEST(FleetPanelsGl, TheStackedPanelWithFiveObjects) {
   qvtest::ScreensInstall install;
   qvtest::ShipWorld world{6};
   qvtest::InGame game;
-  world.Empire(0, 20)->Identity().m_DisplayName = "Ardent Concord";
-  world.Empire(1)->Identity().m_DisplayName = "Quorl Dominion";
+  world.Empire(0, 20)->Banner().m_DisplayName = "Ardent Concord";
+  world.Empire(1)->Banner().m_DisplayName = "Quorl Dominion";
   const char* warshipPicture = ".\\gfx\\Thumbnails\\S0_CultureStarbase0.png";
   classStarShip* first = Pictured(world.Ship(world.warship, 7, 7, 0), "Valiant", warshipPicture);
   Pictured(world.Ship(world.warship, 7, 7, 0), "Resolute", warshipPicture);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "graphics/display_random.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
@@ -27,10 +27,10 @@ TEST(FleetReportGl, AVictoryOverARivalsFleet) {
   g_ulLocalPlayerID = 1;
   classCivilization* ours = world.Empire(1);
   classCivilization* theirs = world.Empire(2);
-  ours->Identity().m_DisplayName = "Ardent Concord";
-  ours->Identity().m_Logo = ".\\gfx\\Race\\RaceLogo03.png";
-  theirs->Identity().m_DisplayName = "Quorl Dominion";
-  theirs->Identity().m_Logo = ".\\gfx\\Race\\RaceLogo07.png";
+  ours->Banner().m_DisplayName = "Ardent Concord";
+  ours->Banner().m_Logo = ".\\gfx\\Race\\RaceLogo03.png";
+  theirs->Banner().m_DisplayName = "Quorl Dominion";
+  theirs->Banner().m_Logo = ".\\gfx\\Race\\RaceLogo07.png";
   CFleet* a = world.Fleet(5, 5, 1, 1, {world.Ship(world.warship, 5, 5, 1), world.Ship(world.warship, 5, 5, 1),
                                        world.Ship(world.warship, 5, 5, 1)});
   classStarShip* warship = world.Ship(world.warship, 6, 5, 2);

@@ -12,7 +12,7 @@
 
 #include "battle/ground_units.h"
 #include "data/terrain_color_schemes.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "graphics/display_random.h"
 #include "graphics/planet_terrain_graphic.h"
 #include "objects/colony.h"
@@ -39,16 +39,16 @@ TEST(InvasionGl, AFixedInvasionSkippedToItsEnd) {
   LoadTerrainColorSchemes(schemes);
   ReleaseTerrainEdgeMasks();
   RegisterTerrainEdgeMasks("gfx/Terrain");
-  world.local->Identity().m_DisplayName = "Ardent Concord";
-  world.local->Identity().m_Logo = ".\\gfx\\Race\\RaceLogo03.png";
-  world.local->Identity().m_BaseColor = 0xFFD8C040;
-  world.local->Identity().m_TrimColor = 0xFF604010;
-  world.local->Identity().m_RaceColor = 0xFFE0C040;
-  world.ai->Identity().m_DisplayName = "Quorl Dominion";
-  world.ai->Identity().m_Logo = ".\\gfx\\Race\\RaceLogo07.png";
-  world.ai->Identity().m_BaseColor = 0xFF50B060;
-  world.ai->Identity().m_TrimColor = 0xFF204020;
-  world.ai->Identity().m_RaceColor = 0xFF60C070;
+  world.local->Banner().m_DisplayName = "Ardent Concord";
+  world.local->Banner().m_Logo = ".\\gfx\\Race\\RaceLogo03.png";
+  world.local->Banner().m_BaseColor = 0xFFD8C040;
+  world.local->Banner().m_TrimColor = 0xFF604010;
+  world.local->Banner().m_RaceColor = 0xFFE0C040;
+  world.ai->Banner().m_DisplayName = "Quorl Dominion";
+  world.ai->Banner().m_Logo = ".\\gfx\\Race\\RaceLogo07.png";
+  world.ai->Banner().m_BaseColor = 0xFF50B060;
+  world.ai->Banner().m_TrimColor = 0xFF204020;
+  world.ai->Banner().m_RaceColor = 0xFF60C070;
   classColony* colony = world.AddColony(6, 5, 1, 100);
   colony->m_lMorale = 50;
   classPlanet* planet = colony->GetPlanet();

@@ -18,7 +18,7 @@
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_research.h"
 #include "galaxy/galaxy_calendar.h"
@@ -159,8 +159,8 @@ TEST_F(InvasionOptionsTest, TheSidesShowTroopsAdvantageAndMorale) {
             OptionsText("AttackingRace") + ":\n" + line("Troops", 120) + line("Advantage", 5));
   EXPECT_EQ(Text("Invasion_Rights_FText"), OptionsText("DefendingRace") + ":\n" + line("Troops", 400) +
                                                line("Advantage", 0) + OptionsText("Morale") + ": 50%");
-  EXPECT_EQ(Text("Invasion_Name_Left_Title"), world.local->Identity().m_DisplayName);
-  EXPECT_EQ(Text("Invasion_Name_Right_Title"), world.ai->Identity().m_DisplayName);
+  EXPECT_EQ(Text("Invasion_Name_Left_Title"), world.local->Banner().m_DisplayName);
+  EXPECT_EQ(Text("Invasion_Name_Right_Title"), world.ai->Banner().m_DisplayName);
   std::string title;
   FormatTableText(title, OptionsText("InvasionTitle").c_str(), "%s %s", "Lander", planet->GetName());
   EXPECT_EQ(Text("Invasion_Title"), title);
@@ -244,8 +244,8 @@ TEST_F(InvasionOptionsTest, AttackGoesToTheViewOrFirstAsksForWar) {
   ASSERT_NE(question, nullptr);
   std::string text;
   FormatTableText(text, g_pStringTable->GetString("Dialog", "StartWarInvade"), "%s %s %s",
-                  world.ai->Identity().m_DisplayName.c_str(), planet->GetName(),
-                  world.local->Identity().m_DisplayName.c_str());
+                  world.ai->Banner().m_DisplayName.c_str(), planet->GetName(),
+                  world.local->Banner().m_DisplayName.c_str());
   EXPECT_EQ(question->strText, text);
   question->OnResult(nullptr, 2);
   popups.Update();

@@ -9,7 +9,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
 #include "graphics/display_random.h"
@@ -32,9 +32,9 @@ TEST(ShipReportGl, ACruiserWithFourCallouts) {
   qvtest::ColonyWorld world;
   qvtest::InGame game;
   CShipStyle style;
-  world.local->Identity().m_DisplayName = "Aurelian Concord";
-  world.local->Identity().m_InterfaceColor = 0xFF40A0E0u;
-  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
+  world.local->Banner().m_DisplayName = "Aurelian Concord";
+  world.local->Banner().m_InterfaceColor = 0xFF40A0E0u;
+  world.local->Banner().m_Logo = "Gfx\\Race\\RaceLogo03.png";
   auto* cruiser = new classShipTypes();
   cruiser->SetName("ReportCruiser");
   cruiser->SetDisplayName("Cruiser");

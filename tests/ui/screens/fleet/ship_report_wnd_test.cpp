@@ -18,7 +18,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_registries.h"
 #include "galaxy/galaxy_saves.h"
@@ -62,7 +62,7 @@ class ShipReportTest : public ::testing::Test {
     gameScreen = qvtest::MakeGameScreen(harness.root());
     report = CreateShipReportWindow(harness.root());
     g_ShipReportCommands.Install(report);  // as the program's composition does
-    world.ai->Identity().m_DisplayName = "Vessari Combine";
+    world.ai->Banner().m_DisplayName = "Vessari Combine";
   }
   void TearDown() override {
     g_pGameScreen = nullptr;

@@ -20,7 +20,7 @@
 #include "data/game_types.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "empire/civilization_treasury.h"
 #include "galaxy/galaxy_registries.h"
@@ -109,10 +109,10 @@ TEST(ShipContextGl, ShipsOfTheLocalEmpire) {
     style.SetPrefix("S0");
     qvtest::ColonyWorld world;
     world.local->Ships().SetShipStyle(&style);
-    world.local->Identity().m_DisplayName = "Ardent Union";
-    world.local->Identity().m_BaseColor = 0xFFB0B8C8u;
-    world.local->Identity().m_TrimColor = 0xFF4060A0u;
-    world.local->Identity().m_EngineColor = 0xFF40E0FFu;
+    world.local->Banner().m_DisplayName = "Ardent Union";
+    world.local->Banner().m_BaseColor = 0xFFB0B8C8u;
+    world.local->Banner().m_TrimColor = 0xFF4060A0u;
+    world.local->Banner().m_EngineColor = 0xFF40E0FFu;
     // A design of our medium hull with a gun, so the map has a model to make.
     auto* design = new classShipTypes();
     design->SetName("Lancer");
@@ -165,7 +165,7 @@ TEST(StarbaseWindowGl, ABattleStationsModules) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   qvtest::GameDataInstall gamedata;
-  world.local->Identity().m_DisplayName = "Ardent Union";
+  world.local->Banner().m_DisplayName = "Ardent Union";
   classGalaxy& g = world.Galaxy();
   classStarbaseModule* lance = StationModule(g, "Lance Battery", SB_ATTACK, 8, 60);
   lance->m_Attack[1] = 8;

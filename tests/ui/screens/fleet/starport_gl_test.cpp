@@ -12,7 +12,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_ships.h"
 #include "empire/civilization_treasury.h"
@@ -43,10 +43,10 @@ TEST(StarportWndGl, AColonyWithItsCruiserChosenAndTwoShipsInOrbit) {
   qvtest::InGame game;
   CShipStyle style;
   world.Galaxy().Settings().SetGalaxySize(3, true);
-  world.local->Identity().m_BaseColor = 0xFF6080A0u;
-  world.local->Identity().m_TrimColor = 0xFFE0C040u;
-  world.local->Identity().m_EngineColor = 0xFF40C0FFu;
-  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
+  world.local->Banner().m_BaseColor = 0xFF6080A0u;
+  world.local->Banner().m_TrimColor = 0xFFE0C040u;
+  world.local->Banner().m_EngineColor = 0xFF40C0FFu;
+  world.local->Banner().m_Logo = "Gfx\\Race\\RaceLogo03.png";
   qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout, world.settler});
   world.warship->SetDisplayName("Cruiser");
   for (classShipTypes* design : {world.warship, world.scout, world.settler})

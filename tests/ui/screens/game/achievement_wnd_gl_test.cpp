@@ -9,7 +9,7 @@
 
 #include "data/planet_improvement.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/galaxy_techs.h"
 #include "galaxy/sector_mapper.h"
@@ -36,8 +36,8 @@ TEST(AchievementGl, ATradeGoodMadeOnAnotherEmpiresPlanet) {
   qvtest::ColonyWorld world;
   classGalaxy& galaxy = world.Galaxy();
   galaxy.Settings().SetGalaxySize(3, true);
-  world.ai->Identity().m_DisplayName = "Quorl Collective";
-  world.ai->Identity().m_InterfaceColor = 0xFF3CC878;
+  world.ai->Banner().m_DisplayName = "Quorl Collective";
+  world.ai->Banner().m_InterfaceColor = 0xFF3CC878;
   StarType* type = galaxy.Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");

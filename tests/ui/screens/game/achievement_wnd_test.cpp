@@ -12,7 +12,7 @@
 
 #include "data/planet_improvement.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
@@ -39,7 +39,7 @@ class AchievementWndTest : public ::testing::Test {
     g_pPopupManager = &manager;
     g_DisplayRandom.Seed(38);
     world.Galaxy().Settings().SetGalaxySize(3, true);
-    world.ai->Identity().m_DisplayName = "Quorl Collective";
+    world.ai->Banner().m_DisplayName = "Quorl Collective";
     StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
     type->m_Type = 0;
     std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");

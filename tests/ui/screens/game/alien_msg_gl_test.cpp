@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "empire/civilization_banner.h"
 #include "empire/civilization_identity.h"
 #include "empire/civilization_relations.h"
 #include "scene3d/resource_manager.h"
@@ -52,12 +53,12 @@ TEST(AlienMessageGl, AFriendlySpeaker) {
     qvtest::StandInMoviePlayer movies;
     movies.open = &OpenPicture;
     classCivilization* speaker = world.ai;
-    speaker->Identity().m_CivType = CIV_TYPE_MAJOR;
-    speaker->Identity().m_DisplayName = "Vorkash Dominion";
-    speaker->Identity().m_RaceLeader = "Thane Kor";
+    speaker->Banner().m_CivType = CIV_TYPE_MAJOR;
+    speaker->Banner().m_DisplayName = "Vorkash Dominion";
+    speaker->Banner().m_RaceLeader = "Thane Kor";
     speaker->Identity().m_DefaultTradePortrait = "gfx\\RaceTalk01_Happy.png";
-    speaker->Identity().m_Logo = "gfx\\Race\\RaceLogo01.png";
-    speaker->Identity().m_InterfaceColor = 0xFFD23C3C;
+    speaker->Banner().m_Logo = "gfx\\Race\\RaceLogo01.png";
+    speaker->Banner().m_InterfaceColor = 0xFFD23C3C;
     speaker->Relations().SetRelation(0, 8);
     CAlienMsgWnd* alien = CreateAlienMsgWindow(harness.root());
     auto* record = new CMessageData;

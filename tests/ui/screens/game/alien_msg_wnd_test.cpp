@@ -3,6 +3,7 @@
 // without a speaker showing only its text, the cue only for the major
 // empires' slots, Speak To asking for diplomacy only with a speaker, hiding
 // twice, and showing a message leaving the game state as it was.
+#include "empire/civilization_banner.h"
 #include "ui/screens/game/alien_msg_wnd.h"
 
 #include <gtest/gtest.h>
@@ -61,15 +62,15 @@ class AlienMessageTest : public ::testing::Test {
                                      SoundSystem::kTypeSfx, 1);
     g_pSoundSystem = &sound;
     speaker = world.ai;
-    speaker->Identity().m_CivType = CIV_TYPE_MAJOR;
-    speaker->Identity().m_DisplayName = "Veyl Compact";
-    speaker->Identity().m_RaceLeader = "Ossa";
+    speaker->Banner().m_CivType = CIV_TYPE_MAJOR;
+    speaker->Banner().m_DisplayName = "Veyl Compact";
+    speaker->Banner().m_RaceLeader = "Ossa";
     speaker->Identity().m_FriendlyTradeMovie = "Veyl_Happy";
     speaker->Identity().m_DefaultTradeMovie = "Veyl_Neutral";
     speaker->Identity().m_UnfriendlyTradeMovie = "Veyl_Angry";
     speaker->Identity().m_DefaultTradePortrait = "Gfx\\Race\\VeylTalk";
-    speaker->Identity().m_Portrait = "Gfx\\Race\\Veyl";
-    speaker->Identity().m_Logo = "Gfx\\Race\\VeylLogo";
+    speaker->Banner().m_Portrait = "Gfx\\Race\\Veyl";
+    speaker->Banner().m_Logo = "Gfx\\Race\\VeylLogo";
     alien = CreateAlienMsgWindow(harness.root());
   }
   ~AlienMessageTest() override {
@@ -123,14 +124,14 @@ TEST_F(AlienMessageTest, TheSpeakersAttitudePicksThePortraitAndEachMissingMovieF
     Send(1);
     EXPECT_EQ(g_opened, c.opened);
     EXPECT_EQ(Text("AlienMsgWnd_Title_Text"), "Ossa : Veyl Compact");
-    EXPECT_EQ(alien->colour, speaker->Identity().m_InterfaceColor);
+    EXPECT_EQ(alien->colour, speaker->Banner().m_InterfaceColor);
     ASSERT_TRUE(ClickOn("AlienMsgWnd_DoneBtn"));
     EXPECT_TRUE(alien->IsHidden());
     EXPECT_EQ(alien->Message(), nullptr);
     manager.Update();
   }
   // Any other kind of empire: its name and its main movie.
-  speaker->Identity().m_CivType = CIV_TYPE_MINOR;
+  speaker->Banner().m_CivType = CIV_TYPE_MINOR;
   g_playable = {"Gfx\\Race\\Veyl"};
   g_opened.clear();
   Send(1);
@@ -175,7 +176,7 @@ TEST_F(AlienMessageTest, SpeakToAsksForDiplomacyOnlyWithASpeaker) {
   qvtest::UiPortScope port(&diplomacy);
   world.Galaxy().Techs().GetOrCreateTech("UniversalTranslator");
   world.Galaxy().Techs().CacheSpecialTechIds();
-  speaker->Identity().m_Eliminated = 1;  // the empire rules answer with the reason
+  speaker->Banner().m_Eliminated = 1;  // the empire rules answer with the reason
   Send(-1);
   ASSERT_TRUE(ClickOn("AlienMsgWnd_SpeakToBtn"));
   EXPECT_TRUE(alien->IsHidden());

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
@@ -28,8 +28,8 @@ TEST(ContextPanelGl, TheSidePanelOnAStar) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ShipWorld world;
   world.Galaxy().Settings().SetGalaxySize(3, true);
-  world.Empire(0)->Identity().m_Name = "Ardent";
-  world.Empire(1)->Identity().m_Name = "Quorl";
+  world.Empire(0)->Banner().m_Name = "Ardent";
+  world.Empire(1)->Banner().m_Name = "Quorl";
   StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");

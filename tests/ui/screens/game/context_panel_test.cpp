@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/tech.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_saves.h"
 #include "galaxy/galaxy_settings.h"
@@ -35,7 +35,7 @@ class ContextPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_pPopupManager = &popups;
-    world.local->Identity().m_Name = "Ardent";
+    world.local->Banner().m_Name = "Ardent";
     star = world.World().AddStar(10, 10);
     star->SetName("Vesta");
     star->SetActive(true);

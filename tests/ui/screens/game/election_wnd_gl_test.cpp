@@ -9,7 +9,7 @@
 #include "data/game_types.h"
 #include "data/political_party.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_registries.h"
 #include "objects/colony.h"
@@ -47,8 +47,8 @@ TEST(ElectionWndGl, TheElectionResultWithTheSenate) {
   world.Galaxy().Registries().FindPoliticalPartyById(1)->m_OpposingID = 0;
   world.Galaxy().Registries().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_SPEED] = 10;
   world.Galaxy().Registries().FindPoliticalPartyById(0)->m_Bonuses[ABILITY_RESEARCH] = 5;
-  world.local->Identity().m_DisplayName = "Terran Accord";
-  world.local->Identity().m_Logo = "Gfx\\Race\\RaceLogo03.png";
+  world.local->Banner().m_DisplayName = "Terran Accord";
+  world.local->Banner().m_Logo = "Gfx\\Race\\RaceLogo03.png";
   world.local->Elections().m_Government = 2;
   world.local->Elections().m_PoliticalParty = 0;
   world.local->Elections().SetupElection();

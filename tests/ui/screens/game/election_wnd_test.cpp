@@ -13,7 +13,7 @@
 
 #include "data/political_party.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_relations.h"
 #include "empire/election.h"
 #include "galaxy/galaxy_calendar.h"
@@ -43,8 +43,8 @@ class ElectionWndTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     dialog = CreateElectionWindow(harness.root());
-    world.local->Identity().m_DisplayName = "Terran Accord";
-    world.ai->Identity().m_DisplayName = "Quorl Dominion";
+    world.local->Banner().m_DisplayName = "Terran Accord";
+    world.ai->Banner().m_DisplayName = "Quorl Dominion";
     world.local->Elections().m_Government = 2;
     world.Galaxy().Calendar().SetTurnNumber(30);
   }

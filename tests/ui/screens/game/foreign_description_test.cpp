@@ -4,6 +4,7 @@
 // colony sentences, the factor lines of the relations report in their
 // order, and a description leaving the rule stream and the game state as
 // they were.
+#include "empire/civilization_banner.h"
 #include "ui/screens/game/foreign_description.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +65,10 @@ class ForeignDescriptionTest : public ::testing::Test {
     LoadTopics(StandardTopics(), doc);
     viewer = world.local;
     described = world.ai;
-    described->Identity().m_DisplayName = "Veyl Compact";
-    described->Identity().m_ShortEmpireName = "Veyl";
-    described->Identity().m_RaceLeader = "Ossa";
-    described->Identity().m_Homeworld = "Veyla";
+    described->Banner().m_DisplayName = "Veyl Compact";
+    described->Banner().m_ShortEmpireName = "Veyl";
+    described->Banner().m_RaceLeader = "Ossa";
+    described->Banner().m_Homeworld = "Veyla";
     described->Identity().m_Description = "A patient people.";
     for (int i = 0; i < 36; ++i) SetAbility(i, 0);
   }
@@ -161,9 +162,9 @@ TEST_F(ForeignDescriptionTest, MissingEmpiresAnEliminatedOneAndATopicWithoutPhra
   out = "old text";
   ComposeForeignDescription(described, nullptr, out);
   EXPECT_EQ(out, "");
-  described->Identity().m_Eliminated = 1;
+  described->Banner().m_Eliminated = 1;
   EXPECT_EQ(Compose(), "");
-  described->Identity().m_Eliminated = 0;
+  described->Banner().m_Eliminated = 0;
   StandardTopics().clear();
   EXPECT_EQ(Compose(), "");
 }

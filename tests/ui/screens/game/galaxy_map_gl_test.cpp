@@ -9,7 +9,7 @@
 
 #include "data/game_types.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
 #include "galaxy/galaxy_objects.h"
@@ -119,10 +119,10 @@ TEST(GalaxyMapGl, TradeLinesAndZoneBorders) {
   qvtest::ColonyWorld world;
   classGalaxy& galaxy = world.Galaxy();
   galaxy.Settings().SetGalaxySize(3, true);
-  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
-  world.local->Identity().m_RaceColor = world.local->Identity().m_SectorColor = 0xFF3C78FF;
-  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
-  world.ai->Identity().m_RaceColor = world.ai->Identity().m_SectorColor = 0xFFE04646;
+  world.local->Banner().m_CivType = CIV_TYPE_MAJOR;
+  world.local->Banner().m_RaceColor = world.local->Banner().m_SectorColor = 0xFF3C78FF;
+  world.ai->Banner().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Banner().m_RaceColor = world.ai->Banner().m_SectorColor = 0xFFE04646;
   classColony* home = world.AddColony(10, 12, 0, 1500);
   world.AddColony(16, 9, 0, 900);
   classColony* market = world.AddColony(33, 31, 1, 1200);

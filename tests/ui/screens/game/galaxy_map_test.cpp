@@ -21,7 +21,7 @@
 #include "data/game_types.h"
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_trade_routes.h"
 #include "empire/trade_route.h"
 #include "galaxy/galaxy_objects.h"
@@ -704,7 +704,7 @@ TEST_F(GalaxyMapTest, TheShellSeamClearsAndPopulatesTheMap) {
 // nebulae and stars, whatever the display stream drew since, and the zones'
 // borders the galaxy holds, before any turn announces them.
 TEST_F(GalaxyMapTest, AGameEnteredAgainShowsItsOwnSkyAndItsZoneBorders) {
-  world_.Empire(0)->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world_.Empire(0)->Banner().m_CivType = CIV_TYPE_MAJOR;
   classPlanet* home = world_.World().AddPlanet(8, 8, 0);
   home->SetActive(true);
   Colonise(home, 0);
@@ -884,7 +884,7 @@ TEST_F(GalaxyMapTest, UncolonisedPlanetOfClass18IsTinted) {
 
 TEST_F(GalaxyMapTest, ColonisedPlanetStatusSlots) {
   classCivilization* local = world_.Empire(0);
-  local->Identity().m_Logo = "Gfx\\Race\\RaceLogo01.png";
+  local->Banner().m_Logo = "Gfx\\Race\\RaceLogo01.png";
   world_.Empire(1);
   classPlanet* planet = world_.World().AddPlanet(8, 8, 0);
   planet->SetName("Ostra");
@@ -959,7 +959,7 @@ TEST_F(GalaxyMapTest, ColonisedPlanetStatusSlots) {
   map_->UpdatePlanetOverlay(wrapper, planet);
   EXPECT_EQ(wrapper->IconSize(), 24.0f);
   // An eliminated owner shows no logo.
-  local->Identity().m_Eliminated = 1;
+  local->Banner().m_Eliminated = 1;
   map_->UpdatePlanetOverlay(wrapper, planet);
   EXPECT_EQ(wrapper->OutlineName(4), "");
 }
@@ -1585,7 +1585,7 @@ int NodesNamed(ISceneNode* root, const std::string& name) {
 
 TEST_F(GalaxyMapTest, TradeRouteLinesFollowTheRoutesAndTheSetting) {
   classCivilization* civ = world_.Empire(0);
-  civ->Identity().m_RaceColor = 0xFF20C040;
+  civ->Banner().m_RaceColor = 0xFF20C040;
   classPlanet* home = world_.World().AddPlanet(5, 5, 0);
   classPlanet* market = world_.World().AddPlanet(30, 20, 1);
   CTradeRoute* route = civ->TradeRoutes().GetTradeRoute(0);
@@ -1704,7 +1704,7 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
   wild->m_fSize = 20.0f;
   See(20, 20);
   Colonise(world_.World().AddPlanet(8, 8, 0), 0);
-  world_.Empire(0)->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world_.Empire(0)->Banner().m_CivType = CIV_TYPE_MAJOR;
   for (LONG i = 0; i < world_.Galaxy().Objects().GetPlanetCount(); ++i)
     if (classPlanet* planet = world_.Galaxy().Objects().GetPlanet(i)) planet->SetActive(true);
   CSectorMapper& mapper = world_.World().Mapper();

@@ -12,7 +12,7 @@
 #include "data/component_def.h"
 #include "data/hardpoint_prefs.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_settings.h"
 #include "golden.h"
 #include "graphics/display_random.h"
@@ -58,9 +58,9 @@ TEST(GalaxyMapThumbnailsGl, AShipTypeAndAComponentPicture) {
                              std::filesystem::copy_options::overwrite_existing);
   world.warship->SetModel("Cruiser");
   classCivilization* owner = world.Empire(0);
-  owner->Identity().m_BaseColor = 0xFF6080A0u;
-  owner->Identity().m_TrimColor = 0xFFE0C040u;
-  owner->Identity().m_EngineColor = 0xFF40C0FFu;
+  owner->Banner().m_BaseColor = 0xFF6080A0u;
+  owner->Banner().m_TrimColor = 0xFFE0C040u;
+  owner->Banner().m_EngineColor = 0xFF40C0FFu;
   CComponentDef* gun = qvtest::TestPart({{"Name", "GlGun"}, {"ComponentClass", "1"}, {"Model", "MassDriver"}});
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 64, 64);

@@ -19,7 +19,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy_objects.h"
@@ -102,7 +102,7 @@ class GalaxyMapThumbnailsTest : public ::testing::Test {
   }
   std::string TypeKey(const classShipTypes* type, const char* style) {
     std::string key;
-    type->GetThumbnailPath(style, owner_->Identity().m_RaceID, key);
+    type->GetThumbnailPath(style, owner_->Banner().m_RaceID, key);
     return key;
   }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_settings.h"
@@ -34,10 +34,10 @@ TEST(MiniMapGl, TheDialogOverASmallGameOfTwoEmpires) {
     world.World().AddStar(col, row);
   // Two major empires in colours of their own, each with colonies whose
   // influence makes their zones.
-  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
-  world.local->Identity().m_RaceColor = 0xFF3C78FF;
-  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
-  world.ai->Identity().m_RaceColor = 0xFFE04646;
+  world.local->Banner().m_CivType = CIV_TYPE_MAJOR;
+  world.local->Banner().m_RaceColor = 0xFF3C78FF;
+  world.ai->Banner().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Banner().m_RaceColor = 0xFFE04646;
   world.AddColony(8, 8, 0, 1500);
   world.AddColony(21, 9, 0, 1200);
   world.AddColony(37, 21, 1, 900);

@@ -14,7 +14,7 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_relations.h"
@@ -43,7 +43,7 @@ class QuarterlyTest : public ::testing::Test {
   classCivilization* Met(LONG slot, LONG might) {
     classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) civ = world.Empire(slot);
-    civ->Identity().m_CivType = CIV_TYPE_MAJOR;
+    civ->Banner().m_CivType = CIV_TYPE_MAJOR;
     civ->Relations().SetRelation(0, 5);
     civ->Statistics().m_MilitaryMight = might;
     return civ;
@@ -95,16 +95,16 @@ TEST_F(QuarterlyTest, WhoTakesPartAndWhatEachPollReads) {
   };
   const Case absent[] = {
       {"never met", [](classCivilization& c) { c.Relations().SetRelation(0, 0); }},
-      {"eliminated", [](classCivilization& c) { c.Identity().m_Eliminated = 1; }},
-      {"a special power", [](classCivilization& c) { c.Identity().m_CivType = CIV_TYPE_SPECIAL; }},
-      {"race 26", [](classCivilization& c) { c.Identity().m_RaceID = 26; }},
-      {"race 30", [](classCivilization& c) { c.Identity().m_RaceID = 30; }},
+      {"eliminated", [](classCivilization& c) { c.Banner().m_Eliminated = 1; }},
+      {"a special power", [](classCivilization& c) { c.Banner().m_CivType = CIV_TYPE_SPECIAL; }},
+      {"race 26", [](classCivilization& c) { c.Banner().m_RaceID = 26; }},
+      {"race 30", [](classCivilization& c) { c.Banner().m_RaceID = 30; }},
   };
   for (const Case& c : absent) {
     SCOPED_TRACE(c.what);
     classCivilization* civ = Met(2, 10);
-    civ->Identity().m_Eliminated = 0;
-    civ->Identity().m_RaceID = 1;
+    civ->Banner().m_Eliminated = 0;
+    civ->Banner().m_RaceID = 1;
     EXPECT_EQ(CQuarterlyWnd::GetPollValue(g, 0, 2), 10);
     c.change(*civ);
     EXPECT_EQ(CQuarterlyWnd::GetPollValue(g, 0, 2), CQuarterlyWnd::kNotPolled);
@@ -124,8 +124,8 @@ TEST_F(QuarterlyTest, PollSixRanksTheMostRuthlessFirst) {
 
 TEST_F(QuarterlyTest, TheYearlyDialogOpensTheReportWithItsRowsAndTheCheckBoxWritesThePreference) {
   qvtest::PreferencesScope prefs("[GameOptions]\nShowQuarterlyReport=1\n");
-  Met(0, 5)->Identity().m_DisplayName = "Ardent Union";
-  Met(1, 9)->Identity().m_DisplayName = "Veyl Compact";
+  Met(0, 5)->Banner().m_DisplayName = "Ardent Union";
+  Met(1, 9)->Banner().m_DisplayName = "Veyl Compact";
   const ULONGLONG before = world.Galaxy().Saves().ComputeStateHash();
   CScreensDisplay display;
   display.ShowYearlyStatusDialog(0, "Strength", "Our fleets grow.", nullptr);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/sector_mapper.h"
@@ -30,8 +30,8 @@ TEST(RallyPointGl, SettingUpOneOfThreeRallyPoints) {
   galaxy.Settings().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
   for (const auto& [col, row] : {std::pair{7, 7}, {22, 8}, {36, 20}, {10, 37}})
     world.World().AddStar(col, row);
-  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
-  world.local->Identity().m_RaceColor = 0xFF3C78FF;
+  world.local->Banner().m_CivType = CIV_TYPE_MAJOR;
+  world.local->Banner().m_RaceColor = 0xFF3C78FF;
   world.AddColony(8, 8, 0, 1500);
   world.AddColony(21, 9, 0, 1200);
   for (LONG i = 0; i < galaxy.Objects().GetPlanetCount(); ++i)

@@ -10,7 +10,7 @@
 
 #include "data/random_event_type.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/galaxy_techs.h"
@@ -60,9 +60,9 @@ TEST(RandomEventWndGl, AnEventAboutAPlanet) {
   galaxy.Calendar().m_lMonth = 7;
   galaxy.Calendar().m_lYear = 2251;
   classCivilization* owner = world.Empire(0);
-  owner->Identity().m_DisplayName = "Quorl Union";
-  owner->Identity().m_RaceLeader = "Ysa Marrow";
-  owner->Identity().m_Logo = "Gfx\\Race\\RaceLogo01.png";
+  owner->Banner().m_DisplayName = "Quorl Union";
+  owner->Banner().m_RaceLeader = "Ysa Marrow";
+  owner->Banner().m_Logo = "Gfx\\Race\\RaceLogo01.png";
   StarType* type = galaxy.Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");

@@ -16,7 +16,7 @@
 #include "core/sound_system.h"
 #include "data/random_event_type.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_statistics.h"
 #include "empire/civilization_treasury.h"
 #include "galaxy/galaxy_calendar.h"
@@ -68,8 +68,8 @@ class RandomEventWndTest : public ::testing::Test {
     classColony* colony = world.AddColony(5, 5, 0, 5000);
     planet = colony->GetPlanet();
     planet->SetName("Tessaly");
-    world.local->Identity().m_DisplayName = "Quorl Union";
-    world.local->Identity().m_RaceLeader = "Ysa Marrow";
+    world.local->Banner().m_DisplayName = "Quorl Union";
+    world.local->Banner().m_RaceLeader = "Ysa Marrow";
     world.local->Ethics().m_Alignment = 50;
     world.local->Statistics().m_Population = 900;
     world.Galaxy().Calendar().m_lMonth = 3;

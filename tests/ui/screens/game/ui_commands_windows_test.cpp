@@ -1,5 +1,6 @@
 // The window and popup commands: each command's kind, queue position and
 // request fields, and the conditions under which it queues nothing.
+#include "empire/civilization_banner.h"
 #include "ui/screens/game/ui_commands_windows.h"
 
 #include <gtest/gtest.h>
@@ -339,7 +340,7 @@ TEST_F(CommandsTest, SkipConditions) {
 // the dialog is hidden, queued at the front while it shows something else,
 // nothing without the dialog or in the base game.
 TEST_F(CommandsTest, TheRaceDescriptionGoesToTheSaveItemDialog) {
-  world.local->Identity().m_DisplayName = "Free Worlds";
+  world.local->Banner().m_DisplayName = "Free Worlds";
   world.local->Identity().m_Description = "Traders of the rim.";
   UIPromptRaceDescription(world.local, 1);  // no dialog
   EXPECT_TRUE(Kinds().empty());
@@ -854,8 +855,8 @@ TEST_F(CommandsTest, LocalEmpireAndRaceNames) {
     SCOPED_TRACE(c.given != nullptr ? c.given : "null");
     SetRaceEmpireName(&race, c.given);
     SetRaceHomeName(&race, c.given);
-    EXPECT_EQ(race.Identity().m_DisplayName, c.empire);
-    EXPECT_EQ(race.Identity().m_Homeworld, c.empire);
+    EXPECT_EQ(race.Banner().m_DisplayName, c.empire);
+    EXPECT_EQ(race.Banner().m_Homeworld, c.empire);
   }
   SetRaceEmpireName(nullptr, "Nobody");
 }

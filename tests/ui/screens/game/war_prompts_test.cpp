@@ -14,7 +14,7 @@
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_relations.h"
 #include "empire/civilization_treasury.h"
@@ -92,7 +92,7 @@ TEST_F(ModelPromptsTest, YesIsOneNoIsZeroAndTheTextIsTheKeysBuilders) {
   ASSERT_EQ(shown.size(), 2u);
   std::string expected;
   FormatTableText(expected, g_pStringTable->GetString("Dialog", "StartWar"), "%s %s %s %s", "Arrow", "Dart",
-                  world.ai->Identity().m_DisplayName.c_str(), world.local->Identity().m_DisplayName.c_str());
+                  world.ai->Banner().m_DisplayName.c_str(), world.local->Banner().m_DisplayName.c_str());
   EXPECT_EQ(shown[0]->strText, expected);
   EXPECT_NE(expected.find("Dart"), std::string::npos) << expected;
   EXPECT_EQ(shown[0]->bYesNo, 1);
@@ -197,7 +197,7 @@ TEST_F(ModelPromptsTest, NoToHonouringAnAllianceBreaksItThroughTheMessageBox) {
   ASSERT_EQ(shown.size(), 1u);
   std::string expected;
   FormatTableText(expected, g_pStringTable->GetString("Dialog", "HumanHonorAlliance"), "%s %s",
-                  world.ai->Identity().m_DisplayName.c_str(), victim->Identity().m_DisplayName.c_str());
+                  world.ai->Banner().m_DisplayName.c_str(), victim->Banner().m_DisplayName.c_str());
   EXPECT_EQ(shown[0]->strText, expected);
   EXPECT_EQ(shown[0]->bYesNo, 1);
   shown[0]->OnResult(nullptr, 2);  // No
@@ -216,8 +216,8 @@ const ONNMessage& Newest(const classCivilization& civ) {
 
 TEST_F(ModelPromptsTest, WarNewsInTheLocalEmpiresView) {
   classCivilization* third = world.World().AddEmpire(2);
-  third->Identity().m_Logo = "Gfx\\ThirdLogo.png";
-  world.ai->Identity().m_Logo = "Gfx\\AiLogo.png";
+  third->Banner().m_Logo = "Gfx\\ThirdLogo.png";
+  world.ai->Banner().m_Logo = "Gfx\\AiLogo.png";
   const DWORD before = world.local->Messages().GetQueuedMessageCount();
   // Two other empires: one war message naming the aggressor's slot.
   port.QueueRelationNews("OtherDeclareWar", kOther, 2);
@@ -234,7 +234,7 @@ TEST_F(ModelPromptsTest, WarNewsInTheLocalEmpiresView) {
   EXPECT_STREQ(ours.m_Picture, "Gfx\\ThirdLogo.png");
   std::string expected;
   FormatTableText(expected, g_pStringTable->GetString("RelationNews", "WeDeclareWar"), "%s %s",
-                  world.local->Identity().m_DisplayName.c_str(), third->Identity().m_DisplayName.c_str());
+                  world.local->Banner().m_DisplayName.c_str(), third->Banner().m_DisplayName.c_str());
   EXPECT_STREQ(ours.m_Headline, expected.c_str());
   // A peace is kind 19; an alliance's news is a message box.
   port.QueueRelationNews("TheyMakePeace", 2, kLocal);
@@ -307,8 +307,8 @@ TEST_F(ModelPromptsTest, TheModelsWarQuestionAnsweredByClicksOnTheMessageBox) {
     ASSERT_EQ(manager.CurrentWindow(), box);
     std::string expected;
     FormatTableText(expected, g_pStringTable->GetString("Dialog", "StartWar"), "%s %s %s %s", "Arrow", "Dart",
-                    world.ai->Identity().m_DisplayName.c_str(),
-                    world.local->Identity().m_DisplayName.c_str());
+                    world.ai->Banner().m_DisplayName.c_str(),
+                    world.local->Banner().m_DisplayName.c_str());
     EXPECT_EQ(box->Record()->strText, expected);
   };
   struct Case {
@@ -392,7 +392,7 @@ TEST_F(ModelPromptsTest, ADefectionAlertNamesTheEmpireLeftThenOpensThePlanet) {
   OpenAll();
   std::string expected;
   FormatTableText(expected, g_pStringTable->GetString("SocialNews", "Defection_Alien"), "%s %s %s", "Vela",
-                  world.ai->Identity().m_DisplayName.c_str(), world.local->Identity().m_DisplayName.c_str());
+                  world.ai->Banner().m_DisplayName.c_str(), world.local->Banner().m_DisplayName.c_str());
   EXPECT_EQ(alerts, std::vector<std::string>{expected});
   g_pGameSession = previousSession;
 }

@@ -14,7 +14,7 @@
 #include "data/planet_imp_database.h"
 #include "data/terrain_color_schemes.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_planets.h"
 #include "galaxy/galaxy_improvements.h"
@@ -63,8 +63,8 @@ class AgentSummaryGl : public ::testing::Test {
     LoadTerrainColorSchemes(schemes);
     ReleaseTerrainEdgeMasks();
     RegisterTerrainEdgeMasks("gfx/Terrain");
-    world.local->Identity().m_Name = "Ardent";
-    world.ai->Identity().m_Name = "Quorl";
+    world.local->Banner().m_Name = "Ardent";
+    world.ai->Banner().m_Name = "Quorl";
     world.local->Espionage().m_AgentsAvailable = 2;
   }
   void TearDown() override { ReleaseTerrainEdgeMasks(); }

@@ -16,7 +16,7 @@
 #include "data/game_types.h"
 #include "data/planet_imp_database.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_planets.h"
 #include "galaxy/galaxy_improvements.h"
@@ -304,7 +304,7 @@ TEST_F(ImprovementSummaryTest, MiningBasesJoinTheRowsInTheByteOrderOfNames) {
 TEST_F(ImprovementSummaryTest, TheRowsSlotsKeepTheirValuesWholeAndTheirRed) {
   Colony(0, 3000, 2);
   PlanetRowTemplate rows;
-  const DWORD local = world.local->Identity().m_InterfaceColor;
+  const DWORD local = world.local->Banner().m_InterfaceColor;
   auto* row = new CSummaryEntryWnd(summary->GetImprovementList(), &rows);
   summary->GetImprovementList()->AddEntry(row, 0, true);
   EXPECT_EQ(row->colour, local);

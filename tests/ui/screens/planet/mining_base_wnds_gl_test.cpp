@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_objects.h"
 #include "galaxy/galaxy_registries.h"
 #include "galaxy/galaxy_settings.h"
@@ -27,7 +27,7 @@ TEST(MiningBaseGl, AResearchBasesSidePanel) {
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
   qvtest::GameDataInstall gamedata;
-  world.local->Identity().m_DisplayName = "Ardent Union";
+  world.local->Banner().m_DisplayName = "Ardent Union";
   world.Galaxy().Settings().SetGalaxySize(3, true);
   classGalaxy& g = world.Galaxy();
   g.Registries().RegisterMiningBaseModule("ResearchMiningBase00", "Survey Outpost", "ResearchMiningBase01", 5,

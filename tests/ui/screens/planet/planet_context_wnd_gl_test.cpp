@@ -9,7 +9,7 @@
 
 #include "data/ship_types.h"
 #include "data/star_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/galaxy_techs.h"
 #include "graphics/display_random.h"
@@ -31,7 +31,7 @@ TEST(PlanetContextGl, TheCapitalsSidePanel) {
   const std::string script = qvtest::WindowHarness::InputScript("planet_context.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;
-  world.local->Identity().m_DisplayName = "Ardent Union";
+  world.local->Banner().m_DisplayName = "Ardent Union";
   world.Galaxy().Settings().SetGalaxySize(3, true);
   StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
   type->m_Type = 0;

@@ -14,7 +14,7 @@
 
 #include "data/ship_types.h"
 #include "empire/civilization_espionage.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_treasury.h"
 #include "galaxy/galaxy_saves.h"
 #include "galaxy/galaxy_settings.h"
@@ -52,8 +52,8 @@ class PlanetContextTest : public ::testing::Test {
     g_pPopupManager = &popups;
     gameScreen = qvtest::MakeGameScreen(harness.root());
     panel = RegisterPlanetContextPanel(*gameScreen);
-    world.local->Identity().m_DisplayName = "Ardent Union";
-    world.ai->Identity().m_DisplayName = "Quorl Hegemony";
+    world.local->Banner().m_DisplayName = "Ardent Union";
+    world.ai->Banner().m_DisplayName = "Quorl Hegemony";
   }
   void TearDown() override {
     popups.Clear(0);

@@ -11,7 +11,7 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/phrase_database.h"
 #include "galaxy/galaxy_saves.h"
 #include "objects/colony.h"
@@ -34,8 +34,8 @@ class PlanetDetailsTest : public ::testing::Test {
     gameScreen = qvtest::MakeGameScreen(harness.root());
     page = CreatePlanetDetailsScreen(harness.root());
     g_PlanetDetailsCommands.Install(page);  // as the program's composition does
-    world.local->Identity().m_DisplayName = "Ardent Union";
-    world.ai->Identity().m_DisplayName = "Quorl Hegemony";
+    world.local->Banner().m_DisplayName = "Ardent Union";
+    world.ai->Banner().m_DisplayName = "Quorl Hegemony";
   }
   void TearDown() override {
     popups.Clear(0);
@@ -140,7 +140,7 @@ TEST_F(PlanetDetailsTest, TheDescriptionFillsItsTokensAndLeavesUnknownOnesEmpty)
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string(xml));
   LoadTopics(StandardTopics(), doc);
-  world.local->Identity().m_ShortEmpireName = "Ardents";
+  world.local->Banner().m_ShortEmpireName = "Ardents";
   classColony* colony = Colony(0, 2, 3000);
   colony->m_lAcquisitionKind = 1;
   colony->m_wAcquisitionTurn = 96;

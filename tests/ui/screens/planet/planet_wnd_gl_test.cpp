@@ -14,7 +14,7 @@
 #include "data/planet_imp_database.h"
 #include "data/star_types.h"
 #include "data/terrain_color_schemes.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_improvements.h"
 #include "empire/civilization_planets.h"
 #include "galaxy/galaxy_improvements.h"
@@ -47,9 +47,9 @@ TEST(PlanetScreenGl, TheCapitalsScreen) {
   RegisterTerrainEdgeMasks("gfx/Terrain");
   qvtest::ColonyWorld world;
   world.Galaxy().Settings().SetGalaxySize(3, true);  // the map's sectors, where the planet's model is made
-  world.local->Identity().m_Name = "Ardent";
-  world.local->Identity().m_CivType = CIV_TYPE_MAJOR;
-  world.ai->Identity().m_CivType = CIV_TYPE_MAJOR;
+  world.local->Banner().m_Name = "Ardent";
+  world.local->Banner().m_CivType = CIV_TYPE_MAJOR;
+  world.ai->Banner().m_CivType = CIV_TYPE_MAJOR;
   StarType* type = world.Galaxy().Techs().AddStarType("Yellow");
   type->m_Type = 0;
   std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");

@@ -14,7 +14,7 @@
 
 #include "data/game_types.h"
 #include "empire/civilization_ethics.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_influence.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_treasury.h"
@@ -61,8 +61,8 @@ class PlanetScreenTest : public ::testing::Test {
     screen = CreatePlanetScreen(harness.root());
     g_PlanetScreenCommands.Install(screen);  // as the program's composition does
     screen->Hide(0);
-    world.local->Identity().m_Name = "Ardent";
-    world.ai->Identity().m_Name = "Quorl";
+    world.local->Banner().m_Name = "Ardent";
+    world.ai->Banner().m_Name = "Quorl";
   }
   void TearDown() override {
     popups.Clear(0);

@@ -11,7 +11,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_ships.h"
 #include "empire/civilization_treasury.h"
@@ -45,10 +45,10 @@ class PurchaseWindowsGl : public ::testing::Test {
   void SetUp() override {
     world.Galaxy().Settings().SetGalaxySize(3, true);
     world.Galaxy().Settings().m_lDifficulty = 1;
-    world.local->Identity().m_Name = "Ardent";
-    world.local->Identity().m_BaseColor = 0xFF6080A0u;
-    world.local->Identity().m_TrimColor = 0xFFE0C040u;
-    world.local->Identity().m_EngineColor = 0xFF40C0FFu;
+    world.local->Banner().m_Name = "Ardent";
+    world.local->Banner().m_BaseColor = 0xFF6080A0u;
+    world.local->Banner().m_TrimColor = 0xFFE0C040u;
+    world.local->Banner().m_EngineColor = 0xFF40C0FFu;
     world.local->Treasury().m_Treasury = 2400;
     world.local->Treasury().m_Expenses = 85;
     qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout});

@@ -16,7 +16,7 @@
 #include "data/planet_improvement.h"
 #include "data/ship_types.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_planets.h"
 #include "empire/civilization_ships.h"
@@ -168,7 +168,7 @@ TEST_F(PurchaseTest, AShipIsBoughtOnceATurn) {
   ASSERT_EQ(Leases(), 1);
   const classLease* lease = world.local->Leases().GetLeases().First();
   std::string thumbnail;
-  world.warship->GetThumbnailPath(world.local->Ships().GetShipStylePrefix(), world.local->Identity().m_RaceID,
+  world.warship->GetThumbnailPath(world.local->Ships().GetShipStylePrefix(), world.local->Banner().m_RaceID,
                                   thumbnail);
   EXPECT_EQ(lease->m_Name, thumbnail);
   EXPECT_EQ(lease->m_PerTurnPayment, plan.m_PerTurnPayment);

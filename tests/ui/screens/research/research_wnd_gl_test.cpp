@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data/tech.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_treasury.h"
 #include "galaxy/galaxy_techs.h"
@@ -42,7 +42,7 @@ TEST(ResearchWndGl, OurTreeInBothLayouts) {
     if (id >= 0) local->Research().SetTechKnown(id);
   }
   local->Treasury().m_ResearchExpenses = 40;
-  local->Identity().m_RaceColor = 0xFF3080C0u;
+  local->Banner().m_RaceColor = 0xFF3080C0u;
   local->Research().m_ResearchTarget = -1;
 
   const std::string path = qvtest::WindowHarness::InputScript("research_screen.txt");

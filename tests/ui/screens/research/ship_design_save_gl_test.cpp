@@ -15,7 +15,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/galaxy_ships.h"
@@ -64,9 +64,9 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
   style.SetPrefix("S0");
   style.SetStyleNumber(0);
   world.local->Ships().SetShipStyle(&style);
-  world.local->Identity().m_BaseColor = 0xFFB0B8C8u;
-  world.local->Identity().m_TrimColor = 0xFF4060A0u;
-  world.local->Identity().m_EngineColor = 0xFF40E0FFu;
+  world.local->Banner().m_BaseColor = 0xFFB0B8C8u;
+  world.local->Banner().m_TrimColor = 0xFF4060A0u;
+  world.local->Banner().m_EngineColor = 0xFF40E0FFu;
   world.Galaxy().Settings().SetGalaxySize(3, true);
   {
     pugi::xml_document doc;
@@ -138,7 +138,7 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
     // The row's picture is the design's own thumbnail, not the stand-in.
     row->LoadThumbnail();
     std::string thumbnail;
-    saved->GetThumbnailPath("S0", static_cast<LONG>(world.local->Identity().m_RaceID), thumbnail);
+    saved->GetThumbnailPath("S0", static_cast<LONG>(world.local->Banner().m_RaceID), thumbnail);
     EXPECT_NE(row->GetPicturePath().find(thumbnail), std::string::npos) << row->GetPicturePath();
     EXPECT_TRUE(IsNamedTexture(row->GetPicturePath().c_str())) << "the map rendered it";
     EXPECT_EQ(row->GetSuffixedName(), "Heavy Cruiser (0)");

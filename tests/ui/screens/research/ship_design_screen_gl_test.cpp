@@ -9,7 +9,7 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_saves.h"
 #include "galaxy/galaxy_ships.h"
@@ -28,9 +28,9 @@
 namespace {
 
 void PaintLocalEmpire(classCivilization& empire) {
-  empire.Identity().m_BaseColor = 0xFFB0B8C8u;
-  empire.Identity().m_TrimColor = 0xFF4060A0u;
-  empire.Identity().m_EngineColor = 0xFF40E0FFu;
+  empire.Banner().m_BaseColor = 0xFFB0B8C8u;
+  empire.Banner().m_TrimColor = 0xFF4060A0u;
+  empire.Banner().m_EngineColor = 0xFF40E0FFu;
 }
 
 // The local player's designer, shown, with the generated graphics

@@ -16,7 +16,7 @@
 #include "core/string_table.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/galaxy_saves.h"
 #include "graphics/ship_graphic.h"
 #include "ports/interface_color.h"
@@ -135,7 +135,7 @@ TEST_F(ShipDesignScreenTest, ClearOnAFreshScreenDoesNothingAtAll) {
 TEST_F(ShipDesignScreenTest, TheGameScreensModeShowsTheLocalPlayersColours) {
   screen->Show();  // the fixture's player was for that showing
   screen->Hide(0);
-  world.local->Identity().m_BaseColor = 0xFF336699u;
+  world.local->Banner().m_BaseColor = 0xFF336699u;
   gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
   EXPECT_FALSE(screen->IsHidden());
   EXPECT_NEAR(screen->Colour(0).b, 0x99 / 255.0f, 1e-4f);
@@ -272,7 +272,7 @@ TEST_F(ShipDesignScreenTest, ALogoPartsPreviewIsTheOnlyHolderOfItsModel) {
   ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
   ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.fx"), S_OK);
   ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.x"), S_OK);
-  world.local->Identity().m_Logo = "Gfx\\Race\\Logo.png";
+  world.local->Banner().m_Logo = "Gfx\\Race\\Logo.png";
   CComponentDef* pod = qvtest::TestPart("LogoPod", {{"ComponentClass", "0"},
                                                     {"Size", "5"},
                                                     {"Cost", "5"},

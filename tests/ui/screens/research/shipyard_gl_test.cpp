@@ -10,7 +10,7 @@
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_settings.h"
 #include "galaxy/galaxy_ships.h"
@@ -37,9 +37,9 @@ TEST(ShipYardWndGl, TheEmpiresDesignsWithItsCruiserChosen) {
   qvtest::InGame game;
   CShipStyle style;
   world.Galaxy().Settings().SetGalaxySize(3, true);
-  world.local->Identity().m_BaseColor = 0xFF6080A0u;
-  world.local->Identity().m_TrimColor = 0xFFE0C040u;
-  world.local->Identity().m_EngineColor = 0xFF40C0FFu;
+  world.local->Banner().m_BaseColor = 0xFF6080A0u;
+  world.local->Banner().m_TrimColor = 0xFFE0C040u;
+  world.local->Banner().m_EngineColor = 0xFF40C0FFu;
   auto* lancer = new classShipTypes();
   lancer->SetName("Lancer");
   lancer->SetDisplayName("Lancer");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
 #include "tests/ui/screens/shell/style_screens_world.h"
@@ -88,27 +88,27 @@ TEST_F(AppearancePageTest, TheFrameMakesThePageAndItsCommitStep) {
 TEST_F(AppearancePageTest, ShipColoursReachThePreviewAndTheRace) {
   Pick("CustomApperance_Trim_Button", 0xFF336699);
   EXPECT_TRUE(w.picker->IsHidden());
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_TrimColor, 0xFF336699u);
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_TrimColor, 0xFF336699u);
   EXPECT_EQ(PaintedColour(Control("CustomApperance_Trim_Button_Swatch")), 0xFF336699u);
   EXPECT_EQ(AppearanceColourToARGB(page->ColourAt(CSetupAppearanceWnd::TRIM)), 0xFF336699u);
   EXPECT_FALSE(page->IsModified()) << "written to the race at once";
   // The other ship colours and the race's ones stay.
-  const DWORD base = g_pCustomRaceCiv->Identity().m_BaseColor;
+  const DWORD base = g_pCustomRaceCiv->Banner().m_BaseColor;
   Pick("CustomApperance_Engine_Button", 0xFF00FF00);
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_EngineColor, 0xFF00FF00u);
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_BaseColor, base);
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_EngineColor, 0xFF00FF00u);
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_BaseColor, base);
 }
 
 TEST_F(AppearancePageTest, TheRaceColourSetsTheSectorAndTheInterfaceColourTheStarsAndTheModelBack) {
   Pick("CustomApperance_Race_Button", 0xFFAA2200);
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_RaceColor, 0xFFAA2200u);
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_SectorColor, 0xFFAA2200u);
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_RaceColor, 0xFFAA2200u);
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_SectorColor, 0xFFAA2200u);
   Pick("CustomApperance_Interface_Button", 0xFF1020F0);
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_InterfaceColor, 0xFF1020F0u);
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_UndefendedStarColor, 0xFF1020F0u);
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_DefendedStarColor, 0xFF1020F0u);
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_InterfaceColor, 0xFF1020F0u);
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_UndefendedStarColor, 0xFF1020F0u);
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_DefendedStarColor, 0xFF1020F0u);
   EXPECT_EQ(PaintedColour(Control("CustomApperance_Model_Back")), 0xFF1020F0u);
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_SectorColor, 0xFFAA2200u);
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_SectorColor, 0xFFAA2200u);
 }
 
 TEST_F(AppearancePageTest, TheStyleListLeavesOutHiddenStylesAndChoosingOneGivesItToTheRace) {
@@ -118,7 +118,7 @@ TEST_F(AppearancePageTest, TheStyleListLeavesOutHiddenStylesAndChoosingOneGivesI
   const DWORD arrow = static_cast<DWORD>(w.Galaxy().Ships().FindShipStyle("arrow")->GetStyleNumber());
   page->StyleList()->SelectById(arrow, true);
   EXPECT_EQ(g_pCustomRaceCiv->Ships().GetShipStyle(), w.Galaxy().Ships().FindShipStyle("arrow"));
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_ShipStyleName, "arrow");
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_ShipStyleName, "arrow");
 }
 
 TEST_F(AppearancePageTest, TheCustomStyleButtonServesOpponentsAndShowsItsNoticeOnce) {

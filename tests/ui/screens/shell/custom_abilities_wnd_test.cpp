@@ -15,7 +15,7 @@
 #include "data/ability_options.h"
 #include "data/game_definitions.h"
 #include "empire/civilization_abilities.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy_messages.h"
@@ -159,7 +159,7 @@ TEST_F(CustomAbilitiesWndTest, OnlyTheCustomRaceChoosesItsSuperAbility) {
     bool enabled;
   } cases[] = {{RACE_ID_CUSTOM, true}, {3, false}};
   for (const auto& c : cases) {
-    Race().Identity().m_RaceID = c.raceId;
+    Race().Banner().m_RaceID = c.raceId;
     page->UpdateFields();
     EXPECT_EQ(SuperSpinner()->disabled != 0, !c.enabled) << c.raceId;
     const MWin* up = page->GetFieldWindow(page->GetFieldId("CustomAbilitie_Special_Disctiption_Spinner_Up"));
@@ -195,9 +195,9 @@ TEST_F(CustomAbilitiesWndTest, AnOverspentRaceFailsTheRankedCheck) {
   CGameSession* before = g_pGameSession;
   g_pGameSession = &session;
   session.SetGameMode(GAME_MODE_ONLINE_RANKED);
-  Race().Identity().m_DisplayName = "Overspent";
-  Race().Identity().m_RaceLeader = "Leader";
-  Race().Identity().m_Homeworld = "Home";
+  Race().Banner().m_DisplayName = "Overspent";
+  Race().Banner().m_RaceLeader = "Leader";
+  Race().Banner().m_Homeworld = "Home";
   editor->UpdateFields();
   g_GameSetup.AbilityPointsLeft = -1;
   world.harness().ClickMiddle(editor->GetFieldWindow(editor->Field("CustomRace_Done_Button")));

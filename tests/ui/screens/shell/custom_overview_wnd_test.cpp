@@ -14,7 +14,7 @@
 #include "data/tech.h"
 #include "empire/civilization_abilities.h"
 #include "empire/civilization_elections.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
@@ -105,7 +105,7 @@ TEST_F(CustomOverviewWndTest, NoPartyEmptiesThePartyControlsAndEditNeedsACustomR
   const MWin* edit = page->GetFieldWindow(page->GetFieldId("CustomOverView_Description_Button"));
   ASSERT_NE(edit, nullptr);
   for (LONG type = 0; type <= RACE_ID_CUSTOM; ++type) {
-    race.Identity().m_RaceID = type;
+    race.Banner().m_RaceID = type;
     page->UpdateFields();
     EXPECT_EQ(edit->disabled != 0, type != RACE_ID_CUSTOM) << type;
   }

@@ -4,6 +4,7 @@
 // generated one follows the leader's name, the behaviour preset of a tag,
 // the financial slider's offset, and the sliders aimed at the selected
 // opponent's intelligence.
+#include "empire/civilization_banner.h"
 #include "ui/screens/shell/custom_personality_wnd.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ class CustomPersonalityWndTest : public ::testing::Test {
 
 TEST_F(CustomPersonalityWndTest, AGeneratedDescriptionFollowsTheLeaderAndATypedOneStays) {
   ASSERT_NE(page, nullptr);
-  Race().Identity().m_RaceLeader = "Ves Arrun";
+  Race().Banner().m_RaceLeader = "Ves Arrun";
   Race().Identity().m_Description.clear();
   Race().Race().m_Aggression = 20;
   page->Show();
@@ -87,7 +88,7 @@ TEST_F(CustomPersonalityWndTest, AGeneratedDescriptionFollowsTheLeaderAndATypedO
   EXPECT_EQ(Race().Identity().m_GeneratedDescription, 1);
   EXPECT_EQ(Description(), Race().Identity().m_Description);
 
-  Race().Identity().m_RaceLeader = "Oru Tal";
+  Race().Banner().m_RaceLeader = "Oru Tal";
   NamesChanged();
   EXPECT_NE(Race().Identity().m_Description.find("Oru Tal"), std::string::npos)
       << Race().Identity().m_Description;
@@ -95,7 +96,7 @@ TEST_F(CustomPersonalityWndTest, AGeneratedDescriptionFollowsTheLeaderAndATypedO
 
   Race().Identity().SetDescription("Our own words.");
   Race().Identity().m_GeneratedDescription = 0;
-  Race().Identity().m_RaceLeader = "Someone Else";
+  Race().Banner().m_RaceLeader = "Someone Else";
   NamesChanged();
   EXPECT_EQ(Race().Identity().m_Description, "Our own words.");
   EXPECT_EQ(Description(), "Our own words.");

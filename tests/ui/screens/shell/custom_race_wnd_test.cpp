@@ -4,6 +4,7 @@
 // into a fresh editor field by field, a missing race file, deleting the
 // remembered race, a save that cannot be written, and Done writing the
 // player's race into the setup.
+#include "empire/civilization_banner.h"
 #include "ui/screens/shell/custom_race_wnd.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,9 @@ class CustomRaceWndTest : public ::testing::Test {
     editor->OnMessage(editor, MWinMessage(MWIN_MSG_ACTIVATE, editor->Field(button)), 0, 0);
   }
   void Name(const char* empire, const char* leader = "Leader", const char* home = "Home") {
-    Race().Identity().m_DisplayName = empire;
-    Race().Identity().m_RaceLeader = leader;
-    Race().Identity().m_Homeworld = home;
+    Race().Banner().m_DisplayName = empire;
+    Race().Banner().m_RaceLeader = leader;
+    Race().Banner().m_Homeworld = home;
     // The entries show the working race; Done and Save read them back.
     editor->UpdateFields();
   }
@@ -56,13 +57,13 @@ class CustomRaceWndTest : public ::testing::Test {
 
 TEST_F(CustomRaceWndTest, TheWorkingRaceStartsAsTheCustomRaceWithItsDefaultNames) {
   ASSERT_NE(g_pCustomRaceCiv, nullptr);
-  EXPECT_EQ(Race().Identity().m_RaceID, RACE_ID_CUSTOM);
-  EXPECT_EQ(Race().Identity().m_DisplayName, "Custom");
-  EXPECT_EQ(Race().Identity().m_RaceLeader, "Unnamed Leader");
-  EXPECT_EQ(Race().Identity().m_Homeworld, "New Hope");
+  EXPECT_EQ(Race().Banner().m_RaceID, RACE_ID_CUSTOM);
+  EXPECT_EQ(Race().Banner().m_DisplayName, "Custom");
+  EXPECT_EQ(Race().Banner().m_RaceLeader, "Unnamed Leader");
+  EXPECT_EQ(Race().Banner().m_Homeworld, "New Hope");
   EXPECT_EQ(Race().Abilities().GetAbilityAdjustment(28), 4);
-  EXPECT_EQ(Race().Identity().m_Logo, "gfx\\race\\RaceLogo_default.png");
-  EXPECT_EQ(Race().Identity().m_Portrait, "gfx\\race\\race_custom.png");
+  EXPECT_EQ(Race().Banner().m_Logo, "gfx\\race\\RaceLogo_default.png");
+  EXPECT_EQ(Race().Banner().m_Portrait, "gfx\\race\\race_custom.png");
   EXPECT_EQ(Race().Research().GetNumTechs(), world.world.Galaxy().Techs().GetTechCount());
   EXPECT_EQ(editor->CurrentPage(), CCustomRaceWnd::PAGE_OVERVIEW);
   // Every page slot holds a page until the pages' own screens exist.
@@ -89,9 +90,9 @@ TEST_F(CustomRaceWndTest, ValidateRefusesTheFirstFailingNameWithItsMessage) {
       {"Star Folk", "Leader", "Home", 1, nullptr},
   };
   for (const auto& c : cases) {
-    Race().Identity().m_DisplayName = c.empire;
-    Race().Identity().m_RaceLeader = c.leader;
-    Race().Identity().m_Homeworld = c.home;
+    Race().Banner().m_DisplayName = c.empire;
+    Race().Banner().m_RaceLeader = c.leader;
+    Race().Banner().m_Homeworld = c.home;
     world.messages.clear();
     EXPECT_EQ(editor->Validate(true), c.passes) << "'" << c.empire << "'";
     const std::vector<std::string>& shown = world.Messages();
@@ -102,7 +103,7 @@ TEST_F(CustomRaceWndTest, ValidateRefusesTheFirstFailingNameWithItsMessage) {
       EXPECT_EQ(shown[0].rfind(c.message, 0), 0u) << shown[0];
     }
   }
-  Race().Identity().m_DisplayName = "";
+  Race().Banner().m_DisplayName = "";
   world.messages.clear();
   EXPECT_EQ(editor->Validate(false), 0);
   EXPECT_TRUE(world.Messages().empty());
@@ -120,7 +121,7 @@ TEST_F(CustomRaceWndTest, APortraitGivesItsTradePortraitBesideItAndTheMoviesWith
   };
   for (const auto& c : cases) {
     SetPortraitAndMovies(&Race(), c.portrait);
-    EXPECT_EQ(Race().Identity().m_Portrait, c.portrait);
+    EXPECT_EQ(Race().Banner().m_Portrait, c.portrait);
     EXPECT_EQ(Race().Identity().m_DefaultTradePortrait, c.trade);
     EXPECT_EQ(Race().Identity().m_DefaultTradeMovie, std::string(c.name) + "_neutral.bik");
     EXPECT_EQ(Race().Identity().m_UnfriendlyTradeMovie, std::string(c.name) + "_angry.bik");
@@ -145,7 +146,7 @@ TEST_F(CustomRaceWndTest, TheAbilitiesTabShowsPointsLeftOverspentAndNone) {
   }
   // A standard race has no technology budget: its tab stays plain.
   g_iTechPointsLeft = 5;
-  Race().Identity().m_RaceID = 3;
+  Race().Banner().m_RaceID = 3;
   editor->ColourTechTab();
   EXPECT_EQ(editor->TabTextColour(CCustomRaceWnd::PAGE_TECHNOLOGIES), normal);
   g_iAbilityPointsLeft = g_iTechPointsLeft = 0;
@@ -156,11 +157,11 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
   editor->LoadRace("Custom", true);
   classCivilization& r = Race();
   Name("Glass Choir", "Ves Arrun", "Lumen");
-  r.Identity().m_Name = "Glass Choir";
-  r.Identity().m_Homestar = "Pale Eye";
-  r.Identity().m_ShortEmpireName = "Choir";
+  r.Banner().m_Name = "Glass Choir";
+  r.Banner().m_Homestar = "Pale Eye";
+  r.Banner().m_ShortEmpireName = "Choir";
   SetPortraitAndMovies(&r, "Gfx\\Race\\Custom\\Choir.png");
-  r.Identity().m_Logo = "Gfx\\Race\\RaceLogo07.png";
+  r.Banner().m_Logo = "Gfx\\Race\\RaceLogo07.png";
   r.Identity().m_Description = "Singers of the void.";
   r.Identity().m_GeneratedDescription = 1;
   r.Identity().m_AIPersonality = 6;
@@ -174,17 +175,17 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
   r.Abilities().SetAbilityAdjustment(1, 2);
   r.Abilities().SetAbilityAdjustment(5, -1);
   r.Elections().m_PoliticalParty = 2;
-  r.Identity().m_RaceColor = 0xff102030;
-  r.Identity().m_ShadowColor = 0xff203040;
-  r.Identity().m_UndefendedStarColor = 0xff304050;
-  r.Identity().m_DefendedStarColor = 0xff405060;
-  r.Identity().m_SectorColor = 0xff506070;
-  r.Identity().m_BaseColor = 0xff607080;
-  r.Identity().m_TrimColor = 0xff708090;
-  r.Identity().m_EngineColor = 0xff8090a0;
-  r.Identity().m_InterfaceColor = 0xff90a0b0;
-  r.Identity().m_ModuleStyle = 2;
-  r.Identity().m_ShipStyleName = "Spire Style";
+  r.Banner().m_RaceColor = 0xff102030;
+  r.Banner().m_ShadowColor = 0xff203040;
+  r.Banner().m_UndefendedStarColor = 0xff304050;
+  r.Banner().m_DefendedStarColor = 0xff405060;
+  r.Banner().m_SectorColor = 0xff506070;
+  r.Banner().m_BaseColor = 0xff607080;
+  r.Banner().m_TrimColor = 0xff708090;
+  r.Banner().m_EngineColor = 0xff8090a0;
+  r.Banner().m_InterfaceColor = 0xff90a0b0;
+  r.Banner().m_ModuleStyle = 2;
+  r.Banner().m_ShipStyleName = "Spire Style";
   ASSERT_TRUE(editor->SaveRace());
   ASSERT_TRUE(plat::FileExists(RaceFile("Glass Choir")));
 
@@ -197,20 +198,20 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
   editor = CreateCustomRaceWindow(world.harness().root());
   ASSERT_EQ(editor->LoadCustomRace("Glass Choir", true), 1);
   classCivilization& back = Race();
-  EXPECT_EQ(back.Identity().m_RaceID, RACE_ID_CUSTOM);
-  EXPECT_EQ(back.Identity().m_Name, "Glass Choir");
-  EXPECT_EQ(back.Identity().m_DisplayName, "Glass Choir");
-  EXPECT_EQ(back.Identity().m_ShortEmpireName, "Choir");
-  EXPECT_EQ(back.Identity().m_RaceLeader, "Ves Arrun");
-  EXPECT_EQ(back.Identity().m_Homeworld, "Lumen");
-  EXPECT_EQ(back.Identity().m_Homestar, "Pale Eye");
-  EXPECT_EQ(back.Identity().m_Portrait, "Gfx\\Race\\Custom\\Choir.png");
+  EXPECT_EQ(back.Banner().m_RaceID, RACE_ID_CUSTOM);
+  EXPECT_EQ(back.Banner().m_Name, "Glass Choir");
+  EXPECT_EQ(back.Banner().m_DisplayName, "Glass Choir");
+  EXPECT_EQ(back.Banner().m_ShortEmpireName, "Choir");
+  EXPECT_EQ(back.Banner().m_RaceLeader, "Ves Arrun");
+  EXPECT_EQ(back.Banner().m_Homeworld, "Lumen");
+  EXPECT_EQ(back.Banner().m_Homestar, "Pale Eye");
+  EXPECT_EQ(back.Banner().m_Portrait, "Gfx\\Race\\Custom\\Choir.png");
   EXPECT_EQ(back.Identity().m_DefaultTradePortrait, "Gfx\\Race\\Custom\\Choir_Trade.png");
   EXPECT_EQ(back.Identity().m_DefaultTradeMovie, "Choir_neutral.bik");
   EXPECT_EQ(back.Identity().m_FriendlyTradeMovie, "Choir_happy.bik");
   EXPECT_EQ(back.Identity().m_UnfriendlyTradeMovie, "Choir_angry.bik");
   EXPECT_EQ(back.Identity().m_RovereZavozuzMovie, "Choir_Small.bik");
-  EXPECT_EQ(back.Identity().m_Logo, "Gfx\\Race\\RaceLogo07.png");
+  EXPECT_EQ(back.Banner().m_Logo, "Gfx\\Race\\RaceLogo07.png");
   EXPECT_EQ(back.Identity().m_Description, "Singers of the void.");
   EXPECT_EQ(back.Identity().m_GeneratedDescription, 1);
   EXPECT_EQ(back.Identity().m_AIPersonality, 6);
@@ -224,17 +225,17 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
   EXPECT_EQ(back.Abilities().GetAbilityAdjustment(1), 2);
   EXPECT_EQ(back.Abilities().GetAbilityAdjustment(5), -1);
   EXPECT_EQ(back.Elections().m_PoliticalParty, 2);
-  EXPECT_EQ(back.Identity().m_RaceColor, 0xff102030u);
-  EXPECT_EQ(back.Identity().m_ShadowColor, 0xff203040u);
-  EXPECT_EQ(back.Identity().m_UndefendedStarColor, 0xff304050u);
-  EXPECT_EQ(back.Identity().m_DefendedStarColor, 0xff405060u);
-  EXPECT_EQ(back.Identity().m_SectorColor, 0xff506070u);
-  EXPECT_EQ(back.Identity().m_BaseColor, 0xff607080u);
-  EXPECT_EQ(back.Identity().m_TrimColor, 0xff708090u);
-  EXPECT_EQ(back.Identity().m_EngineColor, 0xff8090a0u);
-  EXPECT_EQ(back.Identity().m_InterfaceColor, 0xff90a0b0u);
-  EXPECT_EQ(back.Identity().m_ModuleStyle, 2);
-  EXPECT_EQ(back.Identity().m_ShipStyleName, "Spire Style");
+  EXPECT_EQ(back.Banner().m_RaceColor, 0xff102030u);
+  EXPECT_EQ(back.Banner().m_ShadowColor, 0xff203040u);
+  EXPECT_EQ(back.Banner().m_UndefendedStarColor, 0xff304050u);
+  EXPECT_EQ(back.Banner().m_DefendedStarColor, 0xff405060u);
+  EXPECT_EQ(back.Banner().m_SectorColor, 0xff506070u);
+  EXPECT_EQ(back.Banner().m_BaseColor, 0xff607080u);
+  EXPECT_EQ(back.Banner().m_TrimColor, 0xff708090u);
+  EXPECT_EQ(back.Banner().m_EngineColor, 0xff8090a0u);
+  EXPECT_EQ(back.Banner().m_InterfaceColor, 0xff90a0b0u);
+  EXPECT_EQ(back.Banner().m_ModuleStyle, 2);
+  EXPECT_EQ(back.Banner().m_ShipStyleName, "Spire Style");
 }
 
 // The description dialog: Cancel keeps nothing; Done keeps the typed name
@@ -243,7 +244,7 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
 TEST_F(CustomRaceWndTest, TheDescriptionDialogsAnswerIsKeptInTheRaceAndSaved) {
   editor->LoadRace("Custom", true);
   Name("Glass Choir");
-  Race().Identity().m_Name = "Glass Choir";
+  Race().Banner().m_Name = "Glass Choir";
   Race().Identity().m_Description = "Old words.";
   Race().Identity().m_GeneratedDescription = 1;
   std::string typedName = "Glass Choir";
@@ -314,7 +315,7 @@ TEST_F(CustomRaceWndTest, AMissingRaceFileResetsTheRaceAndForgetsOnlyTheNamesTha
     EXPECT_EQ(world.Pref("CustomRace", "LastRace"), c.lastAfter) << c.lastRace;
     EXPECT_EQ(world.Pref("RaceSetup", "PlayerEmpire"), c.empireAfter) << c.playerEmpire;
     // Back to the game's custom race.
-    EXPECT_EQ(Race().Identity().m_DisplayName, "Custom Empire");
+    EXPECT_EQ(Race().Banner().m_DisplayName, "Custom Empire");
   }
   // Without showError nothing is shown.
   world.messages.clear();
@@ -370,7 +371,7 @@ TEST_F(CustomRaceWndTest, DoneOnTheCustomRaceSavesItAndWritesTheSetupAndTheSetti
   editor->LoadRace("Custom", true);
   Name("Reed People", "Oru", "Marsh");
   Race().Elections().m_PoliticalParty = 3;
-  Race().Identity().m_InterfaceColor = 0xff336699;
+  Race().Banner().m_InterfaceColor = 0xff336699;
   editor->Show();
   Press("CustomRace_Done_Button");
   EXPECT_TRUE(MWin::IsHidden(editor));
@@ -387,7 +388,7 @@ TEST_F(CustomRaceWndTest, DoneOnTheCustomRaceSavesItAndWritesTheSetupAndTheSetti
 TEST_F(CustomRaceWndTest, DoneOnAStandardRaceAlsoWritesItsFileButRemembersNoCustomRace) {
   g_GameSetup.PlayerRace = 1;
   editor->LoadRace("Vorkash", true);
-  EXPECT_EQ(Race().Identity().m_RaceID, 1);
+  EXPECT_EQ(Race().Banner().m_RaceID, 1);
   editor->Show();
   Press("CustomRace_Done_Button");
   EXPECT_TRUE(plat::FileExists(RaceFile("Vorkash Dominion")));

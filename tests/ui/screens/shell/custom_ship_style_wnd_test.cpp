@@ -15,7 +15,7 @@
 
 #include "core/debug_log.h"
 #include "data/race_config.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_race.h"
 #include "empire/civilization_ships.h"
 #include "galaxy/galaxy_ships.h"
@@ -165,7 +165,7 @@ TEST_F(CustomShipStyleTest, SavingUnderAnExistingNameReplacesTheStyleInItsPlaceA
   EXPECT_EQ(SlotDesign(0), "ColonyShipTemplate1_t");
   EXPECT_EQ(w.Galaxy().Ships().FindShipStyle("Fixture")->GetStyleNumber(), position);
   EXPECT_EQ(g_pCustomRaceCiv->Ships().GetShipStyle(), w.Galaxy().Ships().FindShipStyle("Fixture"));
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_ShipStyleName, "Fixture");
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_ShipStyleName, "Fixture");
 }
 
 TEST_F(CustomShipStyleTest, NamesThatAreNoPlainFileNameWriteNothing) {
@@ -211,11 +211,11 @@ TEST_F(CustomShipStyleTest, DeletingAStyleSavesTheRacesThatUsedItAgainWithoutIt)
   const auto saveRace = [this](const char* name, const char* style) {
     w.editor->LoadRace("Custom", true);
     classCivilization& civ = *g_pCustomRaceCiv;
-    civ.Identity().m_DisplayName = name;
-    civ.Identity().m_Name = name;
-    civ.Identity().m_RaceLeader = "Leader";
-    civ.Identity().m_Homeworld = "Home";
-    civ.Identity().m_ShipStyleName = style;
+    civ.Banner().m_DisplayName = name;
+    civ.Banner().m_Name = name;
+    civ.Banner().m_RaceLeader = "Leader";
+    civ.Banner().m_Homeworld = "Home";
+    civ.Banner().m_ShipStyleName = style;
     EXPECT_TRUE(w.editor->SaveRace());
     return CustomRaceFilePath(name);
   };
@@ -383,10 +383,10 @@ TEST_F(CustomShipStyleTest, TheRaceDialogListsSavedRacesWithTheirPortraitsAndLea
   // A race file the race list has never seen.
   w.editor->LoadRace("Custom", true);
   classCivilization& civ = *g_pCustomRaceCiv;
-  civ.Identity().m_DisplayName = civ.Identity().m_Name = "Stranger";
-  civ.Identity().m_RaceLeader = "Leader";
-  civ.Identity().m_Homeworld = "Home";
-  civ.Identity().m_Portrait = "Gfx\\Race\\RaceImage07.png";
+  civ.Banner().m_DisplayName = civ.Banner().m_Name = "Stranger";
+  civ.Banner().m_RaceLeader = "Leader";
+  civ.Banner().m_Homeworld = "Home";
+  civ.Banner().m_Portrait = "Gfx\\Race\\RaceImage07.png";
   ASSERT_TRUE(WriteRaceXml(CustomRaceFilePath("Stranger").c_str(), &civ));
   ASSERT_EQ(FindRaceConfig("Stranger"), nullptr);
   dialog->Show();

@@ -13,7 +13,7 @@
 
 #include "core/game_state_lock.h"
 #include "data/ship_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_messages.h"
 #include "empire/civilization_ships.h"
 #include "flow/game_session.h"
@@ -191,7 +191,7 @@ TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMak
   EXPECT_EQ(g_ulLocalPlayerID, 3u);
   const classCivilization* player = game.GetCivilization(3);
   ASSERT_NE(player, nullptr);
-  EXPECT_EQ(player->Identity().m_Name, "Orvanti League");
+  EXPECT_EQ(player->Banner().m_Name, "Orvanti League");
   const int opponentSlots[] = {0, 1, 2, 4, 5};
   for (int slot : opponentSlots) EXPECT_NE(game.GetCivilization(static_cast<ULONG>(slot)), nullptr) << slot;
   EXPECT_EQ(game.GetCivilization(6), nullptr);

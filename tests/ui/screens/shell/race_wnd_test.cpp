@@ -12,7 +12,7 @@
 
 #include "core/ini_file.h"
 #include "data/scenario.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "galaxy/game_setup.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/mwin.h"
@@ -97,7 +97,7 @@ TEST_F(RaceWndTest, ARaceSavedUnderTheShownNameReplacesTheButtonsRace) {
   Click(3);
   EXPECT_EQ(screen->Selected(), 3);
   EXPECT_EQ(Shown("Race_Homeworld_Value"), "Tidewell");
-  EXPECT_EQ(screen->PreviewCiv(3)->Identity().m_RaceLeader, "Captain Yso");
+  EXPECT_EQ(screen->PreviewCiv(3)->Banner().m_RaceLeader, "Captain Yso");
 }
 
 TEST_F(RaceWndTest, NextWritesTheChoiceAndOpensTheEditorOnIt) {
@@ -111,18 +111,18 @@ TEST_F(RaceWndTest, NextWritesTheChoiceAndOpensTheEditorOnIt) {
   EXPECT_TRUE(MWin::IsHidden(screen));
   EXPECT_FALSE(MWin::IsHidden(editor));
   EXPECT_TRUE(editor->ForPlayer());
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_Homeworld, "Orvanti Prime");
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_Homeworld, "Orvanti Prime");
 }
 
 TEST_F(RaceWndTest, TheCustomRaceWithoutARememberedOneResetsTheEditorsRace) {
   Make();
-  g_pCustomRaceCiv->Identity().m_DisplayName = "Leftover";
-  g_pCustomRaceCiv->Identity().m_RaceLeader = "Old Leader";
+  g_pCustomRaceCiv->Banner().m_DisplayName = "Leftover";
+  g_pCustomRaceCiv->Banner().m_RaceLeader = "Old Leader";
   Click(CRaceWnd::kCustomPosition);
   Press("Next");
   EXPECT_EQ(g_GameSetup.PlayerRace, CRaceWnd::kCustomPosition);
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_DisplayName, "Custom Empire");
-  EXPECT_EQ(g_pCustomRaceCiv->Identity().m_RaceLeader, "Custom Leader");
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_DisplayName, "Custom Empire");
+  EXPECT_EQ(g_pCustomRaceCiv->Banner().m_RaceLeader, "Custom Leader");
   EXPECT_EQ(editor->CurrentPage(), CCustomRaceWnd::PAGE_OVERVIEW);
 }
 

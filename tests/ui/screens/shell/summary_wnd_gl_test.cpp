@@ -7,7 +7,7 @@
 #include <string>
 
 #include "data/game_types.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_statistics.h"
 #include "galaxy/galaxy_calendar.h"
 #include "galaxy/galaxy_victory.h"
@@ -45,11 +45,11 @@ void DrawSummaryPage(const char* scriptName, const char* pageButton) {
   g_ulLocalPlayerID = 0;
   for (const Empire& e : kEmpires) {
     classCivilization* civ = world.AddEmpire(e.slot);
-    civ->Identity().m_DisplayName = e.race;
-    civ->Identity().m_RaceLeader = e.leader;
-    civ->Identity().m_Logo = e.logo;
-    civ->Identity().m_RaceColor = e.colour;
-    civ->Identity().m_InterfaceColor = e.colour;
+    civ->Banner().m_DisplayName = e.race;
+    civ->Banner().m_RaceLeader = e.leader;
+    civ->Banner().m_Logo = e.logo;
+    civ->Banner().m_RaceColor = e.colour;
+    civ->Banner().m_InterfaceColor = e.colour;
     civ->Statistics().m_Scores[classCivilization::SCORE_SOCIETY] = e.society;
     civ->Statistics().m_Scores[classCivilization::SCORE_ECONOMY] = e.economy;
     civ->Statistics().m_Scores[classCivilization::SCORE_MILITARY] = e.military;

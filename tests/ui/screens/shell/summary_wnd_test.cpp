@@ -21,7 +21,7 @@
 #include "data/campaign.h"
 #include "data/game_types.h"
 #include "data/scenario.h"
-#include "empire/civilization_identity.h"
+#include "empire/civilization_banner.h"
 #include "empire/civilization_leases.h"
 #include "empire/civilization_research.h"
 #include "empire/civilization_statistics.h"
@@ -100,7 +100,7 @@ class SummaryTest : public ::testing::Test {
     g_pPopupManager = &popups;
     local = Empire(0, "Ovrel Concord", "Ysa Tamar", 0xFF102030);
     rival = Empire(2, "Vorkash Horde", "Grel", 0xFF405060);
-    Empire(4, "Selvani Weave", "Aru", 0xFF708090)->Identity().m_Eliminated = 1;
+    Empire(4, "Selvani Weave", "Aru", 0xFF708090)->Banner().m_Eliminated = 1;
     // A minor race above the major slots never shows.
     Empire(14, "Drifters", "None", 0xFF000000);
   }
@@ -111,10 +111,10 @@ class SummaryTest : public ::testing::Test {
   }
   classCivilization* Empire(LONG slot, const char* race, const char* leader, DWORD colour) {
     classCivilization* civ = world.AddEmpire(slot);
-    civ->Identity().m_DisplayName = race;
-    civ->Identity().m_RaceLeader = leader;
-    civ->Identity().m_RaceColor = colour;
-    civ->Identity().m_Logo = "Gfx\\Race\\RaceLogo0" + std::to_string(slot % 10);
+    civ->Banner().m_DisplayName = race;
+    civ->Banner().m_RaceLeader = leader;
+    civ->Banner().m_RaceColor = colour;
+    civ->Banner().m_Logo = "Gfx\\Race\\RaceLogo0" + std::to_string(slot % 10);
     return civ;
   }
   classGalaxy& Galaxy() { return world.Galaxy(); }
@@ -220,7 +220,7 @@ TEST_F(SummaryTest, OverviewTitleAndStoryForEveryCodeAndWinner) {
 
 TEST_F(SummaryTest, AScenarioGameTellsItsOwnTextWithNamesOnlyAndWholeLongNames) {
   const std::string longRace(40, 'R');
-  local->Identity().m_DisplayName = longRace;
+  local->Banner().m_DisplayName = longRace;
   const std::string path = folders.WriteFile(
       "s.qv2scenario",
       "[INFO]\nPlayerRace=0\nTitle=T\nVictory=Won by %s of the %s %d %n %s%s%s%s\nDefeat=Lost: %s, %s, %s\n");
@@ -372,7 +372,7 @@ TEST_F(SummaryTest, TheTimelinePlotsTheChosenSeriesUpToTheLargestValueComparedUn
   EXPECT_EQ(first.points, (std::vector<CGraphWnd::Point>{{0, 0}, {1, 10}, {2, 20}, {3, 30}}));
   EXPECT_EQ(first.maxX, 2u);
   EXPECT_EQ(first.maxY, 30u);
-  EXPECT_EQ(first.colour, local->Identity().m_RaceColor);
+  EXPECT_EQ(first.colour, local->Banner().m_RaceColor);
   EXPECT_EQ(Text(page, "Summary_Right_Date_Value"), Galaxy().Calendar().FormatDate(3));
   for (int i = 0; i < CSummaryGraphWnd::kButtons; ++i) {
     Press(page, CSummaryGraphWnd::kButtonNames[i]);
@@ -385,7 +385,7 @@ TEST_F(SummaryTest, TheTimelinePlotsTheChosenSeriesUpToTheLargestValueComparedUn
 }
 
 TEST_F(SummaryTest, ElevenEmpiresGiveElevenLinesButTenLogosAndFewerLeaveTheLocalColour) {
-  local->Identity().m_InterfaceColor = 0xFFABCDEF;
+  local->Banner().m_InterfaceColor = 0xFFABCDEF;
   Finish(1, 0);
   Frame()->Show();
   Press(Frame(), "Summary_Timeline_Button");
@@ -396,15 +396,15 @@ TEST_F(SummaryTest, ElevenEmpiresGiveElevenLinesButTenLogosAndFewerLeaveTheLocal
     return control != nullptr && control->texturePainter != nullptr ? control->texturePainter->StateColour(1)
                                                                     : 0;
   };
-  EXPECT_EQ(swatch(0), local->Identity().m_RaceColor);
-  EXPECT_EQ(swatch(1), rival->Identity().m_RaceColor);
+  EXPECT_EQ(swatch(0), local->Banner().m_RaceColor);
+  EXPECT_EQ(swatch(1), rival->Banner().m_RaceColor);
   for (int i = 3; i < CSummaryGraphWnd::kLogos; ++i) EXPECT_EQ(swatch(i), 0xFFABCDEFu) << i;
 
   std::vector<DWORD> colours;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = Galaxy().GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) civ = Empire(slot, "Extra", "X", 0xFF000000u + static_cast<DWORD>(slot));
-    colours.push_back(civ->Identity().m_RaceColor);
+    colours.push_back(civ->Banner().m_RaceColor);
   }
   Press(page, "Summary_Population_Button");
   EXPECT_EQ(page->Graph()->Graph(0).size(), static_cast<size_t>(NUM_MAJOR_CIV_SLOTS));
