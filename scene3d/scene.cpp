@@ -154,9 +154,9 @@ bool IsBoxInside(const CViewFrustum& frustum, const CBoundBox& box) {
 // Boxes follow their subtrees (CSceneNode::InvalidateBounds); a child left
 // outside its parent's box by a box of the parent's own making (a planet's
 // leaves its moons out) is then drawn where it might have been culled: more
-// work, never a missing picture.
+// work, never a missing picture. The caller has already skipped a hidden
+// node (the walk asks each child once, not twice).
 HRESULT WalkInView(CScene& scene, ISceneNode* node, bool inFrustum) {
-  if (node->IsHidden()) return S_OK;
   if (!inFrustum) {
     CBoundBox box;
     node->GetBounds(&box);
@@ -194,7 +194,7 @@ HRESULT WalkInView(CScene& scene, ISceneNode* node, bool inFrustum) {
 
 }  // namespace
 
-HRESULT CScene::RenderWalk(ISceneNode* node) { return WalkInView(*this, node, false); }
+HRESULT CScene::RenderWalk(ISceneNode* node) { return node->IsHidden() ? S_OK : WalkInView(*this, node, false); }
 
 void CScene::AddTransparentNode(ISceneNode* node) {
   if (!m_transparent || node == nullptr) return;

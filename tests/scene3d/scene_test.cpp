@@ -211,6 +211,14 @@ TEST_F(SceneTest, ATransparentListOf1025GrowsTo1280) {
   EXPECT_EQ(log_.size(), 1025u);
 }
 
+TEST_F(SceneTest, AHiddenRootDrawsNothing) {
+  Add("near", 10, nullptr, 19);
+  scene_->GetRoot()->SetHidden(true);
+  scene_->Render();
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(scene_->GetPolyCount(), 0);
+}
+
 TEST_F(SceneTest, HiddenAndCulledSubtrees) {
   ISceneNode* hidden = Add("hidden", 10, nullptr, 5);
   Add("underHidden", 1, hidden, 7);
