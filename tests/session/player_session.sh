@@ -22,6 +22,8 @@
 # step needs; a wait that runs out fails with the last screenshot and the
 # log's tail.
 set -euo pipefail
+# A program that crashes leaves a core for the failure's report (fail).
+ulimit -c unlimited 2>/dev/null || true
 # The script's own error output, kept apart: a step polled by within or
 # wait_for runs with its output thrown away, and a failure found there must
 # still be told.
@@ -78,7 +80,13 @@ PIDS=()
 # What the script started goes at its end, whatever happened: asked first,
 # then killed after five seconds.
 cleanup() {
-  local p i
+  local rc=$? p i
+  # A stop that fail did not tell (a command that failed outside a check,
+  # under set -e) still says where the script was.
+  if ((rc != 0)) && [ "${FAILED_TOLD:-0}" != 1 ]; then
+    echo "player_session: FAILED: the script stopped with $rc after: ${LAST_STEP:-its start} (${LAST_ERROR:-no failed command seen})" >&3
+    x_server_note >&3
+  fi
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
   for i in $(seq 50); do
     local alive=0
@@ -89,6 +97,17 @@ cleanup() {
   for p in "${PIDS[@]}"; do kill -9 "$p" 2>/dev/null || true; done
 }
 trap cleanup EXIT
+# The last command that failed where set -e ends the script, for the
+# report of a stop that fail did not tell.
+set -o errtrace
+trap 'LAST_ERROR="line $LINENO: $BASH_COMMAND"' ERR
+# x_server_note: whether the session's X server still ran; a program that
+# lost its display says so in its output, and this tells whose end it was.
+x_server_note() {
+  [ "${#PIDS[@]}" -gt 0 ] || return 0
+  kill -0 "${PIDS[0]}" 2>/dev/null && echo "player_session: the X server (Xvfb) still runs" ||
+    echo "player_session: the X server (Xvfb) had ended"
+}
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
@@ -125,7 +144,9 @@ screenshot() {
 }
 
 fail() {
+  FAILED_TOLD=1
   echo "player_session: FAILED: $*" >&3
+  x_server_note >&3
   screenshot "failure" || true
   echo "player_session: last screenshot: $LAST_SHOT" >&3
   sketch "$LAST_SHOT" >&3 || true
@@ -138,6 +159,16 @@ fail() {
   if [ -n "${PROGRAM_OUT:-}" ] && [ -f "$PROGRAM_OUT" ]; then
     echo "---- the program's output's tail ($PROGRAM_OUT):" >&3
     grep -v '^Debug Message' "$PROGRAM_OUT" | tail -n 20 >&3
+  fi
+  # A crash leaves its core in the program's folder (the machine's core
+  # pattern, with the limit the script raised): its threads' stacks say
+  # where it died.
+  local core
+  core=$(find "$HOME_DIR" -maxdepth 1 -type f -name 'core*' 2>/dev/null | head -n 1)
+  if [ -n "$core" ] && [ -n "${PROGRAM_EXE:-}" ] && command -v gdb >/dev/null; then
+    echo "---- the crash's stacks ($core):" >&3
+    timeout 120 gdb -batch -nx -ex "thread apply all bt 12" "$PROGRAM_EXE" "$core" 2>/dev/null |
+      grep -E '^(Thread|#)' | head -n 150 >&3 || true
   fi
   exit 1
 }
@@ -160,6 +191,7 @@ within() {
 wait_for() {
   local limit="$1" what="$2"
   shift 2
+  LAST_STEP="the wait for $what"
   within "$limit" "$@" || fail "no $what after ${limit} s"
 }
 
@@ -298,6 +330,8 @@ start_program() {
   local exe="$1" title="$2" options=(-W -SEED "$SEED")
   [ "${3:-}" = full ] && options=(-SEED "$SEED")
   PROGRAM_OUT="$OUT/$(basename "$exe").out"
+  PROGRAM_EXE="$exe"
+  LAST_STEP="the start of $(basename "$exe")"
   (cd "$HOME_DIR" && exec "$exe" "${options[@]}") >"$PROGRAM_OUT" 2>&1 &
   PROGRAM_PID=$!
   PIDS+=("$PROGRAM_PID")
