@@ -367,6 +367,10 @@ skip_intro_to_menu() {
     # the menu after half a second it is pressed again.
     within 0.5 log_has "The main menu is shown." && break
   done
+  # The loop's own status is its last command's: a menu that came after the
+  # half second's look, and ended the loop at its test, would be a failure
+  # under set -e, and end the session without a word.
+  return 0
 }
 
 # The title screen's buttons, in window coordinates.
