@@ -262,8 +262,17 @@ click() {
 key() { timeout 10 xdotool key --delay 30 "$@" || fail "xdotool could not press $*"; }
 
 # region_hash X Y W H: a digest of a screen region's pixels.
+# A busy machine can keep the X server from answering in time: the picture
+# is asked for again (three tries at most, as screenshot does); without one
+# the step fails saying so, not at the assignment that wanted the digest.
 region_hash() {
-  timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+  local i digest
+  for i in 1 2 3; do
+    digest=$(timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum) &&
+      { echo "${digest%% *}"; return 0; }
+  done
+  echo "player_session: the X server gave no picture of the region $* in three tries" >&3
+  return 1
 }
 
 # golden NAME [X,Y,W,H...]: the step's screenshot, the window's part of it
