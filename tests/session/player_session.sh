@@ -1081,7 +1081,14 @@ window_steps() {
   wait "$xm" 2>/dev/null || true
   wait_for 20 "the game's picture where the other window was" changed "${cover[@]}" "$covered"
   screenshot 07_window_uncovered
+  local paused
+  paused=$(region_hash "${SIDE_PANEL[@]}")
   timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "xdotool could not focus the game again"
+  # SDL reports the focus back a moment after the X server gave it (it
+  # waits out a focus that only flickers): until then the game runs no
+  # frame, and a click then is lost. Its frames running again (the side
+  # panel's ship turns) tell it has the focus.
+  wait_for 20 "the game running again with the focus" changed "${SIDE_PANEL[@]}" "$paused"
   wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
   planets_list_opens 07_window_refocused_list
   echo "player_session: the focus lost to another window and back; the click after it works ($(since "$t0") s)"
