@@ -1,7 +1,9 @@
 #include "platform/app_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -598,7 +600,28 @@ int SdlMessageBox(const char* text, const char* caption, UINT type) {
 }
 }  // namespace
 
+namespace {
+// SDL loads Xlib itself (with no symbols for the program): the handler is
+// set through the library SDL loaded, when its video runs on X11.
+void InstallLostDisplayHandler() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(&plat::EndOnLostDisplay);
+  // The library stays: SDL holds it; this drops only NOLOAD's reference.
+  dlclose(xlib);
+}
+}  // namespace
+
 namespace plat {
+
+int EndOnLostDisplay(void*) {
+  DebugOutput("The connection to the X display was lost; the program ends.\n");
+  _exit(1);
+}
 
 bool SelectWindowBackend(WindowBackend backend) {
   if (backend == WindowBackend::Sdl && !S().sdlVideo) {
@@ -611,6 +634,7 @@ bool SelectWindowBackend(WindowBackend backend) {
     }
     S().sdlVideo = true;
     SetMessageBoxHandler(SdlMessageBox);
+    InstallLostDisplayHandler();
   }
   if (backend == WindowBackend::Headless && S().sdlVideo) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -209,6 +209,16 @@ int TakenTerminationSignal();
 bool SetWindowFullScreen(HWND window, bool fullScreen, int width, int height);
 bool IsWindowFullScreen(HWND window);
 
+// The X display's connection lost under a running program (the server
+// gone, or the connection closed): Xlib's own handler calls exit(), whose
+// static destructors then run beside the threads still drawing and call
+// into objects already destroyed, and the program crashed on its way out
+// instead of saying why. SelectWindowBackend installs this handler on the
+// X11 driver: it writes why to the debug output and ends the process at
+// once with exit code 1 (Xlib's), running no destructor. The argument is
+// Xlib's Display, unused.
+[[noreturn]] int EndOnLostDisplay(void* display);
+
 // Headless input: puts the message on the queue as the SDL backend would
 // (keys and buttons also change GetKeyState). Any backend.
 void InjectMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -56,11 +56,14 @@ for b in "${BINARIES[@]}"; do
     fi
   done
 done
-# The player's session in a real X window keeps a few screens as full-size
-# goldens (tests/fixtures/golden/session/); it writes them itself.
+# The player's session in a real X window and its parts keep a few screens
+# as full-size goldens (tests/fixtures/golden/session/); they write them
+# themselves.
 cmake --build "$BUILD" --target QV2Umbrath Vastrim2 qv_content qv_fonts -j "${JOBS:-4}"
 if [ "$write" = 1 ]; then
-  QV_GOLDEN_WRITE=1 ctest --test-dir "$BUILD" -R '^session\.player_session$' --output-on-failure >/dev/null || status=1
+  # The main session and its parts (the parts write only their own).
+  QV_GOLDEN_WRITE=1 ctest --test-dir "$BUILD" -R '^session\.' -E '^session\.screen_compare$' --output-on-failure \
+    >/dev/null || status=1
 else
   ctest --test-dir "$BUILD" -R '^session\.' --output-on-failure 2>&1 | grep -oE 'the screen differs from [^ ]*|no golden [^ ]*' || true
 fi

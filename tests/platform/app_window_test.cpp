@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,18 @@ TEST(HeadlessQueue, MessagesPostedFromAnotherThreadArriveInOrder) {
   for (WPARAM i = 0; i < 1000; ++i) ASSERT_EQ(g_dispatched[i], i);
   plat::ShutdownWindowBackend();
   EXPECT_FALSE(IsWindow(window));
+}
+
+// A lost X display ends the program at once: no exit handler runs (the one
+// set here would end it with 3, as the static destructors that crashed it
+// ran), the code is Xlib's own 1, and the output says why.
+TEST(LostDisplayDeathTest, EndsAtOnceWithXlibsCodeAndSaysWhy) {
+  EXPECT_EXIT(
+      {
+        std::atexit([] { std::_Exit(3); });
+        plat::EndOnLostDisplay(nullptr);
+      },
+      ::testing::ExitedWithCode(1), "connection to the X display was lost");
 }
 
 class SdlWindowTest : public ::testing::Test {

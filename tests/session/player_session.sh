@@ -4,7 +4,13 @@
 # from xdotool as real X events, screenshots from the X server. No headless
 # option, no recording device, no message posted into the window's queue.
 #
-#   tests/session/player_session.sh QV2UMBRATH VASTRIM2 INSTALL OUT GOLDENS
+#   tests/session/player_session.sh [--part NAME] QV2UMBRATH VASTRIM2 INSTALL OUT GOLDENS
+#
+# Without --part the whole main session plays. A part (part_NAME.sh beside
+# this script) starts as the main session does, plays its own steps where
+# the session passes its places (part_step, below), and ends with its own
+# screens from the new game's galaxy view: each part stays short, so that a
+# failure points at its screens and each fits its own time limit.
 #
 # The new game's galaxy is made from a fixed seed (QV_SESSION_SEED in the
 # environment gives another), which the script prints: a failing run is
@@ -16,12 +22,23 @@
 # step needs; a wait that runs out fails with the last screenshot and the
 # log's tail.
 set -euo pipefail
+# A program that crashes leaves a core for the failure's report (fail).
+ulimit -c unlimited 2>/dev/null || true
 # The script's own error output, kept apart: a step polled by within or
 # wait_for runs with its output thrown away, and a failure found there must
 # still be told.
 exec 3>&2
 
 SCRIPT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+PART=main
+# Set once a part's own steps begin.
+IN_PART=0
+if [ "${1:-}" = --part ]; then
+  PART="${2:-}"
+  shift 2 || true
+  [[ "$PART" =~ ^[a-z_]+$ ]] && [ -f "$SCRIPT_DIR/part_$PART.sh" ] ||
+    { echo "player_session: no part \"$PART\" (part_NAME.sh beside the script)" >&2; exit 2; }
+fi
 QV2="$(realpath "$1")"
 VASTRIM="$(realpath "$2")"
 INSTALL="$(realpath "$3")"
@@ -63,7 +80,13 @@ PIDS=()
 # What the script started goes at its end, whatever happened: asked first,
 # then killed after five seconds.
 cleanup() {
-  local p i
+  local rc=$? p i
+  # A stop that fail did not tell (a command that failed outside a check,
+  # under set -e) still says where the script was.
+  if ((rc != 0)) && [ "${FAILED_TOLD:-0}" != 1 ]; then
+    echo "player_session: FAILED: the script stopped with $rc after: ${LAST_STEP:-its start} (${LAST_ERROR:-no failed command seen})" >&3
+    x_server_note >&3
+  fi
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
   for i in $(seq 50); do
     local alive=0
@@ -74,6 +97,17 @@ cleanup() {
   for p in "${PIDS[@]}"; do kill -9 "$p" 2>/dev/null || true; done
 }
 trap cleanup EXIT
+# The last command that failed where set -e ends the script, for the
+# report of a stop that fail did not tell.
+set -o errtrace
+trap 'LAST_ERROR="line $LINENO: $BASH_COMMAND"' ERR
+# x_server_note: whether the session's X server still ran; a program that
+# lost its display says so in its output, and this tells whose end it was.
+x_server_note() {
+  [ "${#PIDS[@]}" -gt 0 ] || return 0
+  kill -0 "${PIDS[0]}" 2>/dev/null && echo "player_session: the X server (Xvfb) still runs" ||
+    echo "player_session: the X server (Xvfb) had ended"
+}
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
@@ -110,7 +144,9 @@ screenshot() {
 }
 
 fail() {
+  FAILED_TOLD=1
   echo "player_session: FAILED: $*" >&3
+  x_server_note >&3
   screenshot "failure" || true
   echo "player_session: last screenshot: $LAST_SHOT" >&3
   sketch "$LAST_SHOT" >&3 || true
@@ -123,6 +159,16 @@ fail() {
   if [ -n "${PROGRAM_OUT:-}" ] && [ -f "$PROGRAM_OUT" ]; then
     echo "---- the program's output's tail ($PROGRAM_OUT):" >&3
     grep -v '^Debug Message' "$PROGRAM_OUT" | tail -n 20 >&3
+  fi
+  # A crash leaves its core in the program's folder (the machine's core
+  # pattern, with the limit the script raised): its threads' stacks say
+  # where it died.
+  local core
+  core=$(find "$HOME_DIR" -maxdepth 1 -type f -name 'core*' 2>/dev/null | head -n 1)
+  if [ -n "$core" ] && [ -n "${PROGRAM_EXE:-}" ] && command -v gdb >/dev/null; then
+    echo "---- the crash's stacks ($core):" >&3
+    timeout 120 gdb -batch -nx -ex "thread apply all bt 12" "$PROGRAM_EXE" "$core" 2>/dev/null |
+      grep -E '^(Thread|#)' | head -n 150 >&3 || true
   fi
   exit 1
 }
@@ -145,6 +191,7 @@ within() {
 wait_for() {
   local limit="$1" what="$2"
   shift 2
+  LAST_STEP="the wait for $what"
   within "$limit" "$@" || fail "no $what after ${limit} s"
 }
 
@@ -215,8 +262,17 @@ click() {
 key() { timeout 10 xdotool key --delay 30 "$@" || fail "xdotool could not press $*"; }
 
 # region_hash X Y W H: a digest of a screen region's pixels.
+# A busy machine can keep the X server from answering in time: the picture
+# is asked for again (three tries at most, as screenshot does); without one
+# the step fails saying so, not at the assignment that wanted the digest.
 region_hash() {
-  timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+  local i digest
+  for i in 1 2 3; do
+    digest=$(timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum) &&
+      { echo "${digest%% *}"; return 0; }
+  done
+  echo "player_session: the X server gave no picture of the region $* in three tries" >&3
+  return 1
 }
 
 # golden NAME [X,Y,W,H...]: the step's screenshot, the window's part of it
@@ -226,19 +282,30 @@ region_hash() {
 # it; a window moved, missing or dark goes far above. The rectangles (window
 # coordinates) are left out: parts that animate by themselves. Regions over
 # the bound are framed in red in NAME.marked.png. QV_GOLDEN_WRITE=1
-# (tools/update_goldens.sh --write) writes the golden instead.
+# (tools/update_goldens.sh --write) writes the golden instead. With
+# "--as GOLDEN" after NAME, the step's screen is the one another step's
+# golden shows (the same screen reached another way): it is compared with
+# that golden, and never writes it.
 GOLDEN_BOUND=10
 # The picture checks within one run (a resized window, a reset device)
 # compare layouts: both pictures shrunk to 64 x 48, or 64 x 10 for the foot
 # of the game screen, by the root mean square of their differences.
 GOLDEN_TOLERANCE=0.13
 golden() {
-  local name="$1" window="$OUT/shots/$1.window.png" golden="$GOLDENS/$1.png" rect result code=0
+  local name="$1" window="$OUT/shots/$1.window.png" golden="$GOLDENS/$1.png" rect result code=0 borrowed=0
   shift
+  if [ "${1:-}" = --as ]; then
+    golden="$GOLDENS/$2.png"
+    borrowed=1
+    shift 2
+  fi
   local ignore=()
   for rect in "$@"; do ignore+=(--ignore "$rect"); done
   convert "$OUT/shots/$name.png" -crop "${WW}x${WH}+${WX}+${WY}" +repage -strip "$window"
   if [ "${QV_GOLDEN_WRITE:-0}" = 1 ]; then
+    # The shared start's goldens are the main session's: a part compares
+    # them and writes only its own.
+    ((borrowed)) || { [ "$PART" != main ] && [ "$IN_PART" = 0 ]; } && return
     mkdir -p "$GOLDENS"
     cp "$window" "$golden"
     echo "player_session: wrote $golden"
@@ -272,6 +339,8 @@ start_program() {
   local exe="$1" title="$2" options=(-W -SEED "$SEED")
   [ "${3:-}" = full ] && options=(-SEED "$SEED")
   PROGRAM_OUT="$OUT/$(basename "$exe").out"
+  PROGRAM_EXE="$exe"
+  LAST_STEP="the start of $(basename "$exe")"
   (cd "$HOME_DIR" && exec "$exe" "${options[@]}") >"$PROGRAM_OUT" 2>&1 &
   PROGRAM_PID=$!
   PIDS+=("$PROGRAM_PID")
@@ -307,13 +376,41 @@ skip_intro_to_menu() {
     # the menu after half a second it is pressed again.
     within 0.5 log_has "The main menu is shown." && break
   done
+  # The loop's own status is its last command's: a menu that came after the
+  # half second's look, and ended the loop at its test, would be a failure
+  # under set -e, and end the session without a word.
+  return 0
 }
 
 # The title screen's buttons, in window coordinates.
 TITLE_NEW_GAME=(859 236)
 TITLE_QUIT=(859 632)
 
+# A part's steps (part_NAME.sh) are functions named after the place in the
+# session where they play: part_race_editor in the new game's race editor,
+# part_galaxy_view on the new game's galaxy view, where the part goes on to
+# its end.
+if [ "$PART" != main ]; then
+  # shellcheck source=/dev/null
+  source "$SCRIPT_DIR/part_$PART.sh"
+fi
+# part_step PLACE: the part's steps at PLACE, if it has any; they write
+# their own goldens.
+part_step() {
+  [ "$PART" != main ] && declare -F "part_$1" >/dev/null || return 0
+  IN_PART=1
+  "part_$1"
+  IN_PART=0
+}
+
 SPEED=()
+# passed: the speed figures gathered, and the verdict.
+passed() {
+  echo "player_session: speed (llvmpipe, $(nproc) cores):"
+  local line
+  for line in "${SPEED[@]}"; do echo "  $line"; done
+  echo "player_session: passed; screenshots in $OUT/shots"
+}
 
 # ---- step 1: the first start, to the title screen.
 t0=$(now)
@@ -516,6 +613,7 @@ click_and_wait "the galaxy setup's Next" "${GALAXY_NEXT[@]}" 0 680 "$WW" 88
 # The editor opens on its overview, whose colony ship turns: the button
 # bar settles.
 click_and_wait "the race screen's Next" "${RACE_NEXT[@]}" 0 680 "$WW" 88
+part_step race_editor
 click_and_wait "the race editor's Done" "${EDITOR_DONE[@]}"
 # Slots 5 and 4 chosen and removed, as a player takes opponents out.
 for slot in 5 4; do
@@ -574,6 +672,63 @@ screenshot 02_game
 # star's surface and the side panel's ship turn.
 golden 02_game 308,370,112,112 756,614,62,64
 
+# The save and load dialog (window coordinates): shown in the middle of the
+# screen, its name field above the list, its buttons Save, Load, Delete and
+# Done along its foot. Watched down to its buttons: below them the ship side
+# panel's picture turns.
+SAVE_DIALOG=(212 124 600 490)
+SAVE_NAME_FIELD=(512 211)
+SAVE_BUTTON=(296 608)
+LOAD_BUTTON=(440 608)
+TITLE_SAVES=(860 325)
+SAVE_NAME="PlayerSession"
+# The quit question's box (440 x 270) opens in the middle of the window; its
+# Yes is at (174, 241) in the box.
+QUIT_BOX=($(((WW - 440) / 2)) $(((WH - 270) / 2)))
+QUIT_YES=($((QUIT_BOX[0] + 174)) $((QUIT_BOX[1] + 241)))
+
+# answer_quit_question SHOT HASH WHAT: the quit question comes (its box
+# no longer shows HASH) and the program still runs (else WHAT closed the
+# game without asking); yes ends it with exit code 0.
+answer_quit_question() {
+  wait_for 30 "the quit question" changed "${QUIT_BOX[@]}" 440 270 "$2"
+  # Watched inside its frame: the map behind it goes on moving.
+  wait_for 10 "a settled quit question" settled $((QUIT_BOX[0] + 8)) $((QUIT_BOX[1] + 8)) 424 254
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$3 closed a running game without asking"
+  screenshot "$1"
+  click "${QUIT_YES[@]}"
+  wait_exit 30
+  log_has "WM_CLOSE message received." || fail "the quit question's yes did not close the window"
+}
+# quit_by_close_button SHOT: the window manager's close button in a running
+# game asks the quit question.
+quit_by_close_button() {
+  local question_area
+  question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
+  timeout 20 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW" || fail "the close button could not be pressed"
+  answer_quit_question "$1" "$question_area" "the close button"
+}
+# The button bar's Menu opens the options screen (980 x 700, in the middle
+# of the window, the game screen hidden behind it), whose Quit along its
+# foot asks the quit question in a game.
+MENU_BUTTON=(133 750)
+OPTIONS_FOOT=(42 682 940 32)
+OPTIONS_QUIT=(274 698)
+# quit_by_menu SHOT: the menu's Quit asks the quit question.
+quit_by_menu() {
+  local foot question_area
+  foot=$(region_hash "${OPTIONS_FOOT[@]}")
+  click "${MENU_BUTTON[@]}"
+  wait_for 30 "the options screen" changed "${OPTIONS_FOOT[@]}" "$foot"
+  wait_for 30 "a settled options screen" settled "${OPTIONS_FOOT[@]}"
+  screenshot 04_options
+  question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
+  click "${OPTIONS_QUIT[@]}"
+  answer_quit_question "$1" "$question_area" "the menu's Quit"
+}
+# state_hash WHAT: the state hash of the log's last line saying WHAT.
+state_hash() { grep -F -- "$1" "$LOG" | tail -n 1 | sed -n 's/.*state hash \([0-9a-f]*\).*/\1/p'; }
+
 # ---- step 3: playing. The game opens with its camera at rest over the
 # player's start, the home planet in the middle of the map.
 HOME_ON_MAP=(512 322)
@@ -616,6 +771,17 @@ lit_tile() {
       NR > 1 { g = $4 - ($3 + $5) / 2; if (best == "" || g > best) { best = g; bx = $1; by = $2 } }
       END { printf "%d %d\n", x0 + (bx + 0.5) * w / 12, y0 + (by + 0.5) * h / 6 }'
 }
+
+# The galaxy view's button bar (Find to Shipyard; the turn button beside it
+# glows), which the screens that fill the window cover.
+BUTTON_BAR=(0 740 870 26)
+
+# The other parts of the session go their own way from the galaxy view.
+if [ "$PART" != main ]; then
+  part_step galaxy_view
+  passed
+  exit 0
+fi
 
 read_news
 # The home planet first, then its screen, where an improvement is queued.
@@ -724,67 +890,8 @@ wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 screenshot 03_after_three_turns
 convert "$LAST_SHOT" -crop "${WW}x34+${WX}+${WY}" +repage "$OUT/shots/03_top_bar.png"
 
-# The save and load dialog (window coordinates): shown in the middle of the
-# screen, its name field above the list, its buttons Save, Load, Delete and
-# Done along its foot. Watched down to its buttons: below them the ship side
-# panel's picture turns.
-SAVE_DIALOG=(212 124 600 490)
-SAVE_NAME_FIELD=(512 211)
-SAVE_BUTTON=(296 608)
-LOAD_BUTTON=(440 608)
-TITLE_SAVES=(860 325)
-SAVE_NAME="PlayerSession"
-# The quit question's box (440 x 270) opens in the middle of the window; its
-# Yes is at (174, 241) in the box.
-QUIT_BOX=($(((WW - 440) / 2)) $(((WH - 270) / 2)))
-QUIT_YES=($((QUIT_BOX[0] + 174)) $((QUIT_BOX[1] + 241)))
-
-# answer_quit_question SHOT HASH WHAT: the quit question comes (its box
-# no longer shows HASH) and the program still runs (else WHAT closed the
-# game without asking); yes ends it with exit code 0.
-answer_quit_question() {
-  wait_for 30 "the quit question" changed "${QUIT_BOX[@]}" 440 270 "$2"
-  # Watched inside its frame: the map behind it goes on moving.
-  wait_for 10 "a settled quit question" settled $((QUIT_BOX[0] + 8)) $((QUIT_BOX[1] + 8)) 424 254
-  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$3 closed a running game without asking"
-  screenshot "$1"
-  click "${QUIT_YES[@]}"
-  wait_exit 30
-  log_has "WM_CLOSE message received." || fail "the quit question's yes did not close the window"
-}
-# quit_by_close_button SHOT: the window manager's close button in a running
-# game asks the quit question.
-quit_by_close_button() {
-  local question_area
-  question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
-  timeout 20 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW" || fail "the close button could not be pressed"
-  answer_quit_question "$1" "$question_area" "the close button"
-}
-# The button bar's Menu opens the options screen (980 x 700, in the middle
-# of the window, the game screen hidden behind it), whose Quit along its
-# foot asks the quit question in a game.
-MENU_BUTTON=(133 750)
-OPTIONS_FOOT=(42 682 940 32)
-OPTIONS_QUIT=(274 698)
-# quit_by_menu SHOT: the menu's Quit asks the quit question.
-quit_by_menu() {
-  local foot question_area
-  foot=$(region_hash "${OPTIONS_FOOT[@]}")
-  click "${MENU_BUTTON[@]}"
-  wait_for 30 "the options screen" changed "${OPTIONS_FOOT[@]}" "$foot"
-  wait_for 30 "a settled options screen" settled "${OPTIONS_FOOT[@]}"
-  screenshot 04_options
-  question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
-  click "${OPTIONS_QUIT[@]}"
-  answer_quit_question "$1" "$question_area" "the menu's Quit"
-}
-# state_hash WHAT: the state hash of the log's last line saying WHAT.
-state_hash() { grep -F -- "$1" "$LOG" | tail -n 1 | sed -n 's/.*state hash \([0-9a-f]*\).*/\1/p'; }
-
-# The galaxy view's button bar (Find to Shipyard; the turn button beside it
-# glows) and the top bar's date, as the game is saved: the loaded game must
-# show both again.
-BUTTON_BAR=(0 740 870 26)
+# The galaxy view's button bar and the top bar's date, as the game is saved:
+# the loaded game must show both again.
 # date_glyphs FILE: the date's light letters only, as a black and white
 # picture (the map's labels, which can reach into the top bar while its
 # camera moves, are darker, but their light edges remain: two pictures of
@@ -974,7 +1081,14 @@ window_steps() {
   wait "$xm" 2>/dev/null || true
   wait_for 20 "the game's picture where the other window was" changed "${cover[@]}" "$covered"
   screenshot 07_window_uncovered
+  local paused
+  paused=$(region_hash "${SIDE_PANEL[@]}")
   timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "xdotool could not focus the game again"
+  # SDL reports the focus back a moment after the X server gave it (it
+  # waits out a focus that only flickers): until then the game runs no
+  # frame, and a click then is lost. Its frames running again (the side
+  # panel's ship turns) tell it has the focus.
+  wait_for 20 "the game running again with the focus" changed "${SIDE_PANEL[@]}" "$paused"
   wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
   planets_list_opens 07_window_refocused_list
   echo "player_session: the focus lost to another window and back; the click after it works ($(since "$t0") s)"
@@ -1140,6 +1254,4 @@ timeout 20 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW" || fail "the close button
 wait_exit 30
 cp "$LOG" "$OUT/Vastrim2.debug.err"
 
-echo "player_session: speed (llvmpipe, $(nproc) cores):"
-for line in "${SPEED[@]}"; do echo "  $line"; done
-echo "player_session: passed; screenshots in $OUT/shots"
+passed

@@ -473,16 +473,14 @@ void CPlanetContextWnd::UpdateFields() {
     const LONG cost = design != nullptr ? design->GetStats().lCost : 0;
     SetFieldValue(Field(ids::PlanetContextWnd::PlanetContext_Weeks_Status), colony->m_lMilitaryProgress,
                   cost);
-    // The turns left from the production the turn stored: the rest over
-    // the colony's military production, rounded up.
-    const LONG perTurn = colony->m_lMilitaryProduction;
-    if (design == nullptr || perTurn <= 0) {
+    // The colony's own count, as the planet screen shows it: the stored
+    // production with the banked part and the bonus (the first turn has
+    // stored none yet, and still builds), read without changing the colony.
+    const LONG turns = colony->PeekTurnsToBuildShip(design, colony->m_lMilitaryProgress);
+    if (turns < 0) {
       SetFieldText(Field(ids::PlanetContextWnd::PlanetContext_Weeks_Title),
                    PanelText("InfiniteBuildTime", "PlanetWnd").c_str());
     } else {
-      long long rest = static_cast<long long>(cost) - colony->m_lMilitaryProgress;
-      if (rest < 0) rest = 0;
-      const long long turns = (rest + perTurn - 1) / perTurn;
       SetFieldText(
           Field(ids::PlanetContextWnd::PlanetContext_Weeks_Title),
           PlanetFormat("%lu %s", static_cast<unsigned long>(turns), PanelText("Remaining").c_str()).c_str());

@@ -440,13 +440,17 @@ void COptionsWnd::ApplyVideoPreset() {
 void COptionsWnd::RunPendingRefreshes() {
   const OptionsInForce& f = g_OptionsInForce;
   auto send = [](bool on, DWORD whenOn, DWORD whenOff) { UISendMapMessage(on ? whenOn : whenOff, 0, 0); };
+  // The log tells when a change reached the drawing, not only the file.
   if (m_pending[kPendingShipDamage]) {
     GetDamageEffectSettings().showShipDamage = f.value[38] != 0;
     UIRefreshShipDamageEffects();
+    DebugMessage("Options: ship damage effects %s.", f.value[38] != 0 ? "shown" : "hidden");
   }
   if (m_pending[kPendingTacticalZoom]) {
     COverlayWrapper::SetOverlayZoomThreshold(f.tacticalZoomThreshold);
     UIApplyOverlayThreshold();
+    DebugMessage("Options: the map's overlays change their look at zoom %.2f.",
+                 static_cast<double>(COverlayWrapper::OverlayZoomThreshold()));
   }
   if (m_pending[kPendingTradeRoutes]) send(f.showTradeRouteLines, 1041, 1040);
   if (m_pending[kPendingAutoPilot]) send(f.showAutoPilotLines, 1043, 1042);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/string_table.h"
 #include "data/ship_types.h"
 #include "empire/civilization_espionage.h"
 #include "empire/civilization_banner.h"
@@ -248,6 +249,35 @@ TEST_F(PlanetContextTest, BuyWaitsForAProjectMoneyAndNoPurchaseThisTurn) {
   Show(colony->GetPlanet());
   EXPECT_EQ(panel->FieldText("PlanetContext_Build_Title"), "");
   EXPECT_TRUE(panel->IsFieldDisabled("PlanetContext_Buy_Button"));
+}
+
+TEST_F(PlanetContextTest, TheShipyardsTimeLeftIsTheColonysOwnCount) {
+  // A new game's first turn has stored no production yet: what the colony
+  // banked still builds the ship, and the panel says what the planet screen
+  // says instead of "Never".
+  struct Case {
+    LONG banked;
+    LONG production;
+  };
+  const Case cases[] = {{40, 0}, {0, 7}, {12, 7}, {0, 0}};
+  classColony* colony = Colony(0, 2);
+  Build(colony);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.banked) + " banked, " + std::to_string(c.production) + " made");
+    colony->m_lBankedMilitary = c.banked;
+    colony->m_lMilitaryProduction = c.production;
+    Show(colony->GetPlanet());
+    const LONG turns = colony->CalcTurnsToBuildShip(world.warship, colony->m_lMilitaryProgress);
+    const std::string shown = panel->FieldText("PlanetContext_Weeks_Title");
+    if (turns < 0) {
+      EXPECT_EQ(shown, g_pStringTable->GetString("PlanetWnd", "InfiniteBuildTime"));
+    } else {
+      EXPECT_EQ(shown.rfind(std::to_string(turns) + " ", 0), 0u) << shown;
+    }
+    if (c.banked > 0) {
+      EXPECT_GE(turns, 1);
+    }
+  }
 }
 
 TEST_F(PlanetContextTest, ViewOfAnotherEmpiresPlanetNeedsIntelligenceThree) {
