@@ -103,12 +103,18 @@ TEST(TurnEngine, OnlyTheExpansionAsksForTheNextTurnThroughAProcess) {
     classGalaxy& g = game.scope.Galaxy();
     bool seen = false;
     for (int frame = 0; frame < 200000 && g.Calendar().GetTurnNumber() < 4; ++frame) {
-      GameStateGuard guard;
-      g_pProcessManager->UpdateProcesses(CAIGameRunner::kFrameMs);
-      std::vector<SmartPtr<CProcess>> asking;
-      g_pProcessManager->FindByType(PROCESS_REQUEST_NEXT_TURN, asking);
-      seen = seen || !asking.empty();
-      g.Turn().UpdateTurn(CAIGameRunner::kFrameMs);
+      {
+        GameStateGuard guard;
+        g_pProcessManager->UpdateProcesses(CAIGameRunner::kFrameMs);
+        std::vector<SmartPtr<CProcess>> asking;
+        g_pProcessManager->FindByType(PROCESS_REQUEST_NEXT_TURN, asking);
+        seen = seen || !asking.empty();
+        g.Turn().UpdateTurn(CAIGameRunner::kFrameMs);
+      }
+      // A threaded round plans on its worker: between frames the loop waits
+      // for it as the runner's frame does, so a busy machine cannot use up
+      // the frames before the worker has had its turn.
+      if (!g.Turn().AreAIWorkersDone()) g.Turn().AIWorker().WaitForRoundFor(CAIGameRunner::kFrameMs);
     }
     EXPECT_EQ(seen, c.processSeen) << IsBaseEdition();
     EXPECT_EQ(g.Calendar().GetTurnNumber(), 4) << IsBaseEdition();
