@@ -23,6 +23,9 @@
 # OUT receives the program's logs and a screenshot where a step could not
 # go on. QV_WAITS_SEED gives another galaxy seed (default 150).
 set -euo pipefail
+# The script's own error output, kept apart from what polled steps print.
+exec 3>&2
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x_window.sh"
 
 QV2="$(realpath "$1")"
 INSTALL="$(realpath "$2")"
@@ -103,9 +106,6 @@ log_more_than() { [ "$(log_count "$1")" -gt "$2" ]; }
 # last_figure TEXT SED: the SED capture of the log's last line holding TEXT.
 last_figure() { grep -F -- "$1" "$LOG" | tail -n 1 | sed -n "$2"; }
 click() { timeout 10 xdotool mousemove $((WX + $1)) $((WY + $2)) click 1 || fail "xdotool could not click"; }
-region_hash() {
-  timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
-}
 changed() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
 settled() {
   local before
@@ -124,21 +124,6 @@ click_and_wait() {
   wait_for 60 "a settled screen after the click at $1,$2" settled "${region[@]}"
 }
 
-# The program's window (its title begins "Vastrim2: Umbrath"; the warning
-# box, captioned "Vastrim2", has no window class and is skipped), with the
-# start-up warning box closed with Return as a player would.
-find_window() {
-  local id
-  id=$(xwininfo -root -children 2>/dev/null | awk 'index($0, "\"Vastrim2: Umbrath") && !index($0, "\": ()") { print $1; exit }')
-  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || return 1
-  WINDOW="$id"
-}
-close_start_warning() {
-  local id
-  id=$(xwininfo -root -tree 2>/dev/null | awk '/"Vastrim2": \(/ { print $1; exit }')
-  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || return 0
-  timeout 10 xdotool windowfocus "$id" key Return 2>/dev/null || true
-}
 PROGRAM_PID=""
 START_LINE="Start-up: the main menu is shown after"
 # start_program: QV2Umbrath windowed without the intro, to its main menu.
@@ -151,7 +136,7 @@ start_program() {
   menu_shown() {
     kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended before its main menu"
     close_start_warning
-    log_more_than "$START_LINE" 0 && find_window
+    log_more_than "$START_LINE" 0 && find_window "Vastrim2: Umbrath"
   }
   wait_for 60 "main menu" menu_shown
   eval "$(timeout 10 xdotool getwindowgeometry --shell "$WINDOW")"
